@@ -1,0 +1,31 @@
+#pragma once
+// The program's only message boxes. Remembered answers live in the registry store.
+
+#include <QString>
+
+namespace vs {
+
+// TRUE while one of the program's boxes is up (windows skip taking the focus then).
+bool boxOpen();
+void setBoxOpen(bool open);
+
+int messageBoxRaw(const QString& text, const QString& caption, int style);  // _MESSAGEBOX
+void zulErrorBox(const QString& text, const QString& caption);
+void zulMessageBox(const QString& text, const QString& caption);
+bool zulJaNeinBox(const QString& text, const QString& caption, const QString& id = {},
+                  bool reset = false);
+bool zulWarningJaNeinBox(const QString& text, const QString& caption, const QString& id = {},
+                         bool reset = false);
+void fixedMessageBox(const QString& text, const QString& caption);
+void persistentBoxReset();
+void clearMsg(bool all);
+
+// The folder of the marks that stop a question from being asked again.
+extern const QString kDontShowAgainKey;
+
+// Asks a yes/no question that offers "do not ask again": once ticked, the stored default
+// is answered without showing the box. valueName names the mark under kDontShowAgainKey.
+int askWithDontShowAgain(const QString& text, const QString& caption, int style,
+                         int defaultCode, const QString& valueName);
+
+}  // namespace vs

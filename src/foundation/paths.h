@@ -1,0 +1,28 @@
+#pragma once
+// Path names and the program's folders. Paths use "/" and folder values end in "/".
+// Paths from Windows installations (backslashes, "D:" drives) split the same way.
+
+#include <QString>
+
+namespace vs {
+
+// The running program's folder (tests may point it elsewhere).
+QString programFolder();
+void setProgramFolder(const QString& folder);  // empty restores the executable's folder
+
+// The base below which DATA/ and DATA_VSR/ lie: the program folder when it is writable,
+// else the user's application data folder.
+QString installBase();
+
+QString dataDir();          // DATADIR
+QString standardDataDir();  // STANDARDDATADIR
+// This run's private temporary folder (mode 0700, removed at exit).
+QString tempDirectory();
+// Creates a new empty file "KK<n>.TMP" in the private temporary folder and answers its path.
+QString tempFileName();
+
+QString checkPath(const QString& path);
+QString stripDir(const QString& path, bool fileNamePart = false, bool keepSeparator = false);
+QString ohneExt(const QString& name);
+
+}  // namespace vs

@@ -1,0 +1,1 @@
+// The persistence layer's sources live beside this file.

@@ -1,0 +1,18 @@
+#include "ui/application.h"
+
+#include "foundation/error.h"
+
+namespace vs {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleEscapedException(std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace vs

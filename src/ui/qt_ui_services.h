@@ -1,0 +1,35 @@
+#pragma once
+// The user-interface services on Qt widgets, installed by the program at start-up.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "foundation/ui_services.h"
+
+namespace vs {
+
+class QtUiServices : public UiServices {
+public:
+    // The window that owns the dialogs (the main window once it exists).
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    int messageBox(const QString& text, const QString& caption, int style) override;
+    int messageBoxWithTick(const QString& text, const QString& caption, int style,
+                           int defaultCode, bool* ticked) override;
+    void fixedFontBox(const QString& caption, const QString& text) override;
+    void clearInput(bool all) override;
+    int choose(const QString& prompt, const QStringList& choices, int preselected) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+    std::unique_ptr<Progress> startProgress(const ProgressSpec& spec) override;
+    QString openFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString folderName(const QString& caption, const QString& folder) override;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace vs

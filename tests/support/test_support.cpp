@@ -1,0 +1,99 @@
+#include "test_support.h"
+
+#include <QDir>
+
+#include "foundation/paths.h"
+
+namespace vs::test {
+
+TempProgramFolder::TempProgramFolder() { setProgramFolder(dir_.path()); }
+TempProgramFolder::~TempProgramFolder() { setProgramFolder(QString()); }
+QString TempProgramFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+
+ScriptedUi::ScriptedUi() { setUiServices(this); }
+ScriptedUi::~ScriptedUi() { setUiServices(nullptr); }
+
+int ScriptedUi::nextAnswer(int style) {
+    if (whileShowing) {
+        auto f = std::move(whileShowing);
+        whileShowing = nullptr;
+        f();
+    }
+    if (!answers.empty()) {
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return (style & 0xF) == mb::kYesNo ? mb::kIdNo : mb::kIdOk;
+}
+
+int ScriptedUi::messageBox(const QString& text, const QString& caption, int style) {
+    boxes.append({text, caption, style, false});
+    return nextAnswer(style);
+}
+
+int ScriptedUi::messageBoxWithTick(const QString& text, const QString& caption, int style, int,
+                                   bool* ticked) {
+    boxes.append({text, caption, style, true});
+    bool t = false;
+    if (!ticks.empty()) {
+        t = ticks.front();
+        ticks.pop_front();
+    }
+    if (ticked) *ticked = t;
+    return nextAnswer(style);
+}
+
+void ScriptedUi::fixedFontBox(const QString& caption, const QString& text) {
+    boxes.append({text, caption, -1, false});
+}
+
+void ScriptedUi::clearInput(bool) { ++clearInputCalls; }
+
+int ScriptedUi::choose(const QString&, const QStringList&, int) {
+    if (choices.empty()) return 0;
+    const int c = choices.front();
+    choices.pop_front();
+    return c;
+}
+
+std::optional<QString> ScriptedUi::askText(const QString&, const QString&, const QString&) {
+    if (texts.empty()) return std::nullopt;
+    QString t = texts.front();
+    texts.pop_front();
+    return t;
+}
+
+namespace {
+class RecordingProgress : public Progress {
+public:
+    explicit RecordingProgress(QStringList* steps) : steps_(steps) {}
+    void update(const QString& step) override { steps_->append(step); }
+    void advance(qint64 units) override { steps_->append(QString::number(units)); }
+    void end() override {}
+
+private:
+    QStringList* steps_;
+};
+}  // namespace
+
+std::unique_ptr<Progress> ScriptedUi::startProgress(const ProgressSpec&) {
+    return std::make_unique<RecordingProgress>(&progressSteps);
+}
+
+static QString popName(std::deque<QString>& q) {
+    if (q.empty()) return {};
+    QString n = q.front();
+    q.pop_front();
+    return n;
+}
+
+QString ScriptedUi::openFileName(const QString&, const QString&, const QString&) {
+    return popName(fileNames);
+}
+QString ScriptedUi::saveFileName(const QString&, const QString&, const QString&) {
+    return popName(fileNames);
+}
+QString ScriptedUi::folderName(const QString&, const QString&) { return popName(fileNames); }
+
+}  // namespace vs::test

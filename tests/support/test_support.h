@@ -1,0 +1,66 @@
+#pragma once
+// Helpers shared by the test executables: a temporary program folder and a scripted
+// user interface that records every box and answers from a queue.
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+
+#include "foundation/ui_services.h"
+
+namespace vs::test {
+
+// Points the program folder at a fresh temporary folder for the fixture's lifetime.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const;  // with trailing "/"
+    QString file(const QString& relative) const { return path() + relative; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+struct ShownBox {
+    QString text;
+    QString caption;
+    int style = 0;
+    bool withTick = false;
+};
+
+class ScriptedUi : public UiServices {
+public:
+    ScriptedUi();
+    ~ScriptedUi() override;
+
+    std::deque<int> answers;            // button codes, used in order; default: OK / No
+    std::deque<bool> ticks;             // tick-box states for boxes with a tick
+    std::deque<int> choices;            // answers of choose()
+    std::deque<QString> texts;          // answers of askText(); empty queue = cancel
+    std::deque<QString> fileNames;      // answers of the file dialogs
+    QList<ShownBox> boxes;              // every box shown
+    QStringList progressSteps;          // every progress step shown
+    int clearInputCalls = 0;
+    // Called while a box is up (to open a nested one, for example).
+    std::function<void()> whileShowing;
+
+    int messageBox(const QString& text, const QString& caption, int style) override;
+    int messageBoxWithTick(const QString& text, const QString& caption, int style,
+                           int defaultCode, bool* ticked) override;
+    void fixedFontBox(const QString& caption, const QString& text) override;
+    void clearInput(bool all) override;
+    int choose(const QString& prompt, const QStringList& choices, int preselected) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+    std::unique_ptr<Progress> startProgress(const ProgressSpec& spec) override;
+    QString openFileName(const QString&, const QString&, const QString&) override;
+    QString saveFileName(const QString&, const QString&, const QString&) override;
+    QString folderName(const QString&, const QString&) override;
+
+private:
+    int nextAnswer(int style);
+};
+
+}  // namespace vs::test
