@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #ifdef VS_TEST_GUI
-#include <QApplication>
-using TestApplication = QApplication;
+#include "ui/application.h"
+using TestApplication = vs::Application;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

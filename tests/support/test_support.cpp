@@ -1,6 +1,10 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "foundation/paths.h"
 
@@ -9,6 +13,32 @@ namespace vs::test {
 TempProgramFolder::TempProgramFolder() { setProgramFolder(dir_.path()); }
 TempProgramFolder::~TempProgramFolder() { setProgramFolder(QString()); }
 QString TempProgramFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+
+bool makeFolderReadOnly(const QString& folder) {
+    if (geteuid() != 0)
+        return QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    static bool privateNamespace = false;
+    if (!privateNamespace) {
+        if (unshare(CLONE_NEWNS) != 0) return false;
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+        privateNamespace = true;
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    if (mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) return false;
+    if (mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        umount(path.constData());
+        return false;
+    }
+    return true;
+}
+
+void makeFolderWritable(const QString& folder) {
+    if (geteuid() != 0) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return;
+    }
+    umount(QFile::encodeName(folder).constData());
+}
 
 ScriptedUi::ScriptedUi() { setUiServices(this); }
 ScriptedUi::~ScriptedUi() { setUiServices(nullptr); }

@@ -23,6 +23,12 @@ private:
     QTemporaryDir dir_;
 };
 
+// Makes a folder read-only for this process, also when the tests run as root (a read-only
+// bind mount in a private mount namespace). FALSE when neither way works here.
+bool makeFolderReadOnly(const QString& folder);
+// Undoes makeFolderReadOnly.
+void makeFolderWritable(const QString& folder);
+
 struct ShownBox {
     QString text;
     QString caption;
