@@ -1,1 +1,0 @@
-// The persistence layer's sources live beside this file.
