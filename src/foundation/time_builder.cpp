@@ -1,4 +1,4 @@
-#include "persistence/time_builder.h"
+#include "foundation/time_builder.h"
 
 #include <limits>
 

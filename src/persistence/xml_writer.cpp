@@ -1,0 +1,209 @@
+#include "persistence/xml_writer.h"
+
+#include <QSaveFile>
+#include <cstring>
+
+#include "foundation/call_stack.h"
+#include "foundation/codec.h"
+#include "foundation/error.h"
+#include "foundation/trace.h"
+#include "persistence/xml_document.h"
+
+namespace vs {
+
+namespace {
+
+struct Entity {
+    QLatin1String text;
+    QChar character;
+};
+// The order in which the decoder tries them.
+const Entity kEntities[] = {{QLatin1String("&lt;"), QLatin1Char('<')},
+                            {QLatin1String("&gt;"), QLatin1Char('>')},
+                            {QLatin1String("&apos;"), QLatin1Char('\'')},
+                            {QLatin1String("&quot;"), QLatin1Char('"')},
+                            {QLatin1String("&amp;"), QLatin1Char('&')}};
+
+constexpr char32_t kNoCharacter = 0x110000;
+
+// "&#NNN;" or "&#xHH;" at position i: the character and the reference's length, or 0.
+qsizetype numericReference(const QString& text, qsizetype i, char32_t& character) {
+    const qsizetype n = text.size();
+    qsizetype j = i + 2;  // after "&#"
+    const bool hex = j < n && (text[j] == QLatin1Char('x') || text[j] == QLatin1Char('X'));
+    if (hex) ++j;
+    char32_t value = 0;
+    qsizetype digits = 0;
+    for (; j < n; ++j, ++digits) {
+        const char16_t c = text[j].unicode();
+        int d = -1;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        if (d < 0) break;
+        value = qMin<char32_t>(value * (hex ? 16 : 10) + d, kNoCharacter);
+    }
+    if (digits == 0 || j >= n || text[j] != QLatin1Char(';')) return 0;
+    if (value == 0 || value >= kNoCharacter || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    character = value;
+    return j + 1 - i;
+}
+
+QByteArrayView trimBlanks(QByteArrayView v) {
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && v[b] == ' ') ++b;
+    while (e > b && v[e - 1] == ' ') --e;
+    return v.sliced(b, e - b);
+}
+
+}  // namespace
+
+void convertCharToXmlString(QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8 + 8);
+    for (const QChar c : std::as_const(text)) {
+        switch (c.unicode()) {
+            case u'&':
+                out += QLatin1String("&amp;");
+                break;
+            case u'<':
+                out += QLatin1String("&lt;");
+                break;
+            case u'>':
+                out += QLatin1String("&gt;");
+                break;
+            case u'\'':
+                out += QLatin1String("&apos;");
+                break;
+            case u'"':
+                out += QLatin1String("&quot;");
+                break;
+            default:
+                out += c;
+        }
+    }
+    text = out;
+}
+
+void convertXmlStringToChar(QString& text) {
+    if (!text.contains(QLatin1Char('&'))) return;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i++];
+            continue;
+        }
+        const QStringView rest = QStringView(text).mid(i);
+        qsizetype used = 0;
+        for (const Entity& e : kEntities) {
+            if (rest.startsWith(e.text)) {
+                out += e.character;
+                used = e.text.size();
+                break;
+            }
+        }
+        if (used == 0 && i + 1 < n && text[i + 1] == QLatin1Char('#')) {
+            char32_t c = 0;
+            used = numericReference(text, i, c);
+            if (used > 0) out += QString::fromUcs4(&c, 1);
+        }
+        if (used == 0) {
+            out += text[i];
+            used = 1;
+        }
+        i += used;
+    }
+    text = out;
+}
+
+// ---- XmlParser2 output ----------------------------------------------------------------------
+
+void XmlParser2::writeString(QByteArrayView text) {
+    if (text.isEmpty()) return;
+    if (const void* nul = std::memchr(text.data(), 0, text.size()))
+        text = text.first(static_cast<const char*>(nul) - text.data());
+    if (text.isEmpty()) return;
+    const qsizetype needed = writeBuffer_.size() + text.size();
+    if (needed > writeBuffer_.capacity())
+        writeBuffer_.reserve(writeBuffer_.size() + qMax<qsizetype>(text.size(), def64K_));
+    writeBuffer_.append(text);
+}
+
+void XmlParser2::writeString(const QString& text) {
+    writeString(QByteArrayView(toWin1252(text)));
+}
+
+void XmlParser2::writeElement2String(const XmlElement* element) {
+    if (!element) return;
+    const bool readable = layout_ == XmlLayout::Readable;
+    const QByteArray& tag = nameBytes_[element->nameId_];
+    if (readable) {
+        writeString(QByteArrayView("\r\n"));
+        writeString(QByteArray(writeDepth_, '\t'));
+    }
+    writeString(QByteArrayView("<"));
+    writeString(tag);
+    for (const XmlAttribute* a = element->firstAttribute_; a; a = a->next_) {
+        writeString(QByteArrayView(" "));
+        writeString(nameBytes_[a->nameId_]);
+        writeString(QByteArrayView("=\""));
+        writeString(rawValue(a));
+        writeString(QByteArrayView("\""));
+    }
+    writeString(QByteArrayView(">"));
+    writeString(trimBlanks(rawValue(element)));
+    ++writeDepth_;
+    for (const XmlElement* c = element->firstChild_; c; c = c->next_) writeElement2String(c);
+    --writeDepth_;
+    if (readable && element->firstChild_) {
+        writeString(QByteArrayView("\r\n"));
+        writeString(QByteArray(writeDepth_, '\t'));
+    }
+    writeString(QByteArrayView("</"));
+    writeString(tag);
+    writeString(QByteArrayView(">"));
+}
+
+QByteArray XmlParser2::save2Bytes(XmlLayout layout) {
+    if (!root_) return {};
+    layout_ = layout;
+    writeDepth_ = 0;
+    writeBuffer_ = QByteArray();
+    writeElement2String(root_);
+    QByteArray text = toWin1252(strEncoding_);
+    text += writeBuffer_;
+    writeBuffer_ = QByteArray();
+    return text;
+}
+
+QString XmlParser2::save2String(XmlLayout layout) {
+    return fromWin1252(save2Bytes(layout));
+}
+
+bool XmlParser2::saveFile(const QString& fileName, XmlLayout layout) {
+    VS_SCOPE("XMLPARSER2:SAVEFILE");
+    if (!root_) return false;
+    return protect(
+        [&] {
+            const QByteArray text = save2Bytes(layout);
+            QSaveFile out(fileName);
+            if (!out.open(QIODevice::WriteOnly)) return false;
+            if (out.write(text) != text.size()) {
+                out.cancelWriting();
+                return false;
+            }
+            return out.commit();
+        },
+        [&](const Error&) {
+            VS_TRACE(QStringLiteral("XML file not saved"), fileName);
+            return false;
+        });
+}
+
+}  // namespace vs
