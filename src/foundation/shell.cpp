@@ -1,0 +1,357 @@
+#include "foundation/shell.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QWindow>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "foundation/arrays.h"
+#include "foundation/call_stack.h"
+#include "foundation/core_settings.h"
+#include "foundation/trace.h"
+
+namespace vs {
+
+namespace {
+
+UrlOpener& urlOpenerRef() {
+    static UrlOpener opener;
+    return opener;
+}
+ClipboardWriter& clipboardWriterRef() {
+    static ClipboardWriter writer;
+    return writer;
+}
+TonePlayer& tonePlayerRef() {
+    static TonePlayer player;
+    return player;
+}
+
+bool haveGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void playSound(std::initializer_list<std::pair<int, int>> tones) {
+    if (const TonePlayer& player = tonePlayerRef()) {
+        for (const auto& [hertz, ms] : tones) player(hertz, ms);
+        return;
+    }
+    std::fputs("\a", stderr);
+    std::fflush(stderr);
+}
+
+// Drops clicks, keys and other user input while installed on the application.
+class InputDropper : public QObject {
+public:
+    InputDropper() {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputDropper() override {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::NonClientAreaMouseButtonRelease:
+            case QEvent::NonClientAreaMouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+            case QEvent::InputMethod:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// A web address that the shell hands to the browser; anything else is a file.
+bool isWebAddress(const QString& text) {
+    static const QRegularExpression kWeb(QStringLiteral("^https?://"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return kWeb.match(text).hasMatch();
+}
+
+class Socket {
+public:
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Socket(Socket&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    Socket& operator=(Socket&&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct AddrInfoList {
+    addrinfo* list = nullptr;
+    ~AddrInfoList() {
+        if (list) freeaddrinfo(list);
+    }
+};
+
+bool isAnswer(int error) {
+    return error == 0 || error == ECONNREFUSED;
+}
+
+// Host and port from "host", "host:port", "[v6]" or "[v6]:port"; port 0 when none given,
+// -1 when the port is not a number.
+std::pair<QString, int> splitHostPort(QString text) {
+    text = text.trimmed();
+    if (const qsizetype at = text.lastIndexOf(QLatin1Char('@')); at >= 0) text = text.mid(at + 1);
+    QString host = text;
+    QString port;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            host = text.mid(1, close - 1);
+            if (text.mid(close + 1).startsWith(QLatin1Char(':'))) port = text.mid(close + 2);
+        }
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        host = text.section(QLatin1Char(':'), 0, 0);
+        port = text.section(QLatin1Char(':'), 1);
+    }
+    if (port.isEmpty()) return {host, 0};
+    bool ok = false;
+    const int number = port.toInt(&ok);
+    return {host, ok && number > 0 && number < 65536 ? number : -1};
+}
+
+}  // namespace
+
+void setUrlOpener(UrlOpener opener) {
+    urlOpenerRef() = std::move(opener);
+}
+
+bool openUrl(const QUrl& url) {
+    VS_SCOPE("OPENURL");
+    if (const UrlOpener& opener = urlOpenerRef()) return opener(url);
+    if (!haveGuiApplication()) return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void setClipboardWriter(ClipboardWriter writer) {
+    clipboardWriterRef() = std::move(writer);
+}
+
+void setClipboardText(const QString& text) {
+    if (const ClipboardWriter& writer = clipboardWriterRef()) {
+        writer(text);
+        return;
+    }
+    if (haveGuiApplication()) QGuiApplication::clipboard()->setText(text);
+}
+
+void setTonePlayer(TonePlayer player) {
+    tonePlayerRef() = std::move(player);
+}
+
+void shellOpen(const QString& file, const QString& folder) {
+    VS_SCOPE("SHELLOPEN");
+    if (file.isEmpty()) return;
+    if (isWebAddress(file)) {
+        openUrl(QUrl(file, QUrl::TolerantMode));
+        return;
+    }
+    const QString path = folder.isEmpty() ? file : QDir(folder).absoluteFilePath(file);
+    openUrl(QUrl::fromLocalFile(path));
+}
+
+std::optional<bool> shellOpenAs(const QString& file, const QString& folder) {
+    VS_SCOPE("SHELLOPENAS");
+    const QString path = folder.isEmpty() ? file : QDir(folder).absoluteFilePath(file);
+    if (file.isEmpty() || !openUrl(QUrl::fromLocalFile(path))) {
+        VS_TRACE(QStringLiteral("ShellExecuteEx error"));
+        return std::nullopt;
+    }
+    return openByClassAndTitle(QStringLiteral("#32770"), QStringLiteral("NONE"), true);
+}
+
+bool openByClassAndTitle(const QString&, const QString&, bool) {
+    return false;
+}
+
+void bringIntoForeground(QWindow* window, int showCommand) {
+    if (!window) return;
+    if (showCommand == 3)
+        window->showMaximized();
+    else if (showCommand == 1)
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+bool startApplicationAndWaitForExit(const QString& program, const QStringList& arguments,
+                                    bool noWait) {
+    VS_SCOPE("STARTAPPLICATIONANDWAITFOREXIT");
+    if (program.isEmpty()) return false;
+    if (noWait) return QProcess::startDetached(program, arguments);
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // Pipes that nobody reads would stall a talkative program.
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted()) return false;
+
+    if (!QCoreApplication::instance()) {
+        process.waitForFinished(-1);
+        return true;
+    }
+    InputDropper dropper;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning) loop.exec();
+    return true;
+}
+
+bool startApplicationAndWaitForExit(const QString& commandLine, bool noWait) {
+    QStringList words = QProcess::splitCommand(commandLine);
+    if (words.isEmpty()) return false;
+    const QString program = words.takeFirst();
+    return startApplicationAndWaitForExit(program, words, noWait);
+}
+
+int setTimerLogged(QObject* object, int milliseconds) {
+    VS_SCOPE("SETTIMERLOGGED");
+    if (!object || milliseconds < 0) return 0;
+    return object->startTimer(milliseconds);
+}
+
+void beepOk() {
+    playSound({{280, 5}, {360, 5}, {430, 5}, {580, 5}});
+}
+
+void dockSound() {
+    playSound({{783, 75}});
+}
+
+int tcpPing(const QString& hostAndPort, int timeoutMs) {
+    VS_SCOPE("TCPPING");
+    constexpr int kNotResolved = -9;
+    constexpr int kTimedOut = -10;
+    constexpr int kOther = -11;
+    const QDeadlineTimer deadline(timeoutMs);
+
+    const auto [host, port] = splitHostPort(hostAndPort);
+    if (port < 0) return kOther;
+    if (host.isEmpty()) return kNotResolved;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    AddrInfoList found;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found.list) != 0 || !found.list)
+        return kNotResolved;
+
+    const std::vector<int> ports = port > 0 ? std::vector<int>{port} : std::vector<int>{443, 80};
+    std::vector<Socket> sockets;
+    std::vector<pollfd> waiting;
+    constexpr int kMaxAddresses = 4;
+    for (int p : ports) {
+        int count = 0;
+        for (addrinfo* a = found.list; a && count < kMaxAddresses; a = a->ai_next, ++count) {
+            sockaddr_storage address{};
+            if (a->ai_addrlen > sizeof(address)) continue;
+            std::memcpy(&address, a->ai_addr, a->ai_addrlen);
+            if (address.ss_family == AF_INET)
+                reinterpret_cast<sockaddr_in*>(&address)->sin_port = htons(static_cast<quint16>(p));
+            else if (address.ss_family == AF_INET6)
+                reinterpret_cast<sockaddr_in6*>(&address)->sin6_port =
+                    htons(static_cast<quint16>(p));
+            else
+                continue;
+            Socket s(::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            if (s.fd() < 0) continue;
+            if (::connect(s.fd(), reinterpret_cast<sockaddr*>(&address), a->ai_addrlen) == 0)
+                return 0;
+            if (isAnswer(errno)) return 0;
+            if (errno != EINPROGRESS) continue;
+            waiting.push_back(pollfd{s.fd(), POLLOUT, 0});
+            sockets.push_back(std::move(s));
+        }
+    }
+
+    while (!waiting.empty()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return kTimedOut;
+        const int ready = ::poll(waiting.data(), waiting.size(), static_cast<int>(left));
+        if (ready < 0 && errno != EINTR) return kOther;
+        if (ready <= 0) continue;
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (it->revents == 0) {
+                ++it;
+                continue;
+            }
+            int error = 0;
+            socklen_t length = sizeof(error);
+            if (::getsockopt(it->fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+            if (isAnswer(error)) return 0;
+            it = waiting.erase(it);
+        }
+    }
+    return kOther;
+}
+
+QString pingHost(const QString& address) {
+    QString host = address;
+    if (const qsizetype i = host.indexOf(QStringLiteral("//")); i >= 0) host = host.mid(i + 2);
+    if (const qsizetype i = host.indexOf(QLatin1Char('/')); i >= 0) host.truncate(i);
+    if (const qsizetype i = host.indexOf(QLatin1Char('?')); i >= 0) host.truncate(i);
+    return host;
+}
+
+bool ping(const QString& address) {
+    VS_SCOPE("PING");
+    const QString host = pingHost(address.isEmpty() ? coreSettings().googleMapsUrl : address);
+    const int code = tcpPing(host);
+    VS_TRACE(host, code);
+    return code == 0;
+}
+
+bool setFlag(qint64& flags, qint64 mask, bool set) {
+    flags = set ? setzeFlag(flags, mask) : entferneFlag(flags, mask) & 0xFFFF;
+    return istGesetztFlag(flags, mask);
+}
+
+}  // namespace vs

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <vector>
+
+#include "foundation/core_settings.h"
+#include "foundation/shell.h"
+#include "foundation/trace.h"
+
+namespace vs {
+namespace {
+
+TEST(ShellFlags, SetAndClearMaskBits) {
+    struct Case {
+        qint64 flags;
+        qint64 mask;
+        bool set;
+        qint64 after;
+        bool result;
+    };
+    const Case cases[] = {
+        {0x0, 0x10, true, 0x10, true},      {0x10, 0x10, false, 0x0, false},
+        {0x1, 0x3, true, 0x3, true},        {0x3, 0x1, false, 0x2, false},
+        {0x30010, 0x10, false, 0x0, false},  // clearing keeps the low 16 bits
+        {0x4000, 0x0, false, 0x4000, true},  // an empty mask is always set
+    };
+    for (const Case& c : cases) {
+        qint64 flags = c.flags;
+        EXPECT_EQ(setFlag(flags, c.mask, c.set), c.result) << c.flags << " " << c.mask;
+        EXPECT_EQ(flags, c.after) << c.flags << " " << c.mask;
+    }
+}
+
+TEST(ShellPing, HostIsTakenFromTheAddress) {
+    EXPECT_EQ(pingHost(QStringLiteral("https://maps.example.com/maps/api/js?key=1&v=3")),
+              QStringLiteral("maps.example.com"));
+    EXPECT_EQ(pingHost(QStringLiteral("example.org?x=1")), QStringLiteral("example.org"));
+    EXPECT_EQ(pingHost(QStringLiteral("http://127.0.0.1:8080/x")),
+              QStringLiteral("127.0.0.1:8080"));
+    EXPECT_EQ(pingHost(QStringLiteral("example.org")), QStringLiteral("example.org"));
+}
+
+// A TCP listener on 127.0.0.1 with a free port.
+class Listener {
+public:
+    explicit Listener(int backlog = 8) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(a);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, backlog) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~Listener() { close(); }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int port() const { return port_; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(ShellPing, AnswersFromListeningAndClosedPorts) {
+    Listener listener;
+    ASSERT_GT(listener.port(), 0);
+    EXPECT_EQ(tcpPing(listener.address()), 0);
+
+    // A refused connection is an answer of the host too.
+    const QString closed = listener.address();
+    listener.close();
+    EXPECT_EQ(tcpPing(closed), 0);
+}
+
+TEST(ShellPing, UnknownHostAndBadPort) {
+    EXPECT_EQ(tcpPing(QStringLiteral("no-such-host.invalid")), -9);
+    EXPECT_FALSE(ping(QStringLiteral("https://no-such-host.invalid/path?q=1")));
+    EXPECT_EQ(tcpPing(QString()), -9);
+    EXPECT_EQ(tcpPing(QStringLiteral("127.0.0.1:http")), -11);
+}
+
+TEST(ShellPing, NoAnswerInTimeWhenTheListenerIsSwamped) {
+    // Once the accept queue is full, new connection requests go unanswered.
+    Listener listener(0);
+    ASSERT_GT(listener.port(), 0);
+    std::vector<int> clients;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<quint16>(listener.port()));
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        clients.push_back(fd);
+    }
+    ::usleep(100 * 1000);
+    EXPECT_EQ(tcpPing(listener.address(), 300), -10);
+    for (int fd : clients) ::close(fd);
+}
+
+TEST(ShellPing, EmptyAddressPingsTheMapPageHost) {
+    Listener listener;
+    const QString saved = coreSettings().googleMapsUrl;
+    coreSettings().googleMapsUrl =
+        QStringLiteral("http://%1/maps.html?c=1").arg(listener.address());
+    EXPECT_TRUE(ping());
+    coreSettings().googleMapsUrl = QStringLiteral("https://no-such-host.invalid/maps");
+    EXPECT_FALSE(ping(QString()));
+    coreSettings().googleMapsUrl = saved;
+}
+
+// Receives whatever reaches it.
+class Recorder : public QObject {
+public:
+    QList<QEvent::Type> seen;
+    bool event(QEvent* e) override {
+        seen << e->type();
+        return true;
+    }
+};
+
+TEST(ShellProcess, WaitKeepsTimersAndDropsInput) {
+    Recorder recorder;
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseButtonPress));
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
+    bool timerRan = false;
+    QTimer::singleShot(50, [&] { timerRan = true; });
+
+    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep"),
+                                               {QStringLiteral("0.3")}, false));
+    EXPECT_TRUE(timerRan);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.seen, QList<QEvent::Type>{QEvent::User});
+
+    // Input arriving after the wait reaches its receiver again.
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.seen.size(), 2);
+}
+
+TEST(ShellProcess, CommandLinesAreSplitWithoutAShell) {
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("a b.txt"));
+    EXPECT_TRUE(
+        startApplicationAndWaitForExit(QStringLiteral("/usr/bin/touch \"%1\"").arg(marker), false));
+    EXPECT_TRUE(QFile::exists(marker));
+    // Shell syntax means nothing here: ";" and what follows are arguments of /bin/true.
+    const QString keep = dir.filePath(QStringLiteral("keep"));
+    QFile(keep).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(startApplicationAndWaitForExit(
+        QStringLiteral("/bin/true ; /bin/rm \"%1\"").arg(keep), false));
+    EXPECT_TRUE(QFile::exists(keep));
+
+    EXPECT_FALSE(startApplicationAndWaitForExit(QStringLiteral("/no/such/program"), false));
+    EXPECT_FALSE(startApplicationAndWaitForExit(QString(), false));
+}
+
+TEST(ShellProcess, NoWaitReturnsWhileTheProgramRuns) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep 2"), true));
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_FALSE(startApplicationAndWaitForExit(QStringLiteral("/no/such/program"), true));
+}
+
+TEST(ShellOpen, FilesAndWebAddressesGoToTheDesktop) {
+    QList<QUrl> opened;
+    bool accept = true;
+    setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return accept;
+    });
+    shellOpen(QStringLiteral("flight 1.igc"), QStringLiteral("/data/flights"));
+    shellOpen(QStringLiteral("https://example.org/map?c=47.1,8.2&z=11"));
+    shellOpen(QStringLiteral("/data/x.kml"), QStringLiteral("/elsewhere"));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QStringLiteral("/data/flights/flight 1.igc")));
+    EXPECT_EQ(opened[1].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened[1].query(), QStringLiteral("c=47.1,8.2&z=11"));
+    EXPECT_EQ(opened[2], QUrl::fromLocalFile(QStringLiteral("/data/x.kml")));
+
+    // "Open with" opens with the default program; no window is found afterwards.
+    EXPECT_EQ(shellOpenAs(QStringLiteral("/data/a.igc")), std::optional<bool>(false));
+    QStringList trace;
+    setTraceSwitch(true);
+    setTraceSink([&](const QString& line) { trace << line; });
+    accept = false;
+    EXPECT_EQ(shellOpenAs(QStringLiteral("/data/a.igc")), std::nullopt);
+    setTraceSink({});
+    setTraceSwitch(false);
+    EXPECT_TRUE(trace.join(QLatin1Char('\n')).contains(QStringLiteral("ShellExecuteEx error")));
+    setUrlOpener({});
+
+    EXPECT_FALSE(openByClassAndTitle(QString(), QStringLiteral("x"), true));
+    EXPECT_FALSE(openByClassAndTitle(QStringLiteral("#32770"), QStringLiteral("NONE"), true));
+}
+
+TEST(ShellSounds, TonesInOrder) {
+    QList<QPair<int, int>> tones;
+    setTonePlayer([&](int hz, int ms) { tones << qMakePair(hz, ms); });
+    beepOk();
+    dockSound();
+    setTonePlayer({});
+    EXPECT_EQ(tones, (QList<QPair<int, int>>{{280, 5}, {360, 5}, {430, 5}, {580, 5}, {783, 75}}));
+}
+
+TEST(ShellTimers, TimerIdOrZero) {
+    QObject object;
+    const int id = setTimerLogged(&object, 1000);
+    EXPECT_GT(id, 0);
+    object.killTimer(id);
+    EXPECT_EQ(setTimerLogged(nullptr, 1000), 0);
+    EXPECT_EQ(setTimerLogged(&object, -1), 0);
+}
+
+}  // namespace
+}  // namespace vs
