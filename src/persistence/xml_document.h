@@ -200,9 +200,10 @@ public:
 
     // ---- Text input (xml_parser.cpp) -----------------------------------------------------
 
-    // Reads the whole file and parses it. FALSE when the file does not open or cannot be
-    // read, is enciphered, or its text breaks off inside an element; a file without any
-    // element answers TRUE with no root.
+    // Reads the whole file and parses it; an enciphered file of our form is deciphered first.
+    // FALSE when the file does not open or cannot be read, when an enciphered header does not
+    // check out, or when its text breaks off inside an element; a file without any element
+    // answers TRUE with no root.
     bool loadFile(const QString& fileName);
     // Parses the text (taken as Windows-1252); TRUE when a complete root element was built.
     bool loadFileFromString(const QString& text);

@@ -6,6 +6,7 @@
 #include "foundation/codec.h"
 #include "foundation/error.h"
 #include "foundation/trace.h"
+#include "persistence/enciphered_xml.h"
 #include "persistence/iv_file.h"
 #include "persistence/xml_document.h"
 
@@ -22,10 +23,6 @@ bool onlySpace(const char* p, qsizetype n) {
         if (!isSpace(p[i])) return false;
     return true;
 }
-
-// The header mark of the enciphered file form, at bytes 24 to 41.
-constexpr QByteArrayView kCipherMarker("#ENCRYPTED#DATA@&^");
-constexpr qsizetype kCipherMarkerAt = 24;
 
 }  // namespace
 
@@ -85,12 +82,16 @@ XmlElement* XmlParser2::parseBuffer() {
 }
 
 bool XmlParser2::decryptXml() {
-    const QByteArrayView text(readBuffer_.constData() + bufferStart_, dwLength_);
-    if (text.size() > kCipherMarkerAt + kCipherMarker.size() &&
-        text.sliced(kCipherMarkerAt, kCipherMarker.size()) == kCipherMarker) {
-        // This build holds no cipher for the enciphered form; the file is refused unread.
+    DecipheredXml d =
+        decipherXmlDocument(QByteArrayView(readBuffer_.constData() + bufferStart_, dwLength_));
+    if (d.state == DecipheredXml::Refused) {
         VS_TRACE(QStringLiteral("enciphered XML document refused"));
         return false;
+    }
+    if (d.state == DecipheredXml::Deciphered) {
+        readBuffer_ = std::move(d.text);
+        bufferStart_ = 0;
+        dwLength_ = readBuffer_.size();
     }
     return true;
 }

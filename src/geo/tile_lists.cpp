@@ -1,0 +1,181 @@
+#include "geo/tile_lists.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "foundation/call_stack.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/secrets.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "foundation/whole_file.h"
+#include "foundation/zip_archive.h"
+#include "persistence/object_reader.h"
+#include "persistence/object_writer.h"
+
+namespace vs {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Download");
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+struct ListState {
+    QString hgtList;
+    QString mapList;
+    QVariantList sites;
+};
+
+ListState& state() {
+    static ListState s;
+    return s;
+}
+
+}  // namespace
+
+void initMapsAndHgt() {
+    VS_SCOPE("INITMAPSANDHGT");
+    const QString sitesFile = dataDir() + QStringLiteral("HGTSITES.XML");
+    if (QFile::exists(sitesFile)) {
+        state().sites = arrayFromXmlSerializedFile(sitesFile, 20);
+    } else {
+        state().sites =
+            QVariantList{QVariantList{downloadServer().downloadUrl + QStringLiteral("/HGT.ZIP/"),
+                                      QStringLiteral(".HGT.ZIP")}};
+        arrayToXmlSerializedFile(state().sites, sitesFile, true, false, false, 20, false, false);
+    }
+
+    const QString hgtList = dataDir() + QStringLiteral("HGTLIST");
+    const QString mapList = dataDir() + QStringLiteral("MAPLIST");
+    if (!QFile::exists(hgtList) || !QFile::exists(mapList)) {
+        zulMessageBox(
+            QStringLiteral("Fehlende Höhendaten/Karten könnten wahrscheinlich heruntergeladen "
+                           "werden. Bitte führen Sie zunächst einen Online-Test auf vorhandene "
+                           "Updates durch und aktualisieren Sie auf jeden Fall Kartenliste und "
+                           "Grundhöhen. Falls vorher schon Flüge ohne Höhen angezeigt werden, "
+                           "leeren Sie einmal den IGC-Cache (unter 'Extras')."),
+            kCaption);
+        return;
+    }
+    state().hgtList = file2Text(hgtList);
+    state().mapList = file2Text(mapList);
+}
+
+QString hgtListText() {
+    return state().hgtList;
+}
+void setHgtListText(const QString& text) {
+    state().hgtList = text;
+}
+QString mapListText() {
+    return state().mapList;
+}
+void setMapListText(const QString& text) {
+    state().mapList = text;
+}
+QVariantList downloadSites() {
+    return state().sites;
+}
+
+void resetTileLists() {
+    state() = ListState();
+}
+
+DownloadServer& downloadServer() {
+    static DownloadServer server{
+        {},
+        [](const QString&) { return QString(); },
+        [](const HttpReply& reply) { return reply.error; },
+    };
+    return server;
+}
+
+void downloadTileArchive(const TileDownload& download) {
+    VS_SCOPE("DOWNLOADTILEARCHIVE");
+    QString archive = tempFileName();
+    if (!archive.isEmpty()) {
+        QFile::remove(archive);
+        archive = ohneExt(archive) + QStringLiteral(".zip");
+        QFile::remove(archive);
+    }
+
+    const DownloadServer& server = downloadServer();
+    const QString params =
+        server.downloadParams ? server.downloadParams(download.remoteName) : QString();
+    const QString address = server.downloadUrl + QStringLiteral("/getfile.php?file=") +
+                            download.remoteName + QLatin1Char('&') + params;
+    VS_TRACE(maskSecrets(address));
+
+    ProgressSpec spec;
+    spec.lines = {download.progressLine};
+    spec.steps = 0;
+    std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    if (progress) progress->update(QStringLiteral("...wird einmalig heruntergeladen"));
+
+    const HttpReply reply = HttpClient().get(address);
+    const QString error = server.downloadError ? server.downloadError(reply) : reply.error;
+    bool fetched = false;
+    bool unpacked = false;
+    if (error.isEmpty() && !reply.body.isEmpty()) {
+        if (!archive.isEmpty() && string2File(reply.body, archive)) {
+            if (progress) progress->update(QStringLiteral("...wird entpackt"));
+            unpacked = download.unpack && download.unpack(archive);
+        }
+        fetched = true;
+    }
+    if (progress) progress->end();
+    progress.reset();
+
+    if (fetched && !unpacked) {
+        zulMessageBox(download.shownName + QStringLiteral(" : NICHT entpackt"), kCaption);
+    } else if (!fetched) {
+        zulMessageBox(download.shownName + QStringLiteral(" (") + download.description +
+                          QStringLiteral(") NICHT heruntergeladen:") + kCrLf2 + error,
+                      kCaption);
+    }
+    if (!archive.isEmpty()) QFile::remove(archive);
+}
+
+QString existingSpelling(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.path() + QLatin1Char('/');
+    const QString name = info.fileName();
+    for (const QString& candidate : {name, name.toUpper(), name.toLower()}) {
+        const QFileInfo found(folder + candidate);
+        if (found.isFile()) return found.filePath();
+    }
+    return {};
+}
+
+bool unzipTileFile(const QString& archive, const QString& target) {
+    VS_SCOPE("UNZIPTILEFILE");
+    if (unzipSingleFile(archive, target)) return true;
+    const QFileInfo info(target);
+    const QString folder = info.path() + QLatin1Char('/');
+    const QString name = info.fileName();
+    QStringList spellings;
+    for (const QString& other : {name.toUpper(), name.toLower(), getFirstFileInZip(archive)})
+        if (other != name && !spellings.contains(other) &&
+            other.compare(name, Qt::CaseInsensitive) == 0)
+            spellings << other;
+    for (const QString& other : spellings) {
+        // The entry lands under its own name in a private folder beside the target and is
+        // then renamed, so no other file of the target folder is ever touched.
+        const QString scratch = folder + QStringLiteral(".unzip-") + name;
+        QDir(scratch).removeRecursively();
+        if (!QDir().mkpath(scratch)) return false;
+        bool done = false;
+        if (unzipSingleFile(archive, scratch + QLatin1Char('/') + other)) {
+            done = std::rename(QFile::encodeName(scratch + QLatin1Char('/') + other).constData(),
+                               QFile::encodeName(target).constData()) == 0;
+        }
+        QDir(scratch).removeRecursively();
+        if (done) return true;
+    }
+    return false;
+}
+
+}  // namespace vs
