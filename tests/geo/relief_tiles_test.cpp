@@ -12,6 +12,7 @@
 #include "foundation/zip_archive.h"
 #include "geo/relief_tiles.h"
 #include "geo/tile_lists.h"
+#include "local_http_server.h"
 #include "test_support.h"
 
 namespace {
@@ -19,45 +20,7 @@ namespace {
 using vs::test::ScriptedUi;
 using vs::test::TempProgramFolder;
 
-// A small HTTP server on 127.0.0.1 with canned answers by request target.
-class LocalServer {
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-    };
-    std::function<Answer(const QByteArray& target)> handler;
-    QList<QByteArray> targets;
-
-    LocalServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [this, socket] { serve(socket); });
-        });
-    }
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-
-private:
-    void serve(QTcpSocket* socket) {
-        QByteArray& request = pending_[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n")) return;
-        const QByteArray target = request.split(' ').value(1);
-        pending_.remove(socket);
-        targets << target;
-        const Answer a = handler ? handler(target) : Answer{404, {}};
-        socket->write("HTTP/1.1 " + QByteArray::number(a.status) + " Canned\r\nContent-Length: " +
-                      QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> pending_;
-};
+using LocalServer = vs::test::LocalHttpServer;
 
 // A picture of 50-pixel blocks; the block in column bx, row by has the colour
 // (25 bx, 25 by, 128).

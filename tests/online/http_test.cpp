@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "local_http_server.h"
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,49 +13,7 @@
 
 namespace {
 
-// A small HTTP server on 127.0.0.1 that answers each request from a handler and records
-// the request targets.
-class LocalServer {
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-        bool silent = false;  // accept the connection but never answer
-    };
-    std::function<Answer(const QByteArray& target)> handler;
-    QList<QByteArray> targets;
-
-    LocalServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [this, socket] { serve(socket); });
-            }
-        });
-    }
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-
-private:
-    void serve(QTcpSocket* socket) {
-        QByteArray& request = pending_[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n")) return;
-        const QByteArray target = request.split(' ').value(1);
-        pending_.remove(socket);
-        targets << target;
-        const Answer a = handler ? handler(target) : Answer{};
-        if (a.silent) return;
-        socket->write("HTTP/1.1 " + QByteArray::number(a.status) + " Canned\r\nContent-Length: " +
-                      QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> pending_;
-};
+using LocalServer = vs::test::LocalHttpServer;
 
 TEST(HttpClient, GetAnswersStatusAndBody) {
     LocalServer server;
