@@ -1,11 +1,13 @@
 // Volatiscriptor: the pilot's logbook.
 
-#include <QMainWindow>
+#include <QGuiApplication>
 
+#include "app/application.h"
 #include "foundation/error.h"
-#include "foundation/texts.h"
+#include "foundation/ui_services.h"
 #include "ui/application.h"
 #include "ui/qt_ui_services.h"
+#include "ui/stand_in_main_window.h"
 
 int main(int argc, char** argv) {
     vs::Application app(argc, argv);
@@ -14,17 +16,22 @@ int main(int argc, char** argv) {
 
     vs::QtUiServices uiServices;
     vs::setUiServices(&uiServices);
-    vs::quietHandler();
-    vs::loadLanguage(QStringLiteral("GER"));
+
+    vs::App::Host host;
+    host.createShell = [&uiServices](vs::App&) {
+        auto* window = new vs::StandInMainWindow;
+        uiServices.setOwner(window);
+        return window;
+    };
+    host.shiftPressed = [] {
+        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    };
+    host.exec = [] { return QApplication::exec(); };
 
     int rc = 0;
     try {
-        QMainWindow window;
-        window.setWindowTitle(QStringLiteral("Volatiscriptor " VS_VERSION_TEXT));
-        window.resize(1024, 700);
-        uiServices.setOwner(&window);
-        window.show();
-        rc = QApplication::exec();
+        vs::App application(host);
+        rc = application.start();
     } catch (...) {
         vs::handleEscapedException(std::current_exception());
         rc = 1;

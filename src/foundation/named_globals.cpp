@@ -21,7 +21,7 @@ struct Entry {
     QPointer<QObject> object;  // the watched QObject of a QObject value
 };
 
-// A few dozen entries at most: a list in registration order is plenty.
+// Some hundred entries at most: a list in registration order is plenty.
 std::vector<Entry>& entries() {
     static std::vector<Entry> list;
     return list;
@@ -38,13 +38,26 @@ Entry* find(const QString& name) {
     return nullptr;
 }
 
+bool holdsQObject(const QVariant& value) {
+    return value.metaType().flags().testFlag(QMetaType::PointerToQObject);
+}
+
+QObject* qObjectOf(const QVariant& value) {
+    return holdsQObject(value) ? *static_cast<QObject* const*>(value.constData()) : nullptr;
+}
+
 Entry makeEntry(const QString& name, const QVariant& value) {
     Entry e{keyOf(name), value, false, nullptr};
-    if (value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+    if (holdsQObject(value)) {
         e.isQObject = true;
-        e.object = *static_cast<QObject* const*>(value.constData());
+        e.object = qObjectOf(value);
     }
     return e;
+}
+
+QVariant valueOf(const Entry& e) {
+    if (e.isQObject && !e.object) return QVariant();
+    return e.value;
 }
 
 // A QObject to call by name; keep holds the object's share while it is called, so that
@@ -54,7 +67,7 @@ struct Target {
     ObjectPtr keep;
 };
 
-// Taken before any call: a called method may add or remove globals.
+// Taken once before any call: a called method may add or remove globals.
 std::vector<Target> targets() {
     std::vector<Target> list;
     for (const Entry& e : entries()) {
@@ -88,63 +101,143 @@ void callEach(const QString& method) {
     }
 }
 
-}  // namespace
+// The class name without namespace, in upper case.
+QString classNameOf(const QVariant& value) {
+    if (const QObject* q = qObjectOf(value)) {
+        const QString full = QLatin1String(q->metaObject()->className());
+        return full.section(QStringLiteral("::"), -1).toUpper();
+    }
+    if (const ObjectPtr o = toObject(value)) return o->className().toUpper();
+    return QString();
+}
 
-void addGlobal(const QString& name, const QVariant& value) {
+const QStringList& destroyedOnKill() {
+    static const QStringList names{QStringLiteral("FONT"), QStringLiteral("BRUSH"),
+                                   QStringLiteral("DRAWOBJECT"), QStringLiteral("HELPDISPLAY")};
+    return names;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.metaType() != b.metaType()) return false;
+    if (kindOf(a) == Kind::Object) return toObject(a).get() == toObject(b).get();
+    return a == b;
+}
+
+QVariant store(const QString& name, const QVariant& value) {
     if (Entry* e = find(name)) {
-        // The old value may own objects whose destruction reaches the registry: let it go
-        // only once the list is consistent again.
-        [[maybe_unused]] Entry old = std::exchange(*e, makeEntry(name, value));
-        return;
+        // The old value may own objects whose destruction reaches the registry: it goes
+        // back to the caller, and lets go only once the list is consistent again.
+        Entry old = std::exchange(*e, makeEntry(name, value));
+        return valueOf(old);
     }
     entries().push_back(makeEntry(name, value));
+    return value;
 }
 
-void addGlobal(const QString& name, QObject* object) {
-    addGlobal(name, QVariant::fromValue(object));
-}
-
-bool setGlobal(const QString& name, const QVariant& value) {
-    Entry* e = find(name);
-    if (!e) return false;
-    [[maybe_unused]] Entry old = std::exchange(*e, makeEntry(name, value));
-    return true;
-}
-
-QVariant getGlobal(const QString& name) {
-    const Entry* e = find(name);
-    if (!e || (e->isQObject && !e->object)) return QVariant();
-    return e->value;
-}
-
-bool isGlobal(const QString& name) {
-    return find(name) != nullptr;
-}
-
-void funGlobal(GlobalAction action, const QString& name) {
-    VS_SCOPE("FUNGLOBAL");
-    if (action == GlobalAction::Run) {
-        callEach(name);
-        return;
-    }
+QVariant kill(const QString& name) {
     auto& list = entries();
     const QString key = keyOf(name);
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->name != key) continue;
-        [[maybe_unused]] Entry gone = std::move(*it);
+        Entry gone = std::move(*it);
         list.erase(it);
-        return;  // gone's value is released here, after the list is whole again
+        const QVariant value = valueOf(gone);
+        if (isInstanceInList(value, destroyedOnKill()))
+            if (QObject* q = qObjectOf(value)) q->deleteLater();
+        return value;  // an object's share is released with the caller's copy
     }
+    return QVariant();
+}
+
+QVariantList names(const QVariant& value) {
+    QVariantList found;
+    for (const Entry& e : entries())
+        if (sameValue(valueOf(e), value)) found << makeSymbol(e.name);
+    if (found.isEmpty()) found << makeSymbol(QString());
+    return found;
+}
+
+}  // namespace
+
+QVariant funGlobal(const QString& name, const QVariant& value, GlobalAction action) {
+    VS_SCOPE("FUNGLOBAL");
+    switch (action) {
+        case GlobalAction::Add:
+        case GlobalAction::Set:
+            return store(name, value);
+        case GlobalAction::Get: {
+            const Entry* e = find(name);
+            return e ? valueOf(*e) : QVariant();
+        }
+        case GlobalAction::Check:
+            return find(name) != nullptr;
+        case GlobalAction::CheckMem:
+            return false;
+        case GlobalAction::Name:
+            return names(value);
+        case GlobalAction::Count:
+            return static_cast<int>(entries().size());
+        case GlobalAction::Kill:
+            return kill(name);
+        case GlobalAction::Run:
+            callEach(name);
+            return QVariant();
+        case GlobalAction::Axit:
+            axitGlobal();
+            return QVariant();
+    }
+    return QVariant();
+}
+
+void funGlobal(GlobalAction action, const QString& name) {
+    funGlobal(name, QVariant(), action);
+}
+
+QVariant addGlobal(const QString& name, const QVariant& value) {
+    return funGlobal(name, value, GlobalAction::Add);
+}
+
+QVariant addGlobal(const QString& name, QObject* object) {
+    return addGlobal(name, QVariant::fromValue(object));
+}
+
+QVariant setGlobal(const QString& name, const QVariant& value) {
+    return funGlobal(name, value, GlobalAction::Set);
+}
+
+QVariant getGlobal(const QString& name) {
+    return funGlobal(name, QVariant(), GlobalAction::Get);
+}
+
+bool isGlobal(const QString& name, bool checkMem) {
+    return funGlobal(name, QVariant(), checkMem ? GlobalAction::CheckMem : GlobalAction::Check)
+        .toBool();
+}
+
+QVariantList globalNames(const QVariant& value) {
+    return funGlobal(QString(), value, GlobalAction::Name).toList();
+}
+
+int globalCount() {
+    return static_cast<int>(entries().size());
 }
 
 void axitGlobal() {
     VS_SCOPE("AXITGLOBAL");
-    // Every window closes while the other globals are still there to be read.
-    callEach(QStringLiteral("close"));
+    // Every object may still read the other globals while it is asked to close.
+    callEach(QStringLiteral("remoteClose"));
     std::vector<Entry> gone;
     gone.swap(entries());
     for (Entry& e : gone)
         if (e.isQObject && e.object) e.object->deleteLater();
+}
+
+bool isInstanceInList(const QVariant& value, const QStringList& classNames) {
+    const QString name = classNameOf(value);
+    if (name.isEmpty()) return false;
+    for (const QString& c : classNames)
+        if (c.toUpper() == name) return true;
+    return false;
 }
 
 }  // namespace vs

@@ -1,6 +1,7 @@
 #include "geo/elevation_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -38,10 +39,21 @@ struct Tile {
     double cellSize = 0.0;
 };
 
+// A tile found missing is looked for again only after this many milliseconds: a flight's
+// analysis asks for thousands of points in the same missing tile.
+constexpr qint64 kMissingRetryMs = 10000;
+
 struct Store {
     QString dataPath;
     QHash<QString, std::shared_ptr<Tile>> tiles;
+    QHash<QString, qint64> missingSince;  // tile id -> monotonic milliseconds
 };
+
+qint64 monotonicMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
 
 Store& store() {
     static Store s;
@@ -140,16 +152,24 @@ std::shared_ptr<Tile> openTile(const QString& path) {
 std::shared_ptr<Tile> tileFor(const QString& id) {
     Store& s = store();
     if (auto found = s.tiles.value(id)) return found;
+    const auto missing = s.missingSince.constFind(id);
+    if (missing != s.missingSince.cend() && monotonicMs() - *missing < kMissingRetryMs)
+        return nullptr;
     const QString path = s.dataPath + QStringLiteral("SRTM_") + id;
     if (!QFile::exists(path)) {
         const QString grid = existingSpelling(path + QStringLiteral(".ASC"));
-        if (grid.isEmpty() || !convertAsciiGrid(grid, path)) return nullptr;
+        if (grid.isEmpty() || !convertAsciiGrid(grid, path)) {
+            s.missingSince.insert(id, monotonicMs());
+            return nullptr;
+        }
     }
     std::shared_ptr<Tile> tile = openTile(path);
     if (!tile) {
         VS_TRACE(path + QStringLiteral(" is no elevation tile"));
+        s.missingSince.insert(id, monotonicMs());
         return nullptr;
     }
+    s.missingSince.remove(id);
     s.tiles.insert(id, tile);
     return tile;
 }
@@ -177,6 +197,7 @@ QString elev03DataPath() {
 
 void resetElevationStore() {
     store().tiles.clear();
+    store().missingSince.clear();
     store().dataPath.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "geo/hgt_tiles.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cmath>
 
@@ -83,7 +84,12 @@ const QString& Hgt::setFullPath(const QString& path) {
 }
 
 void Hgt::reload() {
-    if (!lRead_ && load()) open();
+    constexpr qint64 kRetryMs = 10000;
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    if (lRead_ || (lastSearchMs_ >= 0 && clock.elapsed() - lastSearchMs_ < kRetryMs)) return;
+    lastSearchMs_ = clock.elapsed();
+    if (load()) open();
 }
 
 void Hgt::open() {

@@ -44,7 +44,8 @@ public:
     // Elevation in metres of a point inside the tile's cell; kHgtNotValid when the file is
     // not open. With interpolate, the bilinear mean of the four samples around the point.
     qint32 getHoehe(double laenge, double breite, int interpolate);
-    // Tries once more to obtain a tile that is still missing.
+    // Tries once more to obtain a tile that is still missing; a tile just found missing is
+    // looked for again only after a pause, so a flight's thousands of points cost one search.
     void reload();
 
 private:
@@ -58,6 +59,7 @@ private:
     bool lRead_ = false;
     QString cFullPath_;
     bool lAutoDownload_ = false;
+    qint64 lastSearchMs_ = -1;
 };
 
 // Forgets the once-per-run warning and question (a new run starts clean).

@@ -1,6 +1,8 @@
 #include "tracks/igc_records.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "foundation/call_stack.h"
@@ -36,7 +38,52 @@ QString altitudeText(qint32 metres) {
     return QStringLiteral("%1").arg(m, 5, 10, QLatin1Char('0'));
 }
 
+// The run time's reading of a whole number: blanks skipped, an optional sign, the digits
+// that follow; 0 when there are none.
+qint64 leadingInteger(QStringView s) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        negative = s[i++] == QLatin1Char('-');
+    qint64 v = 0;
+    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
+        if (v > (std::numeric_limits<qint64>::max() - 9) / 10) break;
+        v = v * 10 + (s[i].unicode() - '0');
+    }
+    return negative ? -v : v;
+}
+
+// Characters from..to (1-based, both included) of the record as a number.
+qint64 fieldNumber(const QString& record, int from, int to) {
+    return leadingInteger(QStringView(record).mid(from - 1, to - from + 1));
+}
+
+QChar charAt(const QString& record, int position) {
+    return position <= record.size() ? record[position - 1] : QChar();
+}
+
+// DDMMmmm (or DDDMMmmm) as one number, read as degrees.
+double igcDigitsToDegrees(qint64 digits) {
+    return static_cast<double>(digits / 100000) + static_cast<double>(digits % 100000) / 60000.0;
+}
+
+qint32 clampedInt(qint64 v) {
+    return static_cast<qint32>(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(),
+                                                  std::numeric_limits<qint32>::max()));
+}
+
 }  // namespace
+
+double dezimalGrad2Igc(double degrees) {
+    const double whole = std::trunc(degrees);
+    return whole + (degrees - whole) * 60.0 / 100.0;
+}
+
+double igc2DezimalGrad(double igcForm) {
+    const double whole = std::trunc(igcForm);
+    return whole + (igcForm - whole) * 100.0 / 60.0;
+}
 
 QString makeBRecord(double latitude, double longitude, qint32 gpsAltitude, const QString& time,
                     const QString& validity, qint32 pressureAltitude) {
@@ -68,6 +115,95 @@ void addLineToIgcHeader(QStringList& header, const QString& line) {
     }
     if (line.startsWith(QLatin1Char('A'))) return;
     header.append(line);
+}
+
+// ---- Reading B records -----------------------------------------------------------------------
+
+QString bRecordTime(const QString& record) {
+    return record.mid(1, 2) + QLatin1Char(':') + record.mid(3, 2) + QLatin1Char(':') +
+           record.mid(5, 2);
+}
+
+double bRecordBreiteDezimal(const QString& record) {
+    const double v = igcDigitsToDegrees(fieldNumber(record, 8, 14));
+    return charAt(record, 15) == QLatin1Char('N') ? v : -v;
+}
+
+double bRecordLaengeDezimal(const QString& record) {
+    const double v = igcDigitsToDegrees(fieldNumber(record, 16, 23));
+    return charAt(record, 24) == QLatin1Char('E') ? v : -v;
+}
+
+qint32 bRecordAltiGps(const QString& record) {
+    return clampedInt(fieldNumber(record, 31, 35));
+}
+
+qint32 bRecordAltiBaro(const QString& record) {
+    return clampedInt(fieldNumber(record, 26, 30));
+}
+
+qint32 bRecordAlti(const QString& record) {
+    const qint32 gps = bRecordAltiGps(record);
+    return gps != 0 ? gps : bRecordAltiBaro(record);
+}
+
+bool bRecordValid(const QString& record) {
+    return charAt(record, 25) == QLatin1Char('A');
+}
+
+// ---- Track points ---------------------------------------------------------------------------
+
+const ClassInfo& GarminTrackPoint::staticClassInfo() {
+    static const ClassInfo info = ClassBuilder<GarminTrackPoint>("GARMINTRACKPOINT")
+                                      .field("LAENGE", &GarminTrackPoint::laenge)
+                                      .field("BREITE", &GarminTrackPoint::breite)
+                                      .field("HOEHE", &GarminTrackPoint::hoehe)
+                                      .field("DISTANCE", &GarminTrackPoint::distance)
+                                      .field("TRACKTIME", &GarminTrackPoint::trackTime)
+                                      .field("TRACKDATE", &GarminTrackPoint::trackDate)
+                                      .field("VALID", &GarminTrackPoint::valid)
+                                      .field("NEWTRACKSEGMENT", &GarminTrackPoint::newTrackSegment);
+    return info;
+}
+
+GarminTrackPointPtr igcRecord2GarminTrackPoint(const QString& record, const QDate& date) {
+    auto point = std::make_shared<GarminTrackPoint>();
+    point->trackDate = date;
+    point->trackTime = bRecordTime(record);
+    point->breite = bRecordBreiteDezimal(record);
+    point->laenge = bRecordLaengeDezimal(record);
+    point->hoehe = bRecordAlti(record);
+    point->valid = bRecordValid(record);
+    return point;
+}
+
+// ---- Texts of coordinates and dates ---------------------------------------------------------
+
+QString dezimalGrad2DmsString(double degrees, bool isLongitude) {
+    const double x = std::abs(degrees);
+    if (!std::isfinite(x)) return {};
+    const double wholeDegrees = std::trunc(x);
+    const double m = 60.0 * (x - wholeDegrees);
+    const double wholeMinutes = std::trunc(m);
+    const double s = std::round(60.0 * (m - wholeMinutes) * 100.0) / 100.0;
+    QString text = QString::number(wholeDegrees, 'f', 0)
+                       .rightJustified(isLongitude ? 3 : 2, QLatin1Char('0')) +
+                   QLatin1Char(' ') +
+                   QString::number(wholeMinutes, 'f', 0).rightJustified(2, QLatin1Char('0')) +
+                   QLatin1Char(' ') +
+                   QString::number(s, 'f', 2).rightJustified(5, QLatin1Char('0'));
+    return text.replace(QStringLiteral("60.00"), QStringLiteral("59.99"));
+}
+
+QString date2Igc(const QDate& date) {
+    if (!date.isValid()) return {};
+    static const QString years = QStringLiteral("0123456789ABCDEFHIJKLMNOPQRSTUVWXYZ");
+    static const QString months = QStringLiteral("0123456789AB");
+    static const QString days = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUV");
+    // Year 1 of the cycle is "0"; the year 00 takes the cycle's last character, as 35 does.
+    const int yy = ((date.year() % 100) + 100) % 100;
+    return QString(years[(yy + years.size() - 1) % years.size()]) + months[date.month() - 1] +
+           days[date.day() - 1];
 }
 
 }  // namespace vs

@@ -1,14 +1,42 @@
 #pragma once
-// Lines of the IGC files the program writes itself: fix records and header lines.
+// Lines of IGC files: fix records written and read, header lines, the IGC form of a
+// coordinate, the date characters of a short IGC file name, and the track point a fix
+// becomes.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "persistence/persistent.h"
 
 namespace vs {
 
 // The manufacturer code in the A record of the program's own IGC files; the IGC reader
 // recognises them by it.
 inline constexpr char kIgcManufacturerCode[] = "XQM";
+
+// One point of a track as an instrument delivers it. Positions in decimal degrees.
+class GarminTrackPoint : public SerializableBusinessObject {
+public:
+    VS_PERSISTENT(GarminTrackPoint)
+
+    QString trackTime;  // hh:mm:ss, UTC as delivered
+    QDate trackDate;
+    bool valid = false;
+    bool newTrackSegment = false;
+    double laenge = 0.0;  // longitude
+    double breite = 0.0;  // latitude
+    qint32 hoehe = 0;     // metres
+    qint32 distance = 0;
+};
+using GarminTrackPointPtr = std::shared_ptr<GarminTrackPoint>;
+
+// The IGC form of a coordinate: whole degrees plus minutes / 100 (47.5 gives 47.3). The
+// whole degrees are cut toward zero, so the sign carries through (-47.5 gives -47.3).
+double dezimalGrad2Igc(double degrees);
+// The inverse (47.3 gives 47.5, -47.3 gives -47.5).
+double igc2DezimalGrad(double igcForm);
 
 // One B record, 35 characters: "B", the time with its colons removed (hhmmss), latitude
 // DDMMmmm + "N"/"S", longitude DDDMMmmm + "E"/"W", the first character of the trimmed
@@ -18,6 +46,29 @@ inline constexpr char kIgcManufacturerCode[] = "XQM";
 // both rounded coordinates are 0, or a coordinate is out of range or no number.
 QString makeBRecord(double latitude, double longitude, qint32 gpsAltitude, const QString& time,
                     const QString& validity, qint32 pressureAltitude);
+
+// Fields of a B record. Numbers are read as the leading number of their characters (blanks
+// skipped, a sign kept, 0 when there is none); neither the length nor the "B" is checked.
+QString bRecordTime(const QString& record);          // "hh:mm:ss"
+double bRecordBreiteDezimal(const QString& record);  // degrees, south negative
+double bRecordLaengeDezimal(const QString& record);  // degrees, west negative
+qint32 bRecordAltiGps(const QString& record);        // characters 31-35
+qint32 bRecordAltiBaro(const QString& record);       // characters 26-30
+qint32 bRecordAlti(const QString& record);           // GPS altitude, or pressure when 0
+bool bRecordValid(const QString& record);            // character 25 is "A"
+
+// A new track point of the B record, dated with the date.
+GarminTrackPointPtr igcRecord2GarminTrackPoint(const QString& record, const QDate& date);
+
+// "DD MM SS.ss" of a latitude, "DDD MM SS.ss" of a longitude, without sign; seconds that
+// round up to a full minute show as 59.99 (47.5125 gives "47 30 45.00").
+QString dezimalGrad2DmsString(double degrees, bool isLongitude);
+
+// Year, month and day characters of the program's short IGC file names: the year from a
+// 35-character cycle without "G" (2023 gives "N", 2000 "Z"), January "0" to December "B",
+// days 1 to 9 as digits and 10 to 31 as "A" to "V" (15 June 2023 gives "N5F"). This is the
+// program's own rule, not the IGC one. Empty for an invalid date.
+QString date2Igc(const QDate& date);
 
 // Appends a line to the header lines, unless it repeats a header: an "H" line is left out
 // when an "H" line with the same three-letter code (characters 3 to 5) is there or its text

@@ -25,17 +25,19 @@ class ToolWindow : public QObject {
   public:
     int refreshed = 0;
     int closed = 0;
+    int remoteClosed = 0;
     std::function<void()> onRefresh;
-    std::function<void()> onClose;
+    std::function<void()> onRemoteClose;
 
     Q_INVOKABLE void refreshContents() {
         ++refreshed;
         if (onRefresh) onRefresh();
     }
   public slots:
-    void close() {
-        ++closed;
-        if (onClose) onClose();
+    void close() { ++closed; }
+    void remoteClose() {
+        ++remoteClosed;
+        if (onRemoteClose) onRemoteClose();
     }
 };
 
@@ -76,14 +78,17 @@ TEST_F(NamedGlobalsTest, StoreReadAndReplace) {
     EXPECT_TRUE(isGlobal(QStringLiteral("icons")));
     EXPECT_EQ(getGlobal(QStringLiteral("Icons")).metaType().id(), QMetaType::QVariantList);
 
-    EXPECT_FALSE(setGlobal(QStringLiteral("MISSING"), 1));
-    EXPECT_FALSE(isGlobal(QStringLiteral("MISSING")));
+    // Storing under a new name appends and answers the value stored.
+    EXPECT_EQ(setGlobal(QStringLiteral("MISSING"), 1), QVariant(1));
+    EXPECT_TRUE(isGlobal(QStringLiteral("MISSING")));
 
     auto draw = std::make_shared<DrawObject>();
     std::weak_ptr<DrawObject> watch = draw;
+    const Object* raw = draw.get();
     addGlobal(QStringLiteral("PEN"), makeObject(std::move(draw)));
-    EXPECT_TRUE(setGlobal(QStringLiteral("pen"), 5));
-    EXPECT_TRUE(watch.expired());  // the replaced object's share is dropped
+    // Replacing answers the previous value; once the caller lets it go, it is released.
+    EXPECT_EQ(toObject(setGlobal(QStringLiteral("pen"), 5)).get(), raw);
+    EXPECT_TRUE(watch.expired());
     EXPECT_EQ(getGlobal(QStringLiteral("PEN")), QVariant(5));
     addGlobal(QStringLiteral("PEN"), 6);
     EXPECT_EQ(getGlobal(QStringLiteral("PEN")), QVariant(6));
@@ -173,14 +178,15 @@ TEST_F(NamedGlobalsTest, AxitClosesThenReleasesEverything) {
     QPointer<ToolWindow> watchWindow = window;
     bool released = false;
     bool iconsThereWhileClosing = false;
-    window->onClose = [&] { iconsThereWhileClosing = isGlobal(QStringLiteral("ICONS")); };
+    window->onRemoteClose = [&] { iconsThereWhileClosing = isGlobal(QStringLiteral("ICONS")); };
     addGlobal(QStringLiteral("ICONS"), QVariantList{});
     addGlobal(QStringLiteral("MAIN"), window);
     addGlobal(QStringLiteral("FONT"),
               makeObject(std::make_shared<DrawObject>([&released] { released = true; })));
 
     axitGlobal();
-    EXPECT_EQ(window->closed, 1);
+    EXPECT_EQ(window->remoteClosed, 1);
+    EXPECT_EQ(window->closed, 0);  // destroyed, not closed
     EXPECT_TRUE(iconsThereWhileClosing);
     EXPECT_TRUE(released);
     EXPECT_FALSE(isGlobal(QStringLiteral("ICONS")));
@@ -278,7 +284,7 @@ TEST_F(ZulQuitTest, ReleasesGlobalsThenStartsTheProgramThenEnds) {
 
     EXPECT_EQ(events, (QStringList{QStringLiteral("released"), QStringLiteral("end 0")}));
     EXPECT_FALSE(globalsLeftAtEnd);
-    EXPECT_EQ(window->closed, 1);
+    EXPECT_EQ(window->remoteClosed, 1);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watchWindow.isNull());

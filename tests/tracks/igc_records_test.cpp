@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace vs {
@@ -59,6 +60,113 @@ TEST(IgcRecordsTest, HeaderLines) {
     addLineToIgcHeader(header, QStringLiteral("LXQM comment"));
     EXPECT_EQ(header, (QStringList{"AXQM 1.8.067", "HFDTE200509", "HOPLTPILOT:Jo",
                                    "HFGTYGLIDERTYPE", "I023636LAD3737LOD", "LXQM comment"}));
+}
+
+TEST(IgcRecordsTest, IgcFormOfCoordinates) {
+    const struct {
+        double degrees;
+        double igc;
+    } cases[] = {{47.5, 47.3}, {-47.5, -47.3}, {8.25, 8.15},
+                 {0.0, 0.0},   {-0.75, -0.45}, {179.999, 179.5994}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        EXPECT_NEAR(dezimalGrad2Igc(c.degrees), c.igc, 1e-9);
+        EXPECT_NEAR(igc2DezimalGrad(c.igc), c.degrees, 1e-9);
+    }
+}
+
+TEST(IgcRecordsTest, FieldsOfBRecords) {
+    const QString b = QStringLiteral("B1234564730000N00815000EA0123401250");
+    EXPECT_EQ(bRecordTime(b), QStringLiteral("12:34:56"));
+    EXPECT_DOUBLE_EQ(bRecordBreiteDezimal(b), 47.5);
+    EXPECT_DOUBLE_EQ(bRecordLaengeDezimal(b), 8.25);
+    EXPECT_EQ(bRecordAltiBaro(b), 1234);
+    EXPECT_EQ(bRecordAltiGps(b), 1250);
+    EXPECT_EQ(bRecordAlti(b), 1250);
+    EXPECT_TRUE(bRecordValid(b));
+
+    // Any letter but N and E is south and west; "V" and anything but "A" is invalid.
+    const QString south = QStringLiteral("B1234564730000S07045000WV0095000000");
+    EXPECT_DOUBLE_EQ(bRecordBreiteDezimal(south), -47.5);
+    EXPECT_DOUBLE_EQ(bRecordLaengeDezimal(south), -70.75);
+    EXPECT_DOUBLE_EQ(bRecordBreiteDezimal(QStringLiteral("B1234564730000X")), -47.5);
+    EXPECT_EQ(bRecordAlti(south), 950);  // no GPS altitude: the pressure altitude
+    EXPECT_FALSE(bRecordValid(south));
+
+    // Fields read as their leading number: a sign counts, a damaged field keeps what
+    // comes before the damage, a missing one is 0.
+    EXPECT_EQ(bRecordAltiBaro(QStringLiteral("B1234564730000N00815000EA-0053-0012")), -53);
+    EXPECT_EQ(bRecordAltiGps(QStringLiteral("B1234564730000N00815000EA-0053-0012")), -12);
+    EXPECT_EQ(bRecordAltiBaro(QStringLiteral("B1234564730000N00815000EA12x4501250")), 12);
+    EXPECT_EQ(bRecordAltiGps(QStringLiteral("B1234564730000N00815000EA01234")), 0);
+    EXPECT_DOUBLE_EQ(bRecordBreiteDezimal(QStringLiteral("B123456")), -0.0);
+    EXPECT_EQ(bRecordTime(QStringLiteral("B12")), QStringLiteral("12::"));
+}
+
+TEST(IgcRecordsTest, BRecordsReadBackWithinAThousandthOfAMinute) {
+    const double lats[] = {0.0001, 46.209733, -38.662883, 89.99999, -5.59495, 47.99999};
+    const double lons[] = {0.0001, 12.828433, 176.141683, -179.99999, -36.967067, -8.0000001};
+    for (const double lat : lats) {
+        for (const double lon : lons) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(lat).arg(lon).toStdString());
+            const QString b =
+                makeBRecord(lat, lon, 1046, QStringLiteral("12:00:00"), QStringLiteral("A"), 988);
+            ASSERT_EQ(b.size(), 35);
+            EXPECT_LE(std::abs(bRecordBreiteDezimal(b) - lat) * 60, 0.0005 + 1e-9);
+            EXPECT_LE(std::abs(bRecordLaengeDezimal(b) - lon) * 60, 0.0005 + 1e-9);
+            EXPECT_EQ(bRecordAltiBaro(b), 988);
+            EXPECT_EQ(bRecordAltiGps(b), 1046);
+            EXPECT_EQ(bRecordTime(b), QStringLiteral("12:00:00"));
+        }
+    }
+}
+
+TEST(IgcRecordsTest, TrackPointOfABRecord) {
+    const QDate date(2016, 4, 3);
+    const GarminTrackPointPtr p =
+        igcRecord2GarminTrackPoint(QStringLiteral("B1200004612584N01249706EA0098801046"), date);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->trackDate, date);
+    EXPECT_EQ(p->trackTime, QStringLiteral("12:00:00"));
+    EXPECT_NEAR(p->breite, 46.209733, 1e-6);
+    EXPECT_NEAR(p->laenge, 12.828433, 1e-6);
+    EXPECT_EQ(p->hoehe, 1046);
+    EXPECT_TRUE(p->valid);
+}
+
+TEST(IgcRecordsTest, DegreesMinutesSeconds) {
+    const struct {
+        double degrees;
+        bool longitude;
+        const char* text;
+    } cases[] = {
+        {47.5125, false, "47 30 45.00"}, {8.5, true, "008 30 00.00"},
+        {-8.5, true, "008 30 00.00"},    {10.999999, false, "10 59 59.99"},
+        {0.0, false, "00 00 00.00"},     {123.0001, true, "123 00 00.36"},
+        {-33.25, false, "33 15 00.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(dezimalGrad2DmsString(c.degrees, c.longitude), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(IgcRecordsTest, DateCharactersOfShortFileNames) {
+    const struct {
+        QDate date;
+        const char* text;
+    } cases[] = {
+        {QDate(2023, 6, 15), "N5F"},      {QDate(2001, 1, 1), "001"},
+        {QDate(2010, 9, 9), "989"},       {QDate(2011, 10, 10), "A9A"},
+        {QDate(2017, 11, 31 - 1), "HAU"}, {QDate(2017, 12, 31), "HBV"},
+        {QDate(2035, 2, 2), "Z12"},       {QDate(2036, 2, 2), "012"},
+        {QDate(2000, 2, 29), "Z1T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(date2Igc(c.date), QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(date2Igc(QDate()), QString());
 }
 
 }  // namespace

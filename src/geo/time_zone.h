@@ -1,0 +1,58 @@
+#pragma once
+// The time-zone setting of a country: the amount of its UTC offset as "HH:MM", the sign
+// of that offset, and whether it keeps summer time by the standard rule. Filled from the
+// time-zone table that start-up builds from the country table.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vs {
+
+// One row of the time-zone table: a three-letter country code, its UTC offset in hours
+// (fractional for half-hour zones, negative west of Greenwich) and its summer-time mode
+// (0 none, 1 standard rule); either may be unknown.
+struct TimeZoneRow {
+    QString code;
+    std::optional<double> offset;
+    std::optional<int> sommerzeitMode;
+};
+
+// The process-wide time-zone table (empty until start-up sets it).
+void setTimeZoneTable(const QList<TimeZoneRow>& rows);
+const QList<TimeZoneRow>& timeZoneTable();
+
+class TimeZone {
+public:
+    TimeZone();
+
+    void clear();
+    // Clears, then takes offset and summer-time mode of the first row whose code equals
+    // the given one exactly; an empty or unknown code leaves the zone cleared.
+    void fillFromCountryCode(const QString& code);
+
+    // TRUE when an offset is known (the mode is not 0).
+    bool active() const { return nUtcOffsetMode_ != 0; }
+    bool standardSommerzeit() const { return nSommerzeitMode_ == 1; }
+
+    QString utcOffset() const { return cUtcOffset_; }
+    void setUtcOffset(const QString& offset) { cUtcOffset_ = offset; }
+    // -1: local time = UTC - offset, 1: local time = UTC + offset, 0: no offset known.
+    qint16 utcOffsetMode() const { return nUtcOffsetMode_; }
+    void setUtcOffsetMode(qint16 mode) { nUtcOffsetMode_ = mode; }
+    // An unknown mode reads as 0.
+    int sommerzeitMode() const { return nSommerzeitMode_.value_or(0); }
+    void setSommerzeitMode(int mode) { nSommerzeitMode_ = mode; }
+
+    // "+01:00 <zone>: <summer time>" in the current language; the offset only when active.
+    QString asString() const;
+
+private:
+    void setup();
+
+    QString cUtcOffset_;
+    qint16 nUtcOffsetMode_ = 0;
+    std::optional<int> nSommerzeitMode_;
+};
+
+}  // namespace vs

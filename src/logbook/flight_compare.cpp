@@ -1,0 +1,88 @@
+// Pasting attributes between flights, the one-line copy description and the flight digest.
+
+#include "foundation/call_stack.h"
+#include "foundation/hashes.h"
+#include "foundation/local_time.h"
+#include "foundation/value_text.h"
+#include "logbook/flight.h"
+#include "logbook/flight_text.h"
+
+namespace vs {
+
+namespace {
+
+std::function<void(Flight&, bool)>& barogramUpdater() {
+    static std::function<void(Flight&, bool)> updater;
+    return updater;
+}
+
+QString textOf(const std::optional<QVariant>& v) {
+    return v ? flightvalues::toText(*v) : QString();
+}
+
+}  // namespace
+
+void Flight::setBarogramUpdater(std::function<void(Flight&, bool)> updater) {
+    barogramUpdater() = std::move(updater);
+}
+
+void Flight::replaceAttributesFromFlight(Flight* source, const QStringList& properties) {
+    VS_SCOPE("FLIGHT:REPLACEATTRIBUTESFROMFLIGHT");
+    if (!source) return;
+    for (const QString& raw : properties) {
+        const QString name = raw.toUpper();
+        if (source->hasReadAccess(name) && hasWriteAccess(name)) {
+            const QVariant value = source->property(name);
+            if (!isEmptyValue(value)) setProperty(name, value);
+        }
+        if (name != QLatin1String("UTCOFFSETMODE") || !igcBased()) continue;
+        // A new offset mode re-derives the local times from the track's UTC times.
+        if (textOf(persistentProperty(*oRaw_, QStringLiteral("TIMESTARTUTC"))).isEmpty()) {
+            if (barogramUpdater()) barogramUpdater()(*this, false);
+            const auto baro = oRaw_ ? persistentProperty(*oRaw_, QStringLiteral("BARO"))
+                                    : std::optional<QVariant>();
+            auto baroObject =
+                baro ? std::dynamic_pointer_cast<SerializableBusinessObject>(toObject(*baro))
+                     : nullptr;
+            if (!baroObject) baroObject = oBarogram_;
+            if (baroObject && oRaw_) {
+                for (const char* key : {"TIMESTARTUTC", "TIMELANDUTC"}) {
+                    const QString k = QString::fromLatin1(key);
+                    if (const auto v = persistentProperty(*baroObject, k))
+                        setPersistentProperty(*oRaw_, k, *v);
+                }
+            }
+        }
+        if (!oRaw_) continue;
+        const QString startUtc = textOf(persistentProperty(*oRaw_, QStringLiteral("TIMESTARTUTC")));
+        const QString landUtc = textOf(persistentProperty(*oRaw_, QStringLiteral("TIMELANDUTC")));
+        const int longitude = laengeStart();
+        setTimeStart(utcToLocalTime(startUtc, utcOffset(), iUtcOffsetMode_, dDate_, longitude));
+        setTimeLand(utcToLocalTime(landUtc, utcOffset(), iUtcOffsetMode_, dDate_, longitude));
+    }
+}
+
+QString Flight::copyInfo() const {
+    QString s = cArea_;
+    if (!cStart_.isEmpty()) s += QLatin1Char('-') + cStart_;
+    return s + QStringLiteral(", ") + standardText(QVariant(dDate_)) + QLatin1Char(' ') +
+           timeStart();
+}
+
+QList<std::pair<QString, QVariant>> Flight::exportRows() {
+    QList<std::pair<QString, QVariant>> rows;
+    rows.append({QStringLiteral("ID"), cId_});
+    for (const QString& p : getExportProperties(*this)) {
+        if (p == QLatin1String("INDEX") || p == QLatin1String("ID")) continue;
+        rows.append({p, exportValue(*this, p)});
+    }
+    return rows;
+}
+
+QString Flight::getHash() {
+    QString text;
+    for (const auto& [name, value] : exportRows()) text += name + flightvalues::valueText(value);
+    return mcRawMd5(text);
+}
+
+}  // namespace vs

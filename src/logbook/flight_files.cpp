@@ -1,0 +1,271 @@
+#include "logbook/flight_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+#include "foundation/call_stack.h"
+#include "foundation/file_copy.h"
+#include "foundation/file_kinds.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "foundation/whole_file.h"
+#include "logbook/flight.h"
+#include "logbook/logbuch.h"
+
+namespace vs {
+
+namespace {
+
+bool isFile(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// "/x.igc", "\x.igc" or "C:\x.igc": a name that points outside the flight-file folder.
+bool isAbsoluteName(const QString& name) {
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\'))) return true;
+    return name.size() > 1 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter();
+}
+
+// The folder's plain files (hidden ones left alone), in name order.
+QStringList folderFiles(const QString& folder) {
+    if (folder.isEmpty()) return {};
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+bool existsIgnoringCase(const QStringList& names, const QString& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+bool confirmHtml(const QString& html, const QString& caption) {
+    if (logbuchServices().showHtml) return logbuchServices().showHtml(html, caption);
+    return ui().messageBox(html, caption, mb::kYesNo | mb::kIconQuestion) == mb::kIdYes;
+}
+
+bool shiftIgcName(Flight& flight, int step) {
+    VS_SCOPE("FLIGHT:INCREASEIGCNAME");
+    const QString igc = flight.igc();
+    // Only a bare name inside the folder is ever renamed.
+    if (igc.isEmpty() || bareFileName(igc) != igc) return false;
+    const QString folder = flightFileFolder();
+    if (folder.isEmpty() || !isFile(folder + igc)) return false;
+    const QString base = ohneExt(igc).toUpper();
+    if (base.isEmpty()) return false;
+    const QString alphabet = QString::fromLatin1(kFlightOfDayAlphabet);
+    const int position = static_cast<int>(alphabet.indexOf(base.back())) + 1;
+    if (step < 0 && position == 0) return false;
+
+    const QStringList present = folderFiles(folder);
+    for (int n = position + step; n >= 1 && n <= alphabet.size(); n += step) {
+        const QString candidate = base.left(base.size() - 1) + alphabet.at(n - 1);
+        // Two files whose names differ only in case would both count as this flight's.
+        if (existsIgnoringCase(present, candidate + QStringLiteral(".IGC"))) continue;
+        if (!QFile::rename(folder + igc, folder + candidate + QStringLiteral(".IGC"))) {
+            VS_TRACE(QStringLiteral("IGC file not renamed"), folder + igc, candidate);
+            return false;
+        }
+        flight.setIgc(candidate + QStringLiteral(".IGC"));
+
+        const QString newKml = candidate + QStringLiteral(".KML");
+        const QString oldKml = bareFileName(flight.kml());
+        // A KML of the new name is an orphan unless a flight still names it.
+        const LogbuchPtr main = mainLogbuch();
+        bool named = oldKml.compare(newKml, Qt::CaseInsensitive) == 0;
+        if (main)
+            for (const FlightPtr& f : main->flights())
+                if (f && f.get() != &flight &&
+                    bareFileName(f->kml()).compare(newKml, Qt::CaseInsensitive) == 0)
+                    named = true;
+        if (!named && isFile(folder + newKml)) QFile::remove(folder + newKml);
+
+        if (!oldKml.isEmpty() && isFile(folder + oldKml)) {
+            if (oldKml == newKml || QFile::rename(folder + oldKml, folder + newKml))
+                flight.setKml(newKml);
+            else
+                VS_TRACE(QStringLiteral("KML file not renamed"), folder + oldKml, newKml);
+        } else {
+            flight.setKml(QString());
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString flightFileFolder() {
+    const LogbuchPtr main = mainLogbuch();
+    return main ? main->extDataDir() : QString();
+}
+
+QString igcFullPath(const Flight& flight) {
+    const QString igc = flight.igc();
+    if (isAbsoluteName(igc) && bareFileName(igc) != igc) {
+        // Read where it points; on Linux a drive path names nothing.
+        if (!igc.startsWith(QLatin1Char('/'))) return flightFileFolder() + bareFileName(igc);
+        return igc;
+    }
+    return flightFileFolder() + bareFileName(igc);
+}
+
+bool hasIgc(const Flight& flight) {
+    const QString name = bareFileName(flight.igc());
+    if (name.isEmpty()) return false;
+    const QString folder = flightFileFolder();
+    return !folder.isEmpty() && isFile(folder + name);
+}
+
+bool increaseIgcName(Flight& flight) {
+    return shiftIgcName(flight, 1);
+}
+bool decreaseIgcName(Flight& flight) {
+    return shiftIgcName(flight, -1);
+}
+
+Flight& uploadFlight(Flight& flight) {
+    VS_SCOPE("FLIGHT:UPLOAD");
+    const QString name = bareFileName(flight.igc());
+    const QString folder = flightFileFolder();
+    if (name.isEmpty() || folder.isEmpty() || !isFile(folder + name)) return flight;
+    const QString text = file2Text(folder + name);
+    if (!text.isEmpty() && logbuchServices().upload) logbuchServices().upload(ohneExt(name), text);
+    return flight;
+}
+
+QStringList flightFileNames(const QString& folder, const QString& id) {
+    const QString prefix = bareFileName(id);
+    if (prefix.isEmpty()) return {};
+    QStringList names;
+    for (const QString& name : folderFiles(folder))
+        if (name.startsWith(prefix + QLatin1Char('.'), Qt::CaseInsensitive)) names.append(name);
+    return names;
+}
+
+void registerFlightFileProperties() {
+    Flight::registerProperty(
+        QStringLiteral("IGCFULLPATH"), [](Flight& f) -> QVariant { return igcFullPath(f); },
+        nullptr);
+    Flight::registerProperty(
+        QStringLiteral("HASIGC"), [](Flight& f) -> QVariant { return hasIgc(f); }, nullptr);
+}
+
+// ---- The logbook's folder ---------------------------------------------------------------------
+
+void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
+    VS_SCOPE("LOGBUCH:UPDATEEXTFILES");
+    const bool given = !sourceFolder.isEmpty();
+    const QString source = given ? checkPath(sourceFolder) : dataDir();
+    bool created = false;
+    const QString target = extDataDir(&created);
+    if (target.isEmpty() || !(given || created)) return;
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) return;
+
+    // One listing of the source serves every flight: upper-case names in order, so that a
+    // flight's files are one run found by its prefix.
+    QStringList upper;
+    QHash<QString, QString> byUpper;
+    for (const QString& name : folderFiles(source)) {
+        upper.append(name.toUpper());
+        byUpper.insert(name.toUpper(), name);
+    }
+    std::sort(upper.begin(), upper.end());
+
+    const auto copy = [&](const QString& name) {
+        if (progress) progress->update(source + name);
+        fCopy(source + name, target + name, true);
+    };
+    for (const FlightPtr& f : aFlights_) {
+        if (!f) continue;
+        for (const QString& raw : {f->igc(), f->kml()}) {
+            const QString name = bareFileName(raw);
+            if (!name.isEmpty() && !isFile(target + name) && isFile(source + name)) copy(name);
+        }
+        const QString id = bareFileName(f->id());
+        if (id.isEmpty()) continue;
+        const QString prefix = id.toUpper() + QLatin1Char('.');
+        for (auto it = std::lower_bound(upper.cbegin(), upper.cend(), prefix);
+             it != upper.cend() && it->startsWith(prefix); ++it)
+            copy(byUpper.value(*it));
+    }
+}
+
+int Logbuch::removeOrphanedIgcs() {
+    VS_SCOPE("LOGBUCH:REMOVEORPHANEDIGCS");
+    const QString folder = extDataDir();
+    if (folder.isEmpty()) return 0;
+    const QStringList files = folderFiles(folder);
+
+    QSet<QString> igcNames;
+    QSet<QString> kmlNames;
+    QSet<QString> ids;
+    QSet<qsizetype> idLengths;
+    for (const FlightPtr& f : aFlights_) {
+        if (!f) continue;
+        igcNames.insert(bareFileName(f->igc()).toUpper());
+        kmlNames.insert(bareFileName(f->kml()).toUpper());
+        const QString id = f->id().toUpper();
+        ids.insert(id);
+        idLengths.insert(id.size());
+    }
+
+    QStringList lines;
+    QStringList targets;
+    qint64 bytes = 0;
+    const auto take = [&](const QString& name) {
+        targets.append(folder + name);
+        bytes += QFileInfo(folder + name).size();
+    };
+    for (const auto& [extension, text] :
+         {std::pair{QStringLiteral(".IBK"), 14265}, std::pair{QStringLiteral(".KBK"), 14266}}) {
+        int count = 0;
+        for (const QString& name : files)
+            if (name.endsWith(extension, Qt::CaseInsensitive)) {
+                take(name);
+                ++count;
+            }
+        lines.append(QString::number(count) + QLatin1Char(' ') + pdbTxt(text));
+    }
+    const auto orphan = [&](const QString& name) {
+        lines.append(folder + name + QLatin1Char(' ') + pdbTxt(14267));
+        take(name);
+    };
+    for (const QString& name : files)
+        if (name.endsWith(QLatin1String(".IGC"), Qt::CaseInsensitive) &&
+            !igcNames.contains(name.toUpper()))
+            orphan(name);
+    for (const QString& name : files)
+        if (name.endsWith(QLatin1String(".KML"), Qt::CaseInsensitive) &&
+            !kmlNames.contains(name.toUpper()))
+            orphan(name);
+    for (const QString& name : files) {
+        const QString last4 = name.right(4).toUpper();
+        if (!isImageFile(last4.mid(last4.lastIndexOf(QLatin1Char('.')) + 1))) continue;
+        const QString upperName = name.toUpper();
+        const bool owned = std::any_of(idLengths.begin(), idLengths.end(), [&](qsizetype n) {
+            return n <= upperName.size() && ids.contains(upperName.left(n));
+        });
+        if (!owned) orphan(name);
+    }
+
+    QString html = QStringLiteral("<b>OK</b> ") + pdbTxt(14269) + QStringLiteral(":<br><br>");
+    for (const QString& line : lines)
+        html += QStringLiteral("- ") + line.toHtmlEscaped() + QStringLiteral("<br>");
+    html += QStringLiteral("<br><br>") + pdbTxt(14270) + QStringLiteral(": ") +
+            QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 2) + QStringLiteral(" MB");
+    if (!confirmHtml(html, pdbTxt(14271))) return 0;
+
+    // Exactly the listed files: a name is never taken for a mask.
+    int deleted = 0;
+    for (const QString& path : targets)
+        if (QFile::remove(path)) ++deleted;
+    VS_TRACE(pdbTxt(12525), deleted);
+    return deleted;
+}
+
+}  // namespace vs

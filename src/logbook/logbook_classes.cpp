@@ -1,0 +1,22 @@
+// The logbook library's persistent classes in the class registry.
+
+#include "logbook/flight.h"
+#include "logbook/flight_files.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/flight_images.h"
+#include "logbook/logbuch.h"
+#include "tracks/tracks_classes.h"
+
+namespace vs {
+
+void registerLogbookClasses() {
+    // Flights hold raw flights, barograms and optimisation results.
+    registerTracksClasses();
+    registerClass<Flight>();
+    registerClass<Logbuch>();
+    registerRawFlightProperties();
+    registerFlightFileProperties();
+    registerFlightImageProperties();
+}
+
+}  // namespace vs

@@ -1,0 +1,379 @@
+#include "logbook/logbuch.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "foundation/call_stack.h"
+#include "foundation/error.h"
+#include "foundation/file_copy.h"
+#include "foundation/folders.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "persistence/json.h"
+#include "persistence/object_reader.h"
+#include "tracks/tracks_classes.h"
+
+namespace vs {
+
+namespace {
+
+// Dated backups kept beside the logbook file, the new one included.
+constexpr int kMaxBackups = 10;
+
+LogbuchPtr& mainRef() {
+    static LogbuchPtr logbook;
+    return logbook;
+}
+
+bool& pendingRef() {
+    static bool pending = false;
+    return pending;
+}
+
+qint64 toUint32(qint64 v) {
+    return std::clamp<qint64>(v, 0, 0xFFFFFFFFLL);
+}
+
+// "Flugbuch.20240503.XML" for the base name "Flugbuch": eight digits between the dots.
+bool isBackupName(const QString& name, const QString& baseName) {
+    if (name.size() != baseName.size() + 13 || !name.startsWith(baseName + QLatin1Char('.')))
+        return false;
+    if (!name.endsWith(QLatin1String(".XML"), Qt::CaseInsensitive)) return false;
+    for (qsizetype i = baseName.size() + 1; i < baseName.size() + 9; ++i)
+        if (!name.at(i).isDigit()) return false;
+    return true;
+}
+
+// A plain file that holds the folder's name is kept under a new name beside it.
+void moveFileAside(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = path + QStringLiteral(".moved-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".moved-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (QFile::rename(path, aside)) {
+        VS_TRACE(QStringLiteral("file in the way of the flight-file folder moved"), path, aside);
+        zulMessageBox(pdbTxt2(12680, path, aside), pdbTxt(10064));
+    } else {
+        VS_TRACE(QStringLiteral("file in the way of the flight-file folder not moved"), path);
+    }
+}
+
+}  // namespace
+
+LogbuchSettings& logbuchSettings() {
+    static LogbuchSettings settings{0, false, QStringLiteral(VS_VERSION_TEXT),
+                                    QDate::currentDate()};
+    return settings;
+}
+
+LogbuchServices& logbuchServices() {
+    static LogbuchServices services;
+    return services;
+}
+
+bool pendingLogbookChange() {
+    return pendingRef();
+}
+void setPendingLogbookChange(bool pending) {
+    pendingRef() = pending;
+}
+
+void markLogbookChanged(bool pendingWithoutWindow) {
+    if (logbuchServices().setChange)
+        logbuchServices().setChange(true);
+    else if (pendingWithoutWindow)
+        pendingRef() = true;
+}
+
+LogbuchPtr mainLogbuch() {
+    return mainRef();
+}
+
+void setMainLogbuch(LogbuchPtr logbook) {
+    mainRef() = std::move(logbook);
+    Logbuch* const main = mainRef().get();
+    setMainValueListOwner(main);
+    setRawFlightLogbook(main);
+    if (main)
+        Flight::setFlightFileFolderProvider([] {
+            const LogbuchPtr m = mainLogbuch();
+            return m ? m->extDataDir() : QString();
+        });
+    else
+        Flight::setFlightFileFolderProvider({});
+}
+
+QString pathWithoutExt(const QString& path) {
+    const QString folder = stripDir(path, false, true);
+    return folder + ohneExt(path.mid(folder.size()));
+}
+
+// ---- Class ----------------------------------------------------------------------------------
+
+const ClassInfo& Logbuch::staticClassInfo() {
+    using L = Logbuch;
+    constexpr int kHidden = visibility::kHidden;
+    static const ClassInfo info = ClassBuilder<L>("LOGBUCH")
+                                      .field("_AFLIGHTS", &L::aFlights_, kHidden)
+                                      .field("_APILOTS", &L::aPilots_, kHidden)
+                                      .field("_AWINGS", &L::aWings_, kHidden)
+                                      .field("_AAREAS", &L::aAreas_, kHidden)
+                                      .field("_ASTARTS", &L::aStarts_, kHidden)
+                                      .field("_ALANDS", &L::aLands_, kHidden)
+                                      .field("_APASSENGERS", &L::aPassengers_, kHidden)
+                                      .field("_AHARNESSES", &L::aHarnesses_, kHidden)
+                                      .field("_AREGISTRATIONS", &L::aRegistrations_, kHidden)
+                                      .field("_APILOTJOBS", &L::aPilotJobs_, kHidden)
+                                      .field("_CACTUALPATH", &L::cActualPath_, kHidden)
+                                      .field("_NTANDEMLAST90D", &L::nTandemLast90D_, kHidden)
+                                      .field("_NCHECKLAST3Y", &L::nCheckLast3Y_, kHidden)
+                                      .field("_DCHECKDATE", &L::dCheckDate_, kHidden)
+                                      .field("_SYMFLIGHTCLASS", &L::symFlightClass_, kHidden)
+                                      .field("_NCOUNTSTART", &L::nCountStart_, kHidden)
+                                      .field("_LSORTED", &L::lSorted_, kHidden)
+                                      .field("VERSION", &L::version_);
+    return info;
+}
+
+Logbuch::~Logbuch() {
+    if (mainValueListOwner() == this) setMainValueListOwner(nullptr);
+    if (rawFlightLogbook() == this) setRawFlightLogbook(nullptr);
+}
+
+std::shared_ptr<Logbuch> Logbuch::create() {
+    auto logbook = std::make_shared<Logbuch>();
+    logbook->init();
+    return logbook;
+}
+
+void Logbuch::init() {
+    aFlights_.clear();
+    aPilots_.clear();
+    aWings_.clear();
+    aPilotJobs_.clear();
+    aRegistrations_.clear();
+    aPassengers_.clear();
+    aHarnesses_.clear();
+    setup();
+}
+
+Logbuch& Logbuch::destroy() {
+    aFlights_.clear();
+    for (QVariantList* list : {&aPilots_, &aWings_, &aAreas_, &aStarts_, &aLands_, &aPassengers_,
+                               &aHarnesses_, &aRegistrations_, &aPilotJobs_})
+        list->clear();
+    return *this;
+}
+
+LogbuchPtr Logbuch::readFile(const QString& path) {
+    VS_SCOPE("LOGBUCH:READFILE");
+    registerTracksClasses();
+    registerLogbookClasses();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
+    return protect(
+        [&] { return std::dynamic_pointer_cast<Logbuch>(objectFromXmlSerializedFile(path, 100)); },
+        [](const Error&) { return LogbuchPtr(); });
+}
+
+std::optional<QVariantList> Logbuch::serialize() const {
+    // Names a field the logbook does not have: everything is stored.
+    return QVariantList{QVariant(QVariantList{makeSymbol(QStringLiteral("MARKED"))})};
+}
+
+QString Logbuch::sortKey(const Flight& flight) {
+    return flight.flightDate().toString(QStringLiteral("yyyyMMdd")) + flight.timeStart();
+}
+
+void Logbuch::sortFlights(bool newestFirst) {
+    // Keys are computed once: a large logbook is sorted at every save.
+    QList<std::pair<QString, FlightPtr>> keyed;
+    keyed.reserve(aFlights_.size());
+    for (const FlightPtr& f : aFlights_) keyed.append({f ? sortKey(*f) : QString(), f});
+    if (newestFirst)
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i) aFlights_[i] = std::move(keyed[i].second);
+}
+
+void Logbuch::deserialize() {
+    VS_SCOPE("LOGBUCH:DESERIALIZE");
+    // Entries that were no flight in the file are dropped.
+    aFlights_.removeIf([](const FlightPtr& f) { return !f; });
+    const qint64 start = countStart();
+    if (!lSorted_) {
+        sortFlights(false);
+        for (qsizetype i = 0; i < aFlights_.size(); ++i) aFlights_[i]->setIndex(start + i + 1);
+    }
+    checkTandem(QDate::currentDate());
+}
+
+bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
+    VS_SCOPE("LOGBUCH:WRITETOFILE");
+    const LogbuchSettings& settings = logbuchSettings();
+    version_ = settings.versionText;
+    for (const FlightPtr& f : aFlights_) {
+        if (f && f->flightDate().isValid() && f->flightDate() > settings.startupDate) {
+            zulErrorBox(
+                QStringLiteral("Flugbuch enthält Flüge, die gegenüber dem Systemdatum zum "
+                               "Zeitpunkt des Programmstarts (") +
+                    settings.startupDate.toString(QStringLiteral("dd.MM.yyyy")) +
+                    QStringLiteral(") in der Zukunft liegen. Es kann nicht gespeichert werden; "
+                                   "bitte korrigieren Sie die entsprechenden Flüge."),
+                QString());
+            return false;
+        }
+    }
+    if (!aFlights_.isEmpty()) {
+        sortFlights(true);
+        lSorted_ = true;
+    }
+    const QString target = path.isEmpty() ? cActualPath_ : path;
+    if (target.isEmpty()) {
+        // A logbook that never had a file (an unreadable one, for example) is not written
+        // anywhere by chance.
+        VS_TRACE(QStringLiteral("logbook has no path, not written"));
+        return false;
+    }
+    const QString folder = stripDir(target);
+    if (!folder.isEmpty()) mkDirDeep(folder);
+    // A run that lasts past midnight keeps the last day's state too before it is replaced.
+    if (isMain() && target == cActualPath_) protect([&] { keepDailyBackup(target); });
+    return SerializableBusinessObject::writeToFile(target, false);
+}
+
+ObjectPtr Logbuch::metadata() const {
+    auto json = std::make_shared<Json>();
+    const QDateTime now = QDateTime::currentDateTime();
+    json->set(QStringLiteral("VERSION"), logbuchSettings().versionText);
+    json->set(QStringLiteral("TIMESTAMP"), now.date().toString(QStringLiteral("dd.MM.yyyy")) +
+                                               QLatin1Char(':') +
+                                               now.time().toString(QStringLiteral("hh:mm:ss")));
+    json->set(QStringLiteral("COUNT"), count());
+    if (!aFlights_.isEmpty()) {
+        const FlightPtr& first = aFlights_.first();
+        const FlightPtr& last = aFlights_.last();
+        json->set(QStringLiteral("LASTFLIGHT"), first ? QVariant(first->flightDate()) : QVariant());
+        json->set(QStringLiteral("FIRSTFLIGHT"), last ? QVariant(last->flightDate()) : QVariant());
+    }
+    json->set(QStringLiteral("SORTED"), lSorted_);
+    return json;
+}
+
+// ---- Path, backups, flight-file folder --------------------------------------------------------
+
+void Logbuch::setActualPath(const QString& path) {
+    VS_SCOPE("LOGBUCH:ACTUALPATH");
+    if (isMain() && !path.isEmpty()) {
+        // Copy and delete failures are not reported: the path is stored regardless.
+        protect([&] { keepDailyBackup(path); });
+    }
+    cActualPath_ = path;
+}
+
+void Logbuch::keepDailyBackup(const QString& path) {
+    const QFileInfo file(path);
+    const QString base = pathWithoutExt(path);
+    const QString folder = stripDir(base, false, true);
+    const QString baseName = base.mid(folder.size());
+    const QDate written = fileDate(path);
+    const QString backup = base + QLatin1Char('.') + written.toString(QStringLiteral("yyyyMMdd")) +
+                           QStringLiteral(".XML");
+
+    // Names sort by their date: the first is the oldest.
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    QStringList backups;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (isBackupName(name, baseName)) backups.append(name);
+    std::sort(backups.begin(), backups.end());
+    while (backups.size() >= kMaxBackups) {
+        if (!QFile::remove(folder + backups.first()))
+            VS_TRACE(QStringLiteral("backup not deleted"), folder + backups.first());
+        backups.removeFirst();
+    }
+
+    if (!file.isFile() || QFileInfo::exists(backup) || written == QDate::currentDate()) return;
+    if (file.size() > 0) {
+        fCopy(path, backup, true);
+    } else {
+        // An empty logbook file is never kept.
+        QFile::remove(path);
+    }
+}
+
+QString Logbuch::extDataDir(bool* created) {
+    if (created) *created = false;
+    if (cActualPath_.isEmpty()) return {};
+    const QString folder = pathWithoutExt(cActualPath_);
+    if (folder.isEmpty()) return {};
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        if (info.exists() || info.isSymLink()) moveFileAside(folder);
+        if (mkDirDeep(folder) && created) *created = QFileInfo(folder).isDir();
+    }
+    return checkPath(folder);
+}
+
+// ---- Numbers, counts, identity ------------------------------------------------------------------
+
+bool Logbuch::isMain() const {
+    return mainRef().get() == this;
+}
+
+qint64 Logbuch::countStart() {
+    const qint64 configured = toUint32(logbuchSettings().countStart);
+    if (nCountStart_ == 0 && configured != 0) {
+        nCountStart_ = configured;
+        if (isMain()) markLogbookChanged();
+    }
+    return nCountStart_;
+}
+
+qint64 Logbuch::setCountStart(qint64 n) {
+    const qint64 value = n > 0 ? toUint32(n) : toUint32(logbuchSettings().countStart);
+    if (value != nCountStart_) {
+        nCountStart_ = value;
+        if (isMain()) markLogbookChanged();
+    }
+    return nCountStart_;
+}
+
+void Logbuch::checkTandem(const QDate& date) {
+    const QDate d = date.isValid() ? date : QDate::currentDate();
+    dCheckDate_ = d;
+    nTandemLast90D_ = 0;
+    nCheckLast3Y_ = 0;
+    for (const FlightPtr& f : aFlights_) {
+        if (!f) continue;
+        if (f->isValidCheckflug(d)) ++nCheckLast3Y_;
+        if (f->isValidTandem(d)) ++nTandemLast90D_;
+    }
+}
+
+QString Logbuch::id() const {
+    return stripDir(pathWithoutExt(cActualPath_), true) + QLatin1Char('(') +
+           QString::number(count()) + QLatin1Char(')');
+}
+
+QVariantList* Logbuch::valueList(const QString& symbol) {
+    const QString s = symbol.toUpper();
+    if (s == QLatin1String("PILOT") || s == QLatin1String("PILOT2")) return &aPilots_;
+    if (s == QLatin1String("PILOTJOB") || s == QLatin1String("PILOT2JOB")) return &aPilotJobs_;
+    if (s == QLatin1String("WING")) return &aWings_;
+    if (s == QLatin1String("AREA")) return &aAreas_;
+    if (s == QLatin1String("START")) return &aStarts_;
+    if (s == QLatin1String("LAND")) return hasFlightClass() ? &aStarts_ : &aLands_;
+    if (s == QLatin1String("REGISTRATION")) return &aRegistrations_;
+    if (s == QLatin1String("PASSENGER")) return &aPassengers_;
+    if (s == QLatin1String("HARNESS")) return &aHarnesses_;
+    return nullptr;
+}
+
+}  // namespace vs

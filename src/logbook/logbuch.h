@@ -1,0 +1,203 @@
+#pragma once
+// The logbook: every flight of the pilot, the value lists behind the editor's combo boxes,
+// the path of the logbook file, its flight class, the offset of the running flight numbers
+// and the counts behind the tandem and check-flight rules. The whole logbook, flights
+// included, is one object file whose first line is a JSON comment with its key figures.
+//
+//   auto logbook = Logbuch::readFile(path);  // null when the file cannot be read
+//   setMainLogbuch(logbook);                 // the one logbook that flights and windows use
+//   logbook->setActualPath(path);            // the main logbook keeps dated daily backups
+//   logbook->addFlight(flight, false, 0, false, true);
+//   logbook->writeToFile({}, false);         // newest first, to the actual path
+//
+// Beside its file every logbook keeps a folder of flight files (IGC and KML files,
+// pictures), named like the file without its extension (extDataDir()).
+//
+// User-interface thread only.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+#include "logbook/flight.h"
+#include "logbook/value_lists.h"
+#include "persistence/persistent.h"
+#include "tracks/raw_flight.h"
+
+namespace vs {
+
+class Progress;
+
+// What the logbook reads of the settings and of the run; the application core fills it.
+struct LogbuchSettings {
+    qint64 countStart = 0;           // COUNTSTART: offset of the running numbers
+    bool noCheckImageSizes = false;  // NOCHECKIMAGESIZES: the photo column does not recount
+    QString versionText;             // the program version text
+    QDate startupDate;               // the date on which this run started
+};
+// The current values: the build's version text and today until the application core sets them.
+LogbuchSettings& logbuchSettings();
+
+// The windows and lists that the logbook tells or asks. An empty member does nothing (the
+// confirmation falls back to a yes/no box).
+struct LogbuchServices {
+    // SDILOGBUCH:SETCHANGE: TRUE marks the main logbook as changed. Empty while there is no
+    // main window.
+    std::function<void(bool)> setChange;
+    // SHOWHTML: shows the text and answers TRUE when the user confirms.
+    std::function<bool(const QString& html, const QString& caption)> showHtml;
+    // DLGUPLOAD: the upload dialog for an IGC file (name without extension, its text).
+    std::function<void(const QString& name, const QString& igcText)> upload;
+    // The main place list (not owned).
+    PlaceLookup* places = nullptr;
+    // GETLOCATIONBYAREAANDNAME: the main place list holds a place of that area and name.
+    std::function<bool(const QString& area, const QString& name)> placeByAreaAndName;
+};
+LogbuchServices& logbuchServices();
+
+// PENDINGLOGBOOKCHANGE: a change noticed before the main window existed.
+bool pendingLogbookChange();
+void setPendingLogbookChange(bool pending);
+// Tells the main window that the main logbook changed; while there is none, sets the
+// pending flag when asked to.
+void markLogbookChanged(bool pendingWithoutWindow = false);
+
+class Logbuch : public SerializableBusinessObject, public ValueListOwner, public RawFlightLogbook {
+public:
+    VS_PERSISTENT(Logbuch)
+
+    // A bare logbook, as the object reader creates it; create() also runs init().
+    Logbuch() = default;
+    ~Logbuch() override;
+    static std::shared_ptr<Logbuch> create();
+    // INIT: empty lists, then the set-up hook.
+    void init();
+    // DESTROY: empties the ten lists; the flights themselves are left alone.
+    Logbuch& destroy();
+
+    // The logbook of an object file; null when the file is missing, cannot be read or does
+    // not hold a logbook. The file is never changed.
+    static std::shared_ptr<Logbuch> readFile(const QString& path);
+
+    // ---- stored form ----------------------------------------------------------------------
+    std::optional<QVariantList> serialize() const override;
+    int chunks() const override { return 100; }
+    // After loading: empty list repaired, COUNTSTART adopted, an unsorted list sorted oldest
+    // first and numbered, tandem counts refreshed.
+    void deserialize() override;
+    // Refuses (with a message) while a flight lies after the start-up date; sorts newest
+    // first; an empty path means the actual path. FALSE when nothing was written, also when
+    // there is no path at all. The actual path does not change.
+    bool writeToFile(const QString& path, bool oneLine) override;
+    // The head line: VERSION, TIMESTAMP, COUNT, LASTFLIGHT, FIRSTFLIGHT, SORTED.
+    ObjectPtr metadata() const override;
+    std::optional<QString> asString() const override { return QStringLiteral("LOGBUCH"); }
+
+    // ---- path, folder, numbers ------------------------------------------------------------
+    QString actualPath() const { return cActualPath_; }
+    // Stores the path; the main logbook first keeps the dated daily backup of the file.
+    void setActualPath(const QString& path);
+    // The flight-file folder beside the file (its path without extension, ending in "/"),
+    // created when missing; created tells whether this call made it. Empty without a path.
+    QString extDataDir(bool* created);
+    QString extDataDir() override { return extDataDir(nullptr); }
+    // COUNTSTART: adopts the settings' value while the logbook's is 0.
+    qint64 countStart();
+    // 0 takes the settings' value.
+    qint64 setCountStart(qint64 n);
+    // Recounts the tandem and check flights at the date (null: today).
+    void checkTandem(const QDate& date = QDate());
+    bool tandemOk() const { return nTandemLast90D_ > 2; }
+    bool checkOk() const { return nCheckLast3Y_ > 0; }
+    qint64 tandemLast90D() const { return nTandemLast90D_; }
+    qint64 checkLast3Y() const { return nCheckLast3Y_; }
+    QDate checkDate() const { return dCheckDate_; }
+    // The file name without folder and extension, and the flight count: "Flugbuch(245)".
+    QString id() const;
+    QString version() const { return version_; }
+    bool isMain() const;
+
+    // ---- flights (logbuch_flights.cpp) ----------------------------------------------------
+    int count() const { return static_cast<int>(aFlights_.size()); }
+    QList<FlightPtr>& flights() { return aFlights_; }
+    const QList<FlightPtr>& flights() const { return aFlights_; }
+    // Positions count from 1; 0 means none.
+    FlightPtr getFlight(int position) const;
+    int getFlightIndex(const Flight& flight) const;
+    int getFlightIndexById(const QString& id) const;
+    // IGC names compare ignoring letter case.
+    int getFlightIndexByIgc(const QString& igcName) override;
+    int getFlightIndexByRawId(const RawFlight& raw) const;
+    // The position of the added or replaced flight; 0 when the logbook already holds it (by
+    // identity, else by IGC name) and replace is FALSE.
+    int addFlight(const FlightPtr& flight, bool replace, int mark, bool noPlaces, bool renumber);
+    void removeFlight(const FlightPtr& flight, bool renumber);
+    // Running numbers: COUNTSTART + the position in date and take-off order, oldest first;
+    // the list keeps its order.
+    void updateIndex();
+    bool sorted() const { return lSorted_; }
+    bool setSorted(bool sorted) { return lSorted_ = sorted; }
+    // Newest first for display, flight files, value lists and places.
+    void recalc(bool updateFiles, bool force);
+    int countMarked() const;
+    FlightPtr createFlight() const;
+    QString setFlightClass(const QString& flightClass);
+    QString flightClass() const { return symFlightClass_.name; }
+
+    // ---- flight files (flight_files.cpp) ---------------------------------------------------
+    // Copies the flights' IGC, KML and attached files from the source folder (empty: the
+    // data folder) into the flight-file folder: with a given source, or when this call
+    // created the folder.
+    void updateExtFiles(const QString& sourceFolder = QString(), Progress* progress = nullptr);
+    // Lists the files of the flight-file folder that no flight owns and the IGC and KML
+    // backups, and deletes exactly those after the user agreed. Answers the number deleted.
+    int removeOrphanedIgcs();
+
+    // ---- value lists (ValueListOwner) -----------------------------------------------------
+    QVariantList* valueList(const QString& symbol) override;
+    bool hasFlightClass() const override { return !symFlightClass_.name.isEmpty(); }
+
+    // The sort key of a flight: date as yyyyMMdd, then the take-off time.
+    static QString sortKey(const Flight& flight);
+
+protected:
+    // _SETUP: hook called last by init().
+    virtual void setup() {}
+
+private:
+    void sortFlights(bool newestFirst);
+    void keepDailyBackup(const QString& path);
+
+    QList<FlightPtr> aFlights_;
+    QVariantList aPilots_;
+    QVariantList aWings_;
+    QVariantList aAreas_;
+    QVariantList aStarts_;
+    QVariantList aLands_;
+    QVariantList aPassengers_;
+    QVariantList aHarnesses_;
+    QVariantList aRegistrations_;
+    QVariantList aPilotJobs_;
+    QString cActualPath_;
+    qint64 nTandemLast90D_ = 0;
+    qint64 nCheckLast3Y_ = 0;
+    QDate dCheckDate_;
+    Symbol symFlightClass_;
+    qint64 nCountStart_ = 0;
+    bool lSorted_ = false;
+    QString version_;
+};
+using LogbuchPtr = std::shared_ptr<Logbuch>;
+
+// The main logbook: the one whose value lists, flight-file folder and window the flights
+// use. Setting it installs it for value lists, raw flights and file-name controls.
+LogbuchPtr mainLogbuch();
+void setMainLogbuch(LogbuchPtr logbook);
+
+// A path without the extension of its file-name part (a "." in a folder name stays).
+QString pathWithoutExt(const QString& path);
+
+}  // namespace vs

@@ -1,0 +1,49 @@
+#pragma once
+// Closing distances of triangles. For turn points i < k the closing distance cd(i, k) is the
+// shortest distance between a fix at or before i (the start) and a fix at or after k (the
+// finish). It falls as i grows and rises as k grows.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "optimizer/fix_tree.h"
+
+namespace vs {
+
+struct ClosingPair {
+    double distance = 0.0;
+    int start = 0;
+    int finish = 0;
+};
+
+class ClosingDistances {
+public:
+    ClosingDistances(const FixTree& tree, std::span<const TrackFix> fixes,
+                     const TrackMetric& metric, std::size_t memoryLimit);
+
+    // A value at most cd(i, k) for every i <= x and k >= y (x < y): cd(x, y) when it is known,
+    // else the bound of the blocks that hold x and y.
+    double lowerBound(int x, int y) const;
+    // cd(x, y) exactly, with the pair of fixes that gives it (x < y).
+    ClosingPair exact(int x, int y);
+
+private:
+    ClosingPair nearest(int a0, int a1, int b0, int b1, ClosingPair best);
+    std::size_t cell(int i, int k) const;
+
+    const FixTree& tree_;
+    std::span<const TrackFix> fixes_;
+    const TrackMetric& metric_;
+    int blockSize_ = 1;
+    int blockShift_ = 0;
+    int blocks_ = 0;
+    std::vector<float> table_;  // chords by pairs of blocks, see cell()
+    std::unordered_map<std::uint64_t, ClosingPair> known_;
+    std::size_t maxKnown_ = 0;
+    std::vector<std::uint32_t> prefix_, suffix_;
+};
+
+}  // namespace vs

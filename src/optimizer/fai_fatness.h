@@ -1,0 +1,30 @@
+#pragma once
+// How wide an FAI triangle must be. A triangle whose every leg is at least a share r > 1/4
+// of its perimeter c has all its heights at least sqrt(r - 1/4) c (least for the sides r,
+// r and 1 - 2r); for FAI triangles (r = 28 %) that is about 17 % of the perimeter. So the
+// fixes of an FAI triangle never fit in a strip narrower than that, and a strip bounds the
+// perimeter of any FAI triangle in it.
+
+#include <vector>
+
+#include "optimizer/track_metric.h"
+
+namespace vs {
+
+class FaiFatness {
+public:
+    // Bounds for perimeters up to `largestPerimeter` metres under the metric's bounds.
+    FaiFatness(const TrackMetric& metric, double largestPerimeter);
+
+    // A perimeter no FAI triangle reaches whose fixes lie, as TrackMetric::embed places
+    // them, in a strip of the given width in the plane of the first two coordinates and at
+    // most dz apart in the third; infinity when nothing is known.
+    double perimeterBound(double width, double dz) const;
+
+private:
+    std::vector<double> perimeter_;  // the table's perimeters, growing by a fixed factor
+    std::vector<double> width_;      // least width of a triangle from this perimeter on
+    std::vector<double> shortLeg_;   // least chord of a 28 % leg, times 0.01
+};
+
+}  // namespace vs

@@ -1,0 +1,180 @@
+#include "optimizer/fix_tree.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace vs {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kStep = 2.0 * kPi / FixTree::kDirections;
+
+struct DirectionTable {
+    double c[FixTree::kDirections];
+    double s[FixTree::kDirections];
+    DirectionTable() {
+        for (int d = 0; d < FixTree::kDirections; ++d) {
+            c[d] = std::cos(d * kStep);
+            s[d] = std::sin(d * kStep);
+        }
+    }
+};
+const DirectionTable kTable;
+const double* const kCos = kTable.c;
+const double* const kSin = kTable.s;
+
+double gap(double a0, double a1, double b0, double b1) {
+    return std::max({0.0, a0 - b1, b0 - a1});
+}
+
+double span(double a0, double a1, double b0, double b1) {
+    return std::max(std::abs(a1 - b0), std::abs(b1 - a0));
+}
+
+}  // namespace
+
+double minChord(const Box& a, const Box& b) {
+    const double dx = gap(a.x0, a.x1, b.x0, b.x1);
+    const double dy = gap(a.y0, a.y1, b.y0, b.y1);
+    const double dz = gap(a.z0, a.z1, b.z0, b.z1);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double maxChord(const Box& a, const Box& b) {
+    const double dx = span(a.x0, a.x1, b.x0, b.x1);
+    const double dy = span(a.y0, a.y1, b.y0, b.y1);
+    const double dz = span(a.z0, a.z1, b.z0, b.z1);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double maxThirdGap(const Box& a, const Box& b) {
+    return span(a.z0, a.z1, b.z0, b.z1);
+}
+
+Corners cornersOf(const Box& b) {
+    Corners c;
+    const int nx = b.x0 == b.x1 ? 1 : 2;
+    const int ny = b.y0 == b.y1 ? 1 : 2;
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            c.x[c.count] = i == 0 ? b.x0 : b.x1;
+            c.y[c.count] = j == 0 ? b.y0 : b.y1;
+            ++c.count;
+        }
+    }
+    return c;
+}
+
+FixTree::FixTree(std::span<const TrackFix> fixes, const TrackMetric& metric)
+    : n_(static_cast<int>(fixes.size())) {
+    while ((1 << levels_) < std::max(n_, 1)) ++levels_;
+    leafBase_ = 1u << levels_;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    // Nodes past the last leaf hold no fix and are never looked at.
+    const std::size_t nodes = leafBase_ + static_cast<std::size_t>(n_);
+    boxes_.assign(nodes, Box{inf, -inf, inf, -inf, inf, -inf});
+    same_.assign(nodes, 0);
+    support_.assign(nodes * kDirections, -std::numeric_limits<float>::infinity());
+    for (int i = 0; i < n_; ++i) {
+        const Vec3 p = metric.embed(fixes[i]);
+        boxes_[leafBase_ + i] = Box{p[0], p[0], p[1], p[1], p[2], p[2]};
+        same_[leafBase_ + i] = 1;
+        for (int d = 0; d < kDirections; ++d) {
+            const double v = kCos[d] * p[0] + kSin[d] * p[1];
+            float f = static_cast<float>(v);
+            if (f < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+            support_[(leafBase_ + i) * kDirections + d] = f;
+        }
+    }
+    for (std::uint32_t id = leafBase_ - 1; id >= 1; --id) {
+        if (!exists(id)) continue;
+        const std::uint32_t l = 2 * id, r = 2 * id + 1;
+        if (!exists(r)) {
+            boxes_[id] = boxes_[l];
+            same_[id] = same_[l];
+            std::copy_n(&support_[l * kDirections], kDirections, &support_[id * kDirections]);
+            continue;
+        }
+        for (int d = 0; d < kDirections; ++d) {
+            support_[id * kDirections + d] =
+                std::max(support_[l * kDirections + d], support_[r * kDirections + d]);
+        }
+        const Box& a = boxes_[l];
+        const Box& b = boxes_[r];
+        boxes_[id] = Box{std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.y0, b.y0),
+                         std::max(a.y1, b.y1), std::min(a.z0, b.z0), std::max(a.z1, b.z1)};
+        same_[id] = same_[l] && same_[r] && fixes[lo(l)].lat == fixes[lo(r)].lat &&
+                    fixes[lo(l)].lon == fixes[lo(r)].lon;
+    }
+}
+
+int FixTree::lo(std::uint32_t id) const {
+    const int depth = std::bit_width(id) - 1;
+    const int shift = levels_ - depth;
+    return static_cast<int>((id - (1u << depth)) << shift);
+}
+
+int FixTree::hi(std::uint32_t id) const {
+    const int depth = std::bit_width(id) - 1;
+    const int shift = levels_ - depth;
+    return std::min(lo(id) + (1 << shift), n_) - 1;
+}
+
+double FixTree::extent(std::uint32_t id) const {
+    const Box& b = boxes_[id];
+    return (b.x1 - b.x0) * (b.x1 - b.x0) + (b.y1 - b.y0) * (b.y1 - b.y0);
+}
+
+void FixTree::cover(int first, int last, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    std::uint32_t l = leafBase_ + static_cast<std::uint32_t>(first);
+    std::uint32_t r = leafBase_ + static_cast<std::uint32_t>(last) + 1;
+    while (l < r) {
+        if (l & 1) out.push_back(l++);
+        if (r & 1) out.push_back(--r);
+        l >>= 1;
+        r >>= 1;
+    }
+}
+
+double FixTree::stripWidth(std::span<const std::uint32_t> ids, double nx, double ny) const {
+    // A direction between two of the table lies in their cone: n = l1 d1 + l2 d2 with l1, l2
+    // >= 0, so the projection on n is at most l1 h1 + l2 h2, and on -n at most l1 h1' +
+    // l2 h2' with the opposite directions.
+    double a = std::atan2(ny, nx);
+    if (a < 0.0) a += 2.0 * kPi;
+    const int d = std::min(static_cast<int>(a / kStep), kDirections - 1);
+    const int e = (d + 1) % kDirections;
+    const double det = kCos[d] * kSin[e] - kSin[d] * kCos[e];
+    const double l1 = std::max(0.0, (nx * kSin[e] - ny * kCos[e]) / det);
+    const double l2 = std::max(0.0, (kCos[d] * ny - kSin[d] * nx) / det);
+    const int half = kDirections / 2;
+    double ahead = -std::numeric_limits<double>::infinity();
+    double behind = -std::numeric_limits<double>::infinity();
+    for (std::uint32_t id : ids) {
+        ahead = std::max(ahead, l1 * support(id, d) + l2 * support(id, e));
+        behind = std::max(behind, l1 * support(id, (d + half) % kDirections) +
+                                      l2 * support(id, (e + half) % kDirections));
+    }
+    return ahead + behind;
+}
+
+double FixTree::stripWidth(std::span<const std::uint32_t> ids, int d) const {
+    double ahead = -std::numeric_limits<double>::infinity();
+    double behind = -std::numeric_limits<double>::infinity();
+    for (std::uint32_t id : ids) {
+        ahead = std::max(ahead, static_cast<double>(support(id, d)));
+        behind =
+            std::max(behind, static_cast<double>(support(id, (d + kDirections / 2) % kDirections)));
+    }
+    return ahead + behind;
+}
+
+std::uint32_t FixTree::nodeOfSize(int fix, int size) const {
+    return leaf(fix) >> std::countr_zero(static_cast<unsigned>(size));
+}
+
+}  // namespace vs

@@ -1,0 +1,142 @@
+#include "optimizer/track_metric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geo/distance.h"
+
+namespace vs {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kEarthRadius = 6371000.0;  // metres, as the program's great circle
+constexpr double kMetresPerDegree = 111000.0;
+
+// The great-circle distance is an arccosine of a cosine sum; near 0 and near the antipode
+// its rounding is a few decimetres. Bounds widen by this much per leg.
+constexpr double kGreatCircleSlack = 0.5;
+constexpr double kRelativeSlack = 1e-12;
+
+Vec3 unitVector(double lat, double lon) {
+    const double phi = lat / (180.0 / kPi);
+    const double lambda = lon / (180.0 / kPi);
+    return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+}
+
+double dot(const Vec3& a, const Vec3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Vec3 normalized(const Vec3& v) {
+    const double n = std::sqrt(dot(v, v));
+    return {v[0] / n, v[1] / n, v[2] / n};
+}
+
+constexpr int kBisections = 60;
+
+}  // namespace
+
+double TrackMetric::leastChord(double metres) const {
+    double lo = 0.0, hi = 1e-9;
+    while (upperFromChord(hi) < metres) {
+        if (hi > 1e9) return hi;
+        hi *= 2.0;
+    }
+    for (int i = 0; i < kBisections; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        (upperFromChord(mid) < metres ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+double TrackMetric::mostChord(double metres) const {
+    double lo = 0.0, hi = 1e-9;
+    while (lowerFromChord(hi) <= metres) {
+        if (hi > 1e9) return std::numeric_limits<double>::infinity();
+        hi *= 2.0;
+    }
+    for (int i = 0; i < kBisections; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        (lowerFromChord(mid) <= metres ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+double GreatCircleDistance::operator()(const TrackFix& a, const TrackFix& b) const {
+    return distBtwn(a.lon, a.lat, b.lon, b.lat, kDistGreatCircle) * 1000.0;
+}
+
+void GreatCircleDistance::prepare(std::span<const TrackFix> fixes) {
+    if (fixes.empty()) return;
+    Vec3 sum{0.0, 0.0, 0.0};
+    for (const TrackFix& f : fixes) {
+        const Vec3 u = unitVector(f.lat, f.lon);
+        for (int i = 0; i < 3; ++i) sum[i] += u[i];
+    }
+    // A track spread round the globe has no middle; its first fix serves.
+    up_ = dot(sum, sum) > 1e-6 * static_cast<double>(fixes.size()) * fixes.size()
+              ? normalized(sum)
+              : unitVector(fixes.front().lat, fixes.front().lon);
+    const Vec3 pole{0.0, 0.0, 1.0};
+    const Vec3 side = cross(pole, up_);
+    east_ = dot(side, side) > 1e-12 ? normalized(side) : Vec3{0.0, 1.0, 0.0};
+    north_ = cross(up_, east_);
+}
+
+Vec3 GreatCircleDistance::embed(const TrackFix& fix) const {
+    const Vec3 u = unitVector(fix.lat, fix.lon);
+    return {dot(u, east_), dot(u, north_), dot(u, up_)};
+}
+
+double GreatCircleDistance::upperFromChord(double chord) const {
+    // Points in a box may lie off the sphere; a chord beyond its diameter bounds nothing.
+    if (!(chord <= 2.0)) return 1e12;
+    return 2.0 * kEarthRadius * std::asin(chord / 2.0) * (1.0 + kRelativeSlack) + kGreatCircleSlack;
+}
+
+double GreatCircleDistance::lowerFromChord(double chord) const {
+    const double arc = 2.0 * kEarthRadius * std::asin(std::min(chord, 2.0) / 2.0);
+    return std::max(0.0, arc * (1.0 - kRelativeSlack) - kGreatCircleSlack);
+}
+
+double GreatCircleDistance::leastChord(double metres) const {
+    if (metres <= kGreatCircleSlack) return 0.0;
+    const double angle =
+        (metres - kGreatCircleSlack) / (1.0 + kRelativeSlack) / (2.0 * kEarthRadius);
+    return 2.0 * std::sin(std::min(angle, kPi / 2.0)) * (1.0 - kRelativeSlack);
+}
+
+double GreatCircleDistance::mostChord(double metres) const {
+    const double angle =
+        (metres + kGreatCircleSlack) / (1.0 - kRelativeSlack) / (2.0 * kEarthRadius);
+    return 2.0 * std::sin(std::min(angle, kPi / 2.0)) * (1.0 + kRelativeSlack);
+}
+
+double FlatDistance::operator()(const TrackFix& a, const TrackFix& b) const {
+    return distBtwn(a.lon, a.lat, b.lon, b.lat, kDistFlat) * 1000.0;
+}
+
+double FlatDistance::upperFromChord(double chord) const {
+    return chord * kMetresPerDegree * (1.0 + kRelativeSlack) + 1e-6;
+}
+
+double FlatDistance::lowerFromChord(double chord) const {
+    return std::max(0.0, chord * kMetresPerDegree * (1.0 - kRelativeSlack) - 1e-6);
+}
+
+double FlatDistance::leastChord(double metres) const {
+    return std::max(0.0, (metres - 1e-6) / (kMetresPerDegree * (1.0 + kRelativeSlack))) *
+           (1.0 - kRelativeSlack);
+}
+
+double FlatDistance::mostChord(double metres) const {
+    return (metres + 1e-6) / (kMetresPerDegree * (1.0 - kRelativeSlack)) * (1.0 + kRelativeSlack);
+}
+
+}  // namespace vs

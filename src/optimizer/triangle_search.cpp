@@ -1,0 +1,285 @@
+// Flat and FAI triangles: turn points i < j < k, scored p - cd(i, k) when p >= 5 cd(i, k).
+//
+// Bound of three ranges: the perimeter over the corners of the boxes (convex, as for the
+// free distance), less a lower bound of the closing distance. An FAI triangle is also at
+// most 25/7 of its shortest leg, and it is fat: no strip narrower than about 17 % of its
+// perimeter holds it, which rules out ranges that lie along one line (a ridge flown to
+// and fro). Ranges whose legs cannot all reach 28 % hold no FAI triangle, ranges whose
+// legs all must hold no flat one.
+
+#include "optimizer/fai_fatness.h"
+#include "optimizer/route_search.h"
+
+#include <cmath>
+#include <memory>
+
+namespace vs {
+
+namespace {
+
+constexpr std::size_t kPoints = 3;
+using TriangleRanges = Ranges<kPoints>;
+
+bool isFaiShaped(double a, double b, double c, double p) {
+    return 25.0 * a >= 7.0 * p && 25.0 * b >= 7.0 * p && 25.0 * c >= 7.0 * p;
+}
+
+class TriangleProblem {
+public:
+    // `fatness` is needed for the search of FAI triangles only.
+    TriangleProblem(SearchContext& ctx, bool fai, OptimizedRoute& route,
+                    const FaiFatness* fatness = nullptr)
+        : ctx_(ctx), fai_(fai), route_(route), fatness_(fatness) {}
+
+    double best() const { return route_.distance; }
+
+    bool prepare(TriangleRanges& r) const { return narrowRanges<kPoints>(ctx_.tree, r, 1); }
+
+    double bound(const TriangleRanges& r) const {
+        const FixTree& t = ctx_.tree;
+        const TrackMetric& m = ctx_.metric;
+        const Box& bi = t.box(r[0]);
+        const Box& bj = t.box(r[1]);
+        const Box& bk = t.box(r[2]);
+        const double ij = m.upperFromChord(maxChord(bi, bj));
+        const double jk = m.upperFromChord(maxChord(bj, bk));
+        const double ik = m.upperFromChord(maxChord(bi, bk));
+        const double lij = m.lowerFromChord(minChord(bi, bj));
+        const double ljk = m.lowerFromChord(minChord(bj, bk));
+        const double lik = m.lowerFromChord(minChord(bi, bk));
+        const double closing = ctx_.closing.lowerBound(t.hi(r[0]), t.lo(r[2]));
+        double cap = ij + jk + ik;
+        if (fai_) {
+            if (18.0 * ij < 7.0 * (ljk + lik) || 18.0 * jk < 7.0 * (lij + lik) ||
+                18.0 * ik < 7.0 * (lij + ljk)) {
+                return kNoRoute;
+            }
+            cap = std::min(cap, 25.0 / 7.0 * std::min({ij, jk, ik}));
+            if (fatness_ && cap - closing > best()) {
+                cap =
+                    std::min(cap, fatness_->perimeterBound(stripWidth(r), thirdSpread(bi, bj, bk)));
+            }
+        } else if (18.0 * lij >= 7.0 * (jk + ik) && 18.0 * ljk >= 7.0 * (ij + ik) &&
+                   18.0 * lik >= 7.0 * (ij + jk)) {
+            return kNoRoute;
+        }
+        if (cap < 5.0 * closing) return kNoRoute;
+        if (cap - closing <= best()) return cap - closing;
+
+        // The exact closing distance is left to the smallest ranges: on tracks that cross
+        // themselves often it costs far more than it prunes.
+        cap = std::min(cap, cornerPerimeter(bi, bj, bk));
+        if (cap < 5.0 * closing) return kNoRoute;
+        return cap - closing;
+    }
+
+    // Every triangle of ranges of at most kSmallRange fixes.
+    void exhaust(const TriangleRanges& r) {
+        const FixTree& t = ctx_.tree;
+        const int i0 = t.lo(r[0]), i1 = t.hi(r[0]);
+        const int j0 = t.lo(r[1]), j1 = t.hi(r[1]);
+        const int k0 = t.lo(r[2]), k1 = t.hi(r[2]);
+        double dij[kSmallRange][kSmallRange], djk[kSmallRange][kSmallRange];
+        for (int i = i0; i <= i1; ++i) {
+            for (int j = std::max(j0, i + 1); j <= j1; ++j)
+                dij[i - i0][j - j0] = ctx_.distance(i, j);
+        }
+        for (int j = j0; j <= j1; ++j) {
+            for (int k = std::max(k0, j + 1); k <= k1; ++k)
+                djk[j - j0][k - k0] = ctx_.distance(j, k);
+        }
+        for (int i = i0; i <= i1; ++i) {
+            for (int k = std::max(k0, i + 2); k <= k1; ++k) {
+                // The exact closing distance is asked only for triangles of the right shape
+                // that could beat the best even with the least closing distance.
+                const double ik = ctx_.distance(i, k);
+                const double least = ctx_.closing.lowerBound(i, k);
+                bool candidate = false;
+                for (int j = std::max(j0, i + 1); j <= std::min(j1, k - 1); ++j) {
+                    const double a = dij[i - i0][j - j0];
+                    const double b = djk[j - j0][k - k0];
+                    const double p = a + b + ik;
+                    if (isFaiShaped(a, b, ik, p) == fai_ && p >= 5.0 * least &&
+                        p - least > best()) {
+                        candidate = true;
+                        break;
+                    }
+                }
+                if (!candidate) continue;
+                const ClosingPair closing = ctx_.closing.exact(i, k);
+                for (int j = std::max(j0, i + 1); j <= std::min(j1, k - 1); ++j) {
+                    offer(i, j, k, dij[i - i0][j - j0], djk[j - j0][k - k0], ik, closing);
+                }
+            }
+        }
+    }
+
+    // A triangle with its legs i-j, j-k, i-k and closing pair.
+    void offer(int i, int j, int k, double a, double b, double c, const ClosingPair& closing) {
+        const double p = a + b + c;
+        if (isFaiShaped(a, b, c, p) != fai_ || p < 5.0 * closing.distance) return;
+        const double value = p - closing.distance;
+        if (!(value > route_.distance)) return;
+        route_.found = true;
+        route_.distance = value;
+        route_.perimeter = p;
+        route_.closing = closing.distance;
+        route_.points = {closing.start, i, j, k, closing.finish};
+        (fai_ ? ctx_.control.best().faiTriangle : ctx_.control.best().flatTriangle) = value;
+    }
+
+private:
+    // Narrowest strip found that holds the three ranges: across each line between the
+    // middles of two boxes, and across each direction of the support table.
+    double stripWidth(const TriangleRanges& r) const {
+        const FixTree& t = ctx_.tree;
+        double least = std::numeric_limits<double>::infinity();
+        for (int a = 0; a < 3; ++a) {
+            const Box& p = t.box(r[a]);
+            const Box& q = t.box(r[(a + 1) % 3]);
+            const double dx = (q.x0 + q.x1 - p.x0 - p.x1) / 2.0;
+            const double dy = (q.y0 + q.y1 - p.y0 - p.y1) / 2.0;
+            const double length = std::sqrt(dx * dx + dy * dy);
+            if (length > 0.0) least = std::min(least, t.stripWidth(r, -dy / length, dx / length));
+        }
+        for (int d = 0; d < FixTree::kDirections / 2; ++d)
+            least = std::min(least, t.stripWidth(r, d));
+        return least + 1e-12;  // the rounding of the support values' blend
+    }
+
+    static double thirdSpread(const Box& a, const Box& b, const Box& c) {
+        return std::max({a.z1, b.z1, c.z1}) - std::min({a.z0, b.z0, c.z0});
+    }
+
+    double cornerPerimeter(const Box& bi, const Box& bj, const Box& bk) const {
+        const Corners ci = cornersOf(bi), cj = cornersOf(bj), ck = cornersOf(bk);
+        double tij[4][4], tjk[4][4], tki[4][4];
+        legTable(ci, cj, maxThirdGap(bi, bj), tij);
+        legTable(cj, ck, maxThirdGap(bj, bk), tjk);
+        legTable(ck, ci, maxThirdGap(bk, bi), tki);
+        double most = kNoRoute;
+        for (int a = 0; a < ci.count; ++a) {
+            for (int b = 0; b < cj.count; ++b) {
+                for (int c = 0; c < ck.count; ++c) {
+                    most = std::max(most, tij[a][b] + tjk[b][c] + tki[c][a]);
+                }
+            }
+        }
+        return most;
+    }
+
+    void legTable(const Corners& a, const Corners& b, double dz, double out[4][4]) const {
+        for (int i = 0; i < a.count; ++i) {
+            for (int j = 0; j < b.count; ++j) {
+                const double dx = a.x[i] - b.x[j];
+                const double dy = a.y[i] - b.y[j];
+                out[i][j] = ctx_.metric.upperFromChord(std::sqrt(dx * dx + dy * dy + dz * dz));
+            }
+        }
+    }
+
+    SearchContext& ctx_;
+    bool fai_;
+    OptimizedRoute& route_;
+    const FaiFatness* fatness_;
+};
+
+}  // namespace
+
+void searchTriangle(SearchContext& ctx, bool fai, OptimizedRoute& route) {
+    if (ctx.tree.size() < 3) {
+        route.proven = true;
+        return;
+    }
+    std::unique_ptr<FaiFatness> fatness;
+    if (fai) {
+        const Box& all = ctx.tree.box(FixTree::kRoot);
+        const double diameter = ctx.metric.upperFromChord(maxChord(all, all));
+        fatness = std::make_unique<FaiFatness>(ctx.metric, 3.0 * diameter);
+    }
+    TriangleProblem problem(ctx, fai, route, fatness.get());
+    route.proven = branchAndBound<kPoints>(problem, ctx.tree, ctx.control, ctx.memoryLimit);
+}
+
+// The sample search of all three kinds lives here too: it shares the triangle rules.
+void sampleRoutes(SearchContext& ctx, OptimizedRoute& freeDistance, OptimizedRoute& flatTriangle,
+                  OptimizedRoute& faiTriangle) {
+    const int n = ctx.tree.size();
+    if (n == 0) return;
+    // A quarter of a short track: its search still has work to do, which keeps the bounds
+    // honest where the sample alone would already be exhaustive.
+    const int m = std::clamp(n / 4, std::min(n, 2), 128);
+    std::vector<int> idx(m);
+    for (int a = 0; a < m; ++a) {
+        idx[a] =
+            m == 1 ? 0 : static_cast<int>(std::lround(static_cast<double>(a) * (n - 1) / (m - 1)));
+    }
+    std::vector<double> d(static_cast<std::size_t>(m) * m, 0.0);
+    auto at = [&](std::vector<double>& v, int a, int b) -> double& {
+        return v[static_cast<std::size_t>(a) * m + b];
+    };
+    for (int a = 0; a < m; ++a) {
+        for (int b = a + 1; b < m; ++b) at(d, a, b) = at(d, b, a) = ctx.distance(idx[a], idx[b]);
+    }
+
+    // Free distance, leg by leg.
+    std::vector<double> val(m, 0.0), next(m);
+    std::vector<int> from(static_cast<std::size_t>(5) * m, 0);
+    for (int k = 1; k < 5; ++k) {
+        for (int q = 0; q < m; ++q) {
+            double most = kNoRoute;
+            for (int p = 0; p <= q; ++p) {
+                const double v = val[p] + at(d, p, q);
+                if (v > most) {
+                    most = v;
+                    from[k * m + q] = p;
+                }
+            }
+            next[q] = most;
+        }
+        val.swap(next);
+    }
+    const int last = static_cast<int>(std::max_element(val.begin(), val.end()) - val.begin());
+    freeDistance.found = true;
+    freeDistance.distance = val[last];
+    for (int k = 4, p = last; k >= 0; --k) {
+        freeDistance.points[k] = idx[p];
+        p = from[k * m + p];
+    }
+
+    // Triangles, with the closing distance over the sample (never below the true one).
+    std::vector<double> cd(static_cast<std::size_t>(m) * m, 0.0);
+    for (int a = 0; a < m; ++a) {
+        for (int b = m - 1; b > a; --b) {
+            double v = at(d, a, b);
+            if (a > 0) v = std::min(v, at(cd, a - 1, b));
+            if (b + 1 < m) v = std::min(v, at(cd, a, b + 1));
+            at(cd, a, b) = v;
+        }
+    }
+    double bestValue[2] = {kNoRoute, kNoRoute};  // flat, FAI
+    std::array<int, 3> bestPoints[2] = {};
+    for (int a = 0; a < m; ++a) {
+        for (int c = a + 2; c < m; ++c) {
+            const double closing = at(cd, a, c);
+            for (int b = a + 1; b < c; ++b) {
+                const double p = at(d, a, b) + at(d, b, c) + at(d, a, c);
+                if (p < 5.0 * closing) continue;
+                const int kind = isFaiShaped(at(d, a, b), at(d, b, c), at(d, a, c), p) ? 1 : 0;
+                if (p - closing > bestValue[kind]) {
+                    bestValue[kind] = p - closing;
+                    bestPoints[kind] = {a, b, c};
+                }
+            }
+        }
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        if (bestValue[kind] == kNoRoute) continue;
+        const auto [a, b, c] = bestPoints[kind];
+        TriangleProblem problem(ctx, kind == 1, kind == 1 ? faiTriangle : flatTriangle);
+        problem.offer(idx[a], idx[b], idx[c], at(d, a, b), at(d, b, c), at(d, a, c),
+                      ctx.closing.exact(idx[a], idx[c]));
+    }
+}
+
+}  // namespace vs

@@ -1,0 +1,308 @@
+#include "tracks/flight_analysis.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/call_stack.h"
+#include "foundation/error.h"
+#include "foundation/profiler.h"
+#include "foundation/trace.h"
+#include "geo/distance.h"
+#include "geo/elevation.h"
+#include "tracks/plausibility.h"
+
+namespace vs {
+
+namespace {
+
+constexpr qint32 kUnknownTerrain = 9999;
+// Speed and glide are measured over just more than five seconds of accepted points.
+constexpr double kSpeedWindow = 5.1;
+constexpr double kSinkingClimb = -1.0;
+constexpr double kMaxGlide = 20.0;
+
+TerrainFunction& terrainFunction() {
+    static TerrainFunction function;
+    return function;
+}
+
+ThermalSearchFactory& thermalSearchFactory() {
+    static ThermalSearchFactory factory;
+    return factory;
+}
+
+qint32 defaultTerrain(double laenge, double breite) {
+    int error = 0;
+    return getHoehe(laenge, breite, error, 1, false);
+}
+
+}  // namespace
+
+ThermalSearch::~ThermalSearch() = default;
+
+void setTerrainFunction(TerrainFunction function) {
+    terrainFunction() = std::move(function);
+}
+
+qint32 analysisTerrain(double laenge, double breite) {
+    const qint32 h = protect(
+        [&] {
+            const TerrainFunction& f = terrainFunction();
+            return f ? f(laenge, breite) : defaultTerrain(laenge, breite);
+        },
+        [](const Error&) { return kUnknownTerrain; });
+    return (h == kUnknownTerrain || h == -kUnknownTerrain) ? kUnknownTerrain : h;
+}
+
+void setThermalSearchFactory(ThermalSearchFactory factory) {
+    thermalSearchFactory() = std::move(factory);
+}
+
+void Barogram::analyze(const QString& manualStart, const QString& manualLand, bool build,
+                       int smoothing, std::optional<BaroPointList> rows, bool writeText) {
+    VS_SCOPE("BAROGRAM:_ANALYZE");
+    QElapsedTimer clock;
+    clock.start();
+    VS_PROFILER();
+
+    // 1. Preparation.
+    bool winch = lWinde_;
+    if (outdated()) aThermals_.clear();
+    std::unique_ptr<ThermalSearch> search;
+    if (const ThermalSearchFactory& factory = thermalSearchFactory()) search = factory();
+    const bool thermalsWanted = search && aThermals_.isEmpty() && search->wanted();
+
+    const qint64 wantedSmoothing =
+        smoothing == -1 ? qint64(barogramSettings().glaettung) : qint64(smoothing);
+    const qint32 smoothingSeconds =
+        static_cast<qint32>(std::clamp<qint64>(wantedSmoothing, 1, 86400));
+    setLastAnalyzeGlaettung(smoothingSeconds);
+
+    double prevClimb = -999;
+    nAltStart_ = 0;
+    nAltLand_ = 0;
+    nAltMax_ = 0;
+    nAltMin_ = 10000;
+    nA3_ = 0;
+    nAltMaxAgl_ = 0;
+    nVMax_ = 0;
+    fMaxAscent_ = 0;
+    fMaxDescent_ = 0;
+    nDistance_ = 0;
+    nDistanceMax_ = 0;
+    nSeconds_ = 0;
+    nMaxG_ = std::max(nMaxG_, 1.0);
+    aGraphValues_.clear();
+    cTimeStartManual_ = manualStart;
+    cTimeLandManual_ = manualLand;
+
+    // 2. Build.
+    if (build || rows) build = analyzeBuildPointList(std::move(rows));
+    VS_PROFILER(QStringLiteral("point list"));
+
+    // 3. Ends.
+    if (aPointList_.size() <= 1) {
+        aPointList_.clear();
+        nBreiteStart_ = nLaengeStart_ = nBreiteLand_ = nLaengeLand_ = 0;
+    } else {
+        nBreiteStart_ = static_cast<qint32>(std::lround(aPointList_.first().breite));
+        nLaengeStart_ = static_cast<qint32>(std::lround(aPointList_.first().laenge));
+        nBreiteLand_ = static_cast<qint32>(std::lround(aPointList_.last().breite));
+        nLaengeLand_ = static_cast<qint32>(std::lround(aPointList_.last().laenge));
+    }
+
+    if (aPointList_.isEmpty()) {
+        // 4. Nothing to walk.
+        cPointsAsString_.clear();
+    } else {
+        // 5. Set-up of the walk.
+        const qsizetype total = aPointList_.size();
+        GraphValues& g = aGraphValues_;
+        g.altitude.reserve(total);
+        g.vario.reserve(total);
+        g.speed.reserve(total);
+        g.track.reserve(total);
+        g.distance.reserve(total);
+        g.terrain.reserve(total);
+        g.glide.reserve(total);
+        g.gLoad.reserve(total);
+
+        qint64 first = getTimePos(manualStart);
+        if (first == 0) first = 1;
+        qint64 last = getTimePos(manualLand);
+        if (last == 0) last = total;
+        qint64 count = total;
+
+        nAltStart_ = aPointList_.first().altitude;
+        nAltLand_ = aPointList_.last().altitude;
+        nVMax_ = aPointList_.first().speed;
+        double distanceFromFirst = 0;
+        qint64 largestStep = 0;
+        double prevGlide = 0;
+        qint32 speedMemory = 0;
+        StrucPoint cur;
+        StrucPoint lastValid;
+        StrucPoint lastAccepted;
+
+        // 6. Walk. Invalid points leave the list: kept points are moved down in place, so
+        // position n is always kept + 1 and the points before it are the kept ones.
+        qsizetype kept = 0;
+        for (qsizetype r = 0; r < total; ++r) {
+            if (kept != r) aPointList_[kept] = aPointList_[r];
+            const qint64 n = kept + 1;
+            analyzeUpdateStrucPoint(cur, static_cast<int>(n));
+            const bool inRange = first <= n && n <= last;
+
+            if (cur.valid) {
+                nSeconds_ = static_cast<qint32>(cur.seconds);
+                const qint64 step = qint64(cur.seconds) - qint64(lastValid.seconds);
+                largestStep = std::max(largestStep, step);
+                prevClimb = analyzeCheckRawAscent(lastValid, cur, double(step), prevClimb, inRange);
+                if (thermalsWanted && inRange && cur.valid)
+                    if (auto thermal = search->processFlightPoint(cur)) aThermals_.append(thermal);
+            }
+
+            if (!cur.valid) {
+                --count;
+                last = std::min(last, count);
+                continue;
+            }
+            ++kept;
+
+            if (analyzeCheckLateralAcceleration(lastAccepted, cur, speedMemory, inRange,
+                                                static_cast<quint32>(smoothingSeconds))) {
+                analyzeSetLastValidStrucPoint(lastAccepted, cur);
+                const double x = cur.seconds;
+                g.track.append({cur.laenge, cur.breite, cur.seconds, cur.altitude,
+                                double(cur.climb), double(cur.gLoad)});
+
+                if (cur.breite != 0 || cur.laenge != 0) {
+                    const qint32 terrain =
+                        analysisTerrain(cur.laenge / 100000.0, cur.breite / 100000.0);
+                    if (terrain != kUnknownTerrain) {
+                        g.terrain.append({x, double(terrain)});
+                        nAltMaxAgl_ = std::max(nAltMaxAgl_, cur.altitude - terrain);
+                    }
+                }
+                nMaxG_ = std::max(nMaxG_, double(cur.gLoad));
+
+                // 7. Speed and glide.
+                qint32 speed = 0;
+                double glide = 0;
+                if (cur.breite != 0 && cur.laenge != 0) {
+                    const TrackRow& origin = g.track.first();
+                    distanceFromFirst = distBtwnInteger(origin.laenge, origin.breite, cur.laenge,
+                                                        cur.breite, kDistGreatCircle);
+                    if (inRange) nDistanceMax_ = std::max(nDistanceMax_, distanceFromFirst);
+                    const qsizetype entries = g.track.size();
+                    if (entries > 1) {
+                        qsizetype k = entries - 1;  // 1-based: the entry before this one
+                        int sinkingCount = cur.climb <= kSinkingClimb ? 1 : 0;
+                        int number = 1;
+                        while (k > 1 &&
+                               double(cur.seconds) - g.track[k - 1].seconds <= kSpeedWindow) {
+                            --k;
+                            if (g.track[k - 1].climb <= kSinkingClimb) ++sinkingCount;
+                            ++number;
+                        }
+                        const bool sinking = double(sinkingCount) / number >= 0.5;
+                        const TrackRow& back = g.track[k - 1];
+                        const double span = double(cur.seconds) - back.seconds;
+                        if (span >= kSpeedWindow) {
+                            const double d =
+                                1000.0 * distBtwn(cur.laenge / 100000.0, cur.breite / 100000.0,
+                                                  back.laenge / 100000.0, back.breite / 100000.0,
+                                                  kDistGreatCircle);
+                            speed = static_cast<qint32>(std::trunc(d * 3.6 / span));
+                            if (sinking && speed > 10 && back.altitude > cur.altitude) {
+                                glide = d / (back.altitude - cur.altitude);
+                                if (glide > kMaxGlide) glide = prevGlide;
+                            }
+                        }
+                    }
+                }
+                glide = std::max(glide, 0.0);
+                prevGlide = glide;
+
+                double vario = 0;
+                if (n > smoothingSeconds) {
+                    const BaroPoint& now = aPointList_[n - 1];
+                    const BaroPoint& before = aPointList_[n - 1 - smoothingSeconds];
+                    const double dt = double(now.seconds) - before.seconds;
+                    // Points of equal time give no rate.
+                    if (dt != 0) vario = (double(now.altitude) - before.altitude) / dt;
+                }
+
+                g.altitude.append({x, double(cur.altitude)});
+                g.vario.append({x, inRange ? vario : 0.0});
+                g.speed.append({x, inRange ? double(speed) : 0.0});
+                g.distance.append({x, inRange ? distanceFromFirst : 0.0});
+                g.glide.append({x, inRange ? glide : 0.0});
+                g.gLoad.append({x, inRange ? double(cur.gLoad) : 1.0});
+                if (cur.marker) g.markers.append(x);
+            }
+            analyzeSetLastValidStrucPoint(lastValid, cur);
+        }
+        aPointList_.resize(kept);
+
+        // 8. After the walk.
+        VS_PROFILER(QStringLiteral("walk"));
+        if (!g.track.isEmpty()) {
+            const TrackRow& a = g.track.first();
+            const TrackRow& b = g.track.last();
+            nDistance_ = distBtwnInteger(a.laenge, a.breite, b.laenge, b.breite, kDistGreatCircle);
+        }
+        if (writeText && cPointsAsString_.isEmpty()) cPointsAsString_ = buildPointsText();
+        if (search)
+            for (const auto& thermal : aThermals_)
+                if (thermal) search->finalize(*thermal);
+
+        fMaxAscent_ = 0;
+        fMaxDescent_ = 0;
+        if (aPointList_.size() > 1) {
+            last = std::min<qint64>(last, aPointList_.size());
+            for (qint64 i = first; i <= last; ++i)
+                analyzeUpdateAveragedMaxima(static_cast<quint32>(i), static_cast<quint32>(first),
+                                            static_cast<quint32>(last), kAveragingWindow, winch);
+        }
+        nVMax_ = 0;
+        for (qsizetype i = 1; i <= g.speed.size(); ++i)
+            analyzeUpdateAveragedSpeed(static_cast<quint32>(i), kAveragingWindow);
+
+        // Without a step between valid points there is nothing to scale the passes by.
+        const qint64 passes =
+            largestStep > 0 ? std::llround(double(smoothingSeconds) / double(largestStep)) : 1;
+        const int k = static_cast<int>(std::clamp<qint64>(passes, 1, 1000));
+        smoothen2dArray(g.speed, k);
+        smoothen2dArray(g.glide, k);
+        QList<double> climbs;
+        climbs.reserve(g.track.size());
+        for (const TrackRow& row : g.track) climbs.append(row.climb);
+        smoothenArray(climbs, k);
+        for (qsizetype i = 0; i < climbs.size(); ++i) g.track[i].climb = climbs[i];
+
+        if (traceSwitch()) {
+            VS_TRACE(QStringLiteral("Aufruf     : ") + procNameInfo(1, -1));
+            VS_TRACE(QStringLiteral("Dauer      : ") + QString::number(clock.elapsed() / 1000.0) +
+                     QStringLiteral("s") +
+                     (build ? QStringLiteral(" incl. PointList") : QString()));
+            VS_TRACE(QStringLiteral("Gl\u00e4ttung   : ") + QString::number(smoothingSeconds) +
+                     QStringLiteral("s"));
+            VS_TRACE(QStringLiteral("MaxAscent  : ") + QString::number(fMaxAscent_) +
+                     QStringLiteral("m/s"));
+            VS_TRACE(QStringLiteral("MaxDescent : ") + QString::number(fMaxDescent_) +
+                     QStringLiteral("m/s"));
+            VS_TRACE(QStringLiteral("MaxV       : ") + QString::number(nVMax_) +
+                     QStringLiteral("km/h"));
+            VS_TRACE(QStringLiteral("Thermals   : ") + QString::number(aThermals_.size()));
+            if (search) VS_TRACE(search->limitsText());
+        }
+    }
+
+    // 9. End.
+    lOutdated_ = false;
+    VS_PROFILER(QStringLiteral("analysed"));
+}
+
+}  // namespace vs

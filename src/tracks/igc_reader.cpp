@@ -1,0 +1,487 @@
+#include "tracks/igc_reader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringView>
+#include <climits>
+#include <cmath>
+
+#include "foundation/call_stack.h"
+#include "foundation/file_kinds.h"
+#include "foundation/local_time.h"
+#include "foundation/message_boxes.h"
+#include "foundation/profiler.h"
+#include "foundation/strings.h"
+#include "foundation/texts.h"
+#include "foundation/time_builder.h"
+#include "foundation/trace.h"
+#include "tracks/igc_records.h"
+
+namespace vs {
+
+namespace {
+
+// Minimal B record: "B", time, latitude, longitude, validity and both altitudes.
+constexpr qsizetype kMinBRecordLength = 35;
+// A clock that falls back by more than this has passed midnight UTC.
+constexpr qint64 kMidnightJump = 12 * 3600;
+// G loads outside this range are not accelerations (other data in the same field).
+constexpr double kMaxPlausibleG = 20.0;
+
+IgcDeviceInfoFunction& xctFunction() {
+    static IgcDeviceInfoFunction f;
+    return f;
+}
+
+IgcDeviceInfoFunction& skytraxxFunction() {
+    static IgcDeviceInfoFunction f;
+    return f;
+}
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The leading whole number of a field: blanks skipped, an optional sign, then digits; no
+// digits give 0. Out-of-range values are held to 32 bits.
+qint64 leadingInteger(QStringView s) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 v = 0;
+    for (; i < s.size() && isDigit(s[i]); ++i) {
+        v = v * 10 + (s[i].unicode() - '0');
+        if (v > INT_MAX) {
+            v = INT_MAX;
+            break;
+        }
+    }
+    return negative ? -v : v;
+}
+
+// The leading decimal number of a text; nothing when it holds none.
+std::optional<double> leadingDecimal(QStringView s) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
+    const qsizetype start = i;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+    bool digits = false;
+    while (i < s.size() && (isDigit(s[i]) || s[i] == QLatin1Char('.'))) {
+        digits = digits || isDigit(s[i]);
+        ++i;
+    }
+    if (!digits) return std::nullopt;
+    bool ok = false;
+    const double v = s.mid(start, i - start).toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// A G load from a logger line, when the text there is one.
+std::optional<double> plausibleG(QStringView s) {
+    const std::optional<double> g = leadingDecimal(s);
+    if (g && *g > 0 && *g <= kMaxPlausibleG) return g;
+    return std::nullopt;
+}
+
+int twoDigits(QStringView s, qsizetype at) {
+    return (s[at].unicode() - '0') * 10 + (s[at + 1].unicode() - '0');
+}
+
+// Seconds of day of a fix time, or -1 when the time is not six digits of a time.
+qint64 fixSecondsOfDay(QStringView line) {
+    for (qsizetype i = 1; i <= 6; ++i)
+        if (!isDigit(line[i])) return -1;
+    const int h = twoDigits(line, 1);
+    const int m = twoDigits(line, 3);
+    const int s = twoDigits(line, 5);
+    if (h > 23 || m > 59 || s > 59) return -1;
+    return h * 3600 + m * 60 + s;
+}
+
+QString timeText(QStringView line) {
+    return TimeBuilder::textOf(twoDigits(line, 1), twoDigits(line, 3), twoDigits(line, 5));
+}
+
+// An IGC digit-form longitude (DDDMMmmm) in 1/100000 degree.
+int igcLongitudeUnits(qint64 igc) {
+    return static_cast<int>(std::lround(100000.0 * igc2DezimalGrad(double(igc) / 100000.0)));
+}
+
+// The firmware text of an XCSoar header line: from "ANDROID" or "KOBO" on, or the value.
+QString xcsoarFirmware(const QString& line, const QString& value) {
+    const QString upper = line.toUpper();
+    qsizetype at = upper.indexOf(QLatin1String("ANDROID"));
+    if (at < 0) at = upper.indexOf(QLatin1String("KOBO"));
+    return at >= 0 ? line.mid(at) : value;
+}
+
+QList<QStringView> splitLines(const QString& buffer) {
+    QList<QStringView> lines;
+    lines.reserve(buffer.count(QLatin1Char('\n')) + 1);
+    const QStringView all(buffer);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i == all.size() || all[i] == QLatin1Char('\r') || all[i] == QLatin1Char('\n')) {
+            if (i > start) lines.append(all.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+// The record check: inside the fix block (from the first B record to a G record or an L
+// record of another kind) only B records and the logger's own L records may stand; F, E
+// and K records there are dropped. Answers the 0-based index of the first faulty line,
+// or -1; lines keeps the lines that stay.
+qsizetype checkFixBlock(QList<QStringView>& lines, double& maxG) {
+    QList<QStringView> kept;
+    kept.reserve(lines.size());
+    bool inBlock = false;
+    const qsizetype n = lines.size();
+    qsizetype i = 0;
+    while (i < n) {
+        bool deleted = false;
+        while (inBlock && i < n && !lines[i].isEmpty() &&
+               (lines[i][0] == QLatin1Char('F') || lines[i][0] == QLatin1Char('E') ||
+                lines[i][0] == QLatin1Char('K'))) {
+            ++i;
+            deleted = true;
+        }
+        if (deleted) {
+            // The line that moves up is not examined.
+            if (i < n) kept.append(lines[i]);
+            ++i;
+            continue;
+        }
+        const QStringView line = lines[i];
+        const QChar c = line.isEmpty() ? QChar() : line[0];
+        if (!inBlock && c == QLatin1Char('B')) inBlock = true;
+        bool loggerLine = false;
+        if (inBlock) {
+            if (c == QLatin1Char('G')) {
+                inBlock = false;
+            } else if (c == QLatin1Char('L')) {
+                const bool colon = line.contains(QLatin1Char(':'));
+                if (line.startsWith(QLatin1String("LXSX")) && colon) {
+                    const QStringList fields =
+                        getToken(line.toString(), QStringLiteral(";"), false);
+                    // Newer loggers keep other values (altitudes, times) in these fields:
+                    // only a field labelled as the G load is one.
+                    const QLatin1String label("GF:");
+                    std::optional<double> g;
+                    if (fields.size() >= 6) {
+                        if (fields[5].startsWith(label))
+                            g = plausibleG(QStringView(fields[5]).mid(3));
+                    } else if (fields.size() >= 2 && fields[1].startsWith(label)) {
+                        g = plausibleG(QStringView(fields[1]).mid(3));
+                    }
+                    if (g) maxG = *g;
+                    inBlock = false;
+                } else if (line.startsWith(QLatin1String("LXSX")) ||
+                           (line.startsWith(QLatin1String("LXC")) && colon) ||
+                           line.startsWith(QLatin1String("LFLY"))) {
+                    loggerLine = true;  // the logger's own lines among the fixes
+                } else {
+                    inBlock = false;
+                }
+            }
+        }
+        if (inBlock && c != QLatin1Char('B') && !loggerLine) {
+            lines = std::move(kept);
+            return i;
+        }
+        kept.append(line);
+        ++i;
+    }
+    lines = std::move(kept);
+    return -1;
+}
+
+}  // namespace
+
+void setXctDeviceInfoFunction(IgcDeviceInfoFunction function) {
+    xctFunction() = std::move(function);
+}
+
+void setSkytraxxDeviceInfoFunction(IgcDeviceInfoFunction function) {
+    skytraxxFunction() = std::move(function);
+}
+
+const ClassInfo& BarogramFromIgc::staticClassInfo() {
+    using visibility::kHidden;
+    static const ClassInfo info =
+        ClassBuilder<BarogramFromIgc>("BAROGRAMFROMIGC", Barogram::staticClassInfo())
+            .field("_CPILOT", &BarogramFromIgc::cPilot_, kHidden)
+            .field("_CWING", &BarogramFromIgc::cWing_, kHidden)
+            .field("_NSERIAL", &BarogramFromIgc::nSerial_, kHidden)
+            .field("_CDEVICE", &BarogramFromIgc::cDevice_, kHidden)
+            .field("_DFLIGHTDATE", &BarogramFromIgc::dFlightDate_, kHidden)
+            .field("_DDATEREAD", &BarogramFromIgc::dDateRead_, kHidden)
+            .field("_CFIRMWARE", &BarogramFromIgc::cFirmware_, kHidden);
+    return info;
+}
+
+std::shared_ptr<BarogramFromIgc> BarogramFromIgc::create() {
+    auto baro = std::make_shared<BarogramFromIgc>();
+    baro->init();
+    return baro;
+}
+
+qint32 BarogramFromIgc::calcInterval() {
+    if (nCalcInterval_ == 0) {
+        const qint32 setting = barogramSettings().baroCalcInterval;
+        nCalcInterval_ = setting != 0 ? setting : 2;
+    }
+    return nCalcInterval_;
+}
+
+QVariant BarogramFromIgc::unserializableProperty() const {
+    return trackObjectsDumpMode() ? QVariant() : QVariant(true);
+}
+
+bool BarogramFromIgc::unserializableOnRead(const KnownObjects&) const {
+    return !trackObjectsDumpMode();
+}
+
+std::optional<QString> BarogramFromIgc::asString() const {
+    return toStringDump(true);
+}
+
+bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const QString& fileName,
+                                 bool check, bool winch, bool thirdByte, const QString& manualStart,
+                                 const QString& manualLand,
+                                 const std::optional<UtcOffsetRule>& rule) {
+    VS_SCOPE("BAROGRAMFROMIGC:READBUFFER");
+    Q_UNUSED(interval);
+    Q_UNUSED(thirdByte);
+    QElapsedTimer clock;
+    clock.start();
+    lastError_.clear();
+    acceptedFixes_ = 0;
+
+    nMaxG_ = 1.0;
+    // The lines without their ends, blank lines dropped; views into the buffer, as a long
+    // file has tens of thousands of them.
+    QList<QStringView> lines = splitLines(buffer);
+    nInterval_ = 0;
+    aPointList_.clear();
+    lWinde_ = winch;
+    VS_PROFILER(QString::number(lines.size()) + QStringLiteral(" lines"));
+
+    if (check && !lines.isEmpty()) {
+        const QList<QStringView> original = lines;
+        const qsizetype bad = checkFixBlock(lines, nMaxG_);
+        if (bad >= 0) {
+            const QString faulty = original[bad].toString();
+            if (bad > 0) VS_TRACE(original[bad - 1].toString());
+            VS_TRACE(QStringLiteral("IGC-Fehler"), faulty, static_cast<qint64>(bad + 1));
+            lastError_ = QStringLiteral("IGC-Fehler in line ") + QString::number(bad + 1) +
+                         QStringLiteral(": ") + faulty.left(80);
+            QString text = fileName.isEmpty() ? pdbTxt(14253) + QLatin1Char(' ')
+                                              : pdbTxt(14254) + QStringLiteral("\n\n") + fileName +
+                                                    QStringLiteral("\n\n");
+            text += pdbTxt(14255);
+            if (zulJaNeinBox(text, pdbTxt(14256)) && !fileName.isEmpty()) {
+                // The file goes to the trash, where the pilot can still get it back.
+                QFile file(fileName);
+                if (!file.moveToTrash())
+                    VS_TRACE(QStringLiteral("IGC file kept, no trash: ") + fileName);
+            }
+            lines.clear();
+        }
+    }
+
+    const bool textMode = barogramSettings().barogramStringMode;
+    BaroPointList rows;
+    QString text;
+    if (textMode)
+        text.reserve(lines.size() * 60);
+    else
+        rows.reserve(lines.size());
+    cPointsAsString_.clear();
+
+    bool acceptedYet = false;
+    qint64 lastTime = 0;
+    qint64 firstTime = 0;
+    qint64 dayOffset = 0;
+    bool carriesGps = false;
+    bool xmpCoded = false;
+    int longitudeUnits = 0;
+    QString deviceTrace;
+    QStringView lastFix;
+    const QString offset = rule ? rule->offset : QString();
+    const int mode = rule ? rule->mode : 0;
+
+    const qsizetype lineCount = lines.size();
+    for (qsizetype i = 0; i < lineCount; ++i) {
+        const QStringView view = lines[i];
+        if (view.isEmpty()) continue;
+        const QChar kind = view[0];
+
+        if (kind == QLatin1Char('B')) {
+            if (view.size() < kMinBRecordLength) {
+                VS_TRACE(QStringLiteral("short B record skipped"), view.toString());
+                continue;
+            }
+            qint64 t = fixSecondsOfDay(view);
+            if (t < 0) {
+                VS_TRACE(QStringLiteral("B record without a time skipped"), view.toString());
+                continue;
+            }
+            // A clock that falls back by half a day has passed midnight UTC: the fixes
+            // after it belong to the next day.
+            if (acceptedYet && t + dayOffset < lastTime - kMidnightJump) dayOffset += 86400;
+            t += dayOffset;
+            if (acceptedYet && t <= lastTime) continue;
+            lastTime = t;
+
+            const QStringView v = view;
+            qint64 breite = leadingInteger(v.mid(7, 7));
+            if (view[14] != QLatin1Char('N')) breite = -breite;
+            qint64 laenge = leadingInteger(v.mid(15, 8));
+            if (view[23] != QLatin1Char('E')) laenge = -laenge;
+
+            if (!acceptedYet) {
+                firstTime = t;
+                if (cTimeStart_.isEmpty()) {
+                    longitudeUnits = igcLongitudeUnits(laenge);
+                    cTimeStartUtc_ = timeText(view);
+                    cTimeStart_ =
+                        utcToLocalTime(cTimeStartUtc_, offset, mode, dFlightDate_, longitudeUnits);
+                }
+            }
+            acceptedYet = true;
+            ++acceptedFixes_;
+            lastFix = view;
+
+            // Altitudes keep their sign: below sea level a logger writes "-dddd".
+            const qint32 pressure = static_cast<qint32>(leadingInteger(v.mid(25, 5)));
+            const qint32 gps = static_cast<qint32>(leadingInteger(v.mid(30, 5)));
+            if (gps > 0) carriesGps = true;
+            bool valid = view[24] == QLatin1Char('A');
+            if (carriesGps && gps == 0) valid = false;
+
+            double g = 1.0;
+            if (i + 1 < lineCount && lines[i + 1].startsWith(QLatin1String("LXSX")))
+                g = plausibleG(QStringView(lines[i + 1]).mid(4)).value_or(1.0);
+
+            BaroPoint p;
+            p.seconds = static_cast<qint32>(t - firstTime);
+            p.altitude = pressure;
+            p.valid = valid;
+            p.gpsDiff = gps - pressure;
+            p.breite = static_cast<double>(breite);
+            p.laenge = static_cast<double>(laenge);
+            p.gLoad = g;
+            if (textMode) {
+                if (!text.isEmpty()) text += QLatin1Char('|');
+                text += QString::number(p.seconds) + QLatin1Char(':') +
+                        QString::number(p.altitude) + QStringLiteral(":0:0:") +
+                        QLatin1Char(valid ? '1' : '0') + QLatin1Char(':') +
+                        QString::number(p.gpsDiff) + QLatin1Char(':') + QString::number(breite) +
+                        QLatin1Char(':') + QString::number(laenge) + QLatin1Char(':') +
+                        QString::number(g);
+            } else {
+                rows.append(p);
+            }
+        } else if (kind == QLatin1Char('A')) {
+            const QString line = view.toString();
+            const QString code = line.mid(1, 3);
+            if (code == QLatin1String(kIgcManufacturerCode) || code == QLatin1String("VSR")) {
+                // the program's own files carry nothing to take over
+            } else if (code == QLatin1String("XMP")) {
+                QString device = line.mid(5);
+                const qsizetype comma = device.indexOf(QLatin1Char(','));
+                if (comma >= 0) device.truncate(comma);
+                cDevice_ = device;
+                xmpCoded = true;
+            } else if (code == QLatin1String("BRA") || code == QLatin1String("FLY")) {
+                const QString digits = chrOnly(line, QStringLiteral("0123456789"));
+                bool ok = false;
+                const qint64 serial = digits.toLongLong(&ok);
+                nSerial_ = ok && serial <= INT_MAX ? static_cast<qint32>(serial) : 0;
+                cFirmware_ = line.mid(1);
+            } else if (code == QLatin1String("XCS")) {
+                cDevice_ = QStringLiteral("XCSoar");
+            } else if (code == QLatin1String("XCT")) {
+                const IgcDeviceInfo info = xctFunction()
+                                               ? xctFunction()(line)
+                                               : IgcDeviceInfo{QStringLiteral("XCTrack"), {}, 0};
+                cDevice_ = info.device;
+                cFirmware_ = info.firmware;
+                nSerial_ = info.serial;
+            } else if (code == QLatin1String("XSX") && line.contains(QLatin1String("SKYTRAXX"))) {
+                const IgcDeviceInfo info = skytraxxFunction()
+                                               ? skytraxxFunction()(line)
+                                               : IgcDeviceInfo{QStringLiteral("Skytraxx"), {}, 0};
+                cDevice_ = info.device;
+                cFirmware_ = info.firmware;
+                nSerial_ = info.serial;
+            }
+            deviceTrace = cDevice_ + QStringLiteral(", v") + cFirmware_ + QStringLiteral(", sn") +
+                          QString::number(nSerial_) + QLatin1Char('(') + line + QLatin1Char(')');
+        } else if (kind == QLatin1Char('H') &&
+                   (view.startsWith(QLatin1String("HF")) || view.startsWith(QLatin1String("HO")))) {
+            const QString line = view.toString();
+            const QString subtype = line.mid(2, 3);
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            const QString value = colon >= 0 ? line.mid(colon + 1) : line;
+            if (subtype == QLatin1String("PLT")) {
+                cPilot_ = value.trimmed();
+            } else if (subtype == QLatin1String("GTY")) {
+                if (!xmpCoded) cWing_ = value.trimmed();
+            } else if (subtype == QLatin1String("DTE")) {
+                dFlightDate_ = extractDateFromHfdte(line);
+            } else if (subtype == QLatin1String("FTY")) {
+                if (cDevice_.isEmpty())
+                    cDevice_ = value.trimmed();
+                else if (cDevice_.contains(QLatin1String("XCSOAR"), Qt::CaseInsensitive))
+                    cFirmware_ = xcsoarFirmware(line, value);
+            } else if (subtype == QLatin1String("RFW")) {
+                cFirmware_ = xcsoarFirmware(line, value);
+                if (line.toUpper().contains(QLatin1String("TOP HAT")))
+                    cDevice_ = QStringLiteral("XCSoar/Top Hat");
+            }
+        }
+    }
+
+    if (acceptedYet) {
+        cTimeLandUtc_ = timeText(lastFix);
+        cTimeLand_ = utcToLocalTime(cTimeLandUtc_, offset, mode, dFlightDate_, longitudeUnits);
+    }
+    if (textMode) cPointsAsString_ = text;
+    if (cDevice_.isEmpty()) {
+        cFirmware_.clear();
+        nSerial_ = 0;
+    }
+
+    VS_PROFILER(QString::number(lineCount) + QStringLiteral(" lines read"));
+    if (traceSwitch()) {
+        const qint64 ms = clock.elapsed();
+        if (ms > 0)
+            VS_TRACE(QString::number(lineCount * 1000 / ms) + QStringLiteral(" pkt/s") +
+                     (textMode ? QString() : QStringLiteral(", pre-processing")));
+        else
+            VS_TRACE(QStringLiteral("Problem mit Flug ") + dFlightDate_.toString(Qt::ISODate) +
+                     QLatin1Char(',') + cTimeStart_);
+        if (!deviceTrace.isEmpty()) VS_TRACE(deviceTrace);
+    }
+
+    if (textMode)
+        analyze(manualStart, manualLand, true, -1, std::nullopt, false);
+    else
+        analyze(manualStart, manualLand, true, -1, std::move(rows), false);
+
+    const bool result = !aPointList_.isEmpty();
+    if (!result && lastError_.isEmpty())
+        lastError_ = acceptedFixes_ == 0 ? QStringLiteral("no fix (B record) in the text")
+                                         : QStringLiteral("too few valid fixes");
+    return result;
+}
+
+}  // namespace vs

@@ -1,0 +1,121 @@
+#include "tracks/plausibility.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/call_stack.h"
+#include "foundation/trace.h"
+#include "geo/distance.h"
+#include "tracks/barogram.h"
+
+namespace vs {
+
+namespace {
+
+// Diagnostic lines of an averaging step that cannot be computed; the step is skipped.
+void traceWindowError(qsizetype length, qint64 n, qint64 j, qint64 k) {
+    VS_TRACE(QStringLiteral("********error***********"), static_cast<qint64>(length), n, j, k);
+}
+
+}  // namespace
+
+double Barogram::analyzeCheckRawAscent(const StrucPoint& prev, StrucPoint& cur, double dt,
+                                       double prevClimb, bool update) {
+    if (prev.seconds == 0 || dt == 0) return prevClimb;
+    double dh = double(cur.altitude) - prev.altitude;
+    double climb = dh / dt;
+    if (prevClimb >= -100 && std::fabs(climb - prevClimb) / dt > kMaxVerticalAcceleration) {
+        // A jump that would need more than 0.75 g is damped, not taken whole.
+        dh = kJumpDamping * dh;
+        cur.altitude = static_cast<qint32>(std::trunc(prev.altitude + dh));
+        climb = dh / dt;
+    }
+    cur.climb = static_cast<float>(climb);
+    if (std::fabs(climb) > nVarioLimit_ && cur.altitude == 0) {
+        VS_TRACE(QStringLiteral("invalid wg. ascent ") + QString::number(climb));
+        cur.valid = false;
+        return climb;
+    }
+    if (cur.speed > kMaxPlausibleSpeed) {
+        VS_TRACE(QStringLiteral("invalid wg. speed ") + QString::number(cur.speed));
+        cur.valid = false;
+    } else if (update) {
+        nAltMax_ = std::max(nAltMax_, cur.altitude);
+        nAltMin_ = std::min(nAltMin_, cur.altitude);
+        if (dh > 0) nA3_ += static_cast<qint32>(std::trunc(dh));
+    }
+    return climb;
+}
+
+bool Barogram::analyzeCheckLateralAcceleration(const StrucPoint& last, const StrucPoint& cur,
+                                               qint32& speed, bool, quint32 minStep) {
+    bool rejected = false;
+    // A point that does not move is accepted.
+    if (last.breite != 0 && last.breite == cur.breite && last.laenge == cur.laenge) return true;
+    if (last.seconds == 0) return true;
+
+    const double d =
+        1000.0 * distBtwn(last.laenge / 100000.0, last.breite / 100000.0, cur.laenge / 100000.0,
+                          cur.breite / 100000.0, kDistGreatCircle);
+    const qint64 t = qint64(cur.seconds) - qint64(last.seconds);
+    qint64 newSpeed = 0;
+    double a = 0;
+    if (t != 0) {
+        newSpeed = static_cast<qint64>(std::trunc(std::clamp(3.6 * d / t, -1e9, 1e9)));
+        a = std::fabs(double(newSpeed - speed)) / t / 3.6;
+    }
+    if (a > kMaxLateralAcceleration) {
+        rejected = true;
+        const double change = std::min<double>(speed, std::fabs(double(newSpeed - speed)));
+        if (newSpeed > speed)
+            newSpeed = std::llround(speed + 0.02 * change);
+        else
+            newSpeed = std::max<qint64>(0, std::llround(speed - 0.2 * change));
+    }
+    speed = static_cast<qint32>(std::clamp<qint64>(newSpeed, INT32_MIN, INT32_MAX));
+    if (!rejected) rejected = t < qint64(minStep);
+    return !rejected;
+}
+
+void Barogram::analyzeSetLastValidStrucPoint(StrucPoint& dest, const StrucPoint& src) {
+    dest = src;
+}
+
+void Barogram::analyzeUpdateAveragedMaxima(quint32 n, quint32 first, quint32 last, quint32 w,
+                                           bool& winch) {
+    const qsizetype size = aPointList_.size();
+    if (first < 1 || last > size || n < first || n > last) {
+        traceWindowError(size, n, first, last);
+        return;
+    }
+    const auto time = [this](qint64 i) { return double(aPointList_[i - 1].seconds); };
+    const AveragingWindow win = averagingWindow(n, first, last, w, time);
+    const double span = time(win.k) - time(win.j);
+    if (span == 0) {
+        traceWindowError(size, n, win.j, win.k);
+        return;
+    }
+    const double rate =
+        (double(aPointList_[win.k - 1].altitude) - aPointList_[win.j - 1].altitude) / span;
+    fMaxDescent_ = std::min(fMaxDescent_, rate);
+    // After a winch launch the tow's climb counts only once a real sink has been seen.
+    if (winch && fMaxDescent_ < -1.0) winch = false;
+    if (!winch) fMaxAscent_ = std::max(fMaxAscent_, rate);
+}
+
+void Barogram::analyzeUpdateAveragedSpeed(quint32 n, quint32 w) {
+    const QList<ChartPoint>& series = aGraphValues_.speed;
+    const qsizetype size = series.size();
+    if (n < 1 || n > size) {
+        traceWindowError(size, n, 1, size);
+        return;
+    }
+    const auto time = [&series](qint64 i) { return series[i - 1].x; };
+    const AveragingWindow win = averagingWindow(n, 1, size, w, time);
+    double sum = 0;
+    for (qint64 i = win.j; i <= win.k; ++i) sum += series[i - 1].y;
+    const double mean = sum / double(win.k - win.j + 1);
+    nVMax_ = std::max(nVMax_, static_cast<qint32>(std::trunc(mean)));
+}
+
+}  // namespace vs

@@ -1,0 +1,39 @@
+#pragma once
+// Plausibility checks of track points and the averaged maxima of climb, sink and speed.
+// They are Barogram methods (barogram.h, defined in plausibility.cpp); this header holds
+// their constants and the averaging window they share.
+
+#include <QtGlobal>
+
+namespace vs {
+
+// Largest plausible vertical acceleration between two climb results: 0.75 g.
+inline constexpr double kMaxVerticalAcceleration = 0.75 * 9.81;
+// Share of an implausible altitude jump that is kept.
+inline constexpr double kJumpDamping = 0.75;
+// Ground speeds above this (km/h) mark a point invalid.
+inline constexpr int kMaxPlausibleSpeed = 200;
+// Largest plausible horizontal acceleration, m/s^2.
+inline constexpr double kMaxLateralAcceleration = 10.0;
+// Window of the averaged maxima, seconds.
+inline constexpr quint32 kAveragingWindow = 4;
+
+// The positions j..k (1-based, bounds included) of the averaging window around position n:
+// back while less than half the window (int(w / 2 + 0.6)) lies behind n, then forward
+// while the window spans less than w seconds. time(i) answers the seconds of position i.
+struct AveragingWindow {
+    qint64 j = 0;
+    qint64 k = 0;
+};
+template <class TimeOf>
+AveragingWindow averagingWindow(qint64 n, qint64 lower, qint64 upper, quint32 w, TimeOf time) {
+    const double half = static_cast<qint64>(w / 2.0 + 0.6);
+    AveragingWindow win{n, n};
+    const double tn = time(n);
+    while (win.j > lower && tn - time(win.j) < half) --win.j;
+    const double tj = time(win.j);
+    while (win.k < upper && time(win.k) - tj < w) ++win.k;
+    return win;
+}
+
+}  // namespace vs

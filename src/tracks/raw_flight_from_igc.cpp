@@ -1,0 +1,136 @@
+#include "tracks/raw_flight_from_igc.h"
+
+#include <QFileInfo>
+
+#include "foundation/call_stack.h"
+#include "foundation/trace.h"
+#include "foundation/value_text.h"
+#include "foundation/whole_file.h"
+#include "tracks/igc_reader.h"
+
+namespace vs {
+
+namespace {
+
+// Texts longer than this are traced without their barogram.
+constexpr qsizetype kLargeIgcText = 1048576;
+
+QString valueOf(const QVariant& v) {
+    return usualAsString(v).trimmed();
+}
+
+}  // namespace
+
+const ClassInfo& RawFlightFromIgc::staticClassInfo() {
+    using R = RawFlightFromIgc;
+    static const ClassInfo info =
+        ClassBuilder<R>("RAWFLIGHTFROMIGC", RawFlight::staticClassInfo())
+            .property(
+                "WING", [](const R& r) { return QVariant(r.wing()); },
+                [](R& r, const QVariant& v) {
+                    r.setWing(kindOf(v) == Kind::Text ? v.toString() : QString());
+                });
+    return info;
+}
+
+std::shared_ptr<RawFlightFromIgc> RawFlightFromIgc::create() {
+    auto flight = std::make_shared<RawFlightFromIgc>();
+    flight->init();
+    return flight;
+}
+
+BarogramFromIgc* RawFlightFromIgc::igcBaro() const {
+    return dynamic_cast<BarogramFromIgc*>(oBarogram_.get());
+}
+
+QString RawFlightFromIgc::pilot() const {
+    const BarogramFromIgc* baro = igcBaro();
+    return baro ? baro->pilot() : QString();
+}
+
+QString RawFlightFromIgc::setPilot(const QString& v) {
+    BarogramFromIgc* baro = igcBaro();
+    if (!baro) return {};
+    baro->setPilot(v);
+    return v;
+}
+
+QString RawFlightFromIgc::wing() const {
+    const BarogramFromIgc* baro = igcBaro();
+    return baro ? baro->wing() : QString();
+}
+
+QString RawFlightFromIgc::setWing(const QString& v) {
+    BarogramFromIgc* baro = igcBaro();
+    if (!baro) return {};
+    baro->setWing(v);
+    return v;
+}
+
+QDate RawFlightFromIgc::flightDate() const {
+    const BarogramFromIgc* baro = igcBaro();
+    return baro ? baro->flightDate() : dDate_;
+}
+
+bool RawFlightFromIgc::rereadFromIgcFile(const QString& path, qint32, bool winch, bool keepValues,
+                                         const QString& utcStart, const QString& utcLand,
+                                         bool force) {
+    VS_SCOPE("RAWFLIGHTFROMIGC:REREADFROMIGC");
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile()) return false;
+    const QString text = file2Text(path);
+    if (text.isEmpty()) return false;
+    return reread(text, path, file.lastModified().date(), winch, keepValues, utcStart, utcLand,
+                  force);
+}
+
+bool RawFlightFromIgc::rereadFromIgcText(const QString& igcText, qint32, bool winch,
+                                         bool keepValues, const QString& utcStart,
+                                         const QString& utcLand, bool force) {
+    VS_SCOPE("RAWFLIGHTFROMIGC:REREADFROMIGC");
+    if (igcText.isEmpty()) return false;
+    return reread(igcText, QString(), QDate::currentDate(), winch, keepValues, utcStart, utcLand,
+                  force);
+}
+
+bool RawFlightFromIgc::reread(const QString& text, const QString& fileName, const QDate& dateRead,
+                              bool winch, bool keepValues, const QString& utcStart,
+                              const QString& utcLand, bool force) {
+    const bool large = text.size() > kLargeIgcText;
+    const std::shared_ptr<BarogramFromIgc> baro = BarogramFromIgc::create();
+    baro->readBuffer(text, 0, fileName, true, winch, true, QString(), QString(),
+                     UtcOffsetRule{utcOffset(), utcOffsetMode()});
+    if (baro->size() <= 0) return false;
+    // The analysis takes its limits as seconds after the barogram's start, which is known
+    // only once the file is read: the flight's UTC times are placed on that axis and the
+    // track is analysed again between them.
+    if (!utcStart.isEmpty() || !utcLand.isEmpty()) {
+        const auto onAxis = [&](const QString& utc) {
+            return utc.isEmpty() ? QString() : Barogram::axisText(baro->axisSecondsOfUtc(utc));
+        };
+        baro->analyze(onAxis(utcStart), onAxis(utcLand), true, -1);
+        if (baro->size() <= 0) return false;
+    }
+
+    if (large) {
+        // The flag lets the barogram show its fields in this one trace.
+        setTrackObjectsDumpMode(true);
+        VS_TRACE(QStringLiteral("BARO suppressed"), baro->size(),
+                 static_cast<int>(baro->graphValues().track.size()));
+        setTrackObjectsDumpMode(false);
+    }
+    baro->setDateRead(dateRead);
+    oBarogram_ = baro;
+    if (!keepValues) {
+        VS_TRACE(QStringLiteral("overriding"));
+        VS_TRACE(QStringLiteral("MaxAscent  : ") + valueOf(baro->maxAscent()) +
+                 QStringLiteral("m/s"));
+        VS_TRACE(QStringLiteral("MaxDescent : ") + valueOf(baro->maxDescent()) +
+                 QStringLiteral("m/s"));
+        VS_TRACE(QStringLiteral("MaxV       : ") + valueOf(baro->vMax()) + QStringLiteral("km/h"));
+        getBaroValues(force);
+    }
+    return true;
+}
+
+}  // namespace vs

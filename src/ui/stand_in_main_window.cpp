@@ -1,0 +1,25 @@
+#include "ui/stand_in_main_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace vs {
+
+StandInMainWindow::StandInMainWindow() {
+    setObjectName(QStringLiteral("SHELL"));
+}
+
+void StandInMainWindow::adjustSize() {
+    // The size a new settings object gives the main window.
+    resize(1010, 700);
+}
+
+void StandInMainWindow::winCentre() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+}  // namespace vs

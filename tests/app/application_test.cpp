@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include "app/application.h"
+#include "app/config.h"
+#include "app/debug_flags.h"
+#include "app/language.h"
+#include "app/memory_stats.h"
+#include "app/reference_flights.h"
+#include "app/secrets_store.h"
+#include "app/stand_ins.h"
+#include "foundation/error.h"
+#include "foundation/named_globals.h"
+#include "foundation/paths.h"
+#include "foundation/process.h"
+#include "foundation/profiler.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "logbook/logbuch.h"
+#include "persistence/object_writer.h"
+#include "test_support.h"
+
+namespace vs {
+namespace {
+
+class MemorySecrets : public SecretsStore {
+public:
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    bool write(const QString&, const QString&) override { return true; }
+};
+
+// The main window as start-up sees it: every call is recorded.
+class RecordingShell : public QObject, public ShellWindow {
+public:
+    explicit RecordingShell(QStringList* calls) : calls_(calls) {}
+    QObject* windowObject() override { return this; }
+    void setCaption(const QString& caption) override { *calls_ << "setCaption " + caption; }
+    void setFarben() override { *calls_ << "setFarben"; }
+    void adjustSize() override { *calls_ << "adjustSize"; }
+    void setSize(const QSize& s) override {
+        size_ = s;
+        *calls_ << QStringLiteral("setSize %1x%2").arg(s.width()).arg(s.height());
+    }
+    QSize size() const override { return size_; }
+    void winCentre() override { *calls_ << "winCentre"; }
+    void show() override { *calls_ << "show"; }
+    void expandToolbar() override { *calls_ << "expandToolbar"; }
+    void browserGoTop() override { *calls_ << "browserGoTop"; }
+    void refreshMenu() override { *calls_ << "refreshMenu"; }
+    void checkForOnlineUpdate(bool atStart) override {
+        *calls_ << QStringLiteral("checkForOnlineUpdate %1").arg(atStart ? 1 : 0);
+    }
+    void importLocationList(const QString& path) override {
+        *calls_ << "importLocationList " + QFileInfo(path).fileName();
+    }
+    void changeLog() override { *calls_ << "changeLog"; }
+    void restoreLayout() override { *calls_ << "restoreLayout"; }
+
+private:
+    QStringList* calls_;
+    QSize size_{1010, 700};
+};
+
+// One run of the program in a temporary program folder, with scripted dialogs; every
+// process-wide value that a run sets is put back afterwards.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTexts_ = currentTexts();
+        setSecretsStore(std::make_unique<MemorySecrets>());
+        setTraceSink([this](const QString& line) { traced << line; });
+        setProcessEnd([this](int) { ++processEnds; });
+        resetGlobalsOfARun();
+    }
+    void TearDown() override {
+        resetGlobalsOfARun();
+        setProcessEnd(nullptr);
+        setTraceSink(nullptr);
+        setSecretsStore(nullptr);
+        setCurrentTexts(savedTexts_);
+    }
+    static void resetGlobalsOfARun() {
+        axitGlobal();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runFlags() = RunFlags();
+        setDebugFlags(nullptr);
+        setProgramLog(nullptr);
+        resetLanguages();
+        resetMemoryTuning();
+        setMainLogbuch(nullptr);
+        setCurrentConfig(nullptr);
+        setErrorFileName(QString());
+        setActiveErrorHandler(&quietErrorHandler);
+        setTraceSwitch(false);
+        setTracePrefix(QStringLiteral("???"));
+        setProfilerSwitch(false);
+        setProfilerThreshold(-1);
+        resetProfiler();
+        setVersionText(buildVersionText());
+    }
+
+    App::Host host(const QStringList& arguments = {}) {
+        App::Host h;
+        h.arguments = [arguments] {
+            return QStringList{"/opt/volatiscriptor/volatiscriptor"} + arguments;
+        };
+        h.createShell = [this](App&) {
+            auto* shell = new RecordingShell(&calls);
+            window = shell;
+            return shell;
+        };
+        h.shiftPressed = [this] { return shiftHeld; };
+        return h;
+    }
+    void write(const QString& relative, const QByteArray& content) {
+        const QString path = program.file(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString data(const QString& relative = QString()) const { return dataDir() + relative; }
+    QStringList boxTexts() const {
+        QStringList texts;
+        for (const test::ShownBox& b : ui.boxes) texts << b.caption + ": " + b.text;
+        return texts;
+    }
+
+    test::TempProgramFolder program;
+    test::ScriptedUi ui;
+    QStringList calls;
+    QStringList traced;
+    QPointer<QObject> window;
+    bool shiftHeld = false;
+    int processEnds = 0;
+
+private:
+    TextTable savedTexts_;
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheFoldersAndRunsHeadlessThroughShutdown) {
+    const QString dataFolder = program.path() + "DATA/";
+    ASSERT_FALSE(QFileInfo(dataFolder).exists());
+    App::Host h = host();
+    bool lockDuringLoop = false;
+    bool shellDuringLoop = false;
+    h.exec = [&] {
+        calls << "exec";
+        lockDuringLoop = packetQueueLock() != nullptr;
+        shellDuringLoop = qvariant_cast<QObject*>(getGlobal("SHELL")) == window.data();
+        return 7;
+    };
+    App app(h);
+    EXPECT_EQ(app.start(), 7);
+
+    // Data and terrain folders; the old terrain folders' targets exist even when empty.
+    EXPECT_TRUE(QFileInfo(dataFolder).isDir());
+    for (const char* name : {"SRTM", "HGT", "HGT.LAT.ZIP"})
+        EXPECT_TRUE(QFileInfo(program.path() + "DATA_VSR/" + name).isDir()) << name;
+    EXPECT_TRUE(QFileInfo(dataFolder + "REFERENCES").isDir());
+
+    // The main window went through its set-up in order, and the loop saw it as SHELL.
+    const QString noLogbook = pdbTxt(12002);
+    EXPECT_EQ(calls, (QStringList{"setCaption Volatiscriptor 1.8.067 - " + noLogbook, "setFarben",
+                                  "adjustSize", "show", "expandToolbar", "browserGoTop",
+                                  "refreshMenu", "changeLog", "exec"}));
+    EXPECT_TRUE(lockDuringLoop);
+    EXPECT_TRUE(shellDuringLoop);
+
+    // Shut-down: settings written, no error file, globals released, window destroyed.
+    EXPECT_TRUE(QFileInfo(dataFolder + "Logbuch.CFG").isFile());
+    EXPECT_EQ(packetQueueLock(), nullptr);
+    EXPECT_EQ(globalCount(), 0);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(QDir(dataFolder).entryList({"VSR-*"}).isEmpty());
+
+    // No logbook path: no logbook read, no message about it; an empty logbook.
+    EXPECT_FALSE(boxTexts().join('\n').contains(pdbTxt(12610)));
+    ASSERT_TRUE(app.logbook());
+    EXPECT_EQ(app.logbook()->count(), 0);
+    EXPECT_EQ(app.placeList()->fullPath(), dataFolder + "Locations.XML");
+    EXPECT_EQ(app.placeList()->count(), 0);
+    EXPECT_EQ(currentLanguageSymbol(), "GERMAN");
+    EXPECT_EQ(tracePrefix(), "toolLB");
+    EXPECT_FALSE(traceSwitch());  // no dev.ini
+    EXPECT_EQ(startupDate(), QDate::currentDate());
+    EXPECT_FALSE(app.statisticPresets().isEmpty());
+
+    // The loading steps behind the progress dialog, each with the time elapsed.
+    const QList<int> steps{12601, 12603, 12631, 12604, 12605, 12606, 12611};
+    ASSERT_EQ(ui.progressSteps.size(), steps.size());
+    const QRegularExpression elapsed(" \\d\\d:\\d\\d:\\d\\d$");
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        EXPECT_TRUE(ui.progressSteps[i].startsWith(pdbTxt(steps[i]) + " ")) << i;
+        EXPECT_TRUE(elapsed.match(ui.progressSteps[i]).hasMatch()) << i;
+    }
+}
+
+TEST_F(StartupTest, LogbookNameOnTheCommandLineOpensItInTheDataFolder) {
+    QDir().mkpath(data());
+    const QString tours = data("Tours.xml");
+    auto logbook = Logbuch::create();
+    ASSERT_TRUE(logbook->writeToFile(tours, false));
+
+    App app(host({"/lbTours"}));
+    ASSERT_TRUE(app.startUp());
+    ASSERT_TRUE(app.logbook());
+    EXPECT_EQ(app.logbook()->actualPath(), tours);
+    EXPECT_EQ(mainLogbuch(), app.logbook());
+    EXPECT_EQ(runFlags().logbookName, "Tours");
+    EXPECT_TRUE(calls.first().endsWith(" - " + tours)) << calls.first().toStdString();
+    app.shutDown();
+}
+
+TEST_F(StartupTest, MissingAndUnreadableLogbooks) {
+    QDir().mkpath(data());
+    // A logbook named on the command line that does not exist: the settings' one is taken;
+    // the settings name none, so nothing is said.
+    {
+        App app(host({"/LBNowhere"}));
+        ASSERT_TRUE(app.startUp());
+        EXPECT_TRUE(app.logbook()->actualPath().isEmpty());
+        app.shutDown();
+    }
+    runFlags() = RunFlags();
+    // The settings name a logbook that is gone: 12609 / 12610, empty logbook.
+    auto config = Config::create();
+    config->logbuchPath = data("Gone.xml");
+    ASSERT_TRUE(config->writeToFile());
+    {
+        App app(host());
+        ASSERT_TRUE(app.startUp());
+        EXPECT_TRUE(
+            boxTexts().contains(pdbTxt(12610) + ": " + pdbTxt2(12609, data("Gone.xml"), data())));
+        EXPECT_EQ(app.logbook()->count(), 0);
+        app.shutDown();
+    }
+    // A damaged logbook: 12607 / 12608, the run goes on, and the file is never written over.
+    const QByteArray damaged = "<?xml version=\"1.0\"?><ROOT><OBJECT CLASS=\"LOGBUCH\"";
+    write("DATA/Damaged.xml", damaged);
+    config->logbuchPath = data("Damaged.xml");
+    ASSERT_TRUE(config->writeToFile());
+    ui.boxes.clear();
+    {
+        App app(host());
+        ASSERT_TRUE(app.startUp());
+        EXPECT_TRUE(
+            boxTexts().contains(pdbTxt(12608) + ": " + pdbTxt1(12607, data("Damaged.xml"))));
+        EXPECT_EQ(app.logbook()->count(), 0);
+        EXPECT_TRUE(app.logbook()->actualPath().isEmpty());
+        EXPECT_FALSE(app.logbook()->writeToFile(QString(), false));
+        app.shutDown();
+    }
+    QFile f(data("Damaged.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+}
+
+TEST_F(StartupTest, EnglishSwitchAndDeveloperFile) {
+    write("dev.ini",
+          "[FLAGS]\r\nDEVELOPERMODE=1\r\nGOOGLEMAPSFILE=mine.html\r\n"
+          "[Debug]\r\nlog=1\r\ntablet=1\r\nProfilerTrigger=-5\r\nversion=1.9.001\r\n");
+    App app(host({"/ENG"}));
+    ASSERT_TRUE(app.startUp());
+
+    EXPECT_EQ(currentLanguageSymbol(), "ENGLISH");
+    EXPECT_EQ(pdbTxt(10001), "January");
+    ASSERT_NE(debugFlags(), nullptr);
+    EXPECT_TRUE(debugFlags()->found());
+    EXPECT_TRUE(debugFlags()->developerMode);
+    EXPECT_EQ(debugFlags()->googleMapsFile, "mine.html");
+    EXPECT_TRUE(traceSwitch());  // dev.ini exists: developer mode
+    EXPECT_TRUE(runFlags().largeDisplay);
+    EXPECT_EQ(profilerThreshold(), 0.0);
+    EXPECT_EQ(versionText(), "1.9.001");
+    EXPECT_FALSE(runFlags().downloadBaseAddress.isEmpty());
+    EXPECT_TRUE(traced.join('\n').contains("DBGVIEWCLEAR"));
+
+    // "log=1": a fresh log of this run.
+    ASSERT_NE(programLog(), nullptr);
+    EXPECT_EQ(programLog()->fullPath(), data("Logbuch.log"));
+    app.shutDown();
+    QFile log(data("Logbuch.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(text.contains("log prg init"));
+    EXPECT_TRUE(text.contains("reg end"));
+    // The settings file carries the version the developer file gave.
+    QFile cfg(data("Logbuch.CFG"));
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cfg.readAll().contains("1.9.001"));
+}
+
+TEST_F(StartupTest, OldTerrainFoldersMoveToTheStandardDataFolder) {
+    write("DATA/HGT/N47E011.HGT", "tile");
+    write("DATA/HGT/N47E011.HGT.ZIP", "");
+    App::Host h = host();
+    h.createShell = nullptr;  // headless: no main window at all
+    App app(h);
+    ASSERT_TRUE(app.startUp());
+    EXPECT_FALSE(QFileInfo::exists(data("HGT/N47E011.HGT")));
+    EXPECT_TRUE(QFileInfo::exists(program.path() + "DATA_VSR/HGT/N47E011.HGT"));
+    EXPECT_TRUE(calls.isEmpty());
+    app.shutDown();
+}
+
+TEST_F(StartupTest, VerboseSwitchStartsAFreshLogWithoutDevIni) {
+    write("DATA/Logbuch.log", "- an old run\r\n");
+    App app(host({"/v"}));
+    ASSERT_TRUE(app.startUp());
+    EXPECT_FALSE(traceSwitch());
+    app.shutDown();
+    QFile log(data("Logbuch.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    EXPECT_FALSE(text.contains("an old run"));
+    EXPECT_TRUE(text.contains("log prg init"));
+}
+
+TEST_F(StartupTest, AnErrorWritesThisRunsErrorFileAndANormalEndRemovesIt) {
+    App app(host());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_TRUE(app.startUp());
+
+    const QString name = errorFileName();
+    const QRegularExpression pattern("^VSR-(\\d{8}-\\d{6})-1_8_067$");
+    const QRegularExpressionMatch m = pattern.match(QFileInfo(name).fileName());
+    ASSERT_TRUE(m.hasMatch()) << name.toStdString();
+    EXPECT_EQ(QFileInfo(name).path() + "/", data());
+    const QDateTime stamp = QDateTime::fromString(m.captured(1), "yyyyMMdd-HHmmss");
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, QDateTime::currentDateTime());
+    EXPECT_FALSE(QFileInfo::exists(errorReportPath()));
+
+    try {
+        VS_SCOPE("INJECTED");
+        throw Error("injected failure");
+    } catch (...) {
+        handleEscapedException(std::current_exception());
+    }
+    EXPECT_EQ(errorReportPath(), name + ".ERR");
+    ASSERT_TRUE(QFileInfo::exists(errorReportPath()));
+    EXPECT_TRUE(boxTexts().join('\n').contains(QFileInfo(errorReportPath()).fileName()));
+
+    app.shutDown();
+    EXPECT_FALSE(QFileInfo::exists(errorReportPath()));
+    EXPECT_TRUE(QDir(data()).entryList({"VSR-*"}).isEmpty());
+}
+
+TEST_F(StartupTest, FixedSizeShiftAndLayoutRestore) {
+    auto config = Config::create();
+    config->autoRestoreAtStart = true;
+    config->autoUpdateCheck = true;
+    ASSERT_TRUE(config->writeToFile());
+    {
+        App app(host());
+        ASSERT_TRUE(app.startUp());
+        EXPECT_TRUE(calls.contains("restoreLayout"));
+        EXPECT_TRUE(calls.contains("checkForOnlineUpdate 1"));
+        app.shutDown();
+    }
+    calls.clear();
+    {
+        App app(host({"/fr"}));
+        ASSERT_TRUE(app.startUp());
+        const qsizetype at = calls.indexOf("setSize 1024x600");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(calls.value(at + 1), "winCentre");
+        EXPECT_LT(at, calls.indexOf("show"));
+        EXPECT_FALSE(calls.contains("restoreLayout"));
+        app.shutDown();
+    }
+    calls.clear();
+    runFlags() = RunFlags();
+    shiftHeld = true;
+    {
+        App app(host());
+        ASSERT_TRUE(app.startUp());
+        EXPECT_TRUE(app.shiftAtStart());
+        EXPECT_FALSE(calls.contains("restoreLayout"));
+        EXPECT_TRUE(calls.contains("show"));
+        app.shutDown();
+    }
+}
+
+TEST_F(StartupTest, PlaceListImportAndUnreadablePlaceListKeptAside) {
+    write("DATA/Locations.LOC", "places of an older version");
+    {
+        App app(host());
+        ASSERT_TRUE(app.startUp());
+        EXPECT_TRUE(calls.contains("importLocationList Locations.LOC"));
+        app.shutDown();
+    }
+    // A damaged place list: reported, kept under a dated name, the run goes on.
+    const QByteArray damaged = "<?xml version=\"1.0\"?><ROOT><OBJECT";
+    write("DATA/Locations.XML", damaged);
+    calls.clear();
+    App app(host());
+    ASSERT_TRUE(app.startUp());
+    EXPECT_TRUE(boxTexts().contains(pdbTxt(12613) + ": " + pdbTxt1(12612, data("Locations.XML"))));
+    EXPECT_EQ(app.placeList()->count(), 0);
+    const QStringList kept = QDir(data()).entryList({"Locations.XML.unreadable-*"});
+    ASSERT_EQ(kept.size(), 1);
+    QFile f(data(kept.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+    app.shutDown();
+}
+
+TEST_F(StartupTest, ReadablePlaceListLosesItsNamelessPlaces) {
+    auto list = std::make_shared<PlaceListStandIn>();
+    list->locations = {QVariant(), makeObject(std::make_shared<PlaceListStandIn>())};
+    QDir().mkpath(data());
+    registerAppClasses();
+    ASSERT_TRUE(objectToXmlSerializedFile(list, data("Locations.XML"), true, false, false, 20,
+                                          false, true));
+    App app(host());
+    app.setupLocationList();
+    EXPECT_EQ(app.placeList()->count(), 1);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(QDir(data()).entryList({"Locations.XML.unreadable-*"}).isEmpty());
+}
+
+TEST_F(StartupTest, NoLanguageEndsTheRunBeforeAnythingElse) {
+    setLanguageFileLookup([](const QString&) { return QString(); });
+    App app(host());
+    EXPECT_FALSE(app.startUp());
+    EXPECT_EQ(processEnds, 1);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.first().text,
+              "Language GERMAN(ENGLISH) could not be loaded, programm will be terminated.");
+    EXPECT_TRUE(calls.isEmpty());  // no main window
+    EXPECT_FALSE(QFileInfo::exists(program.path() + "DATA_VSR"));
+}
+
+}  // namespace
+}  // namespace vs

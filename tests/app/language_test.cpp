@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/language.h"
+#include "foundation/paths.h"
+#include "foundation/process.h"
+#include "foundation/texts.h"
+#include "test_support.h"
+
+namespace vs {
+namespace {
+
+// Languages whose tables lie in the temporary program folder; nothing built in counts.
+class LanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = currentTexts();
+        resetLanguages();
+        setLanguageFileLookup([](const QString& code) {
+            const QString path = programFolder() + "LB." + code;
+            return QFile::exists(path) ? path : QString();
+        });
+        setProcessEnd([this](int) { ++ends; });
+    }
+    void TearDown() override {
+        resetLanguages();
+        setProcessEnd(nullptr);
+        setCurrentTexts(saved_);
+    }
+    void table(const char* code, const QByteArray& content) {
+        QFile f(program.file(QStringLiteral("LB.") + code));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString fatalText() const { return ui.boxes.isEmpty() ? QString() : ui.boxes.last().text; }
+
+    test::TempProgramFolder program;
+    test::ScriptedUi ui;
+    int ends = 0;
+
+private:
+    TextTable saved_;
+};
+
+TEST_F(LanguageTest, GermanFirstThenByClassName) {
+    table("FRA", "10001\tjanvier\n");
+    table("GER", "10001\tJanuar\n");
+    table("ENG", "10001\tJanuary\n");
+    EXPECT_EQ(availableLanguages(), (QStringList{"GERMAN", "ENGLISH", "FRENCH"}));
+    EXPECT_EQ(languageFile({"MENUDEFINITIONSGER", "GERMAN"}), program.file("LB.GER"));
+}
+
+TEST_F(LanguageTest, SwitchingMakesTheTextsCurrent) {
+    table("GER", "10001\tJanuar\n");
+    table("ENG", "10001\tJanuary\n");
+    EXPECT_TRUE(setLanguage("GERMAN"));
+    EXPECT_EQ(pdbTxt(10001), "Januar");
+    EXPECT_EQ(currentLanguage(), "GER");
+    EXPECT_TRUE(setLanguage("english"));
+    EXPECT_EQ(currentLanguageSymbol(), "ENGLISH");
+    EXPECT_EQ(currentLanguage(), "ENG");
+    EXPECT_EQ(pdbTxt(10001), "January");
+    EXPECT_TRUE(setLanguage("GERMAN"));
+    EXPECT_EQ(pdbTxt(10001), "Januar");
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(LanguageTest, AMissingLanguageFallsBackToEnglishSilently) {
+    table("ENG", "10001\tJanuary\n");
+    EXPECT_TRUE(setLanguage("FRENCH"));
+    EXPECT_EQ(currentLanguageSymbol(), "ENGLISH");
+    EXPECT_EQ(pdbTxt(10001), "January");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(LanguageTest, NeitherTheLanguageNorEnglishEndsTheProgram) {
+    table("GER", "10001\tJanuar\n");
+    EXPECT_FALSE(setLanguage("ENGLISH"));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(fatalText(),
+              "Language ENGLISH(ENGLISH) could not be loaded, programm will be terminated.");
+    EXPECT_EQ(ui.boxes.last().caption, "VSR system");
+    EXPECT_TRUE(currentLanguageSymbol().isEmpty());
+}
+
+TEST_F(LanguageTest, ATableThatCannotBeReadEndsTheProgramEvenWithOthersThere) {
+    table("GER", "10001\tJanuar\n");
+    table("ENG", "10001\tJanuary\n");
+    ASSERT_TRUE(QDir().mkpath(program.file("LB.FRA")));  // there, but no table to read
+    EXPECT_EQ(availableLanguages(), (QStringList{"GERMAN", "ENGLISH", "FRENCH"}));
+    EXPECT_FALSE(setLanguage("FRENCH"));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(fatalText(),
+              "Language FRENCH(FRENCH) could not be loaded, programm will be terminated.");
+}
+
+}  // namespace
+}  // namespace vs
