@@ -87,7 +87,8 @@ protected:
         logbuchServices() = LogbuchServices();
     }
     void copyTrack(const QString& name) {
-        ASSERT_TRUE(QFile::copy(VS_SHARED_DATA "/igc/skydrop-2019-04-15.igc", folder + name));
+        // A small track of our own: the test must not depend on the shared files.
+        ASSERT_TRUE(QFile::copy(VS_TEST_DATA "/igc/hfdtedate.igc", folder + name));
     }
 
     test::TempProgramFolder program;

@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "tracks/igc_reader.h"
 #include "tracks/igc_records.h"
+#include "tracks/flight_analysis.h"
 #include "tracks/tracks_classes.h"
 
 namespace vs {
@@ -58,7 +59,12 @@ QString writeIgc(const QTemporaryDir& dir, const QString& name, const QString& t
 
 class RawFlightFromIgcTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerTracksClasses(); }
+    void SetUp() override {
+        registerTracksClasses();
+        // No terrain here: the test must not reach for elevation tiles (or warn about them).
+        setTerrainFunction([](double, double) { return 9999; });
+    }
+    void TearDown() override { setTerrainFunction({}); }
     test::ScriptedUi ui;  // a faulty file is kept: the question is answered No
 };
 
