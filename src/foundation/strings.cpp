@@ -290,4 +290,46 @@ QString convertCodePage(const QString& text, int sourceCodePage, int targetCodeP
     return fromWin1252(out);
 }
 
+namespace {
+// Skips leading blanks and a sign; answers whether the number is negative.
+bool skipToDigits(QStringView text, qsizetype& i) {
+    while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        return text[i++] == QLatin1Char('-');
+    return false;
+}
+
+bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+}  // namespace
+
+qint64 leadingInteger(QStringView text) {
+    constexpr qint64 kLimit = 2147483647;
+    qsizetype i = 0;
+    const bool negative = skipToDigits(text, i);
+    qint64 v = 0;
+    for (; i < text.size() && asciiDigit(text[i]); ++i) {
+        v = v * 10 + (text[i].unicode() - '0');
+        if (v > kLimit) {
+            v = kLimit;
+            break;
+        }
+    }
+    return negative ? -v : v;
+}
+
+double leadingNumber(QStringView text) {
+    qsizetype i = 0;
+    const bool negative = skipToDigits(text, i);
+    double v = 0;
+    for (; i < text.size() && asciiDigit(text[i]); ++i) v = v * 10 + (text[i].unicode() - '0');
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        double scale = 0.1;
+        for (++i; i < text.size() && asciiDigit(text[i]); ++i) {
+            v += (text[i].unicode() - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return negative ? -v : v;
+}
+
 }  // namespace vs

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace vs {
 
@@ -85,5 +86,12 @@ QString utf8ToAnsi(const QString& text);
 // encodes them into the target code page, answered again one character per byte.
 // Characters without a mapping become "?". An unknown code page leaves the text unchanged.
 QString convertCodePage(const QString& text, int sourceCodePage, int targetCodePage);
+
+// The leading whole number of a text as the run time reads numbers: blanks skipped, an
+// optional sign, then the digits that follow; 0 when there are none. Values beyond 32 bits
+// are held at +-2147483647.
+qint64 leadingInteger(QStringView text);
+// The same with at most one decimal point and the digits after it.
+double leadingNumber(QStringView text);
 
 }  // namespace vs

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "foundation/error.h"
+#include "foundation/strings.h"
 
 namespace vs {
 
@@ -15,26 +16,8 @@ qint16 checked16(qint64 v) {
     return static_cast<qint16>(v);
 }
 
-// The leading integer of a text, sign included; blanks before it are skipped, a text
-// without a number gives 0.
-qint64 leadingNumber(QStringView s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
-    qint64 v = 0;
-    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
-        v = v * 10 + (s[i].unicode() - '0');
-        if (v > std::numeric_limits<qint32>::max()) break;  // far beyond 16 bits already
-    }
-    return negative ? -v : v;
-}
-
 qint16 partOf(QStringView s) {
-    return checked16(leadingNumber(s));
+    return checked16(leadingInteger(s));
 }
 
 qint64 floorDiv(qint64 a, qint64 b) {

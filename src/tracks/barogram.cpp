@@ -7,6 +7,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/error.h"
 #include "foundation/profiler.h"
+#include "foundation/strings.h"
 #include "foundation/time_builder.h"
 #include "foundation/trace.h"
 #include "geo/geo_point.h"
@@ -17,29 +18,6 @@ namespace vs {
 namespace {
 
 bool gTrackObjectsDumpMode = false;
-
-// The leading number of a field as the run time reads numbers: blanks skipped, an optional
-// sign, digits with at most one decimal point; no number gives 0.
-double fieldNumber(QStringView s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
-    double v = 0;
-    for (; i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); ++i)
-        v = v * 10 + (s[i].unicode() - '0');
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        double scale = 0.1;
-        for (++i; i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); ++i) {
-            v += (s[i].unicode() - '0') * scale;
-            scale /= 10;
-        }
-    }
-    return negative ? -v : v;
-}
 
 qint32 wholeNumber(double v) {
     if (!std::isfinite(v)) return 0;
@@ -415,7 +393,7 @@ BaroPointList Barogram::parsePointsText(const QString& text, bool overriding, bo
     if (tokens.size() == 1 && tokens[0].count == 1 && tokens[0].fields[0].isEmpty()) tokens.clear();
 
     auto number = [](const Token& t, int i) -> double {
-        if (i < t.count) return fieldNumber(t.fields[i]);
+        if (i < t.count) return leadingNumber(t.fields[i]);
         return i == 4 ? 1.0 : 0.0;  // a missing valid flag means valid
     };
     BaroPointList points;

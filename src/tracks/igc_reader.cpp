@@ -42,27 +42,6 @@ bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// The leading whole number of a field: blanks skipped, an optional sign, then digits; no
-// digits give 0. Out-of-range values are held to 32 bits.
-qint64 leadingInteger(QStringView s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
-    qint64 v = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i) {
-        v = v * 10 + (s[i].unicode() - '0');
-        if (v > INT_MAX) {
-            v = INT_MAX;
-            break;
-        }
-    }
-    return negative ? -v : v;
-}
-
 // The leading decimal number of a text; nothing when it holds none.
 std::optional<double> leadingDecimal(QStringView s) {
     qsizetype i = 0;

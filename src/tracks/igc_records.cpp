@@ -7,6 +7,7 @@
 
 #include "foundation/call_stack.h"
 #include "foundation/error.h"
+#include "foundation/strings.h"
 
 namespace vs {
 
@@ -36,22 +37,6 @@ QString altitudeText(qint32 metres) {
     const qint32 m = qBound(-9999, metres, 99999);
     if (m < 0) return QStringLiteral("-%1").arg(-m, 4, 10, QLatin1Char('0'));
     return QStringLiteral("%1").arg(m, 5, 10, QLatin1Char('0'));
-}
-
-// The run time's reading of a whole number: blanks skipped, an optional sign, the digits
-// that follow; 0 when there are none.
-qint64 leadingInteger(QStringView s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
-    qint64 v = 0;
-    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i) {
-        if (v > (std::numeric_limits<qint64>::max() - 9) / 10) break;
-        v = v * 10 + (s[i].unicode() - '0');
-    }
-    return negative ? -v : v;
 }
 
 // Characters from..to (1-based, both included) of the record as a number.
