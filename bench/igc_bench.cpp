@@ -19,6 +19,7 @@
 #include "tracks/flight_analysis.h"
 #include "tracks/igc_reader.h"
 #include "tracks/igc_records.h"
+#include "tracks/thermal.h"
 
 namespace {
 
@@ -90,6 +91,13 @@ int main(int argc, char** argv) {
     QStringList files = app.arguments().mid(1);
     if (qEnvironmentVariableIsSet("NO_TERRAIN"))
         vs::setTerrainFunction([](double, double) { return 9999; });
+    // Thermals by the least limits a pilot can set: 100 m, 30 s, 1 m/s.
+    vs::installThermalDetection([] {
+        auto limits = std::make_shared<vs::ThermalLimits>();
+        limits->minGain = 100;
+        limits->ensureMinValues();
+        return limits;
+    });
     const bool all = files.isEmpty();
     if (all) {
         const QString root = QStringLiteral(VS_SHARED_IGC);

@@ -1,10 +1,13 @@
 #include "app/config.h"
 #include "app/stand_ins.h"
 #include "persistence/persistent.h"
+#include "tracks/tracks_classes.h"
 
 namespace vs {
 
 void registerAppClasses() {
+    // The settings hold thermal limits: their class must be known before the file is read.
+    registerTracksClasses();
     registerClass<Config>();
     registerClass<PlaceListStandIn>();
 }

@@ -29,6 +29,8 @@
 #include "persistence/object_reader.h"
 #include "persistence/program_log.h"
 #include "tracks/barogram.h"
+#include "tracks/thermal.h"
+#include "tracks/thermal_limits.h"
 
 namespace vs {
 
@@ -122,6 +124,11 @@ bool App::startUp() {
     VS_TRACE(QStringLiteral("DBGVIEWCLEAR"));
     mkDirDeep(dataDir());
     processConfig();
+    // The analysis finds thermals with the limits the settings hold.
+    installThermalDetection([] {
+        return std::dynamic_pointer_cast<const ThermalLimits>(
+            currentConfig()->thermalLimitsErmittlung);
+    });
     const QString language = currentConfig()->language.name;
     if (!setLanguage(language.isEmpty() ? QStringLiteral("GERMAN") : language)) return false;
     for (const char* name : {"SRTM", "HGT", "HGT.LAT.ZIP"})

@@ -39,6 +39,25 @@ bool isNumber(const QVariant& value) {
 
 }  // namespace
 
+const ClassInfo& GeoCoordinate::staticClassInfo() {
+    static const ClassInfo info = ClassBuilder<GeoCoordinate>("GEOCOORDINATE")
+                                      .field("BREITE", &GeoCoordinate::breite)
+                                      .field("LAENGE", &GeoCoordinate::laenge);
+    return info;
+}
+
+const ClassInfo& GeoCoordinate3D::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<GeoCoordinate3D>("GEOCOORDINATE3D", GeoCoordinate::staticClassInfo())
+            .field("ALTITUDE", &GeoCoordinate3D::altitude);
+    return info;
+}
+
+void registerGeoClasses() {
+    registerClass<GeoCoordinate>();
+    registerClass<GeoCoordinate3D>();
+}
+
 std::optional<QString> GeoCoordinate::asString() const {
     return pointText(breite, laenge);
 }

@@ -2,6 +2,9 @@
 // A geographic point and a latitude/longitude bounding box. Positions are signed whole
 // numbers in 1/100000 degree (47.5 degrees north is 4750000), latitude positive north,
 // longitude positive east. Constructors and texts take the latitude first.
+//
+// GeoCoordinate and GeoCoordinate3D are persistent (GEOCOORDINATE, GEOCOORDINATE3D), so that
+// the objects holding them store them; registerGeoClasses() adds them to the class registry.
 
 #include <QString>
 #include <QVariantList>
@@ -10,15 +13,17 @@
 #include <optional>
 
 #include "foundation/value.h"
+#include "persistence/persistent.h"
 
 namespace vs {
 
-class GeoCoordinate : public Object {
+class GeoCoordinate : public SerializableBusinessObject {
 public:
+    VS_PERSISTENT(GeoCoordinate)
+
     explicit GeoCoordinate(qint32 latitude = 0, qint32 longitude = 0)
         : laenge(longitude), breite(latitude) {}
 
-    QString className() const override { return QStringLiteral("GEOCOORDINATE"); }
     // "4750000N,1125000E": the raw numbers keep their sign, the letter follows it.
     std::optional<QString> asString() const override;
 
@@ -33,10 +38,11 @@ public:
 
 class GeoCoordinate3D : public GeoCoordinate {
 public:
+    VS_PERSISTENT(GeoCoordinate3D)
+
     explicit GeoCoordinate3D(qint32 latitude = 0, qint32 longitude = 0, qint32 metres = 0)
         : GeoCoordinate(latitude, longitude), altitude(metres) {}
 
-    QString className() const override { return QStringLiteral("GEOCOORDINATE3D"); }
     // The point's text, "," and the altitude with " MSL": "4750000N,1125000E,1830 MSL".
     std::optional<QString> asString() const override;
 
@@ -138,5 +144,8 @@ private:
     qint32 nLaengeMax_ = 0;
     bool lValid_ = false;
 };
+
+// Registers GEOCOORDINATE and GEOCOORDINATE3D; calling it again does no harm.
+void registerGeoClasses();
 
 }  // namespace vs

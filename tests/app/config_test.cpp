@@ -133,8 +133,13 @@ TEST_F(ConfigTest, WritesFileWithRepairedDefaultsAndReadsItBackEqual) {
     const auto back =
         std::dynamic_pointer_cast<Config>(objectFromXmlSerializedFile(settingsPath()));
     ASSERT_TRUE(back);
-    for (const FieldInfo* f : Config::staticClassInfo().allFields())
-        EXPECT_EQ(f->get(*back), f->get(*c)) << f->name.toStdString();
+    for (const FieldInfo* f : Config::staticClassInfo().allFields()) {
+        const QVariant read = f->get(*back), was = f->get(*c);
+        if (kindOf(was) == Kind::Object)  // a held object comes back as an equal copy
+            EXPECT_EQ(toObject(read)->asString(), toObject(was)->asString()) << f->name.toStdString();
+        else
+            EXPECT_EQ(read, was) << f->name.toStdString();
+    }
 }
 
 TEST_F(ConfigTest, LoadRepairsEmptySettingsAndKeepsOthers) {

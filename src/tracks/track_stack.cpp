@@ -1,0 +1,155 @@
+#include "tracks/track_stack.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "geo/distance.h"
+#include "geo/geo_point.h"
+#include "tracks/thermal.h"
+
+namespace vs {
+
+TrackStack::TrackStack() {
+    clear();
+    nSeconds_ = static_cast<quint32>(minSeconds());
+}
+
+std::optional<TrackPoint> TrackStack::firstPoint() const {
+    if (aTrackPoints_.isEmpty()) return std::nullopt;
+    return aTrackPoints_.first();
+}
+
+std::optional<TrackPoint> TrackStack::lastPoint() const {
+    if (aTrackPoints_.isEmpty()) return std::nullopt;
+    return aTrackPoints_.last();
+}
+
+std::optional<TrackPoint> TrackStack::middlePoint() const {
+    if (aTrackPoints_.isEmpty()) return std::nullopt;
+    return aTrackPoints_.at(count() / 2);
+}
+
+void TrackStack::clear() {
+    aTrackPoints_.clear();
+    oCurrentThermal_.reset();
+}
+
+void TrackStack::addFlightPoint(const TrackPoint& point) {
+    aTrackPoints_.append(point);
+}
+
+qint64 TrackStack::seconds() const {
+    if (aTrackPoints_.isEmpty()) return 0;
+    return aTrackPoints_.last().seconds - aTrackPoints_.first().seconds;
+}
+
+void TrackStack::compact() {
+    while (count() > 1 && seconds() >= minSeconds()) aTrackPoints_.removeFirst();
+}
+
+double TrackStack::climbRateEff(double minClimbRate) const {
+    double result = 0.0;
+    const qint64 span = seconds();
+    if (span <= minSeconds()) return result;
+    const TrackPoint& newest = aTrackPoints_.last();
+    const TrackPoint& oldest = aTrackPoints_.first();
+    // The newest point at least 30 s before the newest one; it exists as the span is longer.
+    qsizetype n = aTrackPoints_.size() - 2;
+    while (n > 0 && newest.seconds - aTrackPoints_.at(n).seconds < minSeconds()) --n;
+    const TrackPoint& back = aTrackPoints_.at(n);
+    const double recent =
+        double(newest.altitude - back.altitude) / double(newest.seconds - back.seconds);
+    if (recent >= minClimbRate && oldest.altitude < newest.altitude && span != 0)
+        result = double(newest.altitude - oldest.altitude) / double(span);
+    return result;
+}
+
+bool TrackStack::isThermalType() {
+    if (count() <= 5 || seconds() <= minSeconds()) return false;
+    bool result = true;
+    std::array<int, 6> sectors{};
+    for (qsizetype i = 0; i + 1 < aTrackPoints_.size(); ++i) {
+        TrackPoint& a = aTrackPoints_[i];
+        const TrackPoint& b = aTrackPoints_.at(i + 1);
+        const double lon1 = a.laenge / 100000.0;
+        const double lat1 = a.breite / 100000.0;
+        const double lon2 = b.laenge / 100000.0;
+        const double lat2 = b.breite / 100000.0;
+        const double course = headingBtwn(lon1, lat1, lon2, lat2, true);
+        // A course of exactly 180 degrees falls in no band.
+        const int sector = static_cast<int>(course / 30.0);
+        if (sector >= 0 && sector < 6) ++sectors[sector];
+        a.course = course;
+        a.distance = distBtwn(lon1, lat1, lon2, lat2, kDistFlat) * 1000.0;
+    }
+    aTrackPoints_.last().course = aTrackPoints_.at(aTrackPoints_.size() - 2).course;
+    const double half = count() / 2.0;
+    for (int counter : sectors) {
+        if (counter > half) {
+            result = false;
+            break;
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<GeoCoordinate3D> TrackStack::averagedPoint(bool fromStart) const {
+    if (seconds() <= minSeconds()) return nullptr;
+    qint64 breiteMin = 999999999;
+    qint64 breiteMax = -999999999;
+    qint64 laengeMin = 999999999;
+    qint64 laengeMax = -999999999;
+    qint64 sum = 0;
+    qint64 number = 0;
+    const qsizetype size = aTrackPoints_.size();
+    const qint64 edge = fromStart ? aTrackPoints_.first().seconds : aTrackPoints_.last().seconds;
+    for (qsizetype k = 0; k < size; ++k) {
+        const TrackPoint& p = aTrackPoints_.at(fromStart ? k : size - 1 - k);
+        if ((fromStart ? p.seconds - edge : edge - p.seconds) >= minSeconds()) break;
+        breiteMin = std::min<qint64>(breiteMin, p.breite);
+        breiteMax = std::max<qint64>(breiteMax, p.breite);
+        laengeMin = std::min<qint64>(laengeMin, p.laenge);
+        laengeMax = std::max<qint64>(laengeMax, p.laenge);
+        sum += p.altitude;
+        ++number;
+    }
+    // The middle of each extent, to the nearest unit.
+    const auto middle = [](qint64 low, qint64 high) {
+        return static_cast<qint32>(std::llround((low + high) / 2.0));
+    };
+    return std::make_shared<GeoCoordinate3D>(middle(breiteMin, breiteMax),
+                                             middle(laengeMin, laengeMax),
+                                             static_cast<qint32>(sum / number));
+}
+
+std::shared_ptr<GeoCoordinate3D> TrackStack::virtualFirstPoint() const {
+    return averagedPoint(true);
+}
+
+std::shared_ptr<GeoCoordinate3D> TrackStack::virtualLastPoint() const {
+    return averagedPoint(false);
+}
+
+std::shared_ptr<GeoRectangle> TrackStack::area() const {
+    if (aTrackPoints_.isEmpty()) return nullptr;
+    qint32 breiteMin = std::numeric_limits<qint32>::max();
+    qint32 breiteMax = std::numeric_limits<qint32>::min();
+    qint32 laengeMin = std::numeric_limits<qint32>::max();
+    qint32 laengeMax = std::numeric_limits<qint32>::min();
+    for (const TrackPoint& p : aTrackPoints_) {
+        breiteMin = std::min(breiteMin, p.breite);
+        breiteMax = std::max(breiteMax, p.breite);
+        laengeMin = std::min(laengeMin, p.laenge);
+        laengeMax = std::max(laengeMax, p.laenge);
+    }
+    auto box = std::make_shared<GeoRectangle>();
+    box->setBreiteMin(breiteMin);
+    box->setBreiteMax(breiteMax);
+    box->setLaengeMin(laengeMin);
+    box->setLaengeMax(laengeMax);
+    return box;
+}
+
+}  // namespace vs

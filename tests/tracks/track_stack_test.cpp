@@ -1,0 +1,214 @@
+#include "tracks/track_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "geo/geo_point.h"
+
+namespace vs {
+namespace {
+
+constexpr qint32 kBreite = 4720000;
+constexpr qint32 kLaenge = 1140000;
+
+TrackPoint at(qint64 seconds, qint32 altitude, qint32 breite = kBreite, qint32 laenge = kLaenge) {
+    return {seconds, breite, laenge, altitude, 0.0, 0.0};
+}
+
+// A window of points at the given seconds and altitudes, all at one place.
+TrackStack windowOf(const QList<std::pair<qint64, qint32>>& points) {
+    TrackStack s;
+    for (const auto& [t, h] : points) s.addFlightPoint(at(t, h));
+    return s;
+}
+
+// Consecutive moves of about 100 m: 'N' north, 'S' south, 'E' east, 'W' west, 'R'
+// north-east, '0' none. One point every step seconds.
+TrackStack pathOf(const char* moves, qint64 step = 10) {
+    TrackStack s;
+    qint32 b = kBreite;
+    qint32 l = kLaenge;
+    qint64 t = 0;
+    s.addFlightPoint(at(t, 1000, b, l));
+    for (const char* m = moves; *m; ++m) {
+        switch (*m) {
+            case 'N':
+                b += 90;
+                break;
+            case 'S':
+                b -= 90;
+                break;
+            case 'E':
+                l += 130;
+                break;
+            case 'W':
+                l -= 130;
+                break;
+            case 'R':
+                b += 90, l += 130;
+                break;
+            default:
+                break;
+        }
+        t += step;
+        s.addFlightPoint(at(t, 1000, b, l));
+    }
+    return s;
+}
+
+TEST(TrackStack, NewAndEmptyWindow) {
+    TrackStack s;
+    EXPECT_EQ(s.count(), 0);
+    EXPECT_EQ(s.seconds(), 0);
+    EXPECT_EQ(s.timeSpan(), 30u);
+    EXPECT_EQ(s.asString(), "TRACKSTACK");
+    EXPECT_FALSE(s.firstPoint() || s.lastPoint() || s.middlePoint());
+    EXPECT_EQ(s.area(), nullptr);
+    EXPECT_EQ(s.currentThermal(), nullptr);
+    EXPECT_EQ(s.climbRateEff(1.0), 0.0);
+    EXPECT_FALSE(s.isThermalType());
+    s.compact();
+    EXPECT_EQ(s.count(), 0);
+}
+
+TEST(TrackStack, EndsMiddleAndArea) {
+    TrackStack s;
+    s.addFlightPoint(at(0, 100, 4700000, 1100000));
+    s.addFlightPoint(at(5, 110, 4700500, 1099000));
+    s.addFlightPoint(at(9, 120, 4699000, 1100700));
+    s.addFlightPoint(at(12, 130, 4700100, 1100100));
+    EXPECT_EQ(s.firstPoint()->seconds, 0);
+    EXPECT_EQ(s.lastPoint()->seconds, 12);
+    EXPECT_EQ(s.middlePoint()->seconds, 9);  // point 4 / 2 + 1
+    EXPECT_EQ(s.seconds(), 12);
+    const auto box = s.area();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->breiteMin(), 4699000);
+    EXPECT_EQ(box->breiteMax(), 4700500);
+    EXPECT_EQ(box->laengeMin(), 1099000);
+    EXPECT_EQ(box->laengeMax(), 1100700);
+}
+
+TEST(TrackStack, CompactSlidesTheWindowAndKeepsTheLastPoint) {
+    TrackStack s = windowOf({{0, 0}, {10, 0}, {20, 0}, {29, 0}, {40, 0}, {45, 0}});
+    s.compact();  // drops points while the span is 30 s or more
+    ASSERT_EQ(s.count(), 4);
+    EXPECT_EQ(s.firstPoint()->seconds, 20);
+    EXPECT_EQ(s.seconds(), 25);
+    TrackStack exact = windowOf({{0, 0}, {15, 0}, {30, 0}});
+    exact.compact();  // a span of exactly 30 s is compacted too
+    EXPECT_EQ(exact.firstPoint()->seconds, 15);
+
+    TrackStack two = windowOf({{0, 0}, {100, 0}});
+    two.compact();
+    ASSERT_EQ(two.count(), 1);
+    EXPECT_EQ(two.firstPoint()->seconds, 100);
+    two.compact();
+    EXPECT_EQ(two.count(), 1);
+}
+
+TEST(TrackStack, ClimbRateEffNeedsMoreThanThirtySeconds) {
+    EXPECT_EQ(windowOf({{0, 100}, {30, 200}}).climbRateEff(1.0), 0.0);
+    EXPECT_EQ(windowOf({{0, 100}, {10, 120}, {20, 140}, {30, 160}}).climbRateEff(0.0), 0.0);
+    // 31 s: the whole window's gain per second.
+    EXPECT_DOUBLE_EQ(windowOf({{0, 100}, {31, 162}}).climbRateEff(1.0), 2.0);
+}
+
+TEST(TrackStack, ClimbRateEffReportsTheWholeWindowWhileTheLastThirtySecondsClimb) {
+    // The last 30 s (from t = 40 to 70) climb exactly 1.0 m/s: the thermal stays open, and
+    // the rate reported is that of the whole window (60 m in 70 s).
+    const TrackStack exact = windowOf({{0, 100}, {20, 100}, {40, 130}, {55, 145}, {70, 160}});
+    EXPECT_DOUBLE_EQ(exact.climbRateEff(1.0), 60.0 / 70.0);
+    EXPECT_EQ(exact.climbRateEff(1.01), 0.0);
+
+    // The newest point within 30 s of the end is skipped: t = 45 lies 25 s back, so the
+    // recent rate is measured from t = 40.
+    const TrackStack skip = windowOf({{0, 100}, {40, 100}, {45, 200}, {70, 150}});
+    EXPECT_DOUBLE_EQ(skip.climbRateEff(1.0), 50.0 / 70.0);  // (150 - 100) / 30 >= 1.0
+
+    // Fast climb in the last 30 s, but the newest point is not above the oldest one.
+    const TrackStack sunk = windowOf({{0, 500}, {20, 300}, {40, 350}, {70, 500}});
+    EXPECT_EQ(sunk.climbRateEff(1.0), 0.0);
+    // Climbing window whose last 30 s sink.
+    const TrackStack sinking = windowOf({{0, 100}, {40, 400}, {70, 390}});
+    EXPECT_EQ(sinking.climbRateEff(0.0), 0.0);
+}
+
+TEST(TrackStack, SectorRuleOnTheSmallestWindows) {
+    struct Case {
+        const char* moves;
+        bool thermalType;
+    };
+    const Case cases[] = {
+        {"NNNER", true},   // 3 of 5 courses in one band: 3 > 6 / 2 is false
+        {"NNNNE", false},  // 4 in one band
+        {"EWEWE", false},  // east and west fold into one band (90 degrees)
+        {"00NER", true},   // standing still is course 0, band 1: 3 in band 1
+        {"000NR", false},  // 4 in band 1
+        {"NSNSN", true},   // south is exactly 180 and counts in no band: 3 in band 1
+        {"SSSSS", true},   // no course counted at all
+        {"NERW", false},   // 5 points are never of thermal type
+    };
+    for (const Case& c : cases) {
+        TrackStack s = pathOf(c.moves);
+        EXPECT_EQ(s.isThermalType(), c.thermalType) << c.moves;
+    }
+    // Six points that span exactly 30 s.
+    TrackStack shortWindow = pathOf("NERWS", 6);
+    ASSERT_EQ(shortWindow.seconds(), 30);
+    EXPECT_FALSE(shortWindow.isThermalType());
+}
+
+TEST(TrackStack, SectorRuleWritesCourseAndDistance) {
+    TrackStack s = pathOf("NNSEE");
+    EXPECT_TRUE(s.isThermalType());  // band 1: 2, band 4: 2, south in none
+    const QList<TrackPoint>& p = s.trackPoints();
+    EXPECT_NEAR(p[0].course, 0.0, 1e-9);
+    EXPECT_NEAR(p[2].course, 180.0, 1e-9);
+    EXPECT_NEAR(p[3].course, 90.0, 1e-9);
+    EXPECT_NEAR(p[5].course, p[4].course, 1e-12);  // the newest point repeats its neighbour
+    EXPECT_NEAR(p[0].distance, 90 / 100000.0 * 111000.0, 1e-6);  // flat 111 km per degree
+    EXPECT_EQ(p[5].distance, 0.0);
+}
+
+TEST(TrackStack, CirclingIsOfThermalTypeAndStraightFlightIsNot) {
+    TrackStack circling;
+    TrackStack straight;
+    for (int i = 0; i < 40; ++i) {
+        const double a = i * 2 * std::numbers::pi / 20;  // 20 s a turn
+        circling.addFlightPoint(at(i, 1000 + i, kBreite + qint32(std::lround(40 * std::cos(a))),
+                                   kLaenge + qint32(std::lround(60 * std::sin(a)))));
+        straight.addFlightPoint(at(i, 1000 - i, kBreite + 5 * i, kLaenge + 20 * i));
+    }
+    EXPECT_TRUE(circling.isThermalType());
+    EXPECT_FALSE(straight.isThermalType());
+}
+
+TEST(TrackStack, VirtualPointsAverageTheFirstAndLastThirtySeconds) {
+    EXPECT_EQ(windowOf({{0, 100}, {30, 200}}).virtualFirstPoint(), nullptr);
+    EXPECT_EQ(windowOf({{0, 100}, {30, 200}}).virtualLastPoint(), nullptr);
+
+    TrackStack s;
+    s.addFlightPoint(at(0, 100, 4700000, 1100000));
+    s.addFlightPoint(at(10, 111, 4700010, 1100100));
+    s.addFlightPoint(at(29, 122, 4700020, 1100020));
+    s.addFlightPoint(at(30, 500, 4800000, 1200000));  // 30 s after the oldest: not taken
+    s.addFlightPoint(at(45, 600, 4800010, 1200000));
+    s.addFlightPoint(at(60, 700, 4800040, 1200011));
+    const auto first = s.virtualFirstPoint();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->breite, 4700010);
+    EXPECT_EQ(first->laenge, 1100050);
+    EXPECT_EQ(first->altitude, 111);  // (100 + 111 + 122) / 3 cut to 111
+    const auto last = s.virtualLastPoint();
+    ASSERT_NE(last, nullptr);
+    // Points at 45 and 60; the one at 30 lies exactly 30 s back.
+    EXPECT_EQ(last->breite, 4800025);
+    EXPECT_NEAR(last->laenge, 1200005.5, 0.5);
+    EXPECT_EQ(last->altitude, 650);
+}
+
+}  // namespace
+}  // namespace vs
