@@ -29,6 +29,7 @@
 #include "persistence/object_reader.h"
 #include "persistence/program_log.h"
 #include "tracks/barogram.h"
+#include "tracks/contest_optimization.h"
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
 
@@ -299,6 +300,8 @@ void App::initGlobals() {
     VS_PROFILER(QStringLiteral("Recalc"));
 
     optimizer_ = std::make_unique<OptimizerStandIn>();
+    // The contest optimiser library answers the flights' and routes' optimisations.
+    installContestOptimizer();
     progress->end();
 }
 

@@ -4,6 +4,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
+#include "logbook/flight_optimization.h"
 #include "logbook/logbuch.h"
 #include "tracks/tracks_classes.h"
 
@@ -17,6 +18,7 @@ void registerLogbookClasses() {
     registerRawFlightProperties();
     registerFlightFileProperties();
     registerFlightImageProperties();
+    registerFlightOptimizationProperties();
 }
 
 }  // namespace vs
