@@ -23,9 +23,14 @@ struct NodePair {
 
 }  // namespace
 
-ClosingDistances::ClosingDistances(const FixTree& tree, std::span<const TrackFix> fixes,
-                                   const TrackMetric& metric, std::size_t memoryLimit)
-    : tree_(tree), fixes_(fixes), metric_(metric) {
+void ClosingDistances::reset(const FixTree& tree, std::span<const TrackFix> fixes,
+                             const TrackMetric& metric, std::size_t memoryLimit) {
+    tree_ = &tree;
+    fixes_ = fixes;
+    metric_ = &metric;
+    blockSize_ = 1;
+    blockShift_ = 0;
+    known_.clear();
     const int n = tree.size();
     while ((blockSize_ < 8 || (n + blockSize_ - 1) / blockSize_ > kMaxBlocks) && blockSize_ < n) {
         blockSize_ *= 2;
@@ -61,7 +66,7 @@ double ClosingDistances::lowerBound(int x, int y) const {
     if (auto it = known_.find(key(x, y)); it != known_.end()) return it->second.distance;
     const int bx = x >> blockShift_;
     const int by = y >> blockShift_;
-    return bx < by ? metric_.lowerFromChord(table_[cell(bx, by)]) : 0.0;
+    return bx < by ? metric_->lowerFromChord(table_[cell(bx, by)]) : 0.0;
 }
 
 ClosingPair ClosingDistances::exact(int x, int y) {
@@ -69,13 +74,13 @@ ClosingPair ClosingDistances::exact(int x, int y) {
     // cd(x, y) is cd(x - 1, y) or a pair that starts at x, or cd(x, y + 1) or a pair that
     // ends at y: with a neighbour known only one fix needs its nearest partner.
     ClosingPair p;
-    const int last = tree_.size() - 1;
+    const int last = tree_->size() - 1;
     if (auto it = known_.find(key(x - 1, y)); x > 0 && it != known_.end()) {
         p = nearest(x, x, y, last, it->second);
     } else if (auto jt = known_.find(key(x, y + 1)); y < last && jt != known_.end()) {
         p = nearest(0, x, y, y, jt->second);
     } else {
-        p = nearest(0, x, y, last, {metric_.distance(fixes_[x], fixes_[y]), x, y});
+        p = nearest(0, x, y, last, {metric_->distance(fixes_[x], fixes_[y]), x, y});
     }
     if (known_.size() >= maxKnown_) known_.clear();
     known_.emplace(key(x, y), p);
@@ -85,12 +90,12 @@ ClosingPair ClosingDistances::exact(int x, int y) {
 // The nearest pair of a fix of a0..a1 and one of b0..b1 if it is nearer than `best`:
 // branch and bound over pairs of tree nodes, nearest boxes first.
 ClosingPair ClosingDistances::nearest(int a0, int a1, int b0, int b1, ClosingPair best) {
-    tree_.cover(a0, a1, prefix_);
-    tree_.cover(b0, b1, suffix_);
+    tree_->cover(a0, a1, prefix_);
+    tree_->cover(b0, b1, suffix_);
     std::priority_queue<NodePair> queue;
     for (std::uint32_t a : prefix_) {
         for (std::uint32_t b : suffix_) {
-            const double bound = metric_.lowerFromChord(minChord(tree_.box(a), tree_.box(b)));
+            const double bound = metric_->lowerFromChord(minChord(tree_->box(a), tree_->box(b)));
             if (bound < best.distance) queue.push({bound, a, b});
         }
     }
@@ -98,25 +103,25 @@ ClosingPair ClosingDistances::nearest(int a0, int a1, int b0, int b1, ClosingPai
         const NodePair top = queue.top();
         queue.pop();
         if (top.bound >= best.distance) break;
-        const int ca = tree_.count(top.a);
-        const int cb = tree_.count(top.b);
+        const int ca = tree_->count(top.a);
+        const int cb = tree_->count(top.b);
         if (ca * cb <= kBruteForcePairs) {
-            for (int a = tree_.lo(top.a); a <= tree_.hi(top.a); ++a) {
-                for (int b = tree_.lo(top.b); b <= tree_.hi(top.b); ++b) {
-                    const double d = metric_.distance(fixes_[a], fixes_[b]);
+            for (int a = tree_->lo(top.a); a <= tree_->hi(top.a); ++a) {
+                for (int b = tree_->lo(top.b); b <= tree_->hi(top.b); ++b) {
+                    const double d = metric_->distance(fixes_[a], fixes_[b]);
                     if (d < best.distance) best = {d, a, b};
                 }
             }
             continue;
         }
         // Split the wider node; a single fix cannot be split.
-        const bool splitA = cb == 1 || (ca > 1 && tree_.extent(top.a) >= tree_.extent(top.b));
+        const bool splitA = cb == 1 || (ca > 1 && tree_->extent(top.a) >= tree_->extent(top.b));
         const std::uint32_t node = splitA ? top.a : top.b;
         for (std::uint32_t child : {2 * node, 2 * node + 1}) {
-            if (!tree_.exists(child)) continue;
+            if (!tree_->exists(child)) continue;
             const std::uint32_t a = splitA ? child : top.a;
             const std::uint32_t b = splitA ? top.b : child;
-            const double bound = metric_.lowerFromChord(minChord(tree_.box(a), tree_.box(b)));
+            const double bound = metric_->lowerFromChord(minChord(tree_->box(a), tree_->box(b)));
             if (bound < best.distance) queue.push({bound, a, b});
         }
     }

@@ -21,8 +21,14 @@ struct ClosingPair {
 
 class ClosingDistances {
 public:
+    ClosingDistances() = default;
     ClosingDistances(const FixTree& tree, std::span<const TrackFix> fixes,
-                     const TrackMetric& metric, std::size_t memoryLimit);
+                     const TrackMetric& metric, std::size_t memoryLimit) {
+        reset(tree, fixes, metric, memoryLimit);
+    }
+    // Starts over for another tree; the storage is kept for the next track.
+    void reset(const FixTree& tree, std::span<const TrackFix> fixes, const TrackMetric& metric,
+               std::size_t memoryLimit);
 
     // A value at most cd(i, k) for every i <= x and k >= y (x < y): cd(x, y) when it is known,
     // else the bound of the blocks that hold x and y.
@@ -34,9 +40,9 @@ private:
     ClosingPair nearest(int a0, int a1, int b0, int b1, ClosingPair best);
     std::size_t cell(int i, int k) const;
 
-    const FixTree& tree_;
+    const FixTree* tree_ = nullptr;
     std::span<const TrackFix> fixes_;
-    const TrackMetric& metric_;
+    const TrackMetric* metric_ = nullptr;
     int blockSize_ = 1;
     int blockShift_ = 0;
     int blocks_ = 0;

@@ -1,5 +1,7 @@
 #include "optimizer/contest_optimizer.h"
 
+#include <memory>
+
 #include "foundation/call_stack.h"
 #include "optimizer/closing_distances.h"
 #include "optimizer/fix_tree.h"
@@ -19,9 +21,28 @@ OptimizerResult runOptimizer(std::span<const TrackFix> fixes, const TrackMetric&
     }
     // A quarter of the memory for the closing distances, the rest for one search queue at
     // a time.
-    const FixTree tree(fixes, metric);
-    ClosingDistances closing(tree, fixes, metric, options.memoryLimit / 4);
-    SearchContext ctx{fixes, metric, tree, closing, control, options.memoryLimit / 2};
+    // The thread's workspace, unless a run on this thread is under way (a progress
+    // callback that starts another run): that one gets its own.
+    thread_local SearchWorkspace shared;
+    thread_local bool sharedInUse = false;
+    std::unique_ptr<SearchWorkspace> own;
+    SearchWorkspace* work = &shared;
+    if (sharedInUse) {
+        own = std::make_unique<SearchWorkspace>();
+        work = own.get();
+    }
+    struct Release {
+        bool active;
+        ~Release() {
+            if (active) sharedInUse = false;
+        }
+    } release{work == &shared};
+    sharedInUse = true;
+
+    work->tree.build(fixes, metric);
+    work->closing.reset(work->tree, fixes, metric, options.memoryLimit / 4);
+    SearchContext ctx{fixes, metric, work->tree, work->closing, control, options.memoryLimit / 2,
+                      *work};
 
     sampleRoutes(ctx, result.freeDistance, result.flatTriangle, result.faiTriangle);
     OptimizerProgress& best = control.best();

@@ -68,8 +68,9 @@ Corners cornersOf(const Box& b) {
     return c;
 }
 
-FixTree::FixTree(std::span<const TrackFix> fixes, const TrackMetric& metric)
-    : n_(static_cast<int>(fixes.size())) {
+void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) {
+    n_ = static_cast<int>(fixes.size());
+    levels_ = 0;
     while ((1 << levels_) < std::max(n_, 1)) ++levels_;
     leafBase_ = 1u << levels_;
     constexpr double inf = std::numeric_limits<double>::infinity();

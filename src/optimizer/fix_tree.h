@@ -34,7 +34,11 @@ class FixTree {
 public:
     static constexpr std::uint32_t kRoot = 1;
 
-    FixTree(std::span<const TrackFix> fixes, const TrackMetric& metric);
+    FixTree() = default;
+    FixTree(std::span<const TrackFix> fixes, const TrackMetric& metric) { build(fixes, metric); }
+    // Builds the tree anew over other fixes; the storage is kept, so rebuilding a tree of
+    // the same size or smaller allocates nothing.
+    void build(std::span<const TrackFix> fixes, const TrackMetric& metric);
 
     int size() const { return n_; }
     std::uint32_t leaf(int fix) const { return leafBase_ + static_cast<std::uint32_t>(fix); }

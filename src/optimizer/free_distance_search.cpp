@@ -25,15 +25,13 @@ namespace {
 constexpr std::size_t kPoints = 3;
 using FreeRanges = Ranges<kPoints>;
 
-struct Farthest {
-    double distance = 0.0;
-    int fix = -1;  // -1: not known yet
-};
-
 class FreeDistanceProblem {
 public:
     FreeDistanceProblem(SearchContext& ctx, OptimizedRoute& route)
-        : ctx_(ctx), route_(route), before_(ctx.tree.size()), after_(ctx.tree.size()) {}
+        : ctx_(ctx), route_(route), before_(ctx.work.before), after_(ctx.work.after) {
+        before_.assign(ctx.tree.size(), Farthest{});
+        after_.assign(ctx.tree.size(), Farthest{});
+    }
 
     double best() const { return route_.distance; }
 
@@ -178,7 +176,8 @@ private:
 
     SearchContext& ctx_;
     OptimizedRoute& route_;
-    std::vector<Farthest> before_, after_;
+    std::vector<Farthest>& before_;
+    std::vector<Farthest>& after_;
     std::unordered_map<std::uint32_t, Reach> reachBefore_, reachAfter_;
     std::vector<std::uint32_t> stack_;
 };
@@ -187,7 +186,8 @@ private:
 
 void searchFreeDistance(SearchContext& ctx, OptimizedRoute& route) {
     FreeDistanceProblem problem(ctx, route);
-    route.proven = branchAndBound<kPoints>(problem, ctx.tree, ctx.control, ctx.memoryLimit);
+    route.proven =
+        branchAndBound<kPoints>(problem, ctx.tree, ctx.control, ctx.memoryLimit, ctx.work.queue);
 }
 
 }  // namespace vs

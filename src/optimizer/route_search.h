@@ -19,6 +19,31 @@
 
 namespace vs {
 
+template <std::size_t K>
+using Ranges = std::array<std::uint32_t, K>;
+
+template <std::size_t K>
+struct SearchNode {
+    double bound;
+    Ranges<K> r;
+    bool operator<(const SearchNode& o) const { return bound < o.bound; }
+};
+
+// The fix at or before a point (or at or after it) farthest from it.
+struct Farthest {
+    double distance = 0.0;
+    int fix = -1;  // -1: not known yet
+};
+
+// The big buffers of a run, kept between runs on a thread: fresh memory of this size costs
+// a page fault per page, a good part of a run on a long track.
+struct SearchWorkspace {
+    FixTree tree;
+    ClosingDistances closing;
+    std::vector<SearchNode<3>> queue;
+    std::vector<Farthest> before, after;
+};
+
 struct SearchContext {
     std::span<const TrackFix> fixes;
     const TrackMetric& metric;
@@ -26,6 +51,7 @@ struct SearchContext {
     ClosingDistances& closing;
     SearchControl& control;
     std::size_t memoryLimit;
+    SearchWorkspace& work;
 
     double distance(int a, int b) const { return metric.distance(fixes[a], fixes[b]); }
 };
@@ -43,9 +69,6 @@ void sampleRoutes(SearchContext& ctx, OptimizedRoute& freeDistance, OptimizedRou
 // Improve a route to the best of its kind; `proven` tells whether the search ended.
 void searchFreeDistance(SearchContext& ctx, OptimizedRoute& route);
 void searchTriangle(SearchContext& ctx, bool fai, OptimizedRoute& route);
-
-template <std::size_t K>
-using Ranges = std::array<std::uint32_t, K>;
 
 // Shrinks each range to the part where a point can lie when the points must follow each
 // other at least `gap` fixes apart; false when no route fits. A range of fixes all at one
@@ -105,18 +128,14 @@ int rangeToSplit(const FixTree& t, const Ranges<K>& r) {
 }
 
 // Problem: double best(); bool prepare(Ranges&); double bound(const Ranges&);
-// void exhaust(const Ranges&) (search small ranges completely). Answers true when the
-// search ended, false when it was stopped.
+// void exhaust(const Ranges&) (search small ranges completely). `queue` is emptied first;
+// its storage is reused. Answers true when the search ended, false when it was stopped.
 template <std::size_t K, class Problem>
-bool branchAndBound(Problem& pb, const FixTree& t, SearchControl& control,
-                    std::size_t memoryLimit) {
-    struct Node {
-        double bound;
-        Ranges<K> r;
-        bool operator<(const Node& o) const { return bound < o.bound; }
-    };
+bool branchAndBound(Problem& pb, const FixTree& t, SearchControl& control, std::size_t memoryLimit,
+                    std::vector<SearchNode<K>>& queue) {
+    using Node = SearchNode<K>;
     const std::size_t maxQueue = std::max<std::size_t>(1024, memoryLimit / sizeof(Node));
-    std::vector<Node> queue;
+    queue.clear();
 
     auto depthFirst = [&](auto& self, const Ranges<K>& r, double bound) -> void {
         if (bound <= pb.best() || control.stop()) return;

@@ -198,7 +198,8 @@ void searchTriangle(SearchContext& ctx, bool fai, OptimizedRoute& route) {
         fatness = std::make_unique<FaiFatness>(ctx.metric, 3.0 * diameter);
     }
     TriangleProblem problem(ctx, fai, route, fatness.get());
-    route.proven = branchAndBound<kPoints>(problem, ctx.tree, ctx.control, ctx.memoryLimit);
+    route.proven =
+        branchAndBound<kPoints>(problem, ctx.tree, ctx.control, ctx.memoryLimit, ctx.work.queue);
 }
 
 // The sample search of all three kinds lives here too: it shares the triangle rules.
