@@ -20,8 +20,8 @@
 
 namespace vs {
 
-// A file specification that survives being saved: the full path is kept in a stored field,
-// from which the specification is rebuilt after loading.
+// A FileSpec that survives being saved: the full path is kept in a stored field, from which
+// the FileSpec is rebuilt after loading.
 class SerializableFileSpec : public FileSpec, public SerializableBusinessObject {
 public:
     VS_PERSISTENT(SerializableFileSpec)

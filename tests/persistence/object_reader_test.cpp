@@ -16,27 +16,12 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "persistence/persistent.h"
+#include "xml_check.h"
 
 namespace vs {
 namespace {
 
-// Well-formed for an independent XML parser; without xmllint the check is skipped.
-void expectWellFormed(const QString& doc) {
-    static const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty()) {
-        static bool told = false;
-        if (!told) std::cout << "[ SKIPPED  ] xmllint not installed: no well-formedness check\n";
-        told = true;
-        return;
-    }
-    QProcess p;
-    p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForStarted());
-    p.write(toWin1252(doc));
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished());
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << doc.toStdString();
-}
+using test::expectWellFormed;
 
 // Every deserialize() call, in order: the name, and whether the partner field was set.
 QStringList gDeserialized;
