@@ -85,15 +85,20 @@ std::optional<QString> cleanKmlText(const QString& text) {
         qsizetype outStart;  // length of the output before its start tag
         bool dropped;        // left out with everything inside
         bool unwanted;       // a placemark that holds a line, a ring or CDATA
+        // Index of the innermost placemark open at this depth (itself included), or -1:
+        // marking it then takes no walk down the stack, which deep nesting made quadratic.
+        qsizetype placemark;
     };
     std::vector<Open> open;
     const auto dropping = [&] { return !open.empty() && open.back().dropped; };
+    const auto push = [&](const QString& name, qsizetype outStart, bool dropped) {
+        qsizetype placemark = open.empty() ? -1 : open.back().placemark;
+        if (name == QLatin1String("PLACEMARK")) placemark = qsizetype(open.size());
+        open.push_back({name, outStart, dropped, false, placemark});
+    };
     const auto markPlacemark = [&] {
-        for (auto it = open.rbegin(); it != open.rend(); ++it)
-            if (it->name == QLatin1String("PLACEMARK")) {
-                it->unwanted = true;
-                return;
-            }
+        if (!open.empty() && open.back().placemark >= 0)
+            open[open.back().placemark].unwanted = true;
     };
 
     const QStringView all(text);
@@ -161,17 +166,17 @@ std::optional<QString> cleanKmlText(const QString& text) {
             continue;
         }
         if (dropping()) {
-            if (!selfClosing) open.push_back({name, out.size(), true, false});
+            if (!selfClosing) push(name, out.size(), true);
             continue;
         }
         if (name == QLatin1String("DESCRIPTION") || name == QLatin1String("STYLE") ||
             name == QLatin1String("STYLEMAP")) {
-            if (!selfClosing) open.push_back({name, out.size(), true, false});
+            if (!selfClosing) push(name, out.size(), true);
             continue;
         }
         if (name == QLatin1String("LINESTRING") || name == QLatin1String("LINEARRING"))
             markPlacemark();
-        if (!selfClosing) open.push_back({name, out.size(), false, false});
+        if (!selfClosing) push(name, out.size(), false);
         out += written;
     }
     return out;

@@ -103,7 +103,8 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid) {
         int t = fixSecondsOfDay(line);
         if (t < 0) continue;
         const bool any = !out.fixes.empty();
-        if (any && t + dayOffset < last - kMidnightJump) dayOffset += 86400;
+        // Once only, as the IGC reader: more days would run the times past an int.
+        if (any && dayOffset == 0 && t < last - kMidnightJump) dayOffset = 86400;
         t += dayOffset;
         if (any && t <= last) continue;
         last = t;

@@ -313,8 +313,9 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
                 continue;
             }
             // A clock that falls back by half a day has passed midnight UTC: the fixes
-            // after it belong to the next day.
-            if (acceptedYet && t + dayOffset < lastTime - kMidnightJump) dayOffset += 86400;
+            // after it belong to the next day. A flight passes midnight once; a day more
+            // for every fall would let a file run the times past what they can hold.
+            if (acceptedYet && dayOffset == 0 && t < lastTime - kMidnightJump) dayOffset = 86400;
             t += dayOffset;
             if (acceptedYet && t <= lastTime) continue;
             lastTime = t;

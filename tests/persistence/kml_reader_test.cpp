@@ -124,6 +124,28 @@ TEST(KmlReaderTest, CleaningOfTheText) {
     EXPECT_EQ(cleanKmlText(QStringLiteral("<a><name><![CDATA[open</name></a>")), std::nullopt);
 }
 
+// A line drops the innermost placemark around it, however deep inside it lies.
+TEST(KmlReaderTest, CleaningNestedPlacemarks) {
+    const QString deep = QStringLiteral("<x>").repeated(3000) + QStringLiteral("<LineString/>") +
+                         QStringLiteral("</x>").repeated(3000);
+    const QList<std::pair<QString, QString>> cases = {
+        {"<a><Placemark><name>O</name><Placemark><name>I</name><b><c><LineString/></c></b>"
+         "</Placemark></Placemark></a>",
+         "<a><Placemark><name>O</name></Placemark></a>"},
+        {"<a><Placemark><name>O</name><Placemark><name>I</name></Placemark><b><LineString/></b>"
+         "</Placemark></a>",
+         "<a></a>"},
+        {"<a><b><LineString/></b><Placemark><name>P</name></Placemark></a>",
+         "<a><b><LineString/></b><Placemark><name>P</name></Placemark></a>"},
+        {"<a><Placemark>" + deep + "</Placemark><Placemark><name>K</name></Placemark></a>",
+         "<a><Placemark><name>K</name></Placemark></a>"},
+    };
+    for (const auto& [text, clean] : cases) {
+        SCOPED_TRACE(text.left(120).toStdString());
+        EXPECT_EQ(cleanKmlText(text), std::optional<QString>(clean));
+    }
+}
+
 TEST(KmlReaderTest, UnreadableFiles) {
     XmlParserKml kml;
     kml.setup(1);

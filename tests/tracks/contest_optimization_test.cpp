@@ -109,6 +109,20 @@ TEST_F(ContestOptimizationTest, TakesTheFixesTheBarogramTakes) {
     }
 }
 
+// As the barogram: the clock passes midnight once, a second fall gives no further day.
+TEST_F(ContestOptimizationTest, TheClockPassesMidnightOnce) {
+    const ContestFixes f = contestFixes(igcText({{86399, 46.0, 8.0},
+                                                 {1, 46.00005, 8.0},
+                                                 {82800, 46.0001, 8.0},
+                                                 {600, 46.00015, 8.0},
+                                                 {82801, 46.0002, 8.0}}),
+                                        false);
+    ASSERT_EQ(f.fixes.size(), 4u);
+    EXPECT_EQ(f.fixes[1].time, 86401);
+    EXPECT_EQ(f.fixes[2].time, 169200);
+    EXPECT_EQ(f.fixes[3].time, 169201);
+}
+
 TEST_F(ContestOptimizationTest, LeavesOutAJumpOfThePosition) {
     std::vector<Fix> t = steadyTrack(60);
     t[30].lon += 0.05;  // about 4 km east for one second

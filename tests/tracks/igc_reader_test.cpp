@@ -317,6 +317,26 @@ TEST_F(IgcReaderTest, FixesThatDoNotAdvanceTheClockAreDropped) {
     EXPECT_EQ(baro->acceptedFixes(), 100);
 }
 
+// A flight passes midnight UTC once: fixes after a second fall of the clock are no later
+// than the last and are dropped, so that no file runs the times past what they can hold.
+TEST_F(IgcReaderTest, TheClockPassesMidnightOnce) {
+    QStringList lines{QStringLiteral("HFDTE010203")};
+    lines << flightFixes(23 * 3600 + 59 * 60, 100);  // 23:59:00 to 00:00:39
+    lines << makeBRecord(47.2, 11.4, 840, QStringLiteral("23:00:00"), QStringLiteral("A"), 800);
+    lines << makeBRecord(47.2, 11.4, 840, QStringLiteral("00:10:00"), QStringLiteral("A"), 800);
+    EXPECT_EQ(read(lines.join(QStringLiteral("\r\n")))->acceptedFixes(), 101);
+
+    // A clock falling back again and again once ran the flight over thousands of days.
+    QStringList falls{QStringLiteral("HFDTE010203")};
+    for (int i = 0; i < 3000; ++i)
+        falls << makeBRecord(47.2, 11.4 + i * 1e-4, 840,
+                             i % 2 ? QStringLiteral("00:00:00") : QStringLiteral("23:59:59"),
+                             QStringLiteral("A"), 800);
+    auto baro = read(falls.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(baro->acceptedFixes(), 3);
+    EXPECT_NO_THROW(baro->dauer());
+}
+
 TEST_F(IgcReaderTest, GnssDropoutMarksFixesInvalid) {
     auto baro = read(readText(fixture("gps_dropout.igc")));
     ASSERT_GT(baro->size(), 1);
