@@ -271,19 +271,22 @@ struct JsonReader {
     int depth = 0;
     bool ok = true;
 
-    std::shared_ptr<Json> object(QStringView part) {
+    // An object too deep to read is null, like a too-deep array: an empty object in its
+    // place would be written back deeper than this reader takes.
+    QVariant object(QStringView part) {
         auto json = std::make_shared<Json>();
         if (part.isNull()) {
             ok = false;
         } else if (depth >= kMaxDepth) {
             ok = false;
+            return {};
         } else {
             ++depth;
             members(*json, part.mid(1, part.size() - 2));
             --depth;
             json->lRead_ = true;
         }
-        return json;
+        return makeNamedArray(json);
     }
 
     void members(Json& target, QStringView s) {
@@ -310,7 +313,7 @@ struct JsonReader {
                 s = trimWs(s.mid(colon + 1));
             }
             if (s.startsWith(QLatin1Char('{'))) {
-                target.set(name, makeNamedArray(object(cutBalanced(s))));
+                target.set(name, object(cutBalanced(s)));
             } else if (s.startsWith(QLatin1Char('['))) {
                 const QStringView part = cutBalanced(s);
                 if (part.isNull()) ok = false;
@@ -349,7 +352,7 @@ struct JsonReader {
             QStringView item = trimWs(p >= 0 ? s.mid(0, p) : s);
             s = p >= 0 ? trimWs(s.mid(p + 1)) : QStringView();
             if (item.startsWith(QLatin1Char('{'))) {
-                result.append(makeNamedArray(object(cutBalanced(item))));
+                result.append(object(cutBalanced(item)));
             } else if (item.startsWith(QLatin1Char('['))) {
                 const QStringView inner = cutBalanced(item);
                 if (inner.isNull()) ok = false;

@@ -226,5 +226,29 @@ TEST(JsonTest, DeepOrHugeInputDoesNotCrashOrHang) {
     EXPECT_EQ(j.count(), 5001);
 }
 
+TEST(JsonTest, WhatATooDeepTextLeavesWritesBackReadably) {
+    // objects nested beyond the reader's depth, as members and as array items
+    struct Case {
+        const char* head;
+        const char* open;
+        const char* close;
+        const char* tail;
+    };
+    const Case cases[] = {{"{\"a\":", "{\"a\":", "}", "}"},
+                          {"{\"a\":[", "[{\"a\":", "}]", "]}"}};
+    for (const Case& c : cases) {
+        const QString text = QLatin1String(c.head) + QString::fromLatin1(c.open).repeated(70) +
+                             QLatin1Char('1') + QString::fromLatin1(c.close).repeated(70) +
+                             QLatin1String(c.tail);
+        Json j;
+        EXPECT_FALSE(j.read(text));
+        const QString written = j.getString(QString());
+        ASSERT_FALSE(written.isEmpty());
+        Json again;
+        EXPECT_TRUE(again.read(written)) << c.open;
+        EXPECT_EQ(again.getString(QString()), written);
+    }
+}
+
 }  // namespace
 }  // namespace vs
