@@ -275,11 +275,12 @@ struct JsonReader {
     // place would be written back deeper than this reader takes.
     QVariant object(QStringView part) {
         auto json = std::make_shared<Json>();
-        if (part.isNull()) {
-            ok = false;
-        } else if (depth >= kMaxDepth) {
+        if (depth >= kMaxDepth) {
             ok = false;
             return {};
+        }
+        if (part.isNull()) {
+            ok = false;
         } else {
             ++depth;
             members(*json, part.mid(1, part.size() - 2));

@@ -227,25 +227,25 @@ TEST(JsonTest, DeepOrHugeInputDoesNotCrashOrHang) {
 }
 
 TEST(JsonTest, WhatATooDeepTextLeavesWritesBackReadably) {
-    // objects nested beyond the reader's depth, as members and as array items
-    struct Case {
-        const char* head;
-        const char* open;
-        const char* close;
-        const char* tail;
+    // objects nested beyond the reader's depth: as members, as array items, and an unclosed
+    // object as an array item near the limit
+    auto nest = [](const char* head, const char* open, const char* middle, const char* close,
+                   const char* tail, int n) {
+        return QString::fromLatin1(head) + QString::fromLatin1(open).repeated(n) +
+               QString::fromLatin1(middle) + QString::fromLatin1(close).repeated(n) +
+               QString::fromLatin1(tail);
     };
-    const Case cases[] = {{"{\"a\":", "{\"a\":", "}", "}"},
-                          {"{\"a\":[", "[{\"a\":", "}]", "]}"}};
-    for (const Case& c : cases) {
-        const QString text = QLatin1String(c.head) + QString::fromLatin1(c.open).repeated(70) +
-                             QLatin1Char('1') + QString::fromLatin1(c.close).repeated(70) +
-                             QLatin1String(c.tail);
+    QStringList texts = {nest("{\"a\":", "{\"a\":", "1", "}", "}", 70),
+                         nest("{\"a\":[", "[{\"a\":", "1", "}]", "]}", 70)};
+    for (int n = 25; n <= 40; ++n)
+        texts << nest("{\"a\":[", "[{\"a\":", "[1,{\"b\":2]}", "}]", "]}", n);
+    for (const QString& text : texts) {
         Json j;
         EXPECT_FALSE(j.read(text));
         const QString written = j.getString(QString());
         ASSERT_FALSE(written.isEmpty());
         Json again;
-        EXPECT_TRUE(again.read(written)) << c.open;
+        EXPECT_TRUE(again.read(written)) << qPrintable(text);
         EXPECT_EQ(again.getString(QString()), written);
     }
 }
