@@ -274,11 +274,11 @@ struct JsonReader {
     // An object too deep to read is null, like a too-deep array: an empty object in its
     // place would be written back deeper than this reader takes.
     QVariant object(QStringView part) {
-        auto json = std::make_shared<Json>();
         if (depth >= kMaxDepth) {
             ok = false;
             return {};
         }
+        auto json = std::make_shared<Json>();
         if (part.isNull()) {
             ok = false;
         } else {
