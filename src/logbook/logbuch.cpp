@@ -118,6 +118,13 @@ QString pathWithoutExt(const QString& path) {
 const ClassInfo& Logbuch::staticClassInfo() {
     using L = Logbuch;
     constexpr int kHidden = visibility::kHidden;
+    const auto list = [](const char* symbol) {
+        return [symbol](const L& logbook) -> QVariant {
+            const QVariantList* values =
+                const_cast<L&>(logbook).valueList(QString::fromLatin1(symbol));
+            return values ? *values : QVariantList();
+        };
+    };
     static const ClassInfo info = ClassBuilder<L>("LOGBUCH")
                                       .field("_AFLIGHTS", &L::aFlights_, kHidden)
                                       .field("_APILOTS", &L::aPilots_, kHidden)
@@ -136,7 +143,28 @@ const ClassInfo& Logbuch::staticClassInfo() {
                                       .field("_SYMFLIGHTCLASS", &L::symFlightClass_, kHidden)
                                       .field("_NCOUNTSTART", &L::nCountStart_, kHidden)
                                       .field("_LSORTED", &L::lSorted_, kHidden)
-                                      .field("VERSION", &L::version_);
+                                      .field("VERSION", &L::version_)
+                                      // The editor's choice lists by name (5.182).
+                                      .property("PILOTLIST", list("PILOT"), nullptr)
+                                      .property("PILOT2LIST", list("PILOT"), nullptr)
+                                      .property("PILOTJOBLIST", list("PILOTJOB"), nullptr)
+                                      .property("PILOT2JOBLIST", list("PILOTJOB"), nullptr)
+                                      .property("WINGLIST", list("WING"), nullptr)
+                                      .property("AREALIST", list("AREA"), nullptr)
+                                      .property("STARTLIST", list("START"), nullptr)
+                                      .property("LANDLIST", list("LAND"), nullptr)
+                                      .property("REGISTRATIONLIST", list("REGISTRATION"), nullptr)
+                                      .property("PASSENGERLIST", list("PASSENGER"), nullptr)
+                                      .property("HARNESSLIST", list("HARNESS"), nullptr)
+                                      .property("STARTARTLIST", [](const L&) -> QVariant {
+                                          return startArtList();
+                                      }, nullptr)
+                                      .property("WINDBEARINGLIST", [](const L&) -> QVariant {
+                                          QVariantList names;
+                                          for (const QString& n : windBearingList())
+                                              names.append(n);
+                                          return names;
+                                      }, nullptr);
     return info;
 }
 
