@@ -21,7 +21,14 @@
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "foundation/arrays.h"
@@ -127,6 +134,74 @@ struct AddrInfoList {
     }
 };
 
+HostResolver& hostResolverRef() {
+    static HostResolver resolver;
+    return resolver;
+}
+
+std::optional<QStringList> systemResolve(const QString& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    AddrInfoList found;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found.list) != 0 || !found.list)
+        return std::nullopt;
+    QStringList addresses;
+    for (addrinfo* a = found.list; a; a = a->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* raw = nullptr;
+        if (a->ai_family == AF_INET)
+            raw = &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr;
+        else if (a->ai_family == AF_INET6)
+            raw = &reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr;
+        if (raw && inet_ntop(a->ai_family, raw, text, sizeof(text)))
+            addresses << QString::fromLatin1(text);
+    }
+    if (addresses.isEmpty()) return std::nullopt;
+    addresses.removeDuplicates();
+    return addresses;
+}
+
+// Runs the resolver on a thread of its own and waits for it until the deadline. nullopt
+// when the time ran out first (the look-up then ends on its own and its answer is dropped)
+// or no thread could be started (started is FALSE then).
+std::optional<std::optional<QStringList>> resolveWithin(const QString& host,
+                                                        const QDeadlineTimer& deadline,
+                                                        bool& started) {
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::optional<QStringList> addresses;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    HostResolver resolver = hostResolverRef() ? hostResolverRef() : HostResolver(systemResolve);
+    try {
+        std::thread([lookup, resolver = std::move(resolver), host] {
+            std::optional<QStringList> addresses = resolver(host);
+            std::lock_guard<std::mutex> lock(lookup->mutex);
+            lookup->addresses = std::move(addresses);
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        started = false;
+        return std::nullopt;
+    }
+    started = true;
+    std::unique_lock<std::mutex> lock(lookup->mutex);
+    const auto left = std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+    if (!lookup->done.wait_for(lock, left, [&] { return lookup->finished; })) return std::nullopt;
+    return lookup->addresses;
+}
+
+bool isNumericAddress(const QString& host) {
+    const QByteArray text = host.toLatin1();
+    in6_addr buffer{};
+    return inet_pton(AF_INET, text.constData(), &buffer) == 1 ||
+           inet_pton(AF_INET6, text.constData(), &buffer) == 1;
+}
+
 bool isAnswer(int error) {
     return error == 0 || error == ECONNREFUSED;
 }
@@ -155,6 +230,10 @@ std::pair<QString, int> splitHostPort(QString text) {
 }
 
 }  // namespace
+
+void setHostResolver(HostResolver resolver) {
+    hostResolverRef() = std::move(resolver);
+}
 
 void setUrlOpener(UrlOpener opener) {
     urlOpenerRef() = std::move(opener);
@@ -277,12 +356,29 @@ int tcpPing(const QString& hostAndPort, int timeoutMs) {
     const auto [host, port] = splitHostPort(hostAndPort);
     if (port < 0) return kOther;
     if (host.isEmpty()) return kNotResolved;
+    std::optional<QStringList> names = QStringList{host};
+    if (!isNumericAddress(host)) {
+        bool started = false;
+        const std::optional<std::optional<QStringList>> resolved =
+            resolveWithin(host, deadline, started);
+        if (!resolved) return started ? kTimedOut : kOther;
+        names = *resolved;
+    }
+    if (!names || names->isEmpty()) return kNotResolved;
+    // Numeric addresses: the look-up below never waits.
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    AddrInfoList found;
-    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found.list) != 0 || !found.list)
-        return kNotResolved;
+    hints.ai_flags = AI_NUMERICHOST;
+    std::vector<std::unique_ptr<addrinfo, decltype(&freeaddrinfo)>> lists;
+    std::vector<const addrinfo*> found;
+    for (const QString& name : *names) {
+        addrinfo* one = nullptr;
+        if (getaddrinfo(name.toLatin1().constData(), nullptr, &hints, &one) != 0 || !one) continue;
+        lists.emplace_back(one, &freeaddrinfo);
+        for (const addrinfo* a = one; a; a = a->ai_next) found.push_back(a);
+    }
+    if (found.empty()) return kNotResolved;
 
     const std::vector<int> ports = port > 0 ? std::vector<int>{port} : std::vector<int>{443, 80};
     std::vector<Socket> sockets;
@@ -290,7 +386,8 @@ int tcpPing(const QString& hostAndPort, int timeoutMs) {
     constexpr int kMaxAddresses = 4;
     for (int p : ports) {
         int count = 0;
-        for (addrinfo* a = found.list; a && count < kMaxAddresses; a = a->ai_next, ++count) {
+        for (auto it = found.cbegin(); it != found.cend() && count < kMaxAddresses; ++it, ++count) {
+            const addrinfo* a = *it;
             sockaddr_storage address{};
             if (a->ai_addrlen > sizeof(address)) continue;
             std::memcpy(&address, a->ai_addr, a->ai_addrlen);

@@ -64,10 +64,15 @@ void beepOk();
 void dockSound();
 
 // Connectivity test: a TCP connection to the host, on the address's port when it names
-// one, else on 443 and 80, waiting at most timeoutMs. Answers 0 when the host answered
+// one, else on 443 and 80, waiting at most timeoutMs, name resolution included. Answers 0 when the host answered
 // (connected or refused), -9 when the name does not resolve, -10 when no answer came in
 // time, -11 on any other failure.
 int tcpPing(const QString& hostAndPort, int timeoutMs = 2000);
+// Resolves a host name to numeric addresses ("192.0.2.1", "2001:db8::1"); nullopt when the
+// name does not resolve. It may block: tcpPing() runs it on a thread of its own. The default
+// asks the system's resolver; tests install slow or failing ones.
+using HostResolver = std::function<std::optional<QStringList>(const QString& host)>;
+void setHostResolver(HostResolver resolver);  // empty restores the system's
 // The host of an address: what follows "//", up to the first "/" and the first "?".
 QString pingHost(const QString& address);
 // TRUE when the host of the address answers; an empty address means the map page's host.

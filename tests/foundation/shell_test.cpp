@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "foundation/core_settings.h"
@@ -114,6 +119,48 @@ TEST(ShellPing, NoAnswerInTimeWhenTheListenerIsSwamped) {
     ::usleep(100 * 1000);
     EXPECT_EQ(tcpPing(listener.address(), 300), -10);
     for (int fd : clients) ::close(fd);
+}
+
+// A resolver that answers only when the test lets it, or after five seconds (gaveUp).
+struct ResolverGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool gaveUp = false;
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+TEST(ShellPing, NameResolutionCountsAgainstTheLimit) {
+    Listener listener;
+    ASSERT_GT(listener.port(), 0);
+    auto gate = std::make_shared<ResolverGate>();
+    setHostResolver([gate](const QString&) -> std::optional<QStringList> {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->gaveUp =
+            !gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->released; });
+        return QStringList{QStringLiteral("127.0.0.1")};
+    });
+    const int code = tcpPing(QStringLiteral("slow.example:%1").arg(listener.port()), 200);
+    {
+        // The probe gave its answer while the look-up was still waiting.
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        EXPECT_FALSE(gate->gaveUp);
+    }
+    gate->release();
+    EXPECT_EQ(code, -10);
+
+    // Answers that come in time are used: addresses to connect to, or none at all.
+    setHostResolver([](const QString& host) -> std::optional<QStringList> {
+        if (host == QStringLiteral("here.example")) return QStringList{QStringLiteral("127.0.0.1")};
+        return std::nullopt;
+    });
+    EXPECT_EQ(tcpPing(QStringLiteral("here.example:%1").arg(listener.port())), 0);
+    EXPECT_EQ(tcpPing(QStringLiteral("gone.example:%1").arg(listener.port())), -9);
+    setHostResolver({});
 }
 
 TEST(ShellPing, EmptyAddressPingsTheMapPageHost) {
