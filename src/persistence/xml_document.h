@@ -227,6 +227,9 @@ protected:
     void writeString(const QByteArray& text) { writeString(QByteArrayView(text)); }
     void writeString(const char* text) { writeString(QByteArrayView(text)); }
     void writeString(const QString& text);
+    // An attribute's raw value for its double quotes: a value read from single quotes may
+    // hold a double quote (or a "<"), which is written as its entity.
+    void writeAttributeValue(QByteArrayView raw);
     XmlLayout layout() const { return layout_; }
 
     // The first attribute and the next one, for writers.

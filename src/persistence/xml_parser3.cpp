@@ -91,15 +91,6 @@ std::optional<qint64> plainInteger(QByteArrayView raw) {
     return negative ? static_cast<qint64>(0 - value) : static_cast<qint64>(value);
 }
 
-// Most values hold none of the five characters that need an entity.
-bool needsEscape(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || u == u'\'' || u == u'"') return true;
-    }
-    return false;
-}
-
 bool closesOnOwnLine(QByteArrayView tag, bool compact) {
     return tag == "OBJECT" || tag == "ARRAY" || tag == "SERIALIZEDARRAY" ||
            tag == "SERIALIZEDOBJECT" || (!compact && tag == "IVAR");
@@ -169,13 +160,13 @@ void XmlParser3::resetRefs() {
 XmlElement* XmlParser3::addStringElement(XmlElement* parent, const QString& name,
                                          const QString& text) {
     QString escaped = text;
-    if (needsEscape(text)) convertCharToXmlString(escaped);
+    if (needsXmlEscape(text)) convertCharToXmlString(escaped);
     if (!lOem_) return addElement(parent, name, escaped);
     return addElement(parent, name, QByteArrayView(toCp850(escaped)));
 }
 
 void XmlParser3::addAttributeText(XmlElement* element, const QString& name, const QString& text) {
-    if (needsEscape(text))
+    if (needsXmlEscape(text))
         addAttribute(element, name, text);
     else
         addAttributeFromFile(element, name, text);
@@ -368,7 +359,7 @@ void XmlParser3::writeElement2String(const XmlElement* element) {
                 writeString(QByteArrayView(" "));
                 writeString(nameBytes(a));
                 writeString(QByteArrayView("=\""));
-                writeString(rawValue(a));
+                writeAttributeValue(rawValue(a));
                 writeString(QByteArrayView("\""));
             }
             writeString(candidate ? QByteArrayView("/>") : QByteArrayView(">"));

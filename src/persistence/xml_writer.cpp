@@ -26,6 +26,19 @@ const Entity kEntities[] = {{QLatin1String("&lt;"), QLatin1Char('<')},
 
 constexpr char32_t kNoCharacter = 0x110000;
 
+// XML 1.0 takes no control character below 0x20 but TAB, LF and CR, not even as a
+// reference: the others are written as references to the first 32 private-use characters,
+// which read back as the control characters.
+constexpr char32_t kControlBase = 0xE000;
+
+// What is written as its own byte: printable ASCII, TAB, LF, CR and the printable half of
+// ISO-8859-1 that the files declare. Everything else (0x80-0x9F, which Windows-1252 would
+// write as other characters, anything beyond Latin-1, control characters) is a reference.
+bool standsAsByte(char16_t u) {
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF) || u == u'\t' || u == u'\n' ||
+           u == u'\r';
+}
+
 // "&#NNN;" or "&#xHH;" at position i: the character and the reference's length, or 0.
 qsizetype numericReference(const QString& text, qsizetype i, char32_t& character) {
     const qsizetype n = text.size();
@@ -48,6 +61,7 @@ qsizetype numericReference(const QString& text, qsizetype i, char32_t& character
     }
     if (digits == 0 || j >= n || text[j] != QLatin1Char(';')) return 0;
     if (value == 0 || value >= kNoCharacter || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    if (value >= kControlBase && value < kControlBase + 0x20) value -= kControlBase;
     character = value;
     return j + 1 - i;
 }
@@ -62,10 +76,33 @@ QByteArrayView trimBlanks(QByteArrayView v) {
 
 }  // namespace
 
+bool needsXmlEscape(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'<' || u == u'>' || u == u'\'' || u == u'"' || !standsAsByte(u))
+            return true;
+    }
+    return false;
+}
+
 void convertCharToXmlString(QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 8 + 8);
-    for (const QChar c : std::as_const(text)) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (!standsAsByte(c.unicode())) {
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, text[++i]);
+            else if (c.isSurrogate())
+                code = QChar::ReplacementCharacter;  // half a pair is no character
+            else if (code < 0x20)
+                code += kControlBase;
+            out += QLatin1String("&#") + QString::number(static_cast<uint>(code)) +
+                   QLatin1Char(';');
+            continue;
+        }
         switch (c.unicode()) {
             case u'&':
                 out += QLatin1String("&amp;");
@@ -139,6 +176,18 @@ void XmlParser2::writeString(const QString& text) {
     writeString(QByteArrayView(toWin1252(text)));
 }
 
+void XmlParser2::writeAttributeValue(QByteArrayView raw) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c != '"' && c != '<') continue;
+        writeString(raw.sliced(from, i - from));
+        writeString(c == '"' ? QByteArrayView("&quot;") : QByteArrayView("&lt;"));
+        from = i + 1;
+    }
+    writeString(raw.sliced(from));
+}
+
 void XmlParser2::writeElement2String(const XmlElement* element) {
     if (!element) return;
     const bool readable = layout_ == XmlLayout::Readable;
@@ -153,7 +202,7 @@ void XmlParser2::writeElement2String(const XmlElement* element) {
         writeString(QByteArrayView(" "));
         writeString(nameBytes_[a->nameId_]);
         writeString(QByteArrayView("=\""));
-        writeString(rawValue(a));
+        writeAttributeValue(rawValue(a));
         writeString(QByteArrayView("\""));
     }
     writeString(QByteArrayView(">"));

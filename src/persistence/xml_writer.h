@@ -15,8 +15,14 @@ namespace vs {
 // The declaration every document starts with. The bytes are Windows-1252 all the same.
 inline constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
 
-// "&", "<", ">", "'" and the double quote replaced by their entities.
+// "&", "<", ">", "'" and the double quote replaced by their entities; every character that
+// the declared ISO-8859-1 cannot hold as a printable byte (beyond Latin-1, 0x7F-0x9F, control
+// characters but TAB, LF and CR, NUL included) as a numeric character reference, so that any
+// text comes back unchanged and the document stays well-formed. Control characters refer to
+// U+E000 + their code (XML refuses references to them), which the decoder turns back.
 void convertCharToXmlString(QString& text);
+// TRUE when convertCharToXmlString would change the text.
+bool needsXmlEscape(const QString& text);
 // The five entities, and numeric character references (&#NNN; and &#xHH;), turned back into
 // their characters in one pass: "&amp;lt;" gives "&lt;". Anything else stays as it is.
 void convertXmlStringToChar(QString& text);

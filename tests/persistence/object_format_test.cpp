@@ -312,6 +312,52 @@ TEST_F(ObjectFormatTest, ValueFormsRoundTripInBothForms) {
     }
 }
 
+constexpr char16_t kControls[] = u"a\u0000b\u0001c\u0008d\u000Be\u001Ff\tg\r\nh\u007Fi";
+
+// Texts beyond what the declared ISO-8859-1 holds: names of other alphabets, emoji, the
+// characters Windows-1252 keeps at 0x80-0x9F, control characters and NUL.
+const QString kWorldTexts[] = {
+    QStringLiteral("\u0141ukasz \u015Aliwa"),
+    QStringLiteral("\u0413\u043E\u0440\u0430"),
+    QStringLiteral("\u039F\u03BB\u03C5\u03BC\u03C0\u03BF\u03C2 \u2192 \U0001FA82"),
+    QStringLiteral("\u20AC 5 \u2013 \u201Cquoted\u201D \u0080\u009F \u00E4\u00DF\u00FF"),
+    QString::fromUtf16(kControls, std::size(kControls) - 1),
+    QStringLiteral("&#65; stays as typed, &amp; too"),
+};
+
+TEST_F(ObjectFormatTest, AnyTextRoundTripsAndTheFileStaysWellFormed) {
+    auto s = std::make_shared<Settings>();
+    auto places = std::make_shared<LocationList>();
+    for (const QString& t : kWorldTexts) s->list.append(t);
+    s->text = kWorldTexts[0];
+    places->name = kWorldTexts[1];
+    places->lists = {makeObject(s)};
+    for (bool compact : {true, false}) {
+        SCOPED_TRACE(compact ? "compact" : "long");
+        const QString path = file(compact ? "c.xml" : "l.xml");
+        ASSERT_TRUE(
+            objectToXmlSerializedFile(places, path, true, false, false, 1, false, compact));
+        const QByteArray bytes = written(path);
+        // Only printable ISO-8859-1 bytes and the three line characters are in the file.
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            EXPECT_TRUE((b >= 0x20 && b < 0x7F) || b >= 0xA0 || b == '\t' || b == '\n' ||
+                        b == '\r')
+                << int(b);
+        }
+        auto back = std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->name, places->name);
+        ASSERT_EQ(back->lists.size(), 1);
+        auto inner = std::dynamic_pointer_cast<Settings>(toObject(back->lists[0]));
+        ASSERT_TRUE(inner);
+        EXPECT_EQ(inner->text, s->text);
+        ASSERT_EQ(inner->list.size(), std::size(kWorldTexts));
+        for (qsizetype i = 0; i < inner->list.size(); ++i)
+            EXPECT_EQ(inner->list[i].toString(), kWorldTexts[i]) << i;
+    }
+}
+
 TEST_F(ObjectFormatTest, OemDocumentsHoldStringsInCodePage850) {
     auto s = std::make_shared<Settings>();
     s->oemFlag = true;

@@ -290,9 +290,10 @@ TEST_F(XmlDocumentTest, StringsAreEscapedAndOnlyStringValueDecodes) {
     EXPECT_EQ(doc_.stringValueInternal(doc_.getAttributeOnName(root, "A")), "x&quot;y");
     EXPECT_EQ(doc_.stringValue(doc_.getAttributeOnName(root, "A")), "x\"y");
 
-    // Characters beyond ASCII are stored as Windows-1252 bytes.
+    // Latin-1 letters are stored as their bytes; what the declared ISO-8859-1 cannot hold
+    // (the euro sign, which Windows-1252 puts at 0x80) as a numeric reference.
     XmlElement* u = doc_.addStringElement(root, "U", QStringLiteral("Ä€"));
-    EXPECT_EQ(doc_.rawValue(u), QByteArrayView("\xC4\x80"));
+    EXPECT_EQ(doc_.rawValue(u), QByteArrayView("\xC4&#8364;"));
     EXPECT_EQ(doc_.stringValue(u), QStringLiteral("Ä€"));
 }
 

@@ -7,9 +7,12 @@
 
 #include "persistence/xml_document.h"
 #include "persistence/xml_writer.h"
+#include "xml_check.h"
 
 namespace vs {
 namespace {
+
+using test::expectWellFormed;
 
 class XmlParserTest : public ::testing::Test {
 protected:
@@ -215,6 +218,21 @@ TEST_F(XmlParserTest, WrittenDocumentsReadBackToTheSameTree) {
     EXPECT_EQ(doc_.stringValue(child(back, "S")), "padded & <odd>");
     EXPECT_EQ(doc_.aantalSubElementen(child(back, "ARRAY")), 2u);
     EXPECT_EQ(doc_.save2Bytes(), out.save2Bytes());
+}
+
+TEST_F(XmlParserTest, SingleQuotedValuesWithDoubleQuotesAreWrittenBackEscaped) {
+    ASSERT_TRUE(load(QStringLiteral("<R a='say \"hi\"' b=\"2\"><S q='1\"'/></R>")));
+    const QByteArray saved = doc_.save2Bytes();
+    EXPECT_TRUE(saved.contains("A=\"say &quot;hi&quot;\" B=\"2\"")) << saved.constData();
+    XmlParser2 again;
+    again.setup(1);
+    ASSERT_TRUE(again.loadFileFromString(saved)) << saved.constData();
+    XmlElement* r = again.rootElement();
+    EXPECT_EQ(again.stringValue(again.getAttributeOnName(r, "A")), "say \"hi\"");
+    EXPECT_EQ(again.stringValue(again.getAttributeOnName(r, "B")), "2");
+    EXPECT_EQ(again.aantalAttributen(r), 2u);
+    EXPECT_EQ(again.stringValue(again.getAttributeOnName(child(r, "S"), "Q")), "1\"");
+    expectWellFormed(QString::fromLatin1(saved.mid(saved.indexOf("<R"))));
 }
 
 // A subclass sees every element as it is built, parents before their children.

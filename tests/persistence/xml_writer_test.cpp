@@ -133,11 +133,11 @@ protected:
     XmlParser2 doc_;
 };
 
-TEST_F(XmlSaveFileTest, WritesWindows1252Bytes) {
+TEST_F(XmlSaveFileTest, WritesLatin1BytesAndReferencesForTheRest) {
     const QString path = file("doc.xml");
     ASSERT_TRUE(doc_.saveFile(path, XmlLayout::Readable));
     EXPECT_EQ(readAll(path),
-              QByteArray(kXmlDeclaration) + "\r\n<R>\r\n\t<S>Z\xFCrich \x80</S>\r\n</R>");
+              QByteArray(kXmlDeclaration) + "\r\n<R>\r\n\t<S>Z\xFCrich &#8364;</S>\r\n</R>");
 
     XmlParser2 back;
     back.setup(1);

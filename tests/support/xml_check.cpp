@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <iostream>
@@ -10,7 +11,9 @@
 
 namespace vs::test {
 
-void expectWellFormed(const QString& doc) {
+namespace {
+
+void checkBytes(const QByteArray& bytes) {
     static const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty()) {
         static bool told = false;
@@ -21,10 +24,24 @@ void expectWellFormed(const QString& doc) {
     QProcess p;
     p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("-")});
     ASSERT_TRUE(p.waitForStarted());
-    p.write(toWin1252(doc));
+    p.write(bytes);
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished());
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << doc.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << bytes.toStdString();
+}
+
+}  // namespace
+
+void expectWellFormed(const QString& doc) {
+    checkBytes(toWin1252(doc));
+}
+
+void expectWellFormedFile(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("<!--")) bytes.remove(0, bytes.indexOf('\n') + 1);
+    checkBytes(bytes);
 }
 
 }  // namespace vs::test
