@@ -1,0 +1,115 @@
+#include "ui/dialog_window.h"
+
+#include <QIcon>
+#include <QMoveEvent>
+#include <QTimer>
+
+#include "foundation/icons_choice.h"
+#include "foundation/trace.h"
+#include "ui/window_manager.h"
+
+namespace vs {
+
+DialogWindowAbstract::DialogWindowAbstract(QWidget* owner, Qt::WindowFlags flags)
+    : QDialog(owner, flags), moveTimer_(new QTimer(this)), resizeTimer_(new QTimer(this)) {
+    moveTimer_->setObjectName(QStringLiteral("moveSettleTimer"));
+    resizeTimer_->setObjectName(QStringLiteral("resizeSettleTimer"));
+    for (QTimer* t : {moveTimer_, resizeTimer_}) {
+        t->setSingleShot(true);
+        t->setInterval(kSettleMs);
+    }
+    connect(moveTimer_, &QTimer::timeout, this, [this] { settled(ChildModify::Move); });
+    connect(resizeTimer_, &QTimer::timeout, this, [this] { settled(ChildModify::Resize); });
+}
+
+DialogWindowAbstract::~DialogWindowAbstract() {
+    stopTimers();
+    leave();
+}
+
+void DialogWindowAbstract::restoreParams(const QVariantList&) {}
+
+void DialogWindowAbstract::stopTimers() {
+    moveTimer_->stop();
+    resizeTimer_->stop();
+}
+
+void DialogWindowAbstract::leave() {
+    if (left_) return;
+    left_ = true;
+    if (WindowManager* m = windowManager()) {
+        m->undockWindow(this);
+        m->dialogGroup().removeWindow(this);
+    }
+}
+
+void DialogWindowAbstract::settled(ChildModify kind) {
+    stopTimers();
+    if (WindowManager* m = windowManager()) m->processChildModify(this, kind);
+}
+
+void DialogWindowAbstract::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    stopTimers();
+    // The window system may confirm a place we set quietly only later.
+    if (pos() == quietPos_) return;
+    quietPos_ = QPoint(INT_MIN, INT_MIN);
+    if (!suspendMove_) moveTimer_->start();
+}
+
+void DialogWindowAbstract::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    stopTimers();
+    if (size() == quietSize_) return;
+    quietSize_ = QSize(-1, -1);
+    if (!suspendResize_) resizeTimer_->start();
+}
+
+void DialogWindowAbstract::endDialog(int result) {
+    stopTimers();
+    leave();
+    done(result);
+}
+
+DialogWindowAbstract::QuietPlacement::QuietPlacement(DialogWindowAbstract* dialog)
+    : dialog_(dialog), move_(dialog->suspendMove_), resize_(dialog->suspendResize_) {
+    dialog_->suspendMove_ = true;
+    dialog_->suspendResize_ = true;
+}
+
+DialogWindowAbstract::QuietPlacement::~QuietPlacement() {
+    dialog_->suspendMove_ = move_;
+    dialog_->suspendResize_ = resize_;
+    dialog_->quietPos_ = dialog_->pos();
+    dialog_->quietSize_ = dialog_->size();
+}
+
+DlgDialogWindow::DlgDialogWindow(QWidget* owner, bool modal) : DialogWindowAbstract(owner) {
+    setModal(modal);
+    if (!modal) setAttribute(Qt::WA_DeleteOnClose);
+    const QIcon icon = holeIcon(QStringLiteral("ICOVSR32GREY"));
+    if (!icon.isNull()) setWindowIcon(icon);
+    if (WindowManager* m = windowManager()) m->dialogGroup().updateWindow(QString(), this);
+}
+
+void DlgDialogWindow::pshCancel() {
+    cancelled_ = true;
+    endDialog(0);
+}
+
+void DlgDialogWindow::reject() {
+    VS_TRACE(QStringLiteral("cancel ") + registryClassName(this));
+    pshCancel();
+}
+
+DlgDialogWindow* DlgDialogWindow::dockWindow(QWidget* window) {
+    if (WindowManager* m = windowManager()) m->dockWindow(window);
+    return this;
+}
+
+DlgDialogWindow* DlgDialogWindow::undockWindow(QWidget* window) {
+    if (WindowManager* m = windowManager()) m->undockWindow(window);
+    return this;
+}
+
+}  // namespace vs

@@ -1,0 +1,127 @@
+#pragma once
+// The two bases of the program's dialogs.
+//
+// DialogWindowAbstract reports the dialog's moves and resizes to the window manager once
+// they have settled (250 ms after the last one), so that the main window can undock it
+// and snap it to its own and the docked windows' edges. It declares the hooks of the
+// saved window layout (restorable, saveParams, restoreParams), the switch that keeps a
+// dialog out of snapping and docking (dockable) and the two flags with which the manager
+// silences the settle timers while it moves the dialog itself. When it is destroyed or
+// ended it leaves the docked windows and the registry of open dialogs.
+//
+// DlgDialogWindow is the base of almost every dialog:
+//
+//   class DlgThermalLimits : public vs::DlgDialogWindow {
+//       Q_OBJECT   // the registry files the dialog under its class name
+//   public:
+//       explicit DlgThermalLimits(QWidget* owner) : DlgDialogWindow(owner, true) { ... }
+//       void pshCancel() override { ... own cancel handling ... }
+//   };
+//
+// It shows the program's grey dialog icon, enters the registry of open dialogs, turns
+// Escape, the Cancel button (connect it to reject()) and the window's close button into
+// pshCancel() (which marks the dialog cancelled and ends it), keeps the minimum size
+// (setMinimumSize) and forwards docking requests to the main window. refreshContents()
+// is called by name on dialogs kept as named globals whenever the current flight's data
+// changes.
+
+#include <QDialog>
+#include <climits>
+#include <QPoint>
+#include <QVariantList>
+
+class QTimer;
+
+namespace vs {
+
+enum class ChildModify;
+
+class DialogWindowAbstract : public QDialog {
+    Q_OBJECT
+public:
+    // The settle delay of moves and resizes.
+    static constexpr int kSettleMs = 250;
+
+    explicit DialogWindowAbstract(QWidget* owner = nullptr, Qt::WindowFlags flags = {});
+    ~DialogWindowAbstract() override;
+
+    // Part of the saved window layout, closed by CLOSEALLRESTORABLES. FALSE here.
+    virtual bool restorable() const { return false; }
+    // The dialog's own settings that the layout keeps; restoreParams() takes them back.
+    virtual QVariantList saveParams() const { return {}; }
+    virtual void restoreParams(const QVariantList& params);
+    // Snapped and docked by the main window. TRUE here.
+    virtual bool dockable() const { return true; }
+
+    bool suspendMoveTimer() const { return suspendMove_; }
+    void setSuspendMoveTimer(bool on) { suspendMove_ = on; }
+    bool suspendResizeTimer() const { return suspendResize_; }
+    void setSuspendResizeTimer(bool on) { suspendResize_ = on; }
+
+    // ENDDIALOG: leaves the docked windows and the registry at once, then closes the
+    // dialog with the result (a modal exec() returns it; a modeless dialog with
+    // Qt::WA_DeleteOnClose is deleted).
+    void endDialog(int result = 0);
+
+    // While one lives, moves and resizes of the dialog start no settle timer, nor does the
+    // window system's late report of the place it was put at.
+    class QuietPlacement {
+    public:
+        explicit QuietPlacement(DialogWindowAbstract* dialog);
+        ~QuietPlacement();
+        QuietPlacement(const QuietPlacement&) = delete;
+        QuietPlacement& operator=(const QuietPlacement&) = delete;
+
+    private:
+        DialogWindowAbstract* dialog_;
+        bool move_;
+        bool resize_;
+    };
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void stopTimers();
+    void settled(ChildModify kind);
+    void leave();
+
+    QTimer* moveTimer_;    // objectName "moveSettleTimer"
+    QTimer* resizeTimer_;  // objectName "resizeSettleTimer"
+    bool suspendMove_ = false;
+    bool suspendResize_ = false;
+    bool left_ = false;
+    QPoint quietPos_{INT_MIN, INT_MIN};
+    QSize quietSize_{-1, -1};
+};
+
+class DlgDialogWindow : public DialogWindowAbstract {
+    Q_OBJECT
+public:
+    // A modeless dialog (modal FALSE) is deleted when it closes, as the window system's
+    // modeless dialogs are; a modal one belongs to its creator.
+    explicit DlgDialogWindow(QWidget* owner = nullptr, bool modal = true);
+
+    // TRUE once the dialog was cancelled (pshCancel of this base ran).
+    bool cancelled() const { return cancelled_; }
+
+    // The current flight's data changed.
+    Q_INVOKABLE virtual void refreshContents() {}
+
+    // Escape, the Cancel button and the close button: marks the dialog cancelled and ends
+    // it with 0. Dialogs with their own cancel handling override it.
+    virtual void pshCancel();
+
+    // Forwarded to the main window (the window that snapped onto this one docks there).
+    DlgDialogWindow* dockWindow(QWidget* window);
+    DlgDialogWindow* undockWindow(QWidget* window);
+
+public slots:
+    void reject() override;
+
+protected:
+    bool cancelled_ = false;
+};
+
+}  // namespace vs
