@@ -313,12 +313,20 @@ struct JsonReader {
                 name = trimWs(name).toString();
                 s = trimWs(s.mid(colon + 1));
             }
+            // An unclosed object or array runs to the end of the text: it ends the object,
+            // as an unclosed string does. Reading on behind it would scan the same rest of
+            // the text again for every colon in it.
             if (s.startsWith(QLatin1Char('{'))) {
-                target.set(name, object(cutBalanced(s)));
+                const QStringView part = cutBalanced(s);
+                target.set(name, object(part));
+                if (part.isNull()) break;
             } else if (s.startsWith(QLatin1Char('['))) {
                 const QStringView part = cutBalanced(s);
-                if (part.isNull()) ok = false;
                 target.set(name, array(part));
+                if (part.isNull()) {
+                    ok = false;
+                    break;
+                }
             } else if (s.startsWith(QLatin1Char('"'))) {
                 const QStringView part = cutBalanced(s);
                 if (part.isNull()) {

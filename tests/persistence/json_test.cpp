@@ -204,10 +204,17 @@ TEST(JsonTest, GarbageGivesAFailureResult) {
         Json j;
         EXPECT_FALSE(j.read(QString::fromLatin1(text))) << text;
     }
-    // an unbalanced nested object still gives an empty nested object
+    // an unbalanced nested object still gives an empty nested object, and ends the object:
+    // what follows it is not read as members of their own
     Json j;
     j.read(QStringLiteral(R"({"a":{"b":1})"));
     ASSERT_TRUE(jsonAt(j, QStringLiteral("a")));
+    for (const char* text : {R"({"z":0,"a":{"b":1,"c":{"d":2})", R"({"z":0,"a":["b":1,"c":2})"}) {
+        Json k;
+        EXPECT_FALSE(k.read(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(k.count(), 2) << text;
+        EXPECT_TRUE(k.has(QStringLiteral("a"))) << text;
+    }
 }
 
 TEST(JsonTest, DeepOrHugeInputDoesNotCrashOrHang) {
@@ -224,6 +231,15 @@ TEST(JsonTest, DeepOrHugeInputDoesNotCrashOrHang) {
     wide += QStringLiteral("\"end\":1}");
     EXPECT_TRUE(j.read(wide));
     EXPECT_EQ(j.count(), 5001);
+    // A megabyte of unclosed nested values, objects and arrays: read in one pass.
+    for (const char* level : {"{\"a\":", "[\"a\":"}) {
+        const QString unclosed = QStringLiteral("{\"x\":") +
+                                 QString::fromLatin1(level).repeated(1'000'000 / 5) +
+                                 QLatin1Char('}');
+        Json u;
+        EXPECT_FALSE(u.read(unclosed));
+        EXPECT_EQ(u.count(), 1);
+    }
 }
 
 TEST(JsonTest, WhatATooDeepTextLeavesWritesBackReadably) {
