@@ -39,7 +39,18 @@ Store& store() {
 constexpr int kMaxParts = 9;
 constexpr int kReadBuffer = 255;
 
-QByteArray encode(const QString& s) { return QUrl::toPercentEncoding(s, " {}()\\/:;,.-_+*#!?$&'@~|^<>\""); }
+// Blanks stay readable inside a text; at either end they are encoded, since lines are read
+// without the blanks around them.
+QByteArray encode(const QString& s) {
+    QByteArray out = QUrl::toPercentEncoding(s, " {}()\\/:;,.-_+*#!?$&'@~|^<>\"");
+    qsizetype lead = 0;
+    while (lead < out.size() && out[lead] == ' ') ++lead;
+    if (lead == out.size()) return out.replace(" ", "%20");
+    qsizetype trail = 0;
+    while (out[out.size() - 1 - trail] == ' ') ++trail;
+    const QByteArray middle = out.mid(lead, out.size() - lead - trail);
+    return QByteArray("%20").repeated(lead) + middle + QByteArray("%20").repeated(trail);
+}
 QString decode(const QByteArray& s) { return QUrl::fromPercentEncoding(s); }
 
 QString rootName(RegistryRoot root) {

@@ -127,5 +127,22 @@ TEST_F(BoxTest, RegistryPathsAndSentinels) {
     EXPECT_TRUE(setRegistryDword(HKEY_CURRENT_USER, QStringLiteral("Software\\VS\\Emu"), 0, false));
 }
 
+TEST_F(BoxTest, RegistryValuesRoundTripByteForByte) {
+    const QString values[] = {QStringLiteral("  padded  "), QStringLiteral(" "),
+                              QStringLiteral("tab\tend\t"), QStringLiteral("sz:x = y; [z]"),
+                              QStringLiteral("100% \u0141\u00FC\u20AC\r\nline")};
+    int n = 0;
+    for (const QString& v : values) {
+        const QString path = QStringLiteral("Software\\VS\\Values\\v%1").arg(++n);
+        ASSERT_TRUE(setRegistryString(HKEY_CURRENT_USER, path, v, true));
+        reloadRegistry();
+        EXPECT_EQ(getRegistryString(HKEY_CURRENT_USER, path), v);
+    }
+    const QString named = QStringLiteral("Software\\VS\\ lead name ");
+    ASSERT_TRUE(setRegistryString(HKEY_CURRENT_USER, named, QStringLiteral("x"), true));
+    reloadRegistry();
+    EXPECT_EQ(getRegistryString(HKEY_CURRENT_USER, named), QStringLiteral("x"));
+}
+
 }  // namespace
 }  // namespace vs
