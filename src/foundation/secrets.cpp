@@ -10,8 +10,12 @@ const QString kNames =
 }
 
 QString maskSecrets(const QString& text) {
+    // The name, also as the tail of a longer one ("access_token") and closed by the quote
+    // of a JSON or script member; then the value, a quoted one with its escapes.
     static const QRegularExpression re(
-        QStringLiteral("(\\b%1\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^&\\s\"'<>;,]+)").arg(kNames),
+        QStringLiteral("(\\b(?:\\w*[_-])?%1[\"']?\\s*[=:]\\s*)"
+                       "(\"(?:[^\"\\\\]|\\\\.)*\"?|'(?:[^'\\\\]|\\\\.)*'?|[^&\\s\"'<>;,}\\]]+)")
+            .arg(kNames),
         QRegularExpression::CaseInsensitiveOption);
     if (!text.contains(QLatin1Char('=')) && !text.contains(QLatin1Char(':'))) return text;
     QString out = text;

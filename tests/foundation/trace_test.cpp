@@ -71,6 +71,27 @@ TEST_F(TraceTest, SecretsAreMasked) {
     EXPECT_TRUE(lines[0].contains(QStringLiteral("key=***&x=1")));
 }
 
+TEST_F(TraceTest, SecretsInJsonAreMaskedToo) {
+    const struct {
+        QString text;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral(R"({"ticket":"T-991","password":"s3cr\"et","user":"anna"})"),
+         QStringLiteral(R"("user":"anna")")},
+        {QStringLiteral(R"({ "Password" : "s3cr\"et" , 'token': 'T-991', "n":1})"),
+         QStringLiteral(R"("n":1)")},
+        {QStringLiteral(R"({"access_token":"T-991","api-key":s3cr\"et})"), QStringLiteral("{")},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        traceFromToGpx({c.text});
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_FALSE(lines[0].contains(QStringLiteral("T-991"))) << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains(QStringLiteral("s3cr"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(c.kept)) << lines[0].toStdString();
+    }
+}
+
 TEST(CallStackTest, ProcNameInfoWalksOutward) {
     Scope a("A", 10);
     Scope b("B", 20);
