@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 
 #include "foundation/trace.h"
@@ -105,6 +106,146 @@ TEST(HttpClient, ProxySettingsAreUsed) {
     EXPECT_EQ(reply.body, "via proxy");
     ASSERT_EQ(proxy.targets.size(), 1);
     EXPECT_EQ(proxy.targets[0], "http://example.invalid/file");
+}
+
+// Records what the HTTP reader reports; stops the transfer after stopAfter chunks.
+struct RecordingReceiver : vs::HttpProgressReceiver {
+    QList<qint64> sizes;
+    QList<qsizetype> chunks;
+    QList<std::pair<qint64, QString>> ends;
+    int stopAfter = -1;
+    void downloadSize(qint64 bytes) override { sizes << bytes; }
+    bool advance(const QByteArray& chunk) override {
+        chunks << chunk.size();
+        return stopAfter < 0 || chunks.size() < stopAfter;
+    }
+    void downloadComplete(qint64 bytes, const QString& error) override { ends << std::pair{bytes, error}; }
+};
+
+TEST(HttpClient, ReceiverGetsTheSizeChunksOf2500BytesAndTheEnd) {
+    LocalServer server;
+    server.handler = [](const QByteArray&) { return LocalServer::Answer{200, QByteArray(12000, 'x')}; };
+    RecordingReceiver receiver;
+    vs::HttpRequest request(server.url("/file"));
+    request.receiver = &receiver;
+    const vs::HttpReply reply = vs::HttpClient().send(request);
+    EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+    EXPECT_EQ(reply.body.size(), 12000);
+    EXPECT_EQ(receiver.sizes, QList<qint64>{12000});
+    EXPECT_EQ(receiver.chunks, (QList<qsizetype>{2500, 2500, 2500, 2500, 2000}));
+    ASSERT_EQ(receiver.ends.size(), 1);
+    EXPECT_EQ(receiver.ends[0].first, 12000);
+    EXPECT_TRUE(receiver.ends[0].second.isEmpty());
+}
+
+TEST(HttpClient, ReceiverThatSaysStopInterruptsTheTransfer) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("answer.bin");
+    LocalServer server;
+    server.handler = [](const QByteArray&) { return LocalServer::Answer{200, QByteArray(12000, 'x')}; };
+    RecordingReceiver receiver;
+    receiver.stopAfter = 2;
+    vs::HttpRequest request(server.url("/file"));
+    request.receiver = &receiver;
+    const vs::HttpReply reply = vs::HttpClient().sendToFile(request, target);
+    EXPECT_EQ(reply.error, QString::fromLatin1(vs::kDownloadInterrupted));
+    EXPECT_EQ(receiver.chunks.size(), 2);
+    ASSERT_EQ(receiver.ends.size(), 1);
+    EXPECT_EQ(receiver.ends[0].second, QString::fromLatin1(vs::kDownloadInterrupted));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST(HttpClient, CancelStopsTheRunningTransfer) {
+    LocalServer server;
+    server.handler = [](const QByteArray&) { return LocalServer::Answer{200, {}, true}; };
+    vs::HttpClient client;
+    QTimer::singleShot(0, [&client] { client.cancel(); });
+    const vs::HttpReply reply = client.get(server.url("/never"), 30000);
+    EXPECT_EQ(reply.error, QString::fromLatin1(vs::kDownloadInterrupted));
+}
+
+TEST(HttpClient, BrokenAnswersAreErrorsAndNeverReplaceAFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("kept.bin");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    struct Case {
+        const char* what;
+        LocalServer::Answer answer;
+    };
+    const Case cases[] = {
+        {"dropped connection", {200, QByteArray(10000, 'y'), false, {}, 3000}},
+        {"malformed answer", {200, {}, false, {}, -1, "this is no HTTP at all\r\n\r\n"}},
+        {"error page", {503, "<html>busy</html>"}},
+        {"slow server", {200, {}, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalServer server;
+        server.handler = [&](const QByteArray&) { return c.answer; };
+        const vs::HttpReply reply = vs::HttpClient().downloadToFile(server.url("/f"), target, 300);
+        EXPECT_FALSE(reply.ok());
+        EXPECT_FALSE(reply.error.isEmpty());
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "old");
+    }
+}
+
+TEST(HttpClient, RedirectsStayOnTheHost) {
+    LocalServer other;
+    other.handler = [](const QByteArray&) { return LocalServer::Answer{200, "elsewhere"}; };
+    LocalServer server;
+    const QString foreign = other.url("/x").replace("127.0.0.1", "localhost");
+    server.handler = [&](const QByteArray& target) {
+        if (target == "/moved")
+            return LocalServer::Answer{302, {}, false, {"Location: /here"}};
+        if (target == "/away")
+            return LocalServer::Answer{302, {}, false, {"Location: " + foreign.toLatin1()}};
+        return LocalServer::Answer{200, "here"};
+    };
+    vs::HttpClient client;
+    const vs::HttpReply same = client.get(server.url("/moved"), 5000);
+    EXPECT_TRUE(same.ok()) << same.error.toStdString();
+    EXPECT_EQ(same.body, "here");
+
+    const vs::HttpReply away = client.get(server.url("/away"), 5000);
+    EXPECT_FALSE(away.ok());
+    EXPECT_TRUE(away.error.contains("localhost")) << away.error.toStdString();
+    EXPECT_TRUE(other.targets.isEmpty());
+
+    vs::HttpRequest allowed(server.url("/away"));
+    allowed.allowOtherHosts = true;
+    const vs::HttpReply followed = client.send(allowed);
+    EXPECT_TRUE(followed.ok()) << followed.error.toStdString();
+    EXPECT_EQ(followed.body, "elsewhere");
+}
+
+TEST(HttpClient, PostSendsBodyAndContentType) {
+    LocalServer server;
+    server.handler = [](const QByteArray&) { return LocalServer::Answer{200, "taken"}; };
+    vs::HttpRequest request(server.url("/submit"));
+    request.method = "POST";
+    request.body = "a=1&b=2";
+    request.contentType = "application/x-www-form-urlencoded";
+    const vs::HttpReply reply = vs::HttpClient().send(request);
+    EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].method, "POST");
+    EXPECT_EQ(server.requests[0].body, "a=1&b=2");
+    EXPECT_TRUE(server.requests[0].head.toLower().contains(
+        "content-type: application/x-www-form-urlencoded"));
+}
+
+TEST(HttpClient, AddressesOtherThanWebAddressesAreRefused) {
+    vs::HttpClient client;
+    EXPECT_EQ(client.get(QString()).error, "no address given");
+    EXPECT_EQ(client.get(QStringLiteral("file:///etc/passwd")).error,
+              "only http and https addresses are fetched");
+    EXPECT_EQ(client.get(QStringLiteral("/just/a/path")).error, "invalid address");
 }
 
 }  // namespace

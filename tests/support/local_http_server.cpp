@@ -19,16 +19,37 @@ QString LocalHttpServer::url(const QString& path) const {
 }
 
 void LocalHttpServer::serve(QTcpSocket* socket) {
-    QByteArray& request = pending_[socket];
-    request += socket->readAll();
-    if (!request.contains("\r\n\r\n")) return;
-    const QByteArray target = request.split(' ').value(1);
+    QByteArray& received = pending_[socket];
+    received += socket->readAll();
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    Request request;
+    request.head = received.left(end);
+    qsizetype length = 0;
+    for (const QByteArray& line : request.head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith("content-length:")) length = l.mid(15).trimmed().toLongLong();
+    }
+    if (received.size() - end - 4 < length) return;  // the body is still coming
+    request.body = received.mid(end + 4, length);
+    const QList<QByteArray> words = request.head.split(' ');
+    request.method = words.value(0);
+    request.target = words.value(1);
     pending_.remove(socket);
-    targets << target;
-    const Answer a = handler ? handler(target) : Answer{404, {}, false};
+    targets << request.target;
+    requests << request;
+    const Answer a = handler ? handler(request.target) : Answer{404, {}, false};
     if (a.silent) return;
-    socket->write("HTTP/1.1 " + QByteArray::number(a.status) + " Canned\r\nContent-Length: " +
-                  QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
+    if (!a.raw.isEmpty()) {
+        socket->write(a.raw);
+        socket->disconnectFromHost();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) +
+                      " Canned\r\nContent-Length: " + QByteArray::number(a.body.size()) +
+                      "\r\nConnection: close\r\n";
+    for (const QByteArray& h : a.headers) head += h + "\r\n";
+    socket->write(head + "\r\n" + (a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body));
     socket->disconnectFromHost();
 }
 
