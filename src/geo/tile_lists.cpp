@@ -84,15 +84,6 @@ void resetTileLists() {
     state() = ListState();
 }
 
-DownloadServer& downloadServer() {
-    static DownloadServer server{
-        {},
-        [](const QString&) { return QString(); },
-        [](const HttpReply& reply) { return reply.error; },
-    };
-    return server;
-}
-
 void downloadTileArchive(const TileDownload& download) {
     VS_SCOPE("DOWNLOADTILEARCHIVE");
     QString archive = tempFileName();

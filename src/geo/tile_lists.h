@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 
+#include "online/download_server.h"
 #include "online/http.h"
 
 namespace vs {
@@ -24,16 +25,6 @@ QString mapListText();
 void setMapListText(const QString& text);
 // The elevation-tile download sites: {base address of a folder of zipped tiles, suffix}.
 QVariantList downloadSites();
-
-// The system's download server as the main window describes it.
-struct DownloadServer {
-    QString downloadUrl;  // the server's download folder address, ending in "/downloads"
-    // The query parameters for a requested file, appended after "&".
-    std::function<QString(const QString& file)> downloadParams;
-    // Judges an answer: empty when it is a file, else the error text to show.
-    std::function<QString(const HttpReply& reply)> downloadError;
-};
-DownloadServer& downloadServer();
 
 // Fetches a tile archive from the download server and unpacks it, behind a progress
 // dialog; tells the user when it could not be fetched or unpacked.

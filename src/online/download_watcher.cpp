@@ -1,0 +1,19 @@
+#include "online/download_watcher.h"
+
+#include "foundation/call_stack.h"
+#include "foundation/system_info.h"
+
+namespace vs {
+
+QString DownloadWatcher::asString() const {
+    return QStringLiteral("DownloadWatcher");
+}
+
+DownloadWatcher* startDownloadWatch(QObject* owner) {
+    VS_SCOPE("STARTDOWNLOADWATCH");
+    auto* watcher = new DownloadWatcher(owner);
+    watcher->setDir(getDownloadDirectory());
+    return watcher;
+}
+
+}  // namespace vs

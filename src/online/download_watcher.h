@@ -1,0 +1,24 @@
+#pragma once
+// DOWNLOADWATCHER: the watch of the user's download folder (where a web browser saves what
+// the user downloads), a folder watcher with a worker thread of its own that notifies its
+// owner with message 11022.
+//
+//   watcher_ = startDownloadWatch(this);   // owner: the main window or the places dialog
+//   connect(watcher_, &MultiThreadDirWatcher::notification, this, ...);
+
+#include "foundation/folder_watcher.h"
+
+namespace vs {
+
+class DownloadWatcher : public MultiThreadDirWatcher {
+    Q_OBJECT
+public:
+    using MultiThreadDirWatcher::MultiThreadDirWatcher;
+    QString asString() const override;
+};
+
+// A watcher owned by owner on the user's download folder. When that folder cannot be
+// determined the watcher gets no folder and stays idle.
+DownloadWatcher* startDownloadWatch(QObject* owner);
+
+}  // namespace vs
