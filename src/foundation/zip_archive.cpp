@@ -155,9 +155,10 @@ ZipHandle openForReading(const QString& archive) {
     return ZipHandle(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error));
 }
 
-// The entry's content to the target, through a temporary file beside it.
-bool extractEntry(zip_t* za, zip_uint64_t index, const QString& target, PercentProgress& progress,
-                  qint64& done, qint64 total) {
+// The entry's content to the target, through a temporary file beside it. An entry that
+// expands beyond its declared size is refused: the temporary file goes, the target stays.
+bool extractEntry(zip_t* za, zip_uint64_t index, qint64 declared, const QString& target,
+                  PercentProgress& progress, qint64& done, qint64 total) {
     const QString folder = stripDir(target, false, true);
     if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
 
@@ -168,6 +169,7 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const QString& target, PercentP
     if (!in) return false;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     bool ok = true;
+    qint64 written = 0;
     for (;;) {
         const zip_int64_t n =
             zip_fread(in, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
@@ -176,6 +178,12 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const QString& target, PercentP
             break;
         }
         if (n == 0) break;
+        written += n;
+        if (written > declared) {
+            VS_TRACE(target + QStringLiteral(": entry larger than declared, not extracted"));
+            ok = false;
+            break;
+        }
         if (out.write(buffer.constData(), n) != n) {
             ok = false;
             break;
@@ -320,6 +328,7 @@ bool unzipSingleFile(const QString& archive, const QStringList& targets) {
 
             // Only an entry stored under exactly the asked name, as a plain file, goes out.
             QList<zip_int64_t> found;
+            QList<qint64> sizes;
             qint64 total = 0;
             for (const QString& target : targets) {
                 const QString name = stripDir(target, true);
@@ -332,11 +341,24 @@ bool unzipSingleFile(const QString& archive, const QStringList& targets) {
                     VS_TRACE(name + QStringLiteral(": link, not extracted"));
                     index = -1;
                 }
+                // Only what the archive declares is unpacked, and all of it within the
+                // limit: a small download must not fill the disk.
                 zip_stat_t st;
+                qint64 size = -1;
                 if (index >= 0 && zip_stat_index(za.get(), index, 0, &st) == 0 &&
-                    (st.valid & ZIP_STAT_SIZE))
-                    total += static_cast<qint64>(st.size);
+                    (st.valid & ZIP_STAT_SIZE) && st.size <= zip_uint64_t(kMaxUnpackedBytes))
+                    size = static_cast<qint64>(st.size);
+                if (index >= 0 && size < 0) {
+                    VS_TRACE(name + QStringLiteral(": no size or too large, not extracted"));
+                    index = -1;
+                }
+                if (index >= 0) total += size;
                 found << index;
+                sizes << size;
+            }
+            if (total > kMaxUnpackedBytes) {
+                VS_TRACE(archive + QStringLiteral(": entries too large, nothing extracted"));
+                return false;
             }
 
             PercentProgress percent(progress.get());
@@ -344,7 +366,8 @@ bool unzipSingleFile(const QString& archive, const QStringList& targets) {
             bool all = true;
             for (int i = 0; i < targets.size(); ++i) {
                 if (found[i] < 0 ||
-                    !extractEntry(za.get(), found[i], targets[i], percent, done, total)) {
+                    !extractEntry(za.get(), found[i], sizes[i], targets[i], percent, done,
+                                  total)) {
                     VS_TRACE(targets[i] + QStringLiteral(" not extracted"));
                     all = false;
                 }

@@ -29,10 +29,15 @@ constexpr quint32 kSeparateDirs = 0x10000;  // store folders as entries of their
 bool createZip(const QString& archive, const QString& baseFolder, const QVariantList& entries,
                bool eraseFirst = true, bool noFolderNames = false);
 
+// What one unpacking writes at most, all entries together.
+constexpr qint64 kMaxUnpackedBytes = qint64(1) << 30;
+
 // Extracts the entry whose stored name equals the target's file name to the target path.
 // The file is written under a temporary name and renamed into place, so an existing file is
 // replaced only by a complete copy. Entries with unsafe names (absolute, "..", backslashes,
-// drive letters) and links are never extracted. TRUE when the entry was extracted.
+// drive letters) and links are never extracted, nor an entry that expands beyond the size
+// the archive declares for it, nor anything when the declared sizes together exceed
+// kMaxUnpackedBytes. TRUE when the entry was extracted.
 bool unzipSingleFile(const QString& archive, const QString& target);
 // The same for several targets; TRUE only when every one was extracted.
 bool unzipSingleFile(const QString& archive, const QStringList& targets);

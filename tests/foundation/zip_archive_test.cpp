@@ -221,6 +221,42 @@ TEST_F(ZipArchiveTest, ReplacesAnExistingFileOnlyWithACompleteEntry) {
     EXPECT_EQ(QDir(path("t")).entryList(QDir::Files | QDir::Hidden), QStringList{"tile.hgt"});
 }
 
+// Sets the uncompressed size that the local and central headers declare for every entry.
+QByteArray withDeclaredSize(QByteArray bytes, quint32 size) {
+    const auto patch = [&](const QByteArray& signature, int offset) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0;
+             at = bytes.indexOf(signature, at + 4))
+            for (int i = 0; i < 4; ++i) bytes[at + offset + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22);
+    patch(QByteArray("PK\x01\x02", 4), 24);
+    return bytes;
+}
+
+TEST_F(ZipArchiveTest, EntriesExpandOnlyToTheirDeclaredSizeAndWithinTheLimit) {
+    // A megabyte of zeros packs into a kilobyte; the headers claim a thousand bytes.
+    const QByteArray zeros(1 << 20, '\0');
+    put(path("src/tile.hgt"), zeros);
+    ASSERT_TRUE(createZip(path("ok.zip"), path("src"), {QStringLiteral("tile.hgt")}));
+    ASSERT_LT(QFileInfo(path("ok.zip")).size(), 1 << 16);
+    const QByteArray packed = file2String(path("ok.zip"));
+
+    put(path("bomb.zip"), withDeclaredSize(packed, 1000));
+    put(path("t/tile.hgt"), "previous");
+    EXPECT_FALSE(unzipSingleFile(path("bomb.zip"), path("t/tile.hgt")));
+    EXPECT_EQ(file2String(path("t/tile.hgt")), QByteArray("previous"));
+    EXPECT_EQ(QDir(path("t")).entryList(QDir::Files | QDir::Hidden), QStringList{"tile.hgt"});
+
+    // Declared sizes beyond what one unpacking may write: nothing is even started.
+    put(path("huge.zip"), withDeclaredSize(packed, 0xFFFFFFF0u));
+    EXPECT_FALSE(unzipSingleFile(path("huge.zip"), path("t/tile.hgt")));
+    EXPECT_EQ(file2String(path("t/tile.hgt")), QByteArray("previous"));
+
+    // The honest archive unpacks.
+    EXPECT_TRUE(unzipSingleFile(path("ok.zip"), path("t/tile.hgt")));
+    EXPECT_EQ(file2String(path("t/tile.hgt")), zeros);
+}
+
 TEST_F(ZipArchiveTest, CraftedEntriesNeverLeaveTheTargetFolder) {
     const QString zip = path("evil.zip");
     writeRawArchive(zip, {{"../evil", "x"},
