@@ -1,6 +1,7 @@
 // The logbook library's persistent classes in the class registry.
 
 #include "logbook/flight.h"
+#include "logbook/flight_columns.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
@@ -19,6 +20,7 @@ void registerLogbookClasses() {
     registerFlightFileProperties();
     registerFlightImageProperties();
     registerFlightOptimizationProperties();
+    registerFlightColumnProperties();
 }
 
 }  // namespace vs

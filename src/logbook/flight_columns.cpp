@@ -1,0 +1,375 @@
+#include "logbook/flight_columns.h"
+
+#include <QFileInfo>
+
+#include "foundation/formats.h"
+#include "foundation/texts.h"
+#include "foundation/value.h"
+#include "logbook/flight.h"
+#include "logbook/flight_files.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/flight_images.h"
+#include "logbook/logbuch.h"
+#include "tracks/barogram.h"
+#include "tracks/raw_flight_from_igc.h"
+
+namespace vs {
+
+namespace {
+
+QVariant sym(const QString& name) {
+    return makeSymbol(name);
+}
+
+bool fileInFolder(const QString& name) {
+    const QString bare = bareFileName(name);
+    if (bare.isEmpty()) return false;
+    const QString folder = flightFileFolder();
+    return !folder.isEmpty() && QFileInfo(folder + bare).isFile();
+}
+
+// A computed picture read by name, so that a topic not built yet shows the empty picture.
+QVariant pictureByName(Flight& f, const char* property) {
+    const QString name = QString::fromLatin1(property);
+    if (!f.hasReadAccess(name)) return sym(QStringLiteral("BMPNONE"));
+    return f.property(name);
+}
+
+QVariant byName(Flight& f, const char* property) {
+    return f.property(QString::fromLatin1(property));
+}
+
+ColumnDefinition column(const QString& caption, const char* type, int length, int decimals,
+                        const char* symbol, const QString& description, const char* property,
+                        ColumnValue value) {
+    ColumnDefinition c;
+    c.descriptor = {caption, QString::fromLatin1(type), length, decimals,
+                    QString::fromLatin1(symbol), description};
+    c.property = QString::fromLatin1(property);
+    c.value = std::move(value);
+    return c;
+}
+
+// A column whose cell is the property of the same name as its property symbol.
+ColumnValue prop(const char* property) {
+    return [property](Flight& f) { return byName(f, property); };
+}
+
+QString t(int number) {
+    return pdbTxt(number);
+}
+
+ColumnValue igcPicture() {
+    return [](Flight& f) { return sym(igcFileBitmap(f)); };
+}
+ColumnValue kmlPicture() {
+    return [](Flight& f) { return sym(kmlFileBitmap(f)); };
+}
+ColumnValue plotPicture() {
+    return [](Flight& f) { return byName(f, "SIZEDEPENDABLEPLOTIMAGE"); };
+}
+ColumnValue photoPicture() {
+    return [](Flight& f) { return sym(attachedPictureImage(f)); };
+}
+ColumnValue geoPicture() {
+    return [](Flight& f) { return pictureByName(f, "LOCATIONDEPENDABLEGEOIMAGE"); };
+}
+ColumnValue favoritePicture() {
+    return [](Flight& f) { return sym(dynamicFavoriteBitmap(f)); };
+}
+ColumnValue igcShortName() {
+    return [](Flight& f) -> QVariant { return pathWithoutExt(f.igc()).toUpper(); };
+}
+ColumnValue flightItself() {
+    return [](Flight& f) -> QVariant {
+        const auto self = f.weak_from_this().lock();
+        return self ? makeObject(self) : QVariant();
+    };
+}
+
+struct ColumnState {
+    QList<ColumnDefinition> standard;
+    QList<ColumnDefinition> jar;
+    BrowserColumns ordered;
+    bool built = false;
+    QVariantList layout;
+    bool layoutChanged = false;
+};
+
+ColumnState& state() {
+    static ColumnState s;
+    return s;
+}
+
+void appendColumn(BrowserColumns& set, const ColumnDefinition& c) {
+    const ColumnDescriptor& d = c.descriptor;
+    set.cols.append({d.caption, d.fieldType, d.length, d.decimals});
+    set.controls.append(c.property);
+    set.values.append(c.value);
+    set.symCols.append(d.fieldSymbol);
+    set.descriptions.append(d.description.isEmpty() ? d.caption : d.description);
+}
+
+// The symbol of a layout entry {field symbol, width}; empty when the entry holds none.
+QString layoutSymbol(const QVariant& entry) {
+    if (kindOf(entry) != Kind::Array) return {};
+    const QVariantList pair = entry.toList();
+    if (pair.isEmpty() || kindOf(pair.first()) != Kind::Symbol) return {};
+    return pair.first().value<Symbol>().name;
+}
+
+}  // namespace
+
+QList<ColumnDefinition> browserColumnsStandard() {
+    const QString none;
+    return {
+        column("Nr.", "N", 4, 0, "NR", t(202), "INDEX", prop("INDEX")),
+        column("bmpFAVORITEOFF", "O", 1, 0, "FAVORITEBITMAP", t(232), "", favoritePicture()),
+        column(t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE", prop("FLIGHTDATE")),
+        column(t(100), "M", 12, 0, "AREA", t(13344), "AREA", prop("AREA")),
+        column(t(129), "O", 1, 0, "NATIONBITMAP", none, "",
+               [](Flight& f) { return pictureByName(f, "DYNAMICNATIONBITMAP"); }),
+        column("bmpIGC", "O", 1, 0, "IGCBITMAP", t(204), "", igcPicture()),
+        column("bmpEarth", "O", 1, 0, "EARTHBITMAP", t(205), "", kmlPicture()),
+        column("bmpPlot", "O", 1, 0, "PLOTBITMAP", t(206), "", plotPicture()),
+        column("bmpAirspaceFilter", "O", 1, 0, "BMPAIRSPACEFILTER", none, "",
+               [](Flight& f) { return pictureByName(f, "DYNAMICAIRSPACEBITMAP"); }),
+        column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), "", photoPicture()),
+        column("MB", "C", 7, 0, "PICTURESIZE", t(208), "",
+               [](Flight& f) -> QVariant { return formattedFileSize(f); }),
+        column("bmpGEO", "O", 1, 0, "GEOBITMAP", t(209), "", geoPicture()),
+        column(t(112), "M", 20, 0, "START", t(210), "START", prop("START")),
+        column("S-" + t(131), "N", 5, 0, "ALTSTART", t(200), "ALTSTART", prop("ALTSTART")),
+        column("bmpTANDEM", "O", 1, 0, "TANDEMBITMAP", "Tandem/Biplace", "",
+               [](Flight& f) { return sym(dynamicTandemBitmap(f)); }),
+        column("bmpWF", "O", 1, 0, "WFBITMAP", "Hike&Fly", "",
+               [](Flight& f) { return sym(dynamicWfBitmap(f)); }),
+        column(t(10037), "C", 5, 0, "TYPE", t(211), "TYP",
+               [](Flight& f) -> QVariant { return kindLetters(f); }),
+        column("St", "C", 1, 0, "STARTART", t(212), "STARTART", prop("STARTART")),
+        column(t(10035), "C", 5, 0, "FROM", t(203), "", prop("TIMESTARTEFF")),
+        column(t(10036), "C", 5, 0, "TO", t(213), "", prop("TIMELANDEFF")),
+        column(t(114), "C", 8, 0, "DURATION", t(214), "", prop("DAUER")),
+        column(t(131), "N", 5, 0, "MAXA1", t(215), "MAXA1", prop("MAXA1")),
+        column(t(134), "N", 5, 0, "MAXA2", t(216), "UEBERHOEHUNG", prop("UEBERHOEHUNG")),
+        column("AGL", "N", 5, 0, "MAXAGL", t(217), "MAXAGL", prop("MAXAGL")),
+        column("bmpFST", "O", 1, 0, "XCBITMAP", t(218), "",
+               [](Flight& f) { return sym(xcModeImage(f)); }),
+        column(t(135), "N", 5, 1, "XCPOINTS", t(219), "XCPUNKTE", prop("XCPUNKTE")),
+        column("km", "N", 5, 1, "XCKM", t(220), "XCKM", prop("XCKM")),
+        column("max", "N", 5, 1, "DISTANCE", t(221), "DISTANCE", prop("DISTANCE")),
+        column(t(132), "N", 5, 1, "ASCENT", none, "MAXASCENT", prop("MAXASCENT")),
+        column(t(133), "N", 5, 1, "DESCENT", none, "MAXDESCENT", prop("MAXDESCENT")),
+        column("GMax", "N", 4, 1, "MAXG", none, "MAXG", prop("MAXG")),
+        column("Vmax", "N", 4, 0, "VMAX", t(222), "VMAX", prop("VMAX")),
+        column(t(10030), "N", 5, 0, "GAIN", t(223), "GEWINN", prop("GEWINN")),
+        column("H&F", "N", 5, 0, "GAIN", "H&F", "AHF", prop("ALTWALKANDFLY")),
+        column(t(113), "M", 20, 0, "LAND", t(224), "LAND", prop("LAND")),
+        column("L-" + t(131), "N", 5, 0, "ALTLAND", t(225), "ALTLAND", prop("ALTLAND")),
+        column(t(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
+        column(t(98), "M", 25, 0, "PASSENGER", none, "PASSENGER", prop("PASSENGER")),
+        column("Typ", "M", 10, 0, "WING", t(226), "WING", prop("WING")),
+        column(t(149), "M", 10, 0, "HARNESS", t(149), "HARNESS", prop("HARNESS")),
+        column("Pilot", "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
+        column("Wind", "M", 10, 0, "WIND", none, "",
+               [](Flight& f) -> QVariant { return windText(f); }),
+        column("ext", "L", 1, 0, "EXT", t(228), "",
+               [](Flight& f) -> QVariant { return externalData(f); }),
+        column("IGC", "C", 16, 0, "IGCNAME", none, "IGCNAME", igcShortName()),
+        column(t(137), "M", 30, 0, "DEVICE", t(229), "",
+               [](Flight& f) -> QVariant { return deviceInfo(f); }),
+        column("Nat", "C", 3, 0, "NATION", t(231), "COUNTRYCODE", prop("COUNTRYCODE")),
+        column("Flight", "C", 1, 0, "FLIGHT", none, "", flightItself()),
+    };
+}
+
+QList<ColumnDefinition> browserColumnsFlightJar() {
+    const QString none;
+    return {
+        column("Nr.", "N", 4, 0, "NR", t(201), "INDEX", prop("INDEX")),
+        column("bmpFAVORITE", "O", 1, 0, "FAVORITEBITMAP", none, "", favoritePicture()),
+        column(t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE", prop("FLIGHTDATE")),
+        column(t(138), "C", 7, 0, "REGISTRATION", none, "REGISTRATION", prop("REGISTRATION")),
+        column("bmpIGC", "O", 1, 0, "IGCBITMAP", t(204), "", igcPicture()),
+        column("bmpEarth", "O", 1, 0, "EARTHBITMAP", t(205), "", kmlPicture()),
+        column("bmpPlot", "O", 1, 0, "PLOTBITMAP", t(206), "", plotPicture()),
+        column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), "", photoPicture()),
+        column("MB", "N", 5, 1, "PICTURESIZE", t(208), "", prop("FILESIZE")),
+        column("bmpGeo", "O", 1, 0, "GEOBITMAP", t(209), "", geoPicture()),
+        column("Muster", "C", 10, 0, "WING", t(227), "WING", prop("WING")),
+        column(t(112), "M", 20, 0, "START", t(210), "START", prop("START")),
+        column(t(10035), "C", 5, 0, "FROM", t(203), "", prop("TIMESTARTEFF")),
+        column(t(113), "M", 20, 0, "LAND", none, "LAND", prop("LAND")),
+        column(t(10036), "C", 5, 0, "TO", t(213), "", prop("TIMELANDEFF")),
+        column(t(114), "C", 8, 0, "DURATION", t(214), "", prop("DAUER")),
+        column("Pilot", "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
+        column("Copilot", "M", 10, 0, "PILOT2", none, "PILOT2", prop("PILOT2")),
+        column(t(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
+        column("Landg.", "N", 5, 0, "LANDINGS", t(230), "LANDUNGEN", prop("LANDUNGEN")),
+        column("ext", "L", 1, 0, "EXT", t(228), "",
+               [](Flight& f) -> QVariant { return externalData(f); }),
+        column("IGC", "C", 8, 0, "IGCNAME", none, "IGCNAME", igcShortName()),
+        column("Flight", "C", 1, 0, "FLIGHT", none, "", flightItself()),
+    };
+}
+
+void flightBrowserUpdateLayout(const QVariantList& layout) {
+    state().layout = layout;
+    state().layoutChanged = true;
+}
+
+const BrowserColumns& browserColumns() {
+    ColumnState& s = state();
+    if (s.standard.isEmpty() || s.layoutChanged) s.standard = browserColumnsStandard();
+    if (s.jar.isEmpty() || s.layoutChanged) s.jar = browserColumnsFlightJar();
+    if (!s.layoutChanged && s.built) return s.ordered;
+
+    const LogbuchPtr main = mainLogbuch();
+    const bool jar = main && main->flightClass() == QLatin1String("FLIGHTJAR");
+    QList<ColumnDefinition> rest = jar ? s.jar : s.standard;
+    BrowserColumns set;
+    // Number, favourite and date always lead.
+    for (int i = 0; i < 3 && !rest.isEmpty(); ++i) appendColumn(set, rest.takeFirst());
+    for (const QVariant& entry : std::as_const(s.layout)) {
+        const QString symbol = layoutSymbol(entry);
+        if (symbol.isEmpty()) continue;
+        for (qsizetype i = 0; i < rest.size(); ++i) {
+            if (rest[i].descriptor.fieldSymbol != symbol) continue;
+            appendColumn(set, rest.takeAt(i));
+            break;
+        }
+    }
+    for (const ColumnDefinition& c : std::as_const(rest)) appendColumn(set, c);
+    s.ordered = set;
+    s.built = true;
+    s.layoutChanged = false;
+    return s.ordered;
+}
+
+QVariantList asRow(Flight& flight) {
+    // A copy: a value block may not change the shared set, but a language switch may.
+    const QList<ColumnValue> values = browserColumns().values;
+    QVariantList row;
+    row.reserve(values.size());
+    for (const ColumnValue& value : values) row.append(value ? value(flight) : QVariant());
+    return row;
+}
+
+QString dynamicFavoriteBitmap(const Flight& f) {
+    return f.favorite() ? QStringLiteral("BMPFAVORITE") : QStringLiteral("BMPNONE");
+}
+
+QString dynamicTandemBitmap(const Flight& f) {
+    return f.tandem() ? QStringLiteral("BMPTANDEM") : QStringLiteral("BMPNONE");
+}
+
+QString dynamicWfBitmap(const Flight& f) {
+    return f.walkAndFly() ? QStringLiteral("BMPWF") : QStringLiteral("BMPNONE");
+}
+
+QString dynamicDoaramaBitmap(const Flight& f) {
+    return f.doaramaId().isEmpty() ? QStringLiteral("BMPNONE") : QStringLiteral("BMPVIDEO");
+}
+
+QString xcModeImage(const Flight& f) {
+    const QString mode = f.xcModeAsSymbol();
+    return mode.isEmpty() ? QStringLiteral("BMPNONE") : mode;
+}
+
+QString igcFileBitmap(const Flight& f) {
+    return fileInFolder(f.igc()) ? QStringLiteral("BMPIGC") : QStringLiteral("BMPNONE");
+}
+
+QString kmlFileBitmap(const Flight& f) {
+    return fileInFolder(f.kml()) ? QStringLiteral("BMPEARTH") : QStringLiteral("BMPNONE");
+}
+
+bool externalData(Flight& f) {
+    if (fileInFolder(f.igc())) return true;
+    if (fileInFolder(f.kml())) return true;
+    return hasFlightBaro(f);
+}
+
+QString kindLetters(const Flight& f) {
+    QString s;
+    s += f.tandem() ? QLatin1Char('T') : QLatin1Char('-');
+    s += f.kurs() ? QLatin1Char('K') : QLatin1Char('-');
+    s += f.sicherheitsflug() ? QLatin1Char('S') : QLatin1Char('-');
+    s += f.walkAndFly() ? QLatin1Char('W') : QLatin1Char('-');
+    s += f.flatLand() ? QLatin1Char('F') : QLatin1Char('-');
+    return s;
+}
+
+QString windText(const Flight& f) {
+    if (f.windSpeed() == 0) return {};
+    return bearing2String(f.windBearing()) + QLatin1Char(' ') + QString::number(f.windSpeed()) +
+           QStringLiteral(" km/h");
+}
+
+QVariantList presets(Flight& f) {
+    const auto baro = flightBaro(f);
+    const bool speedData =
+        (baro && baro->vMax() != 0) || f.rawFlightAs<RawFlightFromIgc>() != nullptr;
+    auto series = [](std::initializer_list<const char*> names) {
+        QVariantList list;
+        for (const char* n : names) list.append(makeSymbol(QString::fromLatin1(n)));
+        return list;
+    };
+    auto preset = [](const QString& caption, const QVariantList& list) {
+        return QVariant(QVariantList{caption, list});
+    };
+    QVariantList out;
+    out.append(preset(pdbTxt(10022), speedData ? series({"SPEED", "VARIO", "MSL"})
+                                               : series({"VARIO", "MSL"})));
+    out.append(preset(pdbTxt(11002), series({"MSL"})));
+    out.append(preset(pdbTxt(11003), series({"VARIO"})));
+    if (speedData) {
+        out.append(preset(pdbTxt(11004), series({"SPEED"})));
+        out.append(preset(pdbTxt(11005), series({"DISTANCE", "MSL"})));
+    }
+    out.append(preset(pdbTxt(11012), speedData ? series({"SPEED", "GLIDERATIO", "MSL"})
+                                               : series({"MSL", "GLIDERATIO"})));
+    out.append(preset(QStringLiteral("GForce"), series({"MSL", "VARIO", "GFORCE"})));
+    return out;
+}
+
+void registerFlightColumnProperties() {
+    const auto picture = [](QString (*fn)(const Flight&)) {
+        return [fn](Flight& f) { return makeSymbol(fn(f)); };
+    };
+    Flight::registerProperty(QStringLiteral("DYNAMICFAVORITEBITMAP"),
+                             picture(dynamicFavoriteBitmap), nullptr);
+    Flight::registerProperty(QStringLiteral("DYNAMICTANDEMBITMAP"), picture(dynamicTandemBitmap),
+                             nullptr);
+    Flight::registerProperty(QStringLiteral("DYNAMICWFBITMAP"), picture(dynamicWfBitmap), nullptr);
+    Flight::registerProperty(QStringLiteral("DYNAMICDOARAMABITMAP"), picture(dynamicDoaramaBitmap),
+                             nullptr);
+    Flight::registerProperty(QStringLiteral("XCMODEIMAGE"), picture(xcModeImage), nullptr);
+    Flight::registerProperty(
+        QStringLiteral("PRESETS"), [](Flight& f) -> QVariant { return presets(f); }, nullptr);
+    Flight::registerProperty(
+        QStringLiteral("ASROW"), [](Flight& f) -> QVariant { return asRow(f); }, nullptr);
+    const auto texts = [](QStringList BrowserColumns::*member) {
+        return [member](Flight&) -> QVariant {
+            QVariantList list;
+            for (const QString& s : browserColumns().*member) list.append(s);
+            return list;
+        };
+    };
+    Flight::registerProperty(QStringLiteral("ASCONTROLS"), texts(&BrowserColumns::controls),
+                             nullptr);
+    Flight::registerProperty(QStringLiteral("SYMCOLS"), texts(&BrowserColumns::symCols), nullptr);
+    Flight::registerProperty(QStringLiteral("ASDESCRIPTIONS"),
+                             texts(&BrowserColumns::descriptions), nullptr);
+    Flight::registerProperty(
+        QStringLiteral("COLS"),
+        [](Flight&) -> QVariant {
+            QVariantList list;
+            for (const ColumnField& c : browserColumns().cols)
+                list.append(QVariant(QVariantList{c.caption, c.fieldType, c.length, c.decimals}));
+            return list;
+        },
+        nullptr);
+}
+
+}  // namespace vs
