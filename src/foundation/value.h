@@ -47,7 +47,8 @@ ObjectPtr toObject(const QVariant& v);  // null unless v holds an object
 // a null date or a null object.
 bool isEmptyValue(const QVariant& v);
 
-// Short names for the value kinds as the Parts print them ("C", "N", "D", "L", "A", "O", "S", "U").
+// Short names for the value kinds as the trace and type columns print them ("C", "N", "D",
+// "L", "A", "O", "S", "U").
 QString valTypeLetter(const QVariant& v);
 
 }  // namespace vs

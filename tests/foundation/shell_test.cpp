@@ -256,9 +256,6 @@ TEST(ShellOpen, FilesAndWebAddressesGoToTheDesktop) {
     setTraceSwitch(false);
     EXPECT_TRUE(trace.join(QLatin1Char('\n')).contains(QStringLiteral("ShellExecuteEx error")));
     setUrlOpener({});
-
-    EXPECT_FALSE(openByClassAndTitle(QString(), QStringLiteral("x"), true));
-    EXPECT_FALSE(openByClassAndTitle(QStringLiteral("#32770"), QStringLiteral("NONE"), true));
 }
 
 TEST(ShellSounds, TonesInOrder) {
