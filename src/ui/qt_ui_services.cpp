@@ -2,17 +2,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QInputDialog>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QProgressDialog>
-#include <QVBoxLayout>
+#include <climits>
 
 #include "foundation/texts.h"
+#include "ui/choice_dialog.h"
+#include "ui/one_value_dialog.h"
+#include "ui/persistent_box.h"
+#include "ui/progress_dialog.h"
+#include "ui/window_snapping.h"
 
 namespace vs {
 
@@ -50,32 +49,28 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
     }
 }
 
+// The progress dialog: percent mode over the given steps, the creeping activity bar
+// when the number of steps is not known.
 class QtProgress : public Progress {
 public:
     QtProgress(const ProgressSpec& spec, QWidget* owner)
-        : dialog_(spec.lines.join(QLatin1Char('\n')), QString(), 0,
-                  static_cast<int>(qBound<qint64>(qint64(0), spec.steps, qint64(INT_MAX))), owner) {
-        dialog_.setWindowTitle(spec.caption);
-        dialog_.setWindowModality(Qt::ApplicationModal);
-        dialog_.setMinimumDuration(0);
-        dialog_.setAutoReset(false);
-        dialog_.setAutoClose(false);
-        dialog_.show();
-    }
+        : dialog_(1, static_cast<int>(qBound(qint64(1), spec.steps, qint64(INT_MAX))), spec.lines,
+                  spec.steps > 0 ? DlgProcess::kPercent : DlgProcess::kActivityBar, owner, 30,
+                  spec.caption) {}
+    ~QtProgress() override { dialog_.endDialog(); }
     void update(const QString& step) override {
-        if (!step.isEmpty()) dialog_.setLabelText(step);
-        dialog_.setValue(qMin(dialog_.value() + 1, dialog_.maximum()));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (step.isEmpty()) dialog_.update();
+        else dialog_.update(step);
     }
     void advance(qint64 units) override {
-        dialog_.setValue(static_cast<int>(qMin<qint64>(dialog_.value() + units, dialog_.maximum())));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (units <= 0) return;
+        dialog_.update(static_cast<int>(qMin(dialog_.step() + units, qint64(INT_MAX))));
     }
-    bool cancelled() const override { return dialog_.wasCanceled(); }
-    void end() override { dialog_.close(); }
+    bool cancelled() const override { return dialog_.cancelled(); }
+    void end() override { dialog_.endDialog(); }
 
 private:
-    QProgressDialog dialog_;
+    DlgProcess dialog_;
 };
 
 }  // namespace
@@ -94,19 +89,7 @@ int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption
 }
 
 void QtUiServices::fixedFontBox(const QString& caption, const QString& text) {
-    QDialog dialog(owner_);
-    dialog.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* edit = new QPlainTextEdit(text);
-    edit->setReadOnly(true);
-    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(edit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    dialog.resize(640, 400);
-    dialog.exec();
+    showFixedFontBox(owner_, caption, text);
 }
 
 void QtUiServices::clearInput(bool) {
@@ -116,22 +99,20 @@ void QtUiServices::clearInput(bool) {
 }
 
 int QtUiServices::choose(const QString& prompt, const QStringList& choices, int preselected) {
-    bool ok = false;
-    const int current = qBound(0, preselected - 1, qMax(0, static_cast<int>(choices.size()) - 1));
-    const QString chosen =
-        QInputDialog::getItem(owner_, QApplication::applicationDisplayName(), prompt, choices,
-                              current, false, &ok);
-    if (!ok) return 0;
-    return static_cast<int>(choices.indexOf(chosen)) + 1;
+    return auswahl(owner_, prompt, choices, preselected);
 }
 
 std::optional<QString> QtUiServices::askText(const QString& caption, const QString& prompt,
                                              const QString& initial) {
-    bool ok = false;
-    const QString value =
-        QInputDialog::getText(owner_, caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return value;
+    DlgOneValue dialog(owner_);
+    dialog.setWindowTitle(caption.isEmpty() ? pdbTxt(20003) : caption);
+    dialog.setLabel(prompt.isEmpty() ? pdbTxt(20004) : prompt);
+    dialog.setEntry(initial);
+    dialog.setPasswordMode(false);
+    winCentre(&dialog);
+    dialog.exec();
+    if (!dialog.confirmed()) return std::nullopt;
+    return dialog.textValue();
 }
 
 std::unique_ptr<Progress> QtUiServices::startProgress(const ProgressSpec& spec) {

@@ -1,5 +1,8 @@
 #pragma once
-// The user-interface services on Qt widgets, installed by the program at start-up.
+// The user-interface services on Qt widgets, installed by the program at start-up: message
+// boxes (with the "do not ask again" tick box), the progress dialog (progress_dialog.h),
+// the choice dialog (choice_dialog.h), the single-value dialog (one_value_dialog.h), the
+// fixed-font window (persistent_box.h) and the file dialogs.
 
 #include <QPointer>
 #include <QWidget>
