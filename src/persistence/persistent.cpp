@@ -39,7 +39,7 @@ const FieldInfo* ClassInfo::field(const QString& name) const {
 const ClassInfo* ClassInfo::base() const {
     if (baseInfo) return baseInfo;
     if (baseName.isEmpty()) return nullptr;
-    return ClassRegistry::instance().find(baseName);
+    return ClassRegistry::instance().findRegistered(baseName);
 }
 
 // ---- ClassRegistry --------------------------------------------------------------------------
@@ -58,7 +58,30 @@ void ClassRegistry::add(const ClassInfo& info) {
     classes_.insert(info.name.toUpper(), &info);
 }
 
+namespace {
+thread_local const QSet<QString>* tAllowedClasses = nullptr;
+}  // namespace
+
+ClassAllowList::ClassAllowList(const QStringList& classNames) : previous_(tAllowedClasses) {
+    for (const QString& n : classNames) names_.insert(n.toUpper());
+    tAllowedClasses = &names_;
+}
+
+ClassAllowList::~ClassAllowList() {
+    tAllowedClasses = previous_;
+}
+
+const QSet<QString>* ClassAllowList::current() {
+    return tAllowedClasses;
+}
+
 const ClassInfo* ClassRegistry::find(const QString& className) const {
+    const QString name = className.toUpper();
+    if (tAllowedClasses && !tAllowedClasses->contains(name)) return nullptr;
+    return classes_.value(name, nullptr);
+}
+
+const ClassInfo* ClassRegistry::findRegistered(const QString& className) const {
     return classes_.value(className.toUpper(), nullptr);
 }
 

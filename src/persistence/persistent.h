@@ -31,6 +31,8 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -100,11 +102,31 @@ public:
     // name again replaces the entry.
     void add(const ClassInfo& info);
     const ClassInfo* find(const QString& className) const;  // case-insensitive
+    // The same whatever ClassAllowList allows (a base class's table).
+    const ClassInfo* findRegistered(const QString& className) const;
     std::shared_ptr<PersistentObject> createBare(const QString& className) const;
 
 private:
     QHash<QString, const ClassInfo*> classes_;
     bool ownClassesAdded_ = false;
+};
+
+// Restricts, while it lives and on its thread, the classes that find() and createBare()
+// answer to the names given: a document that comes from outside may then build only the
+// classes that its kind of object holds, and any other class is skipped like an unknown one.
+// Guards nest; the innermost one holds.
+class ClassAllowList {
+public:
+    explicit ClassAllowList(const QStringList& classNames);
+    ~ClassAllowList();
+    ClassAllowList(const ClassAllowList&) = delete;
+    ClassAllowList& operator=(const ClassAllowList&) = delete;
+    // The names allowed now; null when no guard is active.
+    static const QSet<QString>* current();
+
+private:
+    QSet<QString> names_;
+    const QSet<QString>* previous_;
 };
 
 template <class T>

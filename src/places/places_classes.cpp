@@ -1,0 +1,46 @@
+#include "places/places_classes.h"
+
+#include "airspace/airspace_classes.h"
+#include "geo/geo_point.h"
+#include "persistence/object_reader.h"
+#include "persistence/persistent.h"
+#include "places/route_point.h"
+#include "tracks/tracks_classes.h"
+
+namespace vs {
+
+void registerPlacesClasses() {
+    registerTracksClasses();
+    registerGeoClasses();
+    registerAirspaceClasses();
+    registerClass<Location>();
+    registerClass<LocationByAddress>();
+    registerClass<IndexedLocation>();
+    registerClass<RoutePointInfo>();
+    registerClass<LocationList>();
+}
+
+const QStringList& placeListClasses() {
+    static const QStringList names{
+        QStringLiteral("LOCATIONLIST"),   QStringLiteral("LOCATION"),
+        QStringLiteral("INDEXEDLOCATION"), QStringLiteral("LOCATIONBYADDRESS"),
+        QStringLiteral("ROUTEPOINTINFO"), QStringLiteral("AIRSPACE"),
+        QStringLiteral("AIRSPACEPOINT"),  QStringLiteral("AIRSPACEARC"),
+        QStringLiteral("THERMAL"),        QStringLiteral("GEOCOORDINATE"),
+        QStringLiteral("GEOCOORDINATE3D")};
+    return names;
+}
+
+LocationListPtr readLocationListFile(const QString& path, unsigned sizeClass) {
+    registerPlacesClasses();
+    const ClassAllowList allowed(placeListClasses());
+    return std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path, sizeClass));
+}
+
+LocationListPtr readLocationListText(const QString& text) {
+    registerPlacesClasses();
+    const ClassAllowList allowed(placeListClasses());
+    return std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedString(text, false, 50));
+}
+
+}  // namespace vs

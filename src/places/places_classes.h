@@ -1,0 +1,28 @@
+#pragma once
+// The persistent classes of place lists in the class registry, and the reading of a place
+// list file that builds nothing but what a place list holds.
+//
+//   registerPlacesClasses();
+//   LocationListPtr list = readLocationListFile(dataDir() + "Locations.XML");
+
+#include <QString>
+#include <QStringList>
+
+#include "places/location_list.h"
+
+namespace vs {
+
+// Registers the place, route, place list, airspace, thermal and coordinate classes;
+// calling it again does no harm.
+void registerPlacesClasses();
+
+// The classes a place list file may hold: the list and what is nested in it.
+const QStringList& placeListClasses();
+
+// The place list of an object file (or of a document text); null when the file is missing,
+// damaged or holds something else. Objects of any class a place list does not hold are
+// skipped, so a file from elsewhere cannot make the reader build other objects.
+LocationListPtr readLocationListFile(const QString& path, unsigned sizeClass = 50);
+LocationListPtr readLocationListText(const QString& text);
+
+}  // namespace vs

@@ -1,0 +1,44 @@
+#include "places/thermal_places.h"
+
+#include "airspace/airspace.h"
+#include "geo/geo_point.h"
+#include "places/location.h"
+#include "tracks/thermal.h"
+
+namespace vs {
+
+std::shared_ptr<Location> thermalAsLocation(const std::shared_ptr<Thermal>& thermal) {
+    auto place = std::make_shared<Location>();
+    if (!thermal) return place;
+    place->thermal = thermal;
+    if (const auto& c = thermal->center()) {
+        place->breite = c->breite;
+        place->laenge = c->laenge;
+    }
+    place->hoehe = thermal->hoeheMin;
+    place->name = thermal->makeCaption();
+    place->shortName = thermal->makeShortName();
+    return place;
+}
+
+std::shared_ptr<Airspace> thermalAsAirspace(const std::shared_ptr<Thermal>& thermal) {
+    auto airspace = std::make_shared<Airspace>();
+    if (!thermal) return airspace;
+    const double lat = thermal->center() ? thermal->center()->breite / 100000.0 : 0.0;
+    const double lon = thermal->center() ? thermal->center()->laenge / 100000.0 : 0.0;
+    auto arc = std::make_shared<AirspaceArc>();
+    arc->zentrum = std::make_shared<AirspacePoint>(lat, lon);
+    arc->drehrichtung = 1;
+    arc->radius = thermal->radiusFromGain();
+    const double offset = arc->radius / 111000.0;
+    arc->breite = lat > 0 ? lat + offset : lat - offset;
+    arc->laenge = lon;
+    arc->endpunkt = std::make_shared<AirspacePoint>(arc->breite, arc->laenge);
+    airspace->addPoint(arc);
+    airspace->thermal = thermal;
+    airspace->name = thermal->makeCaption();
+    airspace->shortName = thermal->makeShortName();
+    return airspace;
+}
+
+}  // namespace vs
