@@ -1,0 +1,230 @@
+#include "instruments/drivers/vario_mit_gps.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "foundation/call_stack.h"
+#include "foundation/texts.h"
+#include "foundation/time_builder.h"
+#include "foundation/trace.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/transport/instrument_clock.h"
+#include "tracks/igc_records.h"
+
+namespace vs {
+
+namespace {
+const QString kFlightOfDay = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const QString kInitIgc = QStringLiteral("INITIGC");
+
+int secondsOf(const QString& time) {
+    const TimeBuilder t(time);
+    return t.hours() * 3600 + t.minutes() * 60 + t.seconds();
+}
+}  // namespace
+
+VarioMitGps::VarioMitGps(bool useDefaultSettings) : Vario(useDefaultSettings) {}
+
+bool VarioMitGps::setReadIgcMode(bool on) {
+    lReadIgcMode_ = on;
+    dwReadIgcModeTicks_ = on ? instrumentClock().tickCount() : 0;
+    ticksSet_ = on;
+    return lReadIgcMode_;
+}
+
+bool VarioMitGps::readIgcModeTimeout() const {
+    if (!ticksSet_) return false;
+    return static_cast<quint32>(instrumentClock().tickCount() - dwReadIgcModeTicks_) > kReadModeLimitMs;
+}
+
+void VarioMitGps::setAirspaceCounts(quint32 stored, quint32 allowed, quint32 points) {
+    nAirspaces_ = stored;
+    nAirspacesAllowed_ = allowed;
+    nAirspacePoints_ = points;
+}
+
+bool VarioMitGps::setValidIgcNameChecked(const RawFlightPtr& flight, quint32 index, bool checkFiles) {
+    VS_SCOPE("VARIOMITGPS:SETVALIDIGCNAME");
+    if (!flight) return false;
+    RawFlightLogbook* logbook = rawFlightLogbook();
+    const QString folder = logbook ? logbook->extDataDir() : QString();
+    const QString base = date2Igc(flight->flightDate()) + driverSettings().igcCode;
+    const auto taken = [&](const QString& name) {
+        const QString file = name + QStringLiteral(".IGC");
+        for (const RawFlightPtr& r : aRead_)
+            if (r && r->extFileName() == file) return true;
+        return checkFiles && !folder.isEmpty() && QFileInfo::exists(folder + file);
+    };
+    const QString first = base + kFlightOfDay.at(0);
+    QString name = first;
+    int i = 1;
+    while (taken(name) && i < kFlightOfDay.size()) {
+        ++i;
+        name = base + kFlightOfDay.at(i - 1);
+    }
+    if (taken(name)) {
+        // Every flight-of-day character is in use: a second flight under a taken name
+        // would overwrite the first one's file.
+        flight->setExtFileName(QString());
+        flight->setExtFileDate(QDate());
+        flight->setIgcBuffer(QStringLiteral("ERROR"));
+        setCommControlText(pdbTxt1(14496, flight->flightDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        debOut({QString::number(index).rightJustified(3) + QStringLiteral(": ") + first + QStringLiteral(" => none free")});
+        return false;
+    }
+    debOut({QString::number(index).rightJustified(3) + QStringLiteral(": ") + first +
+            (name != first ? QStringLiteral(" => ") + name : QString())});
+    flight->setExtFileName(name + QStringLiteral(".IGC"));
+    const QFileInfo file(folder + flight->extFileName());
+    flight->setExtFileDate(!folder.isEmpty() && file.exists() ? file.lastModified().date() : QDate());
+    return true;
+}
+
+QString VarioMitGps::getElapTimeFromBRecordSet(const RawFlightPtr& flight, const QString& bRecords,
+                                               CommProgressBar* progress) {
+    const QString tail = bRecords.right(50);
+    const int b = tail.indexOf(QLatin1Char('B'));
+    if (b < 0) return {};
+    if (cTimeStart_.isEmpty() && flight) cTimeStart_ = flight->timeStartRaw();
+    const QString digits = tail.mid(b + 1, 6);
+    const auto part = [&](int at) { return digits.mid(at, 2).toInt(); };
+    const int end = part(0) * 3600 + part(2) * 60 + part(4);
+    int elapsed = end - secondsOf(cTimeStart_);
+    if (elapsed < 0) elapsed += 86400;
+    if (progress) progress->setValue(elapsed);
+    return TimeBuilder::textOf(elapsed / 3600, (elapsed / 60) % 60, elapsed % 60);
+}
+
+void VarioMitGps::editTrackPointsDialog(const RawFlightPtr& flight) {
+    if (flight && commDialog()) commDialog()->showTrackPoints(flight);
+}
+
+// ---- the job cycle ------------------------------------------------------------------------
+
+bool VarioMitGps::jobNeedsTrack(const RawFlightPtr& job) const {
+    return job && !job->hasValidFile() && !job->wantsValidFile();
+}
+
+void VarioMitGps::handFlightList(const QList<RawFlightPtr>& flights) {
+    VS_SCOPE("VARIOMITGPS:HANDFLIGHTLIST");
+    CommDialog* dialog = commDialog();
+    if (dialog) dialog->flights().clear();
+    aRead_.clear();
+    for (const RawFlightPtr& f : flights)
+        if (f && dateValid(f->flightDate())) aRead_.append(f);
+    std::stable_sort(aRead_.begin(), aRead_.end(), [](const RawFlightPtr& a, const RawFlightPtr& b) {
+        const auto key = [](const RawFlight& f) {
+            return f.flightDate().toString(QStringLiteral("yyyyMMdd")) + f.timeStart();
+        };
+        return key(*a) < key(*b);
+    });
+    for (int i = 0; i < aRead_.size(); ++i) setValidIgcName(aRead_[i], static_cast<quint32>(i + 1), false);
+    drainPort();
+    if (dialog)
+        for (int i = 0; i < aRead_.size(); ++i) dialog->addFlight(aRead_[i], i < aRead_.size() - 1);
+    aRead_.clear();
+}
+
+void VarioMitGps::makeJobsFromDialog() {
+    aIgcJobs_ = commDialog() ? commDialog()->flights() : QList<RawFlightPtr>();
+    nIgcJob_ = 1;
+    readFinished_ = false;
+}
+
+bool VarioMitGps::chooseJob() {
+    CommDialog* dialog = commDialog();
+    if (!dialog) return false;
+    while (nIgcJob_ <= aIgcJobs_.size()) {
+        const RawFlightPtr job = aIgcJobs_[nIgcJob_ - 1];
+        if (dialog->fullRead() && jobNeedsTrack(job)) {
+            dialog->setIgcBuffer(kInitIgc);
+            setReadIgcMode(true);
+            setReadIgc(0);
+            requestInfo(job);
+            return true;
+        }
+        ++nIgcJob_;
+    }
+    return false;
+}
+
+void VarioMitGps::startTrack() {
+    CommDialog* dialog = commDialog();
+    const RawFlightPtr job = nIgcJob_ >= 1 && nIgcJob_ <= aIgcJobs_.size() ? aIgcJobs_[nIgcJob_ - 1] : nullptr;
+    if (job)
+        setCommControlText(pdbTxt2(14442, QString::number(job->number()),
+                                   job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    setReadIgcMode(true);
+    setReadIgc(0);
+    cTimeStart_.clear();
+    if (!dialog) return;
+    dialog->setIgcBuffer(QString());
+    if (CommProgressBar* progress = dialog->progressBar()) {
+        progress->setValue(0);
+        progress->setRange(0, (job ? job->minutes() : 0) * 60 + 60);
+    }
+}
+
+void VarioMitGps::finishTrack(const RawFlightPtr& flight) {
+    CommDialog* dialog = commDialog();
+    if (flight && dialog) {
+        if (!keepsTrackPoints()) {
+            flight->setIgcBuffer(dialog->igcBuffer());
+            flight->setIgcBuffer(dialog->makeIgcFromBRecords(flight));
+        }
+        flight->setBaro(nullptr);
+        dialog->updateFlightList(flight);
+    }
+    setReadIgc(readIgc() + 1);
+    setIgcJob(igcJob() + 1);
+    chooseJob();
+}
+
+void VarioMitGps::endStep() {
+    VS_SCOPE("VARIOMITGPS:ENDSTEP");
+    CommDialog* dialog = commDialog();
+    if (!dialog || readFinished_) return;
+    const int n = aIgcJobs_.size();
+    if (!((readIgcMode() && readIgc() >= 1) || nIgcJob_ > n)) return;
+    if (nIgcJob_ >= 1 && nIgcJob_ <= n) {
+        const RawFlightPtr job = aIgcJobs_[nIgcJob_ - 1];
+        if (CommMainListBox* list = dialog->mainListBox()) list->setCurrentItemNo(nIgcJob_);
+        if (commControl()) commControl()->setTextColor(kStatusColour);
+        if (!keepsTrackPoints()) job->setIgcBuffer(dialog->makeIgcFromBRecords(job));
+        job->setBaro(nullptr);
+        dialog->updateFlightList(job);
+    }
+    setReadIgc(0);
+    dialog->setIgcBuffer(QString());
+    setReadIgcMode(false);
+    while (nIgcJob_ < n) {
+        ++nIgcJob_;
+        const RawFlightPtr job = aIgcJobs_[nIgcJob_ - 1];
+        if (dialog->fullRead() && jobNeedsTrack(job)) {
+            requestInfo(job);
+            dialog->setIgcBuffer(kInitIgc);
+            setReadIgcMode(true);
+            return;
+        }
+    }
+    if (readIgcMode()) return;
+    // The read is over; it is reported and committed once per list.
+    readFinished_ = true;
+    const QString blank = QStringLiteral("\r\n\r\n");
+    if (n == 0) {
+        setCommControlText(pdbTxt1(14476, QString()) + blank + defaultInfoText());
+        return;
+    }
+    setCommControlText(pdbTxt2(14490, QString::number(n), filterDateText()) + blank + defaultInfoText());
+    if (dialog->autoCommit()) dialog->exitButton();
+    dialog->enableExit(true);
+}
+
+void VarioMitGps::destroy() {
+    aRead_.clear();
+    aIgcJobs_.clear();
+    Vario::destroy();
+    aWptList_.clear();
+}
+
+}  // namespace vs

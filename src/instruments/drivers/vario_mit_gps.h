@@ -1,0 +1,114 @@
+#pragma once
+// VARIOMITGPS: the base of every driver that lists the instrument's flights, downloads
+// their tracks one after another and exchanges places: the read list, the download jobs
+// with their cursor, the IGC read mode with its five-minute limit, the IGC short file
+// names, the elapsed time at a block of B records, and the job cycle's steps that the
+// answer parsers call:
+//
+//   list arrived  -> handFlightList(flights)        names, hands to the dialog, then
+//                    makeJobsFromDialog()            and chooseJob() for the first track
+//   track begins  -> startTrack()                    when the dialog's buffer is "INITIGC"
+//   track ends    -> finishTrack(flight)             and chooseJob() for the next one
+//   every answer  -> endStep()                       finishes the read when no job is left
+//
+// User-interface thread only.
+
+#include <QList>
+#include <QString>
+
+#include "instruments/drivers/vario.h"
+
+namespace vs {
+
+class VarioMitGps : public Vario {
+public:
+    explicit VarioMitGps(bool useDefaultSettings = false);
+    QString className() const override { return QStringLiteral("VARIOMITGPS"); }
+
+    // Read list, jobs, cursor, finished-track count, track start time.
+    QList<RawFlightPtr>& read() { return aRead_; }
+    void setRead(const QList<RawFlightPtr>& flights) { aRead_ = flights; }
+    QList<RawFlightPtr>& igcJobs() { return aIgcJobs_; }
+    void setIgcJobs(const QList<RawFlightPtr>& jobs) { aIgcJobs_ = jobs; }
+    quint16 igcJob() const { return nIgcJob_; }
+    quint16 setIgcJob(quint32 job) { return nIgcJob_ = static_cast<quint16>(job); }
+    quint16 readIgc() const { return nReadIgc_; }
+    quint16 setReadIgc(quint32 n) { return nReadIgc_ = static_cast<quint16>(n); }
+    QString timeStart() const { return cTimeStart_; }
+    QString setTimeStart(const QString& t) { return cTimeStart_ = t; }
+
+    bool readIgcMode() const override { return lReadIgcMode_; }
+    // Writing TRUE notes the tick count, FALSE clears it.
+    bool setReadIgcMode(bool on) override;
+    // TRUE when read mode was switched on more than 300000 ms ago (tick arithmetic wraps).
+    bool readIgcModeTimeout() const;
+
+    quint32 locationCount() const override { return static_cast<quint32>(aWptList_.size()); }
+    quint32 airspaceCount() const override { return nAirspaces_; }
+    quint32 airspacesAllowed() const { return nAirspacesAllowed_; }
+    void setAirspaceCounts(quint32 stored, quint32 allowed, quint32 points);
+    QList<UploadPlacePtr>& wptList() { return aWptList_; }
+    QVariantList& trackPoints() { return aTrackPoints_; }
+
+    // SETVALIDIGCNAME: date characters + IGC code + flight-of-day character ("1".."9",
+    // "A".."Z"), avoiding names of the read list (and, with checkFiles, of files in the
+    // flight-file folder). When all 35 are taken the flight gets no name: it is marked
+    // "ERROR" and the log says so. FALSE then.
+    bool setValidIgcNameChecked(const RawFlightPtr& flight, quint32 index, bool checkFiles);
+    void setValidIgcName(const RawFlightPtr& flight, quint32 index, bool checkFiles) override {
+        setValidIgcNameChecked(flight, index, checkFiles);
+    }
+
+    // GETELAPTIMEFROMBRECORDSET: hh:mm:ss from timeStart() to the first B record in the
+    // text's last 50 characters; empty when they hold none.
+    QString getElapTimeFromBRecordSet(const RawFlightPtr& flight, const QString& bRecords,
+                                      CommProgressBar* progress);
+
+    // _EDITTRACKPOINTS: the dialog's track-point dialog for the flight.
+    void editTrackPointsDialog(const RawFlightPtr& flight);
+
+    // ---- the job cycle -------------------------------------------------------------------
+    // Step 1: the flights of the instrument's list.
+    void handFlightList(const QList<RawFlightPtr>& flights);
+    // Step 2: every flight of the dialog becomes a job; the cursor goes to 1.
+    void makeJobsFromDialog();
+    // Step 3: requests the next job that needs its track; FALSE when none is left.
+    bool chooseJob();
+    // Step 4: the first track answer of a job.
+    void startTrack();
+    // Step 6: the job's track is complete (B records in the dialog's buffer, or track points
+    // when keepsTrackPoints()).
+    void finishTrack(const RawFlightPtr& flight);
+    // Step 7, after every answer the parser handled.
+    void endStep();
+    // Drivers that build tracks point by point keep them instead of IGC text.
+    virtual bool keepsTrackPoints() const { return false; }
+
+    void destroy() override;
+
+    static constexpr quint32 kReadModeLimitMs = 300000;
+
+protected:
+    // The dialog's text colour for status texts.
+    static constexpr int kStatusColour = 1;
+
+private:
+    bool jobNeedsTrack(const RawFlightPtr& job) const;
+
+    bool lReadIgcMode_ = false;
+    quint16 nReadIgc_ = 0;
+    QList<RawFlightPtr> aIgcJobs_;
+    quint16 nIgcJob_ = 0;
+    QList<RawFlightPtr> aRead_;
+    QString cTimeStart_;
+    quint32 dwReadIgcModeTicks_ = 0;
+    bool ticksSet_ = false;
+    bool readFinished_ = false;
+    quint32 nAirspaces_ = 0;
+    quint32 nAirspacesAllowed_ = 0;
+    quint32 nAirspacePoints_ = 0;
+    QVariantList aTrackPoints_;
+    QList<UploadPlacePtr> aWptList_;
+};
+
+}  // namespace vs

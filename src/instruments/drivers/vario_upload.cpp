@@ -1,0 +1,297 @@
+// The upload of places, airspaces and a route to an instrument, the choice of places for
+// it, and the clearing of an instrument.
+
+#include <QSet>
+
+#include "foundation/call_stack.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "instruments/drivers/vario.h"
+#include "instruments/transport/instrument_clock.h"
+
+namespace vs {
+
+namespace {
+
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+// Keeps the driver marked busy while an upload or a clearing runs.
+class BusyScope {
+public:
+    explicit BusyScope(int& counter) : counter_(counter) { ++counter_; }
+    ~BusyScope() { --counter_; }
+
+private:
+    int& counter_;
+};
+
+QString selectionLabel(const UploadPlace& place) {
+    const QString name = place.name();
+    return name.size() <= 10 ? place.area() + QLatin1Char('-') + name : name;
+}
+
+}  // namespace
+
+bool Vario::uploadWrite(const QByteArray& text, bool purgeFirst, bool third) {
+    if (text.isEmpty()) return true;  // an empty sentence sends nothing
+    if (!serialDevice()) return false;
+    return serialDevice()->write(text, purgeFirst, third) == text.size();
+}
+
+void Vario::reportWriteFailure() {
+    const QString error = serialDevice() ? serialDevice()->errorDesc() : QString();
+    setCommControlText(pdbTxt2(14491, modelCaption(), error) + kCrLf2 + defaultWptText());
+}
+
+bool Vario::writeOneWaypoint(const UploadPlace& place) {
+    setCommControlText(pdbTxt(14414) + kCrLf2 + place.asString());
+    const bool ok = uploadWrite(location2WaypointSequence(place), false, true);
+    instrumentClock().processEvents();
+    instrumentClock().sleep(2 * sentenceDelay());
+    return ok;
+}
+
+bool Vario::writeOnePrxWaypoint(const UploadPlace& place) {
+    setCommControlText(pdbTxt(14414) + kCrLf2 + place.asString());
+    const bool ok = uploadWrite(location2PrxWaypointSequence(place), false, true);
+    instrumentClock().processEvents();
+    instrumentClock().sleep(2 * sentenceDelay());
+    return ok;
+}
+
+bool Vario::writeOneAirspace(const UploadPlace& airspace) {
+    setCommControlText(pdbTxt(14414) + kCrLf2 + airspace.asString());
+    const QList<QByteArray> sentences = airspace2WaypointSequence(airspace);
+    for (int i = 0; i < sentences.size(); ++i) {
+        instrumentClock().sleep(airspaceSentenceDelay());
+        const bool ok = uploadWrite(sentences[i], i == 0, true);
+        instrumentClock().processEvents();
+        if (!ok) return false;
+    }
+    instrumentClock().sleep(airspaceSentenceDelay());
+    return true;
+}
+
+bool Vario::writeWaypoints(CommDialog* dialog) {
+    VS_SCOPE("VARIO:WRITEWAYPOINTS");
+    BusyScope busy(busy_);
+    CommMainListBox* listBox = dialog ? dialog->mainListBox() : nullptr;
+    UploadListAdapter* adapter = listBox ? listBox->adapter() : nullptr;
+    CommProgressBar* progress = dialog ? dialog->progressBar() : nullptr;
+    QList<SelectionEntry> selection = getWaypoints(dialog, false);
+    bool failed = false;
+
+    if (fileBasedWpts()) {
+        UploadPlaceList* list = adapter ? adapter->locationList() : nullptr;
+        writeWptDirect(selection, list ? list->name() : QString());
+    } else {
+        for (const SelectionEntry& e : selection)
+            VS_TRACE(e.label, e.place ? e.place->asString() : QString(), e.routePoint != nullptr);
+        if (blockTransfer()) selection.clear();
+
+        QList<UploadPlacePtr> waypoints, airspaces, proximity;
+        QList<SelectionEntry> route;
+        for (const SelectionEntry& e : selection) {
+            if (!e.place) continue;
+            if (e.routePoint) {
+                route.append(e);
+            } else if (e.place->isAirspace()) {
+                if (airspaceSupport()) airspaces.append(e.place);
+            } else {
+                waypoints.append(e.place);
+            }
+            if (!e.place->isAirspace() && e.place->warnDistanz() != 0) proximity.append(e.place);
+        }
+        if (selection.size() > 1 && maxWaypointsAtOnce() != 0 && waypoints.size() > maxWaypointsAtOnce()) {
+            zulMessageBox(pdbTxt1(14403, QString::number(maxWaypointsAtOnce())), pdbTxt(14401));
+            selection.clear();
+            waypoints.clear();
+            airspaces.clear();
+            proximity.clear();
+            route.clear();
+        }
+        instrumentClock().processEvents();
+        setReceiveMode(false);
+        int written = 0;
+        const int total = (route.isEmpty() ? 0 : 1) + waypoints.size() + airspaces.size() + proximity.size();
+        if (progress) {
+            progress->setValue(0);
+            progress->setRange(0, total);
+        }
+        const auto step = [&] {
+            ++written;
+            if (progress) progress->setValue(written);
+        };
+        // One block: open sentence, every item, close sentence; stops at the first failure.
+        const auto block = [&](const QList<UploadPlacePtr>& items, const QByteArray& open,
+                               bool (Vario::*writeOne)(const UploadPlace&), auto closeSentence) {
+            if (failed || items.isEmpty()) return;
+            if (!uploadWrite(open, false, true)) {
+                failed = true;
+                return;
+            }
+            for (const UploadPlacePtr& place : items) {
+                if (!(this->*writeOne)(*place)) {
+                    failed = true;
+                    return;
+                }
+                step();
+            }
+            if (!uploadWrite(closeSentence(), false, true)) failed = true;
+        };
+        block(waypoints, waypoints.isEmpty() ? QByteArray() : openWaypointSequence(waypoints.size()),
+              &Vario::writeOneWaypoint, [this] { return closeWaypointSequence(); });
+        block(airspaces, airspaces.isEmpty() ? QByteArray() : openAirspaceSequence(airspaces.size()),
+              &Vario::writeOneAirspace, [this] { return closeAirspaceSequence(); });
+        block(proximity, proximity.isEmpty() ? QByteArray() : openPrxWaypointSequence(proximity.size()),
+              &Vario::writeOnePrxWaypoint, [this] { return closePrxWaypointSequence(); });
+        if (!failed && !route.isEmpty()) {
+            setCommControlText(pdbTxt(14404));
+            const QList<RouteStep> steps = getRouteSequence(route, locationListName());
+            bool first = true;
+            for (const RouteStep& s : steps) {
+                if (s.isText()) {
+                    if (!uploadWrite(s.text, first, false)) {
+                        failed = true;
+                        break;
+                    }
+                    first = false;
+                    instrumentClock().processEvents();
+                    instrumentClock().sleep(sentenceDelay());
+                } else {
+                    instrumentClock().processEvents();
+                    instrumentClock().sleep(s.pauseMs);
+                }
+            }
+            if (!failed) step();
+        }
+        if (failed) {
+            reportWriteFailure();
+        } else {
+            QString report;
+            if (selection.size() == 1) {
+                const UploadPlacePtr& place = selection.first().place;
+                report = pdbTxt3(14405, pdbTxt(place->isAirspace() ? 14243 : 14297), place->asString(),
+                                 modelCaption());
+            } else if (selection.size() >= 2) {
+                report = pdbTxt3(14406, QString::number(waypoints.size()), QString::number(airspaces.size()),
+                                 modelCaption());
+            } else {
+                report = pdbTxt1(14407, modelCaption());
+            }
+            setCommControlText(report + kCrLf2 + defaultWptText());
+        }
+    }
+    if (progress) progress->setValue(0);
+    // The list keeps what was not written; after a failed write it keeps everything.
+    if (!selection.isEmpty() && !failed && adapter) {
+        QSet<const UploadPlace*> chosen;
+        for (const SelectionEntry& e : selection) chosen.insert(e.place.get());
+        const QList<SelectionEntry> all = getWaypoints(dialog, true);
+        QList<LabelledPlace> remaining;
+        int lastPosition = 0;
+        for (int i = 0; i < all.size(); ++i) {
+            if (chosen.contains(all[i].place.get()))
+                lastPosition = i + 1;
+            else
+                remaining.append({all[i].place->waypointNameLongComplete(), all[i].place});
+        }
+        adapter->fillUsing(remaining);
+        adapter->setCurrentItemNo(qMax(1, lastPosition));
+        if (dialog) dialog->enableMap(false);
+    }
+    return !failed;
+}
+
+QList<SelectionEntry> Vario::getWaypoints(CommDialog* dialog, bool allPlaces) {
+    QList<SelectionEntry> result;
+    CommMainListBox* listBox = dialog ? dialog->mainListBox() : nullptr;
+    UploadListAdapter* adapter = listBox ? listBox->adapter() : nullptr;
+    if (!adapter) return result;
+    const int count = adapter->itemCount();
+    int position = allPlaces ? (count >= 1 ? 1 : 0) : adapter->firstSelected();
+    // A list box that keeps answering positions cannot hold the upload in a loop.
+    for (int guard = 0; position != 0 && position <= count && guard <= count; ++guard) {
+        const UploadPlacePtr place = adapter->itemValue(position);
+        if (place && (!place->isAirspace() || airspaceSupport()))
+            result.append({selectionLabel(*place), place, nullptr});
+        position = allPlaces ? position + 1 : adapter->nextSelected();
+    }
+    UploadPlaceList* list = adapter->locationList();
+    if (list && list->route()) {
+        for (const UploadPlacePtr& point : list->routePoints()) {
+            if (!point) continue;
+            bool present = false;
+            for (const SelectionEntry& e : result) present = present || e.place == point;
+            if (!present) result.append({selectionLabel(*point), point, nullptr});
+            UploadRoutePointPtr info = point->routePointInfo();
+            if (!info) info = std::make_shared<UploadRoutePoint>();
+            result.append({selectionLabel(*point), point, info});
+        }
+    }
+    return result;
+}
+
+void Vario::clearInstrument(CommDialog*) {
+    VS_SCOPE("VARIO:CLEARINSTRUMENT");
+    BusyScope busy(busy_);
+    const quint32 airspaces = airspaceCount();
+    const quint32 waypoints = locationCount();
+    enum class Action { None, Waypoints, Airspaces, Routes, All };
+    QStringList texts{pdbTxt(14415)};
+    QList<Action> actions{Action::None};
+    if (waypoints >= 1 && canDeleteWaypoints()) {
+        texts << pdbTxt1(14416, QString::number(waypoints));
+        actions << Action::Waypoints;
+    }
+    if (airspaces >= 1 && canDeleteAirspaces()) {
+        texts << pdbTxt1(14417, QString::number(airspaces));
+        actions << Action::Airspaces;
+    }
+    if (canDeleteRoutes()) {
+        texts << pdbTxt(14418);
+        actions << Action::Routes;
+    }
+    if (waypoints >= 1 && airspaces >= 1 && canDeleteWaypoints() && canDeleteAirspaces()) {
+        texts << pdbTxt(14419);
+        actions << Action::All;
+    }
+    if (actions.size() > 1) {
+        const int chosen = ui().choose(pdbTxt(14420), texts, 1);
+        if (chosen > 1 && chosen <= actions.size()) {
+            instrumentClock().processEvents();
+            QString report;
+            switch (actions[chosen - 1]) {
+                case Action::Waypoints:
+                    clearWaypoints();
+                    report = pdbTxt1(14421, QString::number(waypoints));
+                    break;
+                case Action::Airspaces:
+                    clearAirspaces();
+                    report = pdbTxt1(14422, QString::number(airspaces));
+                    break;
+                case Action::Routes:
+                    clearRoutes();
+                    report = pdbTxt(14423);
+                    break;
+                case Action::All:
+                    clearAirspaces();
+                    instrumentClock().processEvents();
+                    clearRoutes();
+                    instrumentClock().processEvents();
+                    clearWaypoints();
+                    report = pdbTxt1(14424, QString::number(waypoints) + QLatin1Char('/') + QString::number(airspaces));
+                    break;
+                case Action::None:
+                    break;
+            }
+            setCommControlText(report + kCrLf2 + defaultWptText());
+            instrumentClock().processEvents();
+        }
+    }
+    setReceiveMode(false);
+}
+
+}  // namespace vs
