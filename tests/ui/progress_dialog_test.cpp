@@ -151,7 +151,9 @@ TEST_F(ProgressDialogTest, TextLinesStackAndNoLinesMakeTheWindowLower) {
     EXPECT_EQ(three.lineTexts(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(three.progressBar()->y() - one.progressBar()->y(), 2 * h);
     for (QLabel* l : labels) {
-        if (l->text() == QStringLiteral("c")) EXPECT_EQ(l->y(), labels.first()->y() + 2 * h);
+        if (l->text() == QStringLiteral("c")) {
+            EXPECT_EQ(l->y(), labels.first()->y() + 2 * h);
+        }
     }
 }
 
