@@ -13,6 +13,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
+#include "foundation/value_text.h"
 #include "foundation/whole_file.h"
 #include "foundation/zip_archive.h"
 #include "places/export_text.h"
@@ -76,7 +77,14 @@ bool LocationList::writeToFile(const QString& target, bool) {
     const QString file = target.isEmpty() ? fullPath() : target;
     mkDirDeep(stripDir(file, false));
     calcRoute();
-    bool ok = kmz || SerializableBusinessObject::writeToFile(file, false);
+    bool ok = kmz;
+    if (!kmz) {
+        // Degrees and other decimals are stored with five places, not the usual two.
+        const int decimals = decimalCount();
+        setDecimalCount(5);
+        ok = SerializableBusinessObject::writeToFile(file, false);
+        setDecimalCount(decimals);
+    }
     if (ok && (kmz || placesSettings().locationsAsKml)) {
         const QString kml = toKml();
         bool archived = false;
