@@ -96,8 +96,9 @@ QString stripDir(const QString& path, bool fileNamePart, bool keepSeparator) {
 }
 
 QString ohneExt(const QString& name) {
+    // A dot in a folder name ("/home/john.doe/") is no extension.
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 ? name.left(dot) : name;
+    return dot > lastSeparator(name) ? name.left(dot) : name;
 }
 
 }  // namespace vs

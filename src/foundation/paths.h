@@ -23,6 +23,8 @@ QString tempFileName();
 
 QString checkPath(const QString& path);
 QString stripDir(const QString& path, bool fileNamePart = false, bool keepSeparator = false);
+// The name or path without the extension of its file-name part (from the last "." of that
+// part on); a name without one comes back unchanged.
 QString ohneExt(const QString& name);
 
 }  // namespace vs

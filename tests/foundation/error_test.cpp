@@ -80,6 +80,8 @@ TEST_F(ErrorTest, EscapedErrorWritesReportInLayoutAndShowsBox) {
     } catch (...) {
         handleEscapedException(std::current_exception());
     }
+    // Beside the run's name in the program folder, whatever dots the folders above hold.
+    EXPECT_EQ(errorReportPath(), program.path() + QStringLiteral("VSR-20240503-101500-1_8_067.ERR"));
     const QString report = QString::fromLatin1(file2String(errorReportPath()));
     const QStringList lines = report.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 4);

@@ -37,9 +37,23 @@ TEST(PathsTest, CheckPathStripDirOhneExt) {
         EXPECT_EQ(stripDir(p), QString::fromUtf8(c.folder)) << c.path;
         EXPECT_EQ(stripDir(p, false, true), QString::fromUtf8(c.folderKeep)) << c.path;
     }
-    EXPECT_EQ(ohneExt(QStringLiteral("/a.b/FILE")), QStringLiteral("/a"));
-    EXPECT_EQ(ohneExt(QStringLiteral("FILE")), QStringLiteral("FILE"));
-    EXPECT_EQ(ohneExt(QStringLiteral("X.TAR.GZ")), QStringLiteral("X.TAR"));
+    // Only the file-name part has an extension: a dot in a folder name is none.
+    const struct {
+        const char* name;
+        const char* without;
+    } extensions[] = {
+        {"/a.b/FILE", "/a.b/FILE"},
+        {"/home/john.doe/vs/DATA/VSR-20240503-101500-1_8_067",
+         "/home/john.doe/vs/DATA/VSR-20240503-101500-1_8_067"},
+        {"/home/john.doe/vs/DATA/Flugbuch.xml", "/home/john.doe/vs/DATA/Flugbuch"},
+        {"D:\\A.B\\FILE", "D:\\A.B\\FILE"},
+        {"D:\\A.B\\FILE.TXT", "D:\\A.B\\FILE"},
+        {"FILE", "FILE"},
+        {"X.TAR.GZ", "X.TAR"},
+        {"KK1F.TMP", "KK1F"},
+    };
+    for (const auto& c : extensions)
+        EXPECT_EQ(ohneExt(QString::fromUtf8(c.name)), QString::fromUtf8(c.without)) << c.name;
 }
 
 TEST(PathsTest, FoldersFollowTheProgramFolder) {
@@ -68,6 +82,11 @@ TEST(WholeFileTest, WriteBackupAndRead) {
     ASSERT_TRUE(string2File(QByteArray("new"), file, QStringLiteral("BAK")));
     EXPECT_EQ(file2String(file), QByteArray("new"));
     EXPECT_EQ(file2String(program.file(QStringLiteral("sub/X.BAK"))), QByteArray("old"));
+    // The backup of a file without an extension lies beside it, also below a dotted folder.
+    const QString bare = program.file(QStringLiteral("sub.d/NOEXT"));
+    ASSERT_TRUE(string2File(QByteArray("first"), bare, QStringLiteral("BAK")));
+    ASSERT_TRUE(string2File(QByteArray("second"), bare, QStringLiteral("BAK")));
+    EXPECT_EQ(file2String(bare + QStringLiteral(".BAK")), QByteArray("first"));
     EXPECT_FALSE(string2File(QByteArray(), file));
     EXPECT_EQ(file2String(file), QByteArray("new"));
 

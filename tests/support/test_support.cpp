@@ -10,9 +10,13 @@
 
 namespace vs::test {
 
-TempProgramFolder::TempProgramFolder() { setProgramFolder(dir_.path()); }
+TempProgramFolder::TempProgramFolder()
+    : dir_(QDir::tempPath() + QStringLiteral("/john.doe-XXXXXX")) {
+    QDir().mkpath(path());
+    setProgramFolder(path());
+}
 TempProgramFolder::~TempProgramFolder() { setProgramFolder(QString()); }
-QString TempProgramFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+QString TempProgramFolder::path() const { return dir_.path() + QStringLiteral("/vs/"); }
 
 bool makeFolderReadOnly(const QString& folder) {
     if (geteuid() != 0)

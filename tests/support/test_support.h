@@ -11,7 +11,9 @@
 
 namespace vs::test {
 
-// Points the program folder at a fresh temporary folder for the fixture's lifetime.
+// Points the program folder at a fresh temporary folder for the fixture's lifetime. The
+// folder lies below one whose name holds a dot ("/tmp/john.doe-XXXXXX/vs/"), as a user's
+// home folder may, so that every test meets a path whose folders hold dots.
 class TempProgramFolder {
 public:
     TempProgramFolder();
