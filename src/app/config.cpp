@@ -18,6 +18,7 @@
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "geo/elevation.h"
+#include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
 
 namespace vs {
@@ -442,7 +443,7 @@ QString processConfig(const QString& logbookName) {
     const bool ok = protect([&] {
         const QString path = config->fullPath();
         if (QFileInfo(path).isFile()) {
-            auto loaded = std::dynamic_pointer_cast<Config>(objectFromXmlSerializedFile(path, 1));
+            auto loaded = std::dynamic_pointer_cast<Config>(readUserObjectFile(path, 1));
             if (!loaded) {
                 kept = keepAside(path);
                 VS_TRACE(QStringLiteral("settings file unreadable, kept as"), kept);

@@ -17,6 +17,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/logbuch.h"
 #include "persistence/file_list.h"
+#include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
 
 namespace vs {
@@ -65,7 +66,7 @@ std::shared_ptr<FileList> imageRefs(Flight& flight) {
     if (!files.valid()) return nullptr;
     const QString path = files.folder + files.id + imageRefExtension();
     std::shared_ptr<FileList> list;
-    if (isFile(path)) list = std::dynamic_pointer_cast<FileList>(objectFromXmlSerializedFile(path));
+    if (isFile(path)) list = std::dynamic_pointer_cast<FileList>(readUserObjectFile(path));
     if (!list) {
         list = std::make_shared<FileList>();
         list->init();

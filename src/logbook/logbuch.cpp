@@ -14,6 +14,7 @@
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "persistence/damaged_file.h"
 #include "persistence/json.h"
 #include "persistence/object_reader.h"
 #include "tracks/tracks_classes.h"
@@ -198,13 +199,41 @@ Logbuch& Logbuch::destroy() {
     return *this;
 }
 
+namespace {
+
+constexpr int kLogbookIncompleteText = 90040;
+
+// Fewer flights than the head line counts, or anything else left out on the way: the user is
+// told, and the file is kept aside before the first save can write over it.
+void reportIncompleteLogbook(const QString& path, const Logbuch& logbook,
+                             const ReadLosses& losses) {
+    const auto head = metadataFromXmlSerializedFile(path);
+    bool counted = false;
+    const qint64 expected =
+        head ? head->get(QStringLiteral("COUNT")).toLongLong(&counted) : qint64(0);
+    if (counted && expected > logbook.count())
+        reportIncompleteFile(path, pdbTxt3(kLogbookIncompleteText, path,
+                                           QString::number(logbook.count()),
+                                           QString::number(expected)));
+    else if (losses.any())
+        reportIncompleteFile(path, entriesLostText(path, losses.total()));
+}
+
+}  // namespace
+
 LogbuchPtr Logbuch::readFile(const QString& path) {
     VS_SCOPE("LOGBUCH:READFILE");
     registerTracksClasses();
     registerLogbookClasses();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
     return protect(
-        [&] { return std::dynamic_pointer_cast<Logbuch>(objectFromXmlSerializedFile(path, 100)); },
+        [&] {
+            ReadLosses losses;
+            auto logbook = std::dynamic_pointer_cast<Logbuch>(
+                objectFromXmlSerializedFile(path, 100, &losses));
+            if (logbook) reportIncompleteLogbook(path, *logbook, losses);
+            return logbook;
+        },
         [](const Error&) { return LogbuchPtr(); });
 }
 

@@ -79,7 +79,9 @@ public:
     Logbuch& destroy();
 
     // The logbook of an object file; null when the file is missing, cannot be read or does
-    // not hold a logbook. The file is never changed.
+    // not hold a logbook. The file is never changed: when fewer flights were read than its
+    // head line counts (or anything else was left out), the user is told and the file is
+    // copied aside first (damaged_file.h).
     static std::shared_ptr<Logbuch> readFile(const QString& path);
 
     // ---- stored form ----------------------------------------------------------------------

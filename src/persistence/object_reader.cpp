@@ -18,7 +18,8 @@ namespace {
 
 constexpr qint64 kMaxMetadataLine = 2048;
 
-QVariantList readParser(const QString& source, bool isFile, unsigned sizeClass) {
+QVariantList readParser(const QString& source, bool isFile, unsigned sizeClass,
+                        ReadLosses* losses) {
     VS_SCOPE("_READPARSER");
     return protect(
         [&] {
@@ -29,22 +30,27 @@ QVariantList readParser(const QString& source, bool isFile, unsigned sizeClass) 
             } else {
                 parser.loadFileFromString(source);
             }
-            return parser.getElements(nullptr);
+            QVariantList values = parser.getElements(nullptr);
+            if (losses) *losses = parser.losses();
+            return values;
         },
         [](const Error&) { return QVariantList(); });
 }
 
 }  // namespace
 
-ObjectPtr objectFromXmlSerializedFile(const QString& fileName, unsigned sizeClass) {
-    return objectFromXmlSerializedString(fileName, true, sizeClass);
+ObjectPtr objectFromXmlSerializedFile(const QString& fileName, unsigned sizeClass,
+                                      ReadLosses* losses) {
+    return objectFromXmlSerializedString(fileName, true, sizeClass, losses);
 }
 
-ObjectPtr objectFromXmlSerializedString(const QString& source, bool isFile, unsigned sizeClass) {
+ObjectPtr objectFromXmlSerializedString(const QString& source, bool isFile, unsigned sizeClass,
+                                        ReadLosses* losses) {
     VS_SCOPE("OBJECTFROMXMLSERIALIZEDSTRING");
     QElapsedTimer timer;
     timer.start();
-    const QVariantList values = readParser(source, isFile, sizeClass);
+    if (losses) *losses = ReadLosses();
+    const QVariantList values = readParser(source, isFile, sizeClass, losses);
     ObjectPtr result;
     if (values.size() == 1 && kindOf(values[0]) == Kind::Object) result = toObject(values[0]);
     if (isFile)
@@ -55,13 +61,16 @@ ObjectPtr objectFromXmlSerializedString(const QString& source, bool isFile, unsi
     return result;
 }
 
-QVariantList arrayFromXmlSerializedFile(const QString& fileName, unsigned sizeClass) {
-    return arrayFromXmlSerializedString(fileName, true, sizeClass);
+QVariantList arrayFromXmlSerializedFile(const QString& fileName, unsigned sizeClass,
+                                       ReadLosses* losses) {
+    return arrayFromXmlSerializedString(fileName, true, sizeClass, losses);
 }
 
-QVariantList arrayFromXmlSerializedString(const QString& source, bool isFile, unsigned sizeClass) {
+QVariantList arrayFromXmlSerializedString(const QString& source, bool isFile, unsigned sizeClass,
+                                          ReadLosses* losses) {
     VS_SCOPE("ARRAYFROMXMLSERIALIZEDSTRING");
-    return readParser(source, isFile, sizeClass);
+    if (losses) *losses = ReadLosses();
+    return readParser(source, isFile, sizeClass, losses);
 }
 
 ObjectPtr safeClone(const ObjectPtr& object, unsigned sizeClass) {

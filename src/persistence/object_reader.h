@@ -5,7 +5,8 @@
 // Only registered persistent classes are created (as bare instances) and only their
 // declared fields are set; unknown classes and fields are skipped with a trace line. Each
 // rebuilt object's deserialize() runs after its fields are set (the objects it holds are
-// complete before that). Reading never shows a message and never changes the file.
+// complete before that). Reading never shows a message and never changes the file; the
+// files of the user's data are read through damaged_file.h, which tells what was lost.
 
 #include <QString>
 #include <QVariantList>
@@ -16,16 +17,21 @@
 namespace vs {
 
 class Json;
+struct ReadLosses;
 
 // The object of an object file; null when the file is missing or damaged or its root does
-// not hold exactly one object. Writes the time taken to the trace.
-ObjectPtr objectFromXmlSerializedFile(const QString& fileName, unsigned sizeClass = 1);
+// not hold exactly one object. Writes the time taken to the trace. losses, when given, tells
+// what was left out of the objects read (xml_parser3.h).
+ObjectPtr objectFromXmlSerializedFile(const QString& fileName, unsigned sizeClass = 1,
+                                      ReadLosses* losses = nullptr);
 // The same for a file (isFile) or a document text.
-ObjectPtr objectFromXmlSerializedString(const QString& source, bool isFile, unsigned sizeClass = 1);
+ObjectPtr objectFromXmlSerializedString(const QString& source, bool isFile, unsigned sizeClass = 1,
+                                        ReadLosses* losses = nullptr);
 // The values the root holds, as far as they could be read (possibly none).
-QVariantList arrayFromXmlSerializedFile(const QString& fileName, unsigned sizeClass = 1);
+QVariantList arrayFromXmlSerializedFile(const QString& fileName, unsigned sizeClass = 1,
+                                        ReadLosses* losses = nullptr);
 QVariantList arrayFromXmlSerializedString(const QString& source, bool isFile,
-                                          unsigned sizeClass = 1);
+                                          unsigned sizeClass = 1, ReadLosses* losses = nullptr);
 
 // A deep copy through the long-form text: shares no object with the source, while
 // references shared inside the source are shared inside the copy. Null on failure.

@@ -223,6 +223,10 @@ QVariantList XmlParser3::getElements(const XmlElement* element) {
         const int type = elementType(name(c));
         switch (type) {
             case kNone:
+                // The switches are read as the text is parsed; anything else is unknown.
+                if (const QString n = name(c);
+                    n != QLatin1String("__OEM__") && n != QLatin1String("__CPC__"))
+                    ++losses_.values;
                 break;
             case kIvar: {
                 const QString field =
@@ -236,6 +240,8 @@ QVariantList XmlParser3::getElements(const XmlElement* element) {
                     const int valueType = elementType(typeName);
                     if (valueType != kNone && valueType != kIvar && valueType != kObject)
                         entry.append(typedValue(valueType, c));
+                    else
+                        ++losses_.values;
                     result.append(QVariant(entry));
                 } else if (!lShort_ || !field.isEmpty()) {
                     QVariantList entry = getElements(c);
@@ -263,8 +269,10 @@ ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
     const ClassInfo* info = ClassRegistry::instance().find(className);
     if (!info || !info->createBare) {
         // A placeholder has no class name; anything else names a class we do not store.
-        if (!className.isEmpty())
+        if (!className.isEmpty()) {
             VS_TRACE(QStringLiteral("object of unknown class skipped: ") + className);
+            ++losses_.objects;
+        }
         return nullptr;
     }
     return protect(
@@ -275,6 +283,7 @@ ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
                         return known->object;
                     VS_TRACE(QStringLiteral("object ID of another class refused: ") + id +
                              QLatin1Char(' ') + className);
+                    ++losses_.objects;
                     return nullptr;
                 }
             }
@@ -293,8 +302,16 @@ ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
                                           : entry[0].toString().toUpper();
                 const FieldInfo* f = info->field(field);
                 try {
-                    if (!f || !f->set) throw Error(field + QStringLiteral(": no such field"));
-                    f->set(*object, entry[1]);
+                    if (!f || !f->set) {
+                        ++losses_.fields;
+                        throw Error(field + QStringLiteral(": no such field"));
+                    }
+                    try {
+                        f->set(*object, entry[1]);
+                    } catch (...) {
+                        ++losses_.values;
+                        throw;
+                    }
                 } catch (...) {
                     if (traceSwitch())
                         VS_TRACE(QStringLiteral("error deserializing ") + info->name +
@@ -306,7 +323,10 @@ ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
             object->deserialize();
             return object;
         },
-        [](const Error&) -> ObjectPtr { return nullptr; });
+        [&](const Error&) -> ObjectPtr {
+            ++losses_.objects;
+            return nullptr;
+        });
 }
 
 // ---- Parsing and writing -------------------------------------------------------------------

@@ -18,6 +18,17 @@
 
 namespace vs {
 
+// What a reading left out: objects of classes that are not stored (or that failed to build),
+// fields their class does not have, and values that a field could not take or whose element
+// the format does not know. Placeholders and deliberately refused objects are no loss.
+struct ReadLosses {
+    int objects = 0;
+    int fields = 0;
+    int values = 0;
+    int total() const { return objects + fields + values; }
+    bool any() const { return total() > 0; }
+};
+
 class XmlParser3 : public XmlParser2 {
 public:
     XmlParser3();
@@ -82,6 +93,8 @@ public:
     // The object of an "OBJECT" element, or null: a placeholder, a class that is not
     // registered, an ID that names an object of another class, or a failure while building.
     ObjectPtr objectValue(const XmlElement* element);
+    // What getElements and objectValue left out so far.
+    const ReadLosses& losses() const { return losses_; }
 
     // ---- Files and text (these take the layout from readable()) -------------------------
 
@@ -109,6 +122,7 @@ private:
     bool lEncrypted_ = false;
     unsigned dwDefaultEncryption_ = 1;
     KnownObjects aRefs_;
+    ReadLosses losses_;
     // Start tags written and not yet closed.
     int depth_ = 0;
     QHash<QString, QByteArray> nameBytes_;

@@ -14,6 +14,7 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "test_support.h"
+#include "xml_check.h"
 
 namespace vs {
 namespace {
@@ -295,6 +296,42 @@ TEST_F(ConfigTest, UnreadableFileIsKeptAsideAndDefaultsApply) {
     QFile copy(dataDir() + kept[0]);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), damaged);
+}
+
+TEST_F(ConfigTest, TextsOfAnyAlphabetRoundTripAndTheFileIsWellFormed) {
+    auto c = Config::create();
+    c->logbuchPath = QStringLiteral("/home/\u0141ukasz/\u0413\u043E\u0440\u0430 \U0001FA82.xml");
+    c->igcPilot = QString::fromUtf16(u"\u015Aliwa\u0000\u0001\u20AC\u0085");
+    c->igcPilot.append(QChar(0x0009));
+    ASSERT_TRUE(c->writeToFile());
+    test::expectWellFormedFile(settingsPath());
+
+    processConfig(QString());
+    const auto back = currentConfig();
+    EXPECT_EQ(back->logbuchPath, c->logbuchPath);
+    EXPECT_EQ(back->igcPilot, c->igcPilot);
+    EXPECT_TRUE(ui.boxes.isEmpty());  // a whole file is read without a word
+    EXPECT_TRUE(QDir(dataDir()).entryList({"Logbuch.CFG.damaged-*"}).isEmpty());
+}
+
+TEST_F(ConfigTest, PartlyUnreadableFileIsReportedAndKeptAside) {
+    auto c = Config::create();
+    c->comPort = QStringLiteral("/dev/ttyUSB3");
+    ASSERT_TRUE(c->writeToFile());
+    QByteArray bytes = file2String(settingsPath());
+    ASSERT_TRUE(bytes.contains("NAME=\"COMPORT\""));
+    bytes.replace("NAME=\"COMPORT\"", "NAME=\"COMPORTX\"");
+    {
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    processConfig(QString());
+    EXPECT_NE(currentConfig()->comPort, "/dev/ttyUSB3");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    const QStringList kept = QDir(dataDir()).entryList({"Logbuch.CFG.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(file2String(dataDir() + kept[0]), bytes);
 }
 
 TEST_F(ConfigTest, FileOfAnotherClassCountsAsUnreadable) {
