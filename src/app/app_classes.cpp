@@ -1,5 +1,6 @@
 #include "app/config.h"
 #include "app/stand_ins.h"
+#include "online/download.h"
 #include "persistence/persistent.h"
 #include "tracks/tracks_classes.h"
 
@@ -10,6 +11,7 @@ void registerAppClasses() {
     registerTracksClasses();
     registerClass<Config>();
     registerClass<PlaceListStandIn>();
+    registerOnlineClasses();
 }
 
 }  // namespace vs

@@ -13,6 +13,7 @@
 #include "foundation/ui_services.h"
 #include "foundation/whole_file.h"
 #include "foundation/zip_archive.h"
+#include "online/download.h"
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 
@@ -38,6 +39,9 @@ ListState& state() {
 
 void initMapsAndHgt() {
     VS_SCOPE("INITMAPSANDHGT");
+    // The online update hands over lists it has just put in place.
+    setHgtListReceiver(setHgtListText);
+    setMapListReceiver(setMapListText);
     const QString sitesFile = dataDir() + QStringLiteral("HGTSITES.XML");
     if (QFile::exists(sitesFile)) {
         state().sites = arrayFromXmlSerializedFile(sitesFile, 20);
