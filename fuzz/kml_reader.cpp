@@ -1,5 +1,6 @@
 // fuzz-libs: lb_persistence
 // fuzz-seeds: tests/data/kml shared:kml
+// fuzz-options: -max_len=32768
 //
 // The KML placemark reader on a file: any bytes give placemarks with names and finite
 // positions, or a refusal.
