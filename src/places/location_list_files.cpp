@@ -91,7 +91,7 @@ bool LocationList::writeToFile(const QString& target, bool) {
         if (!kml.isEmpty()) {
             // The archive's one entry is "doc.kml", the name viewers open first; it is made in
             // a folder of its own that goes away with whatever is left in it.
-            QTemporaryDir temp(dataDir() + QStringLiteral("kmz-XXXXXX"));
+            QTemporaryDir temp;
             const QString entry = temp.path() + QStringLiteral("/doc.kml");
             const QString archive = ohneExt(file) + QStringLiteral(".KMZ");
             archived = temp.isValid() && string2File(kml.toUtf8(), entry) &&

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "foundation/texts.h"
@@ -15,6 +16,7 @@
 #include "places/places_classes.h"
 #include "places/places_settings.h"
 #include "test_support.h"
+#include "xml_check.h"
 #include "tracks/thermal.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -76,6 +78,16 @@ protected:
 
     static QString dataPath(const QString& name) {
         return QStringLiteral(VS_TEST_DATA "/places/") + name;
+    }
+
+    // Expects the text as UTF-8 bytes (as KML is written) to be well-formed XML.
+    static void expectWellFormedUtf8(const QString& xml) {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("doc.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml.toUtf8());
+        f.close();
+        expectWellFormedFile(f.fileName());
     }
 
     // Compares with the golden file; VS_WRITE_GOLDEN=1 writes it instead.
