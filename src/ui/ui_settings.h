@@ -4,7 +4,8 @@
 //
 // - the window layouts saved per screen resolution (LAYOUTS),
 // - the remembered answers of suppressible questions (MESSAGEBOXES),
-// - whether tool windows snap magnetically (MAGNETICWINDOW) and the IGC folder (IGCPATH).
+// - whether tool windows snap magnetically (MAGNETICWINDOW), the IGC folder (IGCPATH) and
+//   the last choice in the time-zone list (TIMEZONESELECT, TIMEZONESELECTSZ).
 //
 // The program installs a store backed by its settings object at start-up (setUiSettings);
 // until then, and in tests, an in-memory store serves. The magnetic range is process-wide
@@ -38,6 +39,13 @@ public:
     // The folder in which the IGC file fields open their file dialog.
     virtual QString igcPath() const = 0;
 
+    // The entry last chosen in the time-zone list (1-based; TIMEZONESELECT) and its
+    // summer-time tick (TIMEZONESELECTSZ).
+    virtual int timeZoneSelect() const = 0;
+    virtual void setTimeZoneSelect(int entry) = 0;
+    virtual bool timeZoneSelectSz() const = 0;
+    virtual void setTimeZoneSelectSz(bool summer) = 0;
+
     // Writes the settings file at once; FALSE when that failed.
     virtual bool writeToFile() = 0;
 };
@@ -52,6 +60,10 @@ public:
     QVariantList messageBoxes() const override { return answers; }
     void setMessageBoxes(const QVariantList& pairs) override { answers = pairs; }
     QString igcPath() const override { return igcFolder; }
+    int timeZoneSelect() const override { return zoneEntry; }
+    void setTimeZoneSelect(int entry) override { zoneEntry = entry; }
+    bool timeZoneSelectSz() const override { return zoneSummer; }
+    void setTimeZoneSelectSz(bool summer) override { zoneSummer = summer; }
     bool writeToFile() override {
         ++writes;
         return true;
@@ -61,6 +73,8 @@ public:
     QList<ScreenLayouts> screenLayouts;
     QVariantList answers;
     QString igcFolder;
+    int zoneEntry = 0;
+    bool zoneSummer = false;
     int writes = 0;
 };
 

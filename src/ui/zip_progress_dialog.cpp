@@ -1,0 +1,63 @@
+#include "ui/zip_progress_dialog.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "foundation/message_boxes.h"
+
+namespace vs {
+
+DlgProcessZip::DlgProcessZip(int from, int to, const QStringList& lines, int mode, QWidget* owner)
+    : DlgProcess(from, to, lines, mode, owner) {
+    percentLabel()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+qint64 DlgProcessZip::filePercent(qint64 part, qint64 total) {
+    while (part > 10000000) {
+        part >>= 3;
+        total >>= 3;
+    }
+    return total != 0 ? part * 100 / total : 0;
+}
+
+bool DlgProcessZip::onFabZipProgress(ZipEvent event, const QString&, qint64 number) {
+    switch (event) {
+        case ZipEvent::TotalFiles:
+            totalFiles_ = number;
+            filesDone_ = 0;
+            break;
+        case ZipEvent::New:
+            ++filesDone_;
+            step_ = filePercent(filesDone_, totalFiles_);
+            update();
+            break;
+        case ZipEvent::End: feedbackLabel()->clear(); break;
+        default: break;
+    }
+    QCoreApplication::processEvents();
+    return false;
+}
+
+bool DlgProcessZip::onFabZipMessage(qint64 error, const QString& message) {
+    if (error == 0) {
+        if (!message.isEmpty()) update(message);
+        return false;
+    }
+    if (error != 8323940)
+        zulErrorBox(QStringLiteral("Fehler #") + QString::number(error) + QStringLiteral("\r\n") + message,
+                    QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+    return true;
+}
+
+bool DlgProcessZip::update(const QString& text) {
+    QCoreApplication::processEvents();
+    const QString detail = text.isEmpty() ? QString() : QStringLiteral("  (") + text.trimmed() + QLatin1Char(')');
+    const qint64 p = step_ > count_ ? 100 : step_ != 0 ? step_ * 100 / count_ : 0;
+    if (p != shownPosition_) shownPosition_ = static_cast<double>(p);
+    setBarPosition(static_cast<double>(p));
+    if (!detail.isEmpty()) setPercentText(QString::number(p) + QStringLiteral(" %") + detail);
+    repaint();
+    return cancelled_;
+}
+
+}  // namespace vs
