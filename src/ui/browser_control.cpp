@@ -62,7 +62,7 @@ void TextBrowserEngine::navigate(const QUrl& url) {
         // No web engine here: the page opens in the desktop's browser from a link.
         const QString link = url.toString().toHtmlEscaped();
         browser_->setHtml(QStringLiteral("<p>%1</p><p><a href=\"%2\">%2</a></p>")
-                              .arg(pdbTxt(90201).toHtmlEscaped(), link));
+                              .arg(pdbTxt(92801).toHtmlEscaped(), link));
     } else if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile())) {
         browser_->setSource(url);
     }

@@ -279,7 +279,7 @@ void DlgObjectAbstract::pshOk() {
         failed = true;
         if (QWidget* control = getControl(b.property)) {
             colour(control, brushRed());
-            control->setToolTip(pdbTxt(90202));
+            control->setToolTip(pdbTxt(92802));
         }
     }
     if (failed) {

@@ -231,8 +231,8 @@ void SleTime::getTimeZone() {
 }
 
 DlgTimeZone::DlgTimeZone(QWidget* owner)
-    : QDialog(owner), list_(new FullListBox(this)), summer_(new QCheckBox(pdbTxt(90203), this)) {
-    setWindowTitle(pdbTxt(90204));
+    : QDialog(owner), list_(new FullListBox(this)), summer_(new QCheckBox(pdbTxt(92803), this)) {
+    setWindowTitle(pdbTxt(92804));
 }
 
 void DlgTimeZone::fillUsing(const QList<TimeZoneEntry>& zones) {

@@ -202,7 +202,7 @@ TEST_F(ObjectDialogTest, AValueThatCannotBeWrittenBackIsReportedAndTheDialogStay
     setTraceSwitch(false);
     EXPECT_FALSE(dialog.ok());
     EXPECT_TRUE(isRed(dialog.device));
-    EXPECT_EQ(dialog.device->toolTip(), pdbTxt(90202));
+    EXPECT_EQ(dialog.device->toolTip(), pdbTxt(92802));
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].caption, QStringLiteral("Eingabefehler"));
     EXPECT_FALSE(trace.isEmpty());
