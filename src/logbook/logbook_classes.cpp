@@ -6,6 +6,7 @@
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
 #include "logbook/flight_optimization.h"
+#include "logbook/flight_places.h"
 #include "logbook/logbuch.h"
 #include "tracks/tracks_classes.h"
 
@@ -21,6 +22,7 @@ void registerLogbookClasses() {
     registerFlightImageProperties();
     registerFlightOptimizationProperties();
     registerFlightColumnProperties();
+    registerFlightPlaceProperties();
 }
 
 }  // namespace vs
