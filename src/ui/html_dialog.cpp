@@ -36,7 +36,6 @@ DlgHtml::DlgHtml(QWidget* owner, const QString& caption, const QString& text, in
       cancel_(new QPushButton(textOr(10076, QStringLiteral("Abbruch")), this)),
       print_(new QPushButton(textOr(20000, QStringLiteral("Drucken (mit Vorschau)")), this)) {
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Info") : caption);
-    setSizeGripEnabled(true);
     ok_->setObjectName(QStringLiteral("PSHOK"));
     cancel_->setObjectName(QStringLiteral("PSHCANCEL"));
     print_->setObjectName(QStringLiteral("PSHPRINT"));
