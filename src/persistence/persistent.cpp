@@ -75,6 +75,14 @@ const QSet<QString>* ClassAllowList::current() {
     return tAllowedClasses;
 }
 
+ClassAllowList::Lifted::Lifted() : previous_(tAllowedClasses) {
+    tAllowedClasses = nullptr;
+}
+
+ClassAllowList::Lifted::~Lifted() {
+    tAllowedClasses = previous_;
+}
+
 const ClassInfo* ClassRegistry::find(const QString& className) const {
     const QString name = className.toUpper();
     if (tAllowedClasses && !tAllowedClasses->contains(name)) return nullptr;

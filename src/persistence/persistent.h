@@ -124,6 +124,20 @@ public:
     // The names allowed now; null when no guard is active.
     static const QSet<QString>* current();
 
+    // Lifts the restriction while it lives: for the program's own documents that an object
+    // reads while it is rebuilt (a result it computes on load), which are no part of the
+    // document from outside.
+    class Lifted {
+    public:
+        Lifted();
+        ~Lifted();
+        Lifted(const Lifted&) = delete;
+        Lifted& operator=(const Lifted&) = delete;
+
+    private:
+        const QSet<QString>* previous_;
+    };
+
 private:
     QSet<QString> names_;
     const QSet<QString>* previous_;

@@ -519,6 +519,8 @@ std::optional<QVariantList> LocationList::serialize() const {
 }
 
 void LocationList::deserialize() {
+    // The route's scores are the program's own result, not part of the file being read.
+    const ClassAllowList::Lifted ownDocuments;
     calcRoute();
 }
 
