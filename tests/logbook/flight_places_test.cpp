@@ -13,12 +13,14 @@
 #include "geo/polyline.h"
 #include "local_http_server.h"
 #include "logbook/flight.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
 #include "logbook/place_list_lookup.h"
 #include "places/location_list.h"
 #include "places/places_settings.h"
 #include "tracks/barogram.h"
 #include "tracks/raw_flight.h"
+#include "tracks/raw_flight_from_igc.h"
 #include "test_support.h"
 
 namespace vs {
@@ -177,6 +179,44 @@ TEST_F(FlightPlacesTest, CountryFromTheWebServiceNeverWipedByAFailure) {
     auto none = Flight::create();
     retrieveCountry(*none, true);
     EXPECT_EQ(server.targets.size(), asked);
+}
+
+// Reads the IGC file as the import does and gives its take-off and landing known places
+// 100 m away; the web service answers the country.
+void placesOfIgcFlight(const QString& path, LocationList& list) {
+    const auto raw = RawFlightFromIgc::create();
+    ASSERT_TRUE(raw->rereadFromIgcFile(path, 0, false, false, {}, {}, true)) << path.toStdString();
+    auto f = Flight::create();
+    readFromRawFlight(*f, raw);
+    ASSERT_NE(raw->breiteStart(), 0);
+    ASSERT_NE(raw->breiteLand(), 0);
+    list.locations.clear();
+    list.locations.append(place("Take-off hill", "Test area", raw->breiteStart() + 90,
+                                raw->laengeStart()));
+    // The landing field has no area: the flight's area is the take-off's.
+    auto field = place("Landing field", "", raw->breiteLand() - 90, raw->laengeLand());
+    field->start = false;
+    field->land = true;
+    list.locations.append(field);
+
+    EXPECT_EQ(startLocation(*f)->name, "Take-off hill");
+    EXPECT_EQ(landLocation(*f)->name, "Landing field");
+    EXPECT_TRUE(refreshLocationData(*f, false));
+    EXPECT_EQ(f->start(), "Take-off hill");
+    EXPECT_EQ(f->land(), "Landing field");
+    EXPECT_EQ(f->area(), "Test area");
+    EXPECT_EQ(f->countryCode(), "A");
+    EXPECT_EQ(locationDependableGeoImage(*f), "BMPMAP");
+}
+
+TEST_F(FlightPlacesTest, FlightFromAnIgcFileGetsItsPlacesAndCountry) {
+    placesOfIgcFlight(VS_TEST_DATA "/igc/hfdtedate.igc", *list);
+}
+
+TEST_F(FlightPlacesTest, FlightFromASharedIgcFileGetsItsPlacesAndCountry) {
+    const QString path = VS_SHARED_DATA "/igc/napret.igc";
+    if (!QFile::exists(path)) GTEST_SKIP() << "shared data not found: " << path.toStdString();
+    placesOfIgcFlight(path, *list);
 }
 
 TEST_F(FlightPlacesTest, GeoCodeThinsTheTrack) {
