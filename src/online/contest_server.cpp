@@ -279,7 +279,7 @@ void processIgcDownloadUrl(QString& text) {
         text = address;
         return;
     }
-    text = isDhvFlightListUrl(address) ? address : QString();
+    text = isWebAddress(lower) && isDhvFlightListUrl(address) ? address : QString();
 }
 
 QString tempFileFromUrl(const QString& address) {

@@ -29,8 +29,8 @@ QString dhvIgcDownloadUrl(const QString& flightNumber);
 // PROCESSIGCDOWNLOADURL: leaves in the text the address to fetch an IGC file from, or
 // nothing. A web address ("http://" or "https://", any case) that contains ".igc" stays as
 // it is; a flight page ("op=show_flight&" with "flightid=" and its number) becomes the
-// address of its IGC file; the server's flight-list page stays as it is; anything else is
-// emptied. Blanks and line ends around the text are dropped.
+// address of its IGC file; a web address of the server's flight-list page stays as it is;
+// anything else is emptied. Blanks and line ends around the text are dropped.
 void processIgcDownloadUrl(QString& text);
 
 // TEMPFILEFROMURL: data folder + "TMP~/" + a file name for the address (creating the

@@ -68,7 +68,7 @@ bool liesBelow(const QUrl& address, const QUrl& base) {
     if (!prefix.endsWith(QLatin1Char('/'))) prefix += QLatin1Char('/');
     const QString path = address.path();
     if (path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return false;
-    return path.startsWith(prefix) || path + QLatin1Char('/') == prefix;
+    return path.startsWith(prefix) && path.size() > prefix.size();
 }
 
 void stampFile(const QString& file, const QString& stamp) {

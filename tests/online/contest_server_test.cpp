@@ -62,6 +62,7 @@ TEST_F(ContestServerTest, ClipboardTextsBecomeAddressesToFetchOrNothing) {
         {"http://xc.example.org/index.php?op=show_flight&flightid=", ""},
         {"http://xc.example.org/index.php?op=show_flight&x=1", "http://xc.example.org/index.php?op=show_flight&x=1"},
         {list, list},
+        {"httqs" + list.mid(5), ""},
         {"ftp://files.example/a.igc", ""},
         {"just some text with .igc", ""},
         {"http://files.example/page.html", ""},

@@ -83,6 +83,8 @@ TEST_F(DownloadTest, AddressesStayBelowTheDownloadServer) {
     EXPECT_TRUE(item("http://evil.example/downloads/LB.pdf", {})->address().isEmpty());
     EXPECT_TRUE(item(base + "x/LB.pdf", {})->address().isEmpty());
     EXPECT_TRUE(item(base + "/../secret", {})->address().isEmpty());
+    EXPECT_TRUE(item("%download%?file=x", {})->address().isEmpty());  // no file named
+    EXPECT_TRUE(item("%download%/", {})->address().isEmpty());
     EXPECT_TRUE(item("file:///etc/passwd", {})->address().isEmpty());
     downloadServer().downloadUrl.clear();
     EXPECT_TRUE(item("%download%/LB.pdf", {})->address().isEmpty());
