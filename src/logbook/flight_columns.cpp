@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "foundation/formats.h"
+#include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/value.h"
 #include "logbook/flight.h"
@@ -78,7 +79,7 @@ ColumnValue favoritePicture() {
     return [](Flight& f) { return sym(dynamicFavoriteBitmap(f)); };
 }
 ColumnValue igcShortName() {
-    return [](Flight& f) -> QVariant { return pathWithoutExt(f.igc()).toUpper(); };
+    return [](Flight& f) -> QVariant { return ohneExt(f.igc()).toUpper(); };
 }
 ColumnValue flightItself() {
     return [](Flight& f) -> QVariant {

@@ -36,7 +36,7 @@ bool sameIgcName(const QString& a, const QString& b) {
 // The other logbook's flight-file folder, as its logbook names it, without creating it.
 QString flightFolderOf(const Logbuch& logbook) {
     const QString path = logbook.actualPath();
-    return path.isEmpty() ? QString() : checkPath(pathWithoutExt(path));
+    return path.isEmpty() ? QString() : checkPath(flightFileFolderOf(path));
 }
 
 // The name a file of that name has in the folder, letter case ignored; empty when none.

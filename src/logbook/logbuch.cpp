@@ -109,11 +109,6 @@ void setMainLogbuch(LogbuchPtr logbook) {
         Flight::setFlightFileFolderProvider({});
 }
 
-QString pathWithoutExt(const QString& path) {
-    const QString folder = stripDir(path, false, true);
-    return folder + ohneExt(path.mid(folder.size()));
-}
-
 // ---- Class ----------------------------------------------------------------------------------
 
 const ClassInfo& Logbuch::staticClassInfo() {
@@ -337,7 +332,7 @@ void Logbuch::setActualPath(const QString& path) {
 
 void Logbuch::keepDailyBackup(const QString& path) {
     const QFileInfo file(path);
-    const QString base = pathWithoutExt(path);
+    const QString base = ohneExt(path);
     const QString folder = stripDir(base, false, true);
     const QString baseName = base.mid(folder.size());
     const QDate written = fileDate(path);
@@ -365,10 +360,18 @@ void Logbuch::keepDailyBackup(const QString& path) {
     }
 }
 
+QString flightFileFolderOf(const QString& logbookPath) {
+    if (logbookPath.isEmpty()) return {};
+    const QString folder = ohneExt(logbookPath);
+    // A name without an extension would make the folder the logbook file itself, a name that
+    // is only one (".xml") the folder the file lies in.
+    if (folder != logbookPath && !stripDir(folder, true).isEmpty()) return folder;
+    return logbookPath + QStringLiteral("_files");
+}
+
 QString Logbuch::extDataDir(bool* created) {
     if (created) *created = false;
-    if (cActualPath_.isEmpty()) return {};
-    const QString folder = pathWithoutExt(cActualPath_);
+    const QString folder = flightFileFolderOf(cActualPath_);
     if (folder.isEmpty()) return {};
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -415,7 +418,7 @@ void Logbuch::checkTandem(const QDate& date) {
 }
 
 QString Logbuch::id() const {
-    return stripDir(pathWithoutExt(cActualPath_), true) + QLatin1Char('(') +
+    return stripDir(ohneExt(cActualPath_), true) + QLatin1Char('(') +
            QString::number(count()) + QLatin1Char(')');
 }
 

@@ -102,8 +102,8 @@ public:
     QString actualPath() const { return cActualPath_; }
     // Stores the path; the main logbook first keeps the dated daily backup of the file.
     void setActualPath(const QString& path);
-    // The flight-file folder beside the file (its path without extension, ending in "/"),
-    // created when missing; created tells whether this call made it. Empty without a path.
+    // The flight-file folder beside the file (flightFileFolderOf(), ending in "/"), created
+    // when missing; created tells whether this call made it. Empty without a path.
     QString extDataDir(bool* created);
     QString extDataDir() override { return extDataDir(nullptr); }
     // COUNTSTART: adopts the settings' value while the logbook's is 0.
@@ -199,7 +199,9 @@ using LogbuchPtr = std::shared_ptr<Logbuch>;
 LogbuchPtr mainLogbuch();
 void setMainLogbuch(LogbuchPtr logbook);
 
-// A path without the extension of its file-name part (a "." in a folder name stays).
-QString pathWithoutExt(const QString& path);
+// The flight-file folder of a logbook file, without trailing "/": the path without its
+// extension, or the whole path + "_files" when that would be the file itself (no extension)
+// or the folder it lies in (a name that is only an extension). Empty for an empty path.
+QString flightFileFolderOf(const QString& logbookPath);
 
 }  // namespace vs

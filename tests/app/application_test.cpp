@@ -263,6 +263,35 @@ TEST_F(StartupTest, MissingAndUnreadableLogbooks) {
     EXPECT_EQ(f.readAll(), damaged);
 }
 
+// The settings name a logbook file without an extension: start-up leaves the file where it
+// is, and the logbook saves to it.
+TEST_F(StartupTest, ALogbookWithoutExtensionStaysAFile) {
+    QDir().mkpath(data());
+    const QString path = data("Flugbuch");
+    {
+        auto logbook = Logbuch::create();
+        auto flight = Flight::create();
+        flight->setId(QStringLiteral("A"));
+        flight->setFlightDate(QDate(2023, 5, 1));
+        flight->setTimeStart(QStringLiteral("10:00"));
+        logbook->flights().append(flight);
+        ASSERT_TRUE(logbook->writeToFile(path, false));
+    }
+    auto config = Config::create();
+    config->logbuchPath = path;
+    ASSERT_TRUE(config->writeToFile());
+
+    App app(host());
+    ASSERT_TRUE(app.startUp());
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_TRUE(QDir(data()).entryList({"Flugbuch.moved-*"}, QDir::AllEntries).isEmpty());
+    ASSERT_EQ(app.logbook()->count(), 1);
+    EXPECT_EQ(app.logbook()->actualPath(), path);
+    EXPECT_TRUE(app.logbook()->writeToFile(QString(), false));
+    EXPECT_EQ(Logbuch::readFile(path)->count(), 1);
+    app.shutDown();
+}
+
 TEST_F(StartupTest, EnglishSwitchAndDeveloperFile) {
     write("dev.ini",
           "[FLAGS]\r\nDEVELOPERMODE=1\r\nGOOGLEMAPSFILE=mine.html\r\n"

@@ -326,6 +326,46 @@ TEST_F(LogbuchTest, FlightFileFolderBesideTheFile) {
     EXPECT_EQ(logbook->id(), QStringLiteral("Flugbuch(0)"));
 }
 
+// A logbook file without an extension would name its folder after itself: the folder gets a
+// name of its own, and the file stays where it is and can be saved again.
+TEST_F(LogbuchTest, ALogbookWithoutExtensionKeepsItsFile) {
+    const struct {
+        const char* file;
+        const char* folder;
+    } cases[] = {
+        {"Flugbuch", "Flugbuch_files/"},
+        {"Daten.2024/Flugbuch", "Daten.2024/Flugbuch_files/"},
+        {".xml", ".xml_files/"},  // never the data folder itself
+        {"Tours.xml", "Tours/"},
+    };
+    QDir(dir.path()).mkpath("Daten.2024");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = file(QString::fromUtf8(c.file));
+        auto written = Logbuch::create();
+        written->flights() = {makeFlight("A", QDate(2023, 5, 1), "10:00")};
+        ASSERT_TRUE(written->writeToFile(path, false));
+
+        const LogbuchPtr logbook = Logbuch::readFile(path);
+        ASSERT_TRUE(logbook);
+        setMainLogbuch(logbook);
+        logbook->setActualPath(path);
+        bool created = false;
+        EXPECT_EQ(logbook->extDataDir(&created), file(QString::fromUtf8(c.folder)));
+        EXPECT_TRUE(created);
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*.moved-*"}, QDir::AllEntries).isEmpty());
+
+        logbook->flights().append(makeFlight("B", QDate(2023, 5, 2), "11:00"));
+        ASSERT_TRUE(logbook->writeToFile(QString(), false));
+        const LogbuchPtr again = Logbuch::readFile(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->count(), 2);
+        setMainLogbuch(nullptr);
+    }
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
 TEST_F(LogbuchTest, PlainFileInTheWayOfTheFolderIsMovedAsideNotDeleted) {
     const TextTable previous = currentTexts();
     TextTable texts;
