@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <queue>
 
 namespace vs {
@@ -42,17 +43,26 @@ void ClosingDistances::reset(const FixTree& tree, std::span<const TrackFix> fixe
     // chord(I, K) = the least chord over blocks I' <= I, K' >= K between the boxes, kept
     // for I < K only, as a float rounded down.
     table_.assign(static_cast<std::size_t>(blocks_) * (blocks_ - 1) / 2, 0.0f);
-    for (int i = 0; i < blocks_; ++i) {
-        const Box& bi = tree.box(tree.nodeOfSize(i * blockSize_, blockSize_));
+    blockBoxes_.resize(blocks_);
+    for (int i = 0; i < blocks_; ++i)
+        blockBoxes_[i] = tree.box(tree.nodeOfSize(i * blockSize_, blockSize_));
+    // Row by row, squared and in double; the row above is kept for the minimum.
+    above_.assign(blocks_, std::numeric_limits<double>::infinity());
+    row_.assign(blocks_, 0.0);
+    for (int i = 0; i < blocks_ - 1; ++i) {
+        const Box bi = blockBoxes_[i];
+        float* out = &table_[cell(i, i + 1)] - (i + 1);  // out[k] is cell(i, k)
+        double right = std::numeric_limits<double>::infinity();
         for (int k = blocks_ - 1; k > i; --k) {
-            const Box& bk = tree.box(tree.nodeOfSize(k * blockSize_, blockSize_));
-            const double c = minChord(bi, bk);
-            float v = static_cast<float>(c);
-            if (v > c) v = std::nextafter(v, 0.0f);
-            if (i > 0) v = std::min(v, table_[cell(i - 1, k)]);
-            if (k + 1 < blocks_) v = std::min(v, table_[cell(i, k + 1)]);
-            table_[cell(i, k)] = v;
+            const Box& bk = blockBoxes_[k];
+            const double dx = std::max({0.0, bi.x0 - bk.x1, bk.x0 - bi.x1});
+            const double dy = std::max({0.0, bi.y0 - bk.y1, bk.y0 - bi.y1});
+            const double dz = std::max({0.0, bi.z0 - bk.z1, bk.z0 - bi.z1});
+            right = std::min({dx * dx + dy * dy + dz * dz, right, above_[k]});
+            row_[k] = right;
+            out[k] = floatBelow(std::sqrt(right));
         }
+        std::swap(above_, row_);
     }
 }
 

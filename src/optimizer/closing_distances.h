@@ -47,6 +47,8 @@ private:
     int blockShift_ = 0;
     int blocks_ = 0;
     std::vector<float> table_;  // chords by pairs of blocks, see cell()
+    std::vector<Box> blockBoxes_;
+    std::vector<double> above_, row_;
     std::unordered_map<std::uint64_t, ClosingPair> known_;
     std::size_t maxKnown_ = 0;
     std::vector<std::uint32_t> prefix_, suffix_;

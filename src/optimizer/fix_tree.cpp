@@ -78,16 +78,14 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
     const std::size_t nodes = leafBase_ + static_cast<std::size_t>(n_);
     boxes_.assign(nodes, Box{inf, -inf, inf, -inf, inf, -inf});
     same_.assign(nodes, 0);
+    turn_.assign(nodes, 0);
     support_.assign(nodes * kDirections, -std::numeric_limits<float>::infinity());
     for (int i = 0; i < n_; ++i) {
         const Vec3 p = metric.embed(fixes[i]);
         boxes_[leafBase_ + i] = Box{p[0], p[0], p[1], p[1], p[2], p[2]};
         same_[leafBase_ + i] = 1;
         for (int d = 0; d < kDirections; ++d) {
-            const double v = kCos[d] * p[0] + kSin[d] * p[1];
-            float f = static_cast<float>(v);
-            if (f < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-            support_[(leafBase_ + i) * kDirections + d] = f;
+            support_[(leafBase_ + i) * kDirections + d] = floatAbove(kCos[d] * p[0] + kSin[d] * p[1]);
         }
     }
     for (std::uint32_t id = leafBase_ - 1; id >= 1; --id) {
@@ -96,6 +94,7 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
         if (!exists(r)) {
             boxes_[id] = boxes_[l];
             same_[id] = same_[l];
+            turn_[id] = turn_[l];
             std::copy_n(&support_[l * kDirections], kDirections, &support_[id * kDirections]);
             continue;
         }
@@ -109,24 +108,48 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
                          std::max(a.y1, b.y1), std::min(a.z0, b.z0), std::max(a.z1, b.z1)};
         same_[id] = same_[l] && same_[r] && fixes[lo(l)].lat == fixes[lo(r)].lat &&
                     fixes[lo(l)].lon == fixes[lo(r)].lon;
+        turn_[id] = smallestTurn(id);
     }
 }
 
-int FixTree::lo(std::uint32_t id) const {
-    const int depth = std::bit_width(id) - 1;
-    const int shift = levels_ - depth;
-    return static_cast<int>((id - (1u << depth)) << shift);
-}
-
-int FixTree::hi(std::uint32_t id) const {
-    const int depth = std::bit_width(id) - 1;
-    const int shift = levels_ - depth;
-    return std::min(lo(id) + (1 << shift), n_) - 1;
-}
-
-double FixTree::extent(std::uint32_t id) const {
+std::uint8_t FixTree::smallestTurn(std::uint32_t id) const {
     const Box& b = boxes_[id];
-    return (b.x1 - b.x0) * (b.x1 - b.x0) + (b.y1 - b.y0) * (b.y1 - b.y0);
+    double least = (b.x1 - b.x0) * (b.y1 - b.y0);
+    std::uint8_t turn = 0;
+    constexpr int quarter = kDirections / 4;
+    for (int d = 1; d < quarter; ++d) {
+        const double along = static_cast<double>(support(id, d)) + support(id, d + 2 * quarter);
+        const double across =
+            static_cast<double>(support(id, d + quarter)) + support(id, d + 3 * quarter);
+        // Worth its rounding only when clearly smaller.
+        if (along * across < 0.9 * least) {
+            least = along * across;
+            turn = static_cast<std::uint8_t>(d);
+        }
+    }
+    return turn;
+}
+
+Corners FixTree::corners(std::uint32_t id) const {
+    const int d = turn_[id];
+    if (d == 0) return cornersOf(boxes_[id]);
+    constexpr int quarter = kDirections / 4;
+    const double a0 = -static_cast<double>(support(id, d + 2 * quarter));
+    const double a1 = support(id, d);
+    const double b0 = -static_cast<double>(support(id, d + 3 * quarter));
+    const double b1 = support(id, d + quarter);
+    // Along (c, s) and across (-s, c).
+    const double c = kCos[d], s = kSin[d];
+    Corners out;
+    out.count = 4;
+    const double as[2] = {a0, a1}, bs[2] = {b0, b1};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            out.x[2 * i + j] = as[i] * c - bs[j] * s;
+            out.y[2 * i + j] = as[i] * s + bs[j] * c;
+        }
+    }
+    return out;
 }
 
 void FixTree::cover(int first, int last, std::vector<std::uint32_t>& out) const {

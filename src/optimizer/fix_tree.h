@@ -4,6 +4,8 @@
 // of consecutive fixes and keeps the bounding box of their points (TrackMetric::embed).
 // Nodes past the last fix are empty.
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +17,20 @@ namespace vs {
 struct Box {
     double x0, x1, y0, y1, z0, z1;
 };
+
+// The nearest float at or above (below) a value: bounds kept as floats must not move inward.
+inline float floatAbove(double v) {
+    const float f = static_cast<float>(v);
+    if (!(f < v)) return f;
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    return std::bit_cast<float>(f >= 0.0f ? bits + 1 : bits - 1);
+}
+inline float floatBelow(double v) {
+    const float f = static_cast<float>(v);
+    if (!(f > v)) return f;
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    return std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+}
 
 // Smallest and largest chord between a point of one box and a point of the other.
 double minChord(const Box& a, const Box& b);
@@ -44,15 +60,29 @@ public:
     std::uint32_t leaf(int fix) const { return leafBase_ + static_cast<std::uint32_t>(fix); }
     bool isLeaf(std::uint32_t id) const { return id >= leafBase_; }
     // First and last fix of a node (the last clipped to the track).
-    int lo(std::uint32_t id) const;
-    int hi(std::uint32_t id) const;
+    int lo(std::uint32_t id) const {
+        const int depth = std::bit_width(id) - 1;
+        return static_cast<int>((id - (1u << depth)) << (levels_ - depth));
+    }
+    int hi(std::uint32_t id) const {
+        const int depth = std::bit_width(id) - 1;
+        const int shift = levels_ - depth;
+        return std::min(static_cast<int>((id - (1u << depth)) << shift) + (1 << shift), n_) - 1;
+    }
     int count(std::uint32_t id) const { return hi(id) - lo(id) + 1; }
     bool exists(std::uint32_t id) const { return lo(id) < n_; }
     const Box& box(std::uint32_t id) const { return boxes_[id]; }
+    // The corners in the first two coordinates of a rectangle that holds the node's points:
+    // the box, or one turned to a direction of the support table where that is smaller (a
+    // stretch of straight flight off the axes).
+    Corners corners(std::uint32_t id) const;
     // Every fix of the node has the same latitude and longitude.
     bool samePlace(std::uint32_t id) const { return same_[id] != 0; }
     // Squared diagonal of the box in the first two coordinates.
-    double extent(std::uint32_t id) const;
+    double extent(std::uint32_t id) const {
+        const Box& b = boxes_[id];
+        return (b.x1 - b.x0) * (b.x1 - b.x0) + (b.y1 - b.y0) * (b.y1 - b.y0);
+    }
     // The nodes that together hold exactly the fixes first..last, in no particular order.
     void cover(int first, int last, std::vector<std::uint32_t>& out) const;
     // Directions of the support values: kDirections evenly round the circle in the plane of
@@ -70,11 +100,14 @@ public:
     std::uint32_t nodeOfSize(int fix, int size) const;
 
 private:
+    std::uint8_t smallestTurn(std::uint32_t id) const;
+
     int n_ = 0;
     int levels_ = 0;  // leafBase_ = 2^levels_
     std::uint32_t leafBase_ = 1;
     std::vector<Box> boxes_;
     std::vector<char> same_;
+    std::vector<std::uint8_t> turn_;  // direction of the node's rectangle, 0: the box
     std::vector<float> support_;
 };
 

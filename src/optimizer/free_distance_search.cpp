@@ -28,7 +28,11 @@ using FreeRanges = Ranges<kPoints>;
 class FreeDistanceProblem {
 public:
     FreeDistanceProblem(SearchContext& ctx, OptimizedRoute& route)
-        : ctx_(ctx), route_(route), before_(ctx.work.before), after_(ctx.work.after) {
+        : ctx_(ctx),
+          route_(route),
+          before_(ctx.work.before),
+          after_(ctx.work.after),
+          atZero_(ctx.metric.upperFromChord(0.0)) {
         before_.assign(ctx.tree.size(), Farthest{});
         after_.assign(ctx.tree.size(), Farthest{});
     }
@@ -42,24 +46,26 @@ public:
         const TrackMetric& m = ctx_.metric;
         const Reach& first = reach(r[0], true);
         const Reach& last = reach(r[2], false);
-        const double cheap = first.most + m.upperFromChord(maxChord(t.box(r[0]), t.box(r[1]))) +
-                             m.upperFromChord(maxChord(t.box(r[1]), t.box(r[2]))) + last.most;
+        const double chord01 = maxChord(t.box(r[0]), t.box(r[1]));
+        const double chord12 = maxChord(t.box(r[1]), t.box(r[2]));
+        const double cheap =
+            first.most + m.upperFromChord(chord01) + m.upperFromChord(chord12) + last.most;
         if (cheap <= best()) return cheap;
 
-        Corners prev = cornersOf(t.box(r[0]));
+        Corners prev = t.corners(r[0]);
         double val[4];
         std::copy(first.chord, first.chord + prev.count, val);
         for (std::size_t k = 1; k < kPoints; ++k) {
-            const Corners cur = cornersOf(t.box(r[k]));
+            const Corners cur = t.corners(r[k]);
             const double dz = maxThirdGap(t.box(r[k - 1]), t.box(r[k]));
+            const ChordLine leg(m, atZero_, k == 1 ? chord01 : chord12);
             double next[4];
             for (int j = 0; j < cur.count; ++j) {
                 double most = kNoRoute;
                 for (int i = 0; i < prev.count; ++i) {
                     const double dx = cur.x[j] - prev.x[i];
                     const double dy = cur.y[j] - prev.y[i];
-                    most = std::max(
-                        most, val[i] + m.upperFromChord(std::sqrt(dx * dx + dy * dy + dz * dz)));
+                    most = std::max(most, val[i] + leg(std::sqrt(dx * dx + dy * dy + dz * dz)));
                 }
                 next[j] = most + (k + 1 == kPoints ? last.chord[j] : 0.0);
             }
@@ -103,7 +109,7 @@ private:
         if (!added) return r;
         const FixTree& t = ctx_.tree;
         const Box& b = t.box(id);
-        const Corners c = cornersOf(b);
+        const Corners c = t.corners(id);
         r.most = kNoRoute;
         for (int i = 0; i < c.count; ++i) {
             const Box corner{c.x[i], c.x[i], c.y[i], c.y[i], b.z0, b.z1};
@@ -178,6 +184,7 @@ private:
     OptimizedRoute& route_;
     std::vector<Farthest>& before_;
     std::vector<Farthest>& after_;
+    const double atZero_;
     std::unordered_map<std::uint32_t, Reach> reachBefore_, reachAfter_;
     std::vector<std::uint32_t> stack_;
 };

@@ -56,6 +56,18 @@ struct SearchContext {
     double distance(int a, int b) const { return metric.distance(fixes[a], fixes[b]); }
 };
 
+// The metric's upper bound over chords up to `most` as a line, base + slope * chord: the
+// bound is convex, so its secant from 0 lies above it there. A sum of such lines over the
+// legs of a route through boxes is still convex in the points and largest at corners, and
+// costs a multiplication per corner pair instead of the metric's inverse sine.
+struct ChordLine {
+    double base = 0.0;
+    double slope = 0.0;
+    ChordLine(const TrackMetric& m, double base, double most)
+        : base(base), slope(most > 0.0 ? (m.upperFromChord(most) - base) / most : 0.0) {}
+    double operator()(double chord) const { return base + slope * chord; }
+};
+
 // Ranges of at most this many fixes are searched through completely.
 inline constexpr int kSmallRange = 4;
 // Every so many nodes taken from the queue one is also followed down at once.
@@ -108,15 +120,20 @@ bool narrowRanges(const FixTree& t, Ranges<K>& r, int gap) {
     return true;
 }
 
-// The range to split: the widest one of more than kSmallRange fixes; -1 when all are small.
+// The range to split: the widest one of more than one fix; -1 when all hold at most
+// kSmallRange fixes. A few fixes on both sides of a gap in the track span a wide box, which
+// would keep every other range from being pruned: they are split too when they are the
+// widest.
 template <std::size_t K>
 int rangeToSplit(const FixTree& t, const Ranges<K>& r) {
     int best = -1;
     double widest = -1.0;
     int most = 0;
+    bool large = false;
     for (std::size_t k = 0; k < K; ++k) {
         const int c = t.count(r[k]);
-        if (c <= kSmallRange) continue;
+        if (c <= 1) continue;
+        large = large || c > kSmallRange;
         const double e = t.extent(r[k]);
         if (e > widest || (e == widest && c > most)) {
             best = static_cast<int>(k);
@@ -124,7 +141,7 @@ int rangeToSplit(const FixTree& t, const Ranges<K>& r) {
             most = c;
         }
     }
-    return best;
+    return large ? best : -1;
 }
 
 // Problem: double best(); bool prepare(Ranges&); double bound(const Ranges&);

@@ -40,6 +40,24 @@ Vec3 normalized(const Vec3& v) {
 
 constexpr int kBisections = 60;
 
+// The series of asin(x) has positive coefficients that fall from x^7 on (5/112, 35/1152,
+// ...): its first three terms are below it, and with the rest bounded by a geometric series
+// above it. The bounds search calls these millions of times; within a track's few hundred
+// km they are as tight as the library's asin and several times cheaper.
+constexpr double kSeriesUpTo = 0.25;
+
+double asinAbove(double x) {
+    if (x > kSeriesUpTo) return std::asin(x);
+    const double x2 = x * x;
+    return x + x * x2 * (1.0 / 6.0 + x2 * (3.0 / 40.0 + x2 * (5.0 / 112.0) / (1.0 - x2)));
+}
+
+double asinBelow(double x) {
+    if (x > kSeriesUpTo) return std::asin(x);
+    const double x2 = x * x;
+    return x + x * x2 * (1.0 / 6.0 + x2 * (3.0 / 40.0));
+}
+
 }  // namespace
 
 double TrackMetric::leastChord(double metres) const {
@@ -97,11 +115,12 @@ Vec3 GreatCircleDistance::embed(const TrackFix& fix) const {
 double GreatCircleDistance::upperFromChord(double chord) const {
     // Points in a box may lie off the sphere; a chord beyond its diameter bounds nothing.
     if (!(chord <= 2.0)) return 1e12;
-    return 2.0 * kEarthRadius * std::asin(chord / 2.0) * (1.0 + kRelativeSlack) + kGreatCircleSlack;
+    return 2.0 * kEarthRadius * asinAbove(chord / 2.0) * (1.0 + kRelativeSlack) +
+           kGreatCircleSlack;
 }
 
 double GreatCircleDistance::lowerFromChord(double chord) const {
-    const double arc = 2.0 * kEarthRadius * std::asin(std::min(chord, 2.0) / 2.0);
+    const double arc = 2.0 * kEarthRadius * asinBelow(std::min(chord, 2.0) / 2.0);
     return std::max(0.0, arc * (1.0 - kRelativeSlack) - kGreatCircleSlack);
 }
 

@@ -29,7 +29,11 @@ public:
     // `fatness` is needed for the search of FAI triangles only.
     TriangleProblem(SearchContext& ctx, bool fai, OptimizedRoute& route,
                     const FaiFatness* fatness = nullptr)
-        : ctx_(ctx), fai_(fai), route_(route), fatness_(fatness) {}
+        : ctx_(ctx),
+          fai_(fai),
+          route_(route),
+          fatness_(fatness),
+          atZero_(ctx.metric.upperFromChord(0.0)) {}
 
     double best() const { return route_.distance; }
 
@@ -41,9 +45,12 @@ public:
         const Box& bi = t.box(r[0]);
         const Box& bj = t.box(r[1]);
         const Box& bk = t.box(r[2]);
-        const double ij = m.upperFromChord(maxChord(bi, bj));
-        const double jk = m.upperFromChord(maxChord(bj, bk));
-        const double ik = m.upperFromChord(maxChord(bi, bk));
+        const double chordIJ = maxChord(bi, bj);
+        const double chordJK = maxChord(bj, bk);
+        const double chordIK = maxChord(bi, bk);
+        const double ij = m.upperFromChord(chordIJ);
+        const double jk = m.upperFromChord(chordJK);
+        const double ik = m.upperFromChord(chordIK);
         const double lij = m.lowerFromChord(minChord(bi, bj));
         const double ljk = m.lowerFromChord(minChord(bj, bk));
         const double lik = m.lowerFromChord(minChord(bi, bk));
@@ -68,7 +75,7 @@ public:
 
         // The exact closing distance is left to the smallest ranges: on tracks that cross
         // themselves often it costs far more than it prunes.
-        cap = std::min(cap, cornerPerimeter(bi, bj, bk));
+        cap = std::min(cap, cornerPerimeter(r, chordIJ, chordJK, chordIK));
         if (cap < 5.0 * closing) return kNoRoute;
         return cap - closing;
     }
@@ -151,12 +158,17 @@ private:
         return std::max({a.z1, b.z1, c.z1}) - std::min({a.z0, b.z0, c.z0});
     }
 
-    double cornerPerimeter(const Box& bi, const Box& bj, const Box& bk) const {
-        const Corners ci = cornersOf(bi), cj = cornersOf(bj), ck = cornersOf(bk);
+    double cornerPerimeter(const TriangleRanges& r, double chordIJ, double chordJK,
+                           double chordIK) const {
+        const FixTree& t = ctx_.tree;
+        const Box& bi = t.box(r[0]);
+        const Box& bj = t.box(r[1]);
+        const Box& bk = t.box(r[2]);
+        const Corners ci = t.corners(r[0]), cj = t.corners(r[1]), ck = t.corners(r[2]);
         double tij[4][4], tjk[4][4], tki[4][4];
-        legTable(ci, cj, maxThirdGap(bi, bj), tij);
-        legTable(cj, ck, maxThirdGap(bj, bk), tjk);
-        legTable(ck, ci, maxThirdGap(bk, bi), tki);
+        legTable(ci, cj, maxThirdGap(bi, bj), ChordLine(ctx_.metric, atZero_, chordIJ), tij);
+        legTable(cj, ck, maxThirdGap(bj, bk), ChordLine(ctx_.metric, atZero_, chordJK), tjk);
+        legTable(ck, ci, maxThirdGap(bk, bi), ChordLine(ctx_.metric, atZero_, chordIK), tki);
         double most = kNoRoute;
         for (int a = 0; a < ci.count; ++a) {
             for (int b = 0; b < cj.count; ++b) {
@@ -168,12 +180,13 @@ private:
         return most;
     }
 
-    void legTable(const Corners& a, const Corners& b, double dz, double out[4][4]) const {
+    static void legTable(const Corners& a, const Corners& b, double dz, const ChordLine& leg,
+                         double out[4][4]) {
         for (int i = 0; i < a.count; ++i) {
             for (int j = 0; j < b.count; ++j) {
                 const double dx = a.x[i] - b.x[j];
                 const double dy = a.y[i] - b.y[j];
-                out[i][j] = ctx_.metric.upperFromChord(std::sqrt(dx * dx + dy * dy + dz * dz));
+                out[i][j] = leg(std::sqrt(dx * dx + dy * dy + dz * dz));
             }
         }
     }
@@ -182,6 +195,7 @@ private:
     bool fai_;
     OptimizedRoute& route_;
     const FaiFatness* fatness_;
+    const double atZero_;
 };
 
 }  // namespace
