@@ -123,6 +123,9 @@ bool App::startUp() {
     setTraceSwitch(QFileInfo(devIniPath()).isFile());
     setTracePrefix(QStringLiteral("toolLB"));
     VS_TRACE(QStringLiteral("DBGVIEWCLEAR"));
+    // Boxes about the settings come before the settings' language is known: they are shown
+    // in the default language, never as text numbers.
+    if (!setLanguage(QStringLiteral("GERMAN"))) return false;
     mkDirDeep(dataDir());
     processConfig();
     // The analysis finds thermals with the limits the settings hold.
@@ -306,7 +309,7 @@ void App::initGlobals() {
 }
 
 QString App::processConfig() {
-    const QString path = vs::processConfig(runFlags().logbookName);
+    const QString path = vs::processConfig(runFlags().logbookName, &reportedSettings_);
     const std::shared_ptr<Config> config = currentConfig();
     run().magneticRange = static_cast<int>(config->magneticRange);
     runFlags().largeDisplay = runFlags().largeDisplay || config->huge;

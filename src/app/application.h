@@ -122,6 +122,8 @@ private:
     std::unique_ptr<OptimizerStandIn> optimizer_;
     std::unique_ptr<HelpDisplayStandIn> help_;
     QStringList statisticPresets_;
+    // The unreadable settings file that this run already kept and reported.
+    QString reportedSettings_;
 };
 
 // The application object of the run; null until initGlobals() ran.

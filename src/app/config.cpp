@@ -434,18 +434,23 @@ void setCurrentConfig(std::shared_ptr<Config> config) {
     currentStore()->publishCoreSettings();
 }
 
-QString processConfig(const QString& logbookName) {
+QString processConfig(const QString& logbookName, QString* reported) {
     VS_SCOPE("APP:_PROCESSCONFIG");
     registerAppClasses();
     std::shared_ptr<Config> config = Config::create();
     QString logbookPath;
     QString kept;
+    bool reportedBefore = false;
     const bool ok = protect([&] {
         const QString path = config->fullPath();
         if (QFileInfo(path).isFile()) {
             auto loaded = std::dynamic_pointer_cast<Config>(readUserObjectFile(path, 1));
             if (!loaded) {
-                kept = keepAside(path);
+                reportedBefore = reported && *reported == path;
+                if (!reportedBefore) {
+                    kept = keepAside(path);
+                    if (reported) *reported = path;
+                }
                 VS_TRACE(QStringLiteral("settings file unreadable, kept as"), kept);
                 throw Error(QStringLiteral("The settings file holds no settings: ") + path);
             }
@@ -462,7 +467,9 @@ QString processConfig(const QString& logbookName) {
     });
     if (!ok) {
         if (!config) config = Config::create();
-        if (logbookPath.isEmpty()) {
+        if (reportedBefore) {
+            // Said once already in this run, with the copy kept then.
+        } else if (logbookPath.isEmpty()) {
             QString text = pdbTxt(12614);
             if (!kept.isEmpty()) text += QStringLiteral("\r\n") + pdbTxt1(kKeptSettingsText, kept);
             zulErrorBox(text, QStringLiteral("Start"));

@@ -222,8 +222,10 @@ void setCurrentConfig(std::shared_ptr<Config> config);
 // ("Logbuch.CFG.unreadable-yyyyMMdd-hhmmss") so that no later write destroys it.
 // The passwords come from the secrets store. The current object is replaced even after an
 // error (by one with the defaults). The caller then sets the magnetic range from
-// magneticRange and ORs huge into the large-display flag.
-QString processConfig(const QString& logbookName);
+// magneticRange and ORs huge into the large-display flag. Start-up loads the settings twice:
+// with reported, an unreadable file is copied aside and reported only when reported does not
+// already name it, and reported then names it.
+QString processConfig(const QString& logbookName, QString* reported = nullptr);
 
 // Number of the text that names the kept copy of an unreadable settings file ("%1").
 inline constexpr int kKeptSettingsText = 90011;

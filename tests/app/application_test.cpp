@@ -292,6 +292,26 @@ TEST_F(StartupTest, ALogbookWithoutExtensionStaysAFile) {
     app.shutDown();
 }
 
+// A truncated settings file at the first start of a process (no text table loaded yet): one
+// copy aside and one box, in words, not text numbers.
+TEST_F(StartupTest, AnUnreadableSettingsFileGivesOneCopyAndOneBoxInWords) {
+    write("DATA/Logbuch.CFG", "<?xml version=\"1.0\"?><ROOT><OBJECT CLASS=\"CONFIG\"><COMP");
+    setCurrentTexts(TextTable());
+    App app(host());
+    ASSERT_TRUE(app.startUp());
+    const QRegularExpression textNumber(QStringLiteral("T\\d+\\$"));
+    QList<test::ShownBox> settingsBoxes;
+    for (const test::ShownBox& b : ui.boxes) {
+        EXPECT_FALSE(textNumber.match(b.caption + b.text).hasMatch()) << b.text.toStdString();
+        if (b.caption == QLatin1String("Start")) settingsBoxes.append(b);
+    }
+    ASSERT_EQ(settingsBoxes.size(), 1) << boxTexts().join('\n').toStdString();
+    const QStringList kept = QDir(data()).entryList({"Logbuch.CFG.*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(settingsBoxes[0].text.contains(kept[0]));
+    app.shutDown();
+}
+
 TEST_F(StartupTest, EnglishSwitchAndDeveloperFile) {
     write("dev.ini",
           "[FLAGS]\r\nDEVELOPERMODE=1\r\nGOOGLEMAPSFILE=mine.html\r\n"
