@@ -5,6 +5,13 @@
 
 namespace vs {
 
+namespace {
+// A whole-number property of the flight (the raw flight's positions).
+qint32 whole(Flight& flight, const char* name) {
+    return static_cast<qint32>(flightvalues::toInt32(flight.property(QString::fromLatin1(name))));
+}
+}  // namespace
+
 PlaceLookup::Place GlobalPlaceLookup::locationByGeoCoordinates(int latitude, int longitude,
                                                                 int radius, bool includeInvalid,
                                                                 bool thermal, bool extended,
@@ -29,9 +36,6 @@ void GlobalPlaceLookup::addFlight(Flight& flight, bool last) {
 }
 
 FlightPlaces flightPlacesOf(Flight& flight) {
-    const auto whole = [&flight](const char* name) {
-        return static_cast<qint32>(flightvalues::toInt32(flight.property(QString::fromLatin1(name))));
-    };
     FlightPlaces f;
     f.id = flight.id();
     f.igc = flight.igc();
@@ -39,20 +43,17 @@ FlightPlaces flightPlacesOf(Flight& flight) {
     f.start = flight.start();
     f.land = flight.land();
     f.countryCode = flight.countryCode();
-    f.breiteStart = whole("BREITESTART");
-    f.laengeStart = whole("LAENGESTART");
+    f.breiteStart = whole(flight, "BREITESTART");
+    f.laengeStart = whole(flight, "LAENGESTART");
     f.altStart = flight.altStart();
-    f.breiteLand = whole("BREITELAND");
-    f.laengeLand = whole("LAENGELAND");
+    f.breiteLand = whole(flight, "BREITELAND");
+    f.laengeLand = whole(flight, "LAENGELAND");
     f.altLand = flight.altLand();
     f.aussen = flight.aussen();
     return f;
 }
 
 KmlTrackFlight kmlTrackFlightOf(Flight& flight) {
-    const auto whole = [&flight](const char* name) {
-        return static_cast<qint32>(flightvalues::toInt32(flight.property(QString::fromLatin1(name))));
-    };
     KmlTrackFlight k;
     k.pilot = flight.pilot();
     k.wing = flight.wing();
@@ -64,10 +65,10 @@ KmlTrackFlight kmlTrackFlightOf(Flight& flight) {
     k.maxA1 = flight.maxA1();
     k.maxA2 = flight.maxA2();
     k.distance = flight.distance();
-    k.breiteStart = whole("BREITESTART");
-    k.laengeStart = whole("LAENGESTART");
-    k.breiteLand = whole("BREITELAND");
-    k.laengeLand = whole("LAENGELAND");
+    k.breiteStart = whole(flight, "BREITESTART");
+    k.laengeStart = whole(flight, "LAENGESTART");
+    k.breiteLand = whole(flight, "BREITELAND");
+    k.laengeLand = whole(flight, "LAENGELAND");
     return k;
 }
 

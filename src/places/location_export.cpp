@@ -7,6 +7,7 @@
 #include "geo/geo_point.h"
 #include "places/export_text.h"
 #include "places/location.h"
+#include "places/thermal_places.h"
 #include "tracks/igc_records.h"
 #include "tracks/thermal.h"
 
@@ -230,25 +231,16 @@ QString Location::cupFolderContent() const {
 
 QString Location::openAirFolderContent() const {
     if (!isThermal()) return {};
-    const double lat = thermal->center() ? degrees(thermal->center()->breite) : 0.0;
-    const double lon = thermal->center() ? degrees(thermal->center()->laenge) : 0.0;
-    auto arc = std::make_shared<AirspaceArc>();
-    arc->zentrum = std::make_shared<AirspacePoint>(lat, lon);
-    arc->drehrichtung = 1;
-    arc->radius = thermal->radiusFromGain();
-    const double offset = arc->radius / 111000.0;
-    arc->breite = lat > 0 ? lat + offset : lat - offset;
-    arc->laenge = lon;
-    arc->endpunkt = std::make_shared<AirspacePoint>(arc->breite, arc->laenge);
-    Airspace circle;
-    circle.addPoint(arc);
-    circle.setFloor(QString::number(thermal->hoeheMin) + QStringLiteral("MSL"));
-    circle.setCeiling(QString::number(thermal->hoeheMax) + QStringLiteral("MSL"));
-    circle.name = name;
-    circle.setKlasse(QStringLiteral("X"));
-    return QStringLiteral("AC ") + circle.klasse() + kCrLf + QStringLiteral("AN ") +
-           lineField(circle.name) + kCrLf + QStringLiteral("AL ") + circle.floor() + kCrLf +
-           QStringLiteral("AH ") + circle.ceiling() + kCrLf + QStringLiteral("V X=") +
+    // The thermal as a circle around its centre, named like the place.
+    const std::shared_ptr<Airspace> circle = thermalAsAirspace(thermal);
+    const auto arc = std::static_pointer_cast<AirspaceArc>(circle->points().first());
+    circle->setFloor(QString::number(thermal->hoeheMin) + QStringLiteral("MSL"));
+    circle->setCeiling(QString::number(thermal->hoeheMax) + QStringLiteral("MSL"));
+    circle->name = name;
+    circle->setKlasse(QStringLiteral("X"));
+    return QStringLiteral("AC ") + circle->klasse() + kCrLf + QStringLiteral("AN ") +
+           lineField(circle->name) + kCrLf + QStringLiteral("AL ") + circle->floor() + kCrLf +
+           QStringLiteral("AH ") + circle->ceiling() + kCrLf + QStringLiteral("V X=") +
            arc->zentrum->asOpenAirString().mid(3) + kCrLf + QStringLiteral("DC ") +
            fixedText(arc->radius / 2000.0, 1) + kCrLf;
 }

@@ -34,6 +34,21 @@ bool isWaypointPlace(const LocationPtr& p) {
 
 // A text field of a task record: CP1252 bytes, NULs as blanks, trimmed, cut or filled with
 // NULs to the width.
+// The lines of every place written in the waypoint formats, framed by the builder; empty
+// when no place wrote anything.
+template <class Lines>
+QString writePlaces(KmlBuilder& b, const LocationPtrList& places, Lines lines) {
+    bool written = false;
+    for (const LocationPtr& p : places) {
+        if (!isWaypointPlace(p)) continue;
+        const QString text = lines(*p);
+        if (text.isEmpty()) continue;
+        b.writeLine(text);
+        written = true;
+    }
+    return written ? b.asString() : QString();
+}
+
 QByteArray fixedBytes(const QString& text, int width) {
     QByteArray bytes = toWin1252(QString(text).replace(QChar(0), QLatin1Char(' ')).trimmed());
     bytes.truncate(width);
@@ -60,52 +75,28 @@ QByteArray bigEndian16(qint64 value) {
 QString LocationList::toOzi(bool thermalsOnly, bool all, int thermalMode, bool longNames) {
     OziBuilder b;
     int counter = 0;
-    bool written = false;
-    for (const LocationPtr& p : locations) {
-        if (!isWaypointPlace(p) || (!all && p->isThermal() != thermalsOnly)) continue;
-        const QString text = p->oziFolderContent(counter, thermalMode, longNames);
-        if (text.isEmpty()) continue;
-        b.writeLine(text);
-        written = true;
-    }
-    return written ? b.asString() : QString();
+    return writePlaces(b, locations, [&](const Location& p) {
+        if (!all && p.isThermal() != thermalsOnly) return QString();
+        return p.oziFolderContent(counter, thermalMode, longNames);
+    });
 }
 
 QString LocationList::toWpt(int thermalMode, bool longNames, bool compact) {
     WptBuilder b;
-    bool written = false;
-    for (const LocationPtr& p : locations) {
-        if (!isWaypointPlace(p)) continue;
-        const QString text = p->wptFolderContent(thermalMode, longNames, compact);
-        if (text.isEmpty()) continue;
-        b.writeLine(text);
-        written = true;
-    }
-    return written ? b.asString() : QString();
+    return writePlaces(b, locations, [&](const Location& p) {
+        return p.wptFolderContent(thermalMode, longNames, compact);
+    });
 }
 
 QString LocationList::toGpsDump(int thermalMode) {
     GpsDumpBuilder b;
-    bool written = false;
-    for (const LocationPtr& p : locations) {
-        if (!isWaypointPlace(p)) continue;
-        const QString text = p->gpsDumpFolderContent(thermalMode);
-        if (text.isEmpty()) continue;
-        b.writeLine(text);
-        written = true;
-    }
-    return written ? b.asString() : QString();
+    return writePlaces(b, locations,
+                       [&](const Location& p) { return p.gpsDumpFolderContent(thermalMode); });
 }
 
 QString LocationList::toCup() {
     CupBuilder b;
-    bool written = false;
-    for (const LocationPtr& p : locations) {
-        if (!isWaypointPlace(p)) continue;
-        b.writeLine(p->cupFolderContent());
-        written = true;
-    }
-    return written ? b.asString() : QString();
+    return writePlaces(b, locations, [](const Location& p) { return p.cupFolderContent(); });
 }
 
 QByteArray LocationList::toSkytraxxTsk() {
