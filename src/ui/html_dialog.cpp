@@ -7,6 +7,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/texts.h"
+#include "ui/form_texts.h"
 #include "foundation/trace.h"
 #include "ui/browser_control.h"
 #include "ui/geometry.h"
@@ -14,10 +15,6 @@
 namespace vs {
 
 namespace {
-QString textOr(int number, const QString& fallback) {
-    return currentTexts().contains(number) ? pdbTxt(number) : fallback;
-}
-
 bool isWeb(const QString& name) {
     const QString lower = name.toLower();
     return lower.contains(QStringLiteral("http:")) || lower.contains(QStringLiteral("https:"));
@@ -33,8 +30,8 @@ DlgHtml::DlgHtml(QWidget* owner, const QString& caption, const QString& text, in
                  int height, bool esc, bool fileMode, bool printButton)
     : QDialog(owner, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(textOr(10076, QStringLiteral("Abbruch")), this)),
-      print_(new QPushButton(textOr(20000, QStringLiteral("Drucken (mit Vorschau)")), this)) {
+      cancel_(new QPushButton(formText(10076, QStringLiteral("Abbruch")), this)),
+      print_(new QPushButton(formText(20000, QStringLiteral("Drucken (mit Vorschau)")), this)) {
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Info") : caption);
     ok_->setObjectName(QStringLiteral("PSHOK"));
     cancel_->setObjectName(QStringLiteral("PSHCANCEL"));

@@ -6,17 +6,11 @@
 #include <algorithm>
 
 #include "foundation/texts.h"
+#include "ui/form_texts.h"
 #include "ui/geometry.h"
 #include "ui/window_snapping.h"
 
 namespace vs {
-
-namespace {
-// A numbered text, or the form's own wording when the language has none.
-QString textOr(int number, const QString& fallback) {
-    return currentTexts().contains(number) ? pdbTxt(number) : fallback;
-}
-}  // namespace
 
 QString getOneValue(QWidget* owner, const QString& label, const QString& initial,
                     const QString& caption, bool mandatory, const QString& picture,
@@ -38,9 +32,9 @@ QString getOneValue(QWidget* owner, const QString& label, const QString& initial
 DlgOneValue::DlgOneValue(QWidget* owner)
     : QDialog(owner),
       entry_(new QLineEdit(this)),
-      cancel_(new QPushButton(textOr(10076, QStringLiteral("Abbrechen")), this)),
+      cancel_(new QPushButton(formText(10076, QStringLiteral("Abbrechen")), this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
-      label_(new QLabel(textOr(20002, QStringLiteral("Bitte geben Sie einen Wert ein:")), this)),
+      label_(new QLabel(formText(20002, QStringLiteral("Bitte geben Sie einen Wert ein:")), this)),
       passwordEntry_(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("Dialog Caption"));
     // The form "dlgOneValue_VO", 332 x 68 dialog units; the edit and the buttons are at
