@@ -18,6 +18,7 @@
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "geo/elevation.h"
+#include "online/http.h"
 #include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
 
@@ -414,6 +415,7 @@ void Config::publishCoreSettings() const {
     ElevationSettings& elevation = elevationSettings();
     elevation.elevationByCgiar = elevationByCgiar;
     elevation.autoHgtDownload = autoHgtDownload;
+    setProxySettings({proxyUrl, proxyPort, proxyUserName, proxyUserPassword});
 }
 
 void setConfigVersionText(const QString& version) {

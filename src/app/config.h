@@ -195,8 +195,8 @@ public:
     void loadSecrets();
     // A deep copy that keeps the passwords (the settings dialog edits one).
     std::shared_ptr<Config> copy() const;
-    // Copies the settings that lower layers read into coreSettings() and
-    // elevationSettings(); setCurrentConfig() does it for the current object.
+    // Copies the settings that lower layers read into coreSettings(), elevationSettings()
+    // and the HTTP entry's proxy; setCurrentConfig() does it for the current object.
     void publishCoreSettings() const;
 
 private:
