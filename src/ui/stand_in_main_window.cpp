@@ -3,10 +3,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "ui/window_manager.h"
+
 namespace vs {
 
 StandInMainWindow::StandInMainWindow() {
     setObjectName(QStringLiteral("SHELL"));
+    // The registry of open dialogs, docking and snapping of tool windows.
+    new WindowManager(this);
 }
 
 void StandInMainWindow::adjustSize() {

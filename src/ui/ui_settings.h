@@ -69,7 +69,7 @@ public:
         return true;
     }
 
-    bool magnetic = true;
+    bool magnetic = false;
     QList<ScreenLayouts> screenLayouts;
     QVariantList answers;
     QString igcFolder;
