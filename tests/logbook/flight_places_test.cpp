@@ -19,6 +19,7 @@
 #include "places/location_list.h"
 #include "places/places_settings.h"
 #include "tracks/barogram.h"
+#include "tracks/flight_analysis.h"
 #include "tracks/raw_flight.h"
 #include "tracks/raw_flight_from_igc.h"
 #include "test_support.h"
@@ -72,6 +73,8 @@ protected:
         savedTexts = currentTexts();
         ASSERT_TRUE(loadLanguage("ENG"));
         registerLogbookClasses();
+        // No terrain: reading a track must not reach for elevation tiles (or warn about them).
+        setTerrainFunction([](double, double) { return 9999; });
         list = LocationList::create();
         list->locations = {place("Brauneck", "Lenggries", kLat, kLon, "D"),
                            place("Sylvenstein", "Lenggries", kLat - 10000, kLon)};
@@ -97,6 +100,7 @@ protected:
         placesSettings().geoNamesHost = savedHost;
         setCountryCodeTable({});
         setCurrentTexts(savedTexts);
+        setTerrainFunction({});
     }
 
     test::TempProgramFolder program;
