@@ -18,6 +18,7 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "tracks/barogram.h"
+#include "tracks/igc_records.h"
 #include "tracks/tracks_classes.h"
 #include "tracks/xc_settings.h"
 
@@ -25,10 +26,8 @@ namespace vs {
 
 namespace {
 
-// As the IGC reader: the shortest B record it takes, and the fall of the clock that means
-// the fixes have passed midnight UTC.
+// As the IGC reader: the shortest B record it takes.
 constexpr qsizetype kMinBRecordLength = 35;
-constexpr int kMidnightJump = 12 * 3600;
 
 // Characters of a text or bytes of a file: B records are ASCII either way.
 int code(QChar c) {
@@ -92,26 +91,21 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid) {
     valid.reserve(out.fixes.capacity());
     bool carriesGps = false;
     bool anyValid = false;
-    int dayOffset = 0;
-    int last = 0;
+    IgcFixClock clock;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= all.size(); ++i) {
         if (i < all.size() && code(all[i]) != '\r' && code(all[i]) != '\n') continue;
         const View line = all.sliced(start, i - start);
         start = i + 1;
         if (line.size() < kMinBRecordLength || code(line[0]) != 'B') continue;
-        int t = fixSecondsOfDay(line);
-        if (t < 0) continue;
-        const bool any = !out.fixes.empty();
-        // Once only, as the IGC reader: more days would run the times past an int.
-        if (any && dayOffset == 0 && t < last - kMidnightJump) dayOffset = 86400;
-        t += dayOffset;
-        if (any && t <= last) continue;
-        last = t;
+        const int secondsOfDay = fixSecondsOfDay(line);
+        if (secondsOfDay < 0) continue;
+        const std::optional<int> t = clock.step(secondsOfDay);
+        if (!t) continue;
 
         const qint64 gps = leadingInteger(line, 30, 5);
         if (gps > 0) carriesGps = true;
-        out.fixes.push_back({t, igcDegrees(line, 7, 7, 'N'), igcDegrees(line, 15, 8, 'E')});
+        out.fixes.push_back({*t, igcDegrees(line, 7, 7, 'N'), igcDegrees(line, 15, 8, 'E')});
         const bool ok = code(line[24]) == 'A' && !(carriesGps && gps == 0);
         valid.push_back(ok);
         anyValid = anyValid || ok;

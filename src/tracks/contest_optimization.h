@@ -32,8 +32,8 @@ struct ContestFixes {
 };
 
 // The fixes the optimiser scores: the B records as the barogram's IGC reader takes them
-// (35 characters at least, a time of day, times rising, a clock falling back by half a day
-// counted into the next day, once), without the fixes the barogram does not use: those the logger
+// (35 characters at least, a time of day, on the time line of IgcFixClock), without the fixes
+// the barogram does not use: those the logger
 // marks invalid (unless it marks all of them), those without GPS altitude once the logger
 // gave one, those at 0/0, and, with speedCheck, those that the barogram's speed check rejects
 // (a change of ground speed above 10 m/s^2).

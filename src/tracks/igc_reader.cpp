@@ -23,8 +23,6 @@ namespace {
 
 // Minimal B record: "B", time, latitude, longitude, validity and both altitudes.
 constexpr qsizetype kMinBRecordLength = 35;
-// A clock that falls back by more than this has passed midnight UTC.
-constexpr qint64 kMidnightJump = 12 * 3600;
 // G loads outside this range are not accelerations (other data in the same field).
 constexpr double kMaxPlausibleG = 20.0;
 
@@ -285,9 +283,8 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     cPointsAsString_.clear();
 
     bool acceptedYet = false;
-    qint64 lastTime = 0;
+    IgcFixClock fixClock;
     qint64 firstTime = 0;
-    qint64 dayOffset = 0;
     bool carriesGps = false;
     bool xmpCoded = false;
     int longitudeUnits = 0;
@@ -307,18 +304,14 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
                 VS_TRACE(QStringLiteral("short B record skipped"), view.toString());
                 continue;
             }
-            qint64 t = fixSecondsOfDay(view);
-            if (t < 0) {
+            const qint64 secondsOfDay = fixSecondsOfDay(view);
+            if (secondsOfDay < 0) {
                 VS_TRACE(QStringLiteral("B record without a time skipped"), view.toString());
                 continue;
             }
-            // A clock that falls back by half a day has passed midnight UTC: the fixes
-            // after it belong to the next day. A flight passes midnight once; a day more
-            // for every fall would let a file run the times past what they can hold.
-            if (acceptedYet && dayOffset == 0 && t < lastTime - kMidnightJump) dayOffset = 86400;
-            t += dayOffset;
-            if (acceptedYet && t <= lastTime) continue;
-            lastTime = t;
+            const std::optional<int> onLine = fixClock.step(static_cast<int>(secondsOfDay));
+            if (!onLine) continue;
+            const qint64 t = *onLine;
 
             const QStringView v = view;
             qint64 breite = leadingInteger(v.mid(7, 7));

@@ -151,6 +151,28 @@ const ClassInfo& GarminTrackPoint::staticClassInfo() {
     return info;
 }
 
+std::optional<int> IgcFixClock::step(int secondsOfDay) {
+    constexpr int kDay = 86400;
+    if (!started_) {
+        started_ = true;
+        last_ = secondsOfDay;
+        return last_;
+    }
+    const int lastOfDay = last_ - day_;
+    if (day_ == 0 && secondsOfDay < lastOfDay) {
+        if (secondsOfDay + kDay - lastOfDay > kMidnightGap) return std::nullopt;
+        day_ = kDay;
+    } else if (day_ != 0 && secondsOfDay > lastOfDay &&
+               lastOfDay + kDay - secondsOfDay <= kMidnightGap) {
+        // Shortly before midnight while the clock stands shortly after it: an earlier record.
+        return std::nullopt;
+    }
+    const int t = secondsOfDay + day_;
+    if (t <= last_) return std::nullopt;
+    last_ = t;
+    return t;
+}
+
 GarminTrackPointPtr igcRecord2GarminTrackPoint(const QString& record, const QDate& date) {
     auto point = std::make_shared<GarminTrackPoint>();
     point->trackDate = date;

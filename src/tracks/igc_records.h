@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "persistence/persistent.h"
 
@@ -56,6 +57,24 @@ qint32 bRecordAltiGps(const QString& record);        // characters 31-35
 qint32 bRecordAltiBaro(const QString& record);       // characters 26-30
 qint32 bRecordAlti(const QString& record);           // GPS altitude, or pressure when 0
 bool bRecordValid(const QString& record);            // character 25 is "A"
+
+// The time line of a track's B records, which carry only the time of day: a fix's time counts
+// in seconds from 00:00 UTC of the first fix's day. A flight passes midnight UTC once, and only
+// where the clock falls from shortly before 24:00 to shortly after 00:00 (kMidnightGap at most
+// between the two fixes); any other record that goes back in time (a stray time stamp, a
+// record of before midnight among those after it) or repeats the last time is dropped.
+class IgcFixClock {
+public:
+    static constexpr int kMidnightGap = 3600;
+    // The time of the next record (seconds of day, 0 to 86399) on the line; nothing when the
+    // record is dropped.
+    std::optional<int> step(int secondsOfDay);
+
+private:
+    bool started_ = false;
+    int last_ = 0;  // on the line
+    int day_ = 0;   // 0, or 86400 once midnight has passed
+};
 
 // A new track point of the B record, dated with the date.
 GarminTrackPointPtr igcRecord2GarminTrackPoint(const QString& record, const QDate& date);

@@ -123,6 +123,32 @@ TEST_F(ContestOptimizationTest, TheClockPassesMidnightOnce) {
     EXPECT_EQ(f.fixes[3].time, 169201);
 }
 
+// The fixes' times follow the IGC reader's time line: a stray time stamp in the afternoon and
+// a record of before midnight among those after it are dropped; the fixes after them stay.
+TEST_F(ContestOptimizationTest, StrayTimeStampsAreDroppedAsTheBarogramDropsThem) {
+    std::vector<Fix> afternoon = steadyTrack(600, 14 * 3600);
+    afternoon.insert(afternoon.begin() + 300, {0, 46.02, 8.0});
+    const ContestFixes a = contestFixes(igcText(afternoon), false);
+    ASSERT_EQ(a.fixes.size(), 600u);
+    EXPECT_EQ(a.fixes.back().time, 14 * 3600 + 599);
+
+    std::vector<Fix> night = steadyTrack(600, 23 * 3600 + 55 * 60);  // to 00:04:59
+    night.insert(night.begin() + 321, {86396, 46.02, 8.0});          // after 00:00:20
+    const ContestFixes b = contestFixes(igcText(night), false);
+    ASSERT_EQ(b.fixes.size(), 600u);
+    EXPECT_EQ(b.fixes.back().time, 86400 + 299);
+}
+
+TEST_F(ContestOptimizationTest, SharedFlightAcrossMidnightKeepsEveryFix) {
+    const QString path = QStringLiteral(VS_SHARED_DATA "/igc/new_zealand.igc");
+    if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
+    const ContestFixes f = contestFixes(file2String(path), false);
+    EXPECT_EQ(f.bRecords, 5367);
+    ASSERT_FALSE(f.fixes.empty());
+    EXPECT_EQ(f.fixes.front().time, 23 * 3600 + 48 * 60 + 8);
+    EXPECT_EQ(f.fixes.back().time, 86400 + 4 * 3600 + 8 * 60 + 30);  // 04:08:30 the next day
+}
+
 TEST_F(ContestOptimizationTest, LeavesOutAJumpOfThePosition) {
     std::vector<Fix> t = steadyTrack(60);
     t[30].lon += 0.05;  // about 4 km east for one second

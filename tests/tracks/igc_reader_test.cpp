@@ -333,8 +333,41 @@ TEST_F(IgcReaderTest, TheClockPassesMidnightOnce) {
                              i % 2 ? QStringLiteral("00:00:00") : QStringLiteral("23:59:59"),
                              QStringLiteral("A"), 800);
     auto baro = read(falls.join(QStringLiteral("\r\n")));
-    EXPECT_EQ(baro->acceptedFixes(), 3);
+    EXPECT_EQ(baro->acceptedFixes(), 2);  // 23:59:59 after 00:00:00 is the day before
     EXPECT_NO_THROW(baro->dauer());
+}
+
+// A record stamped 00:00:00 or 01:30:00 in an afternoon flight is a stray: it is dropped, and
+// the fixes after it keep their times.
+TEST_F(IgcReaderTest, AStrayTimeStampIsNoMidnight) {
+    KeepAllPoints keep;
+    for (const char* stray : {"00:00:00", "01:30:00"}) {
+        SCOPED_TRACE(stray);
+        QStringList lines{QStringLiteral("HFDTE010203")};
+        lines << flightFixes(14 * 3600, 3600);  // 14:00:00 to 14:59:59
+        lines.insert(1800, makeBRecord(47.2, 11.4, 840, QLatin1String(stray), QStringLiteral("A"),
+                                       800));
+        auto baro = read(lines.join(QStringLiteral("\r\n")));
+        EXPECT_EQ(baro->acceptedFixes(), 3600);
+        ASSERT_GT(baro->size(), 1);
+        EXPECT_EQ(baro->pointList().last().seconds, 3599);
+        EXPECT_EQ(baro->timeStartUtc(), QLatin1String("14:00:00"));
+    }
+}
+
+// In a flight across midnight a record stamped shortly before midnight among those after it
+// is dropped, not taken for the next evening: the fixes after it stay.
+TEST_F(IgcReaderTest, AFixOfBeforeMidnightAmongThoseAfterIt) {
+    KeepAllPoints keep;
+    QStringList lines{QStringLiteral("HFDTE010203")};
+    lines << flightFixes(23 * 3600 + 50 * 60, 2400);  // 23:50:00 to 00:29:59
+    // After the fix of 00:00:20 (line 1 + 620).
+    lines.insert(622, makeBRecord(47.2, 11.4, 840, QStringLiteral("23:59:56"), QStringLiteral("A"),
+                                  800));
+    auto baro = read(lines.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(baro->acceptedFixes(), 2400);
+    ASSERT_GT(baro->size(), 1);
+    EXPECT_EQ(baro->pointList().last().seconds, 2399);
 }
 
 TEST_F(IgcReaderTest, GnssDropoutMarksFixesInvalid) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vs {
 namespace {
@@ -167,6 +168,37 @@ TEST(IgcRecordsTest, DateCharactersOfShortFileNames) {
         EXPECT_EQ(date2Igc(c.date), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(date2Igc(QDate()), QString());
+}
+
+// The time line of the fixes: -1 in the expectations is a dropped record.
+TEST(IgcRecordsTest, FixClockPassesMidnightOnlyAcrossIt) {
+    const int h = 3600;
+    const struct {
+        const char* why;
+        std::vector<int> times;  // seconds of day
+        std::vector<int> line;
+    } cases[] = {
+        {"rising", {10 * h, 10 * h + 1, 10 * h + 5}, {10 * h, 10 * h + 1, 10 * h + 5}},
+        {"a repeat and a step back", {10 * h, 10 * h, 10 * h - 60, 10 * h + 1},
+         {10 * h, -1, -1, 10 * h + 1}},
+        {"across midnight", {86398, 86399, 0, 1}, {86398, 86399, 86400, 86401}},
+        {"across midnight with a gap of an hour", {23 * h + 1800, 1799}, {23 * h + 1800, 88199}},
+        {"a gap of more than an hour is no midnight", {23 * h, 1}, {23 * h, -1}},
+        {"00:00:00 in an afternoon flight", {14 * h, 0, 14 * h + 1}, {14 * h, -1, 14 * h + 1}},
+        {"01:30:00 in an afternoon flight", {14 * h, 5400, 14 * h + 1}, {14 * h, -1, 14 * h + 1}},
+        {"a fix of before midnight after it",
+         {23 * h + 50 * 60, 86399, 20, 86396, 21},
+         {23 * h + 50 * 60, 86399, 86420, -1, 86421}},
+        {"midnight once", {86399, 0, 86399, 0, 1}, {86399, 86400, -1, -1, 86401}},
+        {"a first fix at 00:00:00", {0, 1}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        IgcFixClock clock;
+        std::vector<int> line;
+        for (int t : c.times) line.push_back(clock.step(t).value_or(-1));
+        EXPECT_EQ(line, c.line);
+    }
 }
 
 }  // namespace
