@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -10,6 +13,9 @@
 #include "foundation/texts.h"
 #include "foundation/whole_file.h"
 #include "test_support.h"
+#include "ui/choice_dialog.h"
+#include "ui/one_value_dialog.h"
+#include "ui/progress_dialog.h"
 #include "ui/qt_ui_services.h"
 
 namespace vs {
@@ -71,6 +77,54 @@ TEST(QtUiServicesTest, BoxesAnswerTheButtonPressed) {
                                           mb::kIdYes, &ticked),
               mb::kIdYes);
     EXPECT_TRUE(ticked);
+}
+
+template <class D>
+D* visible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+TEST(QtUiServicesTest, ChoicesValuesAndProgressUseTheProgramsDialogs) {
+    QtUiServices services;
+    QTimer::singleShot(0, [] {
+        auto* d = visible<DlgAuswahl>();
+        ASSERT_NE(d, nullptr);
+        d->group()->button(2)->click();
+        d->okButton()->click();
+    });
+    EXPECT_EQ(services.choose(QStringLiteral("Format"), {QStringLiteral("a"), QStringLiteral("b")}, 1), 2);
+
+    QTimer::singleShot(0, [] {
+        auto* d = visible<DlgOneValue>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->entry()->text(), QStringLiteral("alt"));
+        d->entry()->setText(QStringLiteral("neu"));
+        d->pshOk();
+    });
+    EXPECT_EQ(services.askText(QStringLiteral("c"), QStringLiteral("Name:"), QStringLiteral("alt")),
+              std::optional<QString>(QStringLiteral("neu")));
+    QTimer::singleShot(0, [] { visible<DlgOneValue>()->pshCancel(); });
+    EXPECT_FALSE(services.askText(QStringLiteral("c"), QStringLiteral("Name:"), QString()).has_value());
+
+    {
+        std::unique_ptr<Progress> p = services.startProgress({QStringLiteral("Import"), {QStringLiteral("x")}, 10});
+        DlgProcess* d = visible<DlgProcess>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->percent());
+        p->update(QStringLiteral("Flug 1"));
+        EXPECT_EQ(d->percentText(), QStringLiteral(" 10 %\nFlug 1"));
+        p->advance(4);
+        EXPECT_EQ(d->barPosition(), 50);
+        p->end();
+        EXPECT_FALSE(d->isVisible());
+    }
+    std::unique_ptr<Progress> unknown = services.startProgress({QStringLiteral("Start"), {}, 0});
+    DlgProcess* d = visible<DlgProcess>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->percent());
+    EXPECT_TRUE(d->progressBar()->isVisible());
 }
 
 }  // namespace
