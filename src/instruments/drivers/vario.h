@@ -231,6 +231,7 @@ protected:
     virtual bool writeOneWaypoint(const UploadPlace& place);
     virtual bool writeOnePrxWaypoint(const UploadPlace& place);
     virtual bool writeOneAirspace(const UploadPlace& airspace);
+    bool writeOnePlace(const UploadPlace& place, const QByteArray& sentence);
     // One port write of the upload, checked.
     bool uploadWrite(const QByteArray& text, bool purgeFirst, bool third = true);
     // Purges the port and drops what it still reports, bounded like completePendingReads().

@@ -45,20 +45,21 @@ void Vario::reportWriteFailure() {
     setCommControlText(pdbTxt2(14491, modelCaption(), error) + kCrLf2 + defaultWptText());
 }
 
-bool Vario::writeOneWaypoint(const UploadPlace& place) {
+// One place sentence with its progress text and pause.
+bool Vario::writeOnePlace(const UploadPlace& place, const QByteArray& sentence) {
     setCommControlText(pdbTxt(14414) + kCrLf2 + place.asString());
-    const bool ok = uploadWrite(location2WaypointSequence(place), false, true);
+    const bool ok = uploadWrite(sentence, false, true);
     instrumentClock().processEvents();
     instrumentClock().sleep(2 * sentenceDelay());
     return ok;
 }
 
+bool Vario::writeOneWaypoint(const UploadPlace& place) {
+    return writeOnePlace(place, location2WaypointSequence(place));
+}
+
 bool Vario::writeOnePrxWaypoint(const UploadPlace& place) {
-    setCommControlText(pdbTxt(14414) + kCrLf2 + place.asString());
-    const bool ok = uploadWrite(location2PrxWaypointSequence(place), false, true);
-    instrumentClock().processEvents();
-    instrumentClock().sleep(2 * sentenceDelay());
-    return ok;
+    return writeOnePlace(place, location2PrxWaypointSequence(place));
 }
 
 bool Vario::writeOneAirspace(const UploadPlace& airspace) {

@@ -29,6 +29,8 @@ SerialAbstract::SerialAbstract(SerialMle* windowToNotify) : pWindowToNotify_(win
 
 SerialAbstract::~SerialAbstract() = default;
 
+SerialMle* SerialAbstract::windowToNotify() const { return pWindowToNotify_.data(); }
+
 void SerialAbstract::setWindowToNotify(SerialMle* window) { pWindowToNotify_ = window; }
 
 bool SerialAbstract::open(const QString&, const SerialParameters*, const TimeoutValueSet*,

@@ -133,7 +133,7 @@ public:
     quint32 setWriteTimeoutConstant(quint32 v) { return timeouts_.writeTimeoutConstant = v; }
     const CommTimeouts& timeouts() const { return timeouts_; }
 
-    SerialMle* windowToNotify() const { return pWindowToNotify_.data(); }
+    SerialMle* windowToNotify() const;
     void setWindowToNotify(SerialMle* window);
     bool eventsEnabled() const { return lEventsEnabled_.load(); }
 

@@ -133,6 +133,13 @@ std::optional<QString> SerialParameters::asString() const {
     return s;
 }
 
+std::optional<QVariantList> SerialParameters::serialize() const {
+    QVariantList entries;
+    for (const FieldInfo* f : classInfo().allFields())
+        entries.append(QVariant(QVariantList{f->name, f->get(*this)}));
+    return entries;
+}
+
 bool SerialParameters::saveToFile(const QString& path) {
     registerTransportClasses();
     return objectToXmlSerializedFile(selfPtr(), path, true, false, false, 1, false, true);

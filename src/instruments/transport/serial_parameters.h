@@ -97,6 +97,10 @@ public:
     std::optional<QString> asString() const override;
     QString traceText() const { return *asString(); }
 
+    // Every field is stored, zeros too: a missing field reads back as its default, so a
+    // zero left out would not come back.
+    std::optional<QVariantList> serialize() const override;
+
     // Writes the record as its object file (temporary file renamed into place).
     bool saveToFile(const QString& path);
 
