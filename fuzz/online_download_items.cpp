@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& item : *items) {
         if (!item) vs::fuzz::fail("an empty item");
         const QString target = item->localPath();
-        if (!target.isEmpty() && (!target.startsWith(scratch) || target.contains(QStringLiteral("/../"))))
+        if (!target.isEmpty() &&
+            (!target.startsWith(scratch) || target.contains(QStringLiteral("/../"))))
             vs::fuzz::fail("a target outside the program's folders");
         const QString address = item->address();
-        if (!address.isEmpty() && !address.startsWith(QStringLiteral("https://dl.example/downloads/")))
+        if (!address.isEmpty() &&
+            !address.startsWith(QStringLiteral("https://dl.example/downloads/")))
             vs::fuzz::fail("an address off the download service");
         (void)item->requestDownload();
     }

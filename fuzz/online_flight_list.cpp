@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (row.size() != 10) vs::fuzz::fail("a reference row without ten values");
         const QString number = vs::entkrypt(row[9].toString(), vs::referenceKey());
         bool digits = !number.isEmpty();
-        for (const QChar c : number) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        for (const QChar c : number)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (!digits) vs::fuzz::fail("a row whose id is no flight number");
         if (row[5].toInt() < 0) vs::fuzz::fail("negative minutes");
         if (row[3].toString() != QStringLiteral("?")) vs::fuzz::fail("landing place made up");

@@ -76,18 +76,17 @@ QString plainFileName(const QString& name) {
 
 // The named character references of Latin-1, for the codes 160 to 255 in order.
 const char* const kLatin1Entities[] = {
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-    "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-    "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
-    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",
+    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn",
+    "sup2",   "sup3",   "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",
+    "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde",
+    "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave",
+    "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde",
+    "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",
+    "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",
+    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
+    "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
 };
 
 QString namedEntity(const QString& name) {
@@ -140,11 +139,13 @@ QString plainText(const QString& markup) {
     out.reserve(markup.size());
     bool inTag = false;
     for (const QChar c : markup) {
-        if (c == QLatin1Char('<')) inTag = true;
+        if (c == QLatin1Char('<'))
+            inTag = true;
         else if (c == QLatin1Char('>') && inTag) {
             inTag = false;
             out += QLatin1Char(' ');
-        } else if (!inTag) out += c;
+        } else if (!inTag)
+            out += c;
     }
     return decodeEntities(out).simplified();
 }
@@ -165,7 +166,8 @@ QList<Cell> cellsOf(const QString& row) {
         if (close < 0) break;
         qsizetype end = row.indexOf(QStringLiteral("</td"), close, Qt::CaseInsensitive);
         const qsizetype nextOpen = row.indexOf(QStringLiteral("<td"), close, Qt::CaseInsensitive);
-        if (end < 0 || (nextOpen >= 0 && nextOpen < end)) end = nextOpen < 0 ? row.size() : nextOpen;
+        if (end < 0 || (nextOpen >= 0 && nextOpen < end))
+            end = nextOpen < 0 ? row.size() : nextOpen;
         Cell cell;
         cell.attributes = row.mid(open + 3, close - open - 3);
         cell.inner = row.mid(close + 1, end - close - 1);
@@ -199,7 +201,8 @@ QDate dateIn(const QString& text) {
 double numberIn(const QString& text) {
     static const QRegularExpression re(QStringLiteral("(\\d{1,9}(?:[.,]\\d{1,9})?)"));
     const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() : 0.0;
+    return m.hasMatch() ? m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()
+                        : 0.0;
 }
 
 QString contestSymbol(const QString& markup) {
@@ -252,8 +255,9 @@ QString dhvIgcDownloadUrl(const QString& flightNumber) {
     for (const QChar c : flightNumber)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {};
     const QByteArray check =
-        QCryptographicHash::hash((s.contestCheckPrefix + flightNumber + s.contestCheckSuffix).toUtf8(),
-                                 QCryptographicHash::Md5)
+        QCryptographicHash::hash(
+            (s.contestCheckPrefix + flightNumber + s.contestCheckSuffix).toUtf8(),
+            QCryptographicHash::Md5)
             .toHex();
     QUrl url;
     url.setScheme(server.scheme);
@@ -330,7 +334,9 @@ QList<QVariantList> parseDhvFlightList(const QString& page) {
                 if (d.hasMatch()) {
                     const int hours = d.captured(1).toInt();
                     minutes = hours * 60 + d.captured(2).toInt();
-                    dauer = QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(d.captured(2));
+                    dauer = QStringLiteral("%1:%2")
+                                .arg(hours, 2, 10, QLatin1Char('0'))
+                                .arg(d.captured(2));
                 }
             }
             if (cell.attributes.contains(QStringLiteral("distance"), Qt::CaseInsensitive))
@@ -341,8 +347,10 @@ QList<QVariantList> parseDhvFlightList(const QString& page) {
             }
         }
         // Rows of one day after the first show no date.
-        if (date.isValid()) lastDate = date;
-        else date = lastDate;
+        if (date.isValid())
+            lastDate = date;
+        else
+            date = lastDate;
 
         rows << QVariantList{date,
                              classText(row, QStringLiteral("pilotLink")),
@@ -361,7 +369,8 @@ QList<QVariantList> parseDhvFlightList(const QString& page) {
 QList<QVariantList> getDhvFlightSelectionAsArray(const QString& address) {
     VS_SCOPE("GETDHVFLIGHTSELECTIONASARRAY");
     if (!isDhvFlightListUrl(address)) {
-        VS_TRACE(QStringLiteral("not a flight list of the contest server: ") + maskSecrets(address));
+        VS_TRACE(QStringLiteral("not a flight list of the contest server: ") +
+                 maskSecrets(address));
         return {};
     }
     ProgressSpec spec;

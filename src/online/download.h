@@ -38,10 +38,10 @@ class Download : public SerializableBusinessObject {
 public:
     VS_PERSISTENT(Download)
 
-    QString fullUrl;      // FULLURL
-    QString localFile;    // LOCALFILE
-    QString description;  // DESCRIPTION
-    QString version;      // VERSION
+    QString fullUrl;         // FULLURL
+    QString localFile;       // LOCALFILE
+    QString description;     // DESCRIPTION
+    QString version;         // VERSION
     bool optional = false;   // OPTIONAL
     bool suggested = false;  // SUGGESTED
     // FORCETIMESTAMP: "yyyyMMddhhmmss" of the service's copy; a fetched file gets it as its

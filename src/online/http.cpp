@@ -194,8 +194,8 @@ HttpReply HttpClient::perform(const HttpRequest& request,
     } else if (writeFailed) {
         result.error = QStringLiteral("the answer could not be stored");
     } else if (!refusedRedirect.isEmpty()) {
-        result.error = QStringLiteral("redirected to another host (%1): not followed")
-                           .arg(refusedRedirect);
+        result.error =
+            QStringLiteral("redirected to another host (%1): not followed").arg(refusedRedirect);
     } else if (result.status != 0 && (result.status < 200 || result.status > 299)) {
         result.error = QStringLiteral("HTTP %1 %2").arg(result.status).arg(result.reason).trimmed();
     } else if (reply->error() != QNetworkReply::NoError) {
@@ -233,8 +233,8 @@ HttpReply HttpClient::sendToFile(const HttpRequest& request, const QString& file
         reply.error = QStringLiteral("file cannot be written");
         return reply;
     }
-    reply = perform(request,
-                    [&](const QByteArray& chunk) { return out.write(chunk) == chunk.size(); });
+    reply =
+        perform(request, [&](const QByteArray& chunk) { return out.write(chunk) == chunk.size(); });
     if (reply.ok() && !out.commit()) reply.error = QStringLiteral("file cannot be written");
     if (!reply.ok()) out.cancelWriting();
     return reply;

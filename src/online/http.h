@@ -58,7 +58,7 @@ struct HttpRequest {
 struct HttpReply {
     int status = 0;   // HTTP status code; 0 when no answer arrived
     QByteArray body;  // the answer's body (also for error statuses)
-    QString reason;  // the status line's reason phrase
+    QString reason;   // the status line's reason phrase
     QString contentType;
     QString error;  // why the request failed; empty when an answer with status 2xx came
     bool ok() const { return error.isEmpty(); }

@@ -7,9 +7,9 @@ namespace vs {
 namespace {
 
 QString registryValue(const char* name) {
-    const QString value = getRegistryString(
-        HKEY_CURRENT_USER,
-        QStringLiteral("Software\\Volatiscriptor\\Online\\") + QString::fromLatin1(name));
+    const QString value =
+        getRegistryString(HKEY_CURRENT_USER, QStringLiteral("Software\\Volatiscriptor\\Online\\") +
+                                                 QString::fromLatin1(name));
     return value == QStringLiteral("NIL") ? QString() : value.trimmed();
 }
 

@@ -42,9 +42,8 @@ QString fetchAddress(const QString& serverOrAddress, const QString& path, int po
 // owner receives the transfer's progress; with a local file the body is stored there only
 // when the whole answer arrived with a success status.
 HttpReply fetchExtended(const QString& serverOrAddress, const QString& path = QString(),
-                        const QString& localFile = QString(),
-                        HttpProgressReceiver* owner = nullptr, int port = 80,
-                        const FormRequest* request = nullptr);
+                        const QString& localFile = QString(), HttpProgressReceiver* owner = nullptr,
+                        int port = 80, const FormRequest* request = nullptr);
 
 // URL2STRINGEXTENDED: the answer as text (see above); with a local file the body is also
 // stored there.

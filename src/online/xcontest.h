@@ -24,7 +24,7 @@ namespace vs {
 
 // XCONTESTFLIGHT: one flight for the upload.
 struct XContestFlight {
-    QString trackLog;  // TRACKLOG: path of the IGC file
+    QString trackLog;      // TRACKLOG: path of the IGC file
     bool isActive = true;  // IS_ACTIVE
     QString gliderCatg;    // GLIDER_CATG: category letter (xcontestCertNum2Cert)
     QString flightClass;   // FLIGHTCLASS (xcontestClassNum2Class)
@@ -35,7 +35,7 @@ struct XContestFlight {
 // The server's answer (RESULT).
 struct XContestResult {
     bool success = false;
-    int status = 0;  // HTTP status; 0 when no answer came
+    int status = 0;      // HTTP status; 0 when no answer came
     QJsonObject answer;  // the JSON object of the answer (empty when there was none)
     QString raw;         // the answer's text, or why there is none
     // ASRAWSTRING

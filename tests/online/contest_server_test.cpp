@@ -45,7 +45,8 @@ protected:
 
 TEST_F(ContestServerTest, ClipboardTextsBecomeAddressesToFetchOrNothing) {
     const QString list = QStringLiteral(
-        "https://xc.example.org/xc/modules/leonardo/index.php?name=leonardo&op=list_flights&year=2019");
+        "https://xc.example.org/xc/modules/leonardo/"
+        "index.php?name=leonardo&op=list_flights&year=2019");
     struct Case {
         QString in;
         QString out;
@@ -57,10 +58,12 @@ TEST_F(ContestServerTest, ClipboardTextsBecomeAddressesToFetchOrNothing) {
         {"https://files.example/a.igc\r\n", "https://files.example/a.igc"},
         {"https://xc.example.org/xc/modules/leonardo/index.php?name=leonardo&op=show_flight&"
          "flightID=1234567",
-         "https://igc.example.org/xc/modules/leonardo/GUI_EXT_download_igc.php?flightID=1234567&cs=" +
+         "https://igc.example.org/xc/modules/leonardo/"
+         "GUI_EXT_download_igc.php?flightID=1234567&cs=" +
              check("1234567")},
         {"http://xc.example.org/index.php?op=show_flight&flightid=", ""},
-        {"http://xc.example.org/index.php?op=show_flight&x=1", "http://xc.example.org/index.php?op=show_flight&x=1"},
+        {"http://xc.example.org/index.php?op=show_flight&x=1",
+         "http://xc.example.org/index.php?op=show_flight&x=1"},
         {list, list},
         {"httqs" + list.mid(5), ""},
         {"ftp://files.example/a.igc", ""},
@@ -121,8 +124,9 @@ TEST_F(ContestServerTest, FlightListPageGivesReferenceRows) {
     const QList<QVariantList> rows = parseDhvFlightList(fixture("flight_list.html"));
     ASSERT_EQ(rows.size(), 3);
     const QVariantList expected[] = {
-        {QDate(2019, 7, 14), QString::fromUtf8("Jörg Müller"), QStringLiteral("Brauneck & Lenggries"),
-         QStringLiteral("?"), QStringLiteral("05:42"), 342, QStringLiteral("BMPFAI"), 285.0, 142.5,
+        {QDate(2019, 7, 14), QString::fromUtf8("Jörg Müller"),
+         QStringLiteral("Brauneck & Lenggries"), QStringLiteral("?"), QStringLiteral("05:42"), 342,
+         QStringLiteral("BMPFAI"), 285.0, 142.5,
          verkrypt(QStringLiteral("1234567"), referenceKey())},
         {QDate(2019, 7, 14), QStringLiteral("Anna Huber"), QStringLiteral("Wallberg"),
          QStringLiteral("?"), QStringLiteral("00:48"), 48, QStringLiteral("BMPFST"), 27.9, 18.6,
@@ -146,7 +150,8 @@ TEST_F(ContestServerTest, MalformedPagesGiveNoMadeUpRows) {
         QStringLiteral("<tr <td class='distance'><td <td"),
         QStringLiteral("<html><body>ERROR 500</body>"),
     };
-    for (const QString& page : cases) EXPECT_TRUE(parseDhvFlightList(page).isEmpty()) << page.toStdString();
+    for (const QString& page : cases)
+        EXPECT_TRUE(parseDhvFlightList(page).isEmpty()) << page.toStdString();
 
     // A row cut short keeps what it has and invents nothing.
     const QList<QVariantList> cut = parseDhvFlightList(QStringLiteral(
@@ -168,13 +173,14 @@ TEST_F(ContestServerTest, FlightSelectionIsFetchedOnlyFromTheContestServer) {
     test::ScriptedUi ui;
     const QString list = server.url(QString::fromLatin1(kFlightListPath) + "&year=2019");
     EXPECT_EQ(getDhvFlightSelectionAsArray(list).size(), 3);
-    EXPECT_TRUE(getDhvFlightSelectionAsArray(server.url(QString::fromLatin1(kFlightListPath))).isEmpty());
+    EXPECT_TRUE(
+        getDhvFlightSelectionAsArray(server.url(QString::fromLatin1(kFlightListPath))).isEmpty());
     // Another server's page is not even asked for.
     const int asked = server.requests.size();
-    EXPECT_TRUE(getDhvFlightSelectionAsArray(
-                    QStringLiteral("http://localhost:%1").arg(server.port()) +
-                    QString::fromLatin1(kFlightListPath))
-                    .isEmpty());
+    EXPECT_TRUE(
+        getDhvFlightSelectionAsArray(QStringLiteral("http://localhost:%1").arg(server.port()) +
+                                     QString::fromLatin1(kFlightListPath))
+            .isEmpty());
     EXPECT_EQ(server.requests.size(), asked);
 }
 

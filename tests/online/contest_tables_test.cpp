@@ -42,11 +42,12 @@ TEST(ContestTables, XContestCategoriesAndClasses) {
         const char* category;
     };
     const Case cases[] = {
-        {32, 4, "A"}, {2, 3, "A"},  {64, 4, "B"}, {4, 6, "B"},  {128, 3, "C"},
-        {256, 3, "D"}, {1024, 5, "Z"}, {0, 4, ""}, {512, 4, ""}, {64, 1, ""}, {64, 2, ""},
+        {32, 4, "A"},   {2, 3, "A"}, {64, 4, "B"}, {4, 6, "B"}, {128, 3, "C"}, {256, 3, "D"},
+        {1024, 5, "Z"}, {0, 4, ""},  {512, 4, ""}, {64, 1, ""}, {64, 2, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(xcontestCertNum2Cert(c.certification, c.classCode), QString::fromLatin1(c.category))
+        EXPECT_EQ(xcontestCertNum2Cert(c.certification, c.classCode),
+                  QString::fromLatin1(c.category))
             << c.certification << "/" << c.classCode;
     EXPECT_EQ(xcontestClassNum2Class(1), QStringLiteral("FAI1"));
     EXPECT_EQ(xcontestClassNum2Class(2), QStringLiteral("FAI5"));

@@ -166,7 +166,7 @@ TEST_F(DownloadTest, NewerItemsAreOfferedOnlyWhenTheLocalCopyIsOlderOrMissing) {
         bool offered;
     };
     const Case cases[] = {
-        {"20240316", "", true},  {"20240315", "", false}, {"", "20240315120001", true},
+        {"20240316", "", true},        {"20240315", "", false}, {"", "20240315120001", true},
         {"", "20240315120000", false}, {"", "", false},
     };
     for (const Case& c : cases) {
@@ -214,8 +214,8 @@ TEST_F(DownloadTest, ItemListsReadOnlyDownloadItems) {
     newer->optional = true;
     const QString file = dataDir() + "list.xml";
     ASSERT_TRUE(arrayToXmlSerializedFile(
-        {makeObject(program), makeObject(newer), QStringLiteral("stray text")}, file, true,
-        false, false, 1, false, true));
+        {makeObject(program), makeObject(newer), QStringLiteral("stray text")}, file, true, false,
+        false, 1, false, true));
     const auto items = readDownloadItems(file2Text(file));
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 2);

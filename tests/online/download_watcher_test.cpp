@@ -22,8 +22,10 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
     }
     ~DownloadFolder() {
-        if (saved_.isNull()) qunsetenv("XDG_CONFIG_HOME");
-        else qputenv("XDG_CONFIG_HOME", saved_);
+        if (saved_.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", saved_);
     }
     QString path() const { return downloads_; }
 

@@ -119,12 +119,16 @@ struct RecordingReceiver : vs::HttpProgressReceiver {
         chunks << chunk.size();
         return stopAfter < 0 || chunks.size() < stopAfter;
     }
-    void downloadComplete(qint64 bytes, const QString& error) override { ends << std::pair{bytes, error}; }
+    void downloadComplete(qint64 bytes, const QString& error) override {
+        ends << std::pair{bytes, error};
+    }
 };
 
 TEST(HttpClient, ReceiverGetsTheSizeChunksOf2500BytesAndTheEnd) {
     LocalServer server;
-    server.handler = [](const QByteArray&) { return LocalServer::Answer{200, QByteArray(12000, 'x')}; };
+    server.handler = [](const QByteArray&) {
+        return LocalServer::Answer{200, QByteArray(12000, 'x')};
+    };
     RecordingReceiver receiver;
     vs::HttpRequest request(server.url("/file"));
     request.receiver = &receiver;
@@ -142,7 +146,9 @@ TEST(HttpClient, ReceiverThatSaysStopInterruptsTheTransfer) {
     QTemporaryDir dir;
     const QString target = dir.filePath("answer.bin");
     LocalServer server;
-    server.handler = [](const QByteArray&) { return LocalServer::Answer{200, QByteArray(12000, 'x')}; };
+    server.handler = [](const QByteArray&) {
+        return LocalServer::Answer{200, QByteArray(12000, 'x')};
+    };
     RecordingReceiver receiver;
     receiver.stopAfter = 2;
     vs::HttpRequest request(server.url("/file"));
@@ -201,8 +207,7 @@ TEST(HttpClient, RedirectsStayOnTheHost) {
     LocalServer server;
     const QString foreign = other.url("/x").replace("127.0.0.1", "localhost");
     server.handler = [&](const QByteArray& target) {
-        if (target == "/moved")
-            return LocalServer::Answer{302, {}, false, {"Location: /here"}};
+        if (target == "/moved") return LocalServer::Answer{302, {}, false, {"Location: /here"}};
         if (target == "/away")
             return LocalServer::Answer{302, {}, false, {"Location: " + foreign.toLatin1()}};
         return LocalServer::Answer{200, "here"};

@@ -62,14 +62,14 @@ TEST(UrlFetch, AnswersBodyErrorTextOrNothing) {
 
 TEST(UrlFetch, FormPostSendsThePairsAsGiven) {
     LocalServer server;
-    server.handler = [](const QByteArray&) { return LocalServer::Answer{200, "<html><body>ok</body></html>"}; };
-    const vs::FormRequest form{
-        QStringLiteral("/xc/modules/leonardo/flight_submit.php"),
-        {{QStringLiteral("OLCvnolc"), QStringLiteral("Anna%20Maria")},
-         {QStringLiteral("comments"), QStringLiteral("sp&auml;t")},
-         {QStringLiteral("pass"), QStringLiteral("se%26cret")}}};
-    const QString answer =
-        vs::url2StringExtended(server.url("/"), {}, {}, nullptr, 443, &form);
+    server.handler = [](const QByteArray&) {
+        return LocalServer::Answer{200, "<html><body>ok</body></html>"};
+    };
+    const vs::FormRequest form{QStringLiteral("/xc/modules/leonardo/flight_submit.php"),
+                               {{QStringLiteral("OLCvnolc"), QStringLiteral("Anna%20Maria")},
+                                {QStringLiteral("comments"), QStringLiteral("sp&auml;t")},
+                                {QStringLiteral("pass"), QStringLiteral("se%26cret")}}};
+    const QString answer = vs::url2StringExtended(server.url("/"), {}, {}, nullptr, 443, &form);
     EXPECT_EQ(answer, QStringLiteral("<html><body>ok</body></html>"));
     ASSERT_EQ(server.requests.size(), 1);
     const auto& r = server.requests[0];
@@ -89,8 +89,8 @@ TEST(UrlFetch, LocalFileTakesTheBodyOnlyWhenComplete) {
     };
     const QString host = server.url("").mid(7);  // "127.0.0.1:port"
     const QString text = vs::url2StringExtended(host.section(':', 0, 0),
-                                                QStringLiteral("/export/dump/cities1000.zip"),
-                                                file, nullptr, host.section(':', 1).toInt());
+                                                QStringLiteral("/export/dump/cities1000.zip"), file,
+                                                nullptr, host.section(':', 1).toInt());
     EXPECT_EQ(text, QStringLiteral("PK\x03\x04zip"));
     QFile stored(file);
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));

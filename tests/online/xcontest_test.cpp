@@ -39,7 +39,8 @@ protected:
 
 TEST_F(XContestTest, UploadPostsTheFormAndReadsASuccess) {
     server_.handler = [](const QByteArray&) {
-        return LocalServer::Answer{200, R"({"flight":{"id":4711,"url":"https://x.example/f/4711"}})"};
+        return LocalServer::Answer{200,
+                                   R"({"flight":{"id":4711,"url":"https://x.example/f/4711"}})"};
     };
     QStringList trace;
     setTraceSink([&](const QString& line) { trace << line; });
