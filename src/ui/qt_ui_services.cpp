@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <climits>
 
 #include "foundation/texts.h"
+#include "ui/form_texts.h"
 #include "ui/choice_dialog.h"
 #include "ui/one_value_dialog.h"
 #include "ui/persistent_box.h"
@@ -35,6 +37,9 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(defaultCode == mb::kIdNo ? QMessageBox::No : QMessageBox::Yes);
+        // In the program's language, whatever translations Qt has installed.
+        box.button(QMessageBox::Yes)->setText(formText(92805, box.button(QMessageBox::Yes)->text()));
+        box.button(QMessageBox::No)->setText(formText(92806, box.button(QMessageBox::No)->text()));
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }

@@ -30,6 +30,7 @@
 #include "ui/owner_draw_list.h"
 #include "ui/persistent_box.h"
 #include "ui/progress_dialog.h"
+#include "ui/qt_ui_services.h"
 #include "ui/small_controls.h"
 #include "ui/status_bar.h"
 #include "ui/time_edit.h"
@@ -127,14 +128,21 @@ TEST_F(ScreenshotTest, MessageWindows) {
     fixed.setText(QStringLiteral("Jahr   Flüge   Stunden\n2022      41     38:20\n2023      57     61:05\n"));
     shoot(&fixed, QStringLiteral("fixed-font"));
 
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Orte"), QStringLiteral("Orte importieren?"),
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setCheckBox(new QCheckBox(pdbTxt(90001)));
-    QTimer::singleShot(0, &box, [&] {
-        test::grabToPng(&box, dir.path(), QStringLiteral("persistent-box"));
-        box.done(QMessageBox::No);
+    // The suppressible question as the program shows it.
+    QtUiServices services;
+    QTimer::singleShot(0, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            test::grabToPng(box, dir.path(), QStringLiteral("persistent-box"));
+            expectTidy(box, QStringLiteral("persistent-box"));
+            box->button(QMessageBox::No)->click();
+        }
     });
-    box.exec();
+    bool ticked = false;
+    EXPECT_EQ(services.messageBoxWithTick(QStringLiteral("Orte importieren?"), QStringLiteral("Orte"),
+                                          mb::kYesNo | mb::kIconQuestion, mb::kIdYes, &ticked),
+              mb::kIdNo);
 }
 
 TEST_F(ScreenshotTest, HtmlWindow) {
