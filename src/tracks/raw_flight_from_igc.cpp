@@ -108,6 +108,8 @@ bool RawFlightFromIgc::reread(const QString& text, const QString& fileName, cons
         const auto onAxis = [&](const QString& utc) {
             return utc.isEmpty() ? QString() : Barogram::axisText(baro->axisSecondsOfUtc(utc));
         };
+        // Thermals of the whole track found by the first analysis would stay otherwise.
+        baro->setOutdated(true);
         baro->analyze(onAxis(utcStart), onAxis(utcLand), true, -1);
         if (baro->size() <= 0) return false;
     }

@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "tracks/igc_reader.h"
 #include "tracks/igc_records.h"
+#include "tracks/thermal.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/tracks_classes.h"
 
@@ -206,6 +207,39 @@ TEST_F(RawFlightFromIgcTest, TheFlightsUtcTimesLimitTheAnalysis) {
     EXPECT_EQ(limited->timeStartUtc(), QStringLiteral("10:03:00"));
     EXPECT_EQ(limited->timeLandUtc(), QStringLiteral("10:10:00"));
     EXPECT_LT(limited->maxA1(), whole->maxA1());
+}
+
+// Every point handed to the thermal step becomes a thermal starting at its seconds: the
+// thermals kept show which points fed the detection.
+class EveryPointAThermal : public ThermalSearch {
+public:
+    bool wanted() const override { return true; }
+    std::shared_ptr<SerializableBusinessObject> processFlightPoint(const StrucPoint& p) override {
+        auto thermal = Thermal::create();
+        thermal->start = p.seconds;
+        return thermal;
+    }
+    void finalize(SerializableBusinessObject&) override {}
+};
+
+TEST_F(RawFlightFromIgcTest, OnlyPointsWithinTheFlightsUtcTimesFeedTheThermals) {
+    setThermalSearchFactory([] { return std::make_unique<EveryPointAThermal>(); });
+    auto r = RawFlightFromIgc::create();
+    ASSERT_TRUE(r->rereadFromIgcText(syntheticIgc(), 0, false, false, QStringLiteral("10:03:00"),
+                                     QStringLiteral("10:10:00"), true));
+    setThermalSearchFactory({});
+    const std::shared_ptr<Barogram> baro = r->baro();
+    ASSERT_TRUE(baro);
+    const qint32 from = baro->axisSecondsOfUtc(QStringLiteral("10:03:00"));
+    const qint32 to = baro->axisSecondsOfUtc(QStringLiteral("10:10:00"));
+    ASSERT_FALSE(baro->thermals().isEmpty());
+    int outside = 0;
+    for (const auto& object : baro->thermals()) {
+        const auto thermal = std::dynamic_pointer_cast<Thermal>(object);
+        ASSERT_TRUE(thermal);
+        if (thermal->start < from || thermal->start > to) ++outside;
+    }
+    EXPECT_EQ(outside, 0) << "of " << baro->thermals().size();
 }
 
 TEST_F(RawFlightFromIgcTest, StoredWithoutItsBarogram) {
