@@ -1,7 +1,7 @@
 #include "app/config.h"
-#include "app/stand_ins.h"
 #include "online/download.h"
 #include "persistence/persistent.h"
+#include "places/places_classes.h"
 #include "tracks/tracks_classes.h"
 
 namespace vs {
@@ -10,7 +10,7 @@ void registerAppClasses() {
     // The settings hold thermal limits: their class must be known before the file is read.
     registerTracksClasses();
     registerClass<Config>();
-    registerClass<PlaceListStandIn>();
+    registerPlacesClasses();
     registerOnlineClasses();
 }
 

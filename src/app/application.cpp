@@ -25,9 +25,14 @@
 #include "foundation/ui_services.h"
 #include "geo/elevation.h"
 #include "logbook/logbuch.h"
+#include "logbook/place_list_lookup.h"
 #include "logbook/statistic_presets.h"
+#include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
 #include "persistence/program_log.h"
+#include "places/location_list.h"
+#include "places/places_classes.h"
+#include "places/places_settings.h"
 #include "tracks/barogram.h"
 #include "tracks/contest_optimization.h"
 #include "tracks/thermal.h"
@@ -65,6 +70,7 @@ void setVersionText(const QString& version) {
     run().version = version;
     setConfigVersionText(version);
     logbuchSettings().versionText = version;
+    placesSettings().versionText = version;
 }
 
 QString buildVersionText() {
@@ -265,7 +271,7 @@ void App::initGlobals() {
     step(12631);
     overlays_ = std::make_unique<OverlayManagerStandIn>();
     overlays_->initialize(progress.get(), loading);
-    placeList_->getOverlays();
+    placeList_->getOverlays(false);
     VS_PROFILER(QStringLiteral("Overlays"));
 
     step(12604);
@@ -313,6 +319,9 @@ QString App::processConfig() {
     const std::shared_ptr<Config> config = currentConfig();
     run().magneticRange = static_cast<int>(config->magneticRange);
     runFlags().largeDisplay = runFlags().largeDisplay || config->huge;
+    PlacesSettings& places = placesSettings();
+    places.locationsAsKml = config->locationsAsKml;
+    places.googleMapsShowClimb = config->googleMapsShowClimb;
     return path;
 }
 
@@ -335,6 +344,7 @@ bool App::evalParams() {
     setProfilerThreshold(run.profilerTrigger);
     elevationSettings().suppressGeoDll = run.suppressGeoDll;
     barogramSettings().barogramStringMode = run.barogramStringMode;
+    placesSettings().supportOldAirspaceFormat = run.oldAirspaceFormat;
     if (!run.version.isEmpty()) setVersionText(run.version);
     return true;
 }
@@ -346,32 +356,36 @@ bool App::setLanguage(const QString& symbol) {
 void App::setConstants() {
     const DebugFlags* flags = debugFlags();
     vs::setConstants(flags ? flags->googleMapsFile : QString());
+    QList<AscentClass> classes;
+    for (const TrackColorRow& row : trackColors())
+        classes.append({row.bound, row.kmlColor, row.red, row.green, row.blue});
+    placesSettings().ascentClasses = classes;
 }
 
 void App::setupLocationList() {
     VS_SCOPE("APP:_SETUPLOCATIONLIST");
     registerAppClasses();
     const QString path = dataDir() + QStringLiteral("Locations.XML");
-    std::shared_ptr<PlaceListStandIn> list;
+    LocationListPtr list;
     const bool ok = protect([&] {
         if (QFileInfo(path).isFile()) {
-            list =
-                std::dynamic_pointer_cast<PlaceListStandIn>(objectFromXmlSerializedFile(path, 20));
+            list = readUserLocationListFile(path, 20);
             if (!list) throw Error(QStringLiteral("No place list: ") + path);
         }
-        if (!list)
-            list = std::make_shared<PlaceListStandIn>();
-        else
-            list->clear(true);
+        if (!list) list = LocationList::create();
+        list->clear(true);
     });
     if (!ok) {
         // The next save of the place list would write over the file: keep it first.
-        VS_TRACE(QStringLiteral("place list unreadable, kept as"), keepUnreadableAside(path));
+        VS_TRACE(QStringLiteral("place list unreadable, kept as"), keepDamagedCopy(path));
         zulErrorBox(pdbTxt1(12612, path), pdbTxt(12613));
-        list = std::make_shared<PlaceListStandIn>();
+        list = LocationList::create();
     }
     list->setFullPath(path);
     placeList_ = list;
+    LocationList::setGlobalList(list);
+    // The logbook finds places, areas and countries in it from now on.
+    installPlaceListLookup();
 }
 
 void App::setupDhvReferenceFlights() {

@@ -24,7 +24,7 @@ namespace vs {
 
 class Logbuch;
 class ShellWindow;
-class PlaceListStandIn;
+class LocationList;
 class OverlayManagerStandIn;
 class OptimizerStandIn;
 struct HelpDisplayStandIn;
@@ -98,7 +98,8 @@ public:
 
     ShellWindow* shell() const;
     std::shared_ptr<Logbuch> logbook() const { return logbook_; }
-    PlaceListStandIn* placeList() const { return placeList_.get(); }
+    // The global place list of the run.
+    LocationList* placeList() const { return placeList_.get(); }
     OverlayManagerStandIn* overlayManager() const { return overlays_.get(); }
     OptimizerStandIn* optimizer() const { return optimizer_.get(); }
     const HelpDisplayStandIn* helpDisplay() const { return help_.get(); }
@@ -117,7 +118,7 @@ private:
     ShellWindow* shell_ = nullptr;
     QPointer<QObject> shellObject_;
     std::shared_ptr<Logbuch> logbook_;
-    std::shared_ptr<PlaceListStandIn> placeList_;
+    std::shared_ptr<LocationList> placeList_;
     std::unique_ptr<OverlayManagerStandIn> overlays_;
     std::unique_ptr<OptimizerStandIn> optimizer_;
     std::unique_ptr<HelpDisplayStandIn> help_;

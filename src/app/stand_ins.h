@@ -1,14 +1,11 @@
 #pragma once
-// What start-up needs of subsystems that are not built yet: the main window, the place
-// list, the overlay manager, the optimiser and the help display. Each is the least that
-// start-up and shut-down call; the subsystem's own class takes its place later.
+// What start-up needs of subsystems that are not built yet: the main window, the overlay
+// manager, the optimiser and the help display. Each is the least that start-up and shut-down
+// call; the subsystem's own class takes its place later.
 
 #include <QElapsedTimer>
 #include <QSize>
 #include <QString>
-#include <QVariantList>
-
-#include "persistence/persistent.h"
 
 class QObject;
 
@@ -42,28 +39,6 @@ public:
     virtual void restoreLayout() {}
 };
 
-// The place list, stored as "Locations.XML" in the data folder (class LOCATIONLIST).
-// Places of classes this build does not know are not read.
-class PlaceListStandIn : public SerializableBusinessObject {
-public:
-    VS_PERSISTENT(PlaceListStandIn)
-
-    QVariantList locations;         // LOCATIONS
-    QVariantList autoAddFlightIds;  // AUTOADDFLIGHTIDS
-
-    int count() const { return static_cast<int>(locations.size()); }
-    QString fullPath() const { return fullPath_; }
-    void setFullPath(const QString& path) { fullPath_ = path; }
-    // CLEAR: with noNameOnly only the places without a name go (here: those not read).
-    void clear(bool noNameOnly);
-    // GETOVERLAYS: attaches the overlays; the stand-in has none.
-    void getOverlays() {}
-    std::optional<QString> asString() const override { return QStringLiteral("LOCATIONLIST"); }
-
-private:
-    QString fullPath_;
-};
-
 // The overlay manager: created empty at start-up; initialize() scans the overlay folder.
 class OverlayManagerStandIn {
 public:
@@ -78,10 +53,5 @@ struct HelpDisplayStandIn {
     QString helpFile;
     bool htmlHelp = false;
 };
-
-// Copies an unreadable user file beside itself under a dated name, so that no later write
-// destroys it: path + ".unreadable-yyyyMMdd-HHmmss". Answers that name; empty when the copy
-// failed.
-QString keepUnreadableAside(const QString& path);
 
 }  // namespace vs

@@ -2,6 +2,7 @@
 
 #include "airspace/airspace_classes.h"
 #include "geo/geo_point.h"
+#include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
 #include "persistence/persistent.h"
 #include "places/route_point.h"
@@ -31,10 +32,18 @@ const QStringList& placeListClasses() {
     return names;
 }
 
-LocationListPtr readLocationListFile(const QString& path, unsigned sizeClass) {
+LocationListPtr readLocationListFile(const QString& path, unsigned sizeClass, ReadLosses* losses) {
     registerPlacesClasses();
     const ClassAllowList allowed(placeListClasses());
-    return std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path, sizeClass));
+    return std::dynamic_pointer_cast<LocationList>(
+        objectFromXmlSerializedFile(path, sizeClass, losses));
+}
+
+LocationListPtr readUserLocationListFile(const QString& path, unsigned sizeClass) {
+    ReadLosses losses;
+    const LocationListPtr list = readLocationListFile(path, sizeClass, &losses);
+    if (list && losses.any()) reportIncompleteFile(path, entriesLostText(path, losses.total()));
+    return list;
 }
 
 LocationListPtr readLocationListText(const QString& text) {

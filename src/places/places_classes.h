@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "persistence/xml_parser3.h"
 #include "places/location_list.h"
 
 namespace vs {
@@ -21,8 +22,13 @@ const QStringList& placeListClasses();
 
 // The place list of an object file (or of a document text); null when the file is missing,
 // damaged or holds something else. Objects of any class a place list does not hold are
-// skipped, so a file from elsewhere cannot make the reader build other objects.
-LocationListPtr readLocationListFile(const QString& path, unsigned sizeClass = 50);
+// skipped, so a file from elsewhere cannot make the reader build other objects; losses, when
+// given, counts them with whatever else was left out.
+LocationListPtr readLocationListFile(const QString& path, unsigned sizeClass = 50,
+                                     ReadLosses* losses = nullptr);
 LocationListPtr readLocationListText(const QString& text);
+// The same for the user's own place list: when anything was left out, the user is told and
+// the file as it was is copied aside before anything can write over it.
+LocationListPtr readUserLocationListFile(const QString& path, unsigned sizeClass = 50);
 
 }  // namespace vs

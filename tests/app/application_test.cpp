@@ -16,6 +16,7 @@
 #include "app/reference_flights.h"
 #include "app/secrets_store.h"
 #include "app/stand_ins.h"
+#include "logbook/value_lists.h"
 #include "foundation/error.h"
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"
@@ -25,6 +26,7 @@
 #include "foundation/trace.h"
 #include "logbook/logbuch.h"
 #include "persistence/object_writer.h"
+#include "places/location_list.h"
 #include "test_support.h"
 
 namespace vs {
@@ -455,7 +457,7 @@ TEST_F(StartupTest, PlaceListImportAndUnreadablePlaceListKeptAside) {
     ASSERT_TRUE(app.startUp());
     EXPECT_TRUE(boxTexts().contains(pdbTxt(12613) + ": " + pdbTxt1(12612, data("Locations.XML"))));
     EXPECT_EQ(app.placeList()->count(), 0);
-    const QStringList kept = QDir(data()).entryList({"Locations.XML.unreadable-*"});
+    const QStringList kept = QDir(data()).entryList({"Locations.XML.damaged-*"});
     ASSERT_EQ(kept.size(), 1);
     QFile f(data(kept.first()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -463,18 +465,44 @@ TEST_F(StartupTest, PlaceListImportAndUnreadablePlaceListKeptAside) {
     app.shutDown();
 }
 
-TEST_F(StartupTest, ReadablePlaceListLosesItsNamelessPlaces) {
-    auto list = std::make_shared<PlaceListStandIn>();
-    list->locations = {QVariant(), makeObject(std::make_shared<PlaceListStandIn>())};
+TEST_F(StartupTest, ThePlaceListIsTheGlobalOneAndServesTheLogbook) {
+    auto list = LocationList::create();
+    auto nameless = std::make_shared<Location>();
+    auto invalid = std::make_shared<Location>();
+    invalid->name = "Closed";
+    invalid->invalid = true;
+    auto takeOff = std::make_shared<Location>();
+    takeOff->name = "Unterberg";
+    takeOff->area = "Tirol";
+    takeOff->breite = 4766000;
+    takeOff->laenge = 1240000;
+    list->locations = {nameless, invalid, takeOff};
     QDir().mkpath(data());
     registerAppClasses();
-    ASSERT_TRUE(objectToXmlSerializedFile(list, data("Locations.XML"), true, false, false, 20,
-                                          false, true));
+    ASSERT_TRUE(list->writeToFile(data("Locations.XML")));
     App app(host());
     app.setupLocationList();
-    EXPECT_EQ(app.placeList()->count(), 1);
+    // Nameless places go, invalid ones stay.
+    EXPECT_EQ(app.placeList()->count(), 2);
+    EXPECT_EQ(LocationList::globalList().get(), app.placeList());
     EXPECT_TRUE(ui.boxes.isEmpty());
-    EXPECT_TRUE(QDir(data()).entryList({"Locations.XML.unreadable-*"}).isEmpty());
+    EXPECT_TRUE(QDir(data()).entryList({"Locations.XML.damaged-*"}).isEmpty());
+    ASSERT_TRUE(logbuchServices().places);
+    EXPECT_EQ(getAreaByGeoCoordinates(*logbuchServices().places, 4766100, 1240000), "Tirol");
+    EXPECT_TRUE(logbuchServices().placeByAreaAndName("tirol", "UNTERBERG"));
+
+    // A class that no place list holds is left out, told and the file kept as it was.
+    QFile file(data("Locations.XML"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("CLASSNAME=\"LOCATION\"", "CLASSNAME=\"CONFIG\"");
+    write("DATA/Locations.XML", text);
+    app.setupLocationList();
+    EXPECT_EQ(app.placeList()->count(), 0);
+    EXPECT_EQ(QDir(data()).entryList({"Locations.XML.damaged-*"}).size(), 1);
+    EXPECT_EQ(ui.boxes.size(), 1);
+    LocationList::setGlobalList(nullptr);
 }
 
 TEST_F(StartupTest, NoLanguageEndsTheRunBeforeAnythingElse) {
