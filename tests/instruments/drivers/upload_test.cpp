@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/texts.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/vario.h"
 
@@ -55,6 +56,7 @@ struct Upload : ::testing::Test {
     kit::FakePlaceList list;
 
     void SetUp() override {
+        loadLanguage("ENG");
         ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyUSB0"));
         port->writes.clear();
         clock.clearSleeps();

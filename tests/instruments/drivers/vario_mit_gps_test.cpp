@@ -128,8 +128,7 @@ struct JobCycle : ::testing::Test {
     void connect() {
         driver->messageMode = true;  // answers reach the driver at once
         port = std::make_shared<kit::FakePort>(script, &clock);
-        driver->setReadMode(true);
-        ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyUSB0"));
+        ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyUSB0", true));
     }
     void TearDown() override { setGlobalSerialMessageMode(false); }
 };

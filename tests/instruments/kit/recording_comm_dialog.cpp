@@ -29,7 +29,8 @@ RecordingCommDialog::~RecordingCommDialog() {
     log.setOwner(nullptr);
 }
 
-bool RecordingCommDialog::connectDriver(const VarioPtr& driver, const SerialPortPtr& port, const QString& portName) {
+bool RecordingCommDialog::connectDriver(const VarioPtr& driver, const SerialPortPtr& port, const QString& portName,
+                                        bool readFlights) {
     driver_ = driver;
     port->setWindowToNotify(&log);
     log.setDevice(port);
@@ -53,6 +54,7 @@ bool RecordingCommDialog::connectDriver(const VarioPtr& driver, const SerialPort
         return failed();
     if (!manuell && !port->setProtocol()) return failed();
     port->enableEvents(driver->eventMask());
+    driver->setReadMode(readFlights);
     driver->requestInfo();
     return true;
 }

@@ -86,8 +86,10 @@ public:
 
     // The "Verbinden" sequence: port to the log box and the driver, wiring, open with the
     // driver's settings (apply flag = MANUELL), setProtocol unless MANUELL, events, then the
-    // driver's requestInfo(). FALSE (with the port's error in log) when opening fails.
-    bool connectDriver(const VarioPtr& driver, const SerialPortPtr& port, const QString& portName);
+    // driver's requestInfo(), which asks for the flight list when readFlights is set and for
+    // the device otherwise. FALSE (with the port's error in log) when opening fails.
+    bool connectDriver(const VarioPtr& driver, const SerialPortPtr& port, const QString& portName,
+                       bool readFlights = false);
 
     // ---- CommDialog ----
     Vario* vario() override { return driver_.get(); }
