@@ -52,11 +52,17 @@ class Hooks : public InstrumentListHooks {
 public:
     Hooks() { setInstrumentListHooks(this); }
     ~Hooks() override { setInstrumentListHooks(nullptr); }
+    bool garminUsbPresent() override {
+        ++probes;
+        return usb;
+    }
     QString gpsDumpExe() override { return exe; }
     QString gpsDumpIni() override { return ini; }
     QList<VarioPtr> collectVarioFileSystems() override { return fileBased; }
     QString exe, ini;
     QList<VarioPtr> fileBased;
+    bool usb = false;
+    int probes = 0;
 };
 
 struct List : ::testing::Test {
@@ -142,6 +148,22 @@ TEST_F(List, GpsDumpModelsFromTheFileAndBuiltIn) {
     for (const auto& e : globalVarioList())
         if (e.symbol == "VARIOGPSDUMP_SYRIDENAV")
             EXPECT_EQ(static_cast<GpsDump*>(e.driver.get())->timeout, 5u);
+}
+
+TEST_F(List, GarminUsbIsListedOnlyWhenAUnitAnswers) {
+    Listed<5>::cls = "TESTGARMINUSB";
+    Listed<5>::caption = "Garmin GPS - USB";
+    Listed<5>::mask = "PROLIFIC";
+    DriverRegistry::instance().add("GARMINUSB", "VARIOMITGPS", nullptr);
+    registerDriverClass<Listed<5>>("TESTGARMINUSB", "GARMINUSB");
+    setupVarioList();
+    EXPECT_TRUE(shown().filter("Garmin").isEmpty());
+    hooks.usb = true;
+    setupVarioList();
+    EXPECT_EQ(shown().filter("Garmin"), QStringList{"Garmin GPS - USB @USB"});
+    EXPECT_EQ(hooks.probes, 2);
+    DriverRegistry::instance().remove("TESTGARMINUSB");
+    DriverRegistry::instance().remove("GARMINUSB");
 }
 
 TEST_F(List, FileBasedInstrumentsComeLast) {

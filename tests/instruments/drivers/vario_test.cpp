@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "foundation/texts.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/drivers/vario.h"
@@ -190,6 +191,21 @@ TEST(Vario, DateFilterAndIdentityTexts) {
     EXPECT_TRUE(lines[2].endsWith("= 6125"));
     EXPECT_EQ(lines[2].indexOf("= "), 10);
     EXPECT_TRUE(lines[3].endsWith("= 2,05b (2.05)"));
+}
+
+TEST(Vario, InfoStringNamesThePortWhenThereIsOne) {
+    loadLanguage("ENG");
+    PingDriver d;
+    d.setModel("B1");
+    EXPECT_FALSE(d.infoString().contains("COM-Port"));
+    auto port = std::make_shared<kit::FakePort>();
+    port->open("/dev/ttyUSB3", nullptr, nullptr, std::nullopt, true);
+    d.setSerialDevice(port);
+    const QStringList lines = d.infoString().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[1], "Interface  = 1.1.0 2009-11-01");
+    EXPECT_EQ(lines[4], "COM-Port   = /dev/ttyUSB3");
+    EXPECT_EQ(lines[5], "COM-Interf.= Serial Intf 1.00.1");
 }
 
 TEST(Vario, RequestTimerFiresOnTheTestClockUntilStopped) {
