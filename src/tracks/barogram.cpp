@@ -445,6 +445,7 @@ bool Barogram::analyzeBuildPointList(std::optional<BaroPointList> rows) {
     setBaroCalcParams();
     if (!aPointList_.isEmpty()) return false;
     aPointList_.clear();
+    gnssAltitudes_ = false;
     if (cPointsAsString_.isEmpty() && !rows) return true;
 
     const bool overriding = overrideRawFlight();
@@ -493,6 +494,7 @@ bool Barogram::analyzeBuildPointList(std::optional<BaroPointList> rows) {
         if (count == 0) return;
 
         // Numeric points.
+        gnssAltitudes_ = !hasPressure;
         if (hasPressure) {
             nCalcInterval_ = 1;
         } else {

@@ -315,6 +315,9 @@ protected:
     QList<std::shared_ptr<SerializableBusinessObject>> aThermals_;
     bool lOutdated_ = false;
     qint32 nLastAnalyzeGlaettung_ = 0;
+    // The point list's altitudes are the GNSS altitudes (the file has no pressure altitude);
+    // set with the point list, not stored.
+    bool gnssAltitudes_ = false;
 };
 
 }  // namespace vs

@@ -31,7 +31,9 @@ double Barogram::analyzeCheckRawAscent(const StrucPoint& prev, StrucPoint& cur, 
         climb = dh / dt;
     }
     cur.climb = static_cast<float>(climb);
-    if (std::fabs(climb) > nVarioLimit_ && cur.altitude == 0) {
+    // A pressure altitude of 0 is a sensor that failed. GNSS altitudes jump by kilometres for a
+    // second or two: there a climb beyond the limit is no measurement either.
+    if (std::fabs(climb) > nVarioLimit_ && (cur.altitude == 0 || gnssAltitudes_)) {
         VS_TRACE(QStringLiteral("invalid wg. ascent ") + QString::number(climb));
         cur.valid = false;
         return climb;

@@ -273,6 +273,20 @@ TEST_F(IgcReaderTest, PressureAltitudeOrGnssAltitude) {
     EXPECT_EQ(both->calcInterval(), 1);
 }
 
+// A phone logger's file (pressure altitude 0 throughout) whose GNSS altitude jumps from about
+// 2,700 m to 5,462 m and back within 3 s: the analysis works on the GNSS altitude, so its
+// plausibility checks take the two fixes out.
+TEST_F(IgcReaderTest, AGnssAltitudeSpikeFailsThePlausibilityChecks) {
+    KeepAllPoints keep;
+    auto baro = read(readText(fixture("gnss_spike.igc")));
+    EXPECT_EQ(baro->acceptedFixes(), 300);
+    EXPECT_EQ(baro->size(), 298);
+    EXPECT_EQ(baro->altMax(), 2820);
+    EXPECT_LT(baro->maxAscent(), 1.0);
+    EXPECT_GT(baro->maxDescent(), -2.0);
+    for (const ChartPoint& p : baro->graphValues().altitude) ASSERT_LE(p.y, 2820) << p.x;
+}
+
 TEST_F(IgcReaderTest, NegativePressureAltitudeKeepsItsSign) {
     KeepAllPoints keep;
     auto baro = read(readText(fixture("negative_altitude.igc")));
