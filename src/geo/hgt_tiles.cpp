@@ -202,8 +202,10 @@ qint32 Hgt::getHoehe(double laenge, double breite, int interpolate) {
     double west = 0.0;
     tileCorner(tileOf(cFullPath_), south, west);
 
-    const double y = (breite - south) * 1200.0;
-    const double x = (laenge - west) * 1200.0;
+    // A point beyond the cell takes its edge; one that is no position has no height.
+    if (!std::isfinite(laenge) || !std::isfinite(breite)) return kHgtVoid;
+    const double y = std::clamp((breite - south) * 1200.0, -2.0, kHgtSamples + 2.0);
+    const double x = std::clamp((laenge - west) * 1200.0, -2.0, kHgtSamples + 2.0);
     const int r =
         std::clamp(kHgtSamples - static_cast<int>(std::floor(y + kOnSample)), 1, kHgtSamples);
     const int k = std::clamp(static_cast<int>(std::floor(x + kOnSample)) + 1, 1, kHgtSamples);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -153,6 +155,19 @@ TEST_F(HgtTiles, AnswersExactSamplesAndBilinearMeans) {
 
     // Less than a step east of the western edge: the single sample even when interpolating.
     EXPECT_EQ(t->getHoehe(11.0 + 0.5 / 1200.0, breite, 1), rampSample(901, 1));
+}
+
+TEST_F(HgtTiles, PointsFarOutsideTheCellTakeItsEdgeAndNonNumbersHaveNoHeight) {
+    writeFile(vs::hgtDir() + "N47E011.HGT", hgtBytes(rampSample));
+    auto t = tile("N47E011.HGT");
+    ASSERT_TRUE(t->valid());
+    for (const int mode : {0, 1}) {
+        EXPECT_EQ(t->getHoehe(1e300, 47.5, mode), rampSample(601, 1201));
+        EXPECT_EQ(t->getHoehe(-1e300, -1e300, mode), rampSample(1201, 1));
+        EXPECT_EQ(t->getHoehe(11.5, 4e9, mode), rampSample(1, 601));
+        EXPECT_EQ(t->getHoehe(std::nan(""), 47.5, mode), vs::kHgtVoid);
+        EXPECT_EQ(t->getHoehe(11.5, HUGE_VAL, mode), vs::kHgtVoid);
+    }
 }
 
 TEST_F(HgtTiles, SouthernAndWesternTilesCountFromTheirSouthWestCorner) {
