@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "foundation/texts.h"
+#include "foundation/whole_file.h"
 #include "logbook/logbuch.h"
 #include "persistence/damaged_file.h"
 #include "persistence/file_list.h"
@@ -18,14 +18,11 @@ namespace vs {
 namespace {
 
 QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return file2String(path);
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(string2File(bytes, path));
 }
 
 FlightPtr makeFlight(const QString& id, const QDate& date) {
