@@ -66,17 +66,10 @@ void ClosingDistances::reset(const FixTree& tree, std::span<const TrackFix> fixe
     }
 }
 
-std::size_t ClosingDistances::cell(int i, int k) const {
-    const auto row = static_cast<std::size_t>(i);
-    return row * blocks_ - row * (row + 1) / 2 + static_cast<std::size_t>(k - i - 1);
-}
-
 double ClosingDistances::lowerBound(int x, int y) const {
     if (x >= y) return 0.0;
     if (auto it = known_.find(key(x, y)); it != known_.end()) return it->second.distance;
-    const int bx = x >> blockShift_;
-    const int by = y >> blockShift_;
-    return bx < by ? metric_->lowerFromChord(table_[cell(bx, by)]) : 0.0;
+    return blockBound(x, y);
 }
 
 ClosingPair ClosingDistances::exact(int x, int y) {

@@ -33,12 +33,21 @@ public:
     // A value at most cd(i, k) for every i <= x and k >= y (x < y): cd(x, y) when it is known,
     // else the bound of the blocks that hold x and y.
     double lowerBound(int x, int y) const;
+    // The same from the blocks alone: cheaper, for ranges whose ends are seldom known.
+    double blockBound(int x, int y) const {
+        const int bx = x >> blockShift_;
+        const int by = y >> blockShift_;
+        return bx < by ? metric_->lowerFromChord(table_[cell(bx, by)]) : 0.0;
+    }
     // cd(x, y) exactly, with the pair of fixes that gives it (x < y).
     ClosingPair exact(int x, int y);
 
 private:
     ClosingPair nearest(int a0, int a1, int b0, int b1, ClosingPair best);
-    std::size_t cell(int i, int k) const;
+    std::size_t cell(int i, int k) const {
+        const auto row = static_cast<std::size_t>(i);
+        return row * blocks_ - row * (row + 1) / 2 + static_cast<std::size_t>(k - i - 1);
+    }
 
     const FixTree* tree_ = nullptr;
     std::span<const TrackFix> fixes_;

@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::size_t kPoints = 3;
 using TriangleRanges = Ranges<kPoints>;
+// First and last ranges of at most this many fixes are bounded with the exact closing
+// distance of their inner ends.
+constexpr int kExactClosingRange = 64;
 
 bool isFaiShaped(double a, double b, double c, double p) {
     return 25.0 * a >= 7.0 * p && 25.0 * b >= 7.0 * p && 25.0 * c >= 7.0 * p;
@@ -73,11 +76,17 @@ public:
         if (cap < 5.0 * closing) return kNoRoute;
         if (cap - closing <= best()) return cap - closing;
 
-        // The exact closing distance is left to the smallest ranges: on tracks that cross
+        // The exact closing distance is left to small ranges: on tracks that cross
         // themselves often it costs far more than it prunes.
         cap = std::min(cap, cornerPerimeter(r, chordIJ, chordJK, chordIK));
         if (cap < 5.0 * closing) return kNoRoute;
-        return cap - closing;
+        if (cap - closing <= best() || t.count(r[0]) > kExactClosingRange ||
+            t.count(r[2]) > kExactClosingRange) {
+            return cap - closing;
+        }
+        const double exact = ctx_.closing.exact(t.hi(r[0]), t.lo(r[2])).distance;
+        if (cap < 5.0 * exact) return kNoRoute;
+        return cap - exact;
     }
 
     // Every triangle of ranges of at most kSmallRange fixes.
@@ -272,11 +281,19 @@ void sampleRoutes(SearchContext& ctx, OptimizedRoute& freeDistance, OptimizedRou
             at(cd, a, b) = v;
         }
     }
+    // Two legs are at most the sample's path between their ends: pairs of ends that cannot
+    // close a triangle (or beat both found) are passed over, most of them on a flight
+    // across country. A miss here only makes the first bound weaker.
+    std::vector<double> path(m, 0.0);
+    for (int a = 1; a < m; ++a) path[a] = path[a - 1] + at(d, a - 1, a);
     double bestValue[2] = {kNoRoute, kNoRoute};  // flat, FAI
     std::array<int, 3> bestPoints[2] = {};
     for (int a = 0; a < m; ++a) {
         for (int c = a + 2; c < m; ++c) {
             const double closing = at(cd, a, c);
+            const double most = at(d, a, c) + (path[c] - path[a]) * (1.0 + 1e-9) + 1.0;
+            if (most < 5.0 * closing || most - closing <= std::min(bestValue[0], bestValue[1]))
+                continue;
             for (int b = a + 1; b < c; ++b) {
                 const double p = at(d, a, b) + at(d, b, c) + at(d, a, c);
                 if (p < 5.0 * closing) continue;
