@@ -30,20 +30,29 @@ void readText(benchmark::State& state, const QString& text) {
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
-void BM_JsonWideMegabyte(benchmark::State& state) {
-    readText(state, wideObject(1 << 20));
+// Sizes of a quarter, one and four megabytes: the time grows with the size, not its square.
+void BM_JsonWide(benchmark::State& state) {
+    readText(state, wideObject(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_JsonWideMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWide)->Arg(1 << 18)->Arg(1 << 20)->Arg(1 << 22)->Unit(benchmark::kMillisecond);
 
-void BM_JsonUnclosedObjectsMegabyte(benchmark::State& state) {
-    readText(state, unclosedNest("{\"a\":", 1 << 20));
+void BM_JsonUnclosedObjects(benchmark::State& state) {
+    readText(state, unclosedNest("{\"a\":", static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_JsonUnclosedObjectsMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonUnclosedObjects)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Arg(1 << 22)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_JsonUnclosedArraysMegabyte(benchmark::State& state) {
-    readText(state, unclosedNest("[{\"a\":", 1 << 20));
+void BM_JsonUnclosedArrays(benchmark::State& state) {
+    readText(state, unclosedNest("[{\"a\":", static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_JsonUnclosedArraysMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonUnclosedArrays)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Arg(1 << 22)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vs

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString checksum = vs::nmeaChecksum(sentence);
         if (!isHexPair(checksum)) vs::fuzz::fail("checksum is not two hexadecimal digits");
         const QString encoded = vs::encodeNmeaString(sentence, false);
-        if (!encoded.startsWith(QLatin1Char('$'))) vs::fuzz::fail("encoded sentence without $");
+        // "$" is added to a text that has none.
+        if (!encoded.contains(QLatin1Char('$'))) vs::fuzz::fail("encoded sentence without $");
         // A sentence without "*" of its own checks against the checksum appended to it.
         if (!sentence.contains(QLatin1Char('*')) &&
             vs::nmeaChecksum(encoded) != encoded.right(2))
