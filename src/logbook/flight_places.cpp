@@ -139,20 +139,26 @@ QString geoCode(Flight& flight) {
     const QList<TrackRow>& track = baro->graphValues().track;
     const qsizetype n = track.size();
     if (n == 0) return {};
-    const qsizetype step = std::max<qsizetype>(1, n / kGeoCodePoints);
     QVariantList points;
-    qsizetype counter = 0;
-    for (qsizetype i = 1; i <= n; ++i) {
-        const qsizetype noted = counter++;
-        if (noted == 0 || i <= 5 || i >= n - 3) {
-            const TrackRow& row = track.at(i - 1);
-            points.append(
-                QVariant(QVariantList{row.breite / 100000.0, row.laenge / 100000.0, row.climb}));
-        }
-        if (counter >= step) counter = 0;
+    for (const qsizetype i : thinnedTrackPositions(n, n / kGeoCodePoints)) {
+        const TrackRow& row = track.at(i - 1);
+        points.append(
+            QVariant(QVariantList{row.breite / 100000.0, row.laenge / 100000.0, row.climb}));
     }
     return polyline2GeoCode(points) + QLatin1Char('\n') +
            QString(points.size(), QLatin1Char('B'));
+}
+
+QList<qsizetype> thinnedTrackPositions(qsizetype count, qsizetype step) {
+    step = std::max<qsizetype>(1, step);
+    QList<qsizetype> taken;
+    qsizetype counter = 0;
+    for (qsizetype i = 1; i <= count; ++i) {
+        const qsizetype noted = counter++;
+        if (noted == 0 || i <= 5 || i >= count - 3) taken.append(i);
+        if (counter >= step) counter = 0;
+    }
+    return taken;
 }
 
 int startArtDhv(const Flight& flight) {

@@ -11,6 +11,7 @@
 // The positions come from the flight's raw flight (1/100000 degree); a flight without one
 // has none. Pictures are answered as bitmap names. User-interface thread only.
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -38,6 +39,10 @@ void retrieveCountry(Flight& flight, bool force);
 // about 50 points) as an encoded polyline, a line feed and one "B" per point; empty without
 // a track. Loads the barogram from the IGC file when needed and keeps it.
 QString geoCode(Flight& flight);
+
+// The 1-based positions of a track of that many points that a map keeps: every step-th point
+// counted from the first, and always the first five and the last four.
+QList<qsizetype> thinnedTrackPositions(qsizetype count, qsizetype step);
 
 // STARTARTDHV: "U" 4, "E" 8, "W" 2, any other kind 1.
 int startArtDhv(const Flight& flight);

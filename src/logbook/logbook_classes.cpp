@@ -5,6 +5,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
+#include "logbook/flight_map_pages.h"
 #include "logbook/flight_optimization.h"
 #include "logbook/flight_places.h"
 #include "logbook/logbuch.h"
@@ -23,6 +24,7 @@ void registerLogbookClasses() {
     registerFlightOptimizationProperties();
     registerFlightColumnProperties();
     registerFlightPlaceProperties();
+    registerFlightMapPageProperties();
 }
 
 }  // namespace vs
