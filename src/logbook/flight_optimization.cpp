@@ -26,19 +26,10 @@ namespace vs {
 
 namespace {
 
-// Below this many B records a track is never thinned; above it only until its first two
-// records lie this many seconds apart.
-constexpr int kThinningFloor = 200;
-constexpr int kMinimumInterval = 2;
 // A source longer than this that names no file is IGC text.
 constexpr int kLongestPath = 256;
 // Contest distances beyond this are no flight.
 constexpr double kMostPlausibleKm = 1000.0;
-
-int& bRecordLimit() {
-    static int limit = 2048;
-    return limit;
-}
 
 FlightOptimizerLibrary& libraryRef() {
     static FlightOptimizerLibrary library;
@@ -51,12 +42,6 @@ QString handOverFile() {
 
 std::shared_ptr<OptimizedIgc> resultOf(const Flight& flight) {
     return flight.optimizedIgcAs<OptimizedIgc>();
-}
-
-// Seconds of day of a B record's time (characters 2 to 7).
-int recordSeconds(const QString& record) {
-    return record.mid(1, 2).toInt() * 3600 + record.mid(3, 2).toInt() * 60 +
-           record.mid(5, 2).toInt();
 }
 
 QString indexText(quint32 index) {
@@ -139,41 +124,12 @@ bool bRecordsOf(const QString& text, QStringList& records) {
     return changed;
 }
 
-// Halves the records (the first, third, ... stay) while there are more than the limit, or
-// more than 200 that lie less than 2 seconds apart. TRUE when it halved.
-bool thinned(QStringList& records) {
-    bool changed = false;
-    auto tooDense = [&] {
-        if (records.size() <= kThinningFloor) return false;
-        const int dt = (recordSeconds(records[1]) - recordSeconds(records[0]) + 86400) % 86400;
-        return dt < kMinimumInterval;
-    };
-    while (records.size() > bRecordLimit() || tooDense()) {
-        changed = true;
-        QStringList kept;
-        kept.reserve(records.size() / 2 + 1);
-        for (qsizetype i = 0; i < records.size(); i += 2) kept.append(records[i]);
-        records = std::move(kept);
-        VS_TRACE(QStringLiteral("-> ") + QString::number(records.size()) +
-                 QStringLiteral(" B-Records..."));
-    }
-    return changed;
-}
-
 ContestOptimization callLibrary(const QString& file) {
     const FlightOptimizerLibrary& library = libraryRef();
     return library ? library(file) : optimizeContestFile(file);
 }
 
 }  // namespace
-
-int optimizeBRecordLimit() {
-    return bRecordLimit();
-}
-
-void setOptimizeBRecordLimit(int limit) {
-    bRecordLimit() = std::max(1, limit);
-}
 
 void setFlightOptimizerLibrary(FlightOptimizerLibrary library) {
     libraryRef() = std::move(library);
@@ -204,15 +160,15 @@ int optimize(Flight& flight, bool force, Progress* progress, quint32 index, cons
     }
 
     QStringList records;
-    bool changed = bRecordsOf(text, records);
+    const bool changed = bRecordsOf(text, records);
     VS_TRACE(QStringLiteral("Optimize ") + (isText ? QStringLiteral("buffer") : path) +
              QLatin1Char(' ') + flightvalues::valueText(flight.flightDate()) + QLatin1Char(' ') +
              flight.timeStart() + QLatin1Char(' ') + flight.dauer() + QLatin1Char(' ') +
              flight.area() + QLatin1Char(' ') + QString::number(records.size()) +
              QStringLiteral(" B-Records"));
-    changed = thinned(records) || changed;
 
-    // The library reads a file: the thinned records, or the flight's file as it stands.
+    // The library scores the whole track: it reads a file, the flight's own as it stands, or
+    // the B records without repeated times. (The built-in optimiser samples its own points.)
     QString file = path;
     if (changed || isText) {
         file = handOverFile();

@@ -24,10 +24,6 @@ namespace vs {
 class Flight;
 class Progress;
 
-// The most B records the track handed to the optimiser library holds (set at start-up).
-int optimizeBRecordLimit();
-void setOptimizeBRecordLimit(int limit);
-
 // The optimiser library as a flight calls it: the path of the hand-over IGC file in, the
 // result out (a null result: no answer). Empty restores the tracks library's optimiser.
 using FlightOptimizerLibrary = std::function<ContestOptimization(const QString& igcFile)>;
@@ -35,7 +31,8 @@ void setFlightOptimizerLibrary(FlightOptimizerLibrary library);
 
 // OPTIMIZE. Without force a flight that has a result keeps it (answer 0). The source is an
 // IGC file, IGC text of more than 256 characters, or empty for the flight's own IGC file;
-// only the own file marks the logbook as changed. The progress dialog may be null (one is
+// only the own file marks the logbook as changed. The library is handed the whole track
+// (without records that repeat a time). The progress dialog may be null (one is
 // opened for the call); index > 0 is shown in its text. Answers 1 when the library's result
 // was taken, else what optimizeIntern() answers when it ran, else 0.
 int optimize(Flight& flight, bool force, Progress* progress, quint32 index, const QString& source);

@@ -96,25 +96,20 @@ protected:
     int changes = 0;
 };
 
-TEST_F(FlightOptimizationTest, ThinsLongTracksBeforeHandingThemOver) {
+// The library scores the whole track: a long or dense one is handed over as it is.
+TEST_F(FlightOptimizationTest, HandsTheWholeTrackOver) {
     const QString handOver = dataDir() + QStringLiteral("TMP~/optimize.igc");
     const struct {
-        int count, step, handed;
-    } cases[] = {
-        {5000, 1, 1250},  // 2500 is still above 2048
-        {150, 1, 150},    // 200 or fewer stay
-        {1000, 1, 500},   // once: then 2 s apart
-        {3000, 5, 1500},  // once: then at most 2048
-    };
+        int count, step;
+    } cases[] = {{5000, 1}, {150, 1}, {1000, 1}, {3000, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         writeIgc(track(c.count, c.step));
         handed.clear();
         EXPECT_EQ(optimize(*flight, true, nullptr, 0, {}), 1);
-        EXPECT_EQ(handedRecords, c.handed);
+        EXPECT_EQ(handedRecords, c.count);
         EXPECT_TRUE(handedExisted);
-        // A track handed over whole is the flight's own file.
-        EXPECT_EQ(handed, c.handed == c.count ? folder + "F1.IGC" : handOver);
+        EXPECT_EQ(handed, folder + "F1.IGC");
         EXPECT_FALSE(QFile::exists(handOver));
     }
 }
@@ -204,12 +199,27 @@ TEST_F(FlightOptimizationTest, ScoresARealTrackEndToEnd) {
     EXPECT_EQ(optimize(*flight, true, nullptr, 0, {}), 1);
     const auto r = flight->optimizedIgcAs<OptimizedIgc>();
     ASSERT_TRUE(r);
-    // Halved twice to 1129 records: a little below the 12.97 km of every fix.
+    // Every fix counts: the flat triangle of the whole track.
     EXPECT_EQ(r->xcMode().name, QStringLiteral("BMPFLD"));
-    EXPECT_NEAR(flight->xcKm(), 12.97, 0.3);
+    EXPECT_NEAR(flight->xcKm(), 12.97, 0.005);
     EXPECT_DOUBLE_EQ(flight->xcPunkte(), flight->xcKm() * 1.75);
     EXPECT_DOUBLE_EQ(flight->distance(), r->bestKm());
     EXPECT_EQ(r->fldWp.size(), 5);
+}
+
+// A long track (17,817 fixes) scores what the library finds on every fix, where a thinned
+// one lost 232 m of its FAI triangle.
+TEST_F(FlightOptimizationTest, ALongRealTrackScoresItsWholeTriangle) {
+    const QString path =
+        QStringLiteral(VS_SHARED_DATA "/igc/scoring/trifai-xcontest-189.65.igc");
+    if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
+    ASSERT_TRUE(QFile::copy(path, folder + "F1.IGC"));
+    setFlightOptimizerLibrary({});
+    EXPECT_EQ(optimize(*flight, true, nullptr, 0, {}), 1);
+    const auto r = flight->optimizedIgcAs<OptimizedIgc>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->xcMode().name, QStringLiteral("BMPFAI"));
+    EXPECT_NEAR(flight->xcKm(), 118.528, 0.0005);
 }
 
 TEST_F(FlightOptimizationTest, PointsFollowTheFactors) {
