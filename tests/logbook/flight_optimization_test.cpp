@@ -191,35 +191,34 @@ TEST_F(FlightOptimizationTest, FallsBackOnTheBuiltInOptimizer) {
     }
 }
 
-TEST_F(FlightOptimizationTest, ScoresARealTrackEndToEnd) {
-    const QString path = QStringLiteral(VS_SHARED_DATA "/igc/scoring/tri.igc");
-    if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
-    ASSERT_TRUE(QFile::copy(path, folder + "F1.IGC"));
+// Real tracks score what the library finds on every fix: a thinned track of 17,817 fixes
+// lost 232 m of its FAI triangle.
+TEST_F(FlightOptimizationTest, ScoresRealTracksEndToEnd) {
+    const struct {
+        const char* file;
+        const char* mode;
+        double km;
+        double factor;
+    } cases[] = {
+        {"tri.igc", "BMPFLD", 12.970, 1.75},
+        {"trifai-xcontest-189.65.igc", "BMPFAI", 118.528, 2.0},
+    };
     setFlightOptimizerLibrary({});
-    EXPECT_EQ(optimize(*flight, true, nullptr, 0, {}), 1);
-    const auto r = flight->optimizedIgcAs<OptimizedIgc>();
-    ASSERT_TRUE(r);
-    // Every fix counts: the flat triangle of the whole track.
-    EXPECT_EQ(r->xcMode().name, QStringLiteral("BMPFLD"));
-    EXPECT_NEAR(flight->xcKm(), 12.97, 0.005);
-    EXPECT_DOUBLE_EQ(flight->xcPunkte(), flight->xcKm() * 1.75);
-    EXPECT_DOUBLE_EQ(flight->distance(), r->bestKm());
-    EXPECT_EQ(r->fldWp.size(), 5);
-}
-
-// A long track (17,817 fixes) scores what the library finds on every fix, where a thinned
-// one lost 232 m of its FAI triangle.
-TEST_F(FlightOptimizationTest, ALongRealTrackScoresItsWholeTriangle) {
-    const QString path =
-        QStringLiteral(VS_SHARED_DATA "/igc/scoring/trifai-xcontest-189.65.igc");
-    if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
-    ASSERT_TRUE(QFile::copy(path, folder + "F1.IGC"));
-    setFlightOptimizerLibrary({});
-    EXPECT_EQ(optimize(*flight, true, nullptr, 0, {}), 1);
-    const auto r = flight->optimizedIgcAs<OptimizedIgc>();
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->xcMode().name, QStringLiteral("BMPFAI"));
-    EXPECT_NEAR(flight->xcKm(), 118.528, 0.0005);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QStringLiteral(VS_SHARED_DATA "/igc/scoring/") + c.file;
+        if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
+        QFile::remove(folder + "F1.IGC");
+        ASSERT_TRUE(QFile::copy(path, folder + "F1.IGC"));
+        EXPECT_EQ(optimize(*flight, true, nullptr, 0, {}), 1);
+        const auto r = flight->optimizedIgcAs<OptimizedIgc>();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->xcMode().name, QLatin1String(c.mode));
+        EXPECT_NEAR(flight->xcKm(), c.km, 0.0005);
+        EXPECT_DOUBLE_EQ(flight->xcPunkte(), flight->xcKm() * c.factor);
+        EXPECT_DOUBLE_EQ(flight->distance(), r->bestKm());
+        EXPECT_EQ((c.mode[3] == 'A' ? r->faiWp : r->fldWp).size(), 5);
+    }
 }
 
 TEST_F(FlightOptimizationTest, PointsFollowTheFactors) {
