@@ -6,6 +6,7 @@
 #include "foundation/texts.h"
 #include "foundation/value_text.h"
 #include "logbook/flight.h"
+#include "online/contest_tables.h"
 
 namespace vs {
 
@@ -89,7 +90,7 @@ QString shortInfoText(Flight& f) {
 }
 
 QString wingShortForm(const Flight& f, int makerNumber) {
-    for (const auto& [maker, number] : flightTextSettings().olcManufacturers) {
+    for (const auto& [maker, number] : getOlcManufacturers()) {
         if (number != makerNumber) continue;
         const QString padded = QLatin1Char(' ') + f.wing() + QLatin1Char(' ');
         return strTranExt(padded, QLatin1Char(' ') + maker + QLatin1Char(' '), QString(), true)

@@ -21,13 +21,12 @@ class Flight;
 // The settings these forms read; the application core sets them from its settings object.
 struct FlightTextSettings {
     bool syncImages = false;  // SYNCIMAGES: attached files count in the export list
-    // GETOLCMANUFACTURERS: {maker name, maker number} of the contest server.
-    QList<std::pair<QString, int>> olcManufacturers;
 };
 FlightTextSettings& flightTextSettings();
 
 QString infoZeile(Flight& flight);      // INFOZEILE
 QString shortInfoText(Flight& flight);  // SHORTINFOTEXT
+// The glider without the name of the contest server's maker of that number.
 QString wingShortForm(const Flight& flight, int makerNumber);
 QString asSimpleCsv(Flight& flight, bool header);
 QString propertyAsCsv(const Flight& flight, const QString& fieldName);

@@ -96,14 +96,16 @@ TEST(FlightText, DescriptionLines) {
 }
 
 TEST(FlightText, WingShortForm) {
-    flightTextSettings().olcManufacturers = {{"Advance", 12}, {"Gin", 7}};
+    // The contest server's makers: Advance is number 1, Little Cloud number 80.
     auto f = Flight::create();
     f->setWing("Advance X1");
-    EXPECT_EQ(wingShortForm(*f, 12), "X1");
+    EXPECT_EQ(wingShortForm(*f, 1), "X1");
     f->setWing(" Sigma  advance 9 ");
-    EXPECT_EQ(wingShortForm(*f, 12), "Sigma 9");
+    EXPECT_EQ(wingShortForm(*f, 1), "Sigma 9");
     EXPECT_EQ(wingShortForm(*f, 99), " Sigma  advance 9 ");
-    flightTextSettings().olcManufacturers.clear();
+    f->setWing("Little Cloud Spiruline");
+    EXPECT_EQ(wingShortForm(*f, 80), "Spiruline");
+    EXPECT_EQ(wingShortForm(*f, 0), "Little Cloud Spiruline");
 }
 
 TEST(FlightText, ExportFileName) {
