@@ -319,9 +319,6 @@ QString App::processConfig() {
     const std::shared_ptr<Config> config = currentConfig();
     run().magneticRange = static_cast<int>(config->magneticRange);
     runFlags().largeDisplay = runFlags().largeDisplay || config->huge;
-    PlacesSettings& places = placesSettings();
-    places.locationsAsKml = config->locationsAsKml;
-    places.googleMapsShowClimb = config->googleMapsShowClimb;
     return path;
 }
 

@@ -21,6 +21,7 @@
 #include "online/http.h"
 #include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
+#include "places/places_settings.h"
 
 namespace vs {
 
@@ -260,6 +261,8 @@ const ClassInfo& Config::staticClassInfo() {
             plainField("ADDITIONALPORTNAMES_PROLIFIC", &Config::additionalPortNamesProlific),
             plainField("ADDITIONALPORTNAMES_FDTI", &Config::additionalPortNamesFdti),
             plainField("ADDITIONALDRIVESTOTEST", &Config::additionalDrivesToTest),
+            plainField("GEONAMESUSER", &Config::geoNamesUser),
+            plainField("GEONAMESONIMPORT", &Config::geoNamesOnImport),
         };
         return c;
     }();
@@ -416,6 +419,11 @@ void Config::publishCoreSettings() const {
     elevation.elevationByCgiar = elevationByCgiar;
     elevation.autoHgtDownload = autoHgtDownload;
     setProxySettings({proxyUrl, proxyPort, proxyUserName, proxyUserPassword});
+    PlacesSettings& places = placesSettings();
+    places.locationsAsKml = locationsAsKml;
+    places.googleMapsShowClimb = googleMapsShowClimb;
+    places.geoNamesUser = geoNamesUser;
+    places.webLookupsOnImport = geoNamesOnImport;
 }
 
 void setConfigVersionText(const QString& version) {

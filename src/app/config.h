@@ -167,6 +167,11 @@ public:
     QString additionalPortNamesProlific;
     QString additionalPortNamesFdti;
     QString additionalDrivesToTest;
+    // The pilot's own account at the geographic web service (altitude and country of
+    // places); none is built in, and without one no query is sent.
+    QString geoNamesUser;
+    // Imports of place files complete altitudes and countries on the web.
+    bool geoNamesOnImport = false;
 
     // A new settings object: construction defaults (INIT), then setup().
     static std::shared_ptr<Config> create();
@@ -195,8 +200,8 @@ public:
     void loadSecrets();
     // A deep copy that keeps the passwords (the settings dialog edits one).
     std::shared_ptr<Config> copy() const;
-    // Copies the settings that lower layers read into coreSettings(), elevationSettings()
-    // and the HTTP entry's proxy; setCurrentConfig() does it for the current object.
+    // Copies the settings that lower layers read into coreSettings(), elevationSettings(),
+    // placesSettings() and the HTTP entry's proxy; setCurrentConfig() does it for the current object.
     void publishCoreSettings() const;
 
 private:

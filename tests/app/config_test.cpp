@@ -13,6 +13,7 @@
 #include "foundation/whole_file.h"
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
+#include "places/places_settings.h"
 #include "test_support.h"
 #include "xml_check.h"
 
@@ -386,6 +387,17 @@ TEST_F(ConfigTest, CurrentSettingsFeedTheCoreSettings) {
     EXPECT_TRUE(coreSettings().noPing);
     EXPECT_EQ(coreSettings().additionalDrivesToTest, "/mnt/card");
     EXPECT_EQ(coreSettings().googleMapsUrl, c->googleMapsUrl);
+
+    // The place lists' settings; the web account has no default.
+    EXPECT_TRUE(c->geoNamesUser.isEmpty());
+    c->geoNamesUser = QStringLiteral("pilot");
+    c->locationsAsKml = true;
+    setCurrentConfig(c);
+    EXPECT_EQ(placesSettings().geoNamesUser, "pilot");
+    EXPECT_TRUE(placesSettings().locationsAsKml);
+    EXPECT_FALSE(placesSettings().webLookupsOnImport);
+    setCurrentConfig(Config::create());
+    EXPECT_TRUE(placesSettings().geoNamesUser.isEmpty());
 }
 
 TEST_F(ConfigTest, ResetPersistentBoxesForgetsAnswersAndWrites) {
