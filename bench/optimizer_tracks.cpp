@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<std::vector<vs::TrackFix>()> make;
     } tracks[] = {
-        {"synthetic-line-465km.igc", [] { return s::straightLine(1, 38600, 465.0); }},
-        {"synthetic-line-50km.igc", [] { return s::straightLine(2, 4000, 50.0); }},
+        {"synthetic-line-465km.igc", [] { return s::straightLine(1, 38600, 465.0, 3.0, 0.002); }},
+        {"synthetic-line-50km.igc", [] { return s::straightLine(2, 4000, 50.0, 3.0, 0.002); }},
         {"synthetic-xc-38600.igc", [] { return s::crossCountry(3, 38600); }},
         {"synthetic-gap-37min.igc", [] { return s::withGap(4, 4700, 37 * 60); }},
         {"synthetic-hop-221.igc", [] { return s::shortHop(5, 221); }},

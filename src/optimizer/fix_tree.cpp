@@ -78,12 +78,13 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
     const std::size_t nodes = leafBase_ + static_cast<std::size_t>(n_);
     boxes_.assign(nodes, Box{inf, -inf, inf, -inf, inf, -inf});
     same_.assign(nodes, 0);
-    turn_.assign(nodes, 0);
+    rects_.resize(nodes);
     support_.assign(nodes * kDirections, -std::numeric_limits<float>::infinity());
     for (int i = 0; i < n_; ++i) {
         const Vec3 p = metric.embed(fixes[i]);
         boxes_[leafBase_ + i] = Box{p[0], p[0], p[1], p[1], p[2], p[2]};
         same_[leafBase_ + i] = 1;
+        rects_[leafBase_ + i] = cornersOf(boxes_[leafBase_ + i]);
         for (int d = 0; d < kDirections; ++d) {
             support_[(leafBase_ + i) * kDirections + d] = floatAbove(kCos[d] * p[0] + kSin[d] * p[1]);
         }
@@ -94,7 +95,7 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
         if (!exists(r)) {
             boxes_[id] = boxes_[l];
             same_[id] = same_[l];
-            turn_[id] = turn_[l];
+            rects_[id] = rects_[l];
             std::copy_n(&support_[l * kDirections], kDirections, &support_[id * kDirections]);
             continue;
         }
@@ -108,45 +109,50 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
                          std::max(a.y1, b.y1), std::min(a.z0, b.z0), std::max(a.z1, b.z1)};
         same_[id] = same_[l] && same_[r] && fixes[lo(l)].lat == fixes[lo(r)].lat &&
                     fixes[lo(l)].lon == fixes[lo(r)].lon;
-        turn_[id] = smallestTurn(id);
+        rects_[id] = turnedRectangle(id);
     }
 }
 
-std::uint8_t FixTree::smallestTurn(std::uint32_t id) const {
-    const Box& b = boxes_[id];
-    double least = (b.x1 - b.x0) * (b.y1 - b.y0);
-    std::uint8_t turn = 0;
-    constexpr int quarter = kDirections / 4;
-    for (int d = 1; d < quarter; ++d) {
-        const double along = static_cast<double>(support(id, d)) + support(id, d + 2 * quarter);
-        const double across =
-            static_cast<double>(support(id, d + quarter)) + support(id, d + 3 * quarter);
-        // Worth its rounding only when clearly smaller.
-        if (along * across < 0.9 * least) {
-            least = along * across;
-            turn = static_cast<std::uint8_t>(d);
+Corners FixTree::turnedRectangle(std::uint32_t id) const {
+    const Box& box = boxes_[id];
+    const Box& first = boxes_[leaf(lo(id))];
+    const Box& last = boxes_[leaf(hi(id))];
+    const double dx = last.x0 - first.x0;
+    const double dy = last.y0 - first.y0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double boxArea = (box.x1 - box.x0) * (box.y1 - box.y0);
+    if (!(length > 0.0)) return cornersOf(box);
+    // Along u, across v; the children's rectangles hold their points.
+    const double ux = dx / length, uy = dy / length;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double a0 = inf, a1 = -inf, b0 = inf, b1 = -inf;
+    for (std::uint32_t child : {2 * id, 2 * id + 1}) {
+        if (!exists(child)) continue;
+        const Corners& c = rects_[child];
+        for (int i = 0; i < c.count; ++i) {
+            const double a = c.x[i] * ux + c.y[i] * uy;
+            const double b = c.y[i] * ux - c.x[i] * uy;
+            a0 = std::min(a0, a);
+            a1 = std::max(a1, a);
+            b0 = std::min(b0, b);
+            b1 = std::max(b1, b);
         }
     }
-    return turn;
-}
-
-Corners FixTree::corners(std::uint32_t id) const {
-    const int d = turn_[id];
-    if (d == 0) return cornersOf(boxes_[id]);
-    constexpr int quarter = kDirections / 4;
-    const double a0 = -static_cast<double>(support(id, d + 2 * quarter));
-    const double a1 = support(id, d);
-    const double b0 = -static_cast<double>(support(id, d + 3 * quarter));
-    const double b1 = support(id, d + quarter);
-    // Along (c, s) and across (-s, c).
-    const double c = kCos[d], s = kSin[d];
+    // Worth it only when clearly smaller: its corners carry the rounding of the turn.
+    if (!((a1 - a0) * (b1 - b0) < 0.9 * boxArea)) return cornersOf(box);
+    // Widened by a hair for that rounding.
+    const double pad = 1e-15 * (std::abs(a0) + std::abs(a1) + std::abs(b0) + std::abs(b1) + 1.0);
+    a0 -= pad;
+    a1 += pad;
+    b0 -= pad;
+    b1 += pad;
     Corners out;
     out.count = 4;
     const double as[2] = {a0, a1}, bs[2] = {b0, b1};
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 2; ++j) {
-            out.x[2 * i + j] = as[i] * c - bs[j] * s;
-            out.y[2 * i + j] = as[i] * s + bs[j] * c;
+            out.x[2 * i + j] = as[i] * ux - bs[j] * uy;
+            out.y[2 * i + j] = as[i] * uy + bs[j] * ux;
         }
     }
     return out;

@@ -73,9 +73,9 @@ public:
     bool exists(std::uint32_t id) const { return lo(id) < n_; }
     const Box& box(std::uint32_t id) const { return boxes_[id]; }
     // The corners in the first two coordinates of a rectangle that holds the node's points:
-    // the box, or one turned to a direction of the support table where that is smaller (a
-    // stretch of straight flight off the axes).
-    Corners corners(std::uint32_t id) const;
+    // the box, or one turned along the node's first and last fix where that is smaller (a
+    // stretch of straight flight off the axes lies in a thin one).
+    const Corners& corners(std::uint32_t id) const { return rects_[id]; }
     // Every fix of the node has the same latitude and longitude.
     bool samePlace(std::uint32_t id) const { return same_[id] != 0; }
     // Squared diagonal of the box in the first two coordinates.
@@ -100,14 +100,14 @@ public:
     std::uint32_t nodeOfSize(int fix, int size) const;
 
 private:
-    std::uint8_t smallestTurn(std::uint32_t id) const;
+    Corners turnedRectangle(std::uint32_t id) const;
 
     int n_ = 0;
     int levels_ = 0;  // leafBase_ = 2^levels_
     std::uint32_t leafBase_ = 1;
     std::vector<Box> boxes_;
     std::vector<char> same_;
-    std::vector<std::uint8_t> turn_;  // direction of the node's rectangle, 0: the box
+    std::vector<Corners> rects_;
     std::vector<float> support_;
 };
 

@@ -18,6 +18,20 @@ constexpr double kMetresPerDegree = 111000.0;
 // its rounding is a few decimetres. Bounds widen by this much per leg.
 constexpr double kGreatCircleSlack = 0.5;
 constexpr double kRelativeSlack = 1e-12;
+// The cosine sum is off by a few units in the last place, ~3e-15 at most, so the angle by
+// at most sqrt(a^2 + 6e-15) - a <= 3e-15 / a: in metres 0.5 at worst (a few millimetres
+// apart), at most 0.25 m^2 / d at d metres. Long legs thus need only millimetres of slack,
+// and a long straight flight, whose routes differ by centimetres, can be pruned at all.
+// The upper bound takes the convex majorant of min(0.5, 0.25 / d): the tangent of 0.25 / d
+// at d = 0.5 m, 1 - d, below it, and 0.25 / d beyond.
+constexpr double kRoundingArea = 0.25;   // m^2
+constexpr double kRoundingFloor = 1e-6;  // m: the arccosine's own rounding and the like
+
+double roundingAbove(double metres) {
+    const double knee = kRoundingArea / kGreatCircleSlack;
+    return metres <= knee ? 2.0 * kRoundingArea / knee - kRoundingArea * metres / (knee * knee)
+                          : kRoundingArea / metres;
+}
 
 Vec3 unitVector(double lat, double lon) {
     const double phi = lat / (180.0 / kPi);
@@ -115,8 +129,10 @@ Vec3 GreatCircleDistance::embed(const TrackFix& fix) const {
 double GreatCircleDistance::upperFromChord(double chord) const {
     // Points in a box may lie off the sphere; a chord beyond its diameter bounds nothing.
     if (!(chord <= 2.0)) return 1e12;
-    return 2.0 * kEarthRadius * asinAbove(chord / 2.0) * (1.0 + kRelativeSlack) +
-           kGreatCircleSlack;
+    // The rounding falls with the distance; taken at the chord's own length (shorter than
+    // the arc), it stays above and the sum stays convex.
+    return 2.0 * kEarthRadius * asinAbove(chord / 2.0) * (1.0 + kRelativeSlack) + kRoundingFloor +
+           roundingAbove(kEarthRadius * chord);
 }
 
 double GreatCircleDistance::lowerFromChord(double chord) const {

@@ -94,14 +94,27 @@ private:
 };
 
 // A straight line of `km` flown at an even speed in `n` fixes a second apart, with GPS
-// noise of a few metres: every box pair of a search lies along the best route.
-inline std::vector<TrackFix> straightLine(unsigned seed, int n, double km, double noise = 3.0) {
+// noise of a few metres: every box pair of a search lies along the best route. With
+// `meander` the line bends slowly to either side by up to that share of its length, as a
+// long flight along a front or a ridge does.
+inline std::vector<TrackFix> straightLine(unsigned seed, int n, double km, double noise = 3.0,
+                                          double meander = 0.0) {
     Pilot p(seed, 45.2, 6.1, 36000, noise);
     const double course = 0.3 + 0.2 * (seed % 7);
-    const double step = km * 1000.0 / std::max(n - 1, 1);
+    const double length = km * 1000.0;
+    const double step = length / std::max(n - 1, 1);
+    const double phase1 = p.uniform(0.0, 2.0 * kPi), phase2 = p.uniform(0.0, 2.0 * kPi);
+    auto side = [&](double along) {
+        const double t = along / length;
+        return meander * length *
+               (std::sin(2.0 * kPi * 3.3 * t + phase1) + 0.3 * std::sin(2.0 * kPi * 17.0 * t + phase2));
+    };
     p.fix(0);
     for (int i = 1; i < n; ++i) {
-        p.move(step * std::sin(course), step * std::cos(course));
+        const double a0 = (i - 1) * step, a1 = i * step;
+        const double across = side(a1) - side(a0);
+        p.move(step * std::sin(course) + across * std::cos(course),
+               step * std::cos(course) - across * std::sin(course));
         p.fix();
     }
     return p.take();
