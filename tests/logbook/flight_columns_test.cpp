@@ -13,7 +13,7 @@
 #include "logbook/flight.h"
 #include "logbook/logbuch.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "test_support.h"
+#include "logbook_fixture.h"
 
 namespace vs {
 namespace {
@@ -28,30 +28,17 @@ QVariant sym(const char* name) {
     return makeSymbol(QString::fromLatin1(name));
 }
 
-class FlightColumnsTest : public ::testing::Test {
+class FlightColumnsTest : public test::LogbookFixture {
 protected:
     void SetUp() override {
-        savedTexts = currentTexts();
-        ASSERT_TRUE(loadLanguage("ENG"));
-        registerLogbookClasses();
-        setMainLogbuch(logbook);
-        logbook->setActualPath(dir.path() + "/Flugbuch.XML");
-        folder = logbook->extDataDir();
+        LogbookFixture::SetUp();
         flightBrowserUpdateLayout({});
     }
     void TearDown() override {
-        setMainLogbuch(nullptr);
         flightBrowserUpdateLayout({});
-        setCurrentTexts(savedTexts);
+        LogbookFixture::TearDown();
     }
     QStringList symbols() const { return browserColumns().symCols; }
-
-    test::TempProgramFolder program;
-    test::ScriptedUi ui;
-    TextTable savedTexts;
-    QTemporaryDir dir;
-    LogbuchPtr logbook = Logbuch::create();
-    QString folder;
 };
 
 struct Expected {

@@ -20,7 +20,7 @@
 #include "tracks/barogram.h"
 #include "tracks/optimized_igc.h"
 #include "tracks/raw_flight.h"
-#include "test_support.h"
+#include "logbook_fixture.h"
 
 namespace vs {
 namespace {
@@ -42,12 +42,10 @@ QList<QStringList> records(const QString& data) {
     return out;
 }
 
-class FlightMapPagesTest : public ::testing::Test {
+class FlightMapPagesTest : public test::LogbookFixture {
 protected:
     void SetUp() override {
-        savedTexts = currentTexts();
-        ASSERT_TRUE(loadLanguage("ENG"));
-        registerLogbookClasses();
+        LogbookFixture::SetUp();
         savedClasses = placesSettings().ascentClasses;
         // Bounds of the twelve climb classes; red holds the class number.
         const QList<double> bounds = {-2.5, -2.0, -1.5, -0.9, -0.3, 0.3,
@@ -55,9 +53,6 @@ protected:
         QList<AscentClass> classes;
         for (int i = 0; i < bounds.size(); ++i) classes.append({bounds[i], QString(), i + 1, 0, 0});
         placesSettings().ascentClasses = classes;
-        setMainLogbuch(logbook);
-        logbook->setActualPath(dir.path() + "/Flugbuch.XML");
-        folder = logbook->extDataDir();
         flight = Flight::create();
         flight->setId("2024050110001130");
         flight->setFlightDate(QDate(2024, 5, 1));
@@ -73,17 +68,10 @@ protected:
         placesSettings().ascentClasses = savedClasses;
         placesSettings().googleMapsShowClimb = false;
         LocationList::setGlobalList(nullptr);
-        setMainLogbuch(nullptr);
-        setCurrentTexts(savedTexts);
+        LogbookFixture::TearDown();
     }
 
-    test::TempProgramFolder program;
-    test::ScriptedUi ui;
-    TextTable savedTexts;
     QList<AscentClass> savedClasses;
-    QTemporaryDir dir;
-    LogbuchPtr logbook = Logbuch::create();
-    QString folder;
     FlightPtr flight;
 };
 

@@ -22,7 +22,7 @@
 #include "tracks/flight_analysis.h"
 #include "tracks/raw_flight.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "test_support.h"
+#include "logbook_fixture.h"
 
 namespace vs {
 namespace {
@@ -67,14 +67,10 @@ std::shared_ptr<Barogram> trackOf(int points) {
     return baro;
 }
 
-class FlightPlacesTest : public ::testing::Test {
+class FlightPlacesTest : public test::LogbookFixture {
 protected:
     void SetUp() override {
-        savedTexts = currentTexts();
-        ASSERT_TRUE(loadLanguage("ENG"));
-        registerLogbookClasses();
-        // No terrain: reading a track must not reach for elevation tiles (or warn about them).
-        setTerrainFunction([](double, double) { return 9999; });
+        LogbookFixture::SetUp();
         list = LocationList::create();
         list->locations = {place("Brauneck", "Lenggries", kLat, kLon, "D"),
                            place("Sylvenstein", "Lenggries", kLat - 10000, kLon)};
@@ -95,18 +91,13 @@ protected:
     }
     void TearDown() override {
         LocationList::setGlobalList(nullptr);
-        logbuchServices() = LogbuchServices();
         placesSettings().geoNamesUser.clear();
         placesSettings().geoNamesHost = savedHost;
         setCountryCodeTable({});
-        setCurrentTexts(savedTexts);
-        setTerrainFunction({});
+        LogbookFixture::TearDown();
     }
 
-    test::TempProgramFolder program;
-    test::ScriptedUi ui;
     test::LocalHttpServer server;
-    TextTable savedTexts;
     QString savedHost;
     LocationListPtr list;
     QByteArray country = "AT\r\n";

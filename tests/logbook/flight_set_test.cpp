@@ -19,7 +19,7 @@
 #include "tracks/barogram.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "test_support.h"
+#include "logbook_fixture.h"
 #include "xml_check.h"
 
 namespace vs {
@@ -80,25 +80,17 @@ void expectWellFormedKml(const QString& kml) {
     test::expectWellFormedFile(path);
 }
 
-class FlightSetTest : public ::testing::Test {
+class FlightSetTest : public test::LogbookFixture {
 protected:
     void SetUp() override {
-        savedTexts = currentTexts();
-        ASSERT_TRUE(loadLanguage("ENG"));
-        registerLogbookClasses();
-        setTerrainFunction([](double, double) { return 9999; });
-        setMainLogbuch(logbook);
-        logbook->setActualPath(dir.path() + "/Flugbuch.XML");
-        folder = logbook->extDataDir();
+        LogbookFixture::SetUp();
         places = LocationList::create();
         LocationList::setGlobalList(places);
     }
     void TearDown() override {
         LocationList::setGlobalList(nullptr);
-        setMainLogbuch(nullptr);
         setTotalsTable({});
-        setTerrainFunction({});
-        setCurrentTexts(savedTexts);
+        LogbookFixture::TearDown();
     }
     void touch(const QString& name) {
         QFile f(folder + name);
@@ -117,13 +109,7 @@ protected:
         return f;
     }
 
-    test::TempProgramFolder program;
-    test::ScriptedUi ui;
-    TextTable savedTexts;
-    QTemporaryDir dir;
-    LogbuchPtr logbook = Logbuch::create();
     LocationListPtr places;
-    QString folder;
 };
 
 TEST_F(FlightSetTest, EmptySetAndMembership) {

@@ -18,7 +18,7 @@
 #include "tracks/barogram.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "test_support.h"
+#include "logbook_fixture.h"
 
 namespace vs {
 namespace {
@@ -44,23 +44,11 @@ QStringList zipEntries(const QString& archive) {
     return names;
 }
 
-class SqliteExportTest : public ::testing::Test {
+class SqliteExportTest : public test::LogbookFixture {
 protected:
     void SetUp() override {
-        savedTexts = currentTexts();
-        ASSERT_TRUE(loadLanguage("ENG"));
-        registerLogbookClasses();
-        // No terrain: reading a track must not reach for elevation tiles (or warn about them).
-        setTerrainFunction([](double, double) { return 9999; });
-        setMainLogbuch(logbook);
-        logbook->setActualPath(dir.path() + "/Flugbuch.XML");
-        folder = logbook->extDataDir();
+        LogbookFixture::SetUp();
         database = folder + "Flugbuch.db3";
-    }
-    void TearDown() override {
-        setMainLogbuch(nullptr);
-        setTerrainFunction({});
-        setCurrentTexts(savedTexts);
     }
 
     // The sqlite3 program's answer to the query, one line per row, "|" between columns.
@@ -76,12 +64,6 @@ protected:
         return QDir(folder).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
     }
 
-    test::TempProgramFolder program;
-    test::ScriptedUi ui;
-    TextTable savedTexts;
-    QTemporaryDir dir;
-    LogbuchPtr logbook = Logbuch::create();
-    QString folder;
     QString database;
 };
 
