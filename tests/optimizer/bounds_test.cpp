@@ -72,6 +72,23 @@ TEST(OptimizerBounds, ChordBoundsHoldTheDistance) {
     expectBracketed(GreatCircleDistance{}, {0, 10.0, 20.0}, {0, -10.0, -160.0});  // antipodes
 }
 
+TEST(OptimizerBounds, LongLegsNeedOnlyMillimetresOfSlack) {
+    // Routes along a straight flight differ by centimetres; a slack of decimetres per leg
+    // would keep the search from pruning any of them.
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int i = 0; i < 500; ++i) {
+        const TrackFix a{0, -60.0 + 120.0 * u(rng), -180.0 + 360.0 * u(rng)};
+        const double metres = 1000.0 * std::pow(10.0, 3.0 * u(rng));  // 1 to 1000 km
+        const double angle = 2.0 * kPi * u(rng);
+        const TrackFix b = moved(a, metres * std::cos(angle), metres * std::sin(angle));
+        const std::vector<TrackFix> pair{a, b};
+        const MetricOf<GreatCircleDistance> metric(GreatCircleDistance{}, pair);
+        const double c = chord(metric.embed(a), metric.embed(b));
+        EXPECT_LT(metric.upperFromChord(c) - metric.distance(a, b), 0.002) << metres;
+    }
+}
+
 // Random FAI triangles, many as thin as the rule allows, anywhere on the globe and of any
 // size: the strip that holds their three fixes must not rule them out.
 template <class D>

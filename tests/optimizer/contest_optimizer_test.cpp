@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "optimizer/contest_optimizer.h"
+#include "optimizer/synthetic_tracks.h"
 
 namespace vs {
 namespace {
@@ -297,6 +298,60 @@ TEST(ContestOptimizer, StandingStillAndTinyTracks) {
     const OptimizerResult empty = optimizeTrack(std::vector<TrackFix>{});
     EXPECT_TRUE(empty.proven());
     EXPECT_FALSE(empty.freeDistance.found);
+}
+
+// The hard cases of the search, small enough for the exhaustive search: straight lines with
+// GPS noise (bent or not), a gap in the fixes, a short hop, a flight of thermals and glides.
+TEST(ContestOptimizer, HardSyntheticTracksMatchExhaustiveSearch) {
+    namespace s = synthetic;
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+        expectExact(s::straightLine(seed, 90, 4.0), QStringLiteral("line %1").arg(seed));
+        expectExact(s::straightLine(seed, 90, 30.0, 3.0, 0.003),
+                    QStringLiteral("bent line %1").arg(seed));
+        expectExact(s::straightLine(seed, 70, 2.0, 0.0), QStringLiteral("exact line %1").arg(seed));
+        expectExact(s::withGap(seed, 100, 37 * 60), QStringLiteral("gap %1").arg(seed));
+        expectExact(s::shortHop(seed, 100), QStringLiteral("hop %1").arg(seed));
+        expectExact(s::crossCountry(seed, 100, 15.0), QStringLiteral("cross country %1").arg(seed));
+    }
+}
+
+// The free distance leg by leg over every fix: exact for longer tracks than the
+// exhaustive search reaches.
+double freeDistanceByLegs(const std::vector<TrackFix>& fixes) {
+    const GreatCircleDistance dist;
+    const int n = static_cast<int>(fixes.size());
+    std::vector<double> val(n, 0.0), next(n);
+    for (int leg = 0; leg < 4; ++leg) {
+        for (int q = 0; q < n; ++q) {
+            double most = 0.0;
+            for (int p = 0; p <= q; ++p) most = std::max(most, val[p] + dist(fixes[p], fixes[q]));
+            next[q] = most;
+        }
+        val.swap(next);
+    }
+    return *std::max_element(val.begin(), val.end());
+}
+
+TEST(ContestOptimizer, LongerHardTracksAreProvenBest) {
+    namespace s = synthetic;
+    const struct {
+        const char* name;
+        std::vector<TrackFix> fixes;
+    } tracks[] = {
+        {"bent line", s::straightLine(4, 600, 20.0, 3.0, 0.002)},
+        {"gap", s::withGap(5, 600, 37 * 60)},
+        {"hop", s::shortHop(6, 221)},
+        {"cross country", s::crossCountry(7, 600)},
+    };
+    for (const auto& t : tracks) {
+        SCOPED_TRACE(t.name);
+        OptimizerOptions options;
+        options.timeLimit = 0.0;
+        const OptimizerResult r = optimizeTrack(t.fixes, options);
+        EXPECT_TRUE(r.proven());
+        EXPECT_NEAR(r.freeDistance.distance, freeDistanceByLegs(t.fixes), 1e-6);
+        expectConsistent(t.fixes, r, GreatCircleDistance{});
+    }
 }
 
 TEST(ContestOptimizer, RealTracksThinnedMatchExhaustiveSearch) {
