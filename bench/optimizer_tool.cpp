@@ -2,11 +2,13 @@
 // read and checked, exact search, route texts, result record), for bench/optimizer/run. Per
 // file one line of key=value fields: the km and turn points of each kind, the best kind, and
 // the milliseconds of the whole run (all three kinds are searched together), the fastest of
-// --repeat runs (3 by default).
+// --repeat runs (3 by default). A file that gives no fix gets "file=<path> error=<why>" and
+// the exit status 1, after the other files.
 //
 //   bench_optimizer_tool [--repeat N] file.igc...
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +62,13 @@ int main(int argc, char** argv) {
             best = std::move(run);
         }
         if (!best.result) {
-            std::printf("file=%s error=no-result\n", qPrintable(file));
+            // One word, as every field of the line.
+            const QFileInfo info(file);
+            const char* why = !info.exists()       ? "not-found"
+                              : !info.isReadable() ? "unreadable"
+                              : info.isDir()       ? "a-folder"
+                                                   : "no-fixes";
+            std::printf("file=%s error=%s\n", qPrintable(file), why);
             ++failed;
             continue;
         }

@@ -5,8 +5,9 @@
 //
 //   node compare.mjs <bench_optimizer_tool> <xc_settings.h> file.igc...
 //
-// stdout: per file "<file> <type> ours_km= theirs_km= ours_ms= theirs_ms= ratio=", then
-// "min_ratio= max_km_diff_pct=". stderr: where the answers differ by more than 0.5 %, both
+// stdout: per file "<file> <type> ours_km= theirs_km= ours_ms= theirs_ms= ratio=", or
+// "<file> error=<text>" for a file either side refuses (the run goes on), then
+// "min_ratio= max_km_diff_pct=" over the files compared. stderr: where the answers differ by more than 0.5 %, both
 // routes measured again with the program's distance, and which is longer.
 
 import fs from 'fs';
@@ -78,14 +79,25 @@ function theirRoute(info, kind) {
 // One process for all files, as the package's runs share one Node.js process; the tool
 // reports the fastest of its runs of each file.
 function ourRuns(files, runs) {
-    const out = execFileSync(tool, ['--repeat', String(runs), ...files], { encoding: 'utf8' });
+    let out;
+    try {
+        out = execFileSync(tool, ['--repeat', String(runs), ...files], { encoding: 'utf8' });
+    } catch (e) {
+        // The tool says 1 when a file gave nothing; its lines for the others still count.
+        if (typeof e.stdout !== 'string' || e.status !== 1) throw e;
+        out = e.stdout;
+    }
     const byFile = new Map();
     for (const line of out.trim().split('\n')) {
+        if (!line) continue;
         const fields = Object.fromEntries(line.split(' ').map((kv) => {
             const at = kv.indexOf('=');
             return [kv.slice(0, at), kv.slice(at + 1)];
         }));
-        if (fields.error) throw new Error(`${fields.file}: ${fields.error}`);
+        if (fields.error) {
+            byFile.set(fields.file, { error: fields.error });
+            continue;
+        }
         const route = (text) => text.split(';').filter((s) => s).map((s) => {
             const [lat, lon] = s.split(',').map(Number);
             return { lat, lon };
@@ -124,9 +136,22 @@ const runs = 3;
 const oursByFile = ourRuns(files, runs);
 let minRatio = Infinity;
 let maxDiff = 0;
+let refused = 0;
 for (const file of files) {
     const ours = oursByFile.get(file);
-    const theirs = theirRun(file, rules, runs);
+    if (!ours || ours.error) {
+        console.log(`${path.basename(file)} error=${ours ? ours.error : 'no answer from the tool'}`);
+        ++refused;
+        continue;
+    }
+    let theirs;
+    try {
+        theirs = theirRun(file, rules, runs);
+    } catch (e) {
+        console.log(`${path.basename(file)} error=igc-xc-score: ${String(e.message || e).split('\n')[0]}`);
+        ++refused;
+        continue;
+    }
     const kind = theirs.kind;
     const oursKm = ours.km[kind];
     const ratio = theirs.ms / ours.ms;
@@ -146,4 +171,8 @@ for (const file of files) {
             `${b.keeps ? '' : ' (breaks the limits)'}: ${better}`);
     }
 }
-console.log(`min_ratio=${minRatio.toFixed(1)} max_km_diff_pct=${maxDiff.toFixed(2)}`);
+if (refused === files.length) {
+    console.log('min_ratio= max_km_diff_pct=');
+} else {
+    console.log(`min_ratio=${minRatio.toFixed(1)} max_km_diff_pct=${maxDiff.toFixed(2)}`);
+}
