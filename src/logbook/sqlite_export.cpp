@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -121,7 +122,12 @@ QString insertFlight(QSqlDatabase& db, Flight& flight) {
         for (const auto& row : rows) query.bindValue(i++, boundValue(row.second));
         QVariant polyline(QMetaType::fromType<QString>());
         if (hasIgcForPolyline(flight)) {
-            polyline = geoCode(flight);
+            // A track that cannot be encoded leaves the column empty; the row still counts.
+            try {
+                polyline = geoCode(flight);
+            } catch (const std::exception& e) {
+                VS_TRACE(flight.id(), QString::fromUtf8(e.what()));
+            }
             VS_TRACE(polyline.toString().left(10));
             // The track can be read again; the memory it holds is better freed at once.
             removeBarogram(flight, false);
