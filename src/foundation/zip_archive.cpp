@@ -396,4 +396,21 @@ QString getFirstFileInZip(const QString& archive) {
         [](const Error&) { return QString(); });
 }
 
+QStringList getFilesInZip(const QString& archive) {
+    VS_SCOPE("GETFILESINZIP");
+    return protect(
+        [&] {
+            QStringList names;
+            ZipHandle za = openForReading(archive);
+            if (!za) return names;
+            const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+            for (zip_int64_t i = 0; i < count; ++i) {
+                const QString name = entryName(za.get(), i);
+                if (isSafeZipEntryName(name) && !isLinkEntry(za.get(), i)) names.append(name);
+            }
+            return names;
+        },
+        [](const Error&) { return QStringList(); });
+}
+
 }  // namespace vs

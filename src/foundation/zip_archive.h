@@ -47,6 +47,10 @@ bool unzipSingleFile(const QString& archive, const QStringList& targets);
 // or the entry is a link.
 QString getFirstFileInZip(const QString& archive);
 
+// The stored names of the archive's entries in their order, names that could lead outside
+// a folder and links left out; empty when the archive cannot be read.
+QStringList getFilesInZip(const QString& archive);
+
 // TRUE for a stored name that stays inside the folder it is extracted to.
 bool isSafeZipEntryName(const QString& name);
 

@@ -1,0 +1,148 @@
+// Any place file into a place list: the reader chosen by the file's suffix, KMZ archives
+// unpacked in a private folder, and the places of an IGC flight.
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "foundation/call_stack.h"
+#include "foundation/error.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/whole_file.h"
+#include "foundation/zip_archive.h"
+#include "places/place_import.h"
+#include "places/place_import_common.h"
+#include "places/places_classes.h"
+#include "places/thermal_places.h"
+#include "tracks/igc_reader.h"
+#include "tracks/thermal.h"
+
+namespace vs {
+
+using namespace placeimport;
+
+namespace {
+
+constexpr int kTextAirspaces = 14102;
+constexpr int kTextWaypoints = 14103;
+constexpr int kTextCup = 14104;
+constexpr int kTextKml = 14105;
+constexpr int kTextReadError = 14106;
+constexpr int kTextFlight = 10043;
+
+LocationListPtr newImportList() {
+    LocationListPtr list = LocationList::create();
+    list->setImportMode(true);
+    return list;
+}
+
+// The first KML entry of the archive, unpacked into the folder; empty when there is none.
+QString unpackFirstKml(const QString& archive, const QTemporaryDir& folder) {
+    for (const QString& name : getFilesInZip(archive)) {
+        // Only a plain name goes into the folder: nothing can land beside it.
+        if (!name.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive) || name.contains(QLatin1Char('/')))
+            continue;
+        const QString target = folder.filePath(name);
+        VS_TRACE(archive, target);
+        return unzipSingleFile(archive, target) && QFileInfo(target).isFile() ? target : QString();
+    }
+    return {};
+}
+
+}  // namespace
+
+void importFromIgc(LocationList& list, const QString& file, Progress* progress) {
+    VS_SCOPE("LOCATIONLIST:IMPORTFROMIGC");
+    protect([&] {
+        const QString text = decodeText(file2String(file));
+        if (text.isEmpty()) return;
+        auto baro = BarogramFromIgc::create();
+        // No file name: a faulty file is passed over here, never offered for deletion.
+        if (!baro->readBuffer(text, 0, QString(), false, false, false, {}, {}, std::nullopt)) return;
+        const auto hhmm = [](const QString& time) { return time.left(5).remove(QLatin1Char(':')); };
+        FlightPlaces flight;
+        flight.id = baro->flightDate().toString(QStringLiteral("yyyyMMdd")) + hhmm(baro->timeStart()) +
+                    hhmm(baro->timeLand());
+        flight.igc = QFileInfo(file).fileName().toUpper();
+        flight.breiteStart = baro->breiteStart();
+        flight.laengeStart = baro->laengeStart();
+        flight.altStart = baro->altStart();
+        flight.breiteLand = baro->breiteLand();
+        flight.laengeLand = baro->laengeLand();
+        flight.altLand = baro->altLand();
+        list.addFlight(flight, false, true, false, false);
+        for (const auto& object : baro->thermals()) {
+            const auto thermal = std::dynamic_pointer_cast<Thermal>(object);
+            if (!thermal) continue;
+            const LocationPtr place = thermalAsLocation(thermal);
+            if (progress) progress->update(flight.id + QLatin1Char('-') + place->name);
+            list.addLocation(place, true, true);
+        }
+    });
+}
+
+LocationListPtr readLocationList(const QString& file, QString& info, const QString& label,
+                                 const QString& errorCaption, bool setup, bool all, bool quiet) {
+    VS_SCOPE("READLOCATIONLIST");
+    QFileInfo source(file);
+    const QString suffix = source.suffix().toUpper();
+    LocationListPtr result;
+    QTemporaryDir unpacked;  // a KMZ's entry lives here while it is read, and goes with it
+    const bool ok = protect([&] {
+        if (suffix == QLatin1String("XML") || suffix == QLatin1String("LOC")) {
+            result = readLocationListFile(file, 50);
+            if (!result) throw Error(QStringLiteral("no place list: ") + file);
+            info = label + QStringLiteral(": ") + source.completeBaseName();
+        } else if (suffix == QLatin1String("GPX")) {
+            result = newImportList();
+            importGpx(*result, file, false, setup, all, quiet);
+            info = label + QStringLiteral(": ") + source.completeBaseName() + QStringLiteral(" (GPX)");
+        } else if (suffix == QLatin1String("TSK")) {
+            result = newImportList();
+            importSkytraxxTsk(*result, file, quiet);
+            info = label + QStringLiteral(": ") + source.completeBaseName() + QStringLiteral(" (TSK)");
+        } else if (suffix == QLatin1String("TXT") || suffix == QLatin1String("FAS")) {
+            result = newImportList();
+            importOpenAirspaceFile(*result, file, quiet);
+            info = pdbTxt(kTextAirspaces) + QStringLiteral(": ") + source.completeBaseName() +
+                   QStringLiteral(" (TXT/FAS)");
+        } else if (suffix == QLatin1String("IGC")) {
+            result = newImportList();
+            importFromIgc(*result, file, nullptr);
+            info = properPdbTxt(kTextFlight) + QStringLiteral(": ") + source.completeBaseName() +
+                   QStringLiteral(" (IGC)");
+        } else if (suffix == QLatin1String("WPT")) {
+            result = newImportList();
+            importWpt(*result, file, all, quiet);
+            info = pdbTxt(kTextWaypoints) + QStringLiteral(": ") + source.completeBaseName() +
+                   QStringLiteral(" (WPT)");
+        } else if (suffix == QLatin1String("CUP")) {
+            result = newImportList();
+            importCup(*result, file, all, quiet);
+            info = pdbTxt(kTextCup) + QStringLiteral(": ") + source.completeBaseName() + QStringLiteral(" (CUP)");
+        } else if (suffix == QLatin1String("KML")) {
+            result = newImportList();
+            importKml(*result, file, all);
+            info = pdbTxt(kTextKml) + QStringLiteral(": ") + source.completeBaseName() + QStringLiteral(" (KML)");
+        } else if (suffix == QLatin1String("KMZ")) {
+            if (!unpacked.isValid()) throw Error(QStringLiteral("no temporary folder"));
+            const QString kml = unpackFirstKml(file, unpacked);
+            if (kml.isEmpty()) return;
+            source = QFileInfo(kml);
+            result = newImportList();
+            importKml(*result, kml, all);
+            info = pdbTxt(kTextKml) + QStringLiteral(": ") + source.completeBaseName() + QStringLiteral(" (KML)");
+        }
+        if (result) {
+            result->setImportMode(false);
+            result->setName(source.completeBaseName());
+        }
+    });
+    if (ok) return result;
+    if (errorCaption != QLatin1String("NONE"))
+        zulErrorBox(pdbTxt2(kTextReadError, file, label), errorCaption);
+    return nullptr;
+}
+
+}  // namespace vs

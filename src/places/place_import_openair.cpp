@@ -1,0 +1,223 @@
+// OpenAir airspace files as airspaces of a place list.
+
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+
+#include "airspace/airspace.h"
+#include "foundation/call_stack.h"
+#include "foundation/strings.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/whole_file.h"
+#include "places/place_import.h"
+#include "places/place_import_common.h"
+
+namespace vs {
+
+using namespace placeimport;
+
+namespace {
+
+constexpr int kTextReadingAirspaces = 14334;
+constexpr double kMetresPerMile = 1852.216;
+
+// Records that carry nothing the place list keeps: read past without a trace.
+const QSet<QString>& knownRecords() {
+    static const QSet<QString> known{
+        QStringLiteral("AT"), QStringLiteral("AY"), QStringLiteral("AI"), QStringLiteral("AF"),
+        QStringLiteral("AG"), QStringLiteral("AR"), QStringLiteral("AA"), QStringLiteral("SP"),
+        QStringLiteral("SB"), QStringLiteral("DA"), QStringLiteral("DY"), QStringLiteral("TC"),
+        QStringLiteral("TO"), QStringLiteral("*W")};
+    return known;
+}
+
+// The line as the records are matched: comments emptied, commas spaced, TABs and runs of
+// blanks made single blanks, and a hemisphere letter written against its number
+// ("119:46.1W") set apart from it.
+QString normalised(const QString& raw) {
+    QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('*')) && !line.startsWith(QLatin1String("*W N="))) return {};
+    line.replace(QLatin1Char(','), QStringLiteral(" , "));
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    QString out;
+    out.reserve(line.size() + 8);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' '))) continue;
+        if ((c == QLatin1Char('N') || c == QLatin1Char('S') || c == QLatin1Char('E') || c == QLatin1Char('W')) &&
+            i > 0 && line[i - 1].isDigit() && (i + 1 == line.size() || !line[i + 1].isLetterOrNumber()))
+            out += QLatin1Char(' ');
+        out += c;
+    }
+    return out;
+}
+
+// A number group as degrees, minutes and seconds: "39:29.7" (decimal minutes) becomes
+// "39:29:42", "39.495" (decimal degrees) "39.495:0:0"; whole groups stay as they are.
+QString dmsGroup(const QString& group) {
+    const QStringList parts = group.split(QLatin1Char(':'));
+    if (parts.size() == 1) return group + QStringLiteral(":0:0");
+    if (parts.size() != 2) return group;
+    const double minutes = numberOf(parts[1]);
+    const double whole = std::floor(minutes);
+    return parts[0] + QLatin1Char(':') + QString::number(whole, 'f', 0) + QLatin1Char(':') +
+           QString::number((minutes - whole) * 60, 'f', 3);
+}
+
+AirspacePointPtr pointOf(const QString& latGroup, const QString& latLetter, const QString& lonGroup,
+                         const QString& lonLetter) {
+    return AirspacePoint::fromTexts(dmsGroup(latGroup) + QLatin1Char(' ') + latLetter,
+                                    dmsGroup(lonGroup) + QLatin1Char(' ') + lonLetter);
+}
+
+// The pair read at character positions of the line (the fixed layout of older files).
+AirspacePointPtr pointAt(const QString& line, int latFrom, int latLength, int lonFrom, int lonLength) {
+    return AirspacePoint::fromTexts(line.mid(latFrom, latLength), line.mid(lonFrom, lonLength));
+}
+
+class OpenAirReader {
+public:
+    explicit OpenAirReader(LocationList& list) : list_(list) {}
+    void readLine(const QString& raw);
+    void finish();
+
+private:
+    QPair<QString, QString> uniqueName(const QString& base);
+
+    LocationList& list_;
+    std::shared_ptr<Airspace> current_;
+    std::shared_ptr<AirspaceArc> arc_;
+    QSet<QString> names_;
+    qint64 added_ = 0;
+    qint64 updated_ = 0;
+};
+
+QPair<QString, QString> OpenAirReader::uniqueName(const QString& base) {
+    QString name = base;
+    for (int n = 1; names_.contains(name) && n <= 26; ++n)
+        name = base + QLatin1Char(' ') + QChar(64 + n);
+    names_.insert(name);
+    return {name, normStr(name, false).toUpper()};
+}
+
+void OpenAirReader::finish() {
+    if (current_ && !current_->polygonPoints().isEmpty() && !current_->invalid && !current_->name.isEmpty())
+        list_.addAirspace(current_, added_, updated_);
+    current_.reset();
+    arc_.reset();
+}
+
+void OpenAirReader::readLine(const QString& raw) {
+    const QString line = normalised(raw);
+    if (line.isEmpty()) return;
+    const auto rest = [&line] { return line.mid(3).trimmed(); };
+    if (line.startsWith(QLatin1String("AC "))) {
+        finish();
+        current_ = std::make_shared<Airspace>();
+        QString klasse = rest();
+        // A comment behind the class code is not part of it.
+        const qsizetype comment = klasse.indexOf(QStringLiteral(" *"));
+        if (comment >= 0) klasse = klasse.left(comment).trimmed();
+        current_->setKlasse(klasse);
+        return;
+    }
+    if (line.startsWith(QLatin1String("*W "))) {
+        const qsizetype at = line.indexOf(QStringLiteral("N="));
+        if (!current_ || at < 0) return;
+        const auto [name, key] = uniqueName(line.mid(at + 2).trimmed());
+        current_->name += QStringLiteral(" (") + name + QLatin1Char(')');
+        current_->shortName += QStringLiteral(" (") + key + QLatin1Char(')');
+        VS_TRACE(current_->name, current_->shortName);
+        return;
+    }
+    if (!current_) return;
+    if (line.startsWith(QLatin1String("AN "))) {
+        const auto [name, key] = uniqueName(rest());
+        VS_TRACE(name, key);
+        current_->name = name;
+        current_->shortName = key;
+    } else if (line.startsWith(QLatin1String("V "))) {
+        if (!arc_) arc_ = std::make_shared<AirspaceArc>();
+        if (line.mid(2, 2) == QLatin1String("X=")) {
+            const QStringList f = getToken(line, QStringLiteral("VX=, "), false);
+            arc_->zentrum = f.size() >= 4 ? pointOf(f[0], f[1], f[2], f[3]) : pointAt(line, 4, 10, 15, 11);
+        } else if (line.mid(2, 2) == QLatin1String("D=")) {
+            arc_->drehrichtung = line.mid(4, 1) == QLatin1String("-") ? -1 : 1;
+        }
+    } else if (line.startsWith(QLatin1String("DB "))) {
+        if (!arc_) return;
+        const QStringList f = getToken(line, QStringLiteral("DB, "), false);
+        AirspacePointPtr start;
+        AirspacePointPtr end;
+        if (f.size() >= 8) {
+            start = pointOf(f[0], f[1], f[2], f[3]);
+            end = pointOf(f[4], f[5], f[6], f[7]);
+        } else {
+            start = pointAt(line, 3, 10, 14, 11);
+            end = pointAt(line, 28, 10, 39, 11);
+        }
+        arc_->breite = start->breite;
+        arc_->laenge = start->laenge;
+        arc_->endpunkt = end;
+        current_->addPoint(arc_);
+        arc_.reset();
+    } else if (line.startsWith(QLatin1String("DC "))) {
+        if (!arc_) return;
+        if (!arc_->zentrum) {
+            // A circle without its centre spoils this airspace only; the file goes on.
+            VS_TRACE(QStringLiteral("circle without centre: ") + current_->name);
+            current_->invalid = true;
+            current_->name.clear();
+            arc_.reset();
+            return;
+        }
+        arc_->radius = roundToInt(numberOf(line.mid(2)) * kMetresPerMile);
+        const double offset = arc_->radius / 111000.0;
+        arc_->breite = arc_->zentrum->breite + (arc_->zentrum->breite > 0 ? offset : -offset);
+        arc_->laenge = arc_->zentrum->laenge;
+        arc_->endpunkt = std::make_shared<AirspacePoint>(arc_->breite, arc_->laenge);
+        current_->addPoint(arc_);
+        arc_.reset();
+    } else if (line.startsWith(QLatin1String("AL "))) {
+        current_->setFloor(rest());
+    } else if (line.startsWith(QLatin1String("AH "))) {
+        current_->setCeiling(rest());
+    } else if (line.startsWith(QLatin1String("DP "))) {
+        const QStringList f = getToken(line, QStringLiteral("DP "), false);
+        if (f.size() >= 4) current_->addPoint(pointOf(f[0], f[1], f[2], f[3]));
+    } else if (!knownRecords().contains(line.left(2))) {
+        VS_TRACE(QStringLiteral("OpenAir record not read: ") + line.left(80));
+    }
+}
+
+}  // namespace
+
+void importOpenAirspaceFile(LocationList& list, const QString& file, bool quiet) {
+    VS_SCOPE("LOCATIONLIST:IMPORTOPENAIRSPACEFILE");
+    const QString text = decodeText(file2String(file));
+    if (text.isEmpty()) return;
+    std::unique_ptr<Progress> progress = startProgress(quiet, {pdbTxt(kTextReadingAirspaces), file}, text.size());
+    OpenAirReader reader(list);
+    // Lines end at LF when there is one anywhere, else at CR.
+    const QChar lineEnd = text.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
+    qsizetype start = 0;
+    qsizetype lines = 0;
+    qsizetype shown = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(lineEnd, start);
+        if (end < 0) end = text.size();
+        QString line = text.mid(start, end - start);
+        line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        reader.readLine(line);
+        if (progress && ++lines % 1000 == 0) {
+            progress->advance(end - shown);
+            shown = end;
+        }
+        start = end + 1;
+    }
+    reader.finish();
+    if (progress) progress->end();
+}
+
+}  // namespace vs
