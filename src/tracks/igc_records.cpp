@@ -151,6 +151,16 @@ const ClassInfo& GarminTrackPoint::staticClassInfo() {
     return info;
 }
 
+std::optional<QString> GarminTrackPoint::asString() const {
+    const auto coordinate = [](double degrees) {
+        return QString::number(dezimalGrad2Igc(degrees), 'f', 5).rightJustified(10) + QStringLiteral("°, ");
+    };
+    return (valid ? QStringLiteral("VALID   ") : QStringLiteral("INVALID ")) +
+           (newTrackSegment ? QStringLiteral("NEW ") : QStringLiteral("    ")) +
+           trackDate.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + trackTime + QLatin1Char(' ') +
+           coordinate(breite) + coordinate(laenge) + QString::number(hoehe) + QStringLiteral(" MSL");
+}
+
 std::optional<int> IgcFixClock::step(int secondsOfDay) {
     constexpr int kDay = 86400;
     if (!started_) {

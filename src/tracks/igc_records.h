@@ -30,6 +30,17 @@ public:
     double breite = 0.0;  // latitude
     qint32 hoehe = 0;     // metres
     qint32 distance = 0;
+    bool lUnsafe = false;  // marked unsafe by the pilot; not stored
+
+    // A point marked unsafe, or one at 0/0 (no fix).
+    bool unsafe() const { return lUnsafe || (laenge == 0.0 && breite == 0.0); }
+    void setUnsafe(bool on) { lUnsafe = on; }
+    // The colours of a list of points: red only for a marked point.
+    bool displayRed() const { return lUnsafe; }
+    bool displayGreen() const { return valid; }
+    bool displayGrey() const { return !valid; }
+    // "VALID   NEW 01.05.2021 10:00:00   47.30000°,   11.30000°, 1200 MSL".
+    std::optional<QString> asString() const override;
 };
 using GarminTrackPointPtr = std::shared_ptr<GarminTrackPoint>;
 

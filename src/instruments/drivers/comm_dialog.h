@@ -47,6 +47,18 @@ public:
     virtual QString waypointNameLongComplete() const = 0;
     // The task data of a route point (an INDEXEDLOCATION); null for any other place.
     virtual UploadRoutePointPtr routePointInfo() const { return nullptr; }
+    // What instruments store of a place: its short code, position (1/100000 degree, east
+    // and north positive), altitude in metres and kind. A place that knows none of them
+    // answers empty, 0 or FALSE.
+    virtual QString shortName() const { return {}; }
+    virtual qint32 laenge() const { return 0; }
+    virtual qint32 breite() const { return 0; }
+    virtual qint32 hoehe() const { return 0; }
+    virtual bool isStart() const { return false; }
+    virtual bool isLand() const { return false; }
+    virtual bool isInvalid() const { return false; }
+    // WAYPOINTNAMELONGNORM: the area in capitals, "-" and the name, umlauts spelled out.
+    virtual QString waypointNameLongNorm() const;
 };
 using UploadPlacePtr = std::shared_ptr<UploadPlace>;
 

@@ -10,6 +10,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_registry.h"
+#include "instruments/transport/garmin_usb_port.h"
 #include "instruments/transport/port_list.h"
 #include "persistence/ini_file.h"
 
@@ -18,6 +19,8 @@ namespace vs {
 FileBasedInstrument::~FileBasedInstrument() = default;
 GpsDumpModel::~GpsDumpModel() = default;
 InstrumentListHooks::~InstrumentListHooks() = default;
+
+bool InstrumentListHooks::garminUsbPresent() { return garminUsbUnitPresent(); }
 
 QString InstrumentListHooks::gpsDumpIni() { return programFolder() + QStringLiteral("logbuch.gpsdump.ini"); }
 

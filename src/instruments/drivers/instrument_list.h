@@ -53,7 +53,7 @@ class InstrumentListHooks {
 public:
     virtual ~InstrumentListHooks();
     // Opens and closes the Garmin USB transport; TRUE when a unit answered.
-    virtual bool garminUsbPresent() { return false; }
+    virtual bool garminUsbPresent();
     // COLLECTVARIOFILESYSTEMS: one driver per connected file-based instrument, with PORT
     // "FILE", in scan order.
     virtual QList<VarioPtr> collectVarioFileSystems() { return {}; }

@@ -9,6 +9,7 @@
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/transport/instrument_clock.h"
 #include "instruments/transport/instrument_trace.h"
+#include "places/location.h"
 
 namespace vs {
 
@@ -18,6 +19,13 @@ DriverSettings& driverSettings() {
 }
 
 UploadPlace::~UploadPlace() = default;
+
+QString UploadPlace::waypointNameLongNorm() const {
+    Location place;
+    place.name = name();
+    place.area = area();
+    return place.waypointNameLongNorm();
+}
 UploadPlaceList::~UploadPlaceList() = default;
 UploadListAdapter::~UploadListAdapter() = default;
 CommProgressBar::~CommProgressBar() = default;

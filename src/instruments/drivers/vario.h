@@ -192,7 +192,7 @@ public:
     bool dateValid(const QDate& date) const;
     QString filterDateText() const;
     QString guiInfoString() const;
-    QString infoString() const;
+    virtual QString infoString() const;
 
     // DEBOUT: one trace line per value while the drivers' trace is on.
     Vario& debOut(const QVariantList& values);
