@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
 
 namespace vs {
 namespace {
@@ -14,13 +13,6 @@ constexpr int kBruteForcePairs = 16;
 std::uint64_t key(int x, int y) {
     return (static_cast<std::uint64_t>(x) << 32) | static_cast<std::uint32_t>(y);
 }
-
-struct NodePair {
-    double bound;
-    std::uint32_t a;
-    std::uint32_t b;
-    bool operator<(const NodePair& o) const { return bound > o.bound; }  // smallest first
-};
 
 }  // namespace
 
@@ -95,25 +87,44 @@ ClosingPair ClosingDistances::exact(int x, int y) {
 ClosingPair ClosingDistances::nearest(int a0, int a1, int b0, int b1, ClosingPair best) {
     tree_->cover(a0, a1, prefix_);
     tree_->cover(b0, b1, suffix_);
-    std::priority_queue<NodePair> queue;
+    // In squared chords: fixes farther apart than mostChord(best) cannot be nearer.
+    double reach = metric_->mostChord(best.distance);
+    double reachSq = reach * reach;
+    auto gapSq = [&](std::uint32_t a, std::uint32_t b) {
+        const Box& p = tree_->box(a);
+        const Box& q = tree_->box(b);
+        const double dx = std::max({0.0, p.x0 - q.x1, q.x0 - p.x1});
+        const double dy = std::max({0.0, p.y0 - q.y1, q.y0 - p.y1});
+        const double dz = std::max({0.0, p.z0 - q.z1, q.z0 - p.z1});
+        return dx * dx + dy * dy + dz * dz;
+    };
+    std::vector<NodePair>& queue = pairs_;
+    queue.clear();
     for (std::uint32_t a : prefix_) {
         for (std::uint32_t b : suffix_) {
-            const double bound = metric_->lowerFromChord(minChord(tree_->box(a), tree_->box(b)));
-            if (bound < best.distance) queue.push({bound, a, b});
+            const double sq = gapSq(a, b);
+            if (sq <= reachSq) queue.push_back({sq, a, b});
         }
     }
+    std::make_heap(queue.begin(), queue.end());
     while (!queue.empty()) {
-        const NodePair top = queue.top();
-        queue.pop();
-        if (top.bound >= best.distance) break;
+        std::pop_heap(queue.begin(), queue.end());
+        const NodePair top = queue.back();
+        queue.pop_back();
+        if (top.bound > reachSq) break;
         const int ca = tree_->count(top.a);
         const int cb = tree_->count(top.b);
         if (ca * cb <= kBruteForcePairs) {
+            const double before = best.distance;
             for (int a = tree_->lo(top.a); a <= tree_->hi(top.a); ++a) {
                 for (int b = tree_->lo(top.b); b <= tree_->hi(top.b); ++b) {
                     const double d = metric_->distance(fixes_[a], fixes_[b]);
                     if (d < best.distance) best = {d, a, b};
                 }
+            }
+            if (best.distance < before) {
+                reach = metric_->mostChord(best.distance);
+                reachSq = reach * reach;
             }
             continue;
         }
@@ -124,8 +135,11 @@ ClosingPair ClosingDistances::nearest(int a0, int a1, int b0, int b1, ClosingPai
             if (!tree_->exists(child)) continue;
             const std::uint32_t a = splitA ? child : top.a;
             const std::uint32_t b = splitA ? top.b : child;
-            const double bound = metric_->lowerFromChord(minChord(tree_->box(a), tree_->box(b)));
-            if (bound < best.distance) queue.push({bound, a, b});
+            const double sq = gapSq(a, b);
+            if (sq <= reachSq) {
+                queue.push_back({sq, a, b});
+                std::push_heap(queue.begin(), queue.end());
+            }
         }
     }
     return best;

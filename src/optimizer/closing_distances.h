@@ -21,6 +21,14 @@ struct ClosingPair {
 
 class ClosingDistances {
 public:
+    // A pair of tree nodes in the nearest-pair search; the heap gives the smallest first.
+    struct NodePair {
+        double bound;  // squared chord between the boxes
+        std::uint32_t a;
+        std::uint32_t b;
+        bool operator<(const NodePair& o) const { return bound > o.bound; }
+    };
+
     ClosingDistances() = default;
     ClosingDistances(const FixTree& tree, std::span<const TrackFix> fixes,
                      const TrackMetric& metric, std::size_t memoryLimit) {
@@ -61,6 +69,7 @@ private:
     std::unordered_map<std::uint64_t, ClosingPair> known_;
     std::size_t maxKnown_ = 0;
     std::vector<std::uint32_t> prefix_, suffix_;
+    std::vector<NodePair> pairs_;
 };
 
 }  // namespace vs

@@ -39,6 +39,13 @@ OptimizerResult runOptimizer(std::span<const TrackFix> fixes, const TrackMetric&
     } release{work == &shared};
     sharedInUse = true;
 
+    if (static_cast<std::ptrdiff_t>(fixes.size()) <= options.tableUpTo) {
+        SearchContext ctx{fixes, metric, work->tree, work->closing, control, options.memoryLimit / 2,
+                          *work};
+        searchShortTrack(ctx, result.freeDistance, result.flatTriangle, result.faiTriangle);
+        result.cancelled = control.cancelled();
+        return result;
+    }
     work->tree.build(fixes, metric);
     work->closing.reset(work->tree, fixes, metric, options.memoryLimit / 4);
     SearchContext ctx{fixes, metric, work->tree, work->closing, control, options.memoryLimit / 2,

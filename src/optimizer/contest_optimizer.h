@@ -40,6 +40,9 @@ struct OptimizerOptions {
     const std::atomic<bool>* cancel = nullptr;
     std::function<bool(const OptimizerProgress&)> progress;  // false stops the search
     double progressInterval = 0.1;                           // seconds between progress calls
+    // Tracks of at most this many fixes are searched over a table of all their distances
+    // (quicker there, as exact); 0 searches every track by ranges of fixes.
+    int tableUpTo = 320;
 };
 
 struct OptimizedRoute {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "optimizer/closing_distances.h"
@@ -37,11 +38,23 @@ struct Farthest {
 
 // The big buffers of a run, kept between runs on a thread: fresh memory of this size costs
 // a page fault per page, a good part of a run on a long track.
+// A route point pair and its distance, for the tables of short tracks.
+struct DensePair {
+    double distance;
+    int a;
+    int b;
+};
+
 struct SearchWorkspace {
     FixTree tree;
     ClosingDistances closing;
     std::vector<SearchNode<3>> queue;
     std::vector<Farthest> before, after;
+    std::vector<double> dense;        // distances of every pair of a short track
+    std::vector<DensePair> nearest;   // closing distances of every pair
+    std::vector<double> legBefore, legAfter;
+    std::vector<int> from;
+    std::vector<std::pair<double, int>> pairs;
 };
 
 struct SearchContext {
@@ -73,6 +86,15 @@ inline constexpr int kSmallRange = 4;
 // Every so many nodes taken from the queue one is also followed down at once.
 inline constexpr std::size_t kDiveEvery = 128;
 inline constexpr double kNoRoute = -std::numeric_limits<double>::infinity();
+
+// Triangles whose every leg is at least 28 % of the perimeter.
+inline bool isFaiShaped(double a, double b, double c, double p) {
+    return 25.0 * a >= 7.0 * p && 25.0 * b >= 7.0 * p && 25.0 * c >= 7.0 * p;
+}
+
+// All three kinds exactly over tables of every distance, for short tracks.
+void searchShortTrack(SearchContext& ctx, OptimizedRoute& freeDistance,
+                      OptimizedRoute& flatTriangle, OptimizedRoute& faiTriangle);
 
 // Best routes over an even sample of at most 128 fixes (a quarter of shorter tracks): exact
 // values of real routes, a first lower bound for the searches.

@@ -23,10 +23,6 @@ using TriangleRanges = Ranges<kPoints>;
 // distance of their inner ends.
 constexpr int kExactClosingRange = 64;
 
-bool isFaiShaped(double a, double b, double c, double p) {
-    return 25.0 * a >= 7.0 * p && 25.0 * b >= 7.0 * p && 25.0 * c >= 7.0 * p;
-}
-
 class TriangleProblem {
 public:
     // `fatness` is needed for the search of FAI triangles only.
@@ -84,7 +80,11 @@ public:
             t.count(r[2]) > kExactClosingRange) {
             return cap - closing;
         }
-        const double exact = ctx_.closing.exact(t.hi(r[0]), t.lo(r[2])).distance;
+        // The closing distance is at most that of the inner ends themselves: when even that
+        // would not prune, the search for the nearest pair is not worth it.
+        const int x = t.hi(r[0]), y = t.lo(r[2]);
+        if (ctx_.distance(x, y) < std::min(cap / 5.0, cap - best())) return cap - closing;
+        const double exact = ctx_.closing.exact(x, y).distance;
         if (cap < 5.0 * exact) return kNoRoute;
         return cap - exact;
     }

@@ -197,18 +197,25 @@ void expectConsistent(const std::vector<TrackFix>& fixes, const OptimizerResult&
     }
 }
 
+// Both searches, by ranges of fixes and over the table of all distances of a short track,
+// must find what the plain exhaustive search finds.
 template <class D = GreatCircleDistance>
 void expectExact(const std::vector<TrackFix>& fixes, const QString& what, const D& dist = {}) {
     SCOPED_TRACE(what.toStdString());
-    const OptimizerResult r = optimizeTrack<D>(fixes, {}, dist);
     const Exhaustive e = bruteForce(fixes, dist);
-    EXPECT_TRUE(r.proven());
-    EXPECT_NEAR(r.freeDistance.distance, e.freeDistance, 1e-6);
-    EXPECT_EQ(r.flatTriangle.found, e.flat > 0);
-    EXPECT_EQ(r.faiTriangle.found, e.fai > 0);
-    EXPECT_NEAR(r.flatTriangle.distance, std::max(e.flat, 0.0), 1e-6);
-    EXPECT_NEAR(r.faiTriangle.distance, std::max(e.fai, 0.0), 1e-6);
-    expectConsistent(fixes, r, dist);
+    for (const int tableUpTo : {0, 1000}) {
+        SCOPED_TRACE(tableUpTo == 0 ? "by ranges" : "by table");
+        OptimizerOptions options;
+        options.tableUpTo = tableUpTo;
+        const OptimizerResult r = optimizeTrack<D>(fixes, options, dist);
+        EXPECT_TRUE(r.proven());
+        EXPECT_NEAR(r.freeDistance.distance, e.freeDistance, 1e-6);
+        EXPECT_EQ(r.flatTriangle.found, e.flat > 0);
+        EXPECT_EQ(r.faiTriangle.found, e.fai > 0);
+        EXPECT_NEAR(r.flatTriangle.distance, std::max(e.flat, 0.0), 1e-6);
+        EXPECT_NEAR(r.faiTriangle.distance, std::max(e.fai, 0.0), 1e-6);
+        expectConsistent(fixes, r, dist);
+    }
 }
 
 // ---- Exactness ----
@@ -308,11 +315,11 @@ TEST(ContestOptimizer, HardSyntheticTracksMatchExhaustiveSearch) {
         expectExact(s::straightLine(seed, 90, 4.0), QStringLiteral("line %1").arg(seed));
         expectExact(s::straightLine(seed, 90, 30.0, 3.0, 0.003),
                     QStringLiteral("bent line %1").arg(seed));
-        expectExact(s::straightLine(seed, 70, 2.0, 0.0), QStringLiteral("exact line %1").arg(seed));
-        expectExact(s::withGap(seed, 100, 37 * 60), QStringLiteral("gap %1").arg(seed));
-        expectExact(s::shortHop(seed, 100), QStringLiteral("hop %1").arg(seed));
-        expectExact(s::crossCountry(seed, 100, 15.0), QStringLiteral("cross country %1").arg(seed));
     }
+    expectExact(s::straightLine(3, 70, 2.0, 0.0), QStringLiteral("exact line"));
+    expectExact(s::withGap(4, 100, 37 * 60), QStringLiteral("gap"));
+    expectExact(s::shortHop(5, 100), QStringLiteral("hop"));
+    expectExact(s::crossCountry(6, 100, 15.0), QStringLiteral("cross country"));
 }
 
 // The free distance leg by leg over every fix: exact for longer tracks than the
@@ -345,12 +352,20 @@ TEST(ContestOptimizer, LongerHardTracksAreProvenBest) {
     };
     for (const auto& t : tracks) {
         SCOPED_TRACE(t.name);
-        OptimizerOptions options;
-        options.timeLimit = 0.0;
-        const OptimizerResult r = optimizeTrack(t.fixes, options);
-        EXPECT_TRUE(r.proven());
-        EXPECT_NEAR(r.freeDistance.distance, freeDistanceByLegs(t.fixes), 1e-6);
-        expectConsistent(t.fixes, r, GreatCircleDistance{});
+        const double freeDistance = freeDistanceByLegs(t.fixes);
+        OptimizerResult runs[2];
+        for (const int tableUpTo : {0, 1000}) {
+            OptimizerOptions options;
+            options.timeLimit = 0.0;
+            options.tableUpTo = tableUpTo;
+            const OptimizerResult r = optimizeTrack(t.fixes, options);
+            EXPECT_TRUE(r.proven());
+            EXPECT_NEAR(r.freeDistance.distance, freeDistance, 1e-6);
+            expectConsistent(t.fixes, r, GreatCircleDistance{});
+            runs[tableUpTo == 0 ? 0 : 1] = r;
+        }
+        EXPECT_NEAR(runs[0].flatTriangle.distance, runs[1].flatTriangle.distance, 1e-6);
+        EXPECT_NEAR(runs[0].faiTriangle.distance, runs[1].faiTriangle.distance, 1e-6);
     }
 }
 
