@@ -1,0 +1,13 @@
+// fuzz-libs: lb_places
+// fuzz-seeds: tests/data/places/import tests/data/places shared:gpx
+// fuzz-options: -max_len=32768
+//
+// GPX waypoints, route points and sectors: any bytes give a place list
+// whose places and airspaces are whole and finite, or none.
+
+#include "support/place_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vs::fuzz::readPlaceFile(data, size, QStringLiteral(".gpx"));
+    return 0;
+}
