@@ -6,6 +6,7 @@
 #include "foundation/error.h"
 #include "foundation/ui_services.h"
 #include "ui/application.h"
+#include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
 #include "ui/stand_in_main_window.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
 
     vs::App::Host host;
     host.createShell = [&uiServices](vs::App&) {
+        vs::installMenuResources();
         auto* window = new vs::StandInMainWindow;
         uiServices.setOwner(window);
         return window;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include "foundation/call_stack.h"
 #include "foundation/message_boxes.h"
@@ -15,6 +16,8 @@ namespace {
 
 struct Entry {
     LanguageClass definition;
+    // The table once read; it stays for the run, so switching back reads nothing.
+    std::optional<TextTable> table;
 };
 
 struct State {
@@ -34,7 +37,7 @@ void buildRegistry() {
     s.built = true;
     for (const LanguageClass& c : languageClasses()) {
         const QString file = languageFile(c);
-        if (!file.isEmpty() && QFileInfo::exists(file)) s.registry.append(Entry{c});
+        if (!file.isEmpty() && QFileInfo::exists(file)) s.registry.append(Entry{c, std::nullopt});
     }
     auto key = [](const Entry& e) {
         return (e.definition.language == QLatin1String("GERMAN") ? QLatin1Char('0')
@@ -70,21 +73,40 @@ QString languageFile(const LanguageClass& language) {
     return state().lookup ? state().lookup(code) : textTablePath(code);
 }
 
+// Reads the language's table once and makes it current; FALSE when it cannot be read.
+bool makeCurrent(Entry& entry) {
+    const QString code = entry.definition.className.right(3).toUpper();
+    if (!entry.table) {
+        TextTable table;
+        if (!table.load(languageFile(entry.definition))) return false;
+        entry.table = table;
+    }
+    setCurrentTexts(*entry.table, code);
+    state().current = entry.definition.language;
+    return true;
+}
+
 bool setLanguage(const QString& symbol) {
     VS_SCOPE("APP:SETLANGUAGE");
     State& s = state();
     if (!s.built) buildRegistry();
     const QString requested = symbol.toUpper();
+    // The requested language, else English, else any other that is there: the program
+    // ends only when no language at all can be used.
+    QStringList candidates{requested, QStringLiteral("ENGLISH")};
+    for (const Entry& e : s.registry) candidates << e.definition.language;
+    candidates.removeDuplicates();
     QString lookedFor = requested;
-    Entry* entry = findLanguage(lookedFor);
-    if (!entry) {
-        lookedFor = QStringLiteral("ENGLISH");
-        entry = findLanguage(lookedFor);
+    bool failed = true;
+    for (const QString& candidate : candidates) {
+        lookedFor = candidate;
+        Entry* entry = findLanguage(candidate);
+        if (!entry) continue;
+        if (makeCurrent(*entry)) {
+            failed = false;
+            break;
+        }
     }
-    // The table is read through texts.h, which then knows the current language's code.
-    const bool failed =
-        entry == nullptr || !loadLanguage(entry->definition.className.right(3).toUpper());
-    if (!failed) s.current = entry->definition.language;
     VS_TRACE(requested, lookedFor, failed);
     if (!failed) return true;
     zulErrorBox(QStringLiteral("Language ") + requested + QLatin1Char('(') + lookedFor +

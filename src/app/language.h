@@ -30,9 +30,10 @@ void setLanguageFileLookup(LanguageFileLookup lookup);  // empty restores the de
 // LANGUAGEFILE: the text table of a definition class.
 QString languageFile(const LanguageClass& language);
 
-// APP:SETLANGUAGE: makes the language of that symbol current, or English when it is not
-// available. When neither is, or its table cannot be read, tells the user and ends the
-// program (zulQuit) and answers FALSE: the caller then stops at once.
+// APP:SETLANGUAGE: makes the language of that symbol current; when it is not available
+// or its table cannot be read, English, else any other available language. A table is
+// read once and kept for the run. When no language can be used, tells the user and ends
+// the program (zulQuit) and answers FALSE: the caller then stops at once.
 bool setLanguage(const QString& symbol);
 
 // The symbols of the available languages, German first, then by class name.

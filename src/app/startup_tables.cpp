@@ -110,8 +110,7 @@ void setupSerialConstants() {
                               QStringLiteral("OUT"), QStringLiteral("CONFIG")};
 }
 
-void setupSortDirections() {
-    setupCompassDirections();
+QList<SortDirectionRow> sortDirectionList() {
     static const struct {
         const char* direction;
         const char* bitmap;
@@ -127,7 +126,27 @@ void setupSortDirections() {
     for (const auto& r : rows)
         list.append(
             {QString::fromLatin1(r.direction), QString::fromLatin1(r.bitmap), pdbTxt(r.text)});
-    tables().sortDirections = list;
+    return list;
+}
+
+void setupSortDirections() {
+    setupCompassDirections();
+    tables().sortDirections = sortDirectionList();
+}
+
+QList<CountryCodeValueRow> countryCodeValues(bool german) {
+    const CountryRow* rows = german ? kCountriesGerman : kCountriesEnglish;
+    const qsizetype count = german ? std::size(kCountriesGerman) : std::size(kCountriesEnglish);
+    QList<CountryCodeValueRow> list;
+    for (qsizetype i = 0; i < count; ++i) {
+        const CountryRow& row = rows[i];
+        CountryCodeValueRow value{QString::fromUtf8(row.name), QString::fromLatin1(row.code), std::nullopt,
+                                  std::nullopt, QString::fromLatin1(row.iso)};
+        if (!std::isnan(row.offset)) value.offset = row.offset;
+        if (row.mode != kNoMode) value.summerTime = row.mode;
+        list.append(value);
+    }
+    return list;
 }
 
 void setupMapSymbols() {
@@ -197,20 +216,14 @@ void setupTrackColors() {
 void setupCountryCodes() {
     VS_SCOPE("APP:_SETUPCOUNTRYCODES");
     const bool german = currentLanguage() == QStringLiteral("GER");
-    const CountryRow* rows = german ? kCountriesGerman : kCountriesEnglish;
-    const qsizetype count = german ? std::size(kCountriesGerman) : std::size(kCountriesEnglish);
     QList<CountryCodeRow> isoList;
     QList<TimeZoneRow> zones;
     QList<CountryListRow> countries;
-    for (qsizetype i = 0; i < count; ++i) {
-        const CountryRow& row = rows[i];
-        const QString code = QString::fromLatin1(row.code);
-        QString name = QString::fromUtf8(row.name);
-        const QString iso = QString::fromLatin1(row.iso);
-        if (!iso.isEmpty()) isoList.append({iso, code});
-        TimeZoneRow zone{code, std::nullopt, std::nullopt};
-        if (!std::isnan(row.offset)) zone.offset = row.offset;
-        if (row.mode != kNoMode) zone.sommerzeitMode = row.mode;
+    for (const CountryCodeValueRow& row : countryCodeValues(german)) {
+        const QString& code = row.code;
+        QString name = row.name;
+        if (!row.iso.isEmpty()) isoList.append({row.iso, code});
+        const TimeZoneRow zone{code, row.offset, row.summerTime};
         zones.append(zone);
         if (zone.offset) {
             name += QStringLiteral(" (GMT") +

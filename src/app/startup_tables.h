@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vs {
 
@@ -47,6 +48,16 @@ struct SortDirectionRow {
     QString caption;
 };
 
+// A row of the country-code value list: name, three-letter code, standard UTC offset in
+// hours, summer-time flag (1 used, 0 not) and ISO 3166 codes ("," between them).
+struct CountryCodeValueRow {
+    QString name;
+    QString code;
+    std::optional<double> offset;
+    std::optional<int> summerTime;
+    QString iso;
+};
+
 struct MapSymbolRow {
     QString caption;
     QString code;
@@ -75,6 +86,12 @@ void setupLocations();
 void setupAirspaces();
 void setupTrackColors();
 void setupCountryCodes();
+
+// The country-code value list: German names (221 rows) or English ones (214 rows), the
+// last two "- auto -" and "UTC".
+QList<CountryCodeValueRow> countryCodeValues(bool german);
+// The sort directions in the current language, newly built.
+QList<SortDirectionRow> sortDirectionList();
 
 const QList<CountryListRow>& countryList();
 const QList<AirspaceClassRow>& airspaceClasses();

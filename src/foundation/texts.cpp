@@ -61,6 +61,10 @@ bool loadLanguage(const QString& languageCode) {
 }
 
 void setCurrentTexts(const TextTable& table) { current() = table; }
+void setCurrentTexts(const TextTable& table, const QString& languageCode) {
+    current() = table;
+    gLanguage = languageCode.toUpper();
+}
 const TextTable& currentTexts() { return current(); }
 QString currentLanguage() { return gLanguage; }
 

@@ -25,6 +25,8 @@ QString textTablePath(const QString& languageCode);
 // Loads the language's table as the current one; FALSE when there is none.
 bool loadLanguage(const QString& languageCode);
 void setCurrentTexts(const TextTable& table);
+// Makes an already read table current as the language of that code.
+void setCurrentTexts(const TextTable& table, const QString& languageCode);
 const TextTable& currentTexts();
 QString currentLanguage();
 

@@ -76,8 +76,16 @@ TEST_F(LanguageTest, AMissingLanguageFallsBackToEnglishSilently) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
-TEST_F(LanguageTest, NeitherTheLanguageNorEnglishEndsTheProgram) {
+TEST_F(LanguageTest, WithoutTheLanguageAndEnglishAnyInstalledLanguageServes) {
     table("GER", "10001\tJanuar\n");
+    EXPECT_TRUE(setLanguage("ENGLISH"));
+    EXPECT_EQ(currentLanguageSymbol(), "GERMAN");
+    EXPECT_EQ(pdbTxt(10001), "Januar");
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(LanguageTest, NoUsableLanguageEndsTheProgram) {
     EXPECT_FALSE(setLanguage("ENGLISH"));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(fatalText(),
@@ -86,15 +94,33 @@ TEST_F(LanguageTest, NeitherTheLanguageNorEnglishEndsTheProgram) {
     EXPECT_TRUE(currentLanguageSymbol().isEmpty());
 }
 
-TEST_F(LanguageTest, ATableThatCannotBeReadEndsTheProgramEvenWithOthersThere) {
+TEST_F(LanguageTest, ATableThatCannotBeReadFallsBackToAReadableOne) {
     table("GER", "10001\tJanuar\n");
     table("ENG", "10001\tJanuary\n");
     ASSERT_TRUE(QDir().mkpath(program.file("LB.FRA")));  // there, but no table to read
     EXPECT_EQ(availableLanguages(), (QStringList{"GERMAN", "ENGLISH", "FRENCH"}));
+    EXPECT_TRUE(setLanguage("FRENCH"));
+    EXPECT_EQ(currentLanguageSymbol(), "ENGLISH");
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(LanguageTest, NoTableCanBeReadEndsTheProgramNamingTheLastTried) {
+    ASSERT_TRUE(QDir().mkpath(program.file("LB.GER")));
+    ASSERT_TRUE(QDir().mkpath(program.file("LB.FRA")));
     EXPECT_FALSE(setLanguage("FRENCH"));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(fatalText(),
-              "Language FRENCH(FRENCH) could not be loaded, programm will be terminated.");
+              "Language FRENCH(GERMAN) could not be loaded, programm will be terminated.");
+}
+
+TEST_F(LanguageTest, ATableIsReadOnceAndKeptForTheRun) {
+    table("GER", "10001\tJanuar\n");
+    table("ENG", "10001\tJanuary\n");
+    EXPECT_TRUE(setLanguage("GERMAN"));
+    EXPECT_TRUE(setLanguage("ENGLISH"));
+    ASSERT_TRUE(QFile::remove(program.file("LB.GER")));
+    EXPECT_TRUE(setLanguage("GERMAN"));
+    EXPECT_EQ(pdbTxt(10001), "Januar");
 }
 
 }  // namespace
