@@ -92,6 +92,10 @@ inline bool isFaiShaped(double a, double b, double c, double p) {
     return 25.0 * a >= 7.0 * p && 25.0 * b >= 7.0 * p && 25.0 * c >= 7.0 * p;
 }
 
+// The longest route of four legs (start, three turn points, finish, repeats allowed) over n
+// points whose distances the n x n table holds row by row: its length and its points.
+double longestFourLegs(std::span<const double> d, int n, std::array<int, 5>& points,
+                       SearchWorkspace& w);
 // All three kinds exactly over tables of every distance, for short tracks.
 void searchShortTrack(SearchContext& ctx, OptimizedRoute& freeDistance,
                       OptimizedRoute& flatTriangle, OptimizedRoute& faiTriangle);

@@ -11,6 +11,38 @@
 
 namespace vs {
 
+double longestFourLegs(std::span<const double> d, int n, std::array<int, 5>& points,
+                       SearchWorkspace& w) {
+    // After leg k, the longest route ending at each point.
+    std::vector<double>& val = w.legBefore;
+    std::vector<double>& next = w.legAfter;
+    val.assign(n, 0.0);
+    next.assign(n, 0.0);
+    std::vector<int>& from = w.from;
+    from.assign(static_cast<std::size_t>(5) * n, 0);
+    for (int k = 1; k < 5; ++k) {
+        for (int q = 0; q < n; ++q) {
+            const double* column = &d[static_cast<std::size_t>(q)];
+            double most = kNoRoute;
+            for (int p = 0; p <= q; ++p) {
+                const double v = val[p] + column[static_cast<std::size_t>(p) * n];
+                if (v > most) {
+                    most = v;
+                    from[k * n + q] = p;
+                }
+            }
+            next[q] = most;
+        }
+        val.swap(next);
+    }
+    const int last = static_cast<int>(std::max_element(val.begin(), val.end()) - val.begin());
+    for (int k = 4, p = last; k >= 0; --k) {
+        points[k] = p;
+        p = from[k * n + p];
+    }
+    return val[last];
+}
+
 void searchShortTrack(SearchContext& ctx, OptimizedRoute& freeDistance,
                       OptimizedRoute& flatTriangle, OptimizedRoute& faiTriangle) {
     const int n = static_cast<int>(ctx.fixes.size());
@@ -23,34 +55,8 @@ void searchShortTrack(SearchContext& ctx, OptimizedRoute& freeDistance,
         for (int b = a + 1; b < n; ++b) d[at(a, b)] = d[at(b, a)] = ctx.distance(a, b);
     }
 
-    // Free distance: after leg k, the longest route ending at each fix (repeats allowed).
-    std::vector<double>& val = w.legBefore;
-    std::vector<double>& next = w.legAfter;
-    val.assign(n, 0.0);
-    next.assign(n, 0.0);
-    std::vector<int>& from = w.from;
-    from.assign(static_cast<std::size_t>(5) * n, 0);
-    for (int k = 1; k < 5; ++k) {
-        for (int q = 0; q < n; ++q) {
-            double most = kNoRoute;
-            for (int p = 0; p <= q; ++p) {
-                const double v = val[p] + d[at(p, q)];
-                if (v > most) {
-                    most = v;
-                    from[k * n + q] = p;
-                }
-            }
-            next[q] = most;
-        }
-        val.swap(next);
-    }
-    const int last = static_cast<int>(std::max_element(val.begin(), val.end()) - val.begin());
     freeDistance.found = true;
-    freeDistance.distance = val[last];
-    for (int k = 4, p = last; k >= 0; --k) {
-        freeDistance.points[k] = p;
-        p = from[k * n + p];
-    }
+    freeDistance.distance = longestFourLegs(d, n, freeDistance.points, w);
     freeDistance.proven = true;
     ctx.control.best().freeDistance = freeDistance.distance;
 

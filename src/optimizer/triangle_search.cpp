@@ -247,29 +247,9 @@ void sampleRoutes(SearchContext& ctx, OptimizedRoute& freeDistance, OptimizedRou
     }
 
     // Free distance, leg by leg.
-    std::vector<double> val(m, 0.0), next(m);
-    std::vector<int> from(static_cast<std::size_t>(5) * m, 0);
-    for (int k = 1; k < 5; ++k) {
-        for (int q = 0; q < m; ++q) {
-            double most = kNoRoute;
-            for (int p = 0; p <= q; ++p) {
-                const double v = val[p] + at(d, p, q);
-                if (v > most) {
-                    most = v;
-                    from[k * m + q] = p;
-                }
-            }
-            next[q] = most;
-        }
-        val.swap(next);
-    }
-    const int last = static_cast<int>(std::max_element(val.begin(), val.end()) - val.begin());
     freeDistance.found = true;
-    freeDistance.distance = val[last];
-    for (int k = 4, p = last; k >= 0; --k) {
-        freeDistance.points[k] = idx[p];
-        p = from[k * m + p];
-    }
+    freeDistance.distance = longestFourLegs(d, m, freeDistance.points, ctx.work);
+    for (int& point : freeDistance.points) point = idx[point];
 
     // Triangles, with the closing distance over the sample (never below the true one).
     std::vector<double> cd(static_cast<std::size_t>(m) * m, 0.0);
