@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QDialog>
+#include <QVBoxLayout>
+
+#include "app/debug_flags.h"
 #include "test_support.h"
 #include "ui/gui_utilities.h"
 #include "ui/menus/accelerator_table.h"
@@ -156,6 +160,47 @@ TEST(MenuToolbar, TooltipsAndButtons) {
     ASSERT_EQ(bar->buttons().size(), 2);
     EXPECT_EQ(bar->buttons()[1].second, 2);
     EXPECT_EQ(menu.action(bar->buttons()[0].first)->toolTip(), "Open a file");
+}
+
+TEST(MenuObject, MergedMenusKeepTheGroupStatesAndTakeTheOthers) {
+    Menzul base("A\n   a|A|G\nB\n   b|B|||1;bmpOpen;1\n");
+    base.setActive("G", false);
+    auto* inserted = new Menzul("X\n   x|X|G|||\n   y|Y|||1;bmpSave;1\n");
+    QPointer<Menzul> watch(inserted);
+    std::unique_ptr<MyVoMenu> merged(base.insertMenu({{inserted, 2}}));
+    EXPECT_TRUE(watch.isNull());  // the inserted menu is gone
+    QStringList titles;
+    for (QAction* a : merged->rootMenu()->actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"A", "X", "B"}));
+    // A is still greyed; the own button gave way, the inserted one keeps its place.
+    EXPECT_FALSE(merged->action(base.itemList()[0].second)->isEnabled());
+    ASSERT_TRUE(merged->toolbar());
+    EXPECT_EQ(merged->toolbar()->buttons().size(), 1);
+    EXPECT_FALSE(merged->action(base.itemList()[1].second)->icon().isNull());
+}
+
+TEST(MenuObject, ADialogTakesItsMenuBarAboveItsLayoutAndItsToolbarFirst) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QWidget);
+    Menzul menu("Places\n   Open|Open|||1;bmpOpen;1|open\n");
+    installMenu(&dialog, &menu);
+    ASSERT_TRUE(qobject_cast<QMenuBar*>(layout->menuBar()));
+    EXPECT_EQ(static_cast<QMenuBar*>(layout->menuBar())->actions().first()->text(), "Places");
+    MyToolbar* bar = installToolbar(&dialog, &menu);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(layout->itemAt(0)->widget(), bar);
+    installMenu(&dialog, nullptr);
+    EXPECT_EQ(layout->menuBar(), nullptr);
+}
+
+TEST(MenuToolbar, LargeDisplaysGetLargeButtons) {
+    runFlags().largeDisplay = true;
+    Menzul menu("T\n   Open|Open|||1;bmpOpen;1\n");
+    ASSERT_TRUE(menu.toolbar());
+    EXPECT_EQ(menu.toolbar()->iconSize(), QSize(24, 24));
+    EXPECT_EQ(menu.myMenuIntern()->toolbar()[0].bitmap.size(), QSize(24, 24));
+    runFlags().largeDisplay = false;
 }
 
 class CommandTest : public ::testing::Test {

@@ -112,6 +112,28 @@ TEST_F(MenuScreenshots, AContextMenuWithShortcuts) {
     popup->close();
 }
 
+TEST_F(MenuScreenshots, ADarkThemeStaysReadable) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    Menzul menu(currentMenuDefinitions()->flightListMenu());
+    QMenu* popup = menu.popupMenu();
+    popup->setPalette(dark);
+    menu.setActive("CLIPBOARD", false);
+    popup->popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    popup->setActiveAction(popup->actions().first());
+    QApplication::processEvents();
+    const QImage shot = test::grabToPng(popup, dir.path(), "flight_list_context_menu_dark");
+    // The background is the theme's, not white; the selected entry's text is dark on light blue.
+    EXPECT_LT(shot.pixelColor(shot.width() - 5, shot.height() - 5).lightness(), 80);
+    popup->close();
+}
+
 TEST_F(MenuScreenshots, ThePictures) {
     QList<PictureClass> all = bitmapClasses();
     all += flagClasses();
