@@ -1,5 +1,6 @@
 #include "places/place_import_common.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@ constexpr int kTextLimit = 14317;
 constexpr int kTextLimitCaption = 14318;
 constexpr int kTextReadError = 14320;
 constexpr int kTextReadErrorCaption = 14321;
+constexpr int kTextReading = 14319;
+constexpr int kTextPleaseWait = 10026;
 }  // namespace
 
 LimitScope::LimitScope(LocationList& list, bool all) : list_(list) {
@@ -76,6 +79,16 @@ QStringList textLines(const QString& text, qsizetype maxLength) {
         start = end + 1;
     }
     return lines;
+}
+
+std::optional<QStringList> fileLines(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return textLines(decodeText(f.readAll()));
+}
+
+QStringList readingLines(const QString& file) {
+    return {file, pdbTxt(kTextReading) + pdbTxt(kTextPleaseWait)};
 }
 
 qint32 roundToInt(double value) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "foundation/ui_services.h"
 #include "places/location.h"
@@ -41,6 +42,11 @@ QString decodeText(const QByteArray& bytes);
 // The lines of a text split at LF (CR LF and lone CR also end a line), each cut to the
 // given length. A last line without a line break is a line too.
 QStringList textLines(const QString& text, qsizetype maxLength = 1024);
+
+// The lines of a text file (decodeText, textLines); nothing when it cannot be opened.
+std::optional<QStringList> fileLines(const QString& file);
+// The two lines of the progress dialog of a waypoint import.
+QStringList readingLines(const QString& file);
 
 // Whole numbers of doubles that may be anything a file holds: NaN gives 0, values beyond
 // the 32-bit range are held at its ends.

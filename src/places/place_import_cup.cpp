@@ -19,8 +19,6 @@ using namespace placeimport;
 
 namespace {
 
-constexpr int kTextReading = 14319;
-constexpr int kTextPleaseWait = 10026;
 
 // The fields of a CUP line: split at the commas outside double quotes; the quotes stay.
 QStringList cupFields(const QString& line) {
@@ -83,12 +81,10 @@ void importCup(LocationList& list, const QString& file, bool all, bool quiet) {
     VS_SCOPE("LOCATIONLIST:IMPORTCUP");
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     LimitScope limit(list, all);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QStringList lines = textLines(decodeText(f.readAll()));
-    f.close();
-    std::unique_ptr<Progress> progress =
-        startProgress(quiet, {file, pdbTxt(kTextReading) + pdbTxt(kTextPleaseWait)});
+    const std::optional<QStringList> read = fileLines(file);
+    if (!read) return;
+    const QStringList& lines = *read;
+    std::unique_ptr<Progress> progress = startProgress(quiet, readingLines(file));
     WebLookups web;
     qint64 counter = 1;
     QString current;

@@ -23,8 +23,6 @@ using namespace placeimport;
 
 namespace {
 
-constexpr int kTextReading = 14319;
-constexpr int kTextPleaseWait = 10026;
 constexpr int kTextTooLarge = 14335;
 constexpr int kTextReadErrorCaption = 14321;
 
@@ -280,12 +278,10 @@ void importWpt(LocationList& list, const QString& file, bool all, bool quiet) {
         return;
     }
     LimitScope limit(list, all);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QStringList lines = textLines(decodeText(f.readAll()));
-    f.close();
-    std::unique_ptr<Progress> progress =
-        startProgress(quiet, {file, pdbTxt(kTextReading) + pdbTxt(kTextPleaseWait)}, info.size());
+    const std::optional<QStringList> read = fileLines(file);
+    if (!read) return;
+    const QStringList& lines = *read;
+    std::unique_ptr<Progress> progress = startProgress(quiet, readingLines(file), info.size());
     const Dialect dialect = dialectOf(lines.value(0));
     qint64 counter = 1;
     QString current;
