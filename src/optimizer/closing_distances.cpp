@@ -25,7 +25,7 @@ void ClosingDistances::reset(const FixTree& tree, std::span<const TrackFix> fixe
     blockShift_ = 0;
     known_.clear();
     const int n = tree.size();
-    while ((blockSize_ < 8 || (n + blockSize_ - 1) / blockSize_ > kMaxBlocks) && blockSize_ < n) {
+    while ((blockSize_ < 16 || (n + blockSize_ - 1) / blockSize_ > kMaxBlocks) && blockSize_ < n) {
         blockSize_ *= 2;
         ++blockShift_;
     }

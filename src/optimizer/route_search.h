@@ -100,7 +100,7 @@ double longestFourLegs(std::span<const double> d, int n, std::array<int, 5>& poi
 void searchShortTrack(SearchContext& ctx, OptimizedRoute& freeDistance,
                       OptimizedRoute& flatTriangle, OptimizedRoute& faiTriangle);
 
-// Best routes over an even sample of at most 128 fixes (a quarter of shorter tracks): exact
+// Best routes over an even sample of at most 64 fixes (a quarter of shorter tracks): exact
 // values of real routes, a first lower bound for the searches.
 void sampleRoutes(SearchContext& ctx, OptimizedRoute& freeDistance, OptimizedRoute& flatTriangle,
                   OptimizedRoute& faiTriangle);

@@ -232,7 +232,7 @@ void sampleRoutes(SearchContext& ctx, OptimizedRoute& freeDistance, OptimizedRou
     if (n == 0) return;
     // A quarter of a short track: its search still has work to do, which keeps the bounds
     // honest where the sample alone would already be exhaustive.
-    const int m = std::clamp(n / 4, std::min(n, 2), 128);
+    const int m = std::clamp(n / 4, std::min(n, 2), 64);
     std::vector<int> idx(m);
     for (int a = 0; a < m; ++a) {
         idx[a] =
