@@ -138,15 +138,18 @@ void Airspace::addPoint(const AirspacePointPtr& element) {
             return;
     }
     aPoints_.append(element);
+    dropVertices();
 }
 
 void Airspace::removePoint(const AirspacePoint* element) {
     points();
     aPoints_.removeIf([element](const AirspacePointPtr& p) { return p.get() == element; });
+    dropVertices();
 }
 
 Airspace& Airspace::removeLastPoint() {
     if (aPoints_.size() > 1) aPoints_.removeLast();
+    dropVertices();
     return *this;
 }
 
@@ -186,12 +189,15 @@ const QList<QPair<qint32, qint32>>& Airspace::recalcIntegerPairs() {
         pairs.append({static_cast<qint32>(std::trunc(p.laenge * 100000)),
                       static_cast<qint32>(std::trunc(p.breite * 100000))});
     aPolygonPointsAsIntegers_ = pairs;
+    // Whoever renews the drawing pairs has changed the elements: the test corners follow.
+    dropVertices();
     return aPolygonPointsAsIntegers_;
 }
 
 // ---- derived data ------------------------------------------------------------------------------
 
 void Airspace::recalc() {
+    dropVertices();
     const AirspacePointList list = polygonPoints();
     double latMin = 0, latMax = 0, lonMin = 0, lonMax = 0;
     bool first = true;
@@ -258,10 +264,6 @@ bool Airspace::takeFieldsFrom(const Airspace& other) {
         recalc();
     }
     return changed;
-}
-
-QStringList Airspace::klasseAlsFarbe() const {
-    return {QStringLiteral("7d000099"), QStringLiteral("40000099")};
 }
 
 // ---- stored form -------------------------------------------------------------------------------

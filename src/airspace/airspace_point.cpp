@@ -105,6 +105,10 @@ QString AirspacePoint::asOpenAirString() const {
            (laenge < 0 ? QStringLiteral(" W") : QStringLiteral(" E"));
 }
 
+QString AirspacePoint::toCoordString() const {
+    return positionText(breite, laenge);
+}
+
 std::optional<QVariantList> AirspacePoint::serialize() const {
     return QVariantList{QVariant(QVariantList{makeSymbol(QStringLiteral("_OROUTEPOINTINFO"))})};
 }
@@ -137,9 +141,17 @@ double AirspaceArc::endHeading() const {
 }
 
 AirspacePointList AirspaceArc::pointList() {
+    return pointsWithStep(isCircle() ? 5 : 2);
+}
+
+AirspacePointList AirspaceArc::pointListForVario() {
+    return pointsWithStep(isCircle() ? 10 : 5);
+}
+
+AirspacePointList AirspaceArc::pointsWithStep(int stepDegrees) {
     error = false;
     AirspacePointList list{std::static_pointer_cast<AirspacePoint>(shared_from_this())};
-    list += getStuetzpunkte(isCircle() ? 5 : 2);
+    list += getStuetzpunkte(stepDegrees);
     if (endpunkt) list.append(endpunkt);
     if (!error) error = atZero(this) || atZero(endpunkt.get());
     return list;

@@ -60,8 +60,13 @@ public:
     // The element's stored text fields (two for a point).
     virtual QStringList csvArray() const;
     virtual void setCsvArray(const QStringList& texts);
+    // The points an instrument gets: the point itself (the coarser support points of an
+    // arc); sets error like pointList().
+    virtual AirspacePointList pointListForVario() { return pointList(); }
     // "DP 47:30:00 N 011:15:00 E": truncated minutes and seconds.
     QString asOpenAirString() const;
+    // "  47.10000,  11.20000": both numbers right-aligned in 10 characters, 5 decimals.
+    QString toCoordString() const;
     DegreePair pair() const { return {breite, laenge}; }
 
     // The task data of a route point that the element may stand for; never stored.
@@ -98,6 +103,8 @@ public:
     // The arc itself (for its start), its support points (every 2 degrees on an arc, every
     // 5 on a circle) and its end point.
     AirspacePointList pointList() override;
+    // The same with support points every 5 degrees on an arc, every 10 on a circle.
+    AirspacePointList pointListForVario() override;
     QString toString(bool withSupportPoints = false) const override;
     // Eight fields: start latitude and longitude, direction, centre, end, radius.
     QStringList csvArray() const override;
@@ -106,6 +113,11 @@ public:
     // them, the last one in the direction of the end). An empty list with error set when the
     // arc cannot be computed (no centre or end point).
     AirspacePointList getStuetzpunkte(int stepDegrees);
+
+private:
+    // Start, support points at the step and end point; error when they cannot be made or the
+    // start or the end lies at 0/0.
+    AirspacePointList pointsWithStep(int stepDegrees);
 };
 
 // A number with 5 decimals and "." as decimal point, no blanks: the element text form.

@@ -1,6 +1,8 @@
 // The logbook library's persistent classes in the class registry.
 
+#include "airspace/airspace_classes.h"
 #include "logbook/flight.h"
+#include "logbook/flight_airspaces.h"
 #include "logbook/flight_columns.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
@@ -16,6 +18,8 @@ namespace vs {
 void registerLogbookClasses() {
     // Flights hold raw flights, barograms and optimisation results.
     registerTracksClasses();
+    // The airspaces a flight entered are stored with it.
+    registerAirspaceClasses();
     registerClass<Flight>();
     registerClass<Logbuch>();
     registerRawFlightProperties();
@@ -25,6 +29,7 @@ void registerLogbookClasses() {
     registerFlightColumnProperties();
     registerFlightPlaceProperties();
     registerFlightMapPageProperties();
+    registerFlightAirspaceProperties();
 }
 
 }  // namespace vs
