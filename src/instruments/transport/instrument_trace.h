@@ -13,6 +13,9 @@ struct InstrumentTraceFlags {
     bool iqBasic = false;
     bool globalSat = false;
     bool flymaster = false;
+    // Not a trace: answers whose checksum does not match are used all the same
+    // (LENIENT_CHECKSUMS), for instruments whose checksums turn out to be wrong.
+    bool lenientChecksums = false;
 };
 
 InstrumentTraceFlags& instrumentTrace();
