@@ -12,6 +12,9 @@ struct DriverSettings {
     // ADDITIONALPORTNAMES_FDTI).
     QString additionalPortNamesProlific;
     QString additionalPortNamesFdti;
+    // Every place written to a Flymaster instrument is marked a landing field
+    // (FLYMASTERWAYPOINTSASLANDING).
+    bool flymasterWaypointsAsLanding = false;
     // Written by the Garmin driver when a unit's protocol table arrives (DEVICEINFOSTRING);
     // the application core copies it back into its settings.
     QString deviceInfoString;

@@ -1,0 +1,129 @@
+#include "instruments/drivers/flymaster_driver.h"
+
+#include "foundation/codec.h"
+#include "foundation/hex_nmea.h"
+#include "foundation/strings.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "instruments/drivers/driver_registry.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/transport/instrument_clock.h"
+#include "instruments/transport/instrument_trace.h"
+
+namespace vs {
+
+// ---- FLYMASTER -------------------------------------------------------------------------------
+
+void Flymaster::setupSerialParameters() {
+    Vario::setupSerialParameters();
+    SerialParameters* p = serialParameters();
+    if (!p) return;
+    p->baudRate = 57600;
+    p->dataBits = 8;
+    p->dcbFlags = 0x220;  // DTR on, XON/XOFF on input
+    p->serialMessageMode = false;
+    p->receiveBufferSize = 65536;
+    p->transmitBufferSize = 65536;
+    p->xonLim = 49152;
+    p->xoffLim = 32768;
+    p->xoffChar = 13;
+    p->xonChar = 11;
+    p->readIntervalTimeout = 0;
+    p->readTimeoutMultiplier = 500;
+    p->readTimeoutConstant = 0;
+    p->writeTimeoutMultiplier = 500;
+    p->writeTimeoutConstant = 0;
+}
+
+QString Flymaster::comNameMask() const {
+    QString mask = QStringLiteral("VCP;SERIAL INTF;FDTI");
+    const QString extra = driverSettings().additionalPortNamesFdti.trimmed();
+    if (!extra.isEmpty()) mask += QLatin1Char(';') + extra;
+    return mask;
+}
+
+void Flymaster::flyDebOut(const QVariantList& values) const {
+    if (instrumentTrace().flymaster && !values.isEmpty()) safeDebOut32(values.mid(0, 8));
+}
+
+// ---- FLYMASTERB1NAV --------------------------------------------------------------------------
+
+FlymasterB1Nav::~FlymasterB1Nav() = default;
+
+QString FlymasterB1Nav::defaultInfoText() const {
+    return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14500);
+}
+
+bool FlymasterB1Nav::sendSentence(const QString& text) {
+    return sendString(toWin1252(encodeNmeaString(text, false)) + "\r\n");
+}
+
+bool FlymasterB1Nav::sendByte(char byte) { return sendString(QByteArray(1, byte)); }
+
+void FlymasterB1Nav::requestDeviceInfo() {
+    setSymRequest(QStringLiteral("SERIALNO"));
+    sendSentence(QStringLiteral("$PFMSNP,"));
+}
+
+void FlymasterB1Nav::requestFlightMemory() {
+    setSymRequest(QStringLiteral("FLIGHTLIST"));
+    sendSentence(QStringLiteral("$PFMDNL,LST,"));
+}
+
+void FlymasterB1Nav::requestSingleFlight(const RawFlightPtr& flight) {
+    setSymRequest(QStringLiteral("FLIGHTDATA"));
+    instrumentClock().sleep(500);
+    sendSentence(QStringLiteral("$PFMDNL,") + (flight ? flight->timestamp12() : QString()) + QLatin1Char(','));
+}
+
+void FlymasterB1Nav::requestWptInfo() {
+    setSymRequest(QStringLiteral("WPTINFO"));
+    setReceiveMode(true);
+    wptList().clear();
+    sendSentence(QStringLiteral("$PFMWPL,"));
+}
+
+void FlymasterB1Nav::clearWaypoints() {
+    setSymRequest(QStringLiteral("CLEARWPT"));
+    startRequestTimer(commDialog(), 2);
+    sendSentence(QStringLiteral("$PFMWPD,LST,"));
+}
+
+void FlymasterB1Nav::requestNextBlock() {
+    setSymRequest(QStringLiteral("FLIGHTDATA"));
+    sendByte(static_cast<char>(0xB1));
+}
+
+void FlymasterB1Nav::requestSameBlock() {
+    setSymRequest(QStringLiteral("FLIGHTDATA"));
+    startRequestTimer(commDialog(), kPacketWaitSeconds);
+    sendByte(static_cast<char>(0xB2));
+}
+
+void FlymasterB1Nav::requestStopTransmission() {
+    setSymRequest(QStringLiteral("FLIGHTDATA"));
+    startRequestTimer(commDialog(), kPacketWaitSeconds);
+    sendByte(static_cast<char>(0xB3));
+}
+
+void FlymasterB1Nav::requestTimeoutAction() {
+    // A packet that stopped arriving is asked for again like a damaged one; every other
+    // time-out starts over with the device information.
+    if (binaryMode() && trackInProgress()) {
+        flyDebOut({QStringLiteral("packet time-out")});
+        packetFailed();
+        return;
+    }
+    setSymRequest(QStringLiteral("ENDWAIT"));
+    readDataSet(1);
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+void registerFlymasterDrivers() {
+    registerDriverClass<Flymaster>("FLYMASTER", "VARIOMITGPS");
+    registerDriverClass<FlymasterB1Nav>("FLYMASTERB1NAV", "FLYMASTER");
+    registerDriverClass<FlymasterLive>("FLYMASTERLIVE", "FLYMASTERB1NAV");
+}
+
+}  // namespace vs

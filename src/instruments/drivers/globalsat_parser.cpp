@@ -1,0 +1,371 @@
+// The answers of GlobalSat units: identification, time zone, waypoints, track list, tracks.
+
+#include <QDate>
+#include <cmath>
+
+#include "foundation/call_stack.h"
+#include "foundation/codec.h"
+#include "foundation/local_time.h"
+#include "foundation/strings.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "instruments/drivers/globalsat_driver.h"
+#include "instruments/drivers/instrument_place.h"
+#include "instruments/drivers/instrument_text.h"
+#include "instruments/transport/instrument_trace.h"
+#include "tracks/igc_records.h"
+
+namespace vs {
+
+namespace {
+
+const QString kInitIgc = QStringLiteral("INITIGC");
+const QString kBlank = QStringLiteral("\r\n\r\n");
+constexpr int kTrackEntry = 31;
+constexpr int kWaypointRecord = 18;
+constexpr int kPoint = 15;
+
+quint8 byteAt(const QByteArray& bytes, int position) {  // 1-based, 0 beyond the end
+    return position >= 1 && position <= bytes.size() ? static_cast<quint8>(bytes[position - 1]) : 0;
+}
+
+// A fixed text field of a payload: up to its first 0x00, trailing blanks removed.
+QString textField(const QByteArray& payload, int position, int length) {
+    return instrumentText(zeroTrim(fromWin1252(payload.mid(position - 1, length))));
+}
+
+QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')).toUpper(); }
+
+}  // namespace
+
+RawFlightPtr Gh625::currentJob() {
+    const int job = igcJob();
+    return job >= 1 && job <= igcJobs().size() ? igcJobs()[job - 1] : nullptr;
+}
+
+bool Gh625::inTrack() {
+    return commDialog() && symRequest() == QLatin1String("FLIGHTDATA") && readIgcMode() && readIgc() == 0 &&
+           currentJob();
+}
+
+void Gh625::requestTimeoutAction() {
+    // A track whose packets stop coming is asked again, then given up; any other request
+    // that got no answer ends the wait.
+    if (inTrack()) {
+        trackFailed(false);
+        endStep();
+        return;
+    }
+    setSymRequest(QStringLiteral("ENDWAIT"));
+    readDataSet(1);
+}
+
+void Gh625::readDataSet(quint16 code) {
+    VS_SCOPE("GH625:READDATASET");
+    if (code != 1) {
+        safeDebOut32({QStringLiteral("serial thread threw error")});
+        return;
+    }
+    bool endWait = symRequest() == QLatin1String("ENDWAIT");
+    QString message;
+    int taken = 0;
+    while (endWait || (serialDevice() && serialDevice()->receiverPending() > 0)) {
+        if (++taken > kMaxDrainBytes) break;  // the rest with the next call
+        QByteArray bytes;
+        if (serialDevice() && serialDevice()->receiverPending() > 0) bytes = serialDevice()->read(1);
+        if (!endWait && bytes.isEmpty()) break;
+        addToBuffer(bytes);
+        GlobalSatReceived received;
+        if (!buffer().isEmpty()) received = globalSatReceived(buffer());
+        if (received.state != GlobalSatPacketState::Incomplete) clearBuffer();
+        CommDialog* dialog = commDialog();
+        if (!endWait) {
+            if (dialog && dialog->igcBuffer() == kInitIgc) {
+                startTrack();
+                setTimeStart(QString());
+                lStartFlightData = true;
+                clearBuffer();
+                addToBuffer(bytes);
+                received = globalSatReceived(buffer());
+            }
+            if (received.state == GlobalSatPacketState::Incomplete) continue;
+            if (received.state == GlobalSatPacketState::Damaged) {
+                gsDebOut({QStringLiteral("damaged packet"), symRequest()});
+                if (inTrack()) {
+                    if (trackFailed(true)) break;
+                    continue;
+                }
+                setCommControlText(pdbTxt(14582) + kBlank + defaultProblemHintText(), kStatusColour);
+                continue;
+            }
+        }
+        const QByteArray& packet = received.packet;
+        const int id = packet.isEmpty() ? -1 : static_cast<quint8>(packet[0]);
+        const QByteArray payload = packet.mid(1);
+        const QString request = symRequest();
+        gsDebOut({id < 0 ? QString() : QString::number(id, 16).toUpper(), request,
+                  payload.isEmpty() || id == 0x80 ? QString() : hex(payload)});
+        bool leave = false;
+        if (request == QLatin1String("FLIGHTDATA") && id == 0x80) {
+            trackData(payload);
+            requestNext();
+        } else if (request == QLatin1String("FLIGHTDATA") && id == 0x8A) {
+            endOfTrack(message);
+            leave = true;
+        } else if (request == QLatin1String("FLIGHTLIST") && id == 0x78) {
+            stopRequestTimer(dialog);
+            if (dialog) dialog->flights().clear();
+            read().clear();
+            if (!payload.isEmpty() && payload.size() % kTrackEntry == 0) {
+                trackList(payload, message);
+                leave = true;
+            }
+        } else if (request == QLatin1String("SERIALNOEXTENDED") && id == 0x86) {
+            timeZone(payload);
+        } else if (request == QLatin1String("SERIALNO") && id == 0x85) {
+            identification(payload);
+        } else if (request == QLatin1String("CLEARWPT") && id == 0x75) {
+            setSymRequest(QString());
+        } else if (request == QLatin1String("WPTINFO") && id == 0x77) {
+            waypointList(payload);
+            setSymRequest(QString());
+        } else if (request == QLatin1String("ENDWAIT")) {
+            // Late answers are dropped until a new request.
+            stopRequestTimer(dialog);
+            endWait = false;
+        } else {
+            message += QStringLiteral("unknown answer!");
+        }
+        clearBuffer();
+        if (leave) break;
+    }
+    endStep();
+    if (instrumentTrace().serialComm && !buffer().isEmpty())
+        emitTraceLine(QStringLiteral("Readdataset done...") + QString::number(buffer().size()));
+}
+
+// ---- connection ------------------------------------------------------------------------------
+
+void Gh625::identification(const QByteArray& payload) {
+    QString model = textField(payload, 1, 20);
+    if (payload.contains("256813")) model += QStringLiteral(" (TCM)");
+    setModel(model);
+    setFirmware(textField(payload, 26, 17));
+    setOwner(textField(payload, 43, 11));
+    nWptCount_ = byteAt(payload, 64);
+    nTrkCount_ = byteAt(payload, 65);
+    gsDebOut({nWptCount_, nTrkCount_});
+    const QString text = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+    setReadMode(true);
+    setCommControlText(text + kBlank + defaultInfoText(), kStatusColour);
+    if (wptEnabled())
+        requestDeviceInfoExtended();
+    else
+        setSymRequest(QString());
+    if (commDialog()) commDialog()->setConnected(true);
+}
+
+void Gh625::timeZone(const QByteArray& payload) {
+    setUtcOffsetMinutes(0);
+    const int zone = byteAt(payload, 27);
+    const QList<double>& offsets = timeZoneOffsets();
+    if (zone < offsets.size()) {
+        setUtcOffsetMinutes(static_cast<qint32>(std::lround(offsets[zone] * 60)) + (byteAt(payload, 29) == 1 ? 60 : 0));
+    } else if (zone == 118) {
+        // Half hours counted from UTC-14; whole hours only.
+        setUtcOffsetMinutes(static_cast<qint32>(std::trunc(byteAt(payload, 28) * 0.5 - 14)) * 60);
+    }
+    gsDebOut({hex(payload.mid(26, 3)), utcOffsetMinutes()});
+    if (wptEnabled())
+        requestWptInfo();
+    else
+        setSymRequest(QString());
+    if (commDialog()) commDialog()->setConnected(true);
+}
+
+void Gh625::waypointList(const QByteArray& payload) {
+    if (payload.isEmpty() || payload.size() % kWaypointRecord != 0) return;
+    gsDebOut({nWptCount_});
+    for (int i = 1; i <= nWptCount_ && payload.size() >= i * kWaypointRecord; ++i) {
+        const QByteArray record = payload.mid((i - 1) * kWaypointRecord, kWaypointRecord);
+        gsDebOut({hex(record)});
+        auto place = std::make_shared<Location>();
+        place->name = textField(record, 1, 7);
+        place->hoehe = static_cast<qint16>(static_cast<quint16>(globalSatBin2I(record.mid(8, 2))));
+        place->breite = globalSatBin2L(record.mid(10, 4)) / 10;
+        place->laenge = globalSatBin2L(record.mid(14, 4)) / 10;
+        place->shortName = place->waypointName();
+        gsDebOut({QString::number(place->laenge, 'f', 2).rightJustified(10),
+                  QString::number(place->breite, 'f', 2).rightJustified(10)});
+        wptList().append(std::make_shared<LocationUploadPlace>(place));
+        if (commControl())
+            commControl()->setTextValue(commControl()->textValue() + waypointListLogLine(*place, wptList().size() == 1));
+    }
+}
+
+// ---- flights ---------------------------------------------------------------------------------
+
+void Gh625::trackList(const QByteArray& payload, const QString& message) {
+    gsDebOut({nTrkCount_});
+    CommDialog* dialog = commDialog();
+    const QString offset = dialog ? dialog->utcOffset() : QString();
+    const int mode = dialog ? dialog->utcOffsetMode() : 0;
+    QList<RawFlightPtr> listed;
+    for (int i = 1; i <= nTrkCount_ && payload.size() >= i * kTrackEntry; ++i) {
+        const QByteArray entry = payload.mid((i - 1) * kTrackEntry, kTrackEntry);
+        setCommControlText(pdbTxt1(14443, QString::number(i)) + kBlank + defaultProblemHintText());
+        auto flight = RawFlight::create();
+        flight->setDateRead(QDate::currentDate());
+        flight->setNumber(i);
+        flight->setRecLen(globalSatBin2I(entry.mid(27, 2)));
+        flight->setSerial(serial());
+        flight->setFirmware(firmware());
+        flight->setDevice(model());
+        const int year = byteAt(entry, 1);
+        const QDate date = year <= 99 ? QDate(2000 + year, byteAt(entry, 2), byteAt(entry, 3)) : QDate();
+        flight->setFlightDate(date);
+        // The unit counts in its own local time; without its offset it is UTC.
+        const qint64 unitStart = byteAt(entry, 4) * 3600 + byteAt(entry, 5) * 60 + byteAt(entry, 6);
+        flight->setTimeStartRaw(dayTimeText(unitStart));
+        const QString startUtc = dayTimeText(unitStart - qint64(utcOffsetMinutes()) * 60);
+        flight->setTimeStart(utcToLocalTime(startUtc, offset, mode, date, 0));
+        const qint32 minutes = std::max(0, globalSatBin2L(entry.mid(7, 4)) / 600);
+        flight->setMinutes(minutes);
+        flight->setTimeLand(dayTimeText(instrumentTimeSeconds(flight->timeStart()) + qint64(minutes) * 60));
+        flight->clearTrackPoints();
+        if (!date.isValid() || QDate::currentDate() < date) flight->setIgcBuffer(QStringLiteral("ERROR"));
+        if (dateValid(date))
+            listed.append(flight);
+        else
+            setCommControlText(pdbTxt1(14444, QString::number(i)) + kBlank + defaultProblemHintText());
+    }
+    handFlightList(listed);
+    makeJobsFromDialog();
+    chooseJob();
+    setCommControlText(message + (message.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+}
+
+void Gh625::trackData(const QByteArray& payload) {
+    CommDialog* dialog = commDialog();
+    stopRequestTimer(dialog);
+    const RawFlightPtr job = currentJob();
+    if (job) gsDebOut({QStringLiteral("is data for "), job->number(), QStringLiteral("/"), job->flightDate()});
+    silentAttempts_ = 0;
+    if (payload.isEmpty()) return;
+    if (lStartFlightData) {
+        // The unit's start less its UTC offset, once: B records are UTC.
+        const qint64 start = job ? instrumentTimeSeconds(job->timeStartRaw()) : 0;
+        cFixTime_ = dayTimeText(start - qint64(utcOffsetMinutes()) * 60);
+        lStartFlightData = false;
+        gsDebOut({QStringLiteral("Lap;"), hex(payload)});
+        return;
+    }
+    gsDebOut({QStringLiteral("Points;"), hex(payload.left(50)), QStringLiteral("...")});
+    QString text;
+    qint64 fix = instrumentTimeSeconds(cFixTime_);
+    for (int p = dialog && dialog->igcBuffer().isEmpty() ? 47 : 32; p <= payload.size(); p += kPoint) {
+        const QByteArray point = payload.mid(p - 1, kPoint);
+        fix += globalSatBin2I(point.mid(13, 2)) / 10;
+        const QString record =
+            makeBRecord(globalSatBin2L(point.mid(0, 4)) / 1000000.0, globalSatBin2L(point.mid(4, 4)) / 1000000.0,
+                        static_cast<qint16>(static_cast<quint16>(globalSatBin2I(point.mid(8, 2)))),
+                        dayTimeText(fix), QStringLiteral("A"), 0);
+        gsDebOut({record});
+        // A point without a fix gives no record; the points after it still count.
+        if (!record.isEmpty()) text += record + QStringLiteral("\r\n");
+    }
+    cFixTime_ = dayTimeText(fix);
+    if (!text.startsWith(QLatin1Char('B'))) return;
+    const QString first = bRecordTime(text);
+    if (timeStart().isEmpty()) setTimeStart(first);
+    if (dialog && dialog->progressBar()) {
+        qint64 elapsed = instrumentTimeSeconds(first) - instrumentTimeSeconds(timeStart());
+        if (elapsed < 0) elapsed += 86400;
+        dialog->progressBar()->setValue(static_cast<int>(elapsed));
+    }
+    if (keepsTrackPoints()) {
+        if (job)
+            for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                job->addGarminTrackPoint(igcRecord2GarminTrackPoint(line, job->flightDate()));
+    } else if (dialog) {
+        dialog->setIgcBuffer(dialog->igcBuffer() + text);
+    }
+}
+
+void Gh625::endOfTrack(const QString& message) {
+    CommDialog* dialog = commDialog();
+    stopRequestTimer(dialog);
+    if (const RawFlightPtr job = currentJob(); job && dialog) {
+        if (!keepsTrackPoints()) {
+            job->setIgcBuffer(dialog->igcBuffer());
+            job->setIgcBuffer(dialog->makeIgcFromBRecords(job));
+        }
+        job->setBaro(nullptr);
+        dialog->updateFlightList(job);
+        gsDebOut({QStringLiteral("one flight DONE!")});
+    }
+    setReadIgc(readIgc() + 1);
+    setIgcJob(igcJob() + 1);
+    clearBuffer();
+    nextJob();
+    setCommControlText(message + (message.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+}
+
+void Gh625::nextJob() {
+    CommDialog* dialog = commDialog();
+    if (!dialog) return;
+    while (igcJob() <= igcJobs().size()) {
+        const RawFlightPtr job = igcJobs()[igcJob() - 1];
+        if (dialog->fullRead() && job && !job->hasValidFile() && !job->wantsValidFile() && !job->displayRed()) {
+            dialog->setIgcBuffer(kInitIgc);
+            setReadIgcMode(true);
+            setReadIgc(0);
+            requestInfo(job);
+            return;
+        }
+        setIgcJob(igcJob() + 1);
+    }
+}
+
+bool Gh625::trackFailed(bool damaged) {
+    CommDialog* dialog = commDialog();
+    const RawFlightPtr job = currentJob();
+    if (!dialog || !job) return false;
+    if (failedJob_.lock() != job) {
+        failedJob_ = job;
+        restartAttempts_ = 0;
+        silentAttempts_ = 0;
+    }
+    clearBuffer();
+    stopRequestTimer(dialog);
+    if (damaged && ++restartAttempts_ < kTrackAttempts) {
+        // "Next" would skip the lost points: the track is read again from its start.
+        gsDebOut({QStringLiteral("damaged track packet, track read again")});
+        job->clearTrackPoints();
+        dialog->setIgcBuffer(kInitIgc);
+        setReadIgcMode(true);
+        setReadIgc(0);
+        requestInfo(job);
+        return false;
+    }
+    if (!damaged && ++silentAttempts_ < kTrackAttempts) {
+        gsDebOut({QStringLiteral("no answer, asked again")});
+        if (dialog->igcBuffer() == kInitIgc)
+            requestSingleFlight(job);
+        else
+            requestNext();
+        return false;
+    }
+    job->clearTrackPoints();
+    job->setIgcBuffer(QStringLiteral("ERROR"));
+    job->setBaro(nullptr);
+    dialog->updateFlightList(job);
+    setCommControlText(pdbTxt1(damaged ? 14580 : 14581, QString::number(job->number())) + kBlank + defaultInfoText(),
+                       kStatusColour);
+    setReadIgc(readIgc() + 1);
+    setIgcJob(igcJob() + 1);
+    nextJob();
+    return true;
+}
+
+}  // namespace vs

@@ -1,0 +1,35 @@
+#include "instruments/drivers/instrument_place.h"
+
+#include "foundation/texts.h"
+
+namespace vs {
+
+LocationUploadPlace::LocationUploadPlace(LocationPtr location)
+    : location_(location ? std::move(location) : std::make_shared<Location>()) {}
+
+LocationPtr placeRecord(const UploadPlace& place) {
+    if (const auto* known = dynamic_cast<const LocationUploadPlace*>(&place)) return known->location();
+    auto record = std::make_shared<Location>();
+    record->name = place.name();
+    record->area = place.area();
+    record->shortName = place.shortName();
+    record->laenge = place.laenge();
+    record->breite = place.breite();
+    record->hoehe = place.hoehe();
+    record->start = place.isStart();
+    record->land = place.isLand();
+    record->invalid = place.isInvalid();
+    record->warnDistanz = place.warnDistanz();
+    return record;
+}
+
+QString waypointListLogLine(const Location& place, bool first) {
+    const QString label = pdbTxt(13223);
+    const QString head = first ? QStringLiteral("\r\n\r\n") + label + QStringLiteral(" = ")
+                               : QStringLiteral("\r\n") + QString(label.size() + 3, QLatin1Char(' '));
+    return head + place.shortName.leftJustified(7, QLatin1Char(' '), true) +
+           place.name.leftJustified(18, QLatin1Char(' '), true) +
+           QString::number(place.hoehe).rightJustified(6, QLatin1Char(' ')) + QStringLiteral(" MSL");
+}
+
+}  // namespace vs

@@ -1,0 +1,25 @@
+#pragma once
+// Texts that an instrument sends (model, owner, firmware, serial, place names) before they
+// reach the log, IGC header lines or file names. An instrument is outside input: a CR or LF
+// in a pilot name would start a record of its own in the IGC file, a "/" would make a file
+// name a path. Every driver passes such texts through these functions.
+
+#include <QString>
+
+namespace vs {
+
+// The text without control bytes (0x00-0x1F, 0x7F, and 0xFF, the fill byte of erased
+// memory) and without path separators ("/" and "\"), trimmed of blanks.
+QString instrumentText(const QString& text);
+
+// A part of a file name made from instrument text: only ASCII letters, digits, "-", "_" and
+// "." are kept, and no leading "."; empty when nothing is left.
+QString instrumentFileNamePart(const QString& text);
+
+// Seconds of a time text "h:m:s" (or "h:m") an instrument sent: each part's leading number,
+// a missing part 0. Never throws, whatever the text.
+qint64 instrumentTimeSeconds(const QString& text);
+// "hh:mm:ss" of a count of seconds reduced to one day (negative counts wrap back).
+QString dayTimeText(qint64 seconds);
+
+}  // namespace vs
