@@ -24,19 +24,18 @@ std::optional<double> dmsValue(const QString& text, const QString& negativeLette
     return value;
 }
 
-// Whole degrees, minutes and seconds of the absolute value, each cut toward zero.
+// Whole degrees, minutes and seconds of the absolute value, each cut toward zero. The
+// seconds are counted in whole microseconds first, so that a value meant as a whole second
+// (45" held as 44.9999999") is not written a second short and does not creep with every
+// write and read.
 QString dmsText(double value, int degreeDigits) {
-    const double x = std::abs(value);
-    const double degrees = std::trunc(x);
-    const double m = (x - degrees) * 60.0;
-    const double minutes = std::trunc(m);
-    const double seconds = std::trunc((m - minutes) * 60.0);
-    const auto two = [](double v) {
-        return QString::number(static_cast<qint64>(v)).rightJustified(2, QLatin1Char('0'));
-    };
-    return QString::number(static_cast<qint64>(degrees))
-               .rightJustified(degreeDigits, QLatin1Char('0')) +
-           QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
+    const qint64 total = static_cast<qint64>(std::llround(std::abs(value) * 3600.0 * 1e6)) / 1000000;
+    const qint64 degrees = total / 3600;
+    const qint64 minutes = total / 60 % 60;
+    const qint64 seconds = total % 60;
+    const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    return QString::number(degrees).rightJustified(degreeDigits, QLatin1Char('0')) + QLatin1Char(':') +
+           two(minutes) + QLatin1Char(':') + two(seconds);
 }
 
 QString positionText(double breite, double laenge) {
