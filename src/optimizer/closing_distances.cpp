@@ -7,7 +7,7 @@
 namespace vs {
 namespace {
 
-constexpr int kMaxBlocks = 1024;
+constexpr int kMaxBlocks = 512;
 constexpr int kBruteForcePairs = 16;
 
 std::uint64_t key(int x, int y) {

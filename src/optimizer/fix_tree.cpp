@@ -56,6 +56,7 @@ double maxThirdGap(const Box& a, const Box& b) {
 
 Corners cornersOf(const Box& b) {
     Corners c;
+    c.count = 0;
     const int nx = b.x0 == b.x1 ? 1 : 2;
     const int ny = b.y0 == b.y1 ? 1 : 2;
     for (int i = 0; i < nx; ++i) {
@@ -76,10 +77,11 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
     constexpr double inf = std::numeric_limits<double>::infinity();
     // Nodes past the last leaf hold no fix and are never looked at.
     const std::size_t nodes = leafBase_ + static_cast<std::size_t>(n_);
-    boxes_.assign(nodes, Box{inf, -inf, inf, -inf, inf, -inf});
-    same_.assign(nodes, 0);
+    // Every node is written below (the storage of the last track is kept: no filling first).
+    boxes_.resize(nodes);
+    same_.resize(nodes);
     rects_.resize(nodes);
-    support_.assign(nodes * kDirections, -std::numeric_limits<float>::infinity());
+    support_.resize(nodes * kDirections);
     for (int i = 0; i < n_; ++i) {
         const Vec3 p = metric.embed(fixes[i]);
         boxes_[leafBase_ + i] = Box{p[0], p[0], p[1], p[1], p[2], p[2]};
@@ -90,7 +92,14 @@ void FixTree::build(std::span<const TrackFix> fixes, const TrackMetric& metric) 
         }
     }
     for (std::uint32_t id = leafBase_ - 1; id >= 1; --id) {
-        if (!exists(id)) continue;
+        if (!exists(id)) {
+            boxes_[id] = Box{inf, -inf, inf, -inf, inf, -inf};
+            same_[id] = 0;
+            rects_[id].count = 0;
+            std::fill_n(&support_[id * kDirections], kDirections,
+                        -std::numeric_limits<float>::infinity());
+            continue;
+        }
         const std::uint32_t l = 2 * id, r = 2 * id + 1;
         if (!exists(r)) {
             boxes_[id] = boxes_[l];

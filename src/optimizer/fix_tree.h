@@ -40,7 +40,7 @@ double maxThirdGap(const Box& a, const Box& b);
 
 // The distinct corners of a box in the first two coordinates (1, 2 or 4).
 struct Corners {
-    int count = 0;
+    int count;  // left unset: tables of them are filled as they are built
     double x[4];
     double y[4];
 };

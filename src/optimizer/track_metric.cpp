@@ -106,13 +106,17 @@ double GreatCircleDistance::operator()(const TrackFix& a, const TrackFix& b) con
 
 void GreatCircleDistance::prepare(std::span<const TrackFix> fixes) {
     if (fixes.empty()) return;
+    // The middle of a thousand fixes or so serves as well as that of all of them.
+    const std::size_t stride = std::max<std::size_t>(1, fixes.size() / 1024);
     Vec3 sum{0.0, 0.0, 0.0};
-    for (const TrackFix& f : fixes) {
-        const Vec3 u = unitVector(f.lat, f.lon);
+    double count = 0.0;
+    for (std::size_t k = 0; k < fixes.size(); k += stride) {
+        const Vec3 u = unitVector(fixes[k].lat, fixes[k].lon);
         for (int i = 0; i < 3; ++i) sum[i] += u[i];
+        count += 1.0;
     }
     // A track spread round the globe has no middle; its first fix serves.
-    up_ = dot(sum, sum) > 1e-6 * static_cast<double>(fixes.size()) * fixes.size()
+    up_ = dot(sum, sum) > 1e-6 * count * count
               ? normalized(sum)
               : unitVector(fixes.front().lat, fixes.front().lon);
     const Vec3 pole{0.0, 0.0, 1.0};
