@@ -4,6 +4,7 @@
 
 #include "app/language.h"
 #include "foundation/texts.h"
+#include "ui/menus/menu_object.h"
 #include "ui/time_edit.h"
 
 namespace vs {
@@ -140,6 +141,14 @@ bool switchLanguage(const QString& symbol) {
     if (!setLanguage(symbol)) return false;
     publishTimeZones();
     return true;
+}
+
+void refreshLanguageLines(MyVoMenu& menu) {
+    const MenuDefinitions* current = currentMenuDefinitions();
+    for (const MenuDefinitions* definitions : languageTable()) {
+        menu.setActive(definitions->language(), false);
+        if (definitions != current) menu.setActive(definitions->language(), true);
+    }
 }
 
 void publishTimeZones() {

@@ -17,6 +17,8 @@
 
 namespace vs {
 
+class MyVoMenu;
+
 // A time zone of the value list: its label and its UTC offset in hours.
 struct TimeZoneValue {
     QString label;
@@ -98,6 +100,9 @@ const MenuDefinitions* currentMenuDefinitions();
 // program is ending then); the caller then refreshes its constant tables, the settings'
 // language, its panes and its menu.
 bool switchLanguage(const QString& symbol);
+
+// Greys the current language's line of a main menu and enables the other languages'.
+void refreshLanguageLines(MyVoMenu& menu);
 
 // Gives the time-edit controls the time zones of the current language.
 void publishTimeZones();

@@ -141,6 +141,14 @@ const MyAccelerator* MyVoMenu::accelerator() {
     return accelerator_.get();
 }
 
+bool MyVoMenu::setDefaultItem(int number, bool on) {
+    QAction* item = number > 0 ? action(number) : nullptr;
+    if (!item) return false;
+    for (QObject* holder : item->associatedObjects())
+        if (auto* popup = qobject_cast<QMenu*>(holder)) popup->setDefaultAction(on ? item : nullptr);
+    return true;
+}
+
 void MyVoMenu::showAsPopup(const QPoint& globalPos, bool modal) {
     QMenu* popup = popupMenu();
     if (modal)

@@ -67,6 +67,10 @@ public:
     // The shortcuts of the menu, made on first request; null without accelerator entries.
     const MyAccelerator* accelerator();
 
+    // Makes the item the default entry of its popup (drawn bold), or takes that away;
+    // FALSE for a number of no item.
+    bool setDefaultItem(int number, bool on = true);
+
     // Shows the context menu at the screen position; modal waits for the choice.
     void showAsPopup(const QPoint& globalPos, bool modal = true);
 

@@ -225,6 +225,16 @@ TEST_F(MenuDefinitionsTest, EveryShortcutRunsItsCommandOnce) {
     }
 }
 
+TEST_F(MenuDefinitionsTest, OnlyTheCurrentLanguageLineIsGreyed) {
+    ASSERT_TRUE(setLanguage("ENGLISH"));
+    Menzul menu(currentMenuDefinitions()->mainMenu());
+    refreshLanguageLines(menu);
+    QMap<QString, bool> enabled;
+    for (QAction* a : menu.itemActions())
+        if (a->objectName().startsWith("SWITCH2")) enabled[a->objectName()] = a->isEnabled();
+    EXPECT_EQ(enabled, (QMap<QString, bool>{{"SWITCH2GERMAN", true}, {"SWITCH2ENGLISH", false}, {"SWITCH2FRENCH", true}}));
+}
+
 TEST_F(MenuDefinitionsTest, TheTextsAreBuiltInTheCurrentLanguage) {
     ASSERT_TRUE(setLanguage("GERMAN"));
     const MenuDefinitions* german = currentMenuDefinitions();

@@ -112,6 +112,17 @@ TEST(MenuObject, SeparatorCaptionIsExactAndStarsGreyEntries) {
     EXPECT_EQ(actions[1]->data().toInt() + 1, actions[2]->data().toInt());
 }
 
+TEST(MenuObject, TheDefaultItemIsDrawnBold) {
+    Menzul menu("T\n   A|A\n   B|B\n");
+    const int b = menu.itemList()[1].second;
+    EXPECT_FALSE(menu.setDefaultItem(0));
+    EXPECT_FALSE(menu.setDefaultItem(b + 1000));
+    EXPECT_TRUE(menu.setDefaultItem(b));
+    EXPECT_EQ(menu.popupMenu()->defaultAction(), menu.action(b));
+    EXPECT_TRUE(menu.setDefaultItem(b, false));
+    EXPECT_EQ(menu.popupMenu()->defaultAction(), nullptr);
+}
+
 TEST(MenuObject, GroupsSwitchOnceAndRemember) {
     Menzul menu("T\n   * Start grey|A|GRP\n   Plain|B|GRP;OTHER\n");
     QAction* a = menu.action(menu.itemList()[0].second);
