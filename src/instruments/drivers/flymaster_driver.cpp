@@ -1,5 +1,7 @@
 #include "instruments/drivers/flymaster_driver.h"
 
+#include <QTimer>
+
 #include "foundation/codec.h"
 #include "foundation/hex_nmea.h"
 #include "foundation/strings.h"
@@ -109,13 +111,23 @@ void FlymasterB1Nav::requestStopTransmission() {
 void FlymasterB1Nav::requestTimeoutAction() {
     // A packet that stopped arriving is asked for again like a damaged one; every other
     // time-out starts over with the device information.
-    if (binaryMode() && trackInProgress()) {
-        flyDebOut({QStringLiteral("packet time-out")});
-        packetFailed();
+    if (!binaryMode() || !trackInProgress()) {
+        setSymRequest(QStringLiteral("ENDWAIT"));
+        readDataSet(1);
         return;
     }
-    setSymRequest(QStringLiteral("ENDWAIT"));
-    readDataSet(1);
+    flyDebOut({QStringLiteral("packet time-out")});
+    // The dialog drops its one-shot timer after this call, so the new request (which arms
+    // the timer anew) goes out from the event loop.
+    timedOut_ = true;
+    const std::weak_ptr<Vario> self = weak_from_this();
+    const auto retry = [self] {
+        const auto driver = std::dynamic_pointer_cast<FlymasterB1Nav>(self.lock());
+        if (!driver || !driver->timedOut_) return;
+        driver->timedOut_ = false;
+        if (driver->binaryMode() && driver->trackInProgress()) driver->packetFailed();
+    };
+    QTimer::singleShot(0, retry);
 }
 
 // ---- registration ----------------------------------------------------------------------------

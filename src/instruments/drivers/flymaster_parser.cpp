@@ -56,6 +56,14 @@ std::optional<qint32> ddmmToPosition(const QString& text, const QString& hemisph
 
 }  // namespace
 
+void FlymasterB1Nav::finishStep() {
+    endStep();
+    // A flight given up stays reported when the read is over.
+    if (readIgcMode() || problems_.isEmpty() || !commControl()) return;
+    setCommControlText(problems_.join(QStringLiteral("\r\n")) + kBlank + commControl()->textValue());
+    problems_.clear();
+}
+
 RawFlightPtr FlymasterB1Nav::currentJob() {
     const int job = igcJob();
     return job >= 1 && job <= igcJobs().size() ? igcJobs()[job - 1] : nullptr;
@@ -164,7 +172,7 @@ void FlymasterB1Nav::readDataSet(quint16 code) {
         clearBuffer();
         if (leave) break;
     }
-    endStep();
+    finishStep();
     if (instrumentTrace().serialComm)
         emitTraceLine(QStringLiteral("Readdataset done...") + QString::number(buffer().size()));
 }
@@ -190,6 +198,7 @@ bool FlymasterB1Nav::trackPacketStep() {
     CommDialog* dialog = commDialog();
     if (packet.valid()) {
         packetAttempts_ = 0;
+        timedOut_ = false;
         const RawFlightPtr job = currentJob();
         QString records;
         packet.updateIgcRecords(records);
@@ -235,10 +244,11 @@ bool FlymasterB1Nav::packetFailed() {
     if (const RawFlightPtr job = currentJob()) {
         job->clearTrackPoints();
         job->setIgcBuffer(QStringLiteral("ERROR"));
-        setCommControlText(pdbTxt1(14580, QString::number(job->number())) + kBlank + defaultInfoText(), kStatusColour);
+        problems_ << pdbTxt1(14580, QString::number(job->number()));
+        setCommControlText(problems_.last() + kBlank + defaultInfoText(), kStatusColour);
     }
     setReadIgc(1);
-    endStep();
+    finishStep();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "instruments/drivers/globalsat_packet.h"
@@ -91,6 +92,8 @@ private:
     void sendPacket(const QByteArray& commandAndParameters, const QString& symbol);
     RawFlightPtr currentJob();
     bool inTrack();
+    // endStep(), then the flights given up in this read are shown when it is over.
+    void finishStep();
 
     void identification(const QByteArray& payload);
     void timeZone(const QByteArray& payload);
@@ -107,6 +110,8 @@ private:
     std::weak_ptr<RawFlight> failedJob_;
     int restartAttempts_ = 0;  // of the job, after damaged packets
     int silentAttempts_ = 0;   // in a row, after time-outs
+    bool timedOut_ = false;    // a time-out waits for its retry
+    QStringList problems_;
 };
 
 // Registers GLOBALSAT and GH625 with the driver registry.

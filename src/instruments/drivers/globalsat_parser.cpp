@@ -1,6 +1,7 @@
 // The answers of GlobalSat units: identification, time zone, waypoints, track list, tracks.
 
 #include <QDate>
+#include <QTimer>
 #include <cmath>
 
 #include "foundation/call_stack.h"
@@ -38,6 +39,14 @@ QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' 
 
 }  // namespace
 
+void Gh625::finishStep() {
+    endStep();
+    // A flight given up stays reported when the read is over.
+    if (readIgcMode() || problems_.isEmpty() || !commControl()) return;
+    setCommControlText(problems_.join(QStringLiteral("\r\n")) + kBlank + commControl()->textValue());
+    problems_.clear();
+}
+
 RawFlightPtr Gh625::currentJob() {
     const int job = igcJob();
     return job >= 1 && job <= igcJobs().size() ? igcJobs()[job - 1] : nullptr;
@@ -51,13 +60,24 @@ bool Gh625::inTrack() {
 void Gh625::requestTimeoutAction() {
     // A track whose packets stop coming is asked again, then given up; any other request
     // that got no answer ends the wait.
-    if (inTrack()) {
-        trackFailed(false);
-        endStep();
+    if (!inTrack()) {
+        setSymRequest(QStringLiteral("ENDWAIT"));
+        readDataSet(1);
         return;
     }
-    setSymRequest(QStringLiteral("ENDWAIT"));
-    readDataSet(1);
+    // The dialog drops its one-shot timer after this call, so the new request (which arms
+    // the timer anew) goes out from the event loop.
+    timedOut_ = true;
+    const std::weak_ptr<Vario> self = weak_from_this();
+    const auto retry = [self] {
+        const auto driver = std::dynamic_pointer_cast<Gh625>(self.lock());
+        if (!driver || !driver->timedOut_) return;
+        driver->timedOut_ = false;
+        if (!driver->inTrack()) return;
+        driver->trackFailed(false);
+        driver->finishStep();
+    };
+    QTimer::singleShot(0, retry);
 }
 
 void Gh625::readDataSet(quint16 code) {
@@ -139,7 +159,7 @@ void Gh625::readDataSet(quint16 code) {
         clearBuffer();
         if (leave) break;
     }
-    endStep();
+    finishStep();
     if (instrumentTrace().serialComm && !buffer().isEmpty())
         emitTraceLine(QStringLiteral("Readdataset done...") + QString::number(buffer().size()));
 }
@@ -251,6 +271,7 @@ void Gh625::trackData(const QByteArray& payload) {
     const RawFlightPtr job = currentJob();
     if (job) gsDebOut({QStringLiteral("is data for "), job->number(), QStringLiteral("/"), job->flightDate()});
     silentAttempts_ = 0;
+    timedOut_ = false;
     if (payload.isEmpty()) return;
     if (lStartFlightData) {
         // The unit's start less its UTC offset, once: B records are UTC.
@@ -295,6 +316,7 @@ void Gh625::trackData(const QByteArray& payload) {
 void Gh625::endOfTrack(const QString& message) {
     CommDialog* dialog = commDialog();
     stopRequestTimer(dialog);
+    timedOut_ = false;
     if (const RawFlightPtr job = currentJob(); job && dialog) {
         if (!keepsTrackPoints()) {
             job->setIgcBuffer(dialog->igcBuffer());
@@ -360,8 +382,8 @@ bool Gh625::trackFailed(bool damaged) {
     job->setIgcBuffer(QStringLiteral("ERROR"));
     job->setBaro(nullptr);
     dialog->updateFlightList(job);
-    setCommControlText(pdbTxt1(damaged ? 14580 : 14581, QString::number(job->number())) + kBlank + defaultInfoText(),
-                       kStatusColour);
+    problems_ << pdbTxt1(damaged ? 14580 : 14581, QString::number(job->number()));
+    setCommControlText(problems_.last() + kBlank + defaultInfoText(), kStatusColour);
     setReadIgc(readIgc() + 1);
     setIgcJob(igcJob() + 1);
     nextJob();

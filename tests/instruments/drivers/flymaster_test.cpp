@@ -272,6 +272,8 @@ TEST_F(FlymasterDownload, PacketThatStaysDamagedEndsTheFlightNotTheDownload) {
     EXPECT_TRUE(onlyFlight()->trackPoints().isEmpty());
     EXPECT_FALSE(driver->readIgcMode());
     EXPECT_TRUE(dialog.called("enableExit(1)"));
+    EXPECT_TRUE(dialog.log.textValue().startsWith("Flight 1 could not be read: its data kept arriving damaged."));
+    EXPECT_TRUE(dialog.log.textValue().contains("1 flights read."));
     EXPECT_FALSE(dialog.timerRunning());
     clock.advance(10000);  // nothing waits any more
     EXPECT_EQ(port->writes.size(), 7);
