@@ -106,13 +106,14 @@ UsbPacket UsbSerial::readFromDevice() {
     if (!deviceOpen()) return packet;
     std::lock_guard<std::mutex> lock(deviceReadLock_);
     char piece[kInterruptPiece];
+    QByteArray head;  // the packet's first piece holds its type and id
     for (int pass = 0; pass < 100; ++pass) {
         std::fill(piece, piece + kInterruptPiece, '\0');
         const GarminUsbDevice::Result r = device_->readInterrupt(piece, kInterruptPiece, kWorkerReadMs);
         if (r.status == GarminUsbDevice::Status::Failed) return packet;
+        if (head.isEmpty()) head = QByteArray(piece, kInterruptPiece);
         if (r.count != kInterruptPiece) break;
     }
-    const QByteArray head(piece, kInterruptPiece);
     packet.packetType = static_cast<quint8>(head.at(0));
     packet.packetId = garmin::uint16At(head, 5);
     if (packet.packetType == kProtocolLayer && packet.packetId == kPidDataAvailable) {
@@ -131,7 +132,7 @@ bool UsbSerial::open(const QString& portName, const SerialParameters*, const Tim
                      bool) {
     VS_SCOPE("USBSERIAL:OPEN");
     cPort_ = portName;
-    if (!initialized_ || !deviceOpen()) init();
+    if (!initialized_) init();
     lIsOpen_ = lSessionStarted_;
     if (lIsOpen_)
         cErrorDesc_.clear();

@@ -84,7 +84,7 @@ public:
     // STARTSESSION: packet 5, then up to 1000 reads (3 s in all) for the answer 6.
     void startSession() override;
     // OPEN: TRUE when the session is started (the other arguments do not apply). A port
-    // that has not looked for the unit yet does so now.
+    // made without create() looks for the unit now.
     bool open(const QString& portName, const SerialParameters* parameters, const TimeoutValueSet* timeouts,
               std::optional<quint32> dcbFlags, bool applySettings) override;
     // ENABLEEVENTS: starts the worker; FALSE when it runs already or there is no unit.

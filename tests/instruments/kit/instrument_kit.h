@@ -22,6 +22,9 @@
 // FakePlace, FakePlaceList, FakeListAdapter  the place list of the dialog's place mode
 // ScriptedChooser         recording_comm_dialog.h scripted choices and prompts (queue answers
 //                                           in choices / texts), recording what was offered
+// FakeGarminUsb           fake_garmin_usb.h  a Garmin unit on USB without a bus: every Garmin
+//                                           USB port opens it while it lives; interrupt and
+//                                           bulk packets queued by the test, writes recorded
 //
 // A typical driver test:
 //   kit::TestClock clock;
@@ -38,6 +41,7 @@
 // Port notifications are posted (queued) unless the driver's settings ask for message
 // mode: let them through with clock.processEvents() (FakePort) or pty.waitFor() (pty).
 
+#include "fake_garmin_usb.h"
 #include "instrument_script.h"
 #include "recording_comm_dialog.h"
 #include "scripted_instrument.h"
