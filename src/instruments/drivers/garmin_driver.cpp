@@ -34,19 +34,6 @@ bool onlyBlanksAndBreaks(const QString& text) {
 
 }  // namespace
 
-// ---- GarminPlace -------------------------------------------------------------------------------
-
-QString GarminPlace::asString() const {
-    return cShortName + QStringLiteral(" ") + cName + QStringLiteral(" (") +
-           QString::number(nBreite / 100000.0, 'f', 5) + QStringLiteral(", ") +
-           QString::number(nLaenge / 100000.0, 'f', 5) + QStringLiteral(", ") + QString::number(nHoehe) +
-           QStringLiteral(" m)");
-}
-
-QString GarminPlace::waypointNameLongComplete() const {
-    return cName + QStringLiteral(" [") + cShortName + QLatin1Char(']');
-}
-
 // ---- Garmin ------------------------------------------------------------------------------------
 
 Garmin::Garmin(bool useDefaultSettings) : VarioMitGps(useDefaultSettings) {}

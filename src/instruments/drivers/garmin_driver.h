@@ -38,28 +38,6 @@ namespace vs {
 
 class Protokoll;
 
-// A waypoint read from a Garmin unit, kept in the driver's place list.
-class GarminPlace : public UploadPlace {
-public:
-    QString cName;       // the comment, or the identifier when there is none
-    QString cShortName;  // the identifier
-    qint32 nLaenge = 0;
-    qint32 nBreite = 0;
-    qint32 nHoehe = 0;
-    double fWarnDistanz = 0;  // a proximity waypoint's distance, m
-
-    QString name() const override { return cName; }
-    QString area() const override { return {}; }
-    bool isAirspace() const override { return false; }
-    double warnDistanz() const override { return fWarnDistanz; }
-    QString asString() const override;
-    QString waypointNameLongComplete() const override;
-    QString shortName() const override { return cShortName; }
-    qint32 laenge() const override { return nLaenge; }
-    qint32 breite() const override { return nBreite; }
-    qint32 hoehe() const override { return nHoehe; }
-};
-
 class Garmin : public VarioMitGps {
 public:
     explicit Garmin(bool useDefaultSettings = false);

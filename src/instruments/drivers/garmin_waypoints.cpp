@@ -6,6 +6,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/garmin_driver.h"
+#include "instruments/drivers/instrument_place.h"
 #include "instruments/transport/instrument_clock.h"
 #include "instruments/transport/instrument_trace.h"
 #include "places/location.h"
@@ -32,22 +33,23 @@ QByteArray framed(quint8 packetId, const QByteArray& data) {
 
 bool Garmin::addWaypoint(const QByteArray& bytes, const GarminWaypointLayout& layout, bool traceOnly) {
     const GarminWaypoint w = decodeGarminWaypoint(bytes, layout);
-    auto place = std::make_shared<GarminPlace>();
+    auto location = std::make_shared<Location>();
     const QString comment = w.beschreibung.trimmed();
-    place->cName = comment.isEmpty() ? w.name : comment;
-    place->cShortName = w.name.trimmed();
-    place->nBreite = garmin::locationUnit(w.position.breite);
-    place->nLaenge = garmin::locationUnit(w.position.laenge);
-    place->nHoehe = w.hoehe;
-    place->fWarnDistanz = static_cast<float>(w.distance);
+    location->name = comment.isEmpty() ? w.name : comment;
+    location->shortName = w.name.trimmed();
+    location->breite = garmin::locationUnit(w.position.breite);
+    location->laenge = garmin::locationUnit(w.position.laenge);
+    location->hoehe = w.hoehe;
+    location->warnDistanz = static_cast<float>(w.distance);
+    const auto place = std::make_shared<LocationUploadPlace>(location);
     if (traceOnly) {
         VS_TRACE(place->asString());
         return true;
     }
     QList<UploadPlacePtr>& places = wptList();
     for (UploadPlacePtr& known : places) {
-        if (known && known->shortName() == place->cShortName && known->laenge() == place->nLaenge &&
-            known->breite() == place->nBreite) {
+        if (known && known->shortName() == location->shortName && known->laenge() == location->laenge &&
+            known->breite() == location->breite) {
             known = place;
             return true;
         }
