@@ -1,7 +1,7 @@
 // Contest optimiser on the contest-scoring tracks of the shared data (found beside the
-// repository, or under $VS_SHARED_DATA), each whole, and the longest of them interpolated to
-// 65000 fixes; all with the default limit of 10 s. Counters: the three results in km,
-// whether all three are proven best, the number of fixes.
+// repository, or under $VS_SHARED_DATA), each whole, the longest of them interpolated to
+// 65000 fixes, and the synthetic hard tracks; all with the default limit of 10 s. Counters:
+// the three results in km, whether all three are proven best, the number of fixes.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/optimizer/synthetic_tracks.h"
 #include "optimizer/contest_optimizer.h"
 
 namespace {
@@ -86,6 +87,27 @@ void registerTracks() {
             ->Iterations(1)
             ->Repetitions(3)
             ->ReportAggregatesOnly(false);
+    }
+    // The synthetic hard cases: a gap in the fixes, a short hop, cross-country flights of
+    // thermals and glides up to a long one.
+    namespace syn = vs::synthetic;
+    const struct {
+        const char* name;
+        std::vector<vs::TrackFix> fixes;
+    } synthetic[] = {
+        {"synthetic/gap-37min", syn::withGap(4, 4700, 37 * 60)},
+        {"synthetic/hop-221", syn::shortHop(5, 221)},
+        {"synthetic/xc-1800", syn::crossCountry(6, 1800)},
+        {"synthetic/xc-4000", syn::crossCountry(7, 4000)},
+        {"synthetic/xc-8000", syn::crossCountry(8, 8000)},
+        {"synthetic/xc-38600", syn::crossCountry(3, 38600)},
+    };
+    for (const auto& t : synthetic) {
+        benchmark::RegisterBenchmark((std::string("optimize/") + t.name).c_str(),
+                                     [fixes = t.fixes](benchmark::State& s) { runTrack(s, fixes); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3);
     }
     if (biggest.size() > 1) {
         const auto big = resampled(biggest, 65000);
