@@ -206,7 +206,7 @@ void forEachStep(double min, double max, double step, F f) {
     const double span = max - min;
     if (span / step > 2000) return;  // a degenerate description; nothing sensible to draw
     double v = std::ceil(min / step - 1e-9) * step;
-    for (; v <= max + step * 1e-9; v += step) f(v);
+    for (; v <= max + step * 1e-9; v += step) f(v == 0 ? 0.0 : v);
 }
 
 }  // namespace

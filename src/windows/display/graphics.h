@@ -101,10 +101,11 @@ public:
     int getWorldCoordX(double deviceX) const;
     int getWorldCoordY(double deviceY) const;
 
-    // Kit device point (y up) to Qt's (y down) in this picture, and back.
-    QPointF toQt(double deviceX, double deviceY) const { return {deviceX, image_.height() - deviceY}; }
+    // Kit device point (y up) to Qt's (y down) in this picture. Whole device coordinates
+    // name pixels: row y from the bottom is Qt's row height - 1 - y.
+    QPointF toQt(double deviceX, double deviceY) const { return {deviceX, image_.height() - 1 - deviceY}; }
     static QPointF toQt(double deviceX, double deviceY, int deviceHeight) {
-        return {deviceX, deviceHeight - deviceY};
+        return {deviceX, deviceHeight - 1 - deviceY};
     }
     // A device rectangle given by its lower-left corner, in Qt's coordinates.
     static QRectF qtRect(double x, double y, double width, double height, int deviceHeight) {

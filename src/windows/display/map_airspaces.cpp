@@ -64,7 +64,9 @@ void BaroGraphicsController::addAirspaceObjects() {
                 }
                 continue;
             }
-            const QList<QPair<qint32, qint32>>& pairs = a->polygonPointsAsIntegerPairs();
+            QList<QPair<qint32, qint32>> pairs = a->polygonPointsAsIntegerPairs();
+            // An airspace being drawn is shown open: its outline without the closing point.
+            if (a->temp() && pairs.size() > 2 && pairs.first() == pairs.last()) pairs.removeLast();
             QList<QPoint> points;
             points.reserve(pairs.size());
             for (const auto& [lon, lat] : pairs) points.append(QPoint(laengeToPhysX(lon), breiteToPhysY(lat)));

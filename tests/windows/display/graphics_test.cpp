@@ -1,0 +1,131 @@
+// The graphics kit: world and device coordinates and their inverses, y pointing up, clip
+// regions from the lower-left corner, chart frames and curves, points in polygons.
+
+#include "windows/display/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "display_test_support.h"
+#include "tracks/barogram.h"
+
+namespace vs {
+namespace {
+
+using test::pixelAt;
+
+TEST(GraphicsKit, WorldAndDeviceAreExactInversesBothWays) {
+    for (const QSize size : {QSize(1600, 1000), QSize(700, 400), QSize(1000, 500)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        Graphics g(size);
+        g.setWorldSystem(size.width() / 1000.0, size.height() / 1000.0);
+        g.setWorldOrigin(0, 0);
+        for (double w = 0; w <= 1000; w += 0.25) {
+            EXPECT_NEAR(g.worldX(g.physX(w)), w, 1e-9);
+            EXPECT_NEAR(g.worldY(g.physY(w)), w, 1e-9);
+        }
+        for (int d = 0; d <= size.width(); ++d) EXPECT_NEAR(g.physX(g.worldX(d)), d, 1e-9);
+        // Whole numbers: from the coarser grid to the finer one and back is exact.
+        if (g.scaleX() >= 1) {
+            for (int w = 0; w <= 1000; ++w) EXPECT_EQ(g.getWorldCoordX(g.getPhysCoordX(w)), w);
+        } else {
+            for (int d = 0; d <= size.width(); ++d) EXPECT_EQ(g.getPhysCoordX(g.getWorldCoordX(d)), d);
+        }
+        if (g.scaleY() >= 1) {
+            for (int w = 0; w <= 1000; ++w) EXPECT_EQ(g.getWorldCoordY(g.getPhysCoordY(w)), w);
+        } else {
+            for (int d = 0; d <= size.height(); ++d) EXPECT_EQ(g.getPhysCoordY(g.getWorldCoordY(d)), d);
+        }
+        EXPECT_EQ(g.getWorldCoordX(size.width()), 1000);
+        EXPECT_EQ(g.getWorldCoordY(size.height()), 1000);
+    }
+}
+
+TEST(GraphicsKit, YGrowsUpwardsAndClipsStartAtTheLowerLeft) {
+    Graphics g(QSize(100, 80));
+    g.setWorldSystem(0.1, 0.08);
+    g.setBackgroundColor(Qt::white);
+    g.paintEraseCanvas();
+    g.setLineColor(Qt::red);
+    g.setLineWidth(1);
+    g.paintLine(0, 100, 1000, 100);  // world y 100 = device y 8, 8 rows above the bottom
+    g.setClipRegion(0, 0, 20, 20);
+    g.painter().fillRect(QRect(0, 0, 100, 80), Qt::blue);  // only the lower-left 20 x 20
+    g.end();
+    const QImage& image = g.image();
+    EXPECT_EQ(pixelAt(image, 50, 8), QColor(Qt::red));
+    EXPECT_EQ(pixelAt(image, 5, 5), QColor(Qt::blue));
+    EXPECT_EQ(pixelAt(image, 5, 30), QColor(Qt::white));
+    EXPECT_EQ(pixelAt(image, 30, 5), QColor(Qt::white));
+    EXPECT_EQ(pixelAt(image, 50, 70), QColor(Qt::white));
+}
+
+TEST(GraphicsKit, PointInPolygonCountsTheOutline) {
+    const QList<QPair<qint32, qint32>> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const struct {
+        qint64 x, y;
+        bool inside;
+    } cases[] = {{50, 50, true}, {150, 50, false}, {0, 50, true}, {100, 100, true}, {-1, -1, false}, {50, 101, false}};
+    for (const auto& c : cases) EXPECT_EQ(Graphics::isPointInPolygon(c.x, c.y, square), c.inside) << c.x << "," << c.y;
+    EXPECT_FALSE(Graphics::isPointInPolygon(1, 1, {{0, 0}, {5, 5}}));
+}
+
+TEST(GraphicsKit, ChartFramePlacesValuesAndAsksLabelsFromTheBottom) {
+    Graphics g(QSize(1000, 1000));
+    g.setWorldSystem(1, 1);
+    g.setBackgroundColor(Qt::white);
+    g.paintEraseCanvas();
+    ChartParams p;
+    p.xLeft = 1;
+    p.xRight = 800;
+    p.xMin = 0;
+    p.xMax = 100;
+    p.xStep = 20;
+    p.bandLow = 0;
+    p.bandHigh = 400;
+    p.yMin = 0;
+    p.yMax = 40;
+    p.yStep = 10;
+    QList<double> asked;
+    p.yLabel = [&](double v) {
+        asked.append(v);
+        return QStringLiteral("\t%1").arg(v);
+    };
+    g.paintChartEmpty(100, 50, p);
+    g.paintChartLine(100, 50, p, {{0, 20}, {100, 20}}, QColor(200, 0, 0));
+    g.end();
+    EXPECT_EQ(asked, (QList<double>{0, 10, 20, 30, 40}));
+    // Value 20 of 0..40 is half the band high: world y 50 + 200.
+    EXPECT_EQ(pixelAt(g.image(), 500, 250), QColor(200, 0, 0));
+    EXPECT_EQ(pixelAt(g.image(), 500, 300), p.background);
+    // The value range spans the plot from the origin: x 50 of 0..100 sits at 100 + 400.
+    const QPointF mid = Graphics::chartPoint(100, 50, p, 50, 0);
+    EXPECT_DOUBLE_EQ(mid.x(), 500);
+    EXPECT_DOUBLE_EQ(mid.y(), 50);
+}
+
+TEST(GraphicsKit, FilledAreaStaysInItsPlotAndSplineFollowsTheSeries) {
+    Graphics g(QSize(400, 400));
+    g.setWorldSystem(0.4, 0.4);
+    g.setBackgroundColor(Qt::white);
+    g.paintEraseCanvas();
+    ChartParams p;
+    p.xRight = 900;
+    p.xMax = 10;
+    p.bandLow = 100;
+    p.bandHigh = 500;
+    p.yMax = 100;
+    // Values far above the axis: the area must not spill above the band.
+    g.paintChartIntegral(0, 0, p, {{0, 500}, {10, 500}}, QColor(100, 80, 0));
+    QList<ChartPoint> wave;
+    for (int i = 0; i <= 100; ++i) wave.append({i / 10.0, 50.0});
+    g.paintChartSpline(0, 0, p, wave, 10, QColor(0, 0, 200));
+    g.end();
+    EXPECT_EQ(pixelAt(g.image(), 200, 100), QColor(100, 80, 0));  // world y 250: inside
+    EXPECT_EQ(pixelAt(g.image(), 200, 260), QColor(Qt::white));   // world y 650: above the band
+    EXPECT_TRUE(test::colourNear(g.image(), 200, 120, QColor(0, 0, 200), 2, 160));  // world y 300 = 50
+}
+
+}  // namespace
+}  // namespace vs
