@@ -95,6 +95,9 @@ TEST_F(GarminDriver, SettingsCapabilitiesAndCaptions) {
     EXPECT_TRUE(DriverRegistry::instance().derivesFrom("GARMINUSB", "GARMIN"));
     EXPECT_TRUE(DriverRegistry::instance().derivesFrom("GARMIN", "VARIOMITGPS"));
     EXPECT_EQ(DriverRegistry::instance().create("GARMINUSB")->className(), QStringLiteral("GARMINUSB"));
+    // Other tests list the registered drivers.
+    DriverRegistry::instance().remove("GARMINUSB");
+    DriverRegistry::instance().remove("GARMIN");
 }
 
 TEST_F(GarminDriver, RequestsAndTheRequestInProgress) {
