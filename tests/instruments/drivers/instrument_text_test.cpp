@@ -1,0 +1,43 @@
+// Texts from instruments before they reach IGC headers and file names, their times, and the
+// places the drivers hand on.
+
+#include <gtest/gtest.h>
+
+#include "instrument_kit.h"
+#include "instruments/drivers/instrument_place.h"
+#include "instruments/drivers/instrument_text.h"
+
+namespace vs {
+namespace {
+
+TEST(InstrumentText, ControlBytesAndPathCharactersGo) {
+    EXPECT_EQ(instrumentText(QString::fromLatin1("  Hans\r\nHFPLTPILOT:Evil\x00\xFF ", 27)), "HansHFPLTPILOT:Evil");
+    EXPECT_EQ(instrumentText("../../etc/passwd"), "....etcpasswd");
+    EXPECT_EQ(instrumentText(QString::fromUtf8("Müller\tC:\\x")), QString::fromUtf8("MüllerC:x"));
+    EXPECT_EQ(instrumentFileNamePart("../GH-625 XT.igc"), "GH-625XT.igc");
+    EXPECT_EQ(instrumentFileNamePart(".hidden"), "hidden");
+    EXPECT_EQ(instrumentFileNamePart("\r\n/"), "");
+}
+
+TEST(InstrumentText, TimesOfTheDay) {
+    EXPECT_EQ(instrumentTimeSeconds("10:20:30"), 37230);
+    EXPECT_EQ(instrumentTimeSeconds("10:20"), 37200);
+    EXPECT_EQ(instrumentTimeSeconds("99999999:99999:x"), 99999999LL * 3600 + 99999 * 60);  // never throws
+    EXPECT_EQ(dayTimeText(86400 + 61), "00:01:01");
+    EXPECT_EQ(dayTimeText(-1), "23:59:59");
+}
+
+TEST(InstrumentPlace, RecordsOfUploadPlaces) {
+    auto place = std::make_shared<Location>();
+    place->name = "Kössen";
+    LocationUploadPlace adapted(place);
+    EXPECT_EQ(placeRecord(adapted), place);  // the record itself
+    kit::FakePlace plain("Brauneck", "DE");
+    const LocationPtr made = placeRecord(plain);
+    EXPECT_EQ(made->name, "Brauneck");
+    EXPECT_EQ(made->area, "DE");
+    EXPECT_FALSE(made->isAirspace());
+}
+
+}  // namespace
+}  // namespace vs
