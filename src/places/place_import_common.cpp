@@ -108,6 +108,11 @@ qint32 truncDegreeUnits(double degrees) {
     return truncToInt(units + (units < 0 ? -1e-6 : 1e-6));
 }
 
+bool onEarth(double latitude, double longitude) {
+    return std::isfinite(latitude) && std::isfinite(longitude) && std::abs(latitude) <= 90 &&
+           std::abs(longitude) <= 180;
+}
+
 double numberOf(const QString& text) {
     const double v = leadingNumber(text);
     return std::isfinite(v) ? v : 0.0;

@@ -55,6 +55,8 @@ qint32 truncToInt(double value);
 // Degrees as whole 1/100000 degree, cut toward zero as the decimal text reads: 47.12345
 // gives 4712345 although its double lies a hair below.
 qint32 truncDegreeUnits(double degrees);
+// A latitude and longitude in degrees that lie on the earth (finite, within +-90 and +-180).
+bool onEarth(double latitude, double longitude);
 // The number at the start of the text ("." as decimal point, blanks first); 0 for none.
 double numberOf(const QString& text);
 

@@ -78,8 +78,8 @@ void addSector(LocationList& list, const QString& name, const QString& descripti
             bool okLon = false;
             const double lat = xy[0].toDouble(&okLat);
             const double lon = xy[1].toDouble(&okLon);
-            if (!okLat || !okLon || !std::isfinite(lat) || !std::isfinite(lon))
-                throw Error(QStringLiteral("sector point is no number"));
+            if (!okLat || !okLon || !onEarth(lat, lon))
+                throw Error(QStringLiteral("sector point is no position"));
             sector->addPoint(std::make_shared<AirspacePoint>(lat, lon));
         }
         qint64 added = 0;

@@ -1,6 +1,7 @@
 // OpenAir airspace files as airspaces of a place list.
 
 #include <QSet>
+#include <algorithm>
 #include <QStringList>
 #include <cmath>
 
@@ -76,9 +77,19 @@ AirspacePointPtr pointAt(const QString& line, int latFrom, int latLength, int lo
     return AirspacePoint::fromTexts(line.mid(latFrom, latLength), line.mid(lonFrom, lonLength));
 }
 
+// The key an airspace is known by in a list: its short name without trailing blanks.
+QString airspaceKey(const QString& shortName) {
+    qsizetype n = shortName.size();
+    while (n > 0 && shortName.at(n - 1) == QLatin1Char(' ')) --n;
+    return shortName.left(n);
+}
+
 class OpenAirReader {
 public:
-    explicit OpenAirReader(LocationList& list) : list_(list) {}
+    explicit OpenAirReader(LocationList& list) : list_(list) {
+        for (const LocationPtr& p : list.locations)
+            if (p && p->isAirspace()) keys_.insert(airspaceKey(p->shortName));
+    }
     void readLine(const QString& raw);
     void finish();
 
@@ -89,6 +100,7 @@ private:
     std::shared_ptr<Airspace> current_;
     std::shared_ptr<AirspaceArc> arc_;
     QSet<QString> names_;
+    QSet<QString> keys_;  // of the airspaces in the list
     qint64 added_ = 0;
     qint64 updated_ = 0;
 };
@@ -101,9 +113,29 @@ QPair<QString, QString> OpenAirReader::uniqueName(const QString& base) {
     return {name, normStr(name, false).toUpper()};
 }
 
+// Every point of the outline lies on the earth: a coordinate such as "999:00:00 N", or a
+// circle of a radius the earth cannot hold, makes the airspace unreadable.
+bool outlineOnEarth(const AirspacePointList& outline) {
+    return std::all_of(outline.begin(), outline.end(),
+                       [](const AirspacePointPtr& p) { return p && onEarth(p->breite, p->laenge); });
+}
+
 void OpenAirReader::finish() {
-    if (current_ && !current_->polygonPoints().isEmpty() && !current_->invalid && !current_->name.isEmpty())
-        list_.addAirspace(current_, added_, updated_);
+    const AirspacePointList outline = current_ ? current_->polygonPoints() : AirspacePointList();
+    if (current_ && !outline.isEmpty() && !current_->invalid && !current_->name.isEmpty() &&
+        outlineOnEarth(outline)) {
+        const QString key = airspaceKey(current_->shortName);
+        if (keys_.contains(key)) {
+            list_.addAirspace(current_, added_, updated_);
+        } else {
+            // A key the list does not hold yet is appended at once: searching the list for
+            // each of a country's 20,000 airspaces would take seconds.
+            current_->recalc();
+            list_.addLocationDirect(current_, false);
+            keys_.insert(key);
+            ++added_;
+        }
+    }
     current_.reset();
     arc_.reset();
 }

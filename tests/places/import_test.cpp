@@ -345,6 +345,15 @@ TEST_F(ImportTest, OpenAirRecordsNamesArcsAndBrokenBlocks) {
     EXPECT_EQ(info, pdbTxt(14102) + ": foreign_openair (TXT/FAS)");
 }
 
+TEST_F(ImportTest, OpenAirOutlinesOffTheEarthAreDropped) {
+    LocationListPtr list = read(write("far.txt", "AC R\nAN Far\nDP 999:00:00 N 008:00:00 E\nDP 47:00:00 N 008:00:00 E\n"
+                                                 "AC R\nAN Huge\nV X=89:00:00 N 008:00:00 E\nDC 99999999\n"
+                                                 "AC R\nAN Near\nDP 47:00:00 N 008:00:00 E\n"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->locations[0]->name, "Near");
+}
+
 TEST_F(ImportTest, OpenAirLineEnds) {
     LocationListPtr list = read(importData("cr_only_openair.txt"));
     ASSERT_EQ(list->count(), 1);
