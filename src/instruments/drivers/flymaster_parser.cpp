@@ -226,7 +226,10 @@ bool FlymasterB1Nav::trackPacketStep() {
         setReadIgc(1);
         return false;
     }
-    return packet.broken() && trackInProgress() && packetFailed();
+    if (!packet.broken()) return false;
+    if (trackInProgress()) return packetFailed();
+    packet.clear();  // bytes outside a track's download are dropped, not kept
+    return false;
 }
 
 bool FlymasterB1Nav::packetFailed() {
