@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include "foundation/texts.h"
 #include "garmin_unit.h"
@@ -46,16 +43,6 @@ QList<Exchange> gpsmapDialogue() {
     };
 }
 
-bool waitUntil(const std::function<bool()>& condition, int maxMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > maxMs) return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // The frames in a byte stream, in order.
 QList<QByteArray> framesOf(const QByteArray& stream) {
@@ -189,11 +176,11 @@ TEST_F(Dialogue, TheSameUnitThroughUsb) {
     auto driver = std::make_shared<GarminUsb>(true);
     auto port = GarminUsbSerial::create(&dialog.log);
     ASSERT_TRUE(dialog.connectDriver(driver, port, QStringLiteral("USB")));
-    ASSERT_TRUE(waitUntil([&] { return dialog.log.textValue().contains(QStringLiteral("ZONE")); }));
+    ASSERT_TRUE(kit::waitUntil([&] { return dialog.log.textValue().contains(QStringLiteral("ZONE")); }));
     expectConnected(*driver);
 
     driver->requestInfo();
-    ASSERT_TRUE(waitUntil([&] { return dialog.called("enableExit(1)"); }));
+    ASSERT_TRUE(kit::waitUntil([&] { return dialog.called("enableExit(1)"); }));
     EXPECT_EQ(flightsSeen(), threeFlights);
     // Session start, then the requests as application packets; nothing is acknowledged.
     QList<quint16> sent;

@@ -1,5 +1,8 @@
 #include "fake_garmin_usb.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <chrono>
 
 #include "instruments/transport/garmin_records.h"
@@ -118,6 +121,17 @@ private:
 };
 
 }  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, int maxMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > maxMs) return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 FakeGarminUsb::FakeGarminUsb() : state_(std::make_shared<State>()) {
     state_->owner = this;

@@ -27,6 +27,10 @@
 
 namespace vs::kit {
 
+// Lets posted events run until the condition holds or maxMs of real time passed: the port's
+// worker is a real thread.
+bool waitUntil(const std::function<bool()>& condition, int maxMs = 5000);
+
 class FakeGarminUsb {
 public:
     FakeGarminUsb();

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include "instrument_kit.h"
 #include "instruments/drivers/garmin_driver.h"
@@ -19,17 +17,6 @@ QByteArray bytes(std::initializer_list<int> values) {
     return b;
 }
 
-// Lets posted events run until the condition holds; the worker is a real thread.
-bool waitUntil(const std::function<bool()>& condition, int maxMs = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > maxMs) return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // The log box's owner and driver: counts what the box hands on, leaves the queue alone.
 struct Receiver : SerialMleOwner, PortEventReceiver {
@@ -113,12 +100,12 @@ TEST_F(UsbPort, TheWorkerQueuesInterruptAndBulkPackets) {
     EXPECT_FALSE(port->enableEvents(0));
     // 12 bytes in one piece, 70 in two, then three bulk packets after "data available".
     unit.interrupt(FakeGarminUsb::app(51, {}));
-    ASSERT_TRUE(waitUntil([&] { return box.packetsInQueue() == 1; }));
+    ASSERT_TRUE(kit::waitUntil([&] { return box.packetsInQueue() == 1; }));
     unit.interrupt(FakeGarminUsb::app(52, QByteArray(58, 'a')));
-    ASSERT_TRUE(waitUntil([&] { return box.packetsInQueue() == 2; }));
+    ASSERT_TRUE(kit::waitUntil([&] { return box.packetsInQueue() == 2; }));
     unit.announce({FakeGarminUsb::app(34, bytes({1})), FakeGarminUsb::app(34, bytes({2})),
                    FakeGarminUsb::app(12, bytes({6, 0}))});
-    ASSERT_TRUE(waitUntil([&] { return box.packetsInQueue() == 5; }));
+    ASSERT_TRUE(kit::waitUntil([&] { return box.packetsInQueue() == 5; }));
     EXPECT_EQ(box.queueInfo(), QStringLiteral("5 51(64) 52(128) 34(13) 34(13) 12(14)"));
     EXPECT_EQ(receiver.readPackets, 5);
     const auto first = box.queueOut();
@@ -145,7 +132,7 @@ TEST_F(UsbPort, AFailedReadEndsTheWorkerOnceAStopDoesNot) {
 
     ASSERT_TRUE(port->enableEvents(0));
     unit.unplug();
-    ASSERT_TRUE(waitUntil([&] { return !port->eventsEnabled(); }));
+    ASSERT_TRUE(kit::waitUntil([&] { return !port->eventsEnabled(); }));
     EXPECT_EQ(receiver.messages, 1);
     EXPECT_FALSE(port->workerRunning());
     // A write to a unit that is gone reports that nothing went out.
