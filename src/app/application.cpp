@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include "airspace/airspace_class_table.h"
+#include "airspace/overlay_manager.h"
 #include "app/config.h"
 #include "app/debug_flags.h"
 #include "app/language.h"
@@ -104,6 +106,8 @@ App::App(Host host) : host_(std::move(host)) {}
 
 App::~App() {
     if (run().application == this) run().application = nullptr;
+    // The place lists reach the overlays through the manager, which goes with the run.
+    if (overlays_) placesServices().overlays = nullptr;
 }
 
 ShellWindow* App::shell() const {
@@ -269,8 +273,17 @@ void App::initGlobals() {
                 QStringLiteral(") "));
 
     step(12631);
-    overlays_ = std::make_unique<OverlayManagerStandIn>();
+    OverlaySettings& overlayRun = overlaySettings();
+    overlayRun.enabledOverlays = [] {
+        QStringList names;
+        for (const QVariant& v : currentConfig()->overlays) names.append(v.toString());
+        return names;
+    };
+    overlayRun.suppressOverlays = currentConfig()->suppressOverlays;
+    overlayRun.fastMode = runFlags().fastOverlay;
+    overlays_ = std::make_unique<OverlayManager>();
     overlays_->initialize(progress.get(), loading);
+    placesServices().overlays = [manager = overlays_.get()] { return manager->overlays(); };
     placeList_->getOverlays(false);
     VS_PROFILER(QStringLiteral("Overlays"));
 
@@ -353,6 +366,12 @@ bool App::setLanguage(const QString& symbol) {
 void App::setConstants() {
     const DebugFlags* flags = debugFlags();
     vs::setConstants(flags ? flags->googleMapsFile : QString());
+    setAirspaceClassTable([] {
+        QList<AirspaceClassEntry> rows;
+        for (const AirspaceClassRow& r : airspaceClasses())
+            rows.append({r.code, r.caption, r.colorSymbol, r.lineOpacity, r.fillOpacity});
+        return rows;
+    });
     QList<AscentClass> classes;
     for (const TrackColorRow& row : trackColors())
         classes.append({row.bound, row.kmlColor, row.red, row.green, row.blue});

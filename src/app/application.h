@@ -25,7 +25,7 @@ namespace vs {
 class Logbuch;
 class ShellWindow;
 class LocationList;
-class OverlayManagerStandIn;
+class OverlayManager;
 class OptimizerStandIn;
 struct HelpDisplayStandIn;
 
@@ -100,7 +100,7 @@ public:
     std::shared_ptr<Logbuch> logbook() const { return logbook_; }
     // The global place list of the run.
     LocationList* placeList() const { return placeList_.get(); }
-    OverlayManagerStandIn* overlayManager() const { return overlays_.get(); }
+    OverlayManager* overlayManager() const { return overlays_.get(); }
     OptimizerStandIn* optimizer() const { return optimizer_.get(); }
     const HelpDisplayStandIn* helpDisplay() const { return help_.get(); }
     const QStringList& statisticPresets() const { return statisticPresets_; }
@@ -119,7 +119,7 @@ private:
     QPointer<QObject> shellObject_;
     std::shared_ptr<Logbuch> logbook_;
     std::shared_ptr<LocationList> placeList_;
-    std::unique_ptr<OverlayManagerStandIn> overlays_;
+    std::unique_ptr<OverlayManager> overlays_;
     std::unique_ptr<OptimizerStandIn> optimizer_;
     std::unique_ptr<HelpDisplayStandIn> help_;
     QStringList statisticPresets_;

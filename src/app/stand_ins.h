@@ -1,7 +1,7 @@
 #pragma once
-// What start-up needs of subsystems that are not built yet: the main window, the overlay
-// manager, the optimiser and the help display. Each is the least that start-up and shut-down
-// call; the subsystem's own class takes its place later.
+// What start-up needs of subsystems that are not built yet: the main window, the optimiser
+// and the help display. Each is the least that start-up and shut-down call; the subsystem's
+// own class takes its place later.
 
 #include <QElapsedTimer>
 #include <QSize>
@@ -37,12 +37,6 @@ public:
     virtual void importLocationList(const QString& /*path*/) {}
     virtual void changeLog() {}
     virtual void restoreLayout() {}
-};
-
-// The overlay manager: created empty at start-up; initialize() scans the overlay folder.
-class OverlayManagerStandIn {
-public:
-    void initialize(Progress* /*progress*/, const QElapsedTimer& /*started*/) {}
 };
 
 // The contest optimiser object that start-up keeps for the run.
