@@ -90,9 +90,9 @@ void XcTrainer::readDataSet(quint16 code) {
         if (one.isEmpty()) break;
         addToBuffer(one);
         const QByteArray held = buffer();
-        const qsizetype marker = held.indexOf('@');
+        const qsizetype marker = held.lastIndexOf('@');
         if (marker >= 0) {
-            // A start marker begins a flight afresh.
+            // A start marker begins a flight afresh, also after a header that broke off.
             clearBuffer();
             addToBuffer(held.mid(marker));
             xctPointLines_.clear();

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <random>
 
 #include "airspace/airspace.h"
 #include "foundation/texts.h"
@@ -333,6 +334,23 @@ TEST_F(FlymasterTest, InstrumentTextsAreCleaned) {
     EXPECT_EQ(driver->model(), "B1NAV");
     EXPECT_EQ(driver->owner(), "HansMuster");
     EXPECT_EQ(driver->firmware(), "1.23");
+}
+
+TEST_F(FlymasterDownload, GarbageNeitherCrashesNorPilesUp) {
+    connect(true);
+    std::mt19937 random(23);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray noise;
+        for (int i = 0; i < 257; ++i) noise += static_cast<char>(random() & 0xFF);
+        port->deliver(noise);
+        settle();
+        clock.advance(700);
+        settle();
+        ASSERT_LE(driver->buffer().size(), 1024);
+        ASSERT_LE(driver->runningBuffer()->content().size(), 259);
+    }
+    // The instrument's garbage ended the flight one way or another; the dialog can go on.
+    EXPECT_TRUE(dialog.called("enableExit(1)") || driver->readIgcMode());
 }
 
 // ---- upload ----------------------------------------------------------------------------------

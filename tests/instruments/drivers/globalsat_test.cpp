@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "airspace/airspace.h"
 #include "foundation/texts.h"
@@ -381,6 +382,21 @@ TEST_F(Gh625Test, DamagedOrUnexpectedAnswersOutsideATrack) {
     deliver(answer(0x80, points({point(47.5, 11.25, 1200, 10)})));
     EXPECT_EQ(driver->symRequest(), "FLIGHTLIST");
     EXPECT_TRUE(driver->buffer().isEmpty());
+}
+
+TEST_F(Gh625Test, GarbageNeitherCrashesNorPilesUp) {
+    listed(trackEntry(21, 7, 4, 9, 5, 0, 6000, 7) + trackEntry(21, 7, 4, 14, 0, 0, 6000, 9), 2);
+    std::mt19937 random(625);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray noise;
+        for (int i = 0; i < 300; ++i) noise += static_cast<char>(random() & 0xFF);
+        if (round % 3 == 0) noise[1] = noise[2] = 0;  // short announced lengths now and then
+        deliver(noise);
+        clock.advance(700);
+        settle();
+        ASSERT_LE(driver->buffer().size(), 32771);
+    }
+    EXPECT_TRUE(dialog.called("enableExit(1)") || driver->readIgcMode());
 }
 
 TEST(Gh625Pty, ConnectReadAndDownloadOverARealPort) {

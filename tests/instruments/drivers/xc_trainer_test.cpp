@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "foundation/texts.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/driver_registry.h"
@@ -138,6 +140,7 @@ TEST_F(XcTrainerTest, RepeatedFlightIsListedOnceAndAnotherFollows) {
 TEST_F(XcTrainerTest, NewStartMarkerDiscardsTheLinesSoFar) {
     send(header("240615", "103015", 3, 4) + pointLine(0, 10.0, 10.0, 10) + pointLine(4, 10.0, 10.0, 10));
     EXPECT_EQ(driver->pointsReceived(), 2);
+    send("@XX12");  // and a header that broke off
     send(flight());
     ASSERT_EQ(dialog.flights().size(), 1);
     EXPECT_FALSE(dialog.flights().first()->igcBuffer().contains("1000000N"));
@@ -160,6 +163,20 @@ TEST_F(XcTrainerTest, HemispheresAroundNinetyEastAndMidnight) {
               "B0000023354000S08959400EA0032000000\r\n");
     EXPECT_EQ(dialog.flights()[0]->timeLand(), "00:00");
     EXPECT_TRUE(dialog.flights()[1]->igcBuffer().contains("B1200001925800N09907800WA0224000000"));
+}
+
+TEST_F(XcTrainerTest, GarbageNeitherCrashesNorPilesUp) {
+    std::mt19937 random(1060);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray noise;
+        for (int i = 0; i < 300; ++i) noise += "0123456789ABCDEF@\r\n\x00\xFF"[random() % 21];
+        port->deliver(noise);
+        clock.processEvents();
+        ASSERT_LE(driver->buffer().size(), 300);
+    }
+    send(flight());  // a real flight still comes through afterwards
+    EXPECT_FALSE(dialog.flights().isEmpty());
+    EXPECT_TRUE(dialog.flights().last()->igcBuffer().contains("B1030154730000N01115000EA0150000000"));
 }
 
 TEST(XcTrainerPty, FlightSentAtTheInstrumentArrivesOverARealPort) {
