@@ -24,7 +24,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 #include "instruments/drivers/vario_mit_gps.h"
@@ -98,9 +97,6 @@ public:
 private:
     bool sendSentence(const QString& text);
     bool sendByte(char byte);
-    RawFlightPtr currentJob();
-    // endStep(), then the flights given up in this read are shown when it is over.
-    void finishStep();
     // A track is being received: read mode, no track finished yet, its first byte seen.
     bool trackInProgress();
 
@@ -117,7 +113,6 @@ private:
     QString firstBRecord_;
     int packetAttempts_ = 0;
     bool timedOut_ = false;  // a time-out waits for its retry
-    QStringList problems_;
 };
 
 class FlymasterLive : public FlymasterB1Nav {

@@ -56,19 +56,6 @@ std::optional<qint32> ddmmToPosition(const QString& text, const QString& hemisph
 
 }  // namespace
 
-void FlymasterB1Nav::finishStep() {
-    endStep();
-    // A flight given up stays reported when the read is over.
-    if (readIgcMode() || problems_.isEmpty() || !commControl()) return;
-    setCommControlText(problems_.join(QStringLiteral("\r\n")) + kBlank + commControl()->textValue());
-    problems_.clear();
-}
-
-RawFlightPtr FlymasterB1Nav::currentJob() {
-    const int job = igcJob();
-    return job >= 1 && job <= igcJobs().size() ? igcJobs()[job - 1] : nullptr;
-}
-
 bool FlymasterB1Nav::trackInProgress() {
     CommDialog* dialog = commDialog();
     return dialog && readIgcMode() && readIgc() == 0 && currentJob() && dialog->igcBuffer() != kInitIgc;
@@ -172,7 +159,7 @@ void FlymasterB1Nav::readDataSet(quint16 code) {
         clearBuffer();
         if (leave) break;
     }
-    finishStep();
+    endStep();
     if (instrumentTrace().serialComm)
         emitTraceLine(QStringLiteral("Readdataset done...") + QString::number(buffer().size()));
 }
@@ -247,11 +234,10 @@ bool FlymasterB1Nav::packetFailed() {
     if (const RawFlightPtr job = currentJob()) {
         job->clearTrackPoints();
         job->setIgcBuffer(QStringLiteral("ERROR"));
-        problems_ << pdbTxt1(14580, QString::number(job->number()));
-        setCommControlText(problems_.last() + kBlank + defaultInfoText(), kStatusColour);
+        reportJobProblem(pdbTxt1(14580, QString::number(job->number())));
     }
     setReadIgc(1);
-    finishStep();
+    endStep();
     return true;
 }
 

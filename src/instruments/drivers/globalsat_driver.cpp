@@ -7,6 +7,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_registry.h"
+#include "instruments/drivers/serial_defaults.h"
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/transport/instrument_clock.h"
 #include "instruments/transport/instrument_trace.h"
@@ -17,23 +18,7 @@ namespace vs {
 
 void GlobalSat::setupSerialParameters() {
     Vario::setupSerialParameters();
-    SerialParameters* p = serialParameters();
-    if (!p) return;
-    p->dcbFlags = 0x20;
-    p->serialMessageMode = false;
-    p->baudRate = 57600;
-    p->dataBits = 8;
-    p->receiveBufferSize = 65536;
-    p->transmitBufferSize = 65536;
-    p->xonLim = 49152;
-    p->xoffLim = 32768;
-    p->xoffChar = 13;
-    p->xonChar = 11;
-    p->readIntervalTimeout = 0;
-    p->readTimeoutMultiplier = 500;
-    p->readTimeoutConstant = 0;
-    p->writeTimeoutMultiplier = 500;
-    p->writeTimeoutConstant = 0;
+    if (SerialParameters* p = serialParameters()) setInstrumentSerial57600(*p, 0x20);
 }
 
 void GlobalSat::gsDebOut(const QVariantList& values) const {

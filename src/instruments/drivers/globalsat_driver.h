@@ -21,7 +21,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 #include "instruments/drivers/globalsat_packet.h"
@@ -90,10 +89,7 @@ public:
 
 private:
     void sendPacket(const QByteArray& commandAndParameters, const QString& symbol);
-    RawFlightPtr currentJob();
     bool inTrack();
-    // endStep(), then the flights given up in this read are shown when it is over.
-    void finishStep();
 
     void identification(const QByteArray& payload);
     void timeZone(const QByteArray& payload);
@@ -111,7 +107,6 @@ private:
     int restartAttempts_ = 0;  // of the job, after damaged packets
     int silentAttempts_ = 0;   // in a row, after time-outs
     bool timedOut_ = false;    // a time-out waits for its retry
-    QStringList problems_;
 };
 
 // Registers GLOBALSAT and GH625 with the driver registry.

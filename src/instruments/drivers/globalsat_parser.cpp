@@ -39,19 +39,6 @@ QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' 
 
 }  // namespace
 
-void Gh625::finishStep() {
-    endStep();
-    // A flight given up stays reported when the read is over.
-    if (readIgcMode() || problems_.isEmpty() || !commControl()) return;
-    setCommControlText(problems_.join(QStringLiteral("\r\n")) + kBlank + commControl()->textValue());
-    problems_.clear();
-}
-
-RawFlightPtr Gh625::currentJob() {
-    const int job = igcJob();
-    return job >= 1 && job <= igcJobs().size() ? igcJobs()[job - 1] : nullptr;
-}
-
 bool Gh625::inTrack() {
     return commDialog() && symRequest() == QLatin1String("FLIGHTDATA") && readIgcMode() && readIgc() == 0 &&
            currentJob();
@@ -75,7 +62,7 @@ void Gh625::requestTimeoutAction() {
         driver->timedOut_ = false;
         if (!driver->inTrack()) return;
         driver->trackFailed(false);
-        driver->finishStep();
+        driver->endStep();
     };
     QTimer::singleShot(0, retry);
 }
@@ -159,7 +146,7 @@ void Gh625::readDataSet(quint16 code) {
         clearBuffer();
         if (leave) break;
     }
-    finishStep();
+    endStep();
     if (instrumentTrace().serialComm && !buffer().isEmpty())
         emitTraceLine(QStringLiteral("Readdataset done...") + QString::number(buffer().size()));
 }
@@ -382,8 +369,7 @@ bool Gh625::trackFailed(bool damaged) {
     job->setIgcBuffer(QStringLiteral("ERROR"));
     job->setBaro(nullptr);
     dialog->updateFlightList(job);
-    problems_ << pdbTxt1(damaged ? 14580 : 14581, QString::number(job->number()));
-    setCommControlText(problems_.last() + kBlank + defaultInfoText(), kStatusColour);
+    reportJobProblem(pdbTxt1(damaged ? 14580 : 14581, QString::number(job->number())));
     setReadIgc(readIgc() + 1);
     setIgcJob(igcJob() + 1);
     nextJob();

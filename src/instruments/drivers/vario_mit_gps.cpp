@@ -125,6 +125,15 @@ void VarioMitGps::handFlightList(const QList<RawFlightPtr>& flights) {
     aRead_.clear();
 }
 
+RawFlightPtr VarioMitGps::currentJob() const {
+    return nIgcJob_ >= 1 && nIgcJob_ <= aIgcJobs_.size() ? aIgcJobs_[nIgcJob_ - 1] : nullptr;
+}
+
+void VarioMitGps::reportJobProblem(const QString& text) {
+    jobProblems_ << text;
+    setCommControlText(text + QStringLiteral("\r\n\r\n") + defaultInfoText(), kStatusColour);
+}
+
 void VarioMitGps::makeJobsFromDialog() {
     aIgcJobs_ = commDialog() ? commDialog()->flights() : QList<RawFlightPtr>();
     nIgcJob_ = 1;
@@ -215,7 +224,9 @@ void VarioMitGps::endStep() {
         setCommControlText(pdbTxt1(14476, QString()) + blank + defaultInfoText());
         return;
     }
-    setCommControlText(pdbTxt2(14490, QString::number(n), filterDateText()) + blank + defaultInfoText());
+    const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + blank;
+    jobProblems_.clear();
+    setCommControlText(problems + pdbTxt2(14490, QString::number(n), filterDateText()) + blank + defaultInfoText());
     if (dialog->autoCommit()) dialog->exitButton();
     dialog->enableExit(true);
 }
@@ -223,6 +234,7 @@ void VarioMitGps::endStep() {
 void VarioMitGps::destroy() {
     aRead_.clear();
     aIgcJobs_.clear();
+    jobProblems_.clear();
     Vario::destroy();
     aWptList_.clear();
 }

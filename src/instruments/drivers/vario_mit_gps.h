@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "instruments/drivers/vario.h"
 
@@ -83,6 +84,11 @@ public:
     void endStep();
     // Drivers that build tracks point by point keep them instead of IGC text.
     virtual bool keepsTrackPoints() const { return false; }
+    // The job at the cursor; null while the cursor stands outside the jobs.
+    RawFlightPtr currentJob() const;
+    // A flight given up during the read (damaged data, no answer): shown now, and again
+    // above the closing text when the read is over.
+    void reportJobProblem(const QString& text);
 
     void destroy() override;
 
@@ -109,6 +115,7 @@ private:
     quint32 nAirspacePoints_ = 0;
     QVariantList aTrackPoints_;
     QList<UploadPlacePtr> aWptList_;
+    QStringList jobProblems_;
 };
 
 }  // namespace vs
