@@ -94,6 +94,16 @@ TEST(UsbPortAlone, WithoutAUnitOpenFailsWithTheOpenError) {
     EXPECT_EQ(unit.opens(), unit.closes() + 2);  // two opens failed
 }
 
+TEST(UsbPortAlone, TheLibusbDeviceFindsNoUnitOnThisMachine) {
+    // No fake installed: libusb looks at the machine's bus (none on a build machine).
+    auto port = GarminUsbSerial::create(nullptr);
+    if (port->sessionStarted()) GTEST_SKIP() << "a Garmin unit is connected to this machine";
+    EXPECT_FALSE(port->open(QStringLiteral("USB"), nullptr, nullptr, std::nullopt, false));
+    EXPECT_NE(port->lastErrorCode(), 0);
+    EXPECT_FALSE(port->lastError().isEmpty());
+    EXPECT_FALSE(port->enableEvents(0));
+}
+
 TEST_F(UsbPort, TheWorkerQueuesInterruptAndBulkPackets) {
     auto port = GarminUsbSerial::create(&box);
     ASSERT_TRUE(port->enableEvents(0));
