@@ -185,9 +185,11 @@ void BaroGraphicsController::debOutBaro(const ChartParams* params) const {
 
 void BaroGraphicsController::addDrawObject(const QString& name, const DrawObjectPtr& object,
                                            bool map, bool isStatic, int position) {
+    if (isStatic) staticsChanged();
     const int i = indexOfEntry(name);
     if (i >= 0) {
         DrawEntry& e = aDrawObjects_[i];
+        if (e.isStatic) staticsChanged();
         // A replaced static object leaves the screen with its entry's new content; an
         // interactive one was undrawn with the last mouse action already.
         if (e.isStatic) killDrawObject(e.object, true);

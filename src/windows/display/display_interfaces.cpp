@@ -1,6 +1,7 @@
 #include "windows/display/display_interfaces.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include "foundation/process.h"
 #include "ui/window_snapping.h"
@@ -43,7 +44,9 @@ void notifyMarkerChange(Flight& flight) {
 
 ModifierState currentModifiers() {
     if (modifierQuery()) return modifierQuery()();
-    return {shiftPressed(), ctrlPressed()};
+    const bool ctrlKey = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                         QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    return {shiftPressed(), ctrlPressed() || ctrlKey};
 }
 
 void setModifierQuery(std::function<ModifierState()> query) {

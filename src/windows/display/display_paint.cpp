@@ -72,6 +72,7 @@ void BaroGraphicsController::onPaint() {
         }
     } endPaint{g, oSurface_};
     g.begin();
+    staticsChanged();
     for (DrawEntry& e : aDrawObjects_) e.drawn = false;
     g.resetClip();
     g.setBackgroundColor(QColor(217, 224, 225));

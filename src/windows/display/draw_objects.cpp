@@ -419,17 +419,34 @@ QList<QPoint> LineObjectExtended::vertices() const {
 void LineObjectExtended::draw(DrawContext& ctx) const {
     ctx.painter.save();
     ctx.painter.setRenderHint(QPainter::Antialiasing, true);
-    // Runs of segments with one pen go out as one poly-line: the same picture, drawn in a
-    // fraction of the time for long tracks. The segments themselves stay the sub-objects.
+    // Runs of segments with one pen go out as poly-lines of a few dozen points, and points
+    // within a pixel of the last one drawn are left out (a thermal's circles at map scale):
+    // the same picture, drawn in a fraction of the time for long tracks (one long wide line
+    // that crosses itself is slow to fill). The segments themselves stay the sub-objects.
     QPolygonF run;
-    run.append(Graphics::toQt(from_.x(), from_.y(), ctx.height));
-    run.append(Graphics::toQt(to_.x(), to_.y(), ctx.height));
     QPen runPen = pen_;
+    QPointF pending;
+    bool hasPending = false;
+    auto add = [&](const QPointF& p) {
+        if (!run.isEmpty() && std::abs(p.x() - run.last().x()) <= 1 && std::abs(p.y() - run.last().y()) <= 1) {
+            pending = p;
+            hasPending = true;
+            return;
+        }
+        run.append(p);
+        hasPending = false;
+    };
     auto flush = [&] {
+        if (hasPending) run.append(pending);
+        hasPending = false;
         if (run.size() < 2) return;
         ctx.painter.setPen(runPen);
-        ctx.painter.drawPolyline(run);
+        constexpr qsizetype chunk = 32;
+        for (qsizetype i = 0; i + 1 < run.size(); i += chunk)
+            ctx.painter.drawPolyline(run.constData() + i, static_cast<int>(std::min<qsizetype>(chunk + 1, run.size() - i)));
     };
+    run.append(Graphics::toQt(from_.x(), from_.y(), ctx.height));
+    add(Graphics::toQt(to_.x(), to_.y(), ctx.height));
     for (const DrawObjectPtr& sub : subObjects_) {
         const auto* segment = static_cast<const LineObject*>(sub.get());
         if (segment->pen() != runPen) {
@@ -438,7 +455,7 @@ void LineObjectExtended::draw(DrawContext& ctx) const {
             run.append(Graphics::toQt(segment->from().x(), segment->from().y(), ctx.height));
             runPen = segment->pen();
         }
-        run.append(Graphics::toQt(segment->to().x(), segment->to().y(), ctx.height));
+        add(Graphics::toQt(segment->to().x(), segment->to().y(), ctx.height));
     }
     flush();
     ctx.painter.restore();

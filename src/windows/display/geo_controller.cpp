@@ -1,6 +1,7 @@
 #include "windows/display/geo_controller.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -267,46 +268,100 @@ bool GeoGraphicsController::drawObjectInGpsWorld(const DrawObjectPtr& object) co
     return inGpsWorld(o.x(), o.y()) && inGpsWorld(o.x() + s.width(), o.y() + s.height());
 }
 
+bool GeoGraphicsController::painted(const DrawEntry& e, bool textsOnly) const {
+    if (!e.object) return false;
+    bool paint = false;
+    if (e.map && gps()) {
+        const QString upper = e.name.toUpper();
+        paint = !hasCharts() || upper.contains(QLatin1String("AIR")) || upper.contains(QLatin1String("TRACK")) ||
+                drawObjectInGpsWorld(e.object);
+    } else {
+        paint = hasCharts() || e.object->isTextObject();
+    }
+    if (textsOnly) paint = paint && !e.isStatic && e.name.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive);
+    return paint;
+}
+
+bool GeoGraphicsController::paintEntry(DrawContext& ctx, DrawEntry& e, bool textsOnly, bool& clipped,
+                                      const QRectF& mapRect) {
+    if (!painted(e, textsOnly)) return false;
+    if (e.map && !clipped) {
+        ctx.painter.setClipRect(mapRect);
+        clipped = true;
+    } else if (!e.map && clipped) {
+        ctx.painter.setClipping(false);
+        clipped = false;
+    }
+    e.object->draw(ctx);
+    if (!e.object->drawsSubObjects())
+        for (const DrawObjectPtr& sub : e.object->subObjects())
+            if (sub) sub->draw(ctx);
+    e.drawn = true;
+    return true;
+}
+
 void GeoGraphicsController::drawInteractiveBaroLines(QPainter& painter, bool skipRelief,
                                                      bool textsOnly) {
     if (!oGraphics_) return;
     if (!skipRelief) showDib(painter);
-    DrawContext ctx{painter, oGraphics_->getDeviceHeight(),
-                    oSurface_ ? oSurface_->background() : QColor(Qt::white)};
-    const bool charts = hasCharts();
-    const bool map = gps();
-    bool clipped = false;
+    const int height = oGraphics_->getDeviceHeight();
+    const QColor background = oSurface_ ? oSurface_->background() : QColor(Qt::white);
     const QRectF mapRect =
         Graphics::qtRect(gpsAreaLeftPhys(), gpsAreaBottomPhys(), std::abs(gpsAreaRightPhys() - gpsAreaLeftPhys()),
-                         std::abs(gpsAreaTopPhys() - gpsAreaBottomPhys()), ctx.height);
+                         std::abs(gpsAreaTopPhys() - gpsAreaBottomPhys()), height);
+    const int count = static_cast<int>(aDrawObjects_.size());
+
+    // The static entries, when they form one run: painted from the layer in their place.
+    int first = -1, last = -1;
+    for (int i = 0; i < count; ++i)
+        if (aDrawObjects_[i].isStatic) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    bool run = first >= 0 && !textsOnly;
+    for (int i = first; run && i <= last; ++i) run = aDrawObjects_[i].isStatic;
+
     painter.save();
-    for (int i = static_cast<int>(aDrawObjects_.size()) - 1; i >= 0; --i) {
-        DrawEntry& e = aDrawObjects_[i];
-        if (!e.object) continue;
-        bool paint = false;
-        if (e.map && map) {
-            const QString upper = e.name.toUpper();
-            paint = !charts || upper.contains(QLatin1String("AIR")) ||
-                    upper.contains(QLatin1String("TRACK")) || drawObjectInGpsWorld(e.object);
-        } else {
-            paint = charts || e.object->isTextObject();
-        }
-        if (textsOnly)
-            paint = paint && !e.isStatic && e.name.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive);
-        if (!paint) continue;
-        if (e.map && !clipped) {
-            painter.setClipRect(mapRect);
-            clipped = true;
-        } else if (!e.map && clipped) {
-            painter.setClipping(false);
-            clipped = false;
-        }
-        e.object->draw(ctx);
-        if (!e.object->drawsSubObjects())
-            for (const DrawObjectPtr& sub : e.object->subObjects())
-                if (sub) sub->draw(ctx);
-        e.drawn = true;
+    DrawContext ctx{painter, height, background};
+    bool clipped = false;
+    if (!run) {
+        for (int i = count - 1; i >= 0; --i) paintEntry(ctx, aDrawObjects_[i], textsOnly, clipped, mapRect);
+        painter.restore();
+        return;
     }
+    for (int i = count - 1; i > last; --i) paintEntry(ctx, aDrawObjects_[i], false, clipped, mapRect);
+    const QSize size(oGraphics_->getDeviceWidth(), height);
+    if (!staticLayer_.valid || staticLayer_.generation != staticGeneration_ || staticLayer_.image.size() != size) {
+        staticLayer_.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        staticLayer_.image.fill(Qt::transparent);
+        QRect covered;
+        {
+            QPainter layer(&staticLayer_.image);
+            DrawContext layerCtx{layer, height, background};
+            bool layerClipped = false;
+            for (int i = last; i >= first; --i) {
+                DrawEntry& e = aDrawObjects_[i];
+                if (!paintEntry(layerCtx, e, false, layerClipped, mapRect)) continue;
+                const DeviceBox box = e.object->coveredBox();
+                QRect r = Graphics::qtRect(box.x - 3, box.y - 3, box.width + 6, box.height + 6, height).toAlignedRect();
+                if (e.map) r = r.intersected(mapRect.toAlignedRect());
+                covered = covered.united(r);
+            }
+        }
+        staticLayer_.rect = covered.intersected(staticLayer_.image.rect());
+        staticLayer_.generation = staticGeneration_;
+        staticLayer_.valid = true;
+    } else {
+        // Painted from the layer: the flags say so as a paint of each would.
+        for (int i = first; i <= last; ++i)
+            if (painted(aDrawObjects_[i], false)) aDrawObjects_[i].drawn = true;
+    }
+    if (clipped) {
+        painter.setClipping(false);
+        clipped = false;
+    }
+    if (!staticLayer_.rect.isEmpty()) painter.drawImage(staticLayer_.rect.topLeft(), staticLayer_.image, staticLayer_.rect);
+    for (int i = first - 1; i >= 0; --i) paintEntry(ctx, aDrawObjects_[i], false, clipped, mapRect);
     painter.restore();
 }
 
@@ -361,6 +416,8 @@ void GeoGraphicsController::createDib(const QString& tile, double south, double 
     if (ocean || QFile::exists(tileFile(tile))) {
         std::shared_ptr<SrtmBmp> picture = getTileBitmap(tile);
         if (!picture || picture->gitterweite() != gridRes) {
+            // A full relief picture (6000 pixels square) is larger than Qt reads by default.
+            if (QImageReader::allocationLimit() < 256) QImageReader::setAllocationLimit(256);
             if (picture) picture->destroy();
             picture = std::make_shared<SrtmBmp>(tile, gridRes, ocean);
             addTileBitmap(tile, picture);
@@ -463,6 +520,7 @@ AirspacePtr GeoGraphicsController::getAirspace(qint32 laenge, qint32 breite) con
 }
 
 void GeoGraphicsController::destroy() {
+    staticLayer_ = StaticLayer{};
     removeInteractiveBaroLines(true);
     aDrawObjects_.clear();
     for (auto& entry : aTileBitmaps_)

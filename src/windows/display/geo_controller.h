@@ -190,8 +190,14 @@ public:
 
 protected:
     // Removes entry i (the caller has killed its object).
-    void removeEntry(int index) { aDrawObjects_.removeAt(index); }
+    void removeEntry(int index) {
+        if (aDrawObjects_[index].isStatic) staticsChanged();
+        aDrawObjects_.removeAt(index);
+    }
     int indexOfEntry(const QString& name) const;
+    // The static entries or what decides their painting changed: the cached picture of the
+    // static objects is painted anew when next needed.
+    void staticsChanged() { ++staticGeneration_; }
 
     QList<DrawEntry> aDrawObjects_;
     double nFactorPercent_ = 95;
@@ -217,6 +223,23 @@ protected:
     bool lDisabled_ = false;
     bool lSuppressBmp_ = false;
     quint32 nTileGridRes_ = 6000;
+
+private:
+    // Whether the rules let entry e be painted now.
+    bool painted(const DrawEntry& e, bool textsOnly) const;
+    // Paints entry e when the rules let it; TRUE when painted.
+    bool paintEntry(DrawContext& ctx, DrawEntry& e, bool textsOnly, bool& clipped, const QRectF& mapRect);
+    // The static objects (a run of entries) painted once into a transparent picture and laid
+    // over the others at their place in the order, so a mouse action does not paint them
+    // again. Changes of the list make it paint anew.
+    struct StaticLayer {
+        QImage image;
+        QRect rect;  // the part that holds objects, Qt coordinates
+        quint64 generation = 0;
+        bool valid = false;
+    };
+    StaticLayer staticLayer_;
+    quint64 staticGeneration_ = 1;
 };
 
 }  // namespace vs

@@ -56,6 +56,25 @@ TEST(DisplayList, EntryOneIsPaintedLast) {
     EXPECT_EQ(d.c().drawObjects()[0].name, "OVER");
 }
 
+TEST(DisplayList, StaticObjectsKeepTheirPlaceInTheOrderWhenPaintedFromTheirLayer) {
+    Display d(QSize(100, 100), true);
+    d.c().initGraphics();
+    d.c().addDrawObject("S", box(10, 10, Qt::red), false, true);
+    d.c().addDrawObject("UNDER", box(10, 10, Qt::green), false, false);
+    EXPECT_EQ(test::pixelAt(d.picture(), 15, 15), QColor(Qt::red));
+    d.c().addDrawObject("OVER", box(10, 10, Qt::blue), false, false, 1);
+    EXPECT_EQ(test::pixelAt(d.picture(), 15, 15), QColor(Qt::blue));
+    d.c().removeInteractiveBaroLines(false);
+    d.c().addDrawObject("S", box(10, 10, Qt::yellow), false, true);
+    const QImage image = d.picture();
+    EXPECT_EQ(test::pixelAt(image, 15, 15), QColor(Qt::yellow));
+    EXPECT_TRUE(d.c().drawEntry("S")->drawn);
+    // Statics split by an interactive entry are painted one by one, in order.
+    d.c().addDrawObject("MIDDLE", box(50, 50, Qt::green), false, false);
+    d.c().addDrawObject("T", box(50, 50, Qt::red), false, true);
+    EXPECT_EQ(test::pixelAt(d.picture(), 55, 55), QColor(Qt::green));
+}
+
 TEST(DisplayList, RemovalOfInteractiveObjects) {
     auto fill = [](Display& d) {
         d.c().addDrawObject("P", box(0, 0, Qt::red), true, true);

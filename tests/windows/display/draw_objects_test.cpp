@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "display_test_support.h"
+#include "windows/display/titled_canvas.h"
 
 namespace vs {
 namespace {
@@ -97,6 +98,17 @@ TEST(DrawObjects, DrawnInYUpCoordinates) {
     // A polygon's box is that of its points.
     const PolygonObjectExtended polygon({{60, 60}, {90, 60}, {90, 90}}, Qt::blue);
     EXPECT_EQ(polygon.boundingBox(), (DeviceBox{60, 60, 30, 30}));
+}
+
+TEST(TitledCanvas, PaintsItsTitleOnce) {
+    Tgm canvas(QSize(300, 200));
+    canvas.setTitle("Kössen");
+    canvas.paint();
+    int ink = 0;
+    for (int x = 100; x < 250; ++x)
+        for (int y = 95; y < 130; ++y) ink += test::pixelAt(canvas.graphics().image(), x, y) != QColor(Qt::white);
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(test::pixelAt(canvas.graphics().image(), 50, 50), QColor(Qt::white));
 }
 
 }  // namespace
