@@ -3,6 +3,7 @@
 // object after loading it and whenever the user changes them; tests set them directly.
 
 #include <QString>
+#include <functional>
 
 namespace vs {
 
@@ -18,6 +19,9 @@ struct DriverSettings {
     // Written by the Garmin driver when a unit's protocol table arrives (DEVICEINFOSTRING);
     // the application core copies it back into its settings.
     QString deviceInfoString;
+    // The number of places in the program's place list (LOCATIONLIST); the application core
+    // sets it. Unset counts as an empty list.
+    std::function<int()> placeCount;
 };
 
 DriverSettings& driverSettings();

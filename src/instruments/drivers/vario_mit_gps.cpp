@@ -194,12 +194,15 @@ void VarioMitGps::endStep() {
     CommDialog* dialog = commDialog();
     if (!dialog || readFinished_) return;
     const int n = aIgcJobs_.size();
-    if (!((readIgcMode() && readIgc() >= 1) || nIgcJob_ > n)) return;
+    if (!((readIgcMode() && readIgc() >= trackEndGLines()) || nIgcJob_ > n)) return;
     if (nIgcJob_ >= 1 && nIgcJob_ <= n) {
         const RawFlightPtr job = aIgcJobs_[nIgcJob_ - 1];
         if (CommMainListBox* list = dialog->mainListBox()) list->setCurrentItemNo(nIgcJob_);
         if (commControl()) commControl()->setTextColor(kStatusColour);
-        if (!keepsTrackPoints()) job->setIgcBuffer(dialog->makeIgcFromBRecords(job));
+        if (keepsInstrumentIgc())
+            job->setIgcBuffer(dialog->igcBuffer());
+        else if (!keepsTrackPoints())
+            job->setIgcBuffer(dialog->makeIgcFromBRecords(job));
         job->setBaro(nullptr);
         dialog->updateFlightList(job);
     }

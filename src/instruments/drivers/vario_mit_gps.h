@@ -84,6 +84,11 @@ public:
     void endStep();
     // Drivers that build tracks point by point keep them instead of IGC text.
     virtual bool keepsTrackPoints() const { return false; }
+    // Drivers whose instrument sends a whole IGC file keep its text as it came, without the
+    // dialog's own header lines and G record.
+    virtual bool keepsInstrumentIgc() const { return false; }
+    // The G lines that end a track (the Competino family sends four).
+    virtual int trackEndGLines() const { return 1; }
     // The job at the cursor; null while the cursor stands outside the jobs.
     RawFlightPtr currentJob() const;
     // A flight given up during the read (damaged data, no answer): shown now, and again
