@@ -27,7 +27,8 @@ class AirspacePoint;
 class Flight;
 class IndexedLocation;
 class Location;
-struct DeviceBox;
+struct YUpRect;
+using DeviceBox = YUpRect;
 
 using AirspacePtr = std::shared_ptr<Airspace>;
 using LocationPtr = std::shared_ptr<Location>;

@@ -11,13 +11,17 @@
 
 namespace vs {
 
-DeviceBox DeviceBox::united(const DeviceBox& other) const {
-    if (width == 0 && height == 0 && x == 0 && y == 0) return other;
-    const int l = std::min(left(), other.left());
-    const int b = std::min(bottom(), other.bottom());
-    const int r = std::max(right(), other.right());
-    const int t = std::max(top(), other.top());
-    return {l, b, r - l, t - b};
+bool pointInside(const DeviceBox& box, const QPoint& p) {
+    return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.bottom() && p.y() <= box.top();
+}
+
+DeviceBox united(const DeviceBox& a, const DeviceBox& b) {
+    if (a == DeviceBox{}) return b;
+    const int l = std::min(a.left(), b.left());
+    const int bottom = std::min(a.bottom(), b.bottom());
+    const int r = std::max(a.right(), b.right());
+    const int t = std::max(a.top(), b.top());
+    return {l, bottom, r - l, t - bottom};
 }
 
 // ---- shared drawing objects -------------------------------------------------------------------
@@ -133,7 +137,7 @@ DeviceBox DrawObject::boundingBox() const {
 DeviceBox DrawObject::coveredBox() const {
     DeviceBox box = boundingBox();
     for (const DrawObjectPtr& sub : subObjects())
-        if (sub) box = box.united(sub->coveredBox());
+        if (sub) box = united(box, sub->coveredBox());
     return box;
 }
 
@@ -148,9 +152,11 @@ void ShapeObject::applyPenAndBrush(DrawContext& ctx) const {
         pen = QPen(ctx.background, pen.widthF());
         brush = QBrush(ctx.background, brush.style());
     } else if (rasterOperation_ == 3 && brush.style() != Qt::NoBrush) {
-        QColor c = brush.color();
-        c.setAlpha(110);
-        brush.setColor(c);
+        // The mixing brushes of the markers tint what lies under them in the pen's colour.
+        QColor c = pen_ ? pen_->color() : brush.color();
+        c.setAlpha(90);
+        brush = QBrush(c);
+        pen.setStyle(Qt::SolidLine);
     }
     ctx.painter.setPen(pen);
     ctx.painter.setBrush(brush);
@@ -184,13 +190,16 @@ void TextObject::draw(DrawContext& ctx) const {
 
 // ---- shapes -----------------------------------------------------------------------------------
 
-RectangleObject::RectangleObject(const QPoint& point, const QSize& size, std::optional<QPen> pen,
-                                 std::optional<QBrush> brush) {
+ShapeObject::ShapeObject(const QPoint& point, const QSize& size, std::optional<QPen> pen,
+                         std::optional<QBrush> brush)
+    : pen_(std::move(pen)), brush_(std::move(brush)) {
     origin_ = point;
     size_ = size;
-    pen_ = std::move(pen);
-    brush_ = std::move(brush);
 }
+
+RectangleObject::RectangleObject(const QPoint& point, const QSize& size, std::optional<QPen> pen,
+                                 std::optional<QBrush> brush)
+    : ShapeObject(point, size, std::move(pen), std::move(brush)) {}
 
 void RectangleObject::draw(DrawContext& ctx) const {
     ctx.painter.save();
@@ -204,12 +213,8 @@ void RectangleObject::draw(DrawContext& ctx) const {
 }
 
 EllipseObject::EllipseObject(const QPoint& point, const QSize& size, std::optional<QPen> pen,
-                             std::optional<QBrush> brush) {
-    origin_ = point;
-    size_ = size;
-    pen_ = std::move(pen);
-    brush_ = std::move(brush);
-}
+                             std::optional<QBrush> brush)
+    : ShapeObject(point, size, std::move(pen), std::move(brush)) {}
 
 void EllipseObject::draw(DrawContext& ctx) const {
     ctx.painter.save();
@@ -246,12 +251,7 @@ void LineObject::draw(DrawContext& ctx) const {
 
 PolygonObject::PolygonObject(const QPoint& origin, const QSize& size, std::optional<QPen> pen,
                              std::optional<QBrush> brush, const QList<QPoint>& points)
-    : points_(points) {
-    origin_ = origin;
-    size_ = size;
-    pen_ = std::move(pen);
-    brush_ = std::move(brush);
-}
+    : ShapeObject(origin, size, std::move(pen), std::move(brush)), points_(points) {}
 
 void PolygonObject::draw(DrawContext& ctx) const {
     if (points_.isEmpty()) return;
@@ -470,12 +470,8 @@ void LineObjectExtended::destroy() {
 
 EllipseObjectExtended::EllipseObjectExtended(const QPoint& point, const QSize& size,
                                              const PenOrColour& pen, std::optional<QBrush> brush,
-                                             double width) {
-    origin_ = point;
-    size_ = size;
-    pen_ = pen.toPen(width);
-    brush_ = brush.value_or(namedBrush(QStringLiteral("BRUSHTRANSPARENT")));
-}
+                                             double width)
+    : EllipseObject(point, size, pen.toPen(width), brush.value_or(namedBrush(QStringLiteral("BRUSHTRANSPARENT")))) {}
 
 namespace {
 DeviceBox boxOf(const QList<QPoint>& points) {

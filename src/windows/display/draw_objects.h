@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+#include "ui/geometry.h"
+
 class QPainter;
 
 namespace vs {
@@ -38,22 +40,11 @@ struct DrawContext {
 };
 
 // A rectangle in device coordinates: lower-left corner and size.
-struct DeviceBox {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    int left() const { return x; }
-    int right() const { return x + width; }
-    int bottom() const { return y; }
-    int top() const { return y + height; }
-    // Whether the point lies in the box, edges included.
-    bool pointInside(const QPoint& p) const {
-        return p.x() >= x && p.x() <= x + width && p.y() >= y && p.y() <= y + height;
-    }
-    DeviceBox united(const DeviceBox& other) const;
-    bool operator==(const DeviceBox&) const = default;
-};
+using DeviceBox = YUpRect;
+// Whether the point lies in the box, edges included.
+bool pointInside(const DeviceBox& box, const QPoint& point);
+// The smallest box holding both; an empty box (all 0) holds nothing.
+DeviceBox united(const DeviceBox& a, const DeviceBox& b);
 
 class DrawObject;
 using DrawObjectPtr = std::shared_ptr<DrawObject>;
@@ -96,8 +87,10 @@ public:
     std::optional<QBrush> brush() const { return brush_; }
 
 protected:
+    ShapeObject() = default;
+    ShapeObject(const QPoint& point, const QSize& size, std::optional<QPen> pen, std::optional<QBrush> brush);
     // Pen and brush as painting uses them: raster operation 1 paints in the background's
-    // colour, raster operation 3 lays the fill translucently over what is below.
+    // colour, raster operation 3 tints what is below in the pen's colour.
     void applyPenAndBrush(DrawContext& ctx) const;
     std::optional<QPen> pen_;
     std::optional<QBrush> brush_;

@@ -463,18 +463,15 @@ void GeoGraphicsController::showDib(QPainter& painter) {
 // ---- hit tests ----------------------------------------------------------------------------------
 
 namespace {
-double hitTolerance(double spanX, double spanY) {
-    return std::max({0.01, spanX / 100000.0, spanY / 100000.0});
-}
-}  // namespace
 
-LocationPtr GeoGraphicsController::getLocation(qint32 laenge, qint32 breite) const {
-    if (!gps() || !oSurface_) return nullptr;
-    const QList<LocationPtr>* list = oSurface_->locations();
-    if (!list) return nullptr;
+// The place of the list nearest to the position (the last of equal ones) when it lies closer
+// than the tolerance: the larger extent of the unzoomed area in degrees, read as kilometres,
+// at least 10 m.
+template <class Ptr>
+Ptr nearestPlace(const QList<Ptr>& list, qint32 laenge, qint32 breite, double spanX, double spanY) {
     double best = 999.9;
-    LocationPtr candidate;
-    for (const LocationPtr& p : *list) {
+    Ptr candidate;
+    for (const Ptr& p : list) {
         if (!p) continue;
         const double d = distBtwn(laenge / 100000.0, breite / 100000.0, p->laenge / 100000.0,
                                   p->breite / 100000.0, kDistGreatCircle);
@@ -483,7 +480,15 @@ LocationPtr GeoGraphicsController::getLocation(qint32 laenge, qint32 breite) con
             candidate = p;
         }
     }
-    return best >= hitTolerance(dSpanX_, dSpanY_) ? nullptr : candidate;
+    return best >= std::max({0.01, spanX / 100000.0, spanY / 100000.0}) ? nullptr : candidate;
+}
+
+}  // namespace
+
+LocationPtr GeoGraphicsController::getLocation(qint32 laenge, qint32 breite) const {
+    if (!gps() || !oSurface_) return nullptr;
+    const QList<LocationPtr>* list = oSurface_->locations();
+    return list ? nearestPlace(*list, laenge, breite, dSpanX_, dSpanY_) : nullptr;
 }
 
 std::shared_ptr<RoutePointInfo> GeoGraphicsController::getRoutePointInfo(qint32 laenge,
@@ -491,19 +496,8 @@ std::shared_ptr<RoutePointInfo> GeoGraphicsController::getRoutePointInfo(qint32 
     if (!gps() || !oSurface_) return nullptr;
     const auto list = oSurface_->routePoints();
     if (!list) return nullptr;
-    double best = 999.9;
-    IndexedLocationPtr candidate;
-    for (const IndexedLocationPtr& p : *list) {
-        if (!p) continue;
-        const double d = distBtwn(laenge / 100000.0, breite / 100000.0, p->laenge / 100000.0,
-                                  p->breite / 100000.0, kDistGreatCircle);
-        if (d <= best) {
-            best = d;
-            candidate = p;
-        }
-    }
-    if (!candidate || best >= hitTolerance(dSpanX_, dSpanY_)) return nullptr;
-    return candidate->routePointInfo();
+    const IndexedLocationPtr p = nearestPlace(*list, laenge, breite, dSpanX_, dSpanY_);
+    return p ? p->routePointInfo() : nullptr;
 }
 
 AirspacePtr GeoGraphicsController::getAirspace(qint32 laenge, qint32 breite) const {

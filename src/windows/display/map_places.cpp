@@ -140,7 +140,7 @@ QString BaroGraphicsController::addDrawObjectsPanButtons(unsigned code, int x, i
     for (const QString& direction : {QStringLiteral("UP"), QStringLiteral("DOWNTO"), QStringLiteral("LEFT"),
                                     QStringLiteral("RIGHT")}) {
         const std::optional<DeviceBox> box = navBox(direction);
-        if (!box || !box->pointInside(QPoint(x, y))) continue;
+        if (!box || !pointInside(*box, QPoint(x, y))) continue;
         addDrawObject(QStringLiteral("NAVACT"),
                       std::make_shared<PolygonObjectExtended>(navPoints(direction), QColor(96, 0, 0),
                                                               namedBrush(QStringLiteral("BRUSHRED")), 1),

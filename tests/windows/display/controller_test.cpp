@@ -133,7 +133,8 @@ TEST(DisplayList, WithChartsMapObjectsArePaintedByNameOrWhenInside) {
     }
     EXPECT_FALSE(d.c().drawEntry("TEXTHALF")->drawn);
     EXPECT_TRUE(d.c().drawEntry("TRACKLINE")->drawn);
-    for (const QString& name : {"TEXTSTART", "LABEL", "TEXTSTATIC"}) d.c().addDrawObject(name, box(200, 200, Qt::red), false, name == "TEXTSTATIC");
+    for (const QString name : {"TEXTSTART", "LABEL", "TEXTSTATIC"})
+        d.c().addDrawObject(name, box(200, 200, Qt::red), false, name == "TEXTSTATIC");
     {
         QPainter painter(&scratch);
         d.c().drawInteractiveBaroLines(painter, true, true);
@@ -270,7 +271,9 @@ TEST(DisplayState, ActionSetupByButtonAndKeys) {
         EXPECT_EQ(action.setup(k.code, c, c.flight().get()), k.result) << k.code;
         EXPECT_EQ(action.setStartMarker, k.start);
         EXPECT_EQ(action.setLandMarker, k.land);
-        if (k.code != kMouseMove && k.code != kRightDoubleClick && !k.shift) EXPECT_EQ(c.diffMode(), k.diff);
+        if (k.code != kMouseMove && k.code != kRightDoubleClick && !k.shift) {
+            EXPECT_EQ(c.diffMode(), k.diff);
+        }
     }
     setModifierQuery({});
 }
@@ -278,7 +281,7 @@ TEST(DisplayState, ActionSetupByButtonAndKeys) {
 TEST(DisplayTiles, ShownTilesAreSortedByRowThenColumnAndDropWhenTheirFileGoes) {
     test::TempProgramFolder program;
     QDir().mkpath(standardDataDir() + "SRTM");
-    for (const QString& tile : {"38_03", "37_04", "37_03"}) {
+    for (const QString tile : {"38_03", "37_04", "37_03"}) {
         QImage picture(500, 500, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         ASSERT_TRUE(picture.save(GeoGraphicsController::tileFile(tile).chopped(4) + "_500.jpg"));
@@ -286,7 +289,7 @@ TEST(DisplayTiles, ShownTilesAreSortedByRowThenColumnAndDropWhenTheirFileGoes) {
     }
     Display d(QSize(200, 200), false);
     auto& c = d.c();
-    for (const QString& tile : {"38_03", "37_04", "37_03"}) c.createDib(tile, 4500000, 5000000, 500000, 1000000, 500, false);
+    for (const QString tile : {"38_03", "37_04", "37_03"}) c.createDib(tile, 4500000, 5000000, 500000, 1000000, 500, false);
     EXPECT_EQ(c.bmp(), (QStringList{"37_03", "38_03", "37_04"}));
     const auto kept = c.getTileBitmap("38_03");
     c.createDib("38_03", 4500000, 5000000, 500000, 1000000, 500, false);

@@ -43,7 +43,9 @@ TEST(MapLabels, SymbolsAndPlacement) {
         SCOPED_TRACE(k.symbol.toStdString());
         const TextObjectExtended label(QPoint(200, 300), "Gipfel", font, Qt::darkBlue, k.symbol);
         ASSERT_EQ(label.subObjects().size(), k.subObjects);
-        if (k.subObjects) EXPECT_EQ(label.subObjects()[0]->className(), k.firstClass);
+        if (k.subObjects) {
+            EXPECT_EQ(label.subObjects()[0]->className(), k.firstClass);
+        }
         const QPoint expected = k.symbol == "TILE" ? QPoint(200 - w / 2, 298) : QPoint(215 - w / 2, 305);
         EXPECT_EQ(label.origin(), expected);
     }

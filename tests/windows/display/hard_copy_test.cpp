@@ -48,7 +48,7 @@ TEST(HardCopies, FilesByTheirNames) {
     EXPECT_TRUE(head(base + ".jpg", 3).startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(QFile(base + ".bmp").size(), 0);  // untouched
 
-    for (const QString& name : {"/shot.png", "/shot.jpeg", "/shot"}) {
+    for (const QString name : {"/shot.png", "/shot.jpeg", "/shot"}) {
         QFile::remove(dir.path() + "/shot.bmp");
         ASSERT_TRUE(fabWindowHardCopyToFile(&pane, dir.path() + name));
         const QByteArray bmp = head(dir.path() + "/shot.bmp", 54);
