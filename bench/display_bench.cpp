@@ -1,5 +1,6 @@
 // Paints a long flight as the barogram window shows it and moves the mouse across its
-// charts; prints one line: fixes, the time of a full paint and of a mouse move.
+// charts; prints one line: fixes, the time of a full paint and of a mouse move, then the
+// samples the analysis kept (one per smoothing interval), the first paint and what was drawn.
 //
 //   display_bench [fixes]      (default 40,000 fixes, one a second)
 //
@@ -204,8 +205,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("DISPLAY_BENCH_PARTS"))
         std::printf("mouse_handler_ms=%.2f\n", handlerOnly / 1e6 / moves);
 
-    std::printf("fixes=%d paint_ms=%.2f mouse_ms=%.2f first_paint_ms=%.1f tiles=%s thermals=%lld\n",
-                int(flightBaro(*flight)->graphValues().track.size()), paintMs, mouseMs, firstMs,
+    std::printf("fixes=%d paint_ms=%.2f mouse_ms=%.2f samples=%d first_paint_ms=%.1f tiles=%s thermals=%lld\n",
+                fixes, paintMs, mouseMs, int(flightBaro(*flight)->graphValues().track.size()), firstMs,
                 qPrintable(tiles.join(QLatin1Char(','))), qint64(pane.airspaceList.size()) - 2);
     if (argc > 2) screen.save(QString::fromLocal8Bit(argv[2]));
     return 0;
