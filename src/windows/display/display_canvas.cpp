@@ -43,7 +43,7 @@ void DisplayCanvas::invalidateAll() {
     update();
 }
 
-void DisplayCanvas::repaint() {
+void DisplayCanvas::repaintDisplay() {
     if (controller_) controller_->onPaint();
 }
 

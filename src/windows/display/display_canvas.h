@@ -42,7 +42,7 @@ public:
     // DisplaySurface: the drawing side.
     void invalidate(const DeviceBox& box) override;
     void invalidateAll() override;
-    void repaint() override;
+    void repaintDisplay() override;
     QWidget* widget() override { return this; }
 
 protected:

@@ -128,7 +128,7 @@ public:
     virtual void invalidate(const DeviceBox& box);
     virtual void invalidateAll() {}
     // A full paint of the display (the controller's paint, then the pane).
-    virtual void repaint() {}
+    virtual void repaintDisplay() {}
     // The widget whose picture a hard copy takes; none without one.
     virtual QWidget* widget() { return nullptr; }
 };

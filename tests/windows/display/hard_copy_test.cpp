@@ -41,7 +41,7 @@ TEST(HardCopies, FilesByTheirNames) {
     pane.resize(320, 200);
     pane.setUpController();
     pane.controller()->setFlight(test::syntheticFlight());
-    pane.repaint();
+    pane.repaintDisplay();
     const QString base = dir.path() + "/map";
     ASSERT_TRUE(QFile(base + ".bmp").open(QIODevice::WriteOnly));  // a file of the user's beside it
     ASSERT_TRUE(fabWindowHardCopyToFile(&pane, base + ".JPG"));
@@ -97,7 +97,7 @@ TEST(HardCopies, CtrlRightClickBesideTheChartsCopiesThePane) {
     pane.setUpController();
     pane.controller()->setFlight(test::syntheticFlight());
     pane.show();
-    pane.repaint();
+    pane.repaintDisplay();
     QGuiApplication::clipboard()->clear();
     setModifierQuery([] { return ModifierState{false, true}; });
     QTest::mouseRelease(&pane, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
@@ -116,7 +116,7 @@ TEST(DisplayCanvasPane, ForwardsMouseCodesInItsOwnCoordinates) {
     pane.setUpController();
     pane.controller()->setFlight(test::syntheticFlight());
     pane.show();
-    pane.repaint();
+    pane.repaintDisplay();
     BaroGraphicsController& c = *pane.controller();
     const int x = c.graphics()->getPhysCoordX(c.chartWorldXOfTime(200));
     QTest::mouseMove(&pane, QPoint(x, 300));
