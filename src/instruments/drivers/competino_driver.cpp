@@ -1,0 +1,150 @@
+#include "instruments/drivers/competino_driver.h"
+
+#include <QTimer>
+
+#include "foundation/strings.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "instruments/drivers/competino_common.h"
+#include "instruments/drivers/driver_registry.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/transport/instrument_clock.h"
+#include "instruments/transport/serial_parameters.h"
+
+namespace vs {
+
+namespace {
+
+bool modelHas(const QString& model, const char* letters, const char* digits) {
+    return model.toUpper().contains(QLatin1String(letters)) || model.contains(QLatin1String(digits));
+}
+
+}  // namespace
+
+void CompetinoFamily::setupSerialParameters() {
+    Vario::setupSerialParameters();
+    SerialParameters* p = serialParameters();
+    if (!p) return;
+    p->baudRate = 57600;
+    p->dcbFlags = dcb::kOutX | dcb::kInX;  // XON/XOFF both ways, no hardware handshake
+    p->serialMessageMode = false;
+    p->receiveBufferSize = 65536;
+    p->transmitBufferSize = 65536;
+    p->xonLim = 1024;
+    p->xoffLim = 1024;
+    p->readIntervalTimeout = 0xFFFFFFFFu;  // a read returns at once with what is there
+    p->readTimeoutMultiplier = 0;
+    p->readTimeoutConstant = 0;
+    p->writeTimeoutMultiplier = 0;
+    p->writeTimeoutConstant = 0;
+}
+
+bool CompetinoFamily::wptEnabled() const {
+    const auto& count = driverSettings().placeCount;
+    return count && count() >= 1;
+}
+
+QString CompetinoFamily::defaultInfoText() const {
+    return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14440);
+}
+
+QString CompetinoFamily::defaultWptText() const { return pdbTxt1(14441, modelCaption()); }
+
+bool CompetinoFamily::canDeleteRoutes() const {
+    const double firmware = firmwareAsNum();
+    if (modelHas(model(), "COMPETINO+", "6020")) return firmware >= 3.09;
+    if (modelHas(model(), "COMPEO+", "6030")) return firmware >= 3.34 || serial() == 6125;
+    return false;
+}
+
+bool CompetinoFamily::extendedFlightRecord() const {
+    if (lNoExtendedFlightRecord_) {
+        safeDebOut32({QStringLiteral("ExtLogbuchEcord durch Programm verboten")});
+        return false;
+    }
+    const double firmware = firmwareAsNum();
+    if (modelHas(model(), "COMPETINO+", "6020")) return firmware >= 3.07;
+    if (modelHas(model(), "COMPEO+", "6030")) return firmware >= 3.28;
+    return false;
+}
+
+bool CompetinoFamily::sendSentence(const QString& body) { return sendString(pbrSentence(body)); }
+
+void CompetinoFamily::requestDeviceInfo() {
+    setSymRequest(QStringLiteral("SERIALNO"));
+    sendString("$PBRSNP,*21\r\n");
+}
+
+void CompetinoFamily::requestCtrInfo() {
+    setSymRequest(QStringLiteral("CTRINFO"));
+    setReceiveMode(true);
+    setAirspaceCounts(0, 0, 0);
+    sendSentence(QStringLiteral("$PBRCTRI,"));
+}
+
+void CompetinoFamily::requestWptInfo() {
+    setSymRequest(QStringLiteral("WPTINFO"));
+    setReceiveMode(true);
+    wptList().clear();
+    sendSentence(QStringLiteral("$PBRWPS,"));
+}
+
+void CompetinoFamily::requestFlightMemory() {
+    setSymRequest(QStringLiteral("FLIGHTLIST"));
+    if (extendedFlightRecord()) {
+        startRequestTimer(commDialog(), 2);
+        sendSentence(QStringLiteral("$PBRTLE,"));
+    } else {
+        sendSentence(QStringLiteral("$PBRTL,"));
+    }
+}
+
+void CompetinoFamily::requestSingleFlight(const RawFlightPtr& flight) {
+    const int index = flight ? flight->number() - 1 : -1;
+    if (index < 0 || index > kMaxTrackIndex) return;  // the list marked it not downloadable
+    setSymRequest(QStringLiteral("SINGLEFLIGHT"));
+    sendSentence(QStringLiteral("$PBRTR,") + QString::number(index).rightJustified(2, QLatin1Char('0')));
+}
+
+void CompetinoFamily::requestTimeoutAction() {
+    if (listDamaged_) {
+        // The dialog drops its one-shot timer after this call; a new request (which may arm it
+        // again) goes out from the event loop.
+        const std::weak_ptr<Vario> self = weak_from_this();
+        QTimer::singleShot(0, [self] {
+            if (const auto driver = std::dynamic_pointer_cast<CompetinoFamily>(self.lock())) driver->retryDamagedList();
+        });
+        if (self.expired()) retryDamagedList();
+        return;
+    }
+    setSymRequest(QStringLiteral("ENDWAIT"));
+    readDataSet(1);
+}
+
+void CompetinoFamily::clearWaypoints() {
+    setSymRequest(QStringLiteral("CLEARWAYPOINTS"));
+    sendSentence(QStringLiteral("$PBRWPX,,"));
+    instrumentClock().sleep(200);
+    instrumentClock().sleep(500);
+}
+
+void CompetinoFamily::clearRoutes() {
+    setSymRequest(QStringLiteral("CLEARROUTES"));
+    sendSentence(QStringLiteral("$PBRRTX,,"));
+    instrumentClock().sleep(200);
+    instrumentClock().sleep(500);
+}
+
+void CompetinoFamily::clearAirspaces() {
+    setSymRequest(QStringLiteral("CLEARAIRSPACES"));
+    sendSentence(QStringLiteral("$PBRCTRD,,"));
+    instrumentClock().sleep(2500);
+}
+
+void registerCompetinoDrivers() {
+    registerDriverClass<CompetinoFamily>("COMPETINO_FAMILY", "VARIOMITGPS");
+    registerDriverClass<CompetinoBraeuniger>("COMPETINO_BRAEUNIGER", "COMPETINO_FAMILY");
+    registerDriverClass<CompetinoFlytec>("COMPETINO_FLYTEC", "COMPETINO_FAMILY");
+}
+
+}  // namespace vs
