@@ -68,6 +68,12 @@ bool CompetinoFamily::extendedFlightRecord() const {
     return false;
 }
 
+void CompetinoFamily::flushIgc() {
+    CommDialog* dialog = commDialog();
+    if (!pendingIgc_.isEmpty() && dialog) dialog->setIgcBuffer(dialog->igcBuffer() + pendingIgc_);
+    pendingIgc_.clear();
+}
+
 bool CompetinoFamily::sendSentence(const QString& body) { return sendString(pbrSentence(body)); }
 
 void CompetinoFamily::requestDeviceInfo() {

@@ -89,6 +89,11 @@ public:
 
 protected:
     bool sendSentence(const QString& body);
+    // Lines of a track gather here and reach the dialog's IGC buffer once per read, not one
+    // copy of the growing text per line.
+    void collectIgc(const QString& text) { pendingIgc_ += text; }
+    void flushIgc();
+    void dropPendingIgc() { pendingIgc_.clear(); }
 
 private:
     // Parser steps; TRUE leaves the reading loop.
@@ -110,6 +115,7 @@ private:
     bool listDamaged_ = false;  // a list line arrived damaged: the list is asked for again
     int damagedAttempts_ = 0;
     QStringList lostAnswers_;   // damaged answers given up, told when the list ends
+    QString pendingIgc_;
 };
 
 class CompetinoBraeuniger : public CompetinoFamily {

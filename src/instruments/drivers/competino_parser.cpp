@@ -115,6 +115,7 @@ void CompetinoFamily::readDataSet(quint16 code) {
         clearBuffer();
         if (leave) break;
     }
+    flushIgc();
     endStep();
     if (instrumentTrace().serialComm)
         emitTraceLine(QStringLiteral("Readdataset done...") + QString::number(buffer().size()));
@@ -123,6 +124,7 @@ void CompetinoFamily::readDataSet(quint16 code) {
 // ---- IGC text ------------------------------------------------------------------------------
 
 void CompetinoFamily::startFlightText() {
+    dropPendingIgc();
     startTrack();
     clearBuffer();
     addToBuffer("A");
@@ -149,7 +151,7 @@ bool CompetinoFamily::igcLine(const QByteArray& line) {
         debOut({number + QLatin1Char(':') + crlfShown(line) + QStringLiteral(", IGCMode")});
         if (readIgc() >= trackEndGLines()) {
             if (!text.endsWith(QStringLiteral("\r\n"))) text += QStringLiteral("\r\n");
-            dialog->setIgcBuffer(dialog->igcBuffer() + text);
+            collectIgc(text);
             return true;
         }
     } else if (line.startsWith('B')) {
@@ -169,7 +171,7 @@ bool CompetinoFamily::igcLine(const QByteArray& line) {
             if (progress) progress->setValue(minute);
         }
     }
-    dialog->setIgcBuffer(dialog->igcBuffer() + text);
+    collectIgc(text);
     return false;
 }
 

@@ -1,0 +1,308 @@
+// The receiving half of the IQ Basic driver: identity answers, the flight list, the
+// waypoint list and the IGC text of one flight after the other.
+
+#include <QDate>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/call_stack.h"
+#include "foundation/codec.h"
+#include "foundation/local_time.h"
+#include "foundation/strings.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/value.h"
+#include "instruments/drivers/competino_common.h"
+#include "instruments/drivers/instrument_place.h"
+#include "instruments/drivers/instrument_text.h"
+#include "instruments/drivers/iq_basic_driver.h"
+#include "instruments/transport/instrument_trace.h"
+
+namespace vs {
+
+namespace {
+
+const QString kInitIgc = QStringLiteral("INITIGC");
+const QString kBlank = QStringLiteral("\r\n\r\n");
+constexpr int kMaxLine = 1024;
+
+int hexPair(const QString& text, int position) {
+    bool ok = false;
+    const int value = text.mid(position - 1, 2).toInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+// The 16-bit value of characters 8-9 (low byte) and 10-11 (high byte) of an answer.
+int answerWord(const QString& trimmed) { return hexPair(trimmed, 10) * 256 + hexPair(trimmed, 8); }
+
+}  // namespace
+
+std::optional<qint32> iqBasicCoordinate(const QString& field, QChar positive, double limit) {
+    const QString text = field.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    const QChar hemisphere = text.at(0).toUpper();
+    const QString value = text.mid(1).trimmed();
+    double degrees = 0;
+    const qsizetype separator = value.indexOf(QRegularExpression(QStringLiteral("['°\\s]")));
+    if (separator >= 0) {
+        // Degrees below 1 are written without their zero ("N    '12.000").
+        const QString head = value.left(separator).trimmed();
+        bool ok = head.isEmpty();
+        const int whole = head.isEmpty() ? 0 : head.toInt(&ok);
+        const QString rest = value.mid(separator + 1).trimmed();
+        if (!ok || whole < 0 || rest.isEmpty() || !(rest.at(0).isDigit() || rest.at(0) == QLatin1Char('.')))
+            return std::nullopt;
+        const double minutes = leadingNumber(rest);
+        if (minutes >= 60.0) return std::nullopt;
+        degrees = whole + minutes / 60.0;
+    } else {
+        const std::optional<qint32> plain = ddmmPosition(value, QString(positive), positive, limit);
+        if (!plain) return std::nullopt;
+        degrees = *plain / 100000.0;
+    }
+    if (!std::isfinite(degrees) || degrees > limit) return std::nullopt;
+    if (hemisphere != positive) degrees = -degrees;
+    return static_cast<qint32>(std::llround(degrees * 100000.0));
+}
+
+void IqBasic::readDataSet(quint16 code) {
+    VS_SCOPE("IQBASIC:READDATASET");
+    if (code != 1) {
+        safeDebOut32({QStringLiteral("serial thread threw error")});
+        return;
+    }
+    // The list went quiet after lines (request time-out): it is finished with what came.
+    if (symRequest() == QLatin1String("ENDFLIGHTLIST")) finishList();
+    int taken = 0;
+    while (serialDevice() && serialDevice()->receiverPending() > 0) {
+        if (++taken > kMaxDrainBytes) {
+            readRestLater(*this);
+            break;
+        }
+        const QByteArray one = serialDevice()->read(1);
+        if (one.isEmpty()) break;
+        addToBuffer(one);
+        CommDialog* dialog = commDialog();
+        if (dialog && dialog->igcBuffer() == kInitIgc && one == "A") {
+            dropPendingIgc();
+            startTrack();
+            clearBuffer();
+            addToBuffer("A");
+        }
+        if (buffer().endsWith("$PBR")) clearBuffer();
+        const QByteArray held = buffer();
+        if (!held.endsWith("\r\n")) {
+            if (held.size() > kMaxLine) clearBuffer();
+            continue;
+        }
+        if (instrumentTrace().serialComm) safeDebOut32({fromWin1252(held)});
+        if (readIgcMode()) {
+            igcLine(held);
+            clearBuffer();
+            continue;
+        }
+        const QString line = fromWin1252(held.chopped(2));
+        const QString prefix = line.left(6).toUpper();
+        iqDebOut({prefix, symRequest(), QString::fromLatin1(held.left(20).toHex(' ').toUpper())});
+        const QString request = symRequest();
+        bool leave = false;
+        if (request == QLatin1String("SERIALNO"))
+            identityAnswer(line, prefix);
+        else if (request == QLatin1String("FLIGHTLIST"))
+            leave = flightListLine(line, prefix);
+        else if (request == QLatin1String("WPTINFO"))
+            waypointAnswer(line, prefix);
+        clearBuffer();
+        if (leave) break;
+    }
+    flushIgc();
+    endStep();
+    if (instrumentTrace().serialComm && !buffer().isEmpty())
+        emitTraceLine(QStringLiteral("Readdataset done...") + QString::number(buffer().size()));
+}
+
+// ---- identity ------------------------------------------------------------------------------
+
+void IqBasic::identityAnswer(const QString& line, const QString& prefix) {
+    const QString trimmed = line.trimmed();
+    if (prefix.contains(QLatin1String("IQ-BA")) || prefix.contains(QLatin1String("RPA_01"))) {
+        setModel(instrumentText(trimmed));
+        requestFirmware();
+    } else if (prefix.contains(QLatin1String("RPA_02"))) {
+        iqDebOut({trimmed});
+        QString digits = QString::number(answerWord(trimmed));
+        if (digits.size() > 1) digits.insert(1, QLatin1Char('.'));
+        if (digits.size() > 3) digits.insert(3, QLatin1Char('.'));
+        setFirmware(digits);
+        requestSerial();
+    } else if (prefix.contains(QLatin1String("RPA_00"))) {
+        iqDebOut({trimmed});
+        setSerial(answerWord(trimmed));
+        requestOwner();
+    } else if (prefix.contains(QLatin1String("RFA_00"))) {
+        iqDebOut({trimmed});
+        QByteArray name;
+        for (int position = 8; position + 1 <= trimmed.size(); position += 2)
+            name += static_cast<char>(hexPair(trimmed, position));
+        setOwner(instrumentText(fromWin1252(name)));
+        const QString part = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+        setReadMode(true);
+        setCommControlText(part + (part.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+        if (wptEnabled())
+            requestWptInfo();
+        else
+            setSymRequest(QString());
+        if (commDialog()) commDialog()->setConnected(true);
+    }
+}
+
+// ---- flight list ---------------------------------------------------------------------------
+
+bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
+    CommDialog* dialog = commDialog();
+    if (!listStarted_) {
+        listStarted_ = true;
+        if (dialog) dialog->flights().clear();
+        read().clear();
+        notDownloadable_.clear();
+    }
+    if (prefix.contains(QLatin1String("DONE"))) {
+        // The list is complete: finished at once, whatever follows.
+        setSymRequest(QStringLiteral("ENDFLIGHTLIST"));
+        finishList();
+        return true;
+    }
+    // The list ends after two seconds without a line, however long it is.
+    startRequestTimer(dialog, 2);
+    if (prefix.contains(QLatin1String("FLIGH"))) return false;  // a heading
+    if (flightListString_.size() < kMaxListText) flightListString_ += line;
+    ++flightListCount_;
+    const QStringList fields = line.split(QLatin1Char(';'));
+    if (fields.size() < 11) return false;
+    const qint32 number = static_cast<qint32>(leadingInteger(fields[0])) + 1;
+    setCommControlText(pdbTxt1(14443, QString::number(number)) + kBlank + defaultProblemHintText());
+    auto flight = RawFlight::create();
+    flight->setDateRead(QDate::currentDate());
+    flight->setNumber(number);
+    flight->setRecLen(0);
+    flight->setSerial(serial());
+    flight->setFirmware(firmware());
+    flight->setDevice(model());
+    const QString day = fields[1].trimmed();
+    const QDate date = QDate::fromString(QStringLiteral("20") + day.mid(0, 2) + day.mid(3, 2) + day.mid(6, 2),
+                                         QStringLiteral("yyyyMMdd"));
+    flight->setFlightDate(date);
+    const QString startUtc = dayTimeText(instrumentTimeSeconds(fields[2].trimmed()));
+    flight->setTimeStartRaw(startUtc);
+    flight->setTimeStart(utcToLocalTime(startUtc, dialog ? dialog->utcOffset() : QString(),
+                                        dialog ? dialog->utcOffsetMode() : 0, date, 0));
+    const qint64 duration = std::max<qint64>(0, instrumentTimeSeconds(fields[4].trimmed()));
+    flight->setMinutes(static_cast<qint32>(std::min<qint64>(duration / 60, 1000000)));
+    flight->setTimeLand(dayTimeText(instrumentTimeSeconds(flight->timeStart()) + duration));
+    flight->setMaxA1(static_cast<qint32>(leadingInteger(fields[6])));
+    flight->setMaxAscent(leadingNumber(fields[8]));
+    flight->setMaxDescent(leadingNumber(fields[9]));
+    flight->setVMax(static_cast<qint32>(leadingInteger(fields[10])));
+    flight->setIgnoreBaroValues(
+        {QVariantList{makeSymbol(QStringLiteral("MAXASCENT")), makeSymbol(QStringLiteral("MAXDESCENT")),
+                              makeSymbol(QStringLiteral("VMAX"))},
+         QVariantList{flight->maxAscent(), flight->maxDescent(), flight->vMax()}});
+    if (!date.isValid() || date > QDate::currentDate()) flight->setIgcBuffer(QStringLiteral("ERROR"));
+    if (!dateValid(date)) return false;
+    if (trackIndex(number).isEmpty() && flight->igcBuffer().isEmpty()) {
+        flight->setIgcBuffer(QStringLiteral("ERROR"));
+        notDownloadable_ << pdbTxt1(14521, QString::number(number));
+    }
+    read().append(flight);
+    return false;
+}
+
+void IqBasic::finishList() {
+    CommDialog* dialog = commDialog();
+    stopRequestTimer(dialog);
+    setSymRequest(QString());
+    flightListString_.clear();
+    listStarted_ = false;
+    // A copy: the hand-over empties the read list first.
+    handFlightList(QList<RawFlightPtr>(read()));
+    makeJobsFromDialog();
+    QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kBlank + guiInfoString() +
+                   (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+    if (!notDownloadable_.isEmpty()) part = notDownloadable_.join(QStringLiteral("\r\n")) + kBlank + part;
+    notDownloadable_.clear();
+    chooseJob();
+    setCommControlText(part + kBlank + defaultInfoText(), kStatusColour);
+}
+
+// ---- waypoints -----------------------------------------------------------------------------
+
+void IqBasic::waypointAnswer(const QString& line, const QString& prefix) {
+    if (prefix.contains(QLatin1String("DONE"))) {
+        setSymRequest(QString());
+        return;
+    }
+    // Places this program wrote carry "WP " before their name; others are listed by name.
+    const bool marked = prefix.startsWith(QLatin1String("WP "));
+    const QStringList fields = (marked ? line.mid(2) : line).split(QLatin1Char(';'));
+    if (fields.size() < 5) return;
+    const std::optional<qint32> breite = iqBasicCoordinate(fields[1], QLatin1Char('N'), 90.0);
+    const std::optional<qint32> laenge = iqBasicCoordinate(fields[2], QLatin1Char('E'), 180.0);
+    if (!breite || !laenge) return;
+    const QChar north = fields[1].trimmed().at(0).toUpper(), east = fields[2].trimmed().at(0).toUpper();
+    if ((north != QLatin1Char('N') && north != QLatin1Char('S')) || (east != QLatin1Char('E') && east != QLatin1Char('W')))
+        return;
+    auto place = std::make_shared<Location>();
+    place->name = instrumentText(fields[0]);
+    place->hoehe = static_cast<qint32>(leadingInteger(fields[3]));
+    place->breite = *breite;
+    place->laenge = *laenge;
+    wptList().append(std::make_shared<LocationUploadPlace>(place));
+    if (commControl())
+        commControl()->setTextValue(commControl()->textValue() + waypointListLogLine(*place, wptList().size() == 1));
+}
+
+// ---- IGC text ------------------------------------------------------------------------------
+
+void IqBasic::igcLine(const QByteArray& line) {
+    CommDialog* dialog = commDialog();
+    // Before the flight's first "A" nothing belongs to it yet.
+    if (!dialog || dialog->igcBuffer() == kInitIgc) return;
+    const RawFlightPtr job = currentJob();
+    CommProgressBar* progress = dialog->progressBar();
+    const QString text = igcLineText(line);
+    bool keep = false;
+    if (line.startsWith('G')) {
+        if (progress) progress->setValue(0);
+        setReadIgc(readIgc() + 1);
+    } else if (line.startsWith('B')) {
+        const QString hh = text.mid(1, 2), mm = text.mid(3, 2), ss = text.mid(5, 2);
+        const QString fix = hh + QLatin1Char(':') + mm + QLatin1Char(':') + ss;
+        if (timeStart().isEmpty()) setTimeStart(fix);
+        const qint64 elapsed = ((instrumentTimeSeconds(fix) - instrumentTimeSeconds(timeStart())) % 86400 + 86400) % 86400;
+        if (progress) progress->setValue(static_cast<int>(elapsed));
+        const auto part = [](const QString& two, int limit) {
+            bool ok = false;
+            const int v = two.toInt(&ok);
+            return two.size() == 2 && ok && v >= 0 && v <= limit;
+        };
+        keep = part(hh, 23) && part(mm, 59) && part(ss, 59);
+    } else if (line.startsWith("HFRFW")) {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        const QString version = instrumentText(colon >= 0 ? text.mid(colon + 1) : QString());
+        setFirmware(version);
+        if (job) job->setFirmware(version);
+        keep = true;
+    } else if (line.startsWith("ABRA")) {
+        const qint32 number = static_cast<qint32>(leadingInteger(chrOnly(text, QStringLiteral("0123456789"))));
+        setSerial(number);
+        if (job) job->setSerial(number);
+    } else if (line.startsWith("HF")) {
+        keep = !QStringLiteral("PLT,GTY,GID").contains(text.mid(2, 3));
+    } else if (line.startsWith('I')) {
+        keep = true;
+    }
+    if (keep) collectIgc(text);
+}
+
+}  // namespace vs
