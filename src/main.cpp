@@ -8,7 +8,8 @@
 #include "ui/application.h"
 #include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
-#include "ui/stand_in_main_window.h"
+#include "windows/main/main_window.h"
+#include "windows/main/settings_wiring.h"
 
 int main(int argc, char** argv) {
     vs::Application app(argc, argv);
@@ -17,11 +18,16 @@ int main(int argc, char** argv) {
 
     vs::QtUiServices uiServices;
     vs::setUiServices(&uiServices);
+    // The settings file holds the saved window layouts: their class must be known before
+    // start-up reads it.
+    vs::registerWindowClasses();
 
     vs::App::Host host;
     host.createShell = [&uiServices](vs::App&) {
         vs::installMenuResources();
-        auto* window = new vs::StandInMainWindow;
+        vs::installWindowServices();
+        auto* window = new vs::SdiLogbuch;
+        window->setQuitOnClose(true);
         uiServices.setOwner(window);
         return window;
     };
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
         vs::handleEscapedException(std::current_exception());
         rc = 1;
     }
+    vs::uninstallWindowServices();
     vs::setUiServices(nullptr);
     return rc;
 }

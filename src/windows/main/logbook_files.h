@@ -1,0 +1,88 @@
+#pragma once
+// The logbook file commands of the main window: open (the list of the data folder's
+// logbooks, else a file dialog that also imports other files), new, save, save as, export
+// of chosen flights to a logbook file or a ZIP archive, delete, and opening or merging a
+// logbook file. Every logbook lives in the data folder as name + ".XML" beside its
+// flight-file folder of the same name.
+//
+// Writes go through the logbook's own save (a temporary file renamed into place); a save
+// that fails leaves the old file whole and says so, and the changed mark stays set. No
+// command deletes a logbook's flights or flight files that the user did not choose to
+// delete: a logbook replaced by "save as" or an export is kept aside under a dated name.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "logbook/flight_set.h"
+
+namespace vs {
+
+class Json;
+class Logbuch;
+
+// What the commands need of the main window.
+class LogbookFilesHost {
+public:
+    virtual ~LogbookFilesHost();
+    virtual bool changed() const = 0;
+    virtual bool placesChanged() const = 0;
+    virtual void setChange(bool changed) = 0;
+    virtual void setChangeLocations(bool changed) = 0;
+    // _ACTIVATELOGBUCH.
+    virtual void activateLogbuch(const std::shared_ptr<Logbuch>& logbook) = 0;
+    virtual void refreshBrowser(bool keepMarks) = 0;
+    virtual void setCaption() = 0;
+    virtual FlightSet getSelectedFlights(const QString& caption, bool preselectLast,
+                                         bool offerMarked, bool alternativeLastText,
+                                         bool offerAll) = 0;
+    // DROP without a drag event: imports the files by their type.
+    virtual void dropFiles(const QStringList& paths) = 0;
+    // The quiet switch "/FR".
+    virtual bool quiet() const = 0;
+};
+
+// One logbook of the data folder as OPEN lists it.
+struct LogbookEntry {
+    QString fileName;  // name and extension
+    qint64 size = 0;   // the file and the plain files directly in its folder
+    std::shared_ptr<Json> metadata;
+};
+// The data folder's ".XML" files that have a flight-file folder beside them, in the
+// folder's order.
+QList<LogbookEntry> listLogbooks(const QString& dataFolder);
+// "Flugbuch (245 flights, 3 MB)".
+QString logbookChoiceText(const LogbookEntry& entry);
+
+// A name no logbook may take: LOCATIONS, THERMALS, OUT, CONFIG, and any beginning CONFIG
+// (letter case ignored).
+bool isReservedLogbookName(const QString& name);
+
+// CHECKACTUALLOGBUCH: TRUE when the current logbook has a file; else tells the user.
+bool checkActualLogbuch();
+
+class LogbookFiles {
+public:
+    explicit LogbookFiles(LogbookFilesHost& host) : host_(host) {}
+
+    void open();
+    void newLogbook();
+    // SAVE: TRUE when what the user chose to save was written (nothing chosen also counts);
+    // FALSE when a write failed or the user cancelled.
+    bool save(bool noQuestion = false);
+    void saveForced() { save(true); }
+    // _SAVEAS; TRUE when the logbook (or the export) was written.
+    bool saveAs(bool exportFlights = false, bool zip = false);
+    void deleteLogbook();
+    // OPENXML: opens or merges the data folder's logbook of that name.
+    void openXml(const QString& file, bool noQuestions);
+    // The merge of OPENXML: the read logbook's flights that the current one lacks, with
+    // their files. Answers {added, not added}.
+    std::pair<int, int> merge(const std::shared_ptr<Logbuch>& read, bool showReport = true);
+
+private:
+    LogbookFilesHost& host_;
+};
+
+}  // namespace vs

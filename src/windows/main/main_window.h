@@ -1,0 +1,212 @@
+#pragma once
+// SDILOGBUCH: the program's one main window. It owns the menu, the toolbar, the clickable
+// status bar, the flight list above and the flight editor below, the window manager of
+// the tool windows (registry of open dialogs, docking, layouts), and runs every main-menu
+// command by name through its command registry. A command whose window is not built yet
+// answers with the not-implemented box.
+//
+//   auto* window = new vs::SdiLogbuch;   // start-up: the named global SHELL owns it
+//   window->adjustSize(); window->show(); window->expandToolbar();
+//   window->runCommand("ImportIGCs");
+//
+// The work of the file and import commands lives in plain functions beneath it
+// (logbook_files.h, igc_import.h, file_drop.h); this class is their host. User-interface
+// thread only.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "app/stand_ins.h"
+#include "logbook/flight_set.h"
+#include "ui/menus/menu_toolbar.h"
+#include "windows/main/igc_import.h"
+#include "windows/main/logbook_files.h"
+
+class QLabel;
+
+namespace vs {
+
+class CommandRegistry;
+class ConnectionProbe;
+class ExtStatusBar;
+class FlightEditorPane;
+class FlightListPane;
+class Menzul;
+class WindowManager;
+class Logbuch;
+
+class SdiLogbuch : public QMainWindow,
+                   public ShellWindow,
+                   public IgcImportHost,
+                   public LogbookFilesHost {
+    Q_OBJECT
+public:
+    // INIT: menu, status bar with its items, panes of the logbook's flight class.
+    explicit SdiLogbuch(QWidget* parent = nullptr);
+    ~SdiLogbuch() override;
+
+    // The window while it exists (the main-window reference); null before and after.
+    static SdiLogbuch* instance();
+
+    // ---- start-up (ShellWindow) ------------------------------------------------------------
+    QObject* windowObject() override { return this; }
+    void setCaption(const QString& caption) override;
+    void setFarben() override;
+    // ADJUSTSIZE: size, position and maximised state from the settings.
+    void adjustSize() override;
+    void setSize(const QSize& size) override;
+    QSize size() const override { return QMainWindow::size(); }
+    void winCentre() override;
+    void show() override;
+    // EXPANDTOOLBAR: the flight filter box, and the Strg and Shift toggles with TABLET.
+    void expandToolbar() override;
+    void browserGoTop() override;
+    void refreshMenu() override { refreshMenu(false); }
+    void restoreLayout() override;
+
+    // ---- panes and selections ----------------------------------------------------------
+    FlightListPane* browser() const { return browser_.get(); }
+    FlightEditorPane* editor() const { return editor_.get(); }
+    WindowManager* windowManager() const { return manager_; }
+    QString flightClassSymbol() const { return symFlightClass_; }
+    bool tabletMode() const { return tablet_; }
+    int minWidth() const;
+    bool dragging() const { return dragging_; }
+    void setDragging(bool on) { dragging_ = on; }
+    bool closing() const;
+    // REFRESHBROWSER: the list reloaded from the logbook, at its top row.
+    void refreshBrowser(bool keepMarks = false) override;
+    QList<FlightPtr> visibleFlights() const;
+    QList<FlightPtr> checkedFlights() const;
+    QList<FlightPtr> visibleAndCheckedFlights() const;
+    FlightSet getSelectedFlights(const QString& caption, bool preselectLast, bool offerMarked,
+                                 bool alternativeLastText, bool offerAll) override;
+
+    // ---- commands and menu ---------------------------------------------------------------
+    CommandRegistry* commands() const { return commands_; }
+    // Runs the command of that name (letter case ignored); an unknown one shows the
+    // not-implemented box. TRUE when a handler ran.
+    bool runCommand(const QString& name);
+    Menzul* menu() const { return menu_.get(); }
+    MyToolbar* toolbar() const { return toolbar_; }
+    void createMenu();
+    void refreshMenu(bool rebuild);
+    bool changed() const override { return changed_; }
+    bool placesChanged() const override;
+    void setChange(bool changed) override;
+    void setChangeLocations(bool changed) override;
+    // The caption start-up would compose for the current logbook.
+    void setCaption() override;
+
+    // ---- status bar ------------------------------------------------------------------------
+    ExtStatusBar* statusBarItems() const { return status_; }
+    QString statusIcon(const QString& item) const;  // the icon name an item shows
+    QString statusText(const QString& item) const;
+    void refreshStatusBarCount(int visible);
+    bool magnetic();
+    bool preferOwnMaps();
+    bool thermals();
+    bool online();
+    bool download();
+    ConnectionProbe* connectionProbe() const { return probe_; }
+    void refreshLocationInfo();
+    Q_INVOKABLE void setupMemInfo(const QString& first, const QString& memoryText);
+    Q_INVOKABLE void notifyFilterClick();
+    Q_INVOKABLE void notifyThermalsClick();
+    Q_INVOKABLE void notifyMagneticClick();
+    Q_INVOKABLE void notifyOwnMapsClick();
+
+    // ---- flight class --------------------------------------------------------------------
+    void setBrowser();
+    void setEditor();
+    void setLogbuchClass();
+    void resizeLogbuch();
+
+    // ---- files ---------------------------------------------------------------------------
+    // DROP: with fromEvent the case rule of dropped paths applies.
+    void drop(const QStringList& paths, bool fromEvent);
+    void dropFiles(const QStringList& paths) override { drop(paths, false); }
+    void importFiles(const QStringList& paths);
+    IgcImportResult importIgcs(IgcImportArguments args = {});
+    void importGpx(const QStringList& files = {});
+    // The imports of other windows by command name (IMPORTFLG, IMPORTFLYCHARTTXT,
+    // SHOWLOCATIONS, IMPORTIMAGES, IMPORTROLXTXT, IMPORTIGCSBYURL, _OPTIMIZEFLIGHTSET); a
+    // name without one shows the not-implemented box. Empty removes it.
+    using FileImporter = std::function<void(const QStringList& files)>;
+    static void setFileImporter(const QString& command, FileImporter importer);
+    // The dialog that chooses several files (folder, Qt filter); tests install their own.
+    using FilesDialog = std::function<QStringList(const QString& folder, const QString& filter)>;
+    static void setFilesDialog(FilesDialog dialog);
+    QStringList chooseFiles(const QString& startFolder, const QString& mask);
+    void activateLogbuch(const std::shared_ptr<Logbuch>& logbook) override;
+    bool quiet() const override;
+
+    // ---- IgcImportHost --------------------------------------------------------------------
+    bool checkActualLogbuch() override;
+    QStringList chooseIgcFiles(const QString& startFolder) override;
+    void openAddressDialog() override;
+    void prepareFlightList() override;
+    void importFinished(const QList<FlightPtr>& newFlights, const FlightPtr& last) override;
+
+    // ---- layout and tool windows -----------------------------------------------------------
+    void saveLayout();
+    void showFlightWindows();
+    // DISABLECLOSE, ENABLECLOSE: the instrument dialog keeps the window open while it
+    // talks to an instrument.
+    Q_INVOKABLE void disableClose() { closeDisabled_ = true; }
+    Q_INVOKABLE void enableClose() { closeDisabled_ = false; }
+    bool closeDisabled() const { return closeDisabled_; }
+    // Closing the window ends the program's event loop (the program sets it).
+    void setQuitOnClose(bool on) { quitOnClose_ = on; }
+    // The language switch of the menu (SWITCH2GERMAN ...).
+    void switchToLanguage(const QString& symbol);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void registerCommands();
+    void forward(const QString& name);
+    void buildStatusBar();
+    void setItemIcon(const QString& item, const QString& icon);
+    void setItemText(const QString& item, const QString& text);
+    void setChangeIcon();
+    bool queryClose();
+    void storePlacement();
+    void realignIfFree();
+    void placeDockedAfterMain();
+
+    CommandRegistry* commands_;
+    WindowManager* manager_;
+    std::unique_ptr<Menzul> menu_;
+    QPointer<MyToolbar> toolbar_;
+    ExtStatusBar* status_ = nullptr;
+    ConnectionProbe* probe_;
+    QWidget* centre_;
+    std::unique_ptr<FlightListPane> browser_;
+    std::unique_ptr<FlightEditorPane> editor_;
+    QPointer<QComboBox> filterBox_;
+    QPointer<QAbstractButton> shiftToggle_;
+    QPointer<QAbstractButton> ctrlToggle_;
+    QString symFlightClass_;
+    bool tablet_ = false;
+    bool changed_ = false;
+    bool dragging_ = false;
+    bool closeDisabled_ = false;
+    bool quitOnClose_ = false;
+    QSize lastNormalSize_;
+    QPoint lastNormalOrigin_;
+};
+
+}  // namespace vs

@@ -1,0 +1,181 @@
+// Files that reach the main window: dropped or opened files imported by their type, the
+// IGC and GPX imports, and the activation of an opened logbook.
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/config.h"
+#include "foundation/file_copy.h"
+#include "foundation/folders.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "logbook/logbuch.h"
+#include "ui/menus/command_registry.h"
+#include "windows/main/file_drop.h"
+#include "windows/main/gpx_import.h"
+#include "windows/main/main_window.h"
+#include "windows/main/panes.h"
+
+namespace vs {
+
+namespace {
+
+QHash<QString, SdiLogbuch::FileImporter>& importers() {
+    static QHash<QString, SdiLogbuch::FileImporter> table;
+    return table;
+}
+
+SdiLogbuch::FilesDialog& filesDialog() {
+    static SdiLogbuch::FilesDialog dialog;
+    return dialog;
+}
+
+// An import that another window provides; the not-implemented box until it is installed.
+void runImporter(const QString& command, const QStringList& files) {
+    const SdiLogbuch::FileImporter importer = importers().value(command.toUpper());
+    if (importer) importer(files);
+    else CommandRegistry::notImplemented(command);
+}
+
+}  // namespace
+
+void SdiLogbuch::setFileImporter(const QString& command, FileImporter importer) {
+    if (importer) importers().insert(command.toUpper(), std::move(importer));
+    else importers().remove(command.toUpper());
+}
+
+void SdiLogbuch::setFilesDialog(FilesDialog dialog) {
+    filesDialog() = std::move(dialog);
+}
+
+QStringList SdiLogbuch::chooseFiles(const QString& startFolder, const QString& mask) {
+    const QString filter = QStringLiteral("GPS-Tracklog (") + mask.toUpper() + QLatin1Char(' ') +
+                           mask.toLower() + QLatin1Char(')');
+    if (filesDialog()) return filesDialog()(startFolder, filter);
+    return QFileDialog::getOpenFileNames(this, QString(), startFolder, filter);
+}
+
+void SdiLogbuch::drop(const QStringList& paths, bool fromEvent) {
+    VS_SCOPE("SDILOGBUCH:DROP");
+    if (!dragging_) importFiles(dropList(paths, fromEvent));
+    dragging_ = false;
+}
+
+void SdiLogbuch::importFiles(const QStringList& paths) {
+    VS_SCOPE("SDILOGBUCH:_IMPORTFILES");
+    switch (importKindOf(paths)) {
+    case ImportKind::None:
+        return;
+    case ImportKind::Igc: {
+        IgcImportArguments args;
+        args.files = paths;
+        importIgcs(args);
+        return;
+    }
+    case ImportKind::Gpx:
+        importGpx(paths);
+        return;
+    case ImportKind::Flg:
+        runImporter(QStringLiteral("IMPORTFLG"), paths);
+        return;
+    case ImportKind::FlyChart:
+        runImporter(QStringLiteral("IMPORTFLYCHARTTXT"), paths);
+        return;
+    case ImportKind::Places:
+        runImporter(QStringLiteral("SHOWLOCATIONS"), paths.mid(0, 1));
+        return;
+    case ImportKind::Images:
+        runImporter(QStringLiteral("IMPORTIMAGES"), paths);
+        return;
+    case ImportKind::RolX:
+        runImporter(QStringLiteral("IMPORTROLXTXT"), paths);
+        return;
+    case ImportKind::XmlFile:
+        break;
+    }
+    const QString file = paths.first();
+    if (!holdsLogbook(file)) {
+        runImporter(QStringLiteral("SHOWLOCATIONS"), {file});
+        return;
+    }
+    // A logbook always opens from the data folder; one of that name there is the one.
+    const QString target = dataDir() + stripDir(file, true);
+    if (!QFileInfo::exists(target)) fCopy(file, target, true);
+    mkDirDeep(dataDir() + ohneExt(stripDir(file, true)));
+    LogbookFiles(*this).openXml(target, false);
+}
+
+IgcImportResult SdiLogbuch::importIgcs(IgcImportArguments args) {
+    return vs::importIgcs(*this, std::move(args));
+}
+
+void SdiLogbuch::importGpx(const QStringList& files) {
+    VS_SCOPE("SDILOGBUCH:IMPORTGPX");
+    if (!checkActualLogbuch()) return;
+    QStringList list = files;
+    if (list.isEmpty()) list = chooseFiles(igcStartFolder(currentConfig()->igcPath), QStringLiteral("*.gpx"));
+    if (list.isEmpty()) return;
+    IgcImportArguments args;
+    args.files = convertGpxFiles(list, args.report);
+    if (args.files.isEmpty()) {
+        if (!args.report.isEmpty())
+            zulMessageBox(pdbTxt(12028) + QStringLiteral("\r\n\r\n") + args.report, pdbTxt(10070));
+        return;
+    }
+    importIgcs(args);
+}
+
+void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
+    VS_SCOPE("SDILOGBUCH:_ACTIVATELOGBUCH");
+    if (!logbook) return;
+    setMainLogbuch(logbook);
+    currentConfig()->logbuchPath = logbook->actualPath();
+    VS_TRACE(QStringLiteral("activated"), logbook->actualPath());
+    logbook->recalc(true, true);
+    if (logbook->flightClass() != symFlightClass_ || logbook->count() == 0) {
+        symFlightClass_ = logbook->flightClass();
+        setBrowser();
+        setEditor();
+    }
+    refreshBrowser(false);
+    if (editor_) {
+        editor_->fillComboBoxes();
+        editor_->reread(nullptr);
+    }
+    setChange(false);
+    setCaption();
+}
+
+bool SdiLogbuch::checkActualLogbuch() {
+    return vs::checkActualLogbuch();
+}
+
+QStringList SdiLogbuch::chooseIgcFiles(const QString& startFolder) {
+    return chooseFiles(startFolder, QStringLiteral("*.igc"));
+}
+
+void SdiLogbuch::openAddressDialog() {
+    runImporter(QStringLiteral("IMPORTIGCSBYURL"), {});
+}
+
+void SdiLogbuch::prepareFlightList() {
+    if (!browser_) return;
+    browser_->setFavoritesOnly(false);
+    browser_->clearFilter();
+}
+
+void SdiLogbuch::importFinished(const QList<FlightPtr>& newFlights, const FlightPtr& last) {
+    refreshBrowser(true);
+    if (browser_ && last) browser_->gotoFlight(last);
+    for (const FlightPtr& f : newFlights) f->setMarked(true);
+    if (browser_) {
+        browser_->refreshAll();
+        refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
+    }
+    if (editor_ && browser_) editor_->reread(browser_->currentFlight());
+    if (currentConfig()->varioAutoOptimize) runImporter(QStringLiteral("_OPTIMIZEFLIGHTSET"), {});
+}
+
+}  // namespace vs

@@ -1,0 +1,92 @@
+#pragma once
+// The two panes of the main window as the main window drives them: the flight list
+// (DTALOGBUCH with its grid FLIGHTBROWSER) above, the flight editor (DTAFLIGHT or
+// DTAFLIGHTJAR) below. The flight-list and editor windows install their factories; until
+// they do, stand-ins serve: a read-only list of the logbook's flights in the columns of
+// its flight class, and a panel that shows the current flight's summary line.
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "logbook/flight.h"
+
+class QWidget;
+
+namespace vs {
+
+class SdiLogbuch;
+
+// A pane owns its widget: the main window places the widget and deletes the pane.
+class FlightListPane {
+public:
+    virtual ~FlightListPane();
+    virtual QWidget* widget() = 0;
+
+    // USE: the rows the list shows, in the logbook's order (before the list's own order).
+    virtual void setFlights(const QList<FlightPtr>& flights) = 0;
+    // The flights of the rows shown, in the list's order.
+    virtual QList<FlightPtr> visibleFlights() = 0;
+    // FLIGHT: the current row's flight; FLIGHTINBUFFER: the cut or copied flight.
+    virtual FlightPtr currentFlight() = 0;
+    virtual FlightPtr flightInBuffer() { return nullptr; }
+    // FILTER: the filter expression, empty without filter; the description shown to people.
+    virtual QString filter() { return {}; }
+    virtual QString filterCaption() { return {}; }
+    virtual void setFilter(const QString& /*expression*/) {}
+    virtual void clearFilter() {}
+    virtual void setFavoritesOnly(bool /*on*/) {}
+    virtual void setNoMarkerChangeByMove(bool /*on*/) {}
+    virtual void setNoRecordInfo() {}
+    virtual void recalculate() {}
+    virtual void refreshBuffer() {}
+    virtual void goTop() = 0;
+    virtual void goBottom() = 0;
+    virtual void gotoFlight(const FlightPtr& flight) = 0;
+    virtual void refresh() = 0;
+    virtual void refreshAll() { refresh(); }
+    virtual void sortNew() {}
+    virtual void setPilotList(const QVariantList& /*pilots*/) {}
+    virtual void resetLayout() {}
+    virtual void resizeBrowser() {}
+    // The flight filter box of the toolbar (TOOLBARCOMBO) with that width; null when the
+    // list has none.
+    virtual QWidget* createFilterBox(QWidget* /*parent*/, int /*width*/) { return nullptr; }
+    // The grid's command of that name (PSHFLUGNEU, PSHFLUGLOESCHEN, ...); FALSE when the
+    // grid has none.
+    virtual bool runCommand(const QString& /*name*/) { return false; }
+};
+
+class FlightEditorPane {
+public:
+    virtual ~FlightEditorPane();
+    virtual QWidget* widget() = 0;
+    // "DTAFLIGHT" or "DTAFLIGHTJAR".
+    virtual QString className() const = 0;
+    virtual FlightPtr flight() const = 0;
+    // REREAD: shows the flight (none: an empty one).
+    virtual void reread(const FlightPtr& flight) = 0;
+    // STATMODE: the info area's mode (1 statistics, 2 diagram, ...).
+    virtual int statMode() const { return statMode_; }
+    virtual void setStatMode(int mode) { statMode_ = mode; }
+    virtual void fillComboBoxes() {}
+    virtual void adjustBaroWindow() {}
+    // MOUSEMOVE over the main window: the diagram's cursor lines go.
+    virtual void removeInteractiveBaroLines() {}
+
+private:
+    int statMode_ = 1;
+};
+
+using FlightListFactory = std::function<FlightListPane*(SdiLogbuch& owner)>;
+using FlightEditorFactory =
+    std::function<FlightEditorPane*(SdiLogbuch& owner, const QString& flightClass)>;
+// Installed by the flight-list and editor windows; empty restores the stand-ins.
+void setFlightListFactory(FlightListFactory factory);
+void setFlightEditorFactory(FlightEditorFactory factory);
+FlightListPane* createFlightListPane(SdiLogbuch& owner);
+// flightClass: empty for the standard class, "FLIGHTJAR" for the JAR-style one.
+FlightEditorPane* createFlightEditorPane(SdiLogbuch& owner, const QString& flightClass);
+
+}  // namespace vs

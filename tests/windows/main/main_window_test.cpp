@@ -1,0 +1,284 @@
+// The main window offscreen: its menu, toolbar and status bar, the routing of commands by
+// name with the not-implemented box, the changed marks, the status items and their clicks,
+// dropped files, the flight class of an empty logbook, the selection of flights and closing.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "app/application.h"
+#include "foundation/texts.h"
+#include "logbook/flight_set.h"
+#include "ui/status_bar.h"
+#include "ui/window_manager.h"
+#include "window_fixture.h"
+#include "windows/main/connection_probe.h"
+
+namespace vs {
+namespace {
+
+using MainWindow = test::WindowFixture;
+
+TEST_F(MainWindow, OpensWithMenuToolbarStatusBarAndPanes) {
+    EXPECT_EQ(window->objectName(), "SHELL");
+    EXPECT_EQ(SdiLogbuch::instance(), window);
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 580));
+    EXPECT_EQ(window->menuBar()->actions().size(), 7);
+    EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
+    ASSERT_TRUE(window->toolbar());
+    EXPECT_GE(window->toolbar()->actions().size(), 10);
+    EXPECT_EQ(window->windowTitle(),
+              "Volatiscriptor " + versionText() + " - " + data("Flugbuch.XML"));
+    QStringList items;
+    for (const char* name : {"MEMINFO", "MAGNETIC", "DOWNLOAD", "OWNMAPS", "THERMALS", "ONLINE",
+                             "CHANGED", "LOCATIONS", "FILTER", "COUNT"}) {
+        ASSERT_TRUE(window->statusBarItems()->item(name)) << name;
+    }
+    EXPECT_EQ(window->statusBarItems()->item("MAGNETIC")->width(), 18);
+    EXPECT_EQ(window->statusBarItems()->item("COUNT")->width(), 150);
+    EXPECT_EQ(window->statusText("FILTER"), pdbTxt(12619));
+    EXPECT_EQ(window->statusIcon("CHANGED"), "ICOLED10GREEN");
+    // The fast start leaves the connection alone until it is asked for.
+    EXPECT_EQ(window->statusIcon("ONLINE"), "");
+    EXPECT_TRUE(window->online());
+    EXPECT_EQ(window->statusIcon("ONLINE"), "ICONOPING");
+    EXPECT_EQ(window->statusIcon("MAGNETIC"), "ICONOMAGNETIC");
+    EXPECT_EQ(window->statusIcon("THERMALS"), "ICOTHERMALSOFF");
+    EXPECT_EQ(window->statusText("LOCATIONS"),
+              properPdbTxt(10080) + ": 0 / " + properPdbTxt(10081) + ": 0");
+    ASSERT_TRUE(window->browser());
+    ASSERT_TRUE(window->editor());
+    EXPECT_EQ(window->editor()->className(), "DTAFLIGHT");
+    EXPECT_TRUE(window->windowManager());
+    EXPECT_FALSE(enabled("SaveForced"));
+}
+
+TEST_F(MainWindow, ACommandWithoutItsWindowSaysSoAndChangesNothing) {
+    EXPECT_FALSE(window->runCommand("ExportAsCSV"));
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "Function EXPORTASCSV is not implemented yet/wird noch nicht unterstützt");
+    EXPECT_EQ(ui.boxes[0].caption, "System");
+    EXPECT_FALSE(window->changed());
+    // A menu entry reaches the same registry.
+    for (const auto& [event, number] : window->menu()->itemList())
+        if (event == "EXPORTASKML") window->menu()->action(number)->trigger();
+    EXPECT_EQ(ui.boxes.last().text, "Function EXPORTASKML is not implemented yet/wird noch nicht unterstützt");
+}
+
+TEST_F(MainWindow, ChangedMarksShowInTheIconAndTheSaveEntry) {
+    window->setChange(true);
+    EXPECT_EQ(window->statusIcon("CHANGED"), "ICOLED10GREENRED");
+    EXPECT_TRUE(enabled("SaveForced"));
+    window->setChangeLocations(true);
+    EXPECT_EQ(window->statusIcon("CHANGED"), "ICOLED10RED");
+    window->setChange(false);
+    EXPECT_EQ(window->statusIcon("CHANGED"), "ICOLED10REDGREEN");
+    EXPECT_TRUE(enabled("SaveForced"));
+    window->setChangeLocations(false);
+    EXPECT_EQ(window->statusIcon("CHANGED"), "ICOLED10GREEN");
+    EXPECT_FALSE(enabled("SaveForced"));
+    // A flight that changes tells the window through the logbook's services.
+    markLogbookChanged();
+    EXPECT_TRUE(window->changed());
+}
+
+TEST_F(MainWindow, LanguageEntriesAndTheCopyBufferGroups) {
+    EXPECT_FALSE(enabled("Switch2English"));
+    EXPECT_TRUE(enabled("Switch2German"));
+    window->runCommand("Switch2German");
+    EXPECT_EQ(currentConfig()->language.name, "GERMAN");
+    EXPECT_FALSE(enabled("Switch2German"));
+    EXPECT_TRUE(enabled("Switch2English"));
+    EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
+    window->runCommand("Switch2English");
+
+    // The five flight commands go to the list's own commands.
+    window->runCommand("pshFlugLoeschen");
+    window->runCommand("PSHFLUGKOPIEREN");
+    EXPECT_TRUE(list->calls.contains("command PSHFLUGLOESCHEN"));
+    EXPECT_TRUE(list->calls.contains("command PSHFLUGKOPIEREN"));
+}
+
+TEST_F(MainWindow, CountsAndTheFilterAndThermalsClicks) {
+    addFlight(QDate(2023, 5, 1), true);
+    addFlight(QDate(2023, 5, 2));
+    addFlight(QDate(2023, 5, 3));
+    window->refreshBrowser();
+    EXPECT_EQ(window->statusText("COUNT"), "3 / 3 [1]");
+    window->refreshStatusBarCount(0);
+    EXPECT_EQ(window->statusText("COUNT"), "0 / 3 [1]");
+
+    // Without a filter the click does nothing.
+    list->calls.clear();
+    window->notifyFilterClick();
+    EXPECT_TRUE(list->calls.isEmpty());
+    list->filterText = "AREA = X";
+    window->show();
+    QLabel* filter = window->statusBarItems()->item("FILTER");
+    QTest::mouseClick(window->statusBar(), Qt::LeftButton, {},
+                      filter->geometry().center());
+    EXPECT_TRUE(list->filterText.isEmpty());
+    EXPECT_TRUE(list->calls.contains("favorites 0"));
+    EXPECT_TRUE(list->calls.contains("refreshBuffer"));
+    EXPECT_EQ(window->statusText("FILTER"), pdbTxt(14017));
+
+    QLabel* thermals = window->statusBarItems()->item("THERMALS");
+    QTest::mouseClick(window->statusBar(), Qt::LeftButton, {}, thermals->geometry().center());
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().text,
+              "Function SETUPTHERMIKERMITTLUNG is not implemented yet/wird noch nicht unterstützt");
+}
+
+TEST_F(MainWindow, StatusTogglesWriteTheSettings) {
+    window->notifyMagneticClick();
+    EXPECT_TRUE(currentConfig()->magneticWindow);
+    EXPECT_EQ(window->statusIcon("MAGNETIC"), "ICOMAGNETIC");
+    EXPECT_TRUE(QFileInfo::exists(currentConfig()->fullPath()));
+    window->notifyOwnMapsClick();
+    EXPECT_TRUE(currentConfig()->ownMaps);
+    EXPECT_EQ(window->statusIcon("OWNMAPS"), "ICOOWNMAPS");
+    // Switching magnetism off forgets every docking.
+    QWidget tool;
+    tool.show();
+    window->windowManager()->dockWindow(&tool);
+    window->notifyMagneticClick();
+    EXPECT_TRUE(window->windowManager()->dockedWindows().isEmpty());
+}
+
+TEST_F(MainWindow, TheConnectionTestNeverHoldsUpTheWindow) {
+    currentConfig()->noPing = false;
+    ConnectionProbe::setTest([] { return true; });
+    EXPECT_FALSE(window->online());  // nothing known yet: a test runs in the background
+    EXPECT_EQ(window->statusIcon("ONLINE"), "ICOOFFLINE");
+    window->connectionProbe()->wait();
+    EXPECT_EQ(window->statusIcon("ONLINE"), "ICOONLINE");
+    EXPECT_TRUE(window->online());
+}
+
+TEST_F(MainWindow, DroppedIgcFilesBecomeMarkedFlights) {
+    const QString a = flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0));
+    const QString b = flightFile("b.igc", QDate(2023, 7, 15), QTime(11, 0));
+    const QString gpx = flightFile("c.gpx", QDate(2023, 7, 16), QTime(11, 0));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(gpx), QUrl::fromLocalFile(b)});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QTRY_COMPARE(logbook->count(), 2);
+    EXPECT_TRUE(logbook->flights()[0]->marked());
+    EXPECT_TRUE(logbook->flights()[1]->marked());
+    EXPECT_EQ(window->statusText("COUNT"), "2 / 2 [2]");
+    EXPECT_TRUE(window->changed());
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(list->calls.contains("clearFilter"));
+
+    // Nothing is imported while a drag from the program's own views goes on.
+    window->setDragging(true);
+    window->drop({flightFile("d.igc", QDate(2023, 7, 17), QTime(11, 0))}, true);
+    EXPECT_EQ(logbook->count(), 2);
+    EXPECT_FALSE(window->dragging());
+}
+
+TEST_F(MainWindow, TheFlightClassOfAnEmptyLogbook) {
+    ui.choices = {2};
+    window->runCommand("SetLogbuchClass");
+    EXPECT_EQ(logbook->flightClass(), "FLIGHTJAR");
+    EXPECT_EQ(window->editor()->className(), "DTAFLIGHTJAR");
+    EXPECT_EQ(totalsTable().size(), 9);
+    EXPECT_EQ(ui.offers.last().preselected, 1);
+    // Cancelling switches back to the standard class.
+    ui.choices = {0};
+    window->runCommand("SetLogbuchClass");
+    EXPECT_EQ(ui.offers.last().preselected, 2);
+    EXPECT_EQ(window->editor()->className(), "DTAFLIGHT");
+    EXPECT_EQ(totalsTable().size(), 32);
+
+    addFlight(QDate(2023, 1, 1));
+    window->runCommand("SetLogbuchClass");
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(12129));
+}
+
+TEST_F(MainWindow, ChoosingFlightsOffersWhatTheListHolds) {
+    const FlightPtr marked = addFlight(QDate(2023, 5, 1), true);
+    const FlightPtr current = addFlight(QDate(2023, 5, 2));
+    window->refreshBrowser();
+    list->gotoFlight(current);
+    ui.choices = {2};
+    FlightSet set = window->getSelectedFlights(QString(), true, true, false, true);
+    EXPECT_EQ(ui.offers.last().prompt, pdbTxt(12088));
+    EXPECT_EQ(ui.offers.last().choices,
+              QStringList({pdbTxt(12090), pdbTxt(12091), pdbTxt(10076)}));
+    EXPECT_EQ(ui.offers.last().preselected, 2);
+    // The current flight comes first, then the marked ones.
+    ASSERT_EQ(set.count(), 2);
+    EXPECT_EQ(set.flights()[0], current);
+    EXPECT_EQ(set.flights()[1], marked);
+
+    list->filterText = "X";
+    ui.choices = {2};
+    set = window->getSelectedFlights("Export", false, true, true, true);
+    EXPECT_EQ(ui.offers.last().choices,
+              QStringList({"Filter X", pdbTxt1(12092, "Filter X"), pdbTxt(12089)}));
+    EXPECT_EQ(ui.offers.last().preselected, 3);
+    ASSERT_EQ(set.count(), 1);
+    EXPECT_EQ(set.flights()[0], marked);
+
+    ui.choices = {0};
+    EXPECT_EQ(window->getSelectedFlights("x", true, true, false, true).count(), 0);
+}
+
+TEST_F(MainWindow, ClosingAsksAboutUnsavedChanges) {
+    window->show();
+    window->setChange(true);
+    ui.answers = {mb::kIdNo};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->changed());
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(12141));
+
+    // While an instrument is read the window stays open.
+    window->disableClose();
+    window->setChange(false);
+    EXPECT_FALSE(window->close());
+    window->enableClose();
+
+    // Cancelling the choice of what to save keeps the window open; saving closes it.
+    window->setChange(true);
+    ui.answers = {mb::kIdYes};
+    EXPECT_FALSE(window->close());
+    ui.answers = {mb::kIdYes};
+    ui.choices = {1};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ui.offers.last().choices, QStringList({pdbTxt(12004), pdbTxt(12006)}));
+    EXPECT_FALSE(window->changed());
+    EXPECT_TRUE(currentConfig()->size.size() == 2);
+}
+
+TEST_F(MainWindow, DeveloperModeClosesWithoutAsking) {
+    auto flags = std::make_unique<DebugFlags>();
+    flags->developerMode = true;
+    setDebugFlags(std::move(flags));
+    window->show();
+    window->setChange(true);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(MainWindow, DockedWindowsFollowMinimiseAndRestoreWhileMagnetic) {
+    currentConfig()->magneticWindow = true;
+    window->show();
+    QWidget tool;
+    tool.show();
+    window->windowManager()->dockWindow(&tool);
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(tool.isMinimized());
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(tool.isMinimized());
+}
+
+}  // namespace
+}  // namespace vs
