@@ -1,6 +1,7 @@
 #include "instruments/transport/serial_port.h"
 
 #include <QElapsedTimer>
+#include <cerrno>
 
 #include "foundation/call_stack.h"
 #include "foundation/trace.h"
@@ -206,7 +207,10 @@ int Serial::write(const QByteArray& data, bool flushFirst, bool) {
 bool Serial::flush() {
     VS_SCOPE("SERIAL:FLUSH");
     if (!port_->isOpen()) return false;
-    const bool ok = port_->clear(QSerialPort::AllDirections);
+    // A write returns once the device has taken its bytes: what the kernel still sends of a
+    // command written just before is no pending output, and purging it would cut the
+    // command off (at 4800 baud a sentence takes some 40 ms). Only the input is discarded.
+    const bool ok = port_->clear(QSerialPort::Input);
     if (ok)
         instrumentClock().sleep(100);
     else
@@ -431,6 +435,13 @@ void Serial::onReadyRead() {
 
 void Serial::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
+    if (port_->errorString() == qt_error_string(EAGAIN)) {
+        // A notification whose bytes a read had already taken: Qt takes the empty read for a
+        // lost device and stops reading. The device is there; reading goes on.
+        port_->clearError();
+        port_->setReadBufferSize(port_->readBufferSize());
+        return;
+    }
     if (vanishedReported_) return;
     vanishedReported_ = true;
     traceLine(QStringLiteral("serial port ") + cPort_ + QStringLiteral(" stopped: ") + port_->errorString());
