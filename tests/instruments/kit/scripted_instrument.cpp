@@ -76,6 +76,7 @@ void ScriptedInstrument::receive(const QByteArray& bytes) {
             break;
         }
     }
+    if (respond) emitBytes(respond(bytes));
 }
 
 // ---- line settings ------------------------------------------------------------------------

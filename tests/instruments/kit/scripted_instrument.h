@@ -57,6 +57,9 @@ public:
     void receive(const QByteArray& bytes);
     // Where answers go (set by the carrier).
     std::function<void(const QByteArray&)> send;
+    // An instrument with a state of its own (an emulator): called with the bytes of every
+    // write after the rules; what it answers is sent at once.
+    std::function<QByteArray(const QByteArray& bytes)> respond;
 
     InstrumentScript& script() { return script_; }
     QByteArray received() const { return received_; }  // everything the host wrote
