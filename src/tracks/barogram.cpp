@@ -309,19 +309,20 @@ int Barogram::getTimePos(const QString& axisTime) const {
 void Barogram::smoothenArray(QList<double>& values, int passes) {
     const qsizetype n = values.size();
     if (n < 3) return;
+    double* const v = values.data();
     for (int pass = 0; pass < passes; ++pass)
-        for (qsizetype j = 1; j < n - 1; ++j)
-            values[j] = (values[j] + (values[j - 1] + values[j + 1]) / 2.0) / 2.0;
+        for (qsizetype j = 1; j < n - 1; ++j) v[j] = (v[j] + (v[j - 1] + v[j + 1]) / 2.0) / 2.0;
 }
 
 void Barogram::smoothen2dArray(QList<ChartPoint>& rows, int passes) {
     const qsizetype n = rows.size();
     if (n <= 1) return;
+    ChartPoint* const row = rows.data();
     for (int pass = 0; pass < passes; ++pass)
         for (qsizetype j = 1; j < n - 1; ++j) {
-            const double prev = rows[j - 1].y;
-            const double next = rows[j + 1].y;
-            double& v = rows[j].y;
+            const double prev = row[j - 1].y;
+            const double next = row[j + 1].y;
+            double& v = row[j].y;
             if (prev != 0 && next != 0)
                 v = (v + (prev + next) / 2.0) / 2.0;
             else if (v != 0 && prev != 0 && next == 0)
@@ -429,12 +430,15 @@ BaroPointList Barogram::parsePointsText(const QString& text, bool overriding, bo
 // ---- analysis: the point list -----------------------------------------------------------
 
 void Barogram::analyzeUpdateStrucPoint(StrucPoint& point, int n) const {
-    const BaroPoint& p = aPointList_.at(n - 1);
+    strucPointOf(aPointList_.at(n - 1), n == 1, point);
+}
+
+void Barogram::strucPointOf(const BaroPoint& p, bool firstPosition, StrucPoint& point) {
     point.seconds = p.seconds > 0 ? static_cast<quint32>(p.seconds) : 0;
     point.altitude = p.altitude;
     point.speed = static_cast<quint16>(std::clamp(p.speed, 0, 65535));
     point.marker = p.marker;
-    point.valid = p.valid && !(p.seconds <= 0 && n != 1);
+    point.valid = p.valid && !(p.seconds <= 0 && !firstPosition);
     point.breite = roundedNumber(p.breite);
     point.laenge = roundedNumber(p.laenge);
     point.gLoad = static_cast<float>(p.gLoad);

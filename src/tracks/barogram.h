@@ -272,6 +272,9 @@ protected:
     // Parses the point text into points (tokens of up to nine fields, defaults filled).
     static BaroPointList parsePointsText(const QString& text, bool overriding, bool* hasPressure,
                                          bool* hasGpsDiff);
+    // The working point of a point of the list (the climb stays); a point without time
+    // counts only at the first position.
+    static void strucPointOf(const BaroPoint& p, bool firstPosition, StrucPoint& point);
     // Moves a time text forward by seconds, as a time of day.
     static QString moveTime(const QString& time, qint32 seconds);
 

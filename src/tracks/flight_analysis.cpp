@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/call_stack.h"
 #include "foundation/error.h"
@@ -11,6 +12,7 @@
 #include "geo/distance.h"
 #include "geo/elevation.h"
 #include "tracks/plausibility.h"
+#include "tracks/spherical_position.h"
 
 namespace vs {
 
@@ -144,14 +146,20 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         StrucPoint cur;
         StrucPoint lastValid;
         StrucPoint lastAccepted;
+        // The positions of the accepted points (beside the track rows) and of the last one,
+        // with their latitudes' sines and cosines, for the distances between them.
+        std::vector<SphericalPosition> rowPositions;
+        rowPositions.reserve(static_cast<size_t>(total));
+        SphericalPosition lastAcceptedPosition;
 
         // 6. Walk. Invalid points leave the list: kept points are moved down in place, so
         // position n is always kept + 1 and the points before it are the kept ones.
+        BaroPoint* const points = aPointList_.data();
         qsizetype kept = 0;
         for (qsizetype r = 0; r < total; ++r) {
-            if (kept != r) aPointList_[kept] = aPointList_[r];
+            if (kept != r) points[kept] = points[r];
             const qint64 n = kept + 1;
-            analyzeUpdateStrucPoint(cur, static_cast<int>(n));
+            strucPointOf(points[kept], n == 1, cur);
             const bool inRange = first <= n && n <= last;
 
             if (cur.valid) {
@@ -170,16 +178,20 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
             }
             ++kept;
 
-            if (analyzeCheckLateralAcceleration(lastAccepted, cur, speedMemory, inRange,
-                                                static_cast<quint32>(smoothingSeconds))) {
+            const SphericalPosition here = sphericalPosition(cur.laenge, cur.breite);
+            const bool accepted = lateralAccelerationAccepted(
+                lastAccepted, cur, speedMemory, static_cast<quint32>(smoothingSeconds),
+                [&] { return greatCircleKm(lastAcceptedPosition, here); });
+            if (accepted) {
                 analyzeSetLastValidStrucPoint(lastAccepted, cur);
+                lastAcceptedPosition = here;
                 const double x = cur.seconds;
                 g.track.append({cur.laenge, cur.breite, cur.seconds, cur.altitude,
                                 double(cur.climb), double(cur.gLoad)});
+                rowPositions.push_back(here);
 
                 if (cur.breite != 0 || cur.laenge != 0) {
-                    const qint32 terrain =
-                        analysisTerrain(cur.laenge / 100000.0, cur.breite / 100000.0);
+                    const qint32 terrain = analysisTerrain(here.laenge, here.breite);
                     if (terrain != kUnknownTerrain) {
                         g.terrain.append({x, double(terrain)});
                         nAltMaxAgl_ = std::max(nAltMaxAgl_, cur.altitude - terrain);
@@ -191,29 +203,25 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                 qint32 speed = 0;
                 double glide = 0;
                 if (cur.breite != 0 && cur.laenge != 0) {
-                    const TrackRow& origin = g.track.first();
-                    distanceFromFirst = distBtwnInteger(origin.laenge, origin.breite, cur.laenge,
-                                                        cur.breite, kDistGreatCircle);
+                    const TrackRow* rows = g.track.constData();
+                    distanceFromFirst = greatCircleKm(rowPositions.front(), here);
                     if (inRange) nDistanceMax_ = std::max(nDistanceMax_, distanceFromFirst);
                     const qsizetype entries = g.track.size();
                     if (entries > 1) {
                         qsizetype k = entries - 1;  // 1-based: the entry before this one
                         int sinkingCount = cur.climb <= kSinkingClimb ? 1 : 0;
                         int number = 1;
-                        while (k > 1 &&
-                               double(cur.seconds) - g.track[k - 1].seconds <= kSpeedWindow) {
+                        while (k > 1 && double(cur.seconds) - rows[k - 1].seconds <= kSpeedWindow) {
                             --k;
-                            if (g.track[k - 1].climb <= kSinkingClimb) ++sinkingCount;
+                            if (rows[k - 1].climb <= kSinkingClimb) ++sinkingCount;
                             ++number;
                         }
                         const bool sinking = double(sinkingCount) / number >= 0.5;
-                        const TrackRow& back = g.track[k - 1];
+                        const TrackRow& back = rows[k - 1];
                         const double span = double(cur.seconds) - back.seconds;
                         if (span >= kSpeedWindow) {
                             const double d =
-                                1000.0 * distBtwn(cur.laenge / 100000.0, cur.breite / 100000.0,
-                                                  back.laenge / 100000.0, back.breite / 100000.0,
-                                                  kDistGreatCircle);
+                                1000.0 * greatCircleKm(here, rowPositions[size_t(k - 1)]);
                             speed = static_cast<qint32>(std::trunc(d * 3.6 / span));
                             if (sinking && speed > 10 && back.altitude > cur.altitude) {
                                 glide = d / (back.altitude - cur.altitude);
@@ -227,8 +235,8 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
 
                 double vario = 0;
                 if (n > smoothingSeconds) {
-                    const BaroPoint& now = aPointList_[n - 1];
-                    const BaroPoint& before = aPointList_[n - 1 - smoothingSeconds];
+                    const BaroPoint& now = points[n - 1];
+                    const BaroPoint& before = points[n - 1 - smoothingSeconds];
                     const double dt = double(now.seconds) - before.seconds;
                     // Points of equal time give no rate.
                     if (dt != 0) vario = (double(now.altitude) - before.altitude) / dt;

@@ -51,32 +51,10 @@ double Barogram::analyzeCheckRawAscent(const StrucPoint& prev, StrucPoint& cur, 
 
 bool Barogram::analyzeCheckLateralAcceleration(const StrucPoint& last, const StrucPoint& cur,
                                                qint32& speed, bool, quint32 minStep) {
-    bool rejected = false;
-    // A point that does not move is accepted.
-    if (last.breite != 0 && last.breite == cur.breite && last.laenge == cur.laenge) return true;
-    if (last.seconds == 0) return true;
-
-    const double d =
-        1000.0 * distBtwn(last.laenge / 100000.0, last.breite / 100000.0, cur.laenge / 100000.0,
-                          cur.breite / 100000.0, kDistGreatCircle);
-    const qint64 t = qint64(cur.seconds) - qint64(last.seconds);
-    qint64 newSpeed = 0;
-    double a = 0;
-    if (t != 0) {
-        newSpeed = static_cast<qint64>(std::trunc(std::clamp(3.6 * d / t, -1e9, 1e9)));
-        a = std::fabs(double(newSpeed - speed)) / t / 3.6;
-    }
-    if (a > kMaxLateralAcceleration) {
-        rejected = true;
-        const double change = std::min<double>(speed, std::fabs(double(newSpeed - speed)));
-        if (newSpeed > speed)
-            newSpeed = std::llround(speed + 0.02 * change);
-        else
-            newSpeed = std::max<qint64>(0, std::llround(speed - 0.2 * change));
-    }
-    speed = static_cast<qint32>(std::clamp<qint64>(newSpeed, INT32_MIN, INT32_MAX));
-    if (!rejected) rejected = t < qint64(minStep);
-    return !rejected;
+    return lateralAccelerationAccepted(last, cur, speed, minStep, [&] {
+        return distBtwn(last.laenge / 100000.0, last.breite / 100000.0, cur.laenge / 100000.0,
+                        cur.breite / 100000.0, kDistGreatCircle);
+    });
 }
 
 void Barogram::analyzeSetLastValidStrucPoint(StrucPoint& dest, const StrucPoint& src) {
@@ -90,15 +68,15 @@ void Barogram::analyzeUpdateAveragedMaxima(quint32 n, quint32 first, quint32 las
         traceWindowError(size, n, first, last);
         return;
     }
-    const auto time = [this](qint64 i) { return double(aPointList_[i - 1].seconds); };
+    const BaroPoint* points = aPointList_.constData();
+    const auto time = [points](qint64 i) { return double(points[i - 1].seconds); };
     const AveragingWindow win = averagingWindow(n, first, last, w, time);
     const double span = time(win.k) - time(win.j);
     if (span == 0) {
         traceWindowError(size, n, win.j, win.k);
         return;
     }
-    const double rate =
-        (double(aPointList_[win.k - 1].altitude) - aPointList_[win.j - 1].altitude) / span;
+    const double rate = (double(points[win.k - 1].altitude) - points[win.j - 1].altitude) / span;
     fMaxDescent_ = std::min(fMaxDescent_, rate);
     // After a winch launch the tow's climb counts only once a real sink has been seen.
     if (winch && fMaxDescent_ < -1.0) winch = false;

@@ -4,6 +4,11 @@
 // their constants and the averaging window they share.
 
 #include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "tracks/barogram.h"
 
 namespace vs {
 
@@ -34,6 +39,38 @@ AveragingWindow averagingWindow(qint64 n, qint64 lower, qint64 upper, quint32 w,
     const double tj = time(win.j);
     while (win.k < upper && time(win.k) - tj < w) ++win.k;
     return win;
+}
+
+// The lateral check of Barogram::analyzeCheckLateralAcceleration with the distance between
+// the two points in km asked of distanceKm (only when the points differ and the last one
+// has a time): TRUE when cur is accepted; speed carries the last speed, km/h.
+template <class DistanceKm>
+bool lateralAccelerationAccepted(const StrucPoint& last, const StrucPoint& cur, qint32& speed,
+                                 quint32 minStep, DistanceKm distanceKm) {
+    bool rejected = false;
+    // A point that does not move is accepted.
+    if (last.breite != 0 && last.breite == cur.breite && last.laenge == cur.laenge) return true;
+    if (last.seconds == 0) return true;
+
+    const double d = 1000.0 * distanceKm();
+    const qint64 t = qint64(cur.seconds) - qint64(last.seconds);
+    qint64 newSpeed = 0;
+    double a = 0;
+    if (t != 0) {
+        newSpeed = static_cast<qint64>(std::trunc(std::clamp(3.6 * d / t, -1e9, 1e9)));
+        a = std::fabs(double(newSpeed - speed)) / t / 3.6;
+    }
+    if (a > kMaxLateralAcceleration) {
+        rejected = true;
+        const double change = std::min<double>(speed, std::fabs(double(newSpeed - speed)));
+        if (newSpeed > speed)
+            newSpeed = std::llround(speed + 0.02 * change);
+        else
+            newSpeed = std::max<qint64>(0, std::llround(speed - 0.2 * change));
+    }
+    speed = static_cast<qint32>(std::clamp<qint64>(newSpeed, INT32_MIN, INT32_MAX));
+    if (!rejected) rejected = t < qint64(minStep);
+    return !rejected;
 }
 
 }  // namespace vs

@@ -12,6 +12,7 @@
 #include "geo/distance.h"
 #include "geo/geo_point.h"
 #include "tracks/barogram.h"
+#include "tracks/spherical_position.h"
 
 namespace vs {
 
@@ -179,9 +180,9 @@ void Thermal::finalize() {
         // farthest the largest radius.
         QList<double> km;
         km.reserve(aPoints_.size());
+        const SphericalPosition mean = sphericalPosition(meanLaenge, meanBreite);
         for (const ThermalPoint& p : aPoints_)
-            km.append(distBtwn(p.laenge / 100000.0, p.breite / 100000.0, meanLaenge, meanBreite,
-                               kDistGreatCircle));
+            km.append(greatCircleKm(sphericalPosition(p.laenge, p.breite), mean));
         std::stable_sort(km.begin(), km.end());
         const qsizetype n = std::max<qsizetype>(km.size() / 2, 1);
         nRadius_ = static_cast<qint32>(std::lround(km.at(n - 1) * 1000.0));

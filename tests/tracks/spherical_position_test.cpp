@@ -1,0 +1,48 @@
+#include "tracks/spherical_position.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <cstring>
+
+namespace vs {
+namespace {
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The prepared positions give the great-circle distances of distBtwn to the last bit, on
+// points of a track (1/100000 degree) and on averaged positions (any degrees).
+TEST(SphericalPosition, DistancesAreThoseOfDistBtwn) {
+    QRandomGenerator random(4711);
+    for (int i = 0; i < 20000; ++i) {
+        const qint32 b1 = random.bounded(-9000000, 9000001);
+        const qint32 l1 = random.bounded(-18000000, 18000001);
+        // Mostly near neighbours, as in a track, some anywhere.
+        const bool near = i % 4 != 0;
+        const qint32 b2 = near ? b1 + random.bounded(-300, 301) : random.bounded(-9000000, 9000001);
+        const qint32 l2 =
+            near ? l1 + random.bounded(-300, 301) : random.bounded(-18000000, 18000001);
+        const double expected = distBtwnInteger(l1, b1, l2, b2, kDistGreatCircle);
+        const double got = greatCircleKm(sphericalPosition(l1, b1), sphericalPosition(l2, b2));
+        ASSERT_TRUE(sameBits(got, expected)) << l1 << ' ' << b1 << ' ' << l2 << ' ' << b2;
+
+        const double lon = l1 / 100000.0 + random.generateDouble() / 1000.0;
+        const double lat = b1 / 100000.0 - random.generateDouble() / 1000.0;
+        ASSERT_TRUE(sameBits(greatCircleKm(sphericalPosition(l2, b2), sphericalPosition(lon, lat)),
+                             distBtwn(l2 / 100000.0, b2 / 100000.0, lon, lat, kDistGreatCircle)));
+    }
+}
+
+TEST(SphericalPosition, EqualAndOppositePoints) {
+    const SphericalPosition here = sphericalPosition(1140000, 4720000);
+    EXPECT_EQ(greatCircleKm(here, here), 0.0);
+    EXPECT_TRUE(sameBits(greatCircleKm(sphericalPosition(0, 0), sphericalPosition(18000000, 0)),
+                         distBtwn(0, 0, 180, 0, kDistGreatCircle)));
+    EXPECT_NEAR(greatCircleKm(sphericalPosition(0, 9000000), sphericalPosition(0, -9000000)),
+                6371.0 * 3.141592653589793, 1e-9);
+}
+
+}  // namespace
+}  // namespace vs
