@@ -3,8 +3,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringView>
+#include <bit>
 #include <climits>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/call_stack.h"
 #include "foundation/file_kinds.h"
@@ -97,18 +101,56 @@ QString xcsoarFirmware(const QString& line, const QString& value) {
     return at >= 0 ? line.mid(at) : value;
 }
 
+// The first line end (CR or LF) at or after from; size when there is none. Eight characters
+// are compared at a time where the processor allows it: a long flight has millions.
+qsizetype nextLineEnd(const char16_t* text, qsizetype from, qsizetype size) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int ends =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
+        if (ends != 0) return i + std::countr_zero(static_cast<unsigned>(ends)) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        if (text[i] == u'\r' || text[i] == u'\n') return i;
+    return size;
+}
+
 QList<QStringView> splitLines(const QString& buffer) {
     QList<QStringView> lines;
-    lines.reserve(buffer.count(QLatin1Char('\n')) + 1);
-    const QStringView all(buffer);
+    // A fix record with its line end takes about 40 characters.
+    lines.reserve(buffer.size() / 36 + 16);
+    const char16_t* const text = reinterpret_cast<const char16_t*>(buffer.constData());
+    const qsizetype size = buffer.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i == all.size() || all[i] == QLatin1Char('\r') || all[i] == QLatin1Char('\n')) {
-            if (i > start) lines.append(all.mid(start, i - start));
-            start = i + 1;
-        }
+    while (start < size) {
+        const qsizetype end = nextLineEnd(text, start, size);
+        if (end > start) lines.append(QStringView(text + start, end - start));
+        start = end + 1;
     }
     return lines;
+}
+
+// The number in a field of a fix record: digits alone, as a field usually holds, are read
+// here; anything else as the leading number of the field.
+qint64 fieldNumber(QStringView line, qsizetype at, qsizetype width) {
+    const QChar* const digits = line.data() + at;
+    qint64 v = 0;
+    for (qsizetype k = 0; k < width; ++k) {
+        const char16_t c = digits[k].unicode();
+        if (c < u'0' || c > u'9') return leadingInteger(line.mid(at, width));
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+bool startsWithLxsx(QStringView line) {
+    return line.size() >= 4 && line[0] == QLatin1Char('L') && line[1] == QLatin1Char('X') &&
+           line[2] == QLatin1Char('S') && line[3] == QLatin1Char('X');
 }
 
 // The record check: inside the fix block (from the first B record to a G record or an L
@@ -116,37 +158,42 @@ QList<QStringView> splitLines(const QString& buffer) {
 // and K records there are dropped. Answers the 0-based index of the first faulty line,
 // or -1; lines keeps the lines that stay.
 qsizetype checkFixBlock(QList<QStringView>& lines, double& maxG) {
+    // The lines that stay are gathered only once one has been dropped: most files have none.
     QList<QStringView> kept;
-    kept.reserve(lines.size());
+    bool dropped = false;
     bool inBlock = false;
     const qsizetype n = lines.size();
+    const QStringView* const line = lines.constData();
     qsizetype i = 0;
     while (i < n) {
-        bool deleted = false;
-        while (inBlock && i < n && !lines[i].isEmpty() &&
-               (lines[i][0] == QLatin1Char('F') || lines[i][0] == QLatin1Char('E') ||
-                lines[i][0] == QLatin1Char('K'))) {
+        const qsizetype runStart = i;
+        while (inBlock && i < n && !line[i].isEmpty() &&
+               (line[i][0] == QLatin1Char('F') || line[i][0] == QLatin1Char('E') ||
+                line[i][0] == QLatin1Char('K')))
             ++i;
-            deleted = true;
-        }
-        if (deleted) {
+        if (i > runStart) {
+            if (!dropped) {
+                dropped = true;
+                kept.reserve(n);
+                for (qsizetype k = 0; k < runStart; ++k) kept.append(line[k]);
+            }
             // The line that moves up is not examined.
-            if (i < n) kept.append(lines[i]);
+            if (i < n) kept.append(line[i]);
             ++i;
             continue;
         }
-        const QStringView line = lines[i];
-        const QChar c = line.isEmpty() ? QChar() : line[0];
+        const QStringView here = line[i];
+        const QChar c = here.isEmpty() ? QChar() : here[0];
         if (!inBlock && c == QLatin1Char('B')) inBlock = true;
         bool loggerLine = false;
-        if (inBlock) {
+        if (inBlock && c != QLatin1Char('B')) {
             if (c == QLatin1Char('G')) {
                 inBlock = false;
             } else if (c == QLatin1Char('L')) {
-                const bool colon = line.contains(QLatin1Char(':'));
-                if (line.startsWith(QLatin1String("LXSX")) && colon) {
+                const bool colon = here.contains(QLatin1Char(':'));
+                if (here.startsWith(QLatin1String("LXSX")) && colon) {
                     const QStringList fields =
-                        getToken(line.toString(), QStringLiteral(";"), false);
+                        getToken(here.toString(), QStringLiteral(";"), false);
                     // Newer loggers keep other values (altitudes, times) in these fields:
                     // only a field labelled as the G load is one.
                     const QLatin1String label("GF:");
@@ -159,9 +206,9 @@ qsizetype checkFixBlock(QList<QStringView>& lines, double& maxG) {
                     }
                     if (g) maxG = *g;
                     inBlock = false;
-                } else if (line.startsWith(QLatin1String("LXSX")) ||
-                           (line.startsWith(QLatin1String("LXC")) && colon) ||
-                           line.startsWith(QLatin1String("LFLY"))) {
+                } else if (here.startsWith(QLatin1String("LXSX")) ||
+                           (here.startsWith(QLatin1String("LXC")) && colon) ||
+                           here.startsWith(QLatin1String("LFLY"))) {
                     loggerLine = true;  // the logger's own lines among the fixes
                 } else {
                     inBlock = false;
@@ -169,13 +216,16 @@ qsizetype checkFixBlock(QList<QStringView>& lines, double& maxG) {
             }
         }
         if (inBlock && c != QLatin1Char('B') && !loggerLine) {
-            lines = std::move(kept);
+            if (dropped)
+                lines = std::move(kept);
+            else
+                lines.resize(i);
             return i;
         }
-        kept.append(line);
+        if (dropped) kept.append(here);
         ++i;
     }
-    lines = std::move(kept);
+    if (dropped) lines = std::move(kept);
     return -1;
 }
 
@@ -294,8 +344,9 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     const int mode = rule ? rule->mode : 0;
 
     const qsizetype lineCount = lines.size();
+    const QStringView* const line = lines.constData();
     for (qsizetype i = 0; i < lineCount; ++i) {
-        const QStringView view = lines[i];
+        const QStringView view = line[i];
         if (view.isEmpty()) continue;
         const QChar kind = view[0];
 
@@ -313,10 +364,9 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             if (!onLine) continue;
             const qint64 t = *onLine;
 
-            const QStringView v = view;
-            qint64 breite = leadingInteger(v.mid(7, 7));
+            qint64 breite = fieldNumber(view, 7, 7);
             if (view[14] != QLatin1Char('N')) breite = -breite;
-            qint64 laenge = leadingInteger(v.mid(15, 8));
+            qint64 laenge = fieldNumber(view, 15, 8);
             if (view[23] != QLatin1Char('E')) laenge = -laenge;
 
             if (!acceptedYet) {
@@ -333,15 +383,15 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             lastFix = view;
 
             // Altitudes keep their sign: below sea level a logger writes "-dddd".
-            const qint32 pressure = static_cast<qint32>(leadingInteger(v.mid(25, 5)));
-            const qint32 gps = static_cast<qint32>(leadingInteger(v.mid(30, 5)));
+            const qint32 pressure = static_cast<qint32>(fieldNumber(view, 25, 5));
+            const qint32 gps = static_cast<qint32>(fieldNumber(view, 30, 5));
             if (gps > 0) carriesGps = true;
             bool valid = view[24] == QLatin1Char('A');
             if (carriesGps && gps == 0) valid = false;
 
             double g = 1.0;
-            if (i + 1 < lineCount && lines[i + 1].startsWith(QLatin1String("LXSX")))
-                g = plausibleG(QStringView(lines[i + 1]).mid(4)).value_or(1.0);
+            if (i + 1 < lineCount && startsWithLxsx(line[i + 1]))
+                g = plausibleG(line[i + 1].mid(4)).value_or(1.0);
 
             BaroPoint p;
             p.seconds = static_cast<qint32>(t - firstTime);
