@@ -33,10 +33,12 @@ std::optional<TrackPoint> TrackStack::middlePoint() const {
 
 void TrackStack::clear() {
     aTrackPoints_.clear();
+    ordered_ = true;
     oCurrentThermal_.reset();
 }
 
 void TrackStack::addFlightPoint(const TrackPoint& point) {
+    if (!aTrackPoints_.isEmpty() && point.seconds < aTrackPoints_.last().seconds) ordered_ = false;
     aTrackPoints_.append(point);
 }
 
@@ -56,9 +58,18 @@ double TrackStack::climbRateEff(double minClimbRate) const {
     const TrackPoint& newest = aTrackPoints_.last();
     const TrackPoint& oldest = aTrackPoints_.first();
     // The newest point at least 30 s before the newest one; it exists as the span is longer.
+    // In time order it is found by bisection, as a thermal's window grows long.
+    const TrackPoint* const points = aTrackPoints_.constData();
     qsizetype n = aTrackPoints_.size() - 2;
-    while (n > 0 && newest.seconds - aTrackPoints_.at(n).seconds < minSeconds()) --n;
-    const TrackPoint& back = aTrackPoints_.at(n);
+    if (ordered_) {
+        const TrackPoint* const after = std::partition_point(
+            points, points + n + 1,
+            [&](const TrackPoint& p) { return newest.seconds - p.seconds >= minSeconds(); });
+        n = std::max<qsizetype>(after - points - 1, 0);
+    } else {
+        while (n > 0 && newest.seconds - points[n].seconds < minSeconds()) --n;
+    }
+    const TrackPoint& back = points[n];
     const double recent =
         double(newest.altitude - back.altitude) / double(newest.seconds - back.seconds);
     if (recent >= minClimbRate && oldest.altitude < newest.altitude && span != 0)

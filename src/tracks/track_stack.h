@@ -88,6 +88,7 @@ private:
     std::shared_ptr<GeoCoordinate3D> averagedPoint(bool fromStart) const;
 
     QList<TrackPoint> aTrackPoints_;
+    bool ordered_ = true;  // no point is older than one before it
     quint32 nSeconds_ = 0;
     std::shared_ptr<Thermal> oCurrentThermal_;
 };

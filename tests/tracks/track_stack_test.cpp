@@ -136,6 +136,26 @@ TEST(TrackStack, ClimbRateEffReportsTheWholeWindowWhileTheLastThirtySecondsClimb
     EXPECT_EQ(sinking.climbRateEff(0.0), 0.0);
 }
 
+TEST(TrackStack, ClimbRateEffOnLongWindowsAndTimesThatGoBack) {
+    // A thermal's window of ten minutes, a point a second, 1 m/s up and 2 m/s in the last
+    // 20 s: the recent rate is measured from the point 30 s back.
+    QList<std::pair<qint64, qint32>> points;
+    for (qint64 t = 0; t <= 600; ++t)
+        points.append({t, qint32(100 + (t <= 580 ? t : 580 + 2 * (t - 580)))});
+    // 50 m in the last 30 s; from one point earlier or later the rate would be 1.645 or 1.69.
+    EXPECT_DOUBLE_EQ(windowOf(points).climbRateEff(1.66), 620.0 / 600.0);
+    EXPECT_EQ(windowOf(points).climbRateEff(1.67), 0.0);
+
+    // A time that goes back: the point looked for is still the first one at least 30 s
+    // back counted from the end (t = 20, not t = 0).
+    TrackStack back = windowOf({{0, 100}, {50, 130}, {20, 100}, {70, 160}});
+    EXPECT_DOUBLE_EQ(back.climbRateEff(1.0), 60.0 / 70.0);  // (160 - 100) / 50 >= 1.0
+    // An emptied window is in order again.
+    back.clear();
+    for (const auto& [t, h] : points) back.addFlightPoint(at(t, h));
+    EXPECT_DOUBLE_EQ(back.climbRateEff(1.66), 620.0 / 600.0);
+}
+
 TEST(TrackStack, SectorRuleOnTheSmallestWindows) {
     struct Case {
         const char* moves;
