@@ -52,10 +52,6 @@ bool allHex(const QByteArray& text) {
 
 void setMlrProgramLog(InstrumentLogSink sink) { mlrLog() = std::move(sink); }
 
-const QByteArray Mlr24Family::kStopTransmission = "$PMLR,06,00,02A9\r\n";
-const QByteArray Mlr24Family::kDeviceInfo = "$PMLR,26,01,01,0339\r\n";
-const QByteArray Mlr24Family::kFlightMemory = "$PMLR,24,02,0101,0399\r\n";
-
 QString Mlr24Family::defaultInfoText() const {
     return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14480);
 }

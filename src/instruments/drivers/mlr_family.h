@@ -75,9 +75,9 @@ public:
     // matches, when there is none, or when mismatches are let through (LENIENT_CHECKSUMS).
     static bool answerChecksumOk(const QByteArray& sentence);
 
-    static const QByteArray kStopTransmission;
-    static const QByteArray kDeviceInfo;
-    static const QByteArray kFlightMemory;
+    static constexpr char kStopTransmission[] = "$PMLR,06,00,02A9\r\n";
+    static constexpr char kDeviceInfo[] = "$PMLR,26,01,01,0339\r\n";
+    static constexpr char kFlightMemory[] = "$PMLR,24,02,0101,0399\r\n";
     static constexpr quint32 kDumpBaud = 38400;
     static constexpr int kPointLength = 18;
     // A line that holds no CR LF after this many bytes is noise (a full packet is 4,598 bytes).

@@ -239,7 +239,7 @@ TEST(Mlr24Dump, RealTrackOverAPseudoTerminal) {
     EXPECT_EQ(driver->firmware(), "ABCD IJKL");
     EXPECT_EQ(driver->owner(), "Pilot");
     vario.poll();
-    const QByteArray stop = Mlr24Family::kStopTransmission;
+    const QByteArray stop(Mlr24Family::kStopTransmission);
     EXPECT_EQ(vario.received(), stop + Mlr24Family::kDeviceInfo + stop);
     for (const auto& w : vario.writes()) EXPECT_EQ(w.line.baud, 4800u);
     driver->requestInfo();

@@ -57,7 +57,7 @@ struct MlrFamily : ::testing::Test {
 };
 
 TEST_F(MlrFamily, FixedRequestsCarryTheirAdditiveChecksums) {
-    for (const QByteArray& s : {Mlr24Family::kStopTransmission, Mlr24Family::kDeviceInfo, Mlr24Family::kFlightMemory}) {
+    for (const QByteArray s : {QByteArray(Mlr24Family::kStopTransmission), QByteArray(Mlr24Family::kDeviceInfo), QByteArray(Mlr24Family::kFlightMemory)}) {
         const QByteArray body = s.chopped(2);
         const qsizetype last = body.lastIndexOf(',');
         quint32 sum = 0;
@@ -72,10 +72,10 @@ TEST_F(MlrFamily, FamilyRequestsAtTheConfiguredSpeedAndTheDumpAt38400) {
     driver->requestFlightMemory();
     EXPECT_EQ(port->line().baud, 38400u);
     driver->requestStopTransmission();
-    EXPECT_EQ(speeds(*port), (QList<Speeds>{{Mlr24Family::kStopTransmission, 4800},
-                                            {Mlr24Family::kDeviceInfo, 4800},
-                                            {Mlr24Family::kFlightMemory, 4800},
-                                            {Mlr24Family::kStopTransmission, 4800}}));
+    EXPECT_EQ(speeds(*port), (QList<Speeds>{{QByteArray(Mlr24Family::kStopTransmission), 4800},
+                                            {QByteArray(Mlr24Family::kDeviceInfo), 4800},
+                                            {QByteArray(Mlr24Family::kFlightMemory), 4800},
+                                            {QByteArray(Mlr24Family::kStopTransmission), 4800}}));
     for (const auto& w : port->writes) EXPECT_TRUE(w.purgeFirst);
     const SerialParameters& p = *driver->serialParameters();
     EXPECT_EQ(p.dcbFlags, 0x20);
@@ -105,10 +105,10 @@ TEST_F(MlrFamily, Mlr24SendsEveryCommandAt4800AndDumpsAt38400) {
     EXPECT_EQ(port->line().baud, 38400u);
     EXPECT_TRUE(driver->readIgcMode());
     EXPECT_EQ(dialog.igcBuffer(), "INITIGC");
-    EXPECT_EQ(speeds(*port), (QList<Speeds>{{Mlr24Family::kStopTransmission, 4800},
-                                            {Mlr24Family::kDeviceInfo, 4800},
-                                            {Mlr24Family::kStopTransmission, 4800},
-                                            {Mlr24Family::kFlightMemory, 4800}}));
+    EXPECT_EQ(speeds(*port), (QList<Speeds>{{QByteArray(Mlr24Family::kStopTransmission), 4800},
+                                            {QByteArray(Mlr24Family::kDeviceInfo), 4800},
+                                            {QByteArray(Mlr24Family::kStopTransmission), 4800},
+                                            {QByteArray(Mlr24Family::kFlightMemory), 4800}}));
     EXPECT_EQ(driver->modelCaption(), "MLR24 (Vol libre)");
     EXPECT_EQ(driver->eventMask(), 0x81u);
 }
