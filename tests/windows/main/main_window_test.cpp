@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QAbstractButton>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
@@ -14,7 +15,10 @@
 #include "app/application.h"
 #include "foundation/texts.h"
 #include "logbook/flight_set.h"
+#include "foundation/process.h"
 #include "ui/status_bar.h"
+#include "ui/window_snapping.h"
+#include "windows/main/settings_wiring.h"
 #include "ui/window_manager.h"
 #include "window_fixture.h"
 #include "windows/main/connection_probe.h"
@@ -278,6 +282,60 @@ TEST_F(MainWindow, DockedWindowsFollowMinimiseAndRestoreWhileMagnetic) {
     EXPECT_TRUE(tool.isMinimized());
     window->setWindowState(Qt::WindowNoState);
     EXPECT_FALSE(tool.isMinimized());
+}
+
+}  // namespace
+}  // namespace vs
+
+namespace vs {
+namespace {
+
+using MainWindow = test::WindowFixture;
+
+TEST_F(MainWindow, TheImportCommandAsksForFilesInTheImportFolder) {
+    QString folderAsked;
+    const QString file = flightFile("menu.igc", QDate(2023, 7, 14), QTime(10, 0));
+    currentConfig()->igcPath = program.path() + "incoming";
+    SdiLogbuch::setFilesDialog([&](const QString& folder, const QString& filter) {
+        folderAsked = folder;
+        EXPECT_TRUE(filter.contains("*.igc") && filter.contains("*.IGC"));
+        return QStringList{file};
+    });
+    window->runCommand("ImportIGCs");
+    EXPECT_EQ(folderAsked, program.path() + "incoming");
+    EXPECT_EQ(logbook->count(), 1);
+    // With automatic import the command opens no dialog.
+    currentConfig()->igcAutoImport = true;
+    folderAsked.clear();
+    window->runCommand("ImportIGCs");
+    EXPECT_TRUE(folderAsked.isEmpty());
+}
+
+TEST_F(MainWindow, LayoutsAreSavedPerScreenAndRestored) {
+    window->show();
+    window->resize(1111, 650);
+    window->runCommand("SaveLayout");
+    const QList<ScreenLayouts> saved = layoutsFromSetting(currentConfig()->layouts);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].screenKey, currentScreenKey());
+    window->resize(1300, 700);
+    window->runCommand("RestoreLayout");
+    EXPECT_EQ(window->width(), 1111);
+}
+
+TEST_F(MainWindow, TabletSettingAddsTheStickyKeys) {
+    currentConfig()->tablet = true;
+    window->expandToolbar();
+    auto* shift = window->toolbar()->findChild<QAbstractButton*>("SHIFT");
+    auto* ctrl = window->toolbar()->findChild<QAbstractButton*>("STRG");
+    ASSERT_TRUE(shift && ctrl);
+    EXPECT_FALSE(shiftPressed());
+    shift->setChecked(true);
+    EXPECT_TRUE(shiftPressed());
+    ctrl->setChecked(true);
+    EXPECT_TRUE(ctrlPressed());
+    ctrl->setChecked(false);
+    EXPECT_FALSE(ctrlPressed());
 }
 
 }  // namespace

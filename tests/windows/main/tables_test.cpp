@@ -9,6 +9,12 @@
 #include "app/config.h"
 #include "foundation/named_globals.h"
 #include "geo/time_zone.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/transport/instrument_trace.h"
+#include "logbook/flight_text.h"
+#include "tracks/raw_flight.h"
+#include "ui/object_dialog.h"
+#include "ui/owner_draw_list.h"
 #include "persistence/object_reader.h"
 #include "main_fixture.h"
 #include "windows/main/file_drop.h"
@@ -210,6 +216,46 @@ TEST_F(Tables, LayoutsGoThroughTheSettingsFile) {
     }
     // Entries of another form are left out.
     EXPECT_TRUE(layoutsFromSetting({QVariant("1920X1080"), QVariant(3)}).isEmpty());
+}
+
+TEST_F(Tables, SettingsAndDeveloperFlagsReachTheLowerLayers) {
+    Config& config = *currentConfig();
+    config.igcCode = "ABCD";
+    config.syncImages = true;
+    config.magneticRange = 40;
+    config.flymasterWaypointsAsLanding = true;
+    publishWindowSettings();
+    EXPECT_EQ(driverSettings().igcCode, "ABCD");
+    EXPECT_TRUE(driverSettings().flymasterWaypointsAsLanding);
+    EXPECT_TRUE(flightTextSettings().syncImages);
+    EXPECT_EQ(globalMagneticRange(), 40);
+    config.magneticWindow = true;
+    EXPECT_TRUE(uiSettings().magneticWindow());
+
+    auto flags = std::make_unique<DebugFlags>();
+    flags->traceSerialComm = true;
+    flags->traceFlymaster = true;
+    setDebugFlags(std::move(flags));
+    publishDebugFlags();
+    EXPECT_TRUE(instrumentTrace().serialComm);
+    EXPECT_TRUE(instrumentTrace().flymaster);
+    EXPECT_FALSE(instrumentTrace().packets);
+    setDebugFlags(nullptr);
+    publishDebugFlags();
+    EXPECT_FALSE(instrumentTrace().serialComm);
+    flightTextSettings().syncImages = false;
+    driverSettings() = DriverSettings();
+    setGlobalMagneticRange(90);
+
+    // The list colours of the program's own objects.
+    ColorListBox list;
+    auto raw = RawFlight::create();
+    raw->setIgcBuffer("ERROR");
+    EXPECT_TRUE(list.isItemInvalid(makeObject(raw)));
+    LogbookProperties* logbookObject = qobject_cast<LogbookProperties*>(DlgObjectAbstract::logbookObject());
+    ASSERT_TRUE(logbookObject);
+    logbookObject->setCountStart(12);
+    EXPECT_EQ(logbook->countStart(), 12);
 }
 
 }  // namespace
