@@ -27,6 +27,14 @@ qint32 wholeNumber(double v) {
 
 qint32 roundedNumber(double v) {
     if (!std::isfinite(v)) return 0;
+    // Half away from zero as std::round, without the library call for every point: the part
+    // after the point is exact for any value this small.
+    if (std::fabs(v) < 2147483647.0) {
+        const qint64 whole = static_cast<qint64>(v);
+        const double rest = v - static_cast<double>(whole);
+        const qint64 r = whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
+        return static_cast<qint32>(std::clamp<qint64>(r, INT32_MIN, INT32_MAX));
+    }
     return static_cast<qint32>(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
 }
 

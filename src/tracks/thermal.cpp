@@ -161,6 +161,7 @@ void Thermal::finalize() {
     VS_SCOPE("THERMAL:FINALIZE");
     if (!lFinalized_ && aPoints_.size() >= 2) {
         TrackStack stack;
+        stack.reserve(aPoints_.size());
         double breiteSum = 0.0;
         double laengeSum = 0.0;
         for (const ThermalPoint& p : aPoints_) {
@@ -183,10 +184,12 @@ void Thermal::finalize() {
         const SphericalPosition mean = sphericalPosition(meanLaenge, meanBreite);
         for (const ThermalPoint& p : aPoints_)
             km.append(greatCircleKm(sphericalPosition(p.laenge, p.breite), mean));
-        std::stable_sort(km.begin(), km.end());
         const qsizetype n = std::max<qsizetype>(km.size() / 2, 1);
-        nRadius_ = static_cast<qint32>(std::lround(km.at(n - 1) * 1000.0));
-        nRadiusMax_ = static_cast<qint32>(std::lround(km.last() * 1000.0));
+        const auto median = km.begin() + (n - 1);
+        std::nth_element(km.begin(), median, km.end());
+        nRadius_ = static_cast<qint32>(std::lround(*median * 1000.0));
+        nRadiusMax_ =
+            static_cast<qint32>(std::lround(*std::max_element(median, km.end()) * 1000.0));
         calcBase();
     }
     aPoints_.clear();
@@ -368,8 +371,10 @@ std::shared_ptr<Thermal> TrackStack::processFlightPoint(const StrucPoint& point,
         return result;
     }
     if (oCurrentThermal_) {
-        if (isThermalType() && seconds() >= minSeconds() && count() >= 5 &&
-            oCurrentThermal_->matchLimits(&limits)) {
+        // The window is emptied right after: the circling test, the costly one, comes last
+        // and leaves the legs' lengths out.
+        if (seconds() >= minSeconds() && count() >= 5 && oCurrentThermal_->matchLimits(&limits) &&
+            isThermalType(false)) {
             oCurrentThermal_->startPoint = virtualFirstPoint();
             oCurrentThermal_->endPoint = virtualLastPoint();
             result = oCurrentThermal_->clone();

@@ -38,7 +38,8 @@ void TrackStack::clear() {
 }
 
 void TrackStack::addFlightPoint(const TrackPoint& point) {
-    if (!aTrackPoints_.isEmpty() && point.seconds < aTrackPoints_.last().seconds) ordered_ = false;
+    if (!aTrackPoints_.isEmpty() && point.seconds < aTrackPoints_.constLast().seconds)
+        ordered_ = false;
     aTrackPoints_.append(point);
 }
 
@@ -77,13 +78,15 @@ double TrackStack::climbRateEff(double minClimbRate) const {
     return result;
 }
 
-bool TrackStack::isThermalType() {
+bool TrackStack::isThermalType(bool withDistances) {
     if (count() <= 5 || seconds() <= minSeconds()) return false;
     bool result = true;
     std::array<int, 6> sectors{};
-    for (qsizetype i = 0; i + 1 < aTrackPoints_.size(); ++i) {
-        TrackPoint& a = aTrackPoints_[i];
-        const TrackPoint& b = aTrackPoints_.at(i + 1);
+    TrackPoint* const points = aTrackPoints_.data();
+    const qsizetype size = aTrackPoints_.size();
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        TrackPoint& a = points[i];
+        const TrackPoint& b = points[i + 1];
         const double lon1 = a.laenge / 100000.0;
         const double lat1 = a.breite / 100000.0;
         const double lon2 = b.laenge / 100000.0;
@@ -93,7 +96,7 @@ bool TrackStack::isThermalType() {
         const int sector = static_cast<int>(course / 30.0);
         if (sector >= 0 && sector < 6) ++sectors[sector];
         a.course = course;
-        a.distance = distBtwn(lon1, lat1, lon2, lat2, kDistFlat) * 1000.0;
+        if (withDistances) a.distance = distBtwn(lon1, lat1, lon2, lat2, kDistFlat) * 1000.0;
     }
     aTrackPoints_.last().course = aTrackPoints_.at(aTrackPoints_.size() - 2).course;
     const double half = count() / 2.0;

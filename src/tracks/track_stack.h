@@ -59,6 +59,8 @@ public:
     // Empties the window and drops the open thermal.
     void clear();
     void addFlightPoint(const TrackPoint& point);
+    // Room for this many points in all.
+    void reserve(qsizetype points) { aTrackPoints_.reserve(points); }
     // Newest minus oldest time; 0 for an empty window.
     qint64 seconds() const;
     // Removes the oldest points while more than one is left and the span is 30 s or more.
@@ -69,9 +71,9 @@ public:
     // window of 30 s or less).
     double climbRateEff(double minClimbRate) const;
     // Circling: no 30-degree band of the folded course holds more segments than half the
-    // number of points. Writes course and distance of every point. FALSE for 5 points or
-    // fewer or a span of 30 s or less.
-    bool isThermalType();
+    // number of points. Writes course and, with withDistances, distance of every point. FALSE
+    // for 5 points or fewer or a span of 30 s or less.
+    bool isThermalType(bool withDistances = true);
     // The averaged position and altitude of the first / last 30 seconds; null for a span of
     // 30 s or less.
     std::shared_ptr<GeoCoordinate3D> virtualFirstPoint() const;

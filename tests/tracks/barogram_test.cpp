@@ -400,6 +400,32 @@ TEST_F(BarogramTest, DiagnosticText) {
     EXPECT_TRUE(s.contains(QLatin1String("_nA3          :\r\n0")));
 }
 
+TEST_F(BarogramTest, WorkingPointsRoundPositionsHalfAwayFromZero) {
+    const double positions[] = {2.5,           -2.5,         0.49999999999999994, -0.5, 4649999.5,
+                                -4649999.4999, 2147483646.5, -2147483647.5,       1e10, -1e10,
+                                NAN,           INFINITY};
+    auto baro = Barogram::create();
+    BaroPointList points;
+    for (double v : positions) {
+        BaroPoint p;
+        p.breite = v;
+        p.laenge = -v;
+        points.append(p);
+    }
+    baro->setPointList(points);
+    for (int i = 0; i < int(std::size(positions)); ++i) {
+        const double v = positions[i];
+        const auto expected = [](double x) {
+            return std::isfinite(x) ? qint32(std::clamp(std::round(x), -2147483648.0, 2147483647.0))
+                                    : 0;
+        };
+        StrucPoint point;
+        baro->analyzeUpdateStrucPoint(point, i + 1);
+        EXPECT_EQ(point.breite, expected(v)) << v;
+        EXPECT_EQ(point.laenge, expected(-v)) << v;
+    }
+}
+
 TEST_F(BarogramTest, SettingsReplaceTheDefaultsWhenSet) {
     barogramSettings().baroLevelDiffStart = 0;
     barogramSettings().baroVarioLimit = 0;
