@@ -5,7 +5,8 @@
 // Without arguments: every IGC file of the shared test data and a generated flight of
 // 40,000 fixes. Times cover decoding the text, reading the records and the analysis, with
 // the terrain look-up of every accepted point; NO_TERRAIN=1 in the environment leaves the
-// look-ups out (terrain unknown), to time the reader and the analysis alone.
+// look-ups out (terrain unknown), to time the reader and the analysis alone. Every line ends
+// with the peak resident size of the process so far.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "peak_rss.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/igc_reader.h"
 #include "tracks/igc_records.h"
@@ -69,19 +71,20 @@ void run(const QString& name, const QByteArray& bytes, Totals& totals) {
                                      QString(), QString(), std::nullopt);
     const double ms = clock.nsecsElapsed() / 1e6;
     if (!ok) {
-        std::printf("%s error=%s ms=%.2f\n", qPrintable(name), qPrintable(baro->lastError()), ms);
+        std::printf("%s error=%s ms=%.2f peak_rss_mb=%.1f\n", qPrintable(name),
+                    qPrintable(baro->lastError()), ms, vs::bench::peakRssMb());
         return;
     }
     totals.fixes += baro->acceptedFixes();
     totals.seconds += ms / 1000.0;
     std::printf(
         "%s fixes=%d date=%s takeoff_utc=%s landing_utc=%s max_alt=%d min_alt=%d "
-        "max_climb=%.2f max_sink=%.2f thermals=%d ms=%.2f\n",
+        "max_climb=%.2f max_sink=%.2f thermals=%d ms=%.2f peak_rss_mb=%.1f\n",
         qPrintable(name), baro->acceptedFixes(),
         qPrintable(baro->flightDate().toString(QStringLiteral("yyyy-MM-dd"))),
         qPrintable(baro->timeStartUtc()), qPrintable(baro->timeLandUtc()), baro->altMax(),
         baro->altMin(), baro->maxAscent(), baro->maxDescent(),
-        static_cast<int>(baro->thermals().size()), ms);
+        static_cast<int>(baro->thermals().size()), ms, vs::bench::peakRssMb());
 }
 
 }  // namespace
@@ -109,12 +112,14 @@ int main(int argc, char** argv) {
     for (const QString& file : files) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
-            std::printf("%s error=%s\n", qPrintable(file), qPrintable(f.errorString()));
+            std::printf("%s error=%s peak_rss_mb=%.1f\n", qPrintable(file),
+                        qPrintable(f.errorString()), vs::bench::peakRssMb());
             continue;
         }
         run(file, f.readAll(), totals);
     }
     if (all) run(QStringLiteral("synthetic-40000"), syntheticFlight(40000), totals);
-    std::printf("fixes_per_s=%.0f\n", totals.seconds > 0 ? totals.fixes / totals.seconds : 0.0);
+    std::printf("fixes_per_s=%.0f peak_rss_mb=%.1f\n",
+                totals.seconds > 0 ? totals.fixes / totals.seconds : 0.0, vs::bench::peakRssMb());
     return 0;
 }
