@@ -11,6 +11,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/whole_file.h"
+#include "geo/distance.h"
 #include "places/place_import.h"
 #include "places/place_import_common.h"
 
@@ -28,7 +29,7 @@ const QSet<QString>& knownRecords() {
     static const QSet<QString> known{
         QStringLiteral("AT"), QStringLiteral("AY"), QStringLiteral("AI"), QStringLiteral("AF"),
         QStringLiteral("AG"), QStringLiteral("AR"), QStringLiteral("AA"), QStringLiteral("SP"),
-        QStringLiteral("SB"), QStringLiteral("DA"), QStringLiteral("DY"), QStringLiteral("TC"),
+        QStringLiteral("SB"), QStringLiteral("DY"), QStringLiteral("TC"),
         QStringLiteral("TO"), QStringLiteral("*W")};
     return known;
 }
@@ -92,13 +93,17 @@ public:
     }
     void readLine(const QString& raw);
     void finish();
+    std::shared_ptr<AirspaceArc> newArc() const;
 
 private:
     QPair<QString, QString> uniqueName(const QString& base);
 
     LocationList& list_;
     std::shared_ptr<Airspace> current_;
-    std::shared_ptr<AirspaceArc> arc_;
+    // The centre and direction of the airspace's arcs: a "V" line holds until the next one
+    // or the next airspace, so several arcs may share one centre.
+    AirspacePointPtr centre_;
+    qint32 direction_ = 1;
     QSet<QString> names_;
     QSet<QString> keys_;  // of the airspaces in the list
     qint64 added_ = 0;
@@ -137,7 +142,26 @@ void OpenAirReader::finish() {
         }
     }
     current_.reset();
-    arc_.reset();
+    centre_.reset();
+    direction_ = 1;
+}
+
+std::shared_ptr<AirspaceArc> OpenAirReader::newArc() const {
+    auto arc = std::make_shared<AirspaceArc>();
+    arc->zentrum = centre_;
+    arc->drehrichtung = direction_;
+    return arc;
+}
+
+// The point at a course from the centre, in the same flat measure the arc's support
+// points are computed in, so the arc runs exactly through it.
+AirspacePointPtr pointOnArc(const AirspacePoint& centre, double radiusMetres, double courseDegrees) {
+    const double r = radiusMetres / 111000.0;
+    const double f = distBtwn(0, 0, 1, 0, kDistGreatCircle) /
+                     distBtwn(0, centre.breite, 1, centre.breite, kDistGreatCircle);
+    const double a = qDegreesToRadians(courseDegrees);
+    return std::make_shared<AirspacePoint>(centre.breite + std::cos(a) * r,
+                                           centre.laenge + std::sin(a) * r * f);
 }
 
 void OpenAirReader::readLine(const QString& raw) {
@@ -170,15 +194,33 @@ void OpenAirReader::readLine(const QString& raw) {
         current_->name = name;
         current_->shortName = key;
     } else if (line.startsWith(QLatin1String("V "))) {
-        if (!arc_) arc_ = std::make_shared<AirspaceArc>();
         if (line.mid(2, 2) == QLatin1String("X=")) {
             const QStringList f = getToken(line, QStringLiteral("VX=, "), false);
-            arc_->zentrum = f.size() >= 4 ? pointOf(f[0], f[1], f[2], f[3]) : pointAt(line, 4, 10, 15, 11);
+            centre_ = f.size() >= 4 ? pointOf(f[0], f[1], f[2], f[3]) : pointAt(line, 4, 10, 15, 11);
         } else if (line.mid(2, 2) == QLatin1String("D=")) {
-            arc_->drehrichtung = line.mid(4, 1) == QLatin1String("-") ? -1 : 1;
+            direction_ = line.mid(4, 1) == QLatin1String("-") ? -1 : 1;
         }
+    } else if (line.startsWith(QLatin1String("DA "))) {
+        // An arc by radius and courses: "DA radius, start, end" (miles, degrees).
+        const QStringList f = line.mid(3).split(QLatin1Char(','));
+        if (!centre_ || f.size() < 3) {
+            VS_TRACE(QStringLiteral("arc without centre or courses: ") + current_->name);
+            return;
+        }
+        const double radius = numberOf(f[0].trimmed()) * kMetresPerMile;
+        if (!(radius > 0) || radius > 2.0e6) {
+            VS_TRACE(QStringLiteral("arc radius out of range: ") + current_->name);
+            return;
+        }
+        auto arc = newArc();
+        const AirspacePointPtr start = pointOnArc(*centre_, radius, numberOf(f[1].trimmed()));
+        arc->breite = start->breite;
+        arc->laenge = start->laenge;
+        arc->endpunkt = pointOnArc(*centre_, radius, numberOf(f[2].trimmed()));
+        current_->addPoint(arc);
     } else if (line.startsWith(QLatin1String("DB "))) {
-        if (!arc_) return;
+        if (!centre_) return;
+        auto arc = newArc();
         const QStringList f = getToken(line, QStringLiteral("DB, "), false);
         AirspacePointPtr start;
         AirspacePointPtr end;
@@ -189,28 +231,25 @@ void OpenAirReader::readLine(const QString& raw) {
             start = pointAt(line, 3, 10, 14, 11);
             end = pointAt(line, 28, 10, 39, 11);
         }
-        arc_->breite = start->breite;
-        arc_->laenge = start->laenge;
-        arc_->endpunkt = end;
-        current_->addPoint(arc_);
-        arc_.reset();
+        arc->breite = start->breite;
+        arc->laenge = start->laenge;
+        arc->endpunkt = end;
+        current_->addPoint(arc);
     } else if (line.startsWith(QLatin1String("DC "))) {
-        if (!arc_) return;
-        if (!arc_->zentrum) {
+        if (!centre_) {
             // A circle without its centre spoils this airspace only; the file goes on.
             VS_TRACE(QStringLiteral("circle without centre: ") + current_->name);
             current_->invalid = true;
             current_->name.clear();
-            arc_.reset();
             return;
         }
-        arc_->radius = roundToInt(numberOf(line.mid(2)) * kMetresPerMile);
-        const double offset = arc_->radius / 111000.0;
-        arc_->breite = arc_->zentrum->breite + (arc_->zentrum->breite > 0 ? offset : -offset);
-        arc_->laenge = arc_->zentrum->laenge;
-        arc_->endpunkt = std::make_shared<AirspacePoint>(arc_->breite, arc_->laenge);
-        current_->addPoint(arc_);
-        arc_.reset();
+        auto arc = newArc();
+        arc->radius = roundToInt(numberOf(line.mid(2)) * kMetresPerMile);
+        const double offset = arc->radius / 111000.0;
+        arc->breite = arc->zentrum->breite + (arc->zentrum->breite > 0 ? offset : -offset);
+        arc->laenge = arc->zentrum->laenge;
+        arc->endpunkt = std::make_shared<AirspacePoint>(arc->breite, arc->laenge);
+        current_->addPoint(arc);
     } else if (line.startsWith(QLatin1String("AL "))) {
         current_->setFloor(rest());
     } else if (line.startsWith(QLatin1String("AH "))) {

@@ -272,8 +272,7 @@ TEST_F(SharedPlaceFilesTest, GpxAndKml) {
 TEST_F(SharedPlaceFilesTest, OpenAirFiles) {
     LocationListPtr list = read("openair/openair.txt");
     ASSERT_TRUE(list);
-    // 26 upstream; the arc test is drawn with DA records only, which are not read.
-    EXPECT_EQ(list->count(), 25);
+    EXPECT_EQ(list->count(), 26);
     const auto circle = list->getAirspaceByName("Circle-Test");
     ASSERT_TRUE(circle);
     const auto arc = std::dynamic_pointer_cast<AirspaceArc>(circle->points().first());
@@ -294,11 +293,16 @@ TEST_F(SharedPlaceFilesTest, OpenAirFiles) {
     const auto h5 = list->getAirspaceByName("Height-Test-5");
     ASSERT_TRUE(h5);
     EXPECT_EQ(h5->obergrenze(), 1476);  // 450 m
+    EXPECT_TRUE(h5->isUntergrenzeAgl());  // 100m GND
+    EXPECT_EQ(h5->untergrenze(), 328);
+    const auto h6 = list->getAirspaceByName("Height-Test-6");
+    ASSERT_TRUE(h6);
+    EXPECT_TRUE(h6->isUntergrenzeAgl());  // 50 GND
+    EXPECT_EQ(h6->untergrenze(), 50);
 
-    // 4 upstream; the one drawn with DA records only is not read.
     list = read("openair/openair_2.txt");
-    EXPECT_EQ(list->count(), 3);
-    EXPECT_FALSE(list->getAirspaceByName("NO-Type-Test"));
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_TRUE(list->getAirspaceByName("NO-Type-Test"));
     // The block whose circle has no centre is left out; the file goes on.
     list = read("openair/broken.txt");
     ASSERT_TRUE(list);

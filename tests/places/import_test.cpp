@@ -10,6 +10,7 @@
 #include "airspace/airspace.h"
 #include "foundation/formats.h"
 #include "foundation/whole_file.h"
+#include "geo/distance.h"
 #include "places/place_import.h"
 #include "places/places_fixture.h"
 #include "places/route_point.h"
@@ -352,6 +353,47 @@ TEST_F(ImportTest, OpenAirOutlinesOffTheEarthAreDropped) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->locations[0]->name, "Near");
+}
+
+TEST_F(ImportTest, OpenAirArcsByRadiusAndCoursesShareTheirCentre) {
+    // One centre for two arcs by radius and courses and a later arc by end points.
+    LocationListPtr list = read(write("da.txt", "AC D\nAN Arcs\nAL 1000 ft\nAH 2000 ft\n"
+                                                "V X=47:00:00 N 008:00:00 E\nV D=-\nDA 15, 185, 155\n"
+                                                "V D=+\nDA 25,155,185\n"
+                                                "DB 47:10:00 N 008:00:00 E, 47:00:00 N 008:10:00 E\n"
+                                                "AC R\nAN Lonely\nDA 5, 0, 90\nDP 47:00:00 N 008:00:00 E\n"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    const auto arcs = std::static_pointer_cast<Airspace>(list->locations[0]);
+    const AirspacePointList elements = arcs->points();
+    ASSERT_EQ(elements.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const auto arc = std::dynamic_pointer_cast<AirspaceArc>(elements[i]);
+        ASSERT_TRUE(arc) << i;
+        ASSERT_TRUE(arc->zentrum);
+        EXPECT_DOUBLE_EQ(arc->zentrum->breite, 47.0);
+        EXPECT_EQ(arc->drehrichtung, i == 0 ? -1 : 1);
+        EXPECT_EQ(arc->radius, 0);  // an arc, not a circle
+        // Start and end lie on the radius, on the courses given.
+        const double radiusKm = (i == 0 ? 15 : 25) * 1.852216;
+        for (const AirspacePoint* p : {static_cast<AirspacePoint*>(arc.get()), arc->endpunkt.get()}) {
+            const double d = distBtwn(8.0, 47.0, p->laenge, p->breite, kDistGreatCircle);
+            EXPECT_NEAR(d, radiusKm, radiusKm * 0.01) << i;
+            EXPECT_LT(p->breite, 47.0) << i;  // both courses point south
+        }
+        EXPECT_EQ(arc->startHeading() < arc->endHeading(), i == 1) << i;
+    }
+    // The end-point arc after them keeps the centre given once.
+    const auto db = std::dynamic_pointer_cast<AirspaceArc>(elements[2]);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->zentrum);
+    EXPECT_DOUBLE_EQ(db->zentrum->laenge, 8.0);
+    // The polygon runs along both arcs: dozens of support points, all at their radius.
+    const AirspacePointList outline = arcs->polygonPoints();
+    EXPECT_GT(outline.size(), 25);
+    // An arc before any centre is left out; the rest of its airspace stays.
+    const auto lonely = std::static_pointer_cast<Airspace>(list->locations[1]);
+    EXPECT_EQ(lonely->points().size(), 1);
 }
 
 TEST_F(ImportTest, OpenAirLineEnds) {
