@@ -125,8 +125,11 @@ int heightString2Value(const QString& text) {
     const double n = number.value;
     const QString upper = text.toUpper();
     if (upper.contains(QLatin1String("UNL"))) return kUnlimitedHeight;
-    if (upper.contains(QLatin1String("GND")) || upper.contains(QLatin1String("SFC"))) return 0;
     const double feet = inMetres(upper, number) ? n * kFeetPerMetre : n;
+    // "GND" and "SFC" alone are the ground; with a height ("100m GND", "50 SFC") they name
+    // that height above it, as "AGL" does.
+    if (upper.contains(QLatin1String("GND")) || upper.contains(QLatin1String("SFC")))
+        return feet > 0 ? -clampHeight(feet) : 0;
     if (upper.contains(QLatin1String("AGL"))) return -clampHeight(feet);
     if (upper.contains(QLatin1String("MSL"))) return clampHeight(feet);
     if (upper.contains(QLatin1String("FL"))) return clampHeight(n * 100);

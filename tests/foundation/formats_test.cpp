@@ -70,6 +70,11 @@ TEST(FormatsHeightTest, OpenAirHeightsToFeet) {
         {"12.5 km", 13},  // km is no metre unit; the decimals stay
         {"", 0},
         {"99999999999 ft", kUnlimitedHeight},
+        // A height with GND or SFC lies above the ground, like AGL.
+        {"100m GND", -328},
+        {"50 GND", -50},
+        {"1000ft SFC", -1000},
+        {"0 GND", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(heightString2Value(QString::fromUtf8(c.text)), c.feet) << c.text;
