@@ -80,7 +80,8 @@ void buildTrip(KmlBuilder& b, const KmlTrackFlight& f, const Barogram* baro, qui
                 QStringLiteral("</name>"));
     b.writeLine(QStringLiteral("<description><![CDATA[") + cdataText(f.americanDate));
     b.indent(2);
-    const auto line = [&b](const QString& text) { b.writeLine(cdataText(lineField(text))); };
+    // The description is HTML to the viewer: a pilot's "<" must not become markup.
+    const auto line = [&b](const QString& text) { b.writeLine(cdataText(lineField(text).toHtmlEscaped())); };
     b.writeLine(QStringLiteral("<pre>"));
     line(pdbTxt(14281) + QLatin1Char(':'));
     line(label(14282) + QStringLiteral("Volatiscriptor v.") + version);

@@ -155,7 +155,7 @@ TEST_F(KmlTrackTest, TripBlock) {
     const QString text = b.asString();
     EXPECT_TRUE(text.contains("<open>2</open>"));
     EXPECT_TRUE(text.contains("<name>Flug Anna &lt;A&amp;B&gt; ]]&gt; v.15.06.2023</name>"));
-    EXPECT_TRUE(text.contains("  Pilot            :Anna <A&B> ]]]]><![CDATA[> / Ozone\r\n"));
+    EXPECT_TRUE(text.contains("  Pilot            :Anna &lt;A&amp;B&gt; ]]&gt; / Ozone\r\n"));
     EXPECT_TRUE(text.contains("Duration         :02:30:00"));
     EXPECT_TRUE(text.contains("Max. speed       :55 km/h"));
     EXPECT_TRUE(text.contains("Distance         :42.50 km"));
