@@ -90,6 +90,16 @@ QString igcLineText(const QByteArray& line) {
     return fromWin1252(body) + (crlf ? QStringLiteral("\r\n") : QString());
 }
 
+QByteArray nextByte(Vario& driver, int& taken) {
+    const SerialPortPtr& port = driver.serialDevice();
+    if (!port || port->receiverPending() == 0) return {};
+    if (++taken > Vario::kMaxDrainBytes) {
+        readRestLater(driver);
+        return {};
+    }
+    return port->read(1);
+}
+
 void readRestLater(Vario& driver) {
     const std::weak_ptr<Vario> self = driver.weak_from_this();
     QTimer::singleShot(0, [self] {

@@ -46,6 +46,11 @@ QString ddmmText(double degrees, int width);
 // closing CR LF kept.
 QString igcLineText(const QByteArray& line);
 
+// The next byte waiting at the driver's port, counted against the read's budget of
+// Vario::kMaxDrainBytes; empty when nothing waits or the budget is spent (the rest is then
+// read from the event loop, readRestLater()).
+QByteArray nextByte(Vario& driver, int& taken);
+
 // A read that took its byte budget leaves the rest waiting at the port: the driver reads it
 // from the event loop once more, so nothing stays behind when the instrument has gone quiet.
 void readRestLater(Vario& driver);

@@ -8,6 +8,8 @@
 #include "instruments/drivers/competino_common.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/drivers/instrument_place.h"
+#include "instruments/drivers/instrument_text.h"
 #include "instruments/transport/instrument_clock.h"
 #include "instruments/transport/serial_parameters.h"
 
@@ -72,6 +74,19 @@ void CompetinoFamily::flushIgc() {
     CommDialog* dialog = commDialog();
     if (!pendingIgc_.isEmpty() && dialog) dialog->setIgcBuffer(dialog->igcBuffer() + pendingIgc_);
     pendingIgc_.clear();
+}
+
+void CompetinoFamily::addListedPlace(const QString& name, const QString& shortName, qint32 hoehe, qint32 breite,
+                                     qint32 laenge) {
+    auto place = std::make_shared<Location>();
+    place->name = instrumentText(name);
+    place->shortName = instrumentText(shortName);
+    place->hoehe = hoehe;
+    place->breite = breite;
+    place->laenge = laenge;
+    wptList().append(std::make_shared<LocationUploadPlace>(place));
+    if (commControl())
+        commControl()->setTextValue(commControl()->textValue() + waypointListLogLine(*place, wptList().size() == 1));
 }
 
 bool CompetinoFamily::sendSentence(const QString& body) { return sendString(pbrSentence(body)); }

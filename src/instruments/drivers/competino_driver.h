@@ -94,6 +94,8 @@ protected:
     void collectIgc(const QString& text) { pendingIgc_ += text; }
     void flushIgc();
     void dropPendingIgc() { pendingIgc_.clear(); }
+    // A place of the instrument's waypoint list: kept and shown in the log.
+    void addListedPlace(const QString& name, const QString& shortName, qint32 hoehe, qint32 breite, qint32 laenge);
 
 private:
     // Parser steps; TRUE leaves the reading loop.

@@ -51,13 +51,7 @@ void CompetinoFamily::readDataSet(quint16 code) {
         requestFlightMemory();
     }
     int taken = 0;
-    while (serialDevice() && serialDevice()->receiverPending() > 0) {
-        if (++taken > kMaxDrainBytes) {
-            readRestLater(*this);
-            break;
-        }
-        const QByteArray one = serialDevice()->read(1);
-        if (one.isEmpty()) break;
+    for (QByteArray one = nextByte(*this, taken); !one.isEmpty(); one = nextByte(*this, taken)) {
         addToBuffer(one);
         dialog = commDialog();
         if (dialog && dialog->igcBuffer() == kInitIgc && one == "A") startFlightText();
@@ -211,6 +205,7 @@ void CompetinoFamily::retryDamagedList() {
         return;
     }
     // Given up: the flights that arrived whole are listed, and the pilot is told.
+    damagedAttempts_ = 0;
     lostAnswers_ << pdbTxt(14582);
     finishFlightList(QString());
     endStep();
@@ -302,15 +297,7 @@ void CompetinoFamily::waypointLine(const QStringList& fields) {
     const std::optional<qint32> breite = ddmmPosition(fields[0], fields[1], QLatin1Char('N'), 90.0);
     const std::optional<qint32> laenge = ddmmPosition(fields[2], fields[3], QLatin1Char('E'), 180.0);
     if (!breite || !laenge) return;
-    auto place = std::make_shared<Location>();
-    place->name = instrumentText(fields[5]);
-    place->shortName = instrumentText(fields[4]);
-    place->hoehe = static_cast<qint32>(leadingInteger(fields[6]));
-    place->breite = *breite;
-    place->laenge = *laenge;
-    wptList().append(std::make_shared<LocationUploadPlace>(place));
-    if (commControl())
-        commControl()->setTextValue(commControl()->textValue() + waypointListLogLine(*place, wptList().size() == 1));
+    addListedPlace(fields[5], fields[4], static_cast<qint32>(leadingInteger(fields[6])), *breite, *laenge);
 }
 
 void CompetinoFamily::airspaceMemory(const QStringList& fields) {

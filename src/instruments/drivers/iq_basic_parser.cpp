@@ -75,13 +75,7 @@ void IqBasic::readDataSet(quint16 code) {
     // The list went quiet after lines (request time-out): it is finished with what came.
     if (symRequest() == QLatin1String("ENDFLIGHTLIST")) finishList();
     int taken = 0;
-    while (serialDevice() && serialDevice()->receiverPending() > 0) {
-        if (++taken > kMaxDrainBytes) {
-            readRestLater(*this);
-            break;
-        }
-        const QByteArray one = serialDevice()->read(1);
-        if (one.isEmpty()) break;
+    for (QByteArray one = nextByte(*this, taken); !one.isEmpty(); one = nextByte(*this, taken)) {
         addToBuffer(one);
         CommDialog* dialog = commDialog();
         if (dialog && dialog->igcBuffer() == kInitIgc && one == "A") {
@@ -252,14 +246,7 @@ void IqBasic::waypointAnswer(const QString& line, const QString& prefix) {
     const QChar north = fields[1].trimmed().at(0).toUpper(), east = fields[2].trimmed().at(0).toUpper();
     if ((north != QLatin1Char('N') && north != QLatin1Char('S')) || (east != QLatin1Char('E') && east != QLatin1Char('W')))
         return;
-    auto place = std::make_shared<Location>();
-    place->name = instrumentText(fields[0]);
-    place->hoehe = static_cast<qint32>(leadingInteger(fields[3]));
-    place->breite = *breite;
-    place->laenge = *laenge;
-    wptList().append(std::make_shared<LocationUploadPlace>(place));
-    if (commControl())
-        commControl()->setTextValue(commControl()->textValue() + waypointListLogLine(*place, wptList().size() == 1));
+    addListedPlace(fields[0], QString(), static_cast<qint32>(leadingInteger(fields[3])), *breite, *laenge);
 }
 
 // ---- IGC text ------------------------------------------------------------------------------

@@ -103,13 +103,7 @@ void IqComp::readDataSet(quint16 code) {
     }
     QString info;
     int taken = 0;
-    while (serialDevice() && serialDevice()->receiverPending() > 0) {
-        if (++taken > kMaxDrainBytes) {
-            readRestLater(*this);
-            break;
-        }
-        const QByteArray one = serialDevice()->read(1);
-        if (one.isEmpty()) break;
+    for (QByteArray one = nextByte(*this, taken); !one.isEmpty(); one = nextByte(*this, taken)) {
         addToBuffer(one);
         // Checked after every byte, so a marker can only have just been completed.
         if (buffer().endsWith(kMarker)) {
