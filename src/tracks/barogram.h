@@ -264,6 +264,9 @@ public:
     void analyzeUpdateAveragedMaxima(quint32 n, quint32 first, quint32 last, quint32 w,
                                      bool& winch);
     void analyzeUpdateAveragedSpeed(quint32 n, quint32 w);
+    // The two above for every position: first..last, and every entry of the speed series.
+    void analyzeAveragedMaxima(quint32 first, quint32 last, quint32 w, bool& winch);
+    void analyzeAveragedSpeed(quint32 w);
 
     // The point text of the list: fields 1 to 8 of each point.
     QString buildPointsText() const;

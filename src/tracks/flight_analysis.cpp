@@ -270,13 +270,11 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         fMaxDescent_ = 0;
         if (aPointList_.size() > 1) {
             last = std::min<qint64>(last, aPointList_.size());
-            for (qint64 i = first; i <= last; ++i)
-                analyzeUpdateAveragedMaxima(static_cast<quint32>(i), static_cast<quint32>(first),
-                                            static_cast<quint32>(last), kAveragingWindow, winch);
+            analyzeAveragedMaxima(static_cast<quint32>(first), static_cast<quint32>(last),
+                                  kAveragingWindow, winch);
         }
         nVMax_ = 0;
-        for (qsizetype i = 1; i <= g.speed.size(); ++i)
-            analyzeUpdateAveragedSpeed(static_cast<quint32>(i), kAveragingWindow);
+        analyzeAveragedSpeed(kAveragingWindow);
 
         // Without a step between valid points there is nothing to scale the passes by.
         const qint64 passes =

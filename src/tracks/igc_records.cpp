@@ -60,16 +60,6 @@ qint32 clampedInt(qint64 v) {
 
 }  // namespace
 
-double dezimalGrad2Igc(double degrees) {
-    const double whole = std::trunc(degrees);
-    return whole + (degrees - whole) * 60.0 / 100.0;
-}
-
-double igc2DezimalGrad(double igcForm) {
-    const double whole = std::trunc(igcForm);
-    return whole + (igcForm - whole) * 100.0 / 60.0;
-}
-
 QString makeBRecord(double latitude, double longitude, qint32 gpsAltitude, const QString& time,
                     const QString& validity, qint32 pressureAltitude) {
     VS_SCOPE("MAKEBRECORD");

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -46,9 +47,15 @@ using GarminTrackPointPtr = std::shared_ptr<GarminTrackPoint>;
 
 // The IGC form of a coordinate: whole degrees plus minutes / 100 (47.5 gives 47.3). The
 // whole degrees are cut toward zero, so the sign carries through (-47.5 gives -47.3).
-double dezimalGrad2Igc(double degrees);
+inline double dezimalGrad2Igc(double degrees) {
+    const double whole = std::trunc(degrees);
+    return whole + (degrees - whole) * 60.0 / 100.0;
+}
 // The inverse (47.3 gives 47.5, -47.3 gives -47.5).
-double igc2DezimalGrad(double igcForm);
+inline double igc2DezimalGrad(double igcForm) {
+    const double whole = std::trunc(igcForm);
+    return whole + (igcForm - whole) * 100.0 / 60.0;
+}
 
 // One B record, 35 characters: "B", the time with its colons removed (hhmmss), latitude
 // DDMMmmm + "N"/"S", longitude DDDMMmmm + "E"/"W", the first character of the trimmed

@@ -17,6 +17,25 @@ void traceWindowError(qsizetype length, qint64 n, qint64 j, qint64 k) {
     VS_TRACE(QStringLiteral("********error***********"), static_cast<qint64>(length), n, j, k);
 }
 
+// One step of the averaged maxima: the rate over the window around position n (1-based,
+// within first..last) lowers the sink and, once no winch tow can be on, raises the climb.
+inline void averagedMaximaStep(const BaroPoint* points, qsizetype size, qint64 n, qint64 first,
+                               qint64 last, quint32 w, double& maxAscent, double& maxDescent,
+                               bool& winch) {
+    const auto time = [points](qint64 i) { return double(points[i - 1].seconds); };
+    const AveragingWindow win = averagingWindow(n, first, last, w, time);
+    const double span = time(win.k) - time(win.j);
+    if (span == 0) {
+        traceWindowError(size, n, win.j, win.k);
+        return;
+    }
+    const double rate = (double(points[win.k - 1].altitude) - points[win.j - 1].altitude) / span;
+    maxDescent = std::min(maxDescent, rate);
+    // After a winch launch the tow's climb counts only once a real sink has been seen.
+    if (winch && maxDescent < -1.0) winch = false;
+    if (!winch) maxAscent = std::max(maxAscent, rate);
+}
+
 }  // namespace
 
 double Barogram::analyzeCheckRawAscent(const StrucPoint& prev, StrucPoint& cur, double dt,
@@ -68,19 +87,8 @@ void Barogram::analyzeUpdateAveragedMaxima(quint32 n, quint32 first, quint32 las
         traceWindowError(size, n, first, last);
         return;
     }
-    const BaroPoint* points = aPointList_.constData();
-    const auto time = [points](qint64 i) { return double(points[i - 1].seconds); };
-    const AveragingWindow win = averagingWindow(n, first, last, w, time);
-    const double span = time(win.k) - time(win.j);
-    if (span == 0) {
-        traceWindowError(size, n, win.j, win.k);
-        return;
-    }
-    const double rate = (double(points[win.k - 1].altitude) - points[win.j - 1].altitude) / span;
-    fMaxDescent_ = std::min(fMaxDescent_, rate);
-    // After a winch launch the tow's climb counts only once a real sink has been seen.
-    if (winch && fMaxDescent_ < -1.0) winch = false;
-    if (!winch) fMaxAscent_ = std::max(fMaxAscent_, rate);
+    averagedMaximaStep(aPointList_.constData(), size, n, first, last, w, fMaxAscent_, fMaxDescent_,
+                       winch);
 }
 
 void Barogram::analyzeUpdateAveragedSpeed(quint32 n, quint32 w) {
@@ -96,6 +104,23 @@ void Barogram::analyzeUpdateAveragedSpeed(quint32 n, quint32 w) {
     for (qint64 i = win.j; i <= win.k; ++i) sum += series[i - 1].y;
     const double mean = sum / double(win.k - win.j + 1);
     nVMax_ = std::max(nVMax_, static_cast<qint32>(std::trunc(mean)));
+}
+
+void Barogram::analyzeAveragedMaxima(quint32 first, quint32 last, quint32 w, bool& winch) {
+    const qsizetype size = aPointList_.size();
+    if (first < 1 || last > size) {
+        for (quint32 n = first; n <= last; ++n)
+            analyzeUpdateAveragedMaxima(n, first, last, w, winch);
+        return;
+    }
+    const BaroPoint* const points = aPointList_.constData();
+    for (quint32 n = first; n <= last; ++n)
+        averagedMaximaStep(points, size, n, first, last, w, fMaxAscent_, fMaxDescent_, winch);
+}
+
+void Barogram::analyzeAveragedSpeed(quint32 w) {
+    const qsizetype size = aGraphValues_.speed.size();
+    for (qsizetype n = 1; n <= size; ++n) analyzeUpdateAveragedSpeed(static_cast<quint32>(n), w);
 }
 
 }  // namespace vs
