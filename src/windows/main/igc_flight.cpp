@@ -19,7 +19,6 @@
 #include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "windows/main/igc_import.h"
 #include "windows/main/import_options.h"
 
 namespace vs {
@@ -186,15 +185,15 @@ FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
     if (!displayOnly && isFile && logbook) {
         const QString folder = logbook->extDataDir();
         if (!folder.isEmpty()) {
-            // A file of that name already there is the flight's; it is never replaced.
-            if (findFileIgnoringCase(folder, fileName).isEmpty())
-                fCopy(source, folder + fileName, true);
-            const QString target = findFileIgnoringCase(folder, fileName);
-            if (!target.isEmpty()) {
-                flight->setIgc(stripDir(target, true));
+            // A file of that name already there is the flight's; it is never replaced. (The
+            // import has kept files that differ only in letter case out of the way.)
+            const QString target = folder + fileName;
+            if (!QFileInfo::exists(target)) fCopy(source, target, true);
+            if (QFileInfo::exists(target)) {
+                flight->setIgc(fileName);
                 kmlFromIgc(*flight, true);
             } else {
-                VS_TRACE(QStringLiteral("IGC file not copied"), folder + fileName);
+                VS_TRACE(QStringLiteral("IGC file not copied"), target);
             }
             removeBarogram(*flight, false);
         }

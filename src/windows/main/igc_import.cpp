@@ -1,6 +1,8 @@
 #include "windows/main/igc_import.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -56,13 +58,37 @@ QString igcStartFolder(const QString& setting) {
     return QFileInfo(setting).isDir() ? setting : QString();
 }
 
+namespace {
+
+// The names of a folder by their lower-case form, read again whenever the folder changed
+// since: an import looks up every file in the flight-file folder, which holds hundreds.
+struct FolderIndex {
+    QString folder;
+    QDateTime modified;
+    QHash<QString, QString> names;
+};
+
+FolderIndex& folderIndex() {
+    static FolderIndex index;
+    return index;
+}
+
+}  // namespace
+
 QString findFileIgnoringCase(const QString& folder, const QString& name) {
     if (name.isEmpty()) return {};
     if (QFileInfo(folder + name).isFile()) return folder + name;
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
-    return {};
+    FolderIndex& index = folderIndex();
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    if (index.folder != folder || index.modified != modified || !modified.isValid()) {
+        index.folder = folder;
+        index.modified = modified;
+        index.names.clear();
+        for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
+            index.names.insert(entry.toLower(), entry);
+    }
+    const QString found = index.names.value(name.toLower());
+    return found.isEmpty() || !QFileInfo(folder + found).isFile() ? QString() : folder + found;
 }
 
 IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
