@@ -42,6 +42,11 @@ double tenths(qint16 millimetresPerSecond) { return std::round(millimetresPerSec
 
 bool samplesRead(const RawFlight& f) { return f.zusatz().value(2).toBool(); }
 
+// Take-off plus the duration, as a time of day (any duration the instrument names).
+QString landingOf(const RawFlight& f) {
+    return dayTimeText(instrumentTimeSeconds(f.timeStartRaw()) + static_cast<qint64>(f.minutes()) * 60);
+}
+
 // Samples that can be read: an interval, more than one sample, and all inside the memory.
 bool sampleable(const RawFlight& f) {
     const qint64 start = f.zusatz().value(0).toLongLong();
@@ -149,7 +154,9 @@ bool Ascent::answerComplete() const {
 }
 
 void Ascent::identity() {
-    if (buffer().size() < 10) return;
+    // The whole line: what followed a cut answer would be taken for memory digits.
+    const QByteArray b = buffer();
+    if (b.size() < 10 || (!b.contains('\r') && !b.contains('\n'))) return;
     disableMessages();
     const QStringList words = fromWin1252(buffer()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() >= 2) {
@@ -188,8 +195,8 @@ RawFlightPtr Ascent::flightOfRecord(const QString& digits, qint32 number) const 
     f->setInterval(static_cast<qint32>(le(r, 4, 2)));
     const quint32 start = static_cast<quint32>(le(r, 6, 4));
     f->setFlightDate(QDate(2000 + static_cast<quint8>(r[10]), static_cast<quint8>(r[11]), static_cast<quint8>(r[12])));
-    const QString takeOff =
-        TimeBuilder::textOf(static_cast<quint8>(r[13]), static_cast<quint8>(r[14]), static_cast<quint8>(r[15]));
+    const QString takeOff = dayTimeText(static_cast<quint8>(r[13]) * 3600 + static_cast<quint8>(r[14]) * 60 +
+                                        static_cast<quint8>(r[15]));
     f->setTimeStartRaw(takeOff);
     f->setTimeStart(takeOff);
     f->setMinutes(static_cast<qint32>(le(r, 16, 2)));
@@ -201,9 +208,7 @@ RawFlightPtr Ascent::flightOfRecord(const QString& digits, qint32 number) const 
     f->setZusatz({static_cast<qint64>(start), static_cast<qint64>(f->recLen()) * 2, false});
     f->setSerial(serial());
     f->setFirmware(firmware());
-    TimeBuilder land(takeOff);
-    land.add(QStringLiteral("00:") + QString::number(f->minutes()) + QStringLiteral(":00"));
-    f->setTimeLand(land.dayTime());
+    f->setTimeLand(landingOf(*f));
     f->setSpeedMeasure(false);
     f->setMaxA2(f->maxA1() - f->altStart());
     f->setIgnoreBaroValues({QVariantList{makeSymbol(QStringLiteral("MAXASCENT")), makeSymbol(QStringLiteral("MAXDESCENT")),
@@ -348,10 +353,8 @@ bool Ascent::barogramOf(const RawFlightPtr& flight, const QByteArray& bytes) {
     for (int i = 0; i < n && static_cast<qint64>(i) * interval <= secs; ++i) input += samples[i] + QByteArray(1, '\0');
     auto baro = Barogram::create();
     baro->setOverrideRawFlight(true);
-    TimeBuilder land(flight->timeStartRaw());
-    land.add(QStringLiteral("00:") + QString::number(flight->minutes()) + QStringLiteral(":00"));
     baro->setTimeStart(flight->timeStartRaw());
-    baro->setTimeLand(land.dayTime());
+    baro->setTimeLand(landingOf(*flight));
     // A flight whose samples cannot be read keeps its directory values, without barogram.
     if (interval < 1 || !readInstrumentBarogram(*baro, input, -interval, false, flight->speedMeasure(), {}, {}))
         return true;

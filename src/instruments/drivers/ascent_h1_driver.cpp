@@ -187,7 +187,7 @@ void AscentH1::listRecord() {
             flight->setFirmware(firmware());
             flight->setDevice(model());
             flight->setFlightDate(date);
-            const QString utc = TimeBuilder::textOf(byteAt(record, 4), byteAt(record, 5), 0);
+            const QString utc = dayTimeText(byteAt(record, 4) * 3600 + byteAt(record, 5) * 60);
             flight->setTimeStartUtc(utc);
             flight->setTimeStart(utcToLocalTime(utc, dialog ? dialog->utcOffset() : QString(),
                                                 dialog ? dialog->utcOffsetMode() : 0, date, 0));
