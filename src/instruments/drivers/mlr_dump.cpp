@@ -14,6 +14,7 @@
 #include "foundation/time_builder.h"
 #include "foundation/trace.h"
 #include "foundation/value.h"
+#include "instruments/drivers/competino_common.h"
 #include "instruments/drivers/instrument_text.h"
 #include "instruments/drivers/mlr_family.h"
 #include "instruments/transport/instrument_clock.h"
@@ -61,7 +62,7 @@ void Mlr24Family::readDump(quint16 code, const QString& errorText) {
     while (serialDevice() && serialDevice()->receiverPending() > 0) {
         // A chatty instrument cannot hold the interface: the rest comes with the next call.
         if (++taken > kMaxDrainBytes) {
-            readRestLater();
+            readRestLater(*this);
             break;
         }
         const QByteArray one = serialDevice()->read(1);

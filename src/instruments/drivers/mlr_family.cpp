@@ -1,7 +1,6 @@
 #include "instruments/drivers/mlr_family.h"
 
 #include <QDate>
-#include <QTimer>
 #include <cctype>
 #include <cmath>
 
@@ -12,6 +11,7 @@
 #include "foundation/time_builder.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/como_driver.h"
+#include "instruments/drivers/competino_common.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/mlr24_driver.h"
 #include "instruments/drivers/skytraxx1_driver.h"
@@ -84,14 +84,6 @@ void Mlr24Family::setLineSpeed(quint32 baud, bool store) {
 void Mlr24Family::writeRequest(const QByteArray& text) {
     if (instrumentTrace().serialComm) emitTraceLine(QStringLiteral("MLR > ") + QString::fromLatin1(text.trimmed()));
     sendString(text);
-}
-
-void Mlr24Family::readRestLater() {
-    const std::weak_ptr<Vario> self = weak_from_this();
-    QTimer::singleShot(0, [self] {
-        const std::shared_ptr<Vario> d = self.lock();
-        if (d && d->receiveMode() && d->serialDevice() && d->serialDevice()->receiverPending() > 0) d->readDataSet(1);
-    });
 }
 
 void Mlr24Family::requestStopTransmission() {
@@ -204,33 +196,11 @@ bool Mlr24Family::answerChecksumOk(const QByteArray& sentence) {
     return instrumentTrace().lenientChecksums;
 }
 
-QString mlrCoordinateText(double degrees, int width) {
-    const double magnitude = std::fabs(degrees);
-    if (!std::isfinite(magnitude)) return QString(width, QLatin1Char('0'));
-    const qint64 milliMinutes = std::llround(magnitude * 60000.0);
-    const qint64 rest = milliMinutes % 60000;
-    return (QString::number(milliMinutes / 60000) + QString::number(rest / 1000).rightJustified(2, QLatin1Char('0')) +
-            QLatin1Char('.') + QString::number(rest % 1000).rightJustified(3, QLatin1Char('0')))
-        .rightJustified(width, QLatin1Char('0'));
-}
-
-QString nmeaFieldSafe(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == ',' || u == '*' || u == '$') c = QLatin1Char(' ');
-    }
-    return out;
-}
-
-QByteArray mlrNmeaSentence(const QString& body) { return toWin1252(encodeNmeaString(body, false)) + "\r\n"; }
-
 QByteArray mlrWaypointSentence(double latitude, double longitude, const QString& name, const QString& altitude) {
-    return mlrNmeaSentence(QStringLiteral("$GPWPL,") + mlrCoordinateText(latitude, 8) +
-                           (latitude < 0 ? QStringLiteral(",S,") : QStringLiteral(",N,")) +
-                           mlrCoordinateText(longitude, 9) +
-                           (longitude < 0 ? QStringLiteral(",W,") : QStringLiteral(",E,")) + nmeaFieldSafe(name) +
-                           QLatin1Char(',') + altitude);
+    return pbrSentence(QStringLiteral("$GPWPL,") + ddmmText(latitude, 8) +
+                       (latitude < 0 ? QStringLiteral(",S,") : QStringLiteral(",N,")) + ddmmText(longitude, 9) +
+                       (longitude < 0 ? QStringLiteral(",W,") : QStringLiteral(",E,")) + pbrFieldText(name) +
+                       QLatin1Char(',') + altitude);
 }
 
 void registerMlrDrivers() {

@@ -91,9 +91,6 @@ protected:
     void setLineSpeed(quint32 baud, bool store = false);
     // WRITE with the port's purge first.
     void writeRequest(const QByteArray& text);
-    // A receive pass that stopped at its byte budget leaves bytes at the port that no new
-    // notification may announce: they are read from the event loop once more.
-    void readRestLater();
 
     // ---- the memory dump (CoMo and MLR24; mlr_dump.cpp) --------------------------------------
     // The receive loop: text sentences outside a dump, track packets while it runs.
@@ -114,15 +111,6 @@ private:
     QString dumpProblem_;  // shown above the closing text of the dump
 };
 
-// DDMM.mmm of a latitude (width 8) or DDDMM.mmm of a longitude (width 9) in decimal degrees,
-// without sign, zero-padded; thousandths of a minute that round up to 60 minutes carry into
-// the degree.
-QString mlrCoordinateText(double degrees, int width);
-// A text for one field of a sentence: the sentence's own characters (",", "*", "$") and
-// control bytes would end the field or the sentence, so they become blanks.
-QString nmeaFieldSafe(const QString& text);
-// The body framed as an NMEA sentence: "*", the checksum and CR LF appended.
-QByteArray mlrNmeaSentence(const QString& body);
 // "$GPWPL," latitude ",N," or ",S," longitude ",E," or ",W," name "," altitude, framed.
 QByteArray mlrWaypointSentence(double latitude, double longitude, const QString& name, const QString& altitude);
 

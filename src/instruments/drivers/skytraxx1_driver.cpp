@@ -3,6 +3,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
+#include "instruments/drivers/competino_common.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/transport/instrument_clock.h"
 #include "instruments/transport/serial_parameters.h"
@@ -42,7 +43,7 @@ void Skytraxx1::requestStopTransmission() {
     writeRequest(kStopTransmission);
 }
 
-void Skytraxx1::requestFlightMemory() { writeRequest(mlrNmeaSentence(QStringLiteral("$PSTTL,"))); }
+void Skytraxx1::requestFlightMemory() { writeRequest(pbrSentence(QStringLiteral("$PSTTL,"))); }
 
 QString Skytraxx1::flightIndex(const RawFlightPtr& flight) {
     if (!flight) return {};
@@ -72,7 +73,7 @@ void Skytraxx1::clearWaypoints() {
     // Sent twice: the instrument does not answer, and a lost command would go unnoticed.
     for (int i = 0; i < 2; ++i) {
         setSymRequest(QStringLiteral("CLEARWAYPOINTS"));
-        writeRequest(mlrNmeaSentence(QStringLiteral("$PSTAWPD")));
+        writeRequest(pbrSentence(QStringLiteral("$PSTAWPD")));
         instrumentClock().sleep(200);
     }
     instrumentClock().sleep(500);
@@ -80,7 +81,7 @@ void Skytraxx1::clearWaypoints() {
 
 void Skytraxx1::clearAirspaces() {
     setSymRequest(QStringLiteral("CLEARAIRSPACES"));
-    writeRequest(mlrNmeaSentence(QStringLiteral("$PSTASPD")));
+    writeRequest(pbrSentence(QStringLiteral("$PSTASPD")));
     instrumentClock().sleep(500);
 }
 

@@ -2,8 +2,6 @@
 // packets of the flights read one after the other.
 
 #include <QDate>
-#include <QRegularExpression>
-#include <cmath>
 
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
@@ -12,6 +10,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value.h"
+#include "instruments/drivers/competino_common.h"
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/drivers/instrument_text.h"
 #include "instruments/drivers/skytraxx1_driver.h"
@@ -25,24 +24,6 @@ namespace {
 const QString kInitIgc = QStringLiteral("INITIGC");
 const QString kBlank = QStringLiteral("\r\n\r\n");
 
-// day.month.year; a two-digit year counts from 1970 (70..99 are 1970..1999).
-QDate listDate(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch()) return {};
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2) year += year < 70 ? 2000 : 1900;
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
-}
-
-// A position in 1/100000 degree from the instrument's DDMM.mmm text; nothing beyond the globe.
-std::optional<qint32> listPosition(const QString& text, bool positive, double limit) {
-    const double degrees = igc2DezimalGrad(leadingNumber(text.trimmed()) / 100.0);
-    if (!std::isfinite(degrees) || std::fabs(degrees) > limit) return std::nullopt;
-    const qint32 value = static_cast<qint32>(std::llround(degrees * 100000.0));
-    return positive ? value : -value;
-}
-
 }  // namespace
 
 void Skytraxx1::readDataSet(quint16 code) {
@@ -55,7 +36,7 @@ void Skytraxx1::readDataSet(quint16 code) {
     while (serialDevice() && serialDevice()->receiverPending() > 0) {
         // A chatty instrument cannot hold the interface: the rest comes with the next call.
         if (++taken > kMaxDrainBytes) {
-            readRestLater();
+            readRestLater(*this);
             break;
         }
         const QByteArray one = serialDevice()->read(1);
@@ -119,8 +100,8 @@ void Skytraxx1::deviceInfo(const QStringList& fields) {
 
 void Skytraxx1::waypoint(const QStringList& fields) {
     if (fields.size() < 6) return;
-    const std::optional<qint32> breite = listPosition(fields[0], fields[1].trimmed() == QLatin1String("N"), 90.0);
-    const std::optional<qint32> laenge = listPosition(fields[2], fields[3].trimmed() == QLatin1String("E"), 180.0);
+    const std::optional<qint32> breite = ddmmPosition(fields[0], fields[1], QLatin1Char('N'), 90.0);
+    const std::optional<qint32> laenge = ddmmPosition(fields[2], fields[3], QLatin1Char('E'), 180.0);
     if (!breite || !laenge) return;
     auto place = std::make_shared<Location>();
     place->shortName = instrumentText(fields[4]);
@@ -148,7 +129,7 @@ bool Skytraxx1::listEntry(const QStringList& fields) {
         readClosed_ = false;
         suffix_ = QStringLiteral(" von ") + QString::number(n);
     }
-    const QDate date = listDate(fields.value(2));
+    const QDate date = instrumentDayMonthYear(fields.value(2));
     if (!date.isValid()) {
         // An unreadable entry ends the list with what it holds.
         n = 0;

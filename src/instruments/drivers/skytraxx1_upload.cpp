@@ -4,6 +4,7 @@
 #include "airspace/airspace.h"
 #include "foundation/strings.h"
 #include "foundation/trace.h"
+#include "instruments/drivers/competino_common.h"
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/drivers/skytraxx1_driver.h"
 
@@ -11,7 +12,7 @@ namespace vs {
 
 namespace {
 
-QString field17(const QString& text) { return nmeaFieldSafe(text).leftJustified(17, QLatin1Char(' '), true); }
+QString field17(const QString& text) { return pbrFieldText(text).leftJustified(17, QLatin1Char(' '), true); }
 
 QString counter(qint64 value) { return QString::number(value).rightJustified(3, QLatin1Char('0')); }
 
@@ -42,14 +43,14 @@ QList<QByteArray> Skytraxx1::airspace2WaypointSequence(const UploadPlace& place)
         floor = airspace->floor();
         ceiling = airspace->ceiling();
     }
-    out << mlrNmeaSentence(prefix + QStringLiteral("000,") + field17(normStr(record->name, false)) +
+    out << pbrSentence(prefix + QStringLiteral("000,") + field17(normStr(record->name, false)) +
                            QLatin1Char(',') + QString::number(h).rightJustified(4, QLatin1Char('0')));
-    out << mlrNmeaSentence(prefix + QStringLiteral("001,") + field17(floor + QLatin1Char('>') + ceiling));
+    out << pbrSentence(prefix + QStringLiteral("001,") + field17(floor + QLatin1Char('>') + ceiling));
     for (int k = 1; k <= points.size(); ++k) {
         const AirspacePointPtr& point = points[k - 1];
-        out << mlrNmeaSentence(prefix + counter(k + 1) + QStringLiteral(",P,") + mlrCoordinateText(point->breite, 8) +
+        out << pbrSentence(prefix + counter(k + 1) + QStringLiteral(",P,") + ddmmText(point->breite, 8) +
                                (point->breite < 0 ? QStringLiteral(",S,") : QStringLiteral(",N,")) +
-                               mlrCoordinateText(point->laenge, 9) +
+                               ddmmText(point->laenge, 9) +
                                (point->laenge < 0 ? QStringLiteral(",W") : QStringLiteral(",E")));
     }
     return out;

@@ -200,10 +200,7 @@ TEST_F(MlrFamily, AnswerChecksumsAreCheckedWhenPresent) {
     EXPECT_TRUE(Mlr24Family::answerChecksumOk("$PSTTL,1,0*00\r\n"));
 }
 
-TEST_F(MlrFamily, CoordinatesAndTheCoMoWaypointSentence) {
-    EXPECT_EQ(mlrCoordinateText(45.5, 8), "4530.000");
-    EXPECT_EQ(mlrCoordinateText(-0.25, 9), "00015.000");
-    EXPECT_EQ(mlrCoordinateText(47.9999999, 8), "4800.000");  // 59.9999 minutes carry
+TEST_F(MlrFamily, TheCoMoWaypointSentence) {
     Como como;
     auto place = std::make_shared<Location>();
     place->name = "Gipfel, Nord*";
