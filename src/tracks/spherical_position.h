@@ -6,7 +6,9 @@
 // the same order on the same values; a test holds them to it.
 
 #include <QtGlobal>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "geo/distance.h"
 
@@ -26,9 +28,25 @@ inline SphericalPosition sphericalPosition(double laenge, double breite) {
     return {laenge, breite, laenge / (180.0 / kPi), std::sin(phi), std::cos(phi)};
 }
 
-// A position in 1/100000 degree.
+// A position in 1/100000 degree. A track circles over the same latitudes again and again,
+// and its thermals are measured once more: the sines and cosines of the latitudes met last
+// are kept (per thread), by the latitude's last bits.
 inline SphericalPosition sphericalPosition(qint32 laenge, qint32 breite) {
-    return sphericalPosition(laenge / 100000.0, breite / 100000.0);
+    struct Latitude {
+        qint64 breite = std::numeric_limits<qint64>::min();  // none: out of a latitude's range
+        double sinPhi = 0;
+        double cosPhi = 1;
+    };
+    thread_local std::array<Latitude, 1024> known;
+    Latitude& slot = known[static_cast<quint32>(breite) % known.size()];
+    if (slot.breite != breite) {
+        const SphericalPosition p = sphericalPosition(laenge / 100000.0, breite / 100000.0);
+        slot = {breite, p.sinPhi, p.cosPhi};
+        return p;
+    }
+    constexpr double kPi = 3.141592653589793;
+    const double lon = laenge / 100000.0;
+    return {lon, breite / 100000.0, lon / (180.0 / kPi), slot.sinPhi, slot.cosPhi};
 }
 
 // distBtwn(a.laenge, a.breite, b.laenge, b.breite, kDistGreatCircle): km.
