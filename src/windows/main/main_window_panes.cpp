@@ -42,6 +42,9 @@ void SdiLogbuch::setBrowser() {
         widget->setParent(centre_);
         static_cast<QBoxLayout*>(centre_->layout())->insertWidget(0, widget, 1);
         widget->show();
+        browser_->setCurrentChangedHandler([this](const FlightPtr& flight) {
+            if (editor_) editor_->reread(flight);
+        });
         refreshBrowser(false);
     }
     VS_PROFILER();
@@ -64,7 +67,8 @@ void SdiLogbuch::setEditor() {
         centre_->layout()->addWidget(widget);
         widget->show();
         VS_PROFILER(QStringLiteral("Show"));
-        editor_->reread(shown);
+        // Without a remembered flight the editor shows the list's current one.
+        editor_->reread(shown ? shown : (browser_ ? browser_->currentFlight() : nullptr));
         VS_PROFILER(QStringLiteral("ReRead"));
     }
     resizeLogbuch();

@@ -156,6 +156,12 @@ public:
         view_->setAlternatingRowColors(true);
     }
     ~StandInFlightList() override { delete view_; }
+    void setCurrentChangedHandler(std::function<void(const FlightPtr&)> handler) override {
+        QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, view_,
+                         [this, handler](const QModelIndex& current) {
+                             handler(model_.flights().value(current.row()));
+                         });
+    }
     QWidget* widget() override { return view_; }
     void setFlights(const QList<FlightPtr>& flights) override {
         model_.setFlights(flights);

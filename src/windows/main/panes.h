@@ -50,6 +50,9 @@ public:
     virtual void setPilotList(const QVariantList& /*pilots*/) {}
     virtual void resetLayout() {}
     virtual void resizeBrowser() {}
+    // Called with the flight of a row the user (or a move) makes current; the main window
+    // shows it in the editor. A list that loads the editor itself ignores it.
+    virtual void setCurrentChangedHandler(std::function<void(const FlightPtr&)> /*handler*/) {}
     // The flight filter box of the toolbar (TOOLBARCOMBO) with that width; null when the
     // list has none.
     virtual QWidget* createFilterBox(QWidget* /*parent*/, int /*width*/) { return nullptr; }
