@@ -466,10 +466,14 @@ QString processConfig(const QString& logbookName, QString* reported) {
             }
             config = loaded;
         }
-        if (logbookName.isEmpty())
+        if (logbookName.isEmpty()) {
             logbookPath = config->logbuchPath;
-        else
+        } else {
             logbookPath = dataDir() + ohneExt(stripDir(logbookName, true)) + QStringLiteral(".xml");
+            // The program writes its logbooks as ".XML"; letter case counts here.
+            if (!QFileInfo(logbookPath).isFile())
+                logbookPath = ohneExt(logbookPath) + QStringLiteral(".XML");
+        }
         if (!QFileInfo(logbookPath).isFile()) {
             const QString inData = dataDir() + stripDir(logbookPath, true);
             logbookPath = QFileInfo(inData).isFile() ? inData : config->logbuchPath;
