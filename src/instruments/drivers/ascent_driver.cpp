@@ -56,8 +56,6 @@ bool sampleable(const RawFlight& f) {
 
 }  // namespace
 
-QString Ascent::defaultWptText() const { return pdbTxt1(14441, modelCaption()); }
-
 QVariantList Ascent::validProps() const {
     QVariantList out;
     for (const char* p : {"FLIGHTDATE", "MAXA1", "MAXA2", "MAXDESCENT", "MAXASCENT", "TIMESTART", "TIMELAND"})
@@ -77,23 +75,10 @@ QString Ascent::defaultInfoText() const {
 QString Ascent::defaultProblemHintText() const { return pdbTxt(14431); }
 
 void Ascent::setupSerialParameters() {
-    VarioMitGps::setupSerialParameters();
+    CompetinoFamily::setupSerialParameters();
     SerialParameters* p = serialParameters();
     if (!p) return;
-    // The family's defaults first.
-    p->baudRate = 57600;
-    p->dcbFlags = dcb::kOutX | dcb::kInX;
-    p->serialMessageMode = false;
-    p->receiveBufferSize = 65536;
-    p->transmitBufferSize = 65536;
-    p->xonLim = 1024;
-    p->xoffLim = 1024;
-    p->readIntervalTimeout = 0xFFFFFFFFLL;
-    p->readTimeoutMultiplier = 0;
-    p->readTimeoutConstant = 0;
-    p->writeTimeoutMultiplier = 0;
-    p->writeTimeoutConstant = 0;
-    // The Minivario's: RTS on, no XON/XOFF.
+    // RTS on, no XON/XOFF.
     p->dcbFlags = dcb::kRtsHandshake;
     p->baudRate = 115200;
     p->xoffLim = 32768;
@@ -372,7 +357,8 @@ bool Ascent::barogramOf(const RawFlightPtr& flight, const QByteArray& bytes) {
 }
 
 void registerAscentDrivers() {
-    registerDriverClass<Ascent>("ASCENT", "VARIOMITGPS");
+    registerCompetinoDrivers();
+    registerDriverClass<Ascent>("ASCENT", "COMPETINO_FAMILY");
     registerDriverClass<AscentH1>("ASCENTH1", "VARIOMITGPS");
 }
 

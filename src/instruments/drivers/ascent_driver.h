@@ -10,35 +10,25 @@
 // that is too short, too long or climbs or sinks implausibly is dropped, and the flight
 // keeps its directory values. The flights reach the dialog without IGC text.
 //
-// The driver carries the serial defaults and capabilities of the Bräuniger/Flytec family it
-// belongs to (57600 baud defaults, 64 KB queues), with its own speed (115200) and RTS on.
+// It belongs to the Bräuniger/Flytec family, whose serial defaults and capabilities it keeps
+// but for its own speed (115200) and RTS on without XON/XOFF; it takes no places.
 //
 // User-interface thread only.
 
 #include <QString>
 
-#include "instruments/drivers/vario_mit_gps.h"
+#include "instruments/drivers/competino_driver.h"
 
 namespace vs {
 
-class Ascent : public VarioMitGps {
+class Ascent : public CompetinoFamily {
 public:
-    using VarioMitGps::VarioMitGps;
+    using CompetinoFamily::CompetinoFamily;
     QString className() const override { return QStringLiteral("ASCENT"); }
     QString modelCaption() const override { return QStringLiteral("Ascent Minivario"); }
 
-    // The family's capabilities.
-    quint32 eventMask() const override { return 0x85; }
-    bool generateIgc() const override { return true; }
-    int sentenceDelay() const override { return 250; }
-    bool airspaceSupport() const override { return true; }
-    bool canDeleteWaypoints() const override { return true; }
-    bool canDeleteAirspaces() const override { return true; }
-    QString defaultWptText() const override;
-    // The Minivario's own.
     bool wptEnabled() const override { return false; }
     bool needsValidFile() const override { return false; }
-    bool canFilterDate() const override { return true; }
     QVariantList validProps() const override;
     QVariantList editAllowedProps() const override;
     QString defaultInfoText() const override;

@@ -423,13 +423,15 @@ TEST(AscentH1Chunks, RecordsWaitForTheirBytesAndDeviceBlockIsShown) {
 }
 
 TEST(AscentRegistry, BothClassesRegistered) {
-    registerAscentDrivers();
     DriverRegistry& r = DriverRegistry::instance();
+    const QStringList before = r.classNames();
+    registerAscentDrivers();
     EXPECT_EQ(r.create("ASCENT")->modelCaption(), "Ascent Minivario");
     EXPECT_EQ(r.create("ASCENTH1")->modelCaption(), "Ascent H1 GPS Vario");
     EXPECT_TRUE(r.derivesFrom("ASCENTH1", "VARIOMITGPS"));
-    r.remove("ASCENT");
-    r.remove("ASCENTH1");
+    EXPECT_TRUE(r.derivesFrom("ASCENT", "COMPETINO_FAMILY"));
+    for (const QString& c : r.classNames())
+        if (!before.contains(c)) r.remove(c);
 }
 
 }  // namespace

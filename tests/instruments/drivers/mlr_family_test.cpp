@@ -255,14 +255,16 @@ TEST_F(MlrFamily, CoMoWritesPlacesFromFirmware142AndRefuses193AtOnce) {
 }
 
 TEST_F(MlrFamily, RegisteredUnderTheirClassNames) {
-    registerMlrDrivers();
     DriverRegistry& r = DriverRegistry::instance();
+    const QStringList before = r.classNames();
+    registerMlrDrivers();
     EXPECT_TRUE(r.derivesFrom("COMO", "MLR24_FAMILY"));
     EXPECT_TRUE(r.derivesFrom("SKYTRAXX", "VARIOMITGPS"));
     EXPECT_EQ(r.create("MLR24")->modelCaption(), "MLR24 (Vol libre)");
     EXPECT_EQ(r.create("COMO")->modelCaption(), "Renschler CoMo/OLC");
     EXPECT_EQ(r.create("SKYTRAXX")->modelCaption(), "Skytraxx 1");
-    for (const char* c : {"COMO", "MLR24", "SKYTRAXX", "MLR24_FAMILY"}) r.remove(c);
+    for (const QString& c : r.classNames())
+        if (!before.contains(c)) r.remove(c);
 }
 
 }  // namespace
