@@ -1,0 +1,265 @@
+// The adapter's export of the shown places into a file or onto a connected instrument, and
+// the airspaces as KML files of their own.
+
+#include <QFileInfo>
+#include <QWidget>
+#include <algorithm>
+
+#include "app/config.h"
+#include "foundation/call_stack.h"
+#include "foundation/folders.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "instruments/filebased/drive_scan.h"
+#include "ui/persistent_box.h"
+#include "windows/placeviews/export_targets.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/place_views_services.h"
+
+namespace vs {
+
+namespace {
+
+constexpr int kTextForceRoute = 14056;
+constexpr int kTextForceCaption = 14057;
+constexpr int kTextForceWaypoints = 14058;
+constexpr int kTextRouteWord = 14059;
+constexpr int kTextPlacesWord = 14060;
+constexpr int kTextExportCaption = 14061;
+constexpr int kTextOnePlace = 14062;
+constexpr int kTextNothingToExport = 14063;
+constexpr int kTextWaypointsOnly = 14077;
+constexpr int kTextAirspacesOnly = 14078;
+constexpr int kTextTargetCaption = 14074;
+constexpr int kTextOpenAirCaption = 14080;
+constexpr int kTextOpenAirFirst = 14081;
+constexpr int kTextGpxQuestion = 14084;
+constexpr int kTextGpxCaption = 14085;
+constexpr int kTextWptCaption = 14086;
+constexpr int kTextWptChoice1 = 14087;
+constexpr int kTextWptChoice2 = 14088;
+constexpr int kTextWptChoice3 = 14429;
+constexpr int kTextWptChoice4 = 14428;
+constexpr int kTextDone = 14089;
+constexpr int kTextFailed = 14090;
+constexpr int kTextKindName = 14099;
+constexpr int kTextOverwrite = 10074;
+constexpr int kTextOpenKmz = 40542;
+constexpr int kTextKmlCaption = 14111;
+constexpr int kTextNothingSelected = 14112;
+constexpr int kTextKmlDone = 14113;
+constexpr int kTextNoThermals = 14690;
+
+// What a waypoint writer is told: the four flags of the three waypoint dialects.
+struct WaypointFlags {
+    bool thermalMode = false;      // the thermal markers alone (the thermal file)
+    bool alternative = false;      // every place in one file
+    bool thermalPosition = false;  // the release point instead of the track's point
+};
+
+bool writeWaypoints(LocationList& list, int kind, const QString& path, const WaypointFlags& f) {
+    const int mode = f.thermalPosition ? 1 : 0;
+    if (kind == exportkind::kOzi) return list.writeToOzi(path, mode, f.thermalMode, f.alternative);
+    if (kind == exportkind::kGpsDump) return list.writeToGpsDump(path, mode);
+    return list.writeToWpt(path, mode, false);
+}
+
+// The waypoint sub-choices; FALSE when nothing was written (a cancel, or no file written).
+enum class WaypointResult { Written, Failed, NoThermals };
+WaypointResult exportWaypoints(LocationList& list, int kind, const QString& path, bool boundHasThermals) {
+    const QStringList choices{pdbTxt(kTextWptChoice1), pdbTxt(kTextWptChoice2), pdbTxt(kTextWptChoice3),
+                              pdbTxt(kTextWptChoice4)};
+    const int choice = ui().choose(pdbTxt(kTextWptCaption), choices, 1);
+    if (choice < 1 || choice > 4) return WaypointResult::Failed;
+    bool releasePoint = false;
+    if ((choice == 2 || choice == 3) && (kind == exportkind::kCompeGps || boundHasThermals)) {
+        const int how = ui().choose(QStringLiteral("Wie sollen Thermiken exportiert werden?"),
+                                    {QStringLiteral("Track2Thermik"), QStringLiteral("Entstehungs-/Abrisspunkt")}, 1);
+        if (how < 1) return WaypointResult::Failed;
+        releasePoint = how == 2;
+    }
+    const QString thermalFile = getThermalFileName(path);
+    const WaypointFlags thermals{true, false, releasePoint};
+    switch (choice) {
+        case 1:
+            return writeWaypoints(list, kind, path, {}) ? WaypointResult::Written : WaypointResult::Failed;
+        case 2:
+            // A thermal file of a selection without thermals would hold nothing.
+            if (!list.hasThermals()) return WaypointResult::NoThermals;
+            return writeWaypoints(list, kind, thermalFile, thermals) ? WaypointResult::Written : WaypointResult::Failed;
+        case 3: {
+            bool ok = writeWaypoints(list, kind, path, {});
+            if (list.hasThermals()) ok = writeWaypoints(list, kind, thermalFile, thermals) || ok;
+            return ok ? WaypointResult::Written : WaypointResult::Failed;
+        }
+        default:
+            return writeWaypoints(list, kind, path, {false, true, false}) ? WaypointResult::Written
+                                                                           : WaypointResult::Failed;
+    }
+}
+
+bool exportOpenAir(LocationList& list, const QString& path) {
+    const QStringList choices{pdbTxt(kTextOpenAirFirst), pdbTxt(kTextOpenAirFirst + 1), pdbTxt(kTextOpenAirFirst + 2)};
+    switch (ui().choose(pdbTxt(kTextOpenAirCaption), choices, 1)) {
+        case 1: return list.writeToOpenAir(path, false, false, true);
+        case 2: return list.writeToOpenAir(path, true, false, false);
+        case 3: return list.writeToOpenAir(path, true, false, true);
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airspaces) {
+    VS_SCOPE("LOCATIONLISTADAPTER:SAVEAS");
+    if (!list_ || !implementor_) return;
+    const bool hasRoute = list_->route();
+    if (!route && hasRoute) {
+        persistentBox(pdbTxt(kTextForceRoute), pdbTxt(kTextForceCaption), QStringLiteral("EXPORT_FORCE_ROUTE"), 0);
+        route = waypoints = airspaces = true;
+    } else if (route && !hasRoute) {
+        persistentBox(pdbTxt(kTextForceWaypoints), pdbTxt(kTextForceCaption), QStringLiteral("EXPORT_FORCE_WAYPOINT"), 0);
+        route = false;
+        waypoints = airspaces = all = true;
+    }
+    // The rows to export, in row order or in the order of the selection.
+    QList<int> rows;
+    if (route || all) {
+        for (int n = 1; n <= itemCount(); ++n) rows.append(n);
+    } else {
+        rows = getSelection();
+    }
+    LocationPtrList places;
+    for (const int n : rows) {
+        const LocationPtr p = getItemValue(n);
+        if (p && (p->isAirspace() ? airspaces : waypoints)) places.append(p);
+    }
+    const QString kindWord = pdbTxt(route ? kTextRouteWord : kTextPlacesWord);
+    const QString caption = kindWord + QLatin1Char(' ') + pdbTxt(kTextExportCaption);
+    if (places.size() == 1 && waypoints && airspaces && !zulJaNeinBox(pdbTxt(kTextOnePlace), caption)) places.clear();
+    if (places.isEmpty()) {
+        persistentBox(pdbTxt(kTextNothingToExport), caption, QStringLiteral("EXPORT_SELECT_NONE"), 0);
+        return;
+    }
+
+    // The targets: files by the flags, then the instruments connected now.
+    ExportFlags flags{route, waypoints, airspaces};
+    QList<ExportTarget> targets = fileTargets(flags, kindWord);
+    const bool mixed = flags.waypoints && flags.airspaces;
+    if (flags.route) {
+        flags.waypoints = true;
+        flags.airspaces = false;
+    }
+    SpecialTargets scan;
+    targets += instrumentTargets(scan.varios(), flags);
+    QStringList choices;
+    int preselected = 1;
+    const int lastKind = currentConfig()->lastLocationExportMode;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        choices.append(targets.at(i).choiceText(flags));
+        if (preselected == 1 && targets.at(i).kind == lastKind && lastKind > 0) preselected = static_cast<int>(i) + 1;
+    }
+    const QString which = mixed ? QString()
+                                : QStringLiteral(" (") + pdbTxt(flags.waypoints ? kTextWaypointsOnly : kTextAirspacesOnly) +
+                                      QLatin1Char(')');
+    const int choice = ui().choose(pdbTxt1(kTextTargetCaption, which), choices, preselected);
+    if (choice < 1 || choice > targets.size()) return;
+
+    bool withOverlays = true;
+    if (std::any_of(places.begin(), places.end(), [](const LocationPtr& p) { return p->overlayed(); }))
+        withOverlays = zulJaNeinBox(QStringLiteral("Ihre Auswahl enthält Wegpunkte/Lufträume aus Overlays. "
+                                                   "Wollen Sie diese mit exportieren?"),
+                                    QStringLiteral("Overlay-Export"));
+
+    const ExportTarget target = targets.at(choice - 1);
+    if (!target.isInstrument()) currentConfig()->lastLocationExportMode = static_cast<qint16>(target.kind);
+    mkDirDeep(target.folder);
+    const QString initialName = (list_->name().isEmpty() ? kindWord : list_->name()) +
+                                QString(target.pattern).remove(QLatin1Char('*'));
+    const QString chosen = ui().saveFileName(caption, target.folder + initialName,
+                                             target.displayName + QStringLiteral(" (") + target.pattern + QLatin1Char(')'));
+    if (chosen.isEmpty()) return;
+    const QString path = getExportFullPath(chosen, target.isInstrument() ? target.folder : QString(), target.pattern);
+    if (QFileInfo::exists(path) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
+
+    // The export list: the places themselves, sorted by name, and the route.
+    auto exportList = LocationList::create();
+    for (const LocationPtr& p : places)
+        if (withOverlays || !p->overlayed()) exportList->locations.append(p);
+    if (flags.route && hasRoute)
+        if (const LocationListPtr points = routePointList())
+            for (const LocationPtr& p : points->locations) {
+                const auto point = std::dynamic_pointer_cast<IndexedLocation>(p);
+                exportList->addRoutePoint(*p, point ? point->routePointInfo() : nullptr);
+            }
+    std::stable_sort(exportList->locations.begin(), exportList->locations.end(),
+                     [](const LocationPtr& a, const LocationPtr& b) {
+                         return a->waypointNameLong().toUpper() < b->waypointNameLong().toUpper();
+                     });
+
+    bool ok = false;
+    bool ownFormat = false;
+    using namespace exportkind;
+    if (target.isInstrument()) {
+        ok = target.instrument->writeLocationList(*exportList, ohneExt(stripDir(chosen, true)), flags.waypoints,
+                                                  flags.airspaces);
+    } else if (target.kind == kOpenAir) {
+        ok = exportOpenAir(*exportList, path);
+    } else if (target.kind == kAirspaces) {
+        ok = exportList->writeToOpenAir(path, false, true, false);
+    } else if (target.kind == kGpx) {
+        ok = exportList->writeToGpx(path, !zulJaNeinBox(pdbTxt(kTextGpxQuestion), pdbTxt(kTextGpxCaption)));
+    } else if (target.kind == kCompeGps || target.kind == kOzi || target.kind == kGpsDump) {
+        const WaypointResult r = exportWaypoints(*exportList, target.kind, path, list_->hasThermals());
+        if (r == WaypointResult::NoThermals) {
+            zulMessageBox(pdbTxt(kTextNoThermals), caption);
+            return;
+        }
+        ok = r == WaypointResult::Written;
+    } else if (target.kind == kMp) {
+        ok = exportList->writeToMp(path);
+    } else if (target.kind == kCup) {
+        ok = exportList->writeToCup(path);
+    } else if (target.kind == kKmz) {
+        ok = exportList->writeToFile(path, true);
+        if (ok && zulJaNeinBox(pdbTxt(kTextOpenKmz) + QLatin1Char('?'), QStringLiteral("KMZ-Export")))
+            placeViewsOpenFile(ohneExt(path) + QStringLiteral(".KMZ"));
+    } else {
+        ok = exportList->writeToFile(path, true);
+        ownFormat = true;
+    }
+
+    if (!ok) {
+        zulErrorBox(pdbTxt2(kTextFailed, kindWord, path), caption);
+        return;
+    }
+    persistentBox(pdbTxt3(kTextDone, kindWord, QString::number(places.size()), path), caption,
+                  QStringLiteral("EXPORT_DONE"), 0);
+    if (ownFormat) {
+        exportList->setFullPath(path);
+        if (owner() && owner()->listInfo())
+            owner()->setListInfo(pdbTxt(kTextKindName) + QStringLiteral(": ") + ohneExt(stripDir(path, true)));
+        LoadRequest show;
+        show.route = route;
+        show.list = exportList;
+        load(show);
+    }
+    if (QWidget* w = ownerWidget()) w->setFocus();
+}
+
+void LocationListAdapter::exportAirspacesToKml() {
+    const QString caption = pdbTxt(kTextKmlCaption);
+    if (selectedCount() == 0) {
+        zulMessageBox(pdbTxt(kTextNothingSelected), caption);
+        return;
+    }
+    int written = 0;
+    for (const LocationPtr& p : selectedLocations())
+        if (p->exportKml()) ++written;
+    persistentBox(pdbTxt1(kTextKmlDone, QString::number(written)), caption, QStringLiteral("EXPORT_KML_DONE"), 0);
+}
+
+}  // namespace vs

@@ -1,0 +1,159 @@
+// The adapter's loading of place files, the reload of the shown list and the import of shown
+// places into the global place list.
+
+#include "foundation/call_stack.h"
+#include "foundation/folders.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/process.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "places/place_import.h"
+#include "ui/persistent_box.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/place_views_services.h"
+
+namespace vs {
+
+namespace {
+
+constexpr int kTextImportCaption = 14095;
+constexpr int kTextImportQuestion = 14096;
+constexpr int kTextReplaced = 14097;
+constexpr int kTextMerged = 14098;
+constexpr int kTextKindName = 14099;
+constexpr int kTextLoadCaption = 14100;
+constexpr int kTextKmzFilter = 14101;
+constexpr int kTextGlobalListInfo = 14108;
+constexpr int kTextEmptyFile = 14110;
+
+// A dialog filter "Name (*.XML *.xml ...)" of the endings, in both letter cases.
+QString fileFilter(const QString& name, const QStringList& endings) {
+    QStringList patterns;
+    for (const QString& e : endings) patterns << QStringLiteral("*.") + e.toUpper() << QStringLiteral("*.") + e.toLower();
+    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+const QStringList kAllEndings{QStringLiteral("XML"), QStringLiteral("LOC"), QStringLiteral("GPX"),
+                              QStringLiteral("KML"), QStringLiteral("KMZ"), QStringLiteral("IGC"),
+                              QStringLiteral("WPT"), QStringLiteral("TXT"), QStringLiteral("FAS"),
+                              QStringLiteral("CUP"), QStringLiteral("TSK")};
+const QStringList kOwnEndings{QStringLiteral("XML"), QStringLiteral("LOC")};
+
+}  // namespace
+
+bool LocationListAdapter::load(const LoadRequest& request) {
+    VS_SCOPE("LOCATIONLISTADAPTER:_LOAD");
+    const QString kind = pdbTxt(kTextKindName);
+    LocationListPtr list = request.list;
+    QString info;
+    bool fromFile = false;
+    bool result = false;
+    if (!list) {
+        const QString caption = pdbTxt1(kTextLoadCaption, kind);
+        QString file = request.fileName;
+        if (file.isEmpty()) {
+            const QString folder = dataDir() + (request.route ? QStringLiteral("ROUTES/") : QStringLiteral("WAYPOINTS/"));
+            mkDirDeep(folder);
+            const QString filter = request.showInShell
+                                       ? fileFilter(pdbTxt1(kTextKmzFilter, kind), {QStringLiteral("KMZ")})
+                                       : fileFilter(kind, request.allFormats ? kAllEndings : kOwnEndings);
+            file = ui().openFileName(caption, folder, filter);
+            clearMsg(false);
+        }
+        if (!file.isEmpty()) {
+            if (request.showInShell) {
+                // The file the pilot picked, wherever it lies.
+                placeViewsOpenFile(file);
+            } else {
+                list = readLocationList(file, info, kind, caption, request.route, ctrlPressed(), false);
+                fromFile = true;
+            }
+        }
+    } else if (request.globalList) {
+        info = pdbTxt(kTextGlobalListInfo);
+    } else if (owner() && owner()->listInfo()) {
+        info = *owner()->listInfo();
+    }
+
+    if (!request.showInShell && list) {
+        if (list->count() == 0 && !list->hasRoutePoint()) {
+            const QString message = pdbTxt1(kTextEmptyFile, info);
+            if (request.quiet) VS_TRACE(message);
+            else zulErrorBox(message, pdbTxt1(kTextLoadCaption, kind));
+        } else {
+            const OverlayEntries kept = aOverlays_;
+            setLocationList(list);
+            list->getOverlays(false);
+            if (!kept.isEmpty()) aOverlays_ = kept;
+            if (fromFile || isListBox())
+                for (const OverlayEntryPtr& e : aOverlays_)
+                    if (e) e->enabled = false;
+            list->calcRoute();
+            getContents();
+            setCurrentItemNo(1);
+            if (implementor_) implementor_->updateFlightList();
+            if (owner() && owner()->listInfo()) owner()->setListInfo(info);
+            result = true;
+        }
+    }
+    if (owner()) {
+        owner()->refreshMenu();
+        owner()->updateCaption();
+    }
+    return result;
+}
+
+void LocationListAdapter::loadRoute() {
+    LoadRequest request;
+    request.route = true;
+    request.allFormats = true;
+    request.globalList = true;
+    if (!load(request)) return;
+    markAll();
+    ownerShowSelected();
+}
+
+void LocationListAdapter::loadWaypointList() {
+    LoadRequest request;
+    request.allFormats = true;
+    request.globalList = true;
+    if (!load(request)) return;
+    markAll();
+    ownerShowSelected();
+}
+
+void LocationListAdapter::loadAll() {
+    VS_SCOPE("LOCATIONLISTADAPTER:LOADALL");
+    if (!list_) return;
+    const LocationPtr current = currentLocation();
+    const LocationListPtr stored = currentSelectionAsLocationList();
+    LoadRequest request;
+    request.list = list_;
+    request.globalList = list_->isGlobalList();
+    load(request);
+    moveToLocation(current, false);
+    if (owner())
+        if (const std::optional<QString> mode = owner()->sortMode()) sortFromLocation(*mode);
+    selectFromStoredLocationList(*stored);
+    ownerShowSelected();
+}
+
+void LocationListAdapter::import() {
+    if (globalList() || !list_) return;
+    if (!zulJaNeinBox(pdbTxt(kTextImportQuestion), pdbTxt(kTextImportCaption))) return;
+    const LocationListPtr global = LocationList::globalList();
+    const int before = global ? global->count() : 0;
+    const LocationListPtr marked = locationListMarked();
+    if (mergeIntoGlobalList(*marked)) {
+        persistentBox(pdbTxt(kTextReplaced), pdbTxt(kTextImportCaption), QStringLiteral("IMPORT_REPLACE_DONE"), 0);
+    } else {
+        const int after = global ? global->count() : 0;
+        persistentBox(pdbTxt1(kTextMerged, QString::number(after - before)), pdbTxt(kTextImportCaption),
+                      QStringLiteral("IMPORT_MERGE_DONE"), 0);
+    }
+    loadAll();
+}
+
+}  // namespace vs

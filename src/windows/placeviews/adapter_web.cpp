@@ -1,0 +1,144 @@
+// Place data from outside sources: altitudes and country codes of the bound list's places,
+// and the towns of the visible map area from the world-cities file.
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/call_stack.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "foundation/zip_archive.h"
+#include "online/http.h"
+#include "ui/persistent_box.h"
+#include "windows/placeviews/cities_file.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/place_downloads.h"
+#include "windows/placeviews/place_views_services.h"
+
+namespace vs {
+
+namespace {
+
+constexpr int kTextAltitudeQuestion = 14128;
+constexpr int kTextOnlyMissing = 14129;
+constexpr int kTextAll = 14130;
+constexpr int kTextAltitudesDone = 14131;
+constexpr int kTextAltitudesCaption = 14132;
+constexpr int kTextCountryQuestion = 14139;
+constexpr int kTextCountryProgressMissing = 14140;
+constexpr int kTextCountryProgressAll = 14141;
+constexpr int kTextCountriesDone = 14142;
+constexpr int kTextCountriesCaption = 14143;
+
+// A place whose data the web services may fill in.
+bool queried(const LocationPtr& p) {
+    return p && !p->invalid && !p->isAirspace();
+}
+
+}  // namespace
+
+void LocationListAdapter::refreshAltitudes() {
+    VS_SCOPE("LOCATIONLISTADAPTER:REFRESHALTITUDES");
+    if (!list_) return;
+    const int choice = ui().choose(pdbTxt(kTextAltitudeQuestion), {pdbTxt(kTextOnlyMissing), pdbTxt(kTextAll)}, 1);
+    if (choice != 1 && choice != 2) return;
+    int count = 0;
+    bool refused = false;
+    for (const LocationPtr& p : list_->locations) {
+        if (!queried(p) || (choice == 1 && p->hoehe != 0)) continue;
+        count += p->retrieveAltitude(false, refused);
+    }
+    loadAll();
+    if (count == 0) return;
+    list_->setChangeLocations(true);
+    persistentBox(pdbTxt1(kTextAltitudesDone, QString::number(count)), pdbTxt(kTextAltitudesCaption),
+                  QStringLiteral("UPDATE_ALTI_DONE"), 0);
+}
+
+void LocationListAdapter::refreshCountryCodes() {
+    VS_SCOPE("LOCATIONLISTADAPTER:REFRESHCOUNTRYCODES");
+    if (!list_) return;
+    const int choice = ui().choose(pdbTxt(kTextCountryQuestion), {pdbTxt(kTextOnlyMissing), pdbTxt(kTextAll)}, 1);
+    if (choice != 1 && choice != 2) return;
+    std::unique_ptr<Progress> progress = ui().startProgress(
+        {QString(), {pdbTxt(choice == 1 ? kTextCountryProgressMissing : kTextCountryProgressAll)}, list_->count()});
+    int count = 0;
+    bool refused = false;
+    for (const LocationPtr& p : list_->locations) {
+        progress->update(p ? p->waypointNameLong() : QString());
+        if (!queried(p) || (choice == 1 && !p->countryCode.isEmpty())) continue;
+        count += p->retrieveCountry(refused);
+    }
+    loadAll();
+    progress->end();
+    if (count == 0) return;
+    list_->setChangeLocations(true);
+    persistentBox(pdbTxt1(kTextCountriesDone, QString::number(count)), pdbTxt(kTextCountriesCaption),
+                  QStringLiteral("UPDATE_COUNTRY_DONE"), 0);
+}
+
+void LocationListAdapter::collectCities() {
+    VS_SCOPE("LOCATIONLISTADAPTER:COLLECTCITIES");
+    const QString textFile = dataDir() + QStringLiteral("cities1000.txt");
+    const QString zipFile = dataDir() + QStringLiteral("cities1000.zip");
+    const std::optional<GeoRectangle> area = owner() ? owner()->visibleRectangle() : std::nullopt;
+    if (!area || !area->valid()) return;
+    const QString notFound = textFile + QStringLiteral("\r\nnicht gefunden!");
+    if (!QFileInfo::exists(textFile)) {
+        if (!QFileInfo::exists(zipFile) && placeViewsOnline() &&
+            zulJaNeinBox(notFound + QStringLiteral("\r\n\r\nDownload versuchen?"), QStringLiteral("Download"))) {
+            // The archive replaces nothing until it arrived whole.
+            const HttpReply reply =
+                downloadWithLimit(placeViewsSettings().citiesAddress, zipFile, placeViewsSettings().maxCitiesBytes);
+            if (reply.ok()) VS_TRACE(zipFile + QStringLiteral(" success"));
+            else VS_TRACE(QStringLiteral("download error ") + reply.error);
+        }
+        if (QFileInfo::exists(zipFile) && unzipSingleFile(zipFile, textFile)) VS_TRACE(zipFile + QStringLiteral(" unzipped"));
+    }
+    if (!QFileInfo::exists(textFile)) {
+        zulMessageBox(notFound, QStringLiteral("Download"));
+        return;
+    }
+    QFile file(textFile);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    std::unique_ptr<Progress> progress = ui().startProgress({QString(), {QStringLiteral("Retrieve cities")}, kMaxCities});
+    const QList<CityRecord> cities = readCities(
+        file, *area, kMaxCities, [&](const CityRecord& c) { progress->update(c.displayName()); },
+        [](const CityRecord& c) {
+            VS_TRACE(QStringLiteral("ignore ") + c.displayName() + QLatin1Char(';') + c.latitudeText + QLatin1Char('/') +
+                     c.longitudeText);
+        });
+    file.close();
+    auto towns = LocationList::create();
+    bool refused = false;
+    for (const CityRecord& c : cities) {
+        auto place = std::make_shared<Location>();
+        place->breite = c.breite;
+        place->laenge = c.laenge;
+        place->hoehe = static_cast<qint32>(c.elevation);
+        place->name = c.displayName();
+        place->retrieveCountry(refused);
+        place->mapSymbol = QStringLiteral("O");
+        towns->addLocationDirect(place, true);
+    }
+    progress->end();
+    if (towns->count() == 0) return;
+    setLocationList(towns);
+    DisplayRows rows = getLocationData(towns->locations);
+    towns->getOverlays(false);
+    setOverlays(towns->overlays());
+    fillUsing(rows);
+    setCurrentItemNo(0);
+    if (implementor_) implementor_->updateFlightList();
+    markAll();
+    if (owner()) {
+        if (owner()->listInfo()) owner()->setListInfo(QStringLiteral("Cities"));
+        owner()->showSelectedLocations();
+        owner()->refreshMenu();
+    }
+}
+
+}  // namespace vs

@@ -1,0 +1,241 @@
+#include "windows/placeviews/place_view_behaviour.h"
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "app/config.h"
+#include "foundation/process.h"
+#include "foundation/trace.h"
+#include "ui/window_snapping.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/place_clipboard.h"
+
+namespace vs {
+
+bool ctrlHeld(Qt::KeyboardModifiers modifiers) {
+    return modifiers.testFlag(Qt::ControlModifier) || ctrlPressed();
+}
+
+bool shiftHeld(Qt::KeyboardModifiers modifiers) {
+    return modifiers.testFlag(Qt::ShiftModifier) || shiftPressed();
+}
+
+PlaceViewBehaviour::PlaceViewBehaviour(PlaceView& view, QWidget* widget, std::function<LocationPtrList()> places)
+    : QObject(widget), view_(view), widget_(widget), places_(std::move(places)) {
+    input_.setSingleShot(true);
+    download_.setSingleShot(true);
+    connect(&input_, &QTimer::timeout, this, &PlaceViewBehaviour::typeAheadSearch);
+    connect(&download_, &QTimer::timeout, this, &PlaceViewBehaviour::clipboardPoll);
+}
+
+int PlaceViewBehaviour::inputDelay() {
+    const quint32 delay = currentConfig()->directInputDelay;
+    return static_cast<int>((delay > 0 ? delay : 2500) * 0.7);
+}
+
+void PlaceViewBehaviour::enableInputTimer(bool on) {
+    input_.stop();
+    if (on) input_.start(inputDelay());
+}
+
+void PlaceViewBehaviour::enableDownloadTimer(bool on) {
+    download_.stop();
+    downloadEnabled_ = on;
+    if (on) download_.start(kClipboardPollMs);
+}
+
+bool PlaceViewBehaviour::mapHoldsControl() const {
+    PlaceListOwner* owner = view_.owner();
+    return owner && owner->mapControlled().value_or(false);
+}
+
+void PlaceViewBehaviour::mouseContact() {
+    PlaceListOwner* owner = view_.owner();
+    if (!owner || !owner->mapControlled().value_or(false)) return;
+    owner->setMapControlled(false);
+    widget_->setFocus(Qt::MouseFocusReason);
+}
+
+bool PlaceViewBehaviour::ownerDragging() const {
+    PlaceListOwner* owner = view_.owner();
+    return owner && owner->dragging().value_or(false);
+}
+
+bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
+    PlaceListOwner* owner = view_.owner();
+    if (mapHoldsControl() || (owner && !owner->waypointMode())) return false;
+    LocationListAdapter* adapter = view_.adapter();
+    const bool ctrl = ctrlHeld(event->modifiers());
+    switch (event->key()) {
+        case Qt::Key_Space:
+            if (owner) owner->pshGet();
+            return true;
+        case Qt::Key_Escape:
+            if (owner) owner->pshOk();
+            return true;
+        case Qt::Key_Left:
+            if (ctrl) view_.moveTop();
+            else view_.moveUp();
+            return true;
+        case Qt::Key_Right:
+            if (ctrl) view_.moveBottom();
+            else view_.moveDown();
+            return true;
+        case Qt::Key_Delete:
+            if (adapter) adapter->deleteRows(ctrl);
+            return true;
+        case Qt::Key_S:
+            if (!ctrl) break;
+            if (adapter) adapter->saveAs();
+            return true;
+        case Qt::Key_L:
+            if (!ctrl) break;
+            if (adapter) {
+                // The program's own place files of the waypoint folder.
+                LoadRequest request;
+                request.globalList = true;
+                adapter->load(request);
+            }
+            return true;
+        case Qt::Key_A:
+            if (!ctrl) break;
+            runCommand(QStringLiteral("MARKALL"));
+            return true;
+        default:
+            break;
+    }
+    // A typed character goes to the type-ahead search, control characters too (Backspace
+    // does not shorten the text). Tab keeps moving the focus; Ctrl and Alt keys stay
+    // shortcuts.
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
+        event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier) || !adapter)
+        return false;
+    enableInputTimer(true);
+    adapter->setSeek(adapter->seek() + text.toUpper());
+    return true;
+}
+
+bool PlaceViewBehaviour::keyRelease(QKeyEvent* event) {
+    PlaceListOwner* owner = view_.owner();
+    if (mapHoldsControl() || (owner && !owner->waypointMode())) return false;
+    const bool ctrl = ctrlHeld(event->modifiers());
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Escape:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Delete:
+            return true;
+        case Qt::Key_S:
+        case Qt::Key_L:
+        case Qt::Key_A:
+            return ctrl;
+        default:
+            return false;
+    }
+}
+
+bool PlaceViewBehaviour::wheel(QWheelEvent* event) {
+    LocationListAdapter* adapter = view_.adapter();
+    const LocationListPtr list = adapter ? adapter->locationList() : nullptr;
+    if (!list || !list->route()) return false;
+    const int delta = event->angleDelta().y();
+    // Ctrl alone moves to the end; Ctrl with a button or Shift by one row.
+    const bool ctrlOnly = event->modifiers() == Qt::ControlModifier && event->buttons() == Qt::NoButton;
+    if (delta > 0) {
+        if (ctrlOnly) view_.moveTop();
+        else view_.moveUp();
+    } else if (delta < 0) {
+        if (ctrlOnly) view_.moveBottom();
+        else view_.moveDown();
+    }
+    return true;
+}
+
+bool PlaceViewBehaviour::dragAllowed() const {
+    PlaceListOwner* owner = view_.owner();
+    if (!owner) return false;
+    const std::optional<bool> dragging = owner->dragging();
+    if (!dragging || *dragging || !owner->symName()) return false;
+    return !ctrlHeld(Qt::NoModifier) && !shiftHeld(Qt::NoModifier);
+}
+
+bool PlaceViewBehaviour::startDrag() {
+    PlaceListOwner* owner = view_.owner();
+    LocationListAdapter* adapter = view_.adapter();
+    if (!owner || !adapter) return false;
+    owner->setDragging(true);
+    adapter->copyLastSelection();
+    const bool dropped = startPlaceDrag(placeDragData(owner->symName().value_or(QString())), widget_);
+    VS_TRACE(QStringLiteral("drag ") + (dropped ? QStringLiteral("dropped") : QStringLiteral("not dropped")));
+    return dropped;
+}
+
+bool PlaceViewBehaviour::runCommand(const QString& name) {
+    const QString n = name.toUpper();
+    LocationListAdapter* adapter = view_.adapter();
+    if (n == QLatin1String("EDIT")) {
+        if (adapter) adapter->edit();
+    } else if (n == QLatin1String("DELETE")) {
+        if (adapter) adapter->deleteRows(ctrlHeld(Qt::NoModifier));
+    } else if (n == QLatin1String("PASTE")) {
+        if (adapter) adapter->paste();
+    } else if (n == QLatin1String("MARKALL")) {
+        if (adapter) adapter->markAll();
+    } else if (n == QLatin1String("MOVEUP")) {
+        view_.moveUp();
+    } else if (n == QLatin1String("MOVEDOWN")) {
+        view_.moveDown();
+    } else if (n == QLatin1String("MOVETOP")) {
+        view_.moveTop();
+    } else if (n == QLatin1String("MOVEBOTTOM")) {
+        view_.moveBottom();
+    } else if (n == QLatin1String("SELECTOVERLAYS")) {
+        view_.selectOverlays();
+    } else if (n == QLatin1String("UPDATECAPTION")) {
+        view_.updateCaption();
+    } else if (n == QLatin1String("UPDATEFLIGHTLIST")) {
+        view_.updateFlightList();
+    } else if (n == QLatin1String("REFRESH")) {
+        view_.refresh();
+    } else if (n == QLatin1String("INSERTFROMKML")) {
+        view_.insertFromKml();
+    } else if (!adapter || !adapter->runCommand(n)) {
+        VS_TRACE(QStringLiteral("no method ") + n);
+        return false;
+    }
+    return true;
+}
+
+void PlaceViewBehaviour::typeAheadSearch() {
+    enableInputTimer(false);
+    LocationListAdapter* adapter = view_.adapter();
+    if (!adapter) return;
+    const QString seek = adapter->seek().toUpper();
+    if (!seek.isEmpty()) {
+        const LocationPtrList places = places_ ? places_() : LocationPtrList();
+        for (const LocationPtr& p : places) {
+            if (!p || (!p->name.toUpper().startsWith(seek) && !p->area.toUpper().startsWith(seek))) continue;
+            adapter->moveToLocation(p, false);
+            if (PlaceListOwner* owner = view_.owner()) owner->performAutoSort(false);
+            break;
+        }
+    }
+    adapter->setSeek(QString());
+}
+
+void PlaceViewBehaviour::clipboardPoll() {
+    if (!downloadEnabled_) return;
+    if (pausePollWhileDragging_ && ownerDragging()) {
+        // The poll waits for the first tick after the drag.
+        download_.start(kClipboardPollMs);
+        return;
+    }
+    download_.stop();
+    if (LocationListAdapter* adapter = view_.adapter()) adapter->checkClipboard();
+    if (downloadEnabled_) download_.start(kClipboardPollMs);
+}
+
+}  // namespace vs

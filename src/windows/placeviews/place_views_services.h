@@ -1,0 +1,94 @@
+#pragma once
+// What the place views need of windows built elsewhere: the main window (online state, the
+// top-most tool window, the global place list), the add/edit dialogs of places, airspaces
+// and thermals, the overlay choice, the desktop clipboard and the drag start. The program
+// fills the hooks when it builds its windows; tests fill them as they need. An empty hook
+// gives the stand-in its comment names.
+//
+//   placeViewsServices().online = [&] { return mainWindow.online(); };
+//   placeViewsServices().editLocation = [](const PlaceEditRequest& r) { ... };
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "places/location_list.h"
+
+class QMimeData;
+class QWidget;
+
+namespace vs {
+
+class PlaceListOwner;
+
+// One add/edit dialog's call: the owner window, the bound list and the place to edit.
+struct PlaceEditRequest {
+    QWidget* owner = nullptr;
+    LocationListPtr list;
+    LocationPtr place;
+};
+// What an add/edit dialog reports when the pilot changed something: its new place, and
+// whether it is to be added as a new place (FORCENEW).
+struct PlaceEditResult {
+    LocationPtr place;
+    bool forceNew = false;
+};
+using PlaceEditor = std::function<std::optional<PlaceEditResult>(const PlaceEditRequest&)>;
+
+struct PlaceViewsServices {
+    // SDILOGBUCH:ONLINE. Empty: offline (no clipboard poll, no downloads offered).
+    std::function<bool()> online;
+    // SDILOGBUCH:ISTOPMOSTWINDOW. Empty: the owner's window is the active window.
+    std::function<bool(PlaceListOwner* owner)> isTopMostWindow;
+    // SDILOGBUCH:GLOBALLISTOPENED. Empty: no other window shows the global list.
+    std::function<bool()> globalListOpened;
+    // SDILOGBUCH:UPDATEGLOBALLOCATIONLIST. Empty: mergeIntoGlobalList().
+    std::function<bool(LocationList& list)> updateGlobalLocationList;
+    // DTAEDITOR:FILLCOMBOBOXES. Empty: nothing.
+    std::function<void()> refillEditorLists;
+    // The add/edit dialogs (DLGADDLOCATION, DLGADDTHERMAL, DLGADDAIRSPACE). Empty: no
+    // dialog, nothing changes.
+    PlaceEditor editLocation;
+    PlaceEditor editThermal;
+    PlaceEditor editAirspace;
+    // OVERLAYMANAGER:INITIALIZEALLOVERLAYS. Empty: nothing.
+    std::function<void()> initializeAllOverlays;
+    // The overlay choice on a copy of the entries; FALSE when cancelled. Empty: cancelled.
+    std::function<bool(OverlayEntries& entries)> chooseOverlays;
+    // The desktop clipboard's text. Empty: the application's clipboard.
+    std::function<QString()> clipboardText;
+    // Starts a drag of the data from the widget; TRUE when dropped. Empty: QDrag.
+    std::function<bool(QMimeData* data, QWidget* source)> startDrag;
+    // Opens a file with the program the desktop associates with it. Empty: shellOpen().
+    std::function<void(const QString& file)> openFile;
+};
+PlaceViewsServices& placeViewsServices();
+
+// Where the place views fetch from.
+struct PlaceViewsSettings {
+    // The world-cities archive of the geographic name service.
+    QString citiesAddress = QStringLiteral("https://download.geonames.org/export/dump/cities1000.zip");
+    // The planner page whose GPX tasks become routes; empty: the program's web server's
+    // "/rozuriziz", or the developer file's "xcplannerurl".
+    QString plannerAddress;
+    // What a task or flight download may bring at most, and the cities archive.
+    qint64 maxTaskBytes = 20 * 1024 * 1024;
+    qint64 maxCitiesBytes = 200 * 1024 * 1024;
+};
+PlaceViewsSettings& placeViewsSettings();
+
+// The services with their stand-ins filled in.
+bool placeViewsOnline();
+bool placeViewsTopMost(PlaceListOwner* owner);
+QString placeViewsClipboardText();
+void placeViewsOpenFile(const QString& file);
+
+// The planner address in force.
+QString plannerAddress();
+
+// UPDATEGLOBALLOCATIONLIST as the main window does it: when the global list has places, asks
+// whether to keep them (No empties it first); then adds every place of the list (airspaces
+// merged) and sets the global list up. TRUE when the global list was emptied first.
+bool mergeIntoGlobalList(LocationList& list);
+
+}  // namespace vs
