@@ -338,6 +338,10 @@ int setTimerLogged(QObject* object, int milliseconds) {
     return object->startTimer(milliseconds);
 }
 
+void beep(int hertz, int milliseconds) {
+    playSound({{hertz, milliseconds}});
+}
+
 void beepOk() {
     playSound({{280, 5}, {360, 5}, {430, 5}, {580, 5}});
 }

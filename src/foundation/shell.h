@@ -62,6 +62,8 @@ int setTimerLogged(QObject* object, int milliseconds);
 // The confirmation sound (four short rising tones) and the docking sound.
 void beepOk();
 void dockSound();
+// One tone of that pitch and length.
+void beep(int hertz, int milliseconds);
 
 // Connectivity test: a TCP connection to the host, on the address's port when it names
 // one, else on 443 and 80, waiting at most timeoutMs, name resolution included. Answers 0 when the host answered

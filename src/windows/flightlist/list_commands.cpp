@@ -1,0 +1,248 @@
+// The flight list's commands on its rows: new, paste, cut, the removal of one flight with
+// its files, the commands that recompute the current flight, the clipboard descriptions
+// and the statistics over the rows a filter lets through.
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "logbook/flight_airspaces.h"
+#include "logbook/flight_columns.h"
+#include "logbook/flight_files.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/flight_optimization.h"
+#include "logbook/flight_text.h"
+#include "logbook/logbuch.h"
+#include "logbook/statistic_presets.h"
+#include "persistence/object_reader.h"
+#include "windows/flightlist/flight_browser.h"
+#include "windows/flightlist/list_environment.h"
+
+namespace vs {
+
+namespace {
+
+// An identity for a flight entered by hand: today's date and the time of day, "-man", and a
+// number when a flight of the logbook has that identity already (two in one second).
+QString handEnteredId(const Logbuch& logbook) {
+    const QString base = listToday().toString(QStringLiteral("yyyyMMdd")) +
+                         QTime::currentTime().toString(QStringLiteral("hhmmss")) + QStringLiteral("-man");
+    QString id = base;
+    for (int n = 2; logbook.getFlightIndexById(id) != 0; ++n) id = base + QString::number(n);
+    return id;
+}
+
+// Moves a track file aside as its backup (".IBK", ".KBK"), unless another flight of the
+// logbook still names it.
+void backUpTrackFile(const Logbuch& logbook, const Flight& flight, const QString& name,
+                     const QString& backupExtension) {
+    const QString bare = bareFileName(name);
+    const QString folder = flightFileFolder();
+    if (bare.isEmpty() || folder.isEmpty() || !QFileInfo(folder + bare).isFile()) return;
+    const bool igc = backupExtension == QLatin1String(".IBK");
+    for (const FlightPtr& other : logbook.flights()) {
+        if (!other || other.get() == &flight) continue;
+        const QString otherName = igc ? other->igc() : other->kml();
+        if (bareFileName(otherName).toUpper() == bare.toUpper()) return;
+    }
+    const QString backup = folder + ohneExt(bare) + backupExtension;
+    QFile::remove(backup);
+    QFile::rename(folder + bare, backup);
+}
+
+// Identities that can name files: letters, digits and "-" only.
+bool safeId(const QString& id) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z-]+$"));
+    return pattern.match(id).hasMatch();
+}
+
+}  // namespace
+
+bool FlightBrowser::insertFlight(const FlightPtr& templateFlight) {
+    VS_SCOPE("FLIGHTBROWSER:_INSERT");
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!server_ || !logbook) return false;
+    FlightPtr f;
+    if (templateFlight) {
+        f = std::dynamic_pointer_cast<Flight>(safeClone(templateFlight));
+        if (!f) return false;
+    } else {
+        f = logbook->createFlight();
+        f->setFlightDate(listToday());
+        f->setArea(pdbTxt(10025));
+        const QVariantList* pilots = logbook->valueList(QStringLiteral("PILOT"));
+        f->setPilot(pilots && !pilots->isEmpty() ? pilots->first().toString() : QString());
+    }
+    f->setStartUtc(QString());
+    f->setLandUtc(QString());
+    if (!f->igc().isEmpty()) {
+        QString remarks = pdbTxt1(12501, ohneExt(f->igc()));
+        if (!f->remarks().isEmpty()) remarks += QStringLiteral("\r\n\r\n") + f->remarks();
+        f->setRemarks(remarks);
+    }
+    f->setIgc(QString());
+    f->setKml(QString());
+    f->resetXc();
+    f->setXcKm(0);
+    f->setXcPunkte(0);
+    f->setId(handEnteredId(*logbook));
+    f->setRawFlight(nullptr);
+    // A flight the logbook does not take gets no row.
+    if (logbook->addFlight(f, false, 0, false, true) == 0) return false;
+    server_->append(asRow(*f));
+    refresh();
+    return true;
+}
+
+bool FlightBrowser::deleteExtended(bool last) {
+    VS_SCOPE("FLIGHTBROWSER:DELETEEXTENDED");
+    if (!server_ || server_->eof()) return false;
+    const FlightPtr f = server_->flight();
+    if (f && f == clip_) {
+        clip_ = nullptr;
+        refreshMenu(true);
+    }
+    const LogbuchPtr logbook = mainLogbuch();
+    if (f && logbook) {
+        backUpTrackFile(*logbook, *f, f->igc(), QStringLiteral(".IBK"));
+        backUpTrackFile(*logbook, *f, f->kml(), QStringLiteral(".KBK"));
+        const QString folder = flightFileFolder();
+        if (!folder.isEmpty() && safeId(f->id()))
+            for (const QString& name : flightFileNames(folder, f->id())) QFile::remove(folder + name);
+    }
+    const bool deleted = server_->deleteCurrent();
+    if (f && logbook) logbook->removeFlight(f, last);
+    if (server_->eof() && last) host_->loadEditor(nullptr);
+    return deleted;
+}
+
+void FlightBrowser::pshFlugNeu() {
+    if (!server_) return;
+    if (!insertFlight()) return;
+    clip_ = nullptr;
+    host_->setChange(true);
+    refreshMenu(false);
+}
+
+void FlightBrowser::pshFlugEinfuegen() {
+    if (!server_ || !clip_) return;
+    if (!insertFlight(clip_)) return;
+    host_->setChange(true);
+    refreshMenu(false);
+}
+
+void FlightBrowser::pshFlugAusschneiden() {
+    if (!server_ || server_->eof()) return;
+    const FlightPtr f = server_->flight();
+    deleteExtended(true);
+    clip_ = f;
+    refreshMenu(true);
+    recalculate();
+    refresh();
+    notify(RowServer::kRecordChanged);
+    host_->setChange(true);
+    refreshMenu(true);
+}
+
+void FlightBrowser::pshChkAirspace() {
+    const FlightPtr f = flight();
+    if (f && !f->igc().isEmpty()) {
+        testAirspaces(*f, true);
+        refreshRow();
+    }
+    refresh();
+}
+
+void FlightBrowser::pshOptimize() {
+    const FlightPtr f = flight();
+    if (f && !f->igc().isEmpty()) {
+        QElapsedTimer clock;
+        clock.start();
+        optimize(*f, true, nullptr, 0, QString());
+        VS_TRACE(QStringLiteral("DLL based: ") + QString::number(clock.elapsed()));
+        refreshRow();
+    }
+    refresh();
+}
+
+void FlightBrowser::pshKmlFromIgc() {
+    const FlightPtr f = flight();
+    if (f && !f->igc().isEmpty()) {
+        host_->kmlFromIgc(f);
+        refreshRow();
+    }
+    refresh();
+}
+
+void FlightBrowser::pshBarogrammLoeschen() {
+    const FlightPtr f = flight();
+    if (f && removeBarogramAllowed(*f, false)) {
+        removeBarogram(*f, true);
+        refreshRow();
+    }
+    refresh();
+}
+
+void FlightBrowser::showInvalidProps() {
+    const FlightPtr f = flight();
+    if (!f || f->valid()) return;
+    QString text = pdbTxt(12511) + QStringLiteral(":\r\n\r\n");
+    for (const QVariant& entry : f->invalidProps()) text += QStringLiteral("\r\n- ") + flightvalues::valueText(entry);
+    zulMessageBox(text, pdbTxt(12512) + QLatin1Char('!'));
+}
+
+QString FlightBrowser::bufferedFlightInfo(const QString& part) const {
+    if (!clip_) return {};
+    const QString p = part.toUpper();
+    if (p.isEmpty()) return QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') + shortInfoText(*clip_);
+    if (p == QLatin1String("COUNTRYCODE")) return QStringLiteral(" mit '") + clip_->countryCode() + QLatin1Char('\'');
+    if (p == QLatin1String("UTC")) {
+        const int mode = clip_->utcOffsetMode();
+        const QString zone = mode == 0 ? QStringLiteral("auto")
+                                       : (mode > 0 ? QStringLiteral("+") : QStringLiteral("-")) + clip_->utcOffset();
+        return QStringLiteral(" mit '") + zone + QLatin1Char('\'');
+    }
+    return QLatin1Char(' ') + pdbTxt(12401) + QStringLiteral(" '") +
+           flightvalues::valueText(clip_->property(p)) + QLatin1Char('\'');
+}
+
+// ---- statistics --------------------------------------------------------------------------
+
+QList<FlightPtr> FlightBrowser::flightsPassing(const RowFilter& filter) const {
+    QList<FlightPtr> flights;
+    if (!server_) return flights;
+    const auto test = server_->compile(filter);
+    if (!test) return flights;
+    for (int r = 1; r <= server_->recCount(); ++r) {
+        const FlightPtr f = server_->flightOf(r);
+        if (f && (*test)(server_->row(r), f.get())) flights.append(f);
+    }
+    return flights;
+}
+
+void FlightBrowser::setTotalsGroupBox(GraphGroupBox& box, const RowFilter& filter, bool shortForm) {
+    const FlightSet set(flightsPassing(filter));
+    const QList<TotalsResult> totals = set.getTotals({}, shortForm);
+    const QList<StatisticDefinition> definitions = statisticDefinitions();
+    if (definitions.isEmpty()) return;
+    box.fillTotals(totals, definitions.first().brush);
+}
+
+void FlightBrowser::setGraphGroupBox(GraphGroupBox& box, const RowFilter& filter, int statisticNumber,
+                                     const QString& grouping, int maxRows) {
+    const LogbuchPtr logbook = mainLogbuch();
+    int lastYear = 0;
+    const QStringList presets =
+        statisticPresets(logbook ? logbook->flights() : QList<FlightPtr>(), lastYear, listToday());
+    const StatisticResult r =
+        listStatistic(flightsPassing(filter), statisticNumber, grouping, presets, listToday());
+    box.fillUsing(r.entries, r.brush, r.grouped ? maxRows : static_cast<int>(r.entries.size()));
+}
+
+}  // namespace vs
