@@ -78,7 +78,61 @@ double TrackStack::climbRateEff(double minClimbRate) const {
     return result;
 }
 
-bool TrackStack::isThermalType(bool withDistances) {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// cos(|latitude|) in radians of a latitude in 1/100000 degree, as the course computes it; the
+// latitudes met last are kept (per thread), as a circling track meets them again and again.
+double cosOfLatitude(qint32 breite) {
+    struct Latitude {
+        qint64 breite = std::numeric_limits<qint64>::min();  // none
+        double cosine = 1;
+    };
+    thread_local std::array<Latitude, 1024> known;
+    Latitude& slot = known[static_cast<quint32>(breite) % known.size()];
+    if (slot.breite != breite) {
+        const double phi = (breite / 100000.0) / (180.0 / kPi);
+        slot = {breite, std::cos(std::abs(phi))};
+    }
+    return slot.cosine;
+}
+
+}  // namespace
+
+// The arccosine of the course is needed only where its cosine lies near a band's edge:
+// elsewhere the cosine tells the band, with a margin far beyond the rounding of the whole
+// computation.
+int TrackStack::courseBand(const TrackPoint& a, const TrackPoint& b) {
+    const double lon1 = a.laenge / 100000.0;
+    const double lat1 = a.breite / 100000.0;
+    const double lon2 = b.laenge / 100000.0;
+    const double lat2 = b.breite / 100000.0;
+    if (lon1 == lon2 && lat1 == lat2) return 0;  // course 0
+    // The same operations as in the course itself.
+    const double dPhi = (lat2 - lat1) / (180.0 / kPi);
+    const double dLambda = (lon2 - lon1) / (180.0 / kPi);
+    const double x = dLambda * cosOfLatitude(a.breite);
+    const double u = dPhi / std::sqrt(dPhi * dPhi + x * x);
+    // The cosines of 30, 60, 90, 120 and 150 degrees.
+    static const std::array<double, 5> edges = [] {
+        std::array<double, 5> e{};
+        for (int k = 1; k <= 5; ++k) e[k - 1] = std::cos(k * kPi / 6.0);
+        return e;
+    }();
+    constexpr double kMargin = 1e-9;  // the computation errs by less than 1e-11
+    bool clear = std::isfinite(u) && std::abs(u) <= 1.0 - 1e-6;
+    int beyond = 0;  // edges passed: the course from north is beyond 30 * beyond degrees
+    for (double edge : edges) {
+        if (std::abs(u - edge) <= kMargin) clear = false;
+        if (u < edge) ++beyond;
+    }
+    if (!clear) return static_cast<int>(headingBtwn(lon1, lat1, lon2, lat2, true) / 30.0);
+    // Westward the course is folded: 180 degrees less.
+    return lon2 < lon1 ? 5 - beyond : beyond;
+}
+
+bool TrackStack::isThermalType(bool writeLegs) {
     if (count() <= 5 || seconds() <= minSeconds()) return false;
     bool result = true;
     std::array<int, 6> sectors{};
@@ -87,18 +141,23 @@ bool TrackStack::isThermalType(bool withDistances) {
     for (qsizetype i = 0; i + 1 < size; ++i) {
         TrackPoint& a = points[i];
         const TrackPoint& b = points[i + 1];
-        const double lon1 = a.laenge / 100000.0;
-        const double lat1 = a.breite / 100000.0;
-        const double lon2 = b.laenge / 100000.0;
-        const double lat2 = b.breite / 100000.0;
-        const double course = headingBtwn(lon1, lat1, lon2, lat2, true);
+        int sector = 0;
+        if (writeLegs) {
+            const double lon1 = a.laenge / 100000.0;
+            const double lat1 = a.breite / 100000.0;
+            const double lon2 = b.laenge / 100000.0;
+            const double lat2 = b.breite / 100000.0;
+            const double course = headingBtwn(lon1, lat1, lon2, lat2, true);
+            sector = static_cast<int>(course / 30.0);
+            a.course = course;
+            a.distance = distBtwn(lon1, lat1, lon2, lat2, kDistFlat) * 1000.0;
+        } else {
+            sector = courseBand(a, b);
+        }
         // A course of exactly 180 degrees falls in no band.
-        const int sector = static_cast<int>(course / 30.0);
         if (sector >= 0 && sector < 6) ++sectors[sector];
-        a.course = course;
-        if (withDistances) a.distance = distBtwn(lon1, lat1, lon2, lat2, kDistFlat) * 1000.0;
     }
-    aTrackPoints_.last().course = aTrackPoints_.at(aTrackPoints_.size() - 2).course;
+    if (writeLegs) aTrackPoints_.last().course = aTrackPoints_.at(aTrackPoints_.size() - 2).course;
     const double half = count() / 2.0;
     for (int counter : sectors) {
         if (counter > half) {

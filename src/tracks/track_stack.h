@@ -71,9 +71,13 @@ public:
     // window of 30 s or less).
     double climbRateEff(double minClimbRate) const;
     // Circling: no 30-degree band of the folded course holds more segments than half the
-    // number of points. Writes course and, with withDistances, distance of every point. FALSE
-    // for 5 points or fewer or a span of 30 s or less.
-    bool isThermalType(bool withDistances = true);
+    // number of points. Writes course and distance of every point, unless told not to (the
+    // detection, which empties the window next, needs the bands alone). FALSE for 5 points
+    // or fewer or a span of 30 s or less.
+    bool isThermalType(bool writeLegs = true);
+    // The band (0 to 5, 6 for none) of the folded course from a to b: that of the course
+    // isThermalType writes, int(course / 30).
+    static int courseBand(const TrackPoint& a, const TrackPoint& b);
     // The averaged position and altitude of the first / last 30 seconds; null for a span of
     // 30 s or less.
     std::shared_ptr<GeoCoordinate3D> virtualFirstPoint() const;

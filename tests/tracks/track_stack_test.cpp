@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <cmath>
 #include <numbers>
 
+#include "geo/distance.h"
 #include "geo/geo_point.h"
 
 namespace vs {
 namespace {
 
+constexpr double kPi = std::numbers::pi;
 constexpr qint32 kBreite = 4720000;
 constexpr qint32 kLaenge = 1140000;
 
@@ -191,6 +194,43 @@ TEST(TrackStack, SectorRuleWritesCourseAndDistance) {
     EXPECT_NEAR(p[5].course, p[4].course, 1e-12);  // the newest point repeats its neighbour
     EXPECT_NEAR(p[0].distance, 90 / 100000.0 * 111000.0, 1e-6);  // flat 111 km per degree
     EXPECT_EQ(p[5].distance, 0.0);
+}
+
+// The band of a leg is that of the course the sector rule writes, also for legs whose course
+// lies a hair's breadth from a band's edge.
+TEST(TrackStack, CourseBandIsThatOfTheCourse) {
+    const auto bandOfCourse = [](const TrackPoint& a, const TrackPoint& b) {
+        return static_cast<int>(headingBtwn(a.laenge / 100000.0, a.breite / 100000.0,
+                                            b.laenge / 100000.0, b.breite / 100000.0, true) /
+                                30.0);
+    };
+    QRandomGenerator random(17);
+    int nearEdges = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const qint32 breite = random.bounded(-8900000, 8900001);
+        const qint32 laenge = random.bounded(-17900000, 17900001);
+        const TrackPoint a = at(0, 0, breite, laenge);
+        qint32 db = random.bounded(-400, 401);
+        qint32 dl = random.bounded(-400, 401);
+        if (i % 2 == 0) {
+            // A leg close to 30, 60, 120 or 150 degrees (or their opposites) from north.
+            const double edge = (random.bounded(1, 6) * 30 + random.bounded(2) * 180) * kPi / 180;
+            const double metres = random.bounded(20, 20000);
+            db = qRound(metres * std::cos(edge));
+            dl = qRound(metres * std::sin(edge) / std::cos(breite / 100000.0 * kPi / 180));
+            ++nearEdges;
+        }
+        const TrackPoint b = at(1, 0, breite + db, laenge + dl);
+        ASSERT_EQ(TrackStack::courseBand(a, b), bandOfCourse(a, b))
+            << breite << ' ' << laenge << ' ' << db << ' ' << dl;
+    }
+    // Due north and south, east and west, and no move at all.
+    const TrackPoint a = at(0, 0);
+    for (const auto& [db, dl] : {std::pair{90, 0}, {-90, 0}, {0, 130}, {0, -130}, {0, 0}})
+        EXPECT_EQ(TrackStack::courseBand(a, at(1, 0, kBreite + db, kLaenge + dl)),
+                  bandOfCourse(a, at(1, 0, kBreite + db, kLaenge + dl)))
+            << db << ' ' << dl;
+    EXPECT_GT(nearEdges, 0);
 }
 
 TEST(TrackStack, CirclingIsOfThermalTypeAndStraightFlightIsNot) {
