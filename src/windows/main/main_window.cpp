@@ -14,6 +14,7 @@
 #include "app/config.h"
 #include "app/debug_flags.h"
 #include "foundation/icons_choice.h"
+#include "instruments/drivers/driver_settings.h"
 #include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
 #include "foundation/profiler.h"
@@ -293,6 +294,9 @@ void SdiLogbuch::closeEvent(QCloseEvent* event) {
 void SdiLogbuch::storePlacement() {
     const std::shared_ptr<Config> config = currentConfig();
     if (editor_) config->statMode = editor_->statMode();
+    // What the last instrument told about itself goes into the settings file.
+    if (!driverSettings().deviceInfoString.isEmpty())
+        config->deviceInfoString = driverSettings().deviceInfoString;
     config->browseLayout.clear();
     if (isMaximized()) {
         config->maximized = true;

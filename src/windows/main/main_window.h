@@ -163,6 +163,9 @@ public:
     bool closeDisabled() const { return closeDisabled_; }
     // Closing the window ends the program's event loop (the program sets it).
     void setQuitOnClose(bool on) { quitOnClose_ = on; }
+    // After the settings changed (the settings command): the lower layers take them, the
+    // list pane and the map colours are built again, the status icons follow.
+    void settingsChanged();
     // The language switch of the menu (SWITCH2GERMAN ...).
     void switchToLanguage(const QString& symbol);
 

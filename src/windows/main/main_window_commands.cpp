@@ -172,6 +172,16 @@ void SdiLogbuch::expandToolbar() {
     shiftToggle_ = shift;
 }
 
+void SdiLogbuch::settingsChanged() {
+    publishWindowSettings();
+    setBrowser();
+    setFarben();
+    magnetic();
+    preferOwnMaps();
+    thermals();
+    online();
+}
+
 void SdiLogbuch::switchToLanguage(const QString& symbol) {
     VS_SCOPE("SDILOGBUCH:_UPDATEAFTERLANGUAGECHECK");
     if (!switchLanguage(symbol)) return;

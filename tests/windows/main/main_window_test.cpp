@@ -15,7 +15,9 @@
 #include "app/application.h"
 #include "foundation/texts.h"
 #include "logbook/flight_set.h"
+#include "foundation/named_globals.h"
 #include "foundation/process.h"
+#include "ui/ui_settings.h"
 #include "ui/status_bar.h"
 #include "ui/window_snapping.h"
 #include "windows/main/settings_wiring.h"
@@ -336,6 +338,25 @@ TEST_F(MainWindow, TabletSettingAddsTheStickyKeys) {
     EXPECT_TRUE(ctrlPressed());
     ctrl->setChecked(false);
     EXPECT_FALSE(ctrlPressed());
+}
+
+}  // namespace
+}  // namespace vs
+
+namespace vs {
+namespace {
+
+using MainWindow = test::WindowFixture;
+
+TEST_F(MainWindow, ChangedSettingsReachTheLowerLayersAndTheIcons) {
+    currentConfig()->magneticRange = 30;
+    currentConfig()->ownMaps = true;
+    currentConfig()->farben = {QVariantList{makeSymbol("MAPTRACK"), 10, 20, 30}};
+    window->settingsChanged();
+    EXPECT_EQ(globalMagneticRange(), 30);
+    EXPECT_EQ(window->statusIcon("OWNMAPS"), "ICOOWNMAPS");
+    EXPECT_EQ(getGlobal("COLORMAPTRACK").value<QColor>(), QColor(10, 20, 30));
+    setGlobalMagneticRange(90);
 }
 
 }  // namespace
