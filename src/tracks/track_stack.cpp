@@ -127,6 +127,23 @@ int TrackStack::courseBand(const TrackPoint& a, const TrackPoint& b) {
         if (std::abs(u - edge) <= kMargin) clear = false;
         if (u < edge) ++beyond;
     }
+    if (u == 0 || u == 1 || u == -1) {
+        // Due east or west, north or south: the course lies on a band's edge or at an end.
+        // From here on it depends on the cosine and the direction alone, so the bands of
+        // legs of the same cosine and direction hold.
+        const auto band = [](double l1, double b1, double l2, double b2) {
+            return static_cast<int>(headingBtwn(l1, b1, l2, b2, true) / 30.0);
+        };
+        static const std::array<int, 6> bands = {
+            band(0, 1, 0, 0),     // south
+            band(1e-9, 1, 0, 0),  // south, a hair westward
+            band(0, 0, 1, 0),     // east
+            band(1, 0, 0, 0),     // west
+            band(0, 0, 0, 1),     // north
+            band(1e-9, 0, 0, 1),  // north, a hair westward
+        };
+        return bands[static_cast<size_t>(u + 1) * 2 + (lon2 < lon1 ? 1 : 0)];
+    }
     if (!clear) return static_cast<int>(headingBtwn(lon1, lat1, lon2, lat2, true) / 30.0);
     // Westward the course is folded: 180 degrees less.
     return lon2 < lon1 ? 5 - beyond : beyond;

@@ -226,10 +226,26 @@ TEST(TrackStack, CourseBandIsThatOfTheCourse) {
     }
     // Due north and south, east and west, and no move at all.
     const TrackPoint a = at(0, 0);
-    for (const auto& [db, dl] : {std::pair{90, 0}, {-90, 0}, {0, 130}, {0, -130}, {0, 0}})
+    for (const auto& [db, dl] : {std::pair{90, 0},
+                                 {-90, 0},
+                                 {0, 130},
+                                 {0, -130},
+                                 {0, 1},
+                                 {0, -1},
+                                 {0, 0},
+                                 {900000, -1},
+                                 {-900000, -1},
+                                 {900000, 1}})
         EXPECT_EQ(TrackStack::courseBand(a, at(1, 0, kBreite + db, kLaenge + dl)),
                   bandOfCourse(a, at(1, 0, kBreite + db, kLaenge + dl)))
             << db << ' ' << dl;
+    // Near the pole a leg a hair westward runs due north or south to the last bit.
+    const TrackPoint pole = at(0, 0, 8999999, kLaenge);
+    for (const auto& [db, dl] : {std::pair{-100000, -1}, {-100000, 1}, {-100000, 0}}) {
+        const TrackPoint b = at(1, 0, pole.breite + db, pole.laenge + dl);
+        EXPECT_EQ(TrackStack::courseBand(pole, b), bandOfCourse(pole, b)) << db << ' ' << dl;
+        EXPECT_EQ(TrackStack::courseBand(b, pole), bandOfCourse(b, pole)) << db << ' ' << dl;
+    }
     EXPECT_GT(nearEdges, 0);
 }
 
