@@ -2,8 +2,9 @@
 // The object writer: an object graph, or an array of values, as a document of the program's
 // XML object file format, saved to a file or answered as text.
 //
-// Values are written by their kind; objects by their class's field table (persistent.h),
-// honouring the class's hooks. Each instance gets one ID per document, so shared references
+// The document is written straight into its text, value by value (no document tree is
+// built). Values are written by their kind; objects by their class's field table
+// (persistent.h), honouring the class's hooks. Each instance gets one ID per document, so shared references
 // and cycles survive; fields holding an empty value are not written. Objects that are not
 // persistent (not a SerializableBusinessObject) are written as placeholders, which read back
 // as no object. Files go through a temporary file renamed into place.
@@ -16,7 +17,6 @@
 namespace vs {
 
 class XmlParser3;
-class XmlElement;
 
 // Size class: the parser's blocks are this multiple of their base size (1 for small objects,
 // up to 100 for the logbook); 0 counts as 1.
@@ -39,16 +39,5 @@ bool arrayToXmlSerializedFile(const QVariantList& array, const QString& fileName
 // the OEM and compact switches.
 void setupParser(XmlParser3& parser, unsigned sizeClass, bool oem, bool compact,
                  const ObjectPtr& metadata);
-
-// How saveArrayDimension2Array takes its items.
-enum class WriteMode {
-    None,   // values (array items, the root's items)
-    Ivar,   // field entries {name, value} of an object
-    Child,  // the one value of a field
-};
-
-// Writes the items under the parent element.
-void saveArrayDimension2Array(const QVariantList& items, XmlParser3& parser, XmlElement* parent,
-                              WriteMode mode, bool exportOnly);
 
 }  // namespace vs

@@ -235,6 +235,11 @@ protected:
     // The first attribute and the next one, for writers.
     XmlAttribute* firstAttribute(const XmlElement* element) const;
     XmlAttribute* nextAttribute(const XmlAttribute* attribute) const;
+    // Names by number, for readers that look names up once: a record's name number (-1 for
+    // nullptr), a name's number (-1 when no record has it yet), the count of names so far.
+    int nameIdOf(const XmlRecord* record) const { return record ? record->nameId_ : -1; }
+    int nameIdOf(const QString& name) const { return findNameId(name); }
+    int nameCount() const { return static_cast<int>(names_.size()); }
 
 private:
     struct FreeDeleter {

@@ -173,8 +173,10 @@ void XmlParser3::addAttributeText(XmlElement* element, const QString& name, cons
 }
 
 QString XmlParser3::stringValue(const XmlRecord* record) const {
-    if (!lOem_) return XmlParser2::stringValue(record);
-    QString text = fromCp850(rawValue(record).toByteArray());
+    // Decoded from the document's own bytes, without a copy of them.
+    const QByteArrayView raw = rawValue(record);
+    const QByteArray bytes = QByteArray::fromRawData(raw.data(), raw.size());
+    QString text = lOem_ ? fromCp850(bytes) : fromWin1252(bytes);
     convertXmlStringToChar(text);
     return text;
 }
@@ -216,56 +218,113 @@ QVariant XmlParser3::typedValue(int type, const XmlElement* element) {
     }
 }
 
+int XmlParser3::elementTypeOf(const XmlRecord* record) {
+    const int id = nameIdOf(record);
+    if (id < 0) return kNone;
+    if (static_cast<size_t>(id) >= typeByNameId_.size())
+        typeByNameId_.resize(static_cast<size_t>(nameCount()), -1);
+    int& type = typeByNameId_[static_cast<size_t>(id)];
+    if (type < 0) type = elementType(name(record));
+    return type;
+}
+
+XmlParser3::SymbolInfo& XmlParser3::symbolOf(const XmlRecord* record) {
+    const QByteArrayView raw = rawValue(record);
+    QHash<QByteArray, int>& ids = symbolIds_[lOem_ ? 1 : 0];
+    const auto it = ids.constFind(QByteArray::fromRawData(raw.data(), raw.size()));
+    if (it != ids.constEnd()) return symbols_[static_cast<size_t>(it.value())];
+    SymbolInfo& symbol = symbols_.emplace_back();
+    symbol.text = symbolText(stringValue(record));
+    symbol.type = elementType(symbol.text);
+    ids.insert(raw.toByteArray(), static_cast<int>(symbols_.size() - 1));
+    return symbol;
+}
+
+const XmlAttribute* XmlParser3::attribute(const XmlElement* element, int& nameId,
+                                          const char* name) const {
+    // A name's number, once known, stays the same for the document.
+    if (nameId < 0) nameId = nameIdOf(QString::fromLatin1(name));
+    if (nameId < 0) return nullptr;
+    for (const XmlAttribute* a = firstAttribute(element); a; a = nextAttribute(a))
+        if (nameIdOf(a) == nameId) return a;
+    return nullptr;
+}
+
+bool XmlParser3::childValue(const XmlElement* c, int type, QVariant& value) {
+    switch (type) {
+        case kNone:
+            // The switches are read as the text is parsed; anything else is unknown.
+            if (const QString n = name(c);
+                n != QLatin1String("__OEM__") && n != QLatin1String("__CPC__"))
+                ++losses_.values;
+            return false;
+        case kObject:
+            if (ObjectPtr o = objectValue(c)) {
+                value = makeObject(std::move(o));
+                return true;
+            }
+            return false;
+        default:
+            value = typedValue(type, c);
+            return true;
+    }
+}
+
+bool XmlParser3::fieldValue(const XmlElement* c, FieldValue& entry, bool& hasValue) {
+    SymbolInfo& field = symbolOf(attribute(c, nameAttribute_, "NAME"));
+    const SymbolInfo* typeName =
+        lShort_ ? &symbolOf(attribute(c, typeAttribute_, "TYPE")) : nullptr;
+    entry.symbol = &field;
+    if (typeName && !typeName->text.isEmpty()) {
+        // The value is the element's own text, typed by the attribute.
+        const int valueType = typeName->type;
+        hasValue = valueType != kNone && valueType != kIvar && valueType != kObject;
+        if (hasValue)
+            entry.value = typedValue(valueType, c);
+        else
+            ++losses_.values;
+        return true;
+    }
+    if (lShort_ && field.text.isEmpty()) return false;
+    const XmlElement* first = getFirstSibling(c);
+    if (first && !getNextSibling(first) && elementTypeOf(first) != kIvar) {
+        // The one value, as getElements would list it.
+        hasValue = childValue(first, elementTypeOf(first), entry.value);
+        return hasValue;
+    }
+    QVariantList values = getElements(c);
+    if (values.isEmpty()) return false;
+    hasValue = true;
+    entry.value = values.takeFirst();
+    entry.more = std::move(values);
+    return true;
+}
+
 QVariantList XmlParser3::getElements(const XmlElement* element) {
     QVariantList result;
     if (!element) element = rootElement();
     for (const XmlElement* c = getFirstSibling(element); c; c = getNextSibling(c)) {
-        const int type = elementType(name(c));
-        switch (type) {
-            case kNone:
-                // The switches are read as the text is parsed; anything else is unknown.
-                if (const QString n = name(c);
-                    n != QLatin1String("__OEM__") && n != QLatin1String("__CPC__"))
-                    ++losses_.values;
-                break;
-            case kIvar: {
-                const QString field =
-                    symbolText(stringValue(getAttributeOnName(c, QStringLiteral("NAME"))));
-                const QString typeName =
-                    lShort_ ? symbolText(stringValue(getAttributeOnName(c, QStringLiteral("TYPE"))))
-                            : QString();
-                if (lShort_ && !typeName.isEmpty()) {
-                    // The value is the element's own text, typed by the attribute.
-                    QVariantList entry{makeSymbol(field)};
-                    const int valueType = elementType(typeName);
-                    if (valueType != kNone && valueType != kIvar && valueType != kObject)
-                        entry.append(typedValue(valueType, c));
-                    else
-                        ++losses_.values;
-                    result.append(QVariant(entry));
-                } else if (!lShort_ || !field.isEmpty()) {
-                    QVariantList entry = getElements(c);
-                    if (entry.isEmpty()) break;
-                    entry.prepend(makeSymbol(field));
-                    result.append(QVariant(entry));
-                }
-                break;
-            }
-            case kObject:
-                if (ObjectPtr o = objectValue(c)) result.append(makeObject(std::move(o)));
-                break;
-            default:
-                result.append(typedValue(type, c));
+        const int type = elementTypeOf(c);
+        if (type == kIvar) {
+            FieldValue entry;
+            bool hasValue = false;
+            if (!fieldValue(c, entry, hasValue)) continue;
+            QVariantList list{makeSymbol(entry.symbol->text)};
+            if (hasValue) list.append(std::move(entry.value));
+            list.append(entry.more);
+            result.append(QVariant(std::move(list)));
+            continue;
         }
+        QVariant value;
+        if (childValue(c, type, value)) result.append(std::move(value));
     }
     return result;
 }
 
 ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
     VS_SCOPE("XMLPARSER3:OBJECTVALUE");
-    const QString className =
-        symbolText(stringValue(getAttributeOnName(element, QStringLiteral("CLASSNAME"))));
-    const QString id = symbolText(stringValue(getAttributeOnName(element, QStringLiteral("ID"))));
+    const QString className = symbolOf(attribute(element, classAttribute_, "CLASSNAME")).text;
+    const QString id = symbolText(stringValue(attribute(element, idAttribute_, "ID")));
     const ClassInfo* info = ClassRegistry::instance().find(className);
     if (!info || !info->createBare) {
         // A placeholder has no class name; anything else names a class we do not store.
@@ -292,22 +351,49 @@ ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
             // Registered before its fields are read, so that references inside it, also back
             // to it, resolve. An object without ID cannot be referred to.
             if (!id.isEmpty()) aRefs_.add(id, {}, object);
-            const QVariantList entries = getElements(element);
-            for (const QVariant& e : entries) {
-                if (kindOf(e) != Kind::Array) continue;
-                const QVariantList entry = e.toList();
-                if (entry.size() < 2) continue;  // no value: the field keeps its initial value
-                const QString field = kindOf(entry[0]) == Kind::Symbol
-                                          ? entry[0].value<Symbol>().name
-                                          : entry[0].toString().toUpper();
-                const FieldInfo* f = info->field(field);
+            // Every value is read (objects inside complete) before the first field is set.
+            std::vector<FieldValue> entries;
+            entries.reserve(aantalSubElementen(element));
+            for (const XmlElement* c = getFirstSibling(element); c; c = getNextSibling(c)) {
+                const int type = elementTypeOf(c);
+                FieldValue entry;
+                if (type == kIvar) {
+                    bool hasValue = false;
+                    // No value: the field keeps its initial value.
+                    if (fieldValue(c, entry, hasValue) && hasValue)
+                        entries.push_back(std::move(entry));
+                    continue;
+                }
+                // Any other child that reads as an array stands for a field entry too.
+                QVariant value;
+                if (!childValue(c, type, value) || kindOf(value) != Kind::Array) continue;
+                const QVariantList list = value.toList();
+                if (list.size() < 2) continue;
+                entry.name = kindOf(list[0]) == Kind::Symbol ? list[0].value<Symbol>().name
+                                                             : list[0].toString().toUpper();
+                entry.value = list[1];
+                entries.push_back(std::move(entry));
+            }
+            for (FieldValue& entry : entries) {
+                const FieldInfo* f = nullptr;
+                if (entry.symbol) {
+                    // Looked up once per class and name.
+                    auto& fields = entry.symbol->fields;
+                    auto known = fields.constFind(info);
+                    if (known == fields.constEnd())
+                        known = fields.insert(info, info->field(entry.symbol->text));
+                    f = known.value();
+                } else {
+                    f = info->field(entry.name);
+                }
+                const QString& field = entry.symbol ? entry.symbol->text : entry.name;
                 try {
                     if (!f || !f->set) {
                         ++losses_.fields;
                         throw Error(field + QStringLiteral(": no such field"));
                     }
                     try {
-                        f->set(*object, entry[1]);
+                        f->set(*object, entry.value);
                     } catch (...) {
                         ++losses_.values;
                         throw;
@@ -316,7 +402,7 @@ ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
                     if (traceSwitch())
                         VS_TRACE(QStringLiteral("error deserializing ") + info->name +
                                      QLatin1Char(':') + field + QStringLiteral(" => ") +
-                                     usualAsString(entry[1]),
+                                     usualAsString(entry.value),
                                  QStringLiteral("e"));
                 }
             }

@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <QVariantList>
+#include <deque>
+#include <vector>
 
 #include "foundation/value.h"
 #include "persistence/persistent.h"
@@ -111,8 +113,31 @@ protected:
     void writeElement2String(const XmlElement* element) override;
 
 private:
+    // An attribute value read as a symbol (a field, class or type name), with what it names;
+    // each distinct text of a document is looked up once.
+    struct SymbolInfo {
+        QString text;   // blanks and TABs removed, upper case
+        int type = 0;   // the element type of that name
+        QHash<const ClassInfo*, const FieldInfo*> fields;  // the field by class, null for none
+    };
+    // One field entry of an object being read: the field and its value.
+    struct FieldValue {
+        SymbolInfo* symbol = nullptr;  // the name read, or null: then name
+        QString name;
+        QVariant value;
+        QVariantList more;  // values after the first, for the rare field element with several
+    };
+
     QVariant typedValue(int type, const XmlElement* element);
     QByteArray nameBytes(const XmlRecord* record);
+    int elementTypeOf(const XmlRecord* record);
+    SymbolInfo& symbolOf(const XmlRecord* record);
+    const XmlAttribute* attribute(const XmlElement* element, int& nameId, const char* name) const;
+    // The value of an "IVAR" element as getElements reads it: FALSE when it gives no entry;
+    // hasValue FALSE for an entry without value.
+    bool fieldValue(const XmlElement* ivar, FieldValue& entry, bool& hasValue);
+    // The value of one child as getElements reads it; FALSE when it gives none.
+    bool childValue(const XmlElement* child, int type, QVariant& value);
 
     bool lOem_ = false;
     bool lReadable_ = false;
@@ -126,6 +151,14 @@ private:
     // Start tags written and not yet closed.
     int depth_ = 0;
     QHash<QString, QByteArray> nameBytes_;
+    // Reading.
+    std::vector<int> typeByNameId_;
+    std::deque<SymbolInfo> symbols_;
+    QHash<QByteArray, int> symbolIds_[2];  // raw text to symbol: plain, OEM
+    int nameAttribute_ = -1;
+    int typeAttribute_ = -1;
+    int classAttribute_ = -1;
+    int idAttribute_ = -1;
 };
 
 }  // namespace vs

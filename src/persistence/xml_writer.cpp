@@ -1,7 +1,9 @@
 #include "persistence/xml_writer.h"
 
 #include <QSaveFile>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
@@ -85,9 +87,12 @@ bool needsXmlEscape(const QString& text) {
     return false;
 }
 
-void convertCharToXmlString(QString& text) {
-    QString out;
-    out.reserve(text.size() + text.size() / 8 + 8);
+namespace {
+
+// The escaping of convertCharToXmlString, piece by piece: keep(c) for a character written as
+// it is, put(text) for an entity or a reference (ASCII).
+template <class Keep, class Put>
+void escapeXml(QStringView text, Keep&& keep, Put&& put) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
@@ -99,31 +104,52 @@ void convertCharToXmlString(QString& text) {
                 code = QChar::ReplacementCharacter;  // half a pair is no character
             else if (code < 0x20)
                 code += kControlBase;
-            out += QLatin1String("&#") + QString::number(static_cast<uint>(code)) +
-                   QLatin1Char(';');
+            char reference[16];
+            const int length = std::snprintf(reference, sizeof reference, "&#%u;",
+                                             static_cast<unsigned>(code));
+            put(std::string_view(reference, static_cast<size_t>(length)));
             continue;
         }
         switch (c.unicode()) {
             case u'&':
-                out += QLatin1String("&amp;");
+                put(std::string_view("&amp;"));
                 break;
             case u'<':
-                out += QLatin1String("&lt;");
+                put(std::string_view("&lt;"));
                 break;
             case u'>':
-                out += QLatin1String("&gt;");
+                put(std::string_view("&gt;"));
                 break;
             case u'\'':
-                out += QLatin1String("&apos;");
+                put(std::string_view("&apos;"));
                 break;
             case u'"':
-                out += QLatin1String("&quot;");
+                put(std::string_view("&quot;"));
                 break;
             default:
-                out += c;
+                keep(c.unicode());
         }
     }
+}
+
+}  // namespace
+
+void convertCharToXmlString(QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8 + 8);
+    escapeXml(
+        text, [&](char16_t c) { out += QChar(c); },
+        [&](std::string_view piece) {
+            out += QLatin1String(piece.data(), static_cast<qsizetype>(piece.size()));
+        });
     text = out;
+}
+
+void appendXmlEscaped(QStringView text, std::string& out) {
+    // What is kept is ASCII or the printable half of Latin-1, the same bytes in Windows-1252.
+    escapeXml(
+        text, [&](char16_t c) { out += static_cast<char>(c); },
+        [&](std::string_view piece) { out.append(piece); });
 }
 
 void convertXmlStringToChar(QString& text) {
@@ -235,20 +261,21 @@ QString XmlParser2::save2String(XmlLayout layout) {
     return fromWin1252(save2Bytes(layout));
 }
 
+bool saveXmlText(QByteArrayView text, const QString& fileName) {
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(text.data(), text.size()) != text.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
 bool XmlParser2::saveFile(const QString& fileName, XmlLayout layout) {
     VS_SCOPE("XMLPARSER2:SAVEFILE");
     if (!root_) return false;
     return protect(
-        [&] {
-            const QByteArray text = save2Bytes(layout);
-            QSaveFile out(fileName);
-            if (!out.open(QIODevice::WriteOnly)) return false;
-            if (out.write(text) != text.size()) {
-                out.cancelWriting();
-                return false;
-            }
-            return out.commit();
-        },
+        [&] { return saveXmlText(save2Bytes(layout), fileName); },
         [&](const Error&) {
             VS_TRACE(QStringLiteral("XML file not saved"), fileName);
             return false;

@@ -8,7 +8,10 @@
 // after its end tag. Values are written as stored, trimmed of blanks at both ends; an
 // element without value and children gets a start and an end tag.
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <string>
 
 namespace vs {
 
@@ -21,10 +24,16 @@ inline constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-
 // text comes back unchanged and the document stays well-formed. Control characters refer to
 // U+E000 + their code (XML refuses references to them), which the decoder turns back.
 void convertCharToXmlString(QString& text);
+// The text escaped as convertCharToXmlString does it, appended as the file's bytes.
+void appendXmlEscaped(QStringView text, std::string& out);
 // TRUE when convertCharToXmlString would change the text.
 bool needsXmlEscape(const QString& text);
 // The five entities, and numeric character references (&#NNN; and &#xHH;), turned back into
 // their characters in one pass: "&amp;lt;" gives "&lt;". Anything else stays as it is.
 void convertXmlStringToChar(QString& text);
+
+// Writes the document text through a temporary file renamed into place; FALSE (old file
+// intact) when anything fails.
+bool saveXmlText(QByteArrayView text, const QString& fileName);
 
 }  // namespace vs
