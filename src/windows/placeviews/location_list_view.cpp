@@ -299,7 +299,15 @@ int LocationListView::getNextUnselectedRecNo() {
 
 void LocationListView::deleteItem(int item) {
     if (!hasServer_) return;
+    const bool wasCurrent = item == currentItemNo();
+    const int shownAt = indexOfRecord(item).row();
     model_->removeRecord(item);
+    if (!wasCurrent) return;
+    // The grid stands on the row that followed, or on none after the last.
+    const QModelIndex next = shownAt >= 0 && shownAt < proxy_->rowCount()
+                                 ? proxy_->index(shownAt, PlaceRowModel::kBezeichnung)
+                                 : QModelIndex();
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
 }
 
 void LocationListView::setTop(int item) {

@@ -13,11 +13,11 @@ namespace {
 
 // Of the candidates (1/100000 degree), the one nearest to the reference coordinate; the
 // first of equally near ones.
-qint32 nearestOf(std::initializer_list<qint32> candidates, double referenceUnits) {
+qint32 nearestOf(std::initializer_list<qint32> candidates, qint32 reference) {
     qint32 best = *candidates.begin();
-    double bestDiff = std::abs(best - referenceUnits);
+    qint64 bestDiff = std::abs(qint64(best) - reference);
     for (const qint32 c : candidates) {
-        const double diff = std::abs(c - referenceUnits);
+        const qint64 diff = std::abs(qint64(c) - reference);
         if (diff < bestDiff) {
             best = c;
             bestDiff = diff;
@@ -28,35 +28,35 @@ qint32 nearestOf(std::initializer_list<qint32> candidates, double referenceUnits
 
 }  // namespace
 
-DegreePoint sortTargetPoint(Location& reference, Location& place, const QString& mode) {
-    const DegreePoint own{place.laenge / 100000.0, place.breite / 100000.0};
+UnitPoint sortTargetPoint(Location& reference, Location& place, const QString& mode) {
+    const UnitPoint own{place.laenge, place.breite};
     if (!place.isAirspace() || mode.isEmpty()) return own;
     const std::shared_ptr<GeoRectangle> box = place.rectangle();
     if (!box) return own;
-    const double lon0 = reference.laenge;  // compared in 1/100000 degree
-    const double lat0 = reference.breite;
-    const auto units = [](qint32 v) { return v / 100000.0; };
-    const qint32 nearLon = nearestOf({box->laengeMax(), box->laengeMin(), place.laenge}, lon0);
-    const qint32 nearLat = nearestOf({box->breiteMax(), box->breiteMin(), place.breite}, lat0);
-    if (mode == QLatin1String("N")) return {units(nearLon), units(box->breiteMin())};
-    if (mode == QLatin1String("S")) return {units(nearLon), units(box->breiteMax())};
-    if (mode == QLatin1String("E")) return {units(box->laengeMax()), units(nearLat)};
-    if (mode == QLatin1String("W")) return {units(box->laengeMin()), units(nearLat)};
-    if (mode == QLatin1String("SE")) return {units(box->laengeMax()), units(box->breiteMin())};
-    if (mode == QLatin1String("NE")) return {units(box->laengeMax()), units(box->breiteMax())};
-    if (mode == QLatin1String("SW")) return {units(box->laengeMin()), units(box->breiteMin())};
-    if (mode == QLatin1String("NW")) return {units(box->laengeMin()), units(box->breiteMax())};
+    const qint32 nearLon = nearestOf({box->laengeMax(), box->laengeMin(), place.laenge}, reference.laenge);
+    const qint32 nearLat = nearestOf({box->breiteMax(), box->breiteMin(), place.breite}, reference.breite);
+    if (mode == QLatin1String("N")) return {nearLon, box->breiteMin()};
+    if (mode == QLatin1String("S")) return {nearLon, box->breiteMax()};
+    if (mode == QLatin1String("E")) return {box->laengeMax(), nearLat};
+    if (mode == QLatin1String("W")) return {box->laengeMin(), nearLat};
+    if (mode == QLatin1String("SE")) return {box->laengeMax(), box->breiteMin()};
+    if (mode == QLatin1String("NE")) return {box->laengeMax(), box->breiteMax()};
+    if (mode == QLatin1String("SW")) return {box->laengeMin(), box->breiteMin()};
+    if (mode == QLatin1String("NW")) return {box->laengeMin(), box->breiteMax()};
     return own;
 }
 
-bool insideSector(const DegreePoint& reference, const DegreePoint& target, const QString& mode,
-                  double tolerance) {
-    const bool east = target.lon > reference.lon - tolerance;
-    const bool west = target.lon < reference.lon + tolerance;
-    const bool north = target.lat > reference.lat - tolerance;
-    const bool south = target.lat < reference.lat + tolerance;
-    const double dlat = std::abs(reference.lat - target.lat);
-    const double dlon = std::abs(reference.lon - target.lon);
+bool insideSector(const UnitPoint& reference, const UnitPoint& target, const QString& mode, qint32 tolerance) {
+    const qint64 lon0 = reference.laenge;
+    const qint64 lat0 = reference.breite;
+    const qint64 lon1 = target.laenge;
+    const qint64 lat1 = target.breite;
+    const bool east = lon1 > lon0 - tolerance;
+    const bool west = lon1 < lon0 + tolerance;
+    const bool north = lat1 > lat0 - tolerance;
+    const bool south = lat1 < lat0 + tolerance;
+    const qint64 dlat = std::abs(lat0 - lat1);
+    const qint64 dlon = std::abs(lon0 - lon1);
     if (mode.isEmpty() || mode == QLatin1String(kSortReset)) return true;
     if (mode == QLatin1String("N")) return dlat >= dlon && north;
     if (mode == QLatin1String("S")) return dlat >= dlon && south;
@@ -71,10 +71,10 @@ bool insideSector(const DegreePoint& reference, const DegreePoint& target, const
 
 double getMinDistanceFromLocation(Location& reference, Location& place, const QString& mode) {
     if (&reference == &place) return 0;
-    const DegreePoint ref{reference.laenge / 100000.0, reference.breite / 100000.0};
-    const DegreePoint target = sortTargetPoint(reference, place, mode);
-    const double d = distBtwn(target.lon, target.lat, ref.lon, ref.lat, kDistGreatCircle);
-    const double tolerance = place.isAirspace() ? kSectorToleranceAirspace : kSectorTolerancePlace;
+    const UnitPoint ref{reference.laenge, reference.breite};
+    const UnitPoint target = sortTargetPoint(reference, place, mode);
+    const double d = distBtwnInteger(target.laenge, target.breite, ref.laenge, ref.breite, kDistGreatCircle);
+    const qint32 tolerance = place.isAirspace() ? kSectorToleranceAirspace : kSectorTolerancePlace;
     return insideSector(ref, target, mode, tolerance) ? d : d + kOutsideSector;
 }
 

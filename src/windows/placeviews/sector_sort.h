@@ -17,26 +17,27 @@ namespace vs {
 // The sort modes: "" distance only, the eight compass directions, "RESET" (back to names).
 inline constexpr char kSortReset[] = "RESET";
 
-// Tolerances of the sector test in degrees.
-inline constexpr double kSectorToleranceAirspace = 0.05;
-inline constexpr double kSectorTolerancePlace = 0.0001;
+// Tolerances of the sector test: 0.05 and 0.0001 degree, in 1/100000 degree.
+inline constexpr qint32 kSectorToleranceAirspace = 5000;
+inline constexpr qint32 kSectorTolerancePlace = 10;
 
 // The default position without a home: 48.772 N, 11.377 E in 1/100000 degree.
 inline constexpr qint32 kDefaultBreite = 4877200;
 inline constexpr qint32 kDefaultLaenge = 1137700;
 
-// The point of the place that the distance is measured to, in degrees {lon, lat}: its own
+// The point of the place that the distance is measured to, in 1/100000 degree: its own
 // position, or for an airspace and a direction mode the edge or corner of its box that the
 // mode names.
-struct DegreePoint {
-    double lon = 0;
-    double lat = 0;
+struct UnitPoint {
+    qint32 laenge = 0;
+    qint32 breite = 0;
 };
-DegreePoint sortTargetPoint(Location& reference, Location& place, const QString& mode);
+UnitPoint sortTargetPoint(Location& reference, Location& place, const QString& mode);
 
-// Whether the target point lies in the mode's sector seen from the reference point.
-bool insideSector(const DegreePoint& reference, const DegreePoint& target, const QString& mode,
-                  double tolerance);
+// Whether the target point lies in the mode's sector seen from the reference point. The
+// degree differences are compared on the whole-number grid of the positions, so a place on
+// a diagonal lies on it exactly.
+bool insideSector(const UnitPoint& reference, const UnitPoint& target, const QString& mode, qint32 tolerance);
 
 // GETMINDISTANCEFROMLOCATION: 0 for the reference itself, else the great-circle distance in
 // km, plus 100000 when the place lies outside the mode's sector.
