@@ -229,7 +229,7 @@ QVariantList VarioGpsDump::readGpsDump(CommProgressBar* progress) {
         }
         if (run.timedOut) {
             VS_TRACE(commandText(exe, arguments), QStringLiteral("time-out"));
-            listingProblems() << pdbTxt1(kTextTimedOut, QString::number(runLimit / 1000));
+            listingProblems() << pdbTxt1(kTextTimedOut, QString::number((runLimit + 999) / 1000));
             return true;
         }
         return false;

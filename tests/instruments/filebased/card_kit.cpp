@@ -218,7 +218,6 @@ FileBasedTest::~FileBasedTest() {
 bool FileBasedTest::connect(const FilebasedFamilyPtr& driver, bool readFlights) {
     dialog.setDriver(driver);
     driver->setSerialDevice(std::make_shared<SerialDummy>());
-    driver->setPort(QStringLiteral("FILE"));
     driver->setCommControl(&dialog.log);
     driver->setCommDialog(&dialog);
     const bool connected = driver->connected();

@@ -85,9 +85,8 @@ protected:
     FileBasedTest();
     ~FileBasedTest() override;
 
-    // The dialog's connect sequence for a file-based driver: dummy port "FILE", read mode
-    // from connected(), then the flights (readFlights) or the device. FALSE when not
-    // connected.
+    // The dialog's connect sequence for a file-based driver: the dummy port, read mode from
+    // connected(), then the flights (readFlights) or the device. FALSE when not connected.
     bool connect(const FilebasedFamilyPtr& driver, bool readFlights);
     // A new driver of the class with its root set.
     FilebasedFamilyPtr driverOn(const QString& cls, const CardTree& card);
