@@ -127,6 +127,7 @@ public:
     // The flights read.
     virtual QList<RawFlightPtr>& flights() = 0;
     virtual void addFlight(const RawFlightPtr& flight, bool moreFollow) = 0;
+    // Shows the flight's changed row; null refills the whole list from flights().
     virtual void updateFlightList(const RawFlightPtr& flight) = 0;
     virtual QString makeIgcFromBRecords(const RawFlightPtr& flight) = 0;
     virtual QString igcBuffer() const = 0;

@@ -39,7 +39,9 @@ struct VarioListEntry {
 class FileBasedInstrument {
 public:
     virtual ~FileBasedInstrument();
-    virtual QString root() const = 0;  // the volume's root folder, ending in "/"
+    // The instrument's root folder, ending in "/": the volume's root, or a program's data
+    // folder on it ("XCTrack/").
+    virtual QString root() const = 0;
 };
 
 // The driver of instruments read through the external GPSDump program (subsystem 12).
