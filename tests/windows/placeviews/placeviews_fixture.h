@@ -206,13 +206,15 @@ protected:
         t.start();
         while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    // Lets a running single-shot timer expire now.
+    // Lets a running single-shot timer expire now, once (a handler may start it again with
+    // its own delay).
     static void expire(QTimer& timer) {
         if (!timer.isActive()) return;
         timer.start(0);
         QElapsedTimer guard;
         guard.start();
-        while (timer.isActive() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (timer.isActive() && timer.interval() == 0 && guard.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
     TempProgramFolder folder;
