@@ -146,7 +146,12 @@ FlightListWindow::FlightListWindow(FlightListHost* host, QWidget* parent)
     browser_.refreshMenu(true);
 }
 
-FlightListWindow::~FlightListWindow() = default;
+FlightListWindow::~FlightListWindow() {
+    // The grid paints from the browser: it goes first.
+    browser_.disconnect(this);
+    delete view_;
+    delete model_;
+}
 
 void FlightListWindow::setup() {
     const bool tablet = runFlags().largeDisplay;
@@ -244,7 +249,9 @@ void FlightListWindow::applyMenuConditions(bool rebuild) {
     if (rebuild || !menu_) {
         const MenuDefinitions* definitions = currentMenuDefinitions();
         if (!definitions) return;
-        // The entries show their shortcuts; the keys themselves are the window's.
+        // The entries show their shortcuts; the keys themselves are the window's. A command
+        // of the menu may rebuild it: the old one goes once its command has returned.
+        if (menu_) menu_.release()->deleteLater();
         menu_ = std::make_unique<Menzul>(definitions->flightListMenu());
         menu_->setCommandRegistry(commands_);
         applyMenuPictures(*menu_);

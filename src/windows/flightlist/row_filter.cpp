@@ -175,7 +175,7 @@ std::optional<RowTest> RowFilter::compile(const RowLayout& layout) const {
         if (pos < 0) return std::nullopt;
         const QString literal = n.literal;
         return RowTest([pos, literal](const QVariantList& row, Flight*) {
-            return !literal.isEmpty() && cellFilterText(row.value(pos)).contains(literal);
+            return cellFilterText(row.value(pos)).contains(literal);
         });
     }
     case Node::Kind::Search: {
@@ -185,9 +185,8 @@ std::optional<RowTest> RowFilter::compile(const RowLayout& layout) const {
         if (positions.isEmpty()) return std::nullopt;
         const QString literal = n.literal;
         // The joined cells are separated by "#", which a search text never holds, so a
-        // match always lies inside one cell.
+        // match always lies inside one cell. The empty text lies in every text.
         return RowTest([positions, literal](const QVariantList& row, Flight*) {
-            if (literal.isEmpty()) return false;
             for (int pos : positions)
                 if (cellFilterText(row.value(pos)).toUpper().contains(literal)) return true;
             return false;
