@@ -78,6 +78,12 @@ QString FilebasedFamily::infoTextWith(int closingText) const {
     return asciiUnderlined(pdbTxt1(kTextHeading, modelCaption())) + kCrLf + pdbTxt(closingText);
 }
 
+void FilebasedFamily::resetDeviceData() {
+    setSerial(0);
+    setOwner(QString());
+    setModel(modelCaption());
+}
+
 QString FilebasedFamily::defaultInfoText() const { return infoTextWith(kTextInfo); }
 
 QString FilebasedFamily::defaultProblemHintText() const { return pdbTxt(kTextProblemHint); }

@@ -118,6 +118,8 @@ protected:
 
     // The driver base's standard heading of the information text, then the closing text.
     QString infoTextWith(int closingText) const;
+    // What every reading of the device data starts from: serial 0, no owner, the caption.
+    void resetDeviceData();
 
 private:
     mutable QString cRoot_;

@@ -43,9 +43,7 @@ QString Oudie3::modelCaption() const {
 
 void Oudie3::getVarioData() {
     VS_SCOPE("OUDIE3:GETVARIODATA");
-    setSerial(0);
-    setOwner(QString());
-    setModel(modelCaption());
+    resetDeviceData();
     const bool program = cardFileExists(root(), QStringLiteral("2577/mSeeYou.exe"));
     setFirmware(program ? getProductVersion(cardPath(root(), QStringLiteral("2577/mSeeYou.exe")))
                         : QStringLiteral("unknown"));
@@ -68,9 +66,7 @@ QString Hyper::getRoot(const QString& driveRoot) {
 
 void Hyper::getVarioData() {
     VS_SCOPE("HYPER:GETVARIODATA");
-    setSerial(0);
-    setOwner(QString());
-    setModel(modelCaption());
+    resetDeviceData();
     const QStringList files = cardFiles(root(), QStringLiteral("hyp*.xml"));
     if (files.isEmpty()) return;
     const QStringList lines = getToken(file2Text(files.first()), QStringLiteral("\r\n"), false);

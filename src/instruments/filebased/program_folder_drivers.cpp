@@ -66,9 +66,7 @@ QString Lk8000::defaultProblemHintText() const { return pdbTxt(kTextDataFolderHi
 
 void Lk8000::getVarioData() {
     VS_SCOPE("LK8000:GETVARIODATA");
-    setSerial(0);
-    setOwner(QString());
-    setModel(modelCaption());
+    resetDeviceData();
     QString version = file2Text(cardPath(root(), QStringLiteral("_SYSTEM/Version.txt")));
     // The first line; a file written with bare line feeds is read the same way.
     const qsizetype end = version.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -151,9 +149,7 @@ QString Xcsoar::defaultProblemHintText() const { return pdbTxt(kTextDataFolderHi
 
 void Xcsoar::getVarioData() {
     VS_SCOPE("XCSOAR:GETVARIODATA");
-    setSerial(0);
-    setOwner(QString());
-    setModel(modelCaption());
+    resetDeviceData();
     const QString line = startLineOfLog(cardPath(root(), QStringLiteral("xcsoar.log")));
     if (const std::optional<QString> version = versionFromStartLine(line, QStringLiteral("starting xcsoar xcsoar ")))
         setFirmware(*version);
@@ -186,9 +182,7 @@ QString Xctrack::defaultProblemHintText() const { return pdbTxt(kTextDataFolderH
 
 void Xctrack::getVarioData() {
     VS_SCOPE("XCTRACK:GETVARIODATA");
-    setSerial(0);
-    setOwner(QString());
-    setModel(modelCaption());
+    resetDeviceData();
     const QString line = startLineOfLog(cardPath(root(), QStringLiteral("XCTrack.log")));
     if (const std::optional<QString> version = versionFromStartLine(line, QStringLiteral("starting XCTrack XCTrack ")))
         setFirmware(*version);
@@ -222,9 +216,7 @@ QString Volirium::defaultProblemHintText() const { return pdbTxt(kTextVoliriumHi
 
 void Volirium::getVarioData() {
     VS_SCOPE("VOLIRIUM:GETVARIODATA");
-    setSerial(0);
-    setOwner(QString());
-    setModel(modelCaption());
+    resetDeviceData();
     QString versionLine;
     QString serialLine;
     QFile file(cardPath(root(), QStringLiteral("log/galapagos.log")));

@@ -99,9 +99,7 @@ QString Skytraxx2::routeSubDir() const { return bGeneration_ == 2 ? QStringLiter
 
 void Skytraxx2::getVarioData() {
     VS_SCOPE("SKYTRAXX2:GETVARIODATA");
-    setSerial(0);
-    setOwner(QString());
-    setModel(modelCaption());
+    resetDeviceData();
     QVariantList files = filesBelowRoot(QStringLiteral("FLIGHTS"));
     if (!files.isEmpty()) {
         std::stable_sort(files.begin(), files.end(), [](const QVariant& a, const QVariant& b) {

@@ -169,9 +169,16 @@ TEST_F(Listing, EveryInstrumentListsItsFolderWithRealFlights) {
             EXPECT_FALSE(f->igcBuffer().isEmpty());
             EXPECT_EQ(f->device(), driver->modelCaption());
         }
-        if (withShared)
+        if (withShared) {
             EXPECT_EQ(dates, (QStringList{"2019-04-15", "2022-04-07", "2023-04-15", "2023-08-15"}));
-        if (QString(c.firmware) == "unknown") EXPECT_EQ(dialog.flights().first()->firmware(), "unknown");
+        }
+        // The Skytraxx keeps what the IGC reader takes from the A record; the others
+        // give every flight their own firmware.
+        const QString own = QString(c.cls) == "SKYTRAXX2" ? "3.01" : driver->firmware();
+        EXPECT_EQ(dialog.flights().last()->firmware(), own);
+        if (QString(c.firmware) == "unknown") {
+            EXPECT_EQ(own, "unknown");
+        }
     }
     if (!withShared) GTEST_SKIP() << "shared IGC files absent: own fixtures only";
 }

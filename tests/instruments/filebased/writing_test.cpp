@@ -117,8 +117,12 @@ TEST_F(Writing, EachInstrumentGetsItsFilesWhereItReadsThem) {
         if (c.waypoints) expected << c.waypoints;
         expected.sort();
         EXPECT_EQ(written, expected);
-        if (c.waypoints) EXPECT_TRUE(card.read(c.waypoints).startsWith(c.format));
-        if (c.airspaces) EXPECT_TRUE(card.read(c.airspaces).contains("AN CTR Innsbruck"));
+        if (c.waypoints) {
+            EXPECT_TRUE(card.read(c.waypoints).startsWith(c.format));
+        }
+        if (c.airspaces) {
+            EXPECT_TRUE(card.read(c.airspaces).contains("AN CTR Innsbruck"));
+        }
         EXPECT_TRUE(ui.boxes.isEmpty());
         EXPECT_EQ(ui.progressSteps.last(), "HGT...");
         ui.progressSteps.clear();
