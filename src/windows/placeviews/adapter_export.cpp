@@ -183,7 +183,10 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
                                              target.displayName + QStringLiteral(" (") + target.pattern + QLatin1Char(')'));
     if (chosen.isEmpty()) return;
     const QString path = getExportFullPath(chosen, target.isInstrument() ? target.folder : QString(), target.pattern);
-    if (QFileInfo::exists(path) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
+    // The archive is written with its ending in capitals: the question and the message name
+    // that file.
+    const QString written = target.kind == exportkind::kKmz ? ohneExt(path) + QStringLiteral(".KMZ") : path;
+    if (QFileInfo::exists(written) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
 
     // The export list: the places themselves, sorted by name, and the route.
     auto exportList = LocationList::create();
@@ -226,7 +229,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
     } else if (target.kind == kKmz) {
         ok = exportList->writeToFile(path, true);
         if (ok && zulJaNeinBox(pdbTxt(kTextOpenKmz) + QLatin1Char('?'), QStringLiteral("KMZ-Export")))
-            placeViewsOpenFile(ohneExt(path) + QStringLiteral(".KMZ"));
+            placeViewsOpenFile(written);
     } else {
         ok = exportList->writeToFile(path, true);
         ownFormat = true;
@@ -236,7 +239,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         zulErrorBox(pdbTxt2(kTextFailed, kindWord, path), caption);
         return;
     }
-    persistentBox(pdbTxt3(kTextDone, kindWord, QString::number(places.size()), path), caption,
+    persistentBox(pdbTxt3(kTextDone, kindWord, QString::number(places.size()), written), caption,
                   QStringLiteral("EXPORT_DONE"), 0);
     if (ownFormat) {
         exportList->setFullPath(path);
