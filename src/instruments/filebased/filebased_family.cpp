@@ -45,6 +45,7 @@ constexpr int kTextAirspaceFiles = 14069;
 constexpr int kTextWaypointFiles = 14072;
 constexpr int kTextRouteFiles = 14073;
 constexpr int kTextAirspaceChoice = 14329;
+constexpr int kTextNoAirspaces = 14628;
 
 void traceCallStack() { VS_TRACE(procNameInfo(1, 5)); }
 
@@ -253,7 +254,14 @@ bool FilebasedFamily::writeLocationList(LocationList& list, const QString& name,
         ok = write();
         if (!ok) failedStep = label;
     };
-    step(pdbTxt(kTextAirspaces), airspaces, [&] { return writeLocationListAirspaces(list, name); });
+    // Airspaces alone for an instrument that takes none: nothing would be written, which
+    // must not pass for a successful save.
+    const bool nothingTaken = airspaces && !waypoints && !airspaceSupport() && list.countAirspaces() > 0;
+    step(pdbTxt(kTextAirspaces), airspaces, [&] {
+        if (!nothingTaken) return writeLocationListAirspaces(list, name);
+        setStepProblem(pdbTxt1(kTextNoAirspaces, modelCaption()));
+        return false;
+    });
     step(pdbTxt(kTextWaypoints), waypoints, [&] { return writeLocationListWaypoints(list, name); });
     step(QStringLiteral("Route"), waypoints && routeStep, [&] { return writeLocationListRoute(list, name); });
     step(QStringLiteral("HGT"), true, [&] { return writeLocationListElevations(progress.get()); });

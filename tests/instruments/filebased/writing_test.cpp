@@ -157,6 +157,25 @@ TEST_F(Writing, AFailedWriteIsReportedAndStopsTheLaterSteps) {
     EXPECT_EQ(ui.progressSteps, (QStringList{"Airspaces...", "Waypoints...", "Route...", "HGT..."}));
 }
 
+TEST_F(Writing, AirspacesAloneForAnInstrumentThatTakesNoneAreReported) {
+    CardTree card;
+    for (const char* f : {"Flights", "2577"}) card.mkdir(f);
+    auto driver = driverOn("OUDIE3", card);
+    auto onlyAirspace = LocationList::create();
+    onlyAirspace->locations = {ctr()};
+    EXPECT_FALSE(driver->writeLocationList(*onlyAirspace, "Alps", false, true));
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith("Export Airspaces failed"));
+    EXPECT_TRUE(ui.boxes[0].text.contains("takes no airspaces"));
+    EXPECT_EQ(card.files(), QStringList());
+    // With places the places are written and the airspaces stay behind, as the Oudie
+    // shows none.
+    ui.boxes.clear();
+    EXPECT_TRUE(driver->writeLocationList(*alps(), "Alps", true, true));
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(card.files(), (QStringList{"Waypoints/Alps.WPT"}));
+}
+
 TEST_F(Writing, AirspaceChoiceCancelledWritesNothingAndCounts) {
     CardTree card;
     for (const char* f : {"XCTrack/Log"}) card.mkdir(f);
