@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 
@@ -109,12 +110,42 @@ QString commandText(const QString& program, const QStringList& arguments) {
     return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
 }
 
-struct FlightEntry {
-    QString fileName;
-    QDate date;
-};
-
 }  // namespace
+
+// ---- the flight list ---------------------------------------------------------------------------
+
+QStringList gpsDumpListLines(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return lines;
+}
+
+QList<GpsDumpFlight> gpsDumpFlightList(const QString& text, const QString& igcCode) {
+    const QStringList lines = gpsDumpListLines(text);
+    const QString code = fileNameComponent(igcCode);
+    QList<GpsDumpFlight> flights;
+    QSet<QString> used;
+    QDate previous;
+    int ofDay = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty()) continue;
+        const QDate date = QDate::fromString(lines[i].left(10).remove(QLatin1Char('.')), QStringLiteral("yyyyMMdd"));
+        ofDay = !flights.isEmpty() && date == previous ? ofDay + 1 : 1;
+        previous = date;
+        // From the 36th flight of a day on, and for a day that comes back after another
+        // one, the name takes the flight's place in the list, so that no flight replaces
+        // another one's file.
+        const QString base = date2Igc(date) + code;
+        const int position = static_cast<int>(flights.size()) + 1;
+        QString name = ofDay <= kFlightOfDay.size() ? base + kFlightOfDay.at(ofDay - 1) : QString();
+        if (name.isEmpty() || used.contains(name)) name = base + QLatin1Char('-') + QString::number(position);
+        used.insert(name);
+        flights.append({name + QStringLiteral(".IGC"), date});
+        VS_TRACE(date.toString(QStringLiteral("yyyyMMdd")), lines[i]);
+    }
+    return flights;
+}
 
 // ---- the program ------------------------------------------------------------------------------
 
@@ -241,37 +272,17 @@ QVariantList VarioGpsDump::readGpsDump(CommProgressBar* progress) {
         listingProblems() << pdbTxt1(kTextNoFlightList, how);
         return result;
     }
-    QStringList lines = file2Text(listFile).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    VS_TRACE(lines.join(QStringLiteral(" | ")));
+    const QString listText = file2Text(listFile);
+    VS_TRACE(listText);
     if (progress) {
-        progress->setRange(1, static_cast<int>(lines.size()) + 1);
+        progress->setRange(1, static_cast<int>(gpsDumpListLines(listText).size()) + 1);
         progress->setValue(1);
     }
     QFile::remove(listFile);
 
-    const QString code = fileNameComponent(driverSettings().igcCode);
-    QList<FlightEntry> flights;
-    QDate previous;
-    int ofDay = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty()) continue;
-        const QDate date = QDate::fromString(lines[i].left(10).remove(QLatin1Char('.')), QStringLiteral("yyyyMMdd"));
-        ofDay = !flights.isEmpty() && date == previous ? ofDay + 1 : 1;
-        previous = date;
-        // From the 36th flight of a day on the name takes its place in the list, so that
-        // no flight replaces another one's file.
-        const QString base = date2Igc(date) + code;
-        const int position = static_cast<int>(flights.size()) + 1;
-        const QString name = ofDay <= kFlightOfDay.size() ? base + kFlightOfDay.at(ofDay - 1)
-                                                          : base + QLatin1Char('-') + QString::number(position);
-        flights.append({name + QStringLiteral(".IGC"), date});
-        VS_TRACE(date.toString(QStringLiteral("yyyyMMdd")), lines[i]);
-    }
-
+    const QList<GpsDumpFlight> flights = gpsDumpFlightList(listText, driverSettings().igcCode);
     for (qsizetype l = 1; l <= flights.size(); ++l) {
-        const FlightEntry& entry = flights[l - 1];
+        const GpsDumpFlight& entry = flights[l - 1];
         const QString igc = folder + entry.fileName;
         QFile::remove(igc);
         const QStringList arguments{QStringLiteral("/gps=") + kind, QStringLiteral("/track=") + QString::number(l - 1),

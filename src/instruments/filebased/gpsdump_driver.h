@@ -16,6 +16,7 @@
 //
 // User-interface thread only.
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -62,6 +63,18 @@ private:
     quint32 dwTimeout_ = 0;
     std::unique_ptr<QTemporaryDir> downloadFolder_;
 };
+
+// A flight of GPSDump's flight list: the file GPSDump is asked to write it to and its date.
+struct GpsDumpFlight {
+    QString fileName;
+    QDate date;
+};
+// The lines of a flight list file (CR LF or LF).
+QStringList gpsDumpListLines(const QString& text);
+// The flights of a flight list file: after its header line every line that is not empty,
+// dated by its first ten characters ("yyyy.mm.dd"); the file names are the IGC short
+// names with the IGC code and the flight of the day, one of its own for every flight.
+QList<GpsDumpFlight> gpsDumpFlightList(const QString& text, const QString& igcCode);
 
 // GETGPSDUMPEXE: the newest "gpsdump???.exe" of version 524 or above in the program
 // folder; empty when there is none. Searched once per run.

@@ -191,6 +191,33 @@ TEST_F(GpsDump, TheThirtySixthFlightOfADayKeepsItsOwnFile) {
     EXPECT_TRUE(files[34].toList().value(0).toString().endsWith("XXXZ.IGC"));
 }
 
+TEST(GpsDumpFlightList, DatesFlightsOfTheDayAndOneFileEach) {
+    struct Case {
+        const char* text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        // Header skipped, empty lines left out, the flight of the day restarts with each date.
+        {"list\r\n2021.07.03 x\r\n\r\n2021.07.03\r\n2021.07.04\r\n", {"L63XXX1", "L63XXX2", "L64XXX1"}},
+        {"list\n2021.07.03\n2021.07.04\n", {"L63XXX1", "L64XXX1"}},
+        // A day that comes back after another one does not take the first one's file.
+        {"list\r\n2021.07.03\r\n2021.07.04\r\n2021.07.03\r\n", {"L63XXX1", "L64XXX1", "L63XXX-3"}},
+        // Lines without a date still get files of their own.
+        {"list\r\nnonsense\r\n2021.07.03\r\n??\r\n", {"XXX1", "L63XXX1", "XXX-3"}},
+        {"only the header\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList names;
+        for (const GpsDumpFlight& f : gpsDumpFlightList(QString::fromLatin1(c.text), "XXX"))
+            names << f.fileName.chopped(4);
+        EXPECT_EQ(names, c.names) << c.text;
+    }
+    const QList<GpsDumpFlight> flights = gpsDumpFlightList("h\r\n2021.07.03\r\n", "../x");
+    ASSERT_EQ(flights.size(), 1);
+    EXPECT_EQ(flights[0].date, QDate(2021, 7, 3));
+    EXPECT_FALSE(flights[0].fileName.contains('/'));
+}
+
 TEST_F(GpsDump, EveryFailureIsReportedAndListsNothing) {
     const auto listing = [&](const std::shared_ptr<VarioGpsDump>& driver) {
         dialog.log.setTextValue(QString());
