@@ -99,6 +99,7 @@ QList<IniBasedFlagObject::Field> DebugFlags::fields() {
         {QStringLiteral("TRACE_GLOBALSAT"), &traceGlobalSat},
         {QStringLiteral("TRACE_ALL_VARIOS"), &traceAllVarios},
         {QStringLiteral("TRACE_FLYMASTER"), &traceFlymaster},
+        {QStringLiteral("LENIENT_CHECKSUMS"), &lenientChecksums},
         {QStringLiteral("ALLOWTESTLOGBUCHS"), &allowTestLogbuchs},
         {QStringLiteral("GOOGLEMAPSFILE"), &googleMapsFile},
     };

@@ -66,6 +66,9 @@ public:
     bool traceGlobalSat = false;
     bool traceAllVarios = false;  // debug output of every instrument driver
     bool traceFlymaster = false;
+    // Instrument answers whose checksum does not match are used all the same: for an
+    // instrument whose firmware computes its checksums wrongly.
+    bool lenientChecksums = false;
     bool allowTestLogbuchs = false;
     QString googleMapsFile;  // map page file in the program folder instead of "maps.html"
 

@@ -107,12 +107,13 @@ TEST(DebugFlagsTest, FieldsFromTheFlagsSectionAndTheirTextForm) {
     EXPECT_FALSE(missing.found());
     EXPECT_FALSE(missing.developerMode);
     const QStringList lines = missing.asString().split("\r\n");
-    ASSERT_EQ(lines.size(), 11);
+    ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[0], "DEBUGFLAGS (" + devIniPath() + ", missing):");
     EXPECT_EQ(lines[1], "ALLOWTESTLOGBUCHS = .F.");
     EXPECT_EQ(lines[2], "DEVELOPERMODE     = .F.");
     EXPECT_EQ(lines[3], "GOOGLEMAPSFILE    = ''");
-    EXPECT_EQ(lines[4], "TRACE_ALL_VARIOS  = .F.");
+    EXPECT_EQ(lines[4], "LENIENT_CHECKSUMS = .F.");
+    EXPECT_EQ(lines[5], "TRACE_ALL_VARIOS  = .F.");
 
     writeFile(devIniPath(),
               "[Flags]\r\ndevelopermode=1\r\nTRACE_PACKETS=true\r\nTrace_FlyMaster=0\r\n"

@@ -4,13 +4,26 @@
 
 #include "app/config.h"
 #include "app/debug_flags.h"
+#include "instruments/drivers/ascent_driver.h"
+#include "instruments/drivers/competino_driver.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/drivers/flymaster_driver.h"
+#include "instruments/drivers/garmin_driver.h"
+#include "instruments/drivers/globalsat_driver.h"
+#include "instruments/drivers/iq_basic_driver.h"
+#include "instruments/drivers/iq_competition_driver.h"
+#include "instruments/drivers/iq_one_driver.h"
+#include "instruments/drivers/mlr_family.h"
+#include "instruments/drivers/xc_trainer_driver.h"
+#include "instruments/filebased/filebased_drivers.h"
 #include "instruments/transport/instrument_trace.h"
 #include "instruments/transport/port_list.h"
+#include "instruments/transport/serial_parameters.h"
 #include "logbook/flight.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
 #include "places/location.h"
+#include "places/location_list.h"
 #include "tracks/raw_flight.h"
 #include "ui/object_dialog.h"
 #include "ui/owner_draw_list.h"
@@ -175,6 +188,24 @@ std::optional<bool> ownDisplayState(const QVariant& value, const QString& name) 
 
 }  // namespace
 
+void registerInstrumentDrivers() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerTransportClasses();
+    registerCompetinoDrivers();
+    registerAscentDrivers();
+    registerIqBasicDrivers();
+    registerIqOneDrivers();
+    registerIqCompetitionDrivers();
+    registerFlymasterDrivers();
+    registerGarminDrivers();
+    registerGlobalSatDrivers();
+    registerMlrDrivers();
+    registerXcTrainerDriver();
+    registerFileBasedDrivers();
+}
+
 void publishWindowSettings() {
     const std::shared_ptr<Config> config = currentConfig();
     setGlobalMagneticRange(config->magneticRange > 0 ? static_cast<int>(config->magneticRange) : 90);
@@ -184,6 +215,10 @@ void publishWindowSettings() {
     drivers.additionalPortNamesFdti = config->additionalPortNamesFdti;
     drivers.flymasterWaypointsAsLanding = config->flymasterWaypointsAsLanding;
     drivers.deviceInfoString = config->deviceInfoString;
+    drivers.placeCount = [] {
+        const LocationListPtr places = LocationList::globalList();
+        return places ? places->count() : 0;
+    };
     flightTextSettings().syncImages = config->syncImages;
 }
 
@@ -199,10 +234,12 @@ void publishDebugFlags() {
     trace.iqBasic = flags->traceIqBasic;
     trace.globalSat = flags->traceGlobalSat;
     trace.flymaster = flags->traceFlymaster;
+    trace.lenientChecksums = flags->lenientChecksums;
 }
 
 void installWindowServices() {
     registerWindowClasses();
+    registerInstrumentDrivers();
     if (!installed()) installed() = std::make_unique<Installed>();
     setUiSettings(&installed()->settings);
     DlgObjectAbstract::setLogbookObject(&installed()->logbook);

@@ -68,13 +68,16 @@ public:
     void setCountStart(qint64 n);
 };
 
-// Copies the settings into the lower layers: the snapping range, the drivers' settings,
-// SYNCIMAGES. Start-up and the settings command call it.
+// Registers every instrument driver family with the driver registry and the serial
+// settings' class with the object persistence; later calls do nothing.
+void registerInstrumentDrivers();
+// Copies the settings into the lower layers: the snapping range, the drivers' settings
+// (with the place list's count), SYNCIMAGES. Start-up and the settings command call it.
 void publishWindowSettings();
-// Copies the developer flags into the instrument trace switches.
+// Copies the developer flags into the instrument trace switches and LENIENT_CHECKSUMS.
 void publishDebugFlags();
-// Installs the settings store and the hooks of the window library (once per run; the
-// objects live until uninstallWindowServices()).
+// Registers the drivers, installs the settings store and the hooks of the window library
+// and publishes the settings (once per run; the objects live until uninstallWindowServices()).
 void installWindowServices();
 void uninstallWindowServices();
 

@@ -9,9 +9,11 @@
 #include "app/config.h"
 #include "foundation/named_globals.h"
 #include "geo/time_zone.h"
+#include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/transport/instrument_trace.h"
 #include "logbook/flight_text.h"
+#include "places/location_list.h"
 #include "tracks/raw_flight.h"
 #include "ui/object_dialog.h"
 #include "ui/owner_draw_list.h"
@@ -229,20 +231,27 @@ TEST_F(Tables, SettingsAndDeveloperFlagsReachTheLowerLayers) {
     EXPECT_TRUE(driverSettings().flymasterWaypointsAsLanding);
     EXPECT_TRUE(flightTextSettings().syncImages);
     EXPECT_EQ(globalMagneticRange(), 40);
+    // The drivers count the program's place list when they offer to send it.
+    ASSERT_TRUE(driverSettings().placeCount);
+    const LocationListPtr places = LocationList::globalList();
+    EXPECT_EQ(driverSettings().placeCount(), places ? places->count() : 0);
     config.magneticWindow = true;
     EXPECT_TRUE(uiSettings().magneticWindow());
 
     auto flags = std::make_unique<DebugFlags>();
     flags->traceSerialComm = true;
     flags->traceFlymaster = true;
+    flags->lenientChecksums = true;
     setDebugFlags(std::move(flags));
     publishDebugFlags();
     EXPECT_TRUE(instrumentTrace().serialComm);
     EXPECT_TRUE(instrumentTrace().flymaster);
+    EXPECT_TRUE(instrumentTrace().lenientChecksums);
     EXPECT_FALSE(instrumentTrace().packets);
     setDebugFlags(nullptr);
     publishDebugFlags();
     EXPECT_FALSE(instrumentTrace().serialComm);
+    EXPECT_FALSE(instrumentTrace().lenientChecksums);
     flightTextSettings().syncImages = false;
     driverSettings() = DriverSettings();
     setGlobalMagneticRange(90);
@@ -256,6 +265,22 @@ TEST_F(Tables, SettingsAndDeveloperFlagsReachTheLowerLayers) {
     ASSERT_TRUE(logbookObject);
     logbookObject->setCountStart(12);
     EXPECT_EQ(logbook->countStart(), 12);
+}
+
+TEST_F(Tables, EveryInstrumentFamilyIsRegisteredAtStartUp) {
+    // The fixture installs the window services as start-up does.
+    const DriverRegistry& drivers = DriverRegistry::instance();
+    for (const char* name : {"GARMIN", "GARMINUSB", "FLYMASTER", "FLYMASTERLIVE", "GLOBALSAT",
+                             "GH625", "XCTRAINER", "COMPETINO_FLYTEC", "ASCENT", "ASCENTH1",
+                             "IQBASIC", "IQONE", "IQCOMP", "MLR24", "COMO", "SKYTRAXX",
+                             "SKYTRAXX2", "XCTRACK", "OUDIE3", "VARIOGPSDUMP"}) {
+        EXPECT_TRUE(drivers.contains(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(drivers.derivesFrom(QString::fromLatin1(name), QStringLiteral("VARIO"))) << name;
+    }
+    // A second installation registers nothing twice and keeps what was there.
+    const QStringList before = drivers.classNames();
+    registerInstrumentDrivers();
+    EXPECT_EQ(drivers.classNames(), before);
 }
 
 }  // namespace
