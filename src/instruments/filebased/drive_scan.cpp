@@ -1,5 +1,6 @@
 #include "instruments/filebased/drive_scan.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -44,7 +45,9 @@ QStringList qualifyingDriveRoots() {
         if (d.lowerCase) add(d.root);
     for (const QString& folder : coreSettings().additionalDrivesToTest.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString f = folder.trimmed();
-        if (!f.isEmpty() && QFileInfo(f).isDir()) add(f);
+        // Only whole paths name a folder: drive letters of an older setting ("DE") or a
+        // relative name would depend on the program's current folder.
+        if (!f.isEmpty() && QDir::isAbsolutePath(f) && QFileInfo(f).isDir()) add(f);
     }
     std::sort(roots.begin(), roots.end());
     return roots;

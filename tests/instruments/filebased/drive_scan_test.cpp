@@ -82,6 +82,13 @@ TEST_F(Scan, FixedDrivesAndFoldersOnlyWhenTheSettingListsThem) {
     EXPECT_TRUE(roots.contains(phone.root() + "Android/"));
     EXPECT_EQ(found(collectVarioFileSystems("XCTRACK")).size(), 3);
     drives.list.clear();
+    // Drive letters of an older setting and relative names name no folder, wherever the
+    // program runs.
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(disk.root()));
+    coreSettings().additionalDrivesToTest = "DE;.;XCTrack";
+    EXPECT_TRUE(qualifyingDriveRoots().isEmpty());
+    QDir::setCurrent(current);
     coreSettings().additionalDrivesToTest.clear();
     EXPECT_TRUE(collectVarioFileSystems().isEmpty());
     EXPECT_EQ(getRootOfClass("XCTRACK"), "");
