@@ -12,6 +12,8 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
+#include "places/location.h"
+#include "places/location_list.h"
 #include "main_fixture.h"
 #include "tracks/raw_flight.h"
 #include "windows/main/gpx_import.h"
@@ -158,6 +160,27 @@ TEST_F(IgcImport, TheCountrysOffsetDecidesTheUtcTimes) {
     ASSERT_TRUE(far);
     EXPECT_EQ(far->utcOffset(), "05:30");
     EXPECT_EQ(far->timeStartUtc().left(5), far->rawFlightAs<RawFlight>()->timeStartUtc().left(5));
+}
+
+TEST_F(IgcImport, AKnownTakeOffGivesPlacesCountryAndItsOffset) {
+    // The fixture's track starts and ends on the ground at 47.68 N 11.57 E (landing east).
+    auto hill = std::make_shared<Location>();
+    hill->name = "Wallberg";
+    hill->area = "Tegernsee";
+    hill->breite = 4768000 + 50;
+    hill->laenge = 1157000;
+    hill->start = true;
+    hill->countryCode = "GER";
+    places->locations.append(hill);
+    const IgcImportResult result = run({flightFile("known.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(result.added.size(), 1) << result.report.toStdString();
+    const FlightPtr flight = result.added.first();
+    EXPECT_EQ(flight->start(), "Wallberg");
+    EXPECT_EQ(flight->area(), "Tegernsee");
+    EXPECT_EQ(flight->countryCode(), "GER");
+    // No options: the country's offset in summer.
+    EXPECT_EQ(flight->utcOffset(), "02:00");
+    EXPECT_EQ(flight->utcOffsetMode(), 1);
 }
 
 TEST_F(IgcImport, TheImportAddsMarksAndSummarises) {
