@@ -8,6 +8,7 @@
 #include "ui/application.h"
 #include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
+#include "windows/flightlist/flight_list_pane.h"
 #include "windows/main/main_window.h"
 #include "windows/main/settings_wiring.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     // The settings file holds the saved window layouts: their class must be known before
     // start-up reads it.
     vs::registerWindowClasses();
+    vs::installFlightListPane();
 
     vs::App::Host host;
     host.createShell = [&uiServices](vs::App&) {

@@ -1,0 +1,124 @@
+#pragma once
+// The flight list as the main window's upper pane: the pane interface the main window
+// drives (rows, cursor, filter, commands, the toolbar's filter box) answered by the list
+// window, and the main window's status bar, menu, editor and commands answered for the
+// list. Kept in this header so that only the program, which links both windows, compiles
+// it; the list's own library stays below the main window's.
+//
+//   vs::installFlightListPane();   // before the main window is made
+//   auto* window = new vs::SdiLogbuch;
+
+#include <QLabel>
+#include <QStringListModel>
+#include <QStringList>
+#include <functional>
+
+#include "foundation/trace.h"
+#include "ui/status_bar.h"
+#include "windows/flightlist/filter_box.h"
+#include "windows/flightlist/flight_list_window.h"
+#include "windows/flightlist/list_filters.h"
+#include "windows/main/main_window.h"
+#include "windows/main/panes.h"
+
+namespace vs {
+
+class MainFlightListPane : public FlightListPane, public FlightListHost {
+public:
+    explicit MainFlightListPane(SdiLogbuch& owner) : owner_(owner), window_(new FlightListWindow(this)) {
+        window_->setObjectName(QStringLiteral("DTALOGBUCH"));
+        // A list made anew (new settings, another flight class) takes over the toolbar's box.
+        for (FilterBox* box : owner_.findChildren<FilterBox*>()) box->setList(window_);
+    }
+    ~MainFlightListPane() override { delete window_; }
+
+    FlightListWindow* listWindow() const { return window_; }
+
+    // ---- what the main window asks of the list -------------------------------------------
+    QWidget* widget() override { return window_; }
+    // The list reads the main logbook itself, so the rows are the logbook's flights.
+    void setFlights(const QList<FlightPtr>& /*flights*/) override { window_->setup(); }
+    QList<FlightPtr> visibleFlights() override { return browser().visibleFlights(); }
+    FlightPtr currentFlight() override { return browser().flight(); }
+    FlightPtr flightInBuffer() override { return browser().flightInBuffer(); }
+    QString filter() override { return browser().filter().text(); }
+    QString filterCaption() override { return currentFilterCaption(); }
+    // Filters are built from what the user clicked or typed, never read from text: the main
+    // window only ever clears it this way.
+    void setFilter(const QString& expression) override {
+        if (expression.isEmpty())
+            browser().setFilter(RowFilter());
+        else
+            VS_TRACE(QStringLiteral("flight list: filter text not taken"), expression);
+    }
+    void clearFilter() override { browser().clearFilter(); }
+    void setFavoritesOnly(bool on) override { browser().setFavoritesOnly(on); }
+    void setNoMarkerChangeByMove(bool on) override { browser().setNoMarkerChangeByMove(on); }
+    void setNoRecordInfo() override { browser().setNoRecordInfo(); }
+    void recalculate() override { browser().recalculate(); }
+    void refreshBuffer() override { browser().refreshBuffer(); }
+    void goTop() override {
+        if (RowServer* s = browser().server()) s->goTop();
+    }
+    void goBottom() override {
+        if (RowServer* s = browser().server()) s->goBottom();
+    }
+    void gotoFlight(const FlightPtr& flight) override { browser().gotoFlight(flight); }
+    void refresh() override { browser().refresh(); }
+    void refreshAll() override { browser().refreshAll(); }
+    void sortNew() override { browser().sortNew(); }
+    void resetLayout() override { browser().resetLayout(); }
+    void setCurrentChangedHandler(std::function<void(const FlightPtr&)> handler) override {
+        currentChanged_ = std::move(handler);
+    }
+    QWidget* createFilterBox(QWidget* parent, int width) override {
+        // The toolbar is made anew with the menu: the texts typed before stay with the pane.
+        auto* box = new FilterBox(window_, parent);
+        auto* model = new QStringListModel(entries_, box);
+        box->setModel(model);
+        box->setCurrentText(boxText_);
+        box->setFixedWidth(width);
+        const auto keep = [this, model] { entries_ = model->stringList(); };
+        QObject::connect(model, &QAbstractItemModel::dataChanged, window_, keep);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, window_, keep);
+        QObject::connect(model, &QAbstractItemModel::modelReset, window_, keep);
+        QObject::connect(box, &QComboBox::currentTextChanged, window_,
+                         [this](const QString& text) { boxText_ = text; });
+        return box;
+    }
+    bool runCommand(const QString& name) override { return window_->runCommand(name); }
+
+    // ---- what the list asks of the main window -------------------------------------------
+    void refreshStatusBarCount(int visible) override { owner_.refreshStatusBarCount(visible); }
+    void setStatusFilterText(const QString& text) override {
+        if (ExtStatusBar* status = owner_.statusBarItems())
+            if (QLabel* item = status->item(QStringLiteral("FILTER"))) item->setText(text);
+    }
+    void refreshMenu() override { owner_.refreshMenu(false); }
+    void setChange(bool changed) override { owner_.setChange(changed); }
+    bool closing() const override { return owner_.closing(); }
+    void loadEditor(const FlightPtr& flight) override {
+        if (currentChanged_) currentChanged_(flight);
+    }
+    int editorStatMode() const override { return owner_.editor() ? owner_.editor()->statMode() : 0; }
+    void removeInteractiveBaroLines() override {
+        if (owner_.editor()) owner_.editor()->removeInteractiveBaroLines();
+    }
+    bool runShellCommand(const QString& name) override { return owner_.runCommand(name); }
+
+private:
+    FlightBrowser& browser() { return window_->browser(); }
+
+    SdiLogbuch& owner_;
+    FlightListWindow* window_;
+    QStringList entries_;
+    QString boxText_;
+    std::function<void(const FlightPtr&)> currentChanged_;
+};
+
+// The main window's upper pane becomes the flight list.
+inline void installFlightListPane() {
+    setFlightListFactory([](SdiLogbuch& owner) { return new MainFlightListPane(owner); });
+}
+
+}  // namespace vs
