@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <utility>
 
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
@@ -25,6 +26,7 @@ const QString kInitIgc = QStringLiteral("INITIGC");
 const QString kBlank = QStringLiteral("\r\n\r\n");
 // A line longer than this without its line end is noise.
 constexpr int kMaxLine = 1024;
+constexpr qint64 kMaxListField = 1000000;
 // The most airspace points the instruments hold.
 constexpr double kAirspacePointsMax = 50000.0;
 
@@ -222,8 +224,9 @@ bool CompetinoFamily::flightListLine(const QStringList& fields, QString& status)
         status += QStringLiteral("unknown answer!");
         return false;
     }
-    const int count = static_cast<int>(leadingInteger(fields[0]));
-    const int index = static_cast<int>(leadingInteger(fields[1]));
+    // Held in range so that counting on from them cannot overflow.
+    const auto count = static_cast<int>(std::clamp<qint64>(leadingInteger(fields[0]), 0, kMaxListField));
+    const auto index = static_cast<int>(std::clamp<qint64>(leadingInteger(fields[1]), -1, kMaxListField));
     listCount_ = count;
     if (index == 0) {
         if (dialog) dialog->flights().clear();
@@ -264,7 +267,7 @@ bool CompetinoFamily::flightListLine(const QStringList& fields, QString& status)
                               makeSymbol(QStringLiteral("VMAX")), makeSymbol(QStringLiteral("GEWINN"))},
                  QVariantList{flight->maxAscent(), flight->maxDescent(), flight->vMax(), flight->gewinn()}});
         }
-        if (index > kMaxTrackIndex) {
+        if (index < 0 || index > kMaxTrackIndex) {
             // The track request has two digits: this flight's track cannot be asked for.
             flight->setIgcBuffer(QStringLiteral("ERROR"));
             lostAnswers_ << pdbTxt1(14521, QString::number(index + 1));
@@ -285,6 +288,8 @@ void CompetinoFamily::finishFlightList(const QString& status) {
     // A copy: the hand-over empties the read list first.
     handFlightList(QList<RawFlightPtr>(read()));
     makeJobsFromDialog();
+    // Told again above the closing text, which replaces this one when the read is over.
+    for (const QString& lost : std::as_const(lostAnswers_)) reportJobProblem(lost);
     chooseJob();
     QString text = status;
     if (!lostAnswers_.isEmpty()) text = lostAnswers_.join(QStringLiteral("\r\n")) + (text.isEmpty() ? QString() : kBlank + text);

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "foundation/call_stack.h"
@@ -26,6 +27,7 @@ namespace {
 const QString kInitIgc = QStringLiteral("INITIGC");
 const QString kBlank = QStringLiteral("\r\n\r\n");
 constexpr int kMaxLine = 1024;
+constexpr qint64 kMaxIndexField = 1000000;
 
 int hexPair(const QString& text, int position) {
     bool ok = false;
@@ -174,7 +176,8 @@ bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
     ++flightListCount_;
     const QStringList fields = line.split(QLatin1Char(';'));
     if (fields.size() < 11) return false;
-    const qint32 number = static_cast<qint32>(leadingInteger(fields[0])) + 1;
+    // The instrument's index from 0; held in range so that counting on from it cannot overflow.
+    const auto number = static_cast<qint32>(std::clamp<qint64>(leadingInteger(fields[0]), -1, kMaxIndexField) + 1);
     setCommControlText(pdbTxt1(14443, QString::number(number)) + kBlank + defaultProblemHintText());
     auto flight = RawFlight::create();
     flight->setDateRead(QDate::currentDate());
@@ -221,6 +224,8 @@ void IqBasic::finishList() {
     // A copy: the hand-over empties the read list first.
     handFlightList(QList<RawFlightPtr>(read()));
     makeJobsFromDialog();
+    // Told again above the closing text, which replaces this one when the read is over.
+    for (const QString& lost : std::as_const(notDownloadable_)) reportJobProblem(lost);
     QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kBlank + guiInfoString() +
                    (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
     if (!notDownloadable_.isEmpty()) part = notDownloadable_.join(QStringLiteral("\r\n")) + kBlank + part;

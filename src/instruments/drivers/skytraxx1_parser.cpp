@@ -1,6 +1,8 @@
 // The receiving half of the Skytraxx 1 driver: sentences, the flight list and the track
 // packets of the flights read one after the other.
 
+#include <algorithm>
+
 #include <QDate>
 
 #include "foundation/call_stack.h"
@@ -23,6 +25,8 @@ namespace {
 
 const QString kInitIgc = QStringLiteral("INITIGC");
 const QString kBlank = QStringLiteral("\r\n\r\n");
+// Held in range so that counting on from a list number cannot overflow.
+constexpr qint64 kMaxListField = 1000000;
 
 }  // namespace
 
@@ -116,8 +120,8 @@ void Skytraxx1::waypoint(const QStringList& fields) {
 bool Skytraxx1::listEntry(const QStringList& fields) {
     if (instrumentTrace().serialComm) safeDebOut32({fields.join(QLatin1Char('|'))});
     CommDialog* dialog = commDialog();
-    const qint64 highest = leadingInteger(fields.value(0).trimmed());
-    const qint64 index = leadingInteger(fields.value(1).trimmed());
+    const qint64 highest = std::clamp<qint64>(leadingInteger(fields.value(0).trimmed()), -1, kMaxListField);
+    const qint64 index = std::clamp<qint64>(leadingInteger(fields.value(1).trimmed()), -1, kMaxListField);
     qint64 n = highest + 1;
     if (highest == index) {
         // The first entry of a list (the instrument counts down to 0).

@@ -297,6 +297,42 @@ TEST_F(CompetinoTest, AFlightLeftOutByDateNeverEndsTheListEarly) {
     EXPECT_EQ(dialog.flights()[1]->number(), 3);
 }
 
+// The track request has two digits: a flight whose index does not fit, however large or below
+// zero, is listed but never asked for under a cut index.
+struct CompetinoIndexCase {
+    const char* index;
+    int number;
+    int listed;
+};
+struct CompetinoIndexTest : CompetinoTest, ::testing::WithParamInterface<CompetinoIndexCase> {};
+
+TEST_P(CompetinoIndexTest, AFlightWhoseIndexDoesNotFitIsListedButNeverAskedFor) {
+    const CompetinoIndexCase c = GetParam();
+    identity("Competino", "3.20");
+    script.on(kTl, framed("$PBRTL,101,0,15.06.12,10:00:00,00:02:00") +
+                       framed(QStringLiteral("$PBRTL,101,%1,16.06.12,10:00:00,00:02:00").arg(c.index)) +
+                       framed("$PBRTL,101,100,17.06.12,10:00:00,00:02:00"));
+    script.on(trackRequest(0), igcFile("150612", 10, 2, 'A'));
+    connect();
+    driver->requestInfo();
+    settle();
+    ASSERT_EQ(dialog.flights().size(), c.listed);
+    const RawFlightPtr odd = dialog.flights()[1];
+    EXPECT_EQ(odd->number(), c.number);
+    EXPECT_EQ(odd->igcBuffer(), "ERROR");
+    EXPECT_FALSE(dialog.flights()[0]->igcBuffer().isEmpty());
+    EXPECT_EQ(written().mid(3), (QList<QByteArray>{kTl, trackRequest(0)}));
+    // Still told when the read is over.
+    EXPECT_TRUE(dialog.called("enableExit(1)"));
+    EXPECT_TRUE(dialog.log.textValue().contains("Flight " + QString::number(c.number) + " cannot be downloaded"))
+        << dialog.log.textValue().toStdString();
+}
+
+// The last: an index past every number (found by fuzzing) and one below zero, whose list goes on.
+INSTANTIATE_TEST_SUITE_P(Indices, CompetinoIndexTest,
+                         ::testing::Values(CompetinoIndexCase{"100", 101, 2}, CompetinoIndexCase{"99999999999", 1000001, 2},
+                                           CompetinoIndexCase{"-7", 0, 3}));
+
 TEST_F(CompetinoTest, FullReadKeepsEachInstrumentFileAsItCame) {
     identity("Competino", "3.20");
     const QByteArray first = igcFile("140612", 9, 5, 'A'), second = igcFile("150612", 10, 3, 'B');

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "airspace/airspace.h"
@@ -296,6 +298,27 @@ TEST_F(IqBasicTest, AFlightBeyondTheIndexRangeIsListedButNotDownloaded) {
     EXPECT_EQ(dialog.flights()[1]->igcBuffer(), "ERROR");
     EXPECT_EQ(written().last(), "ACT_21_FF\r\n");  // only the one that can be asked for
     EXPECT_TRUE(dialog.log.textValue().contains("Flight 257 cannot be downloaded")) << dialog.log.textValue().toStdString();
+}
+
+// An index past every number (found by fuzzing) or below zero: listed, never asked for.
+TEST_F(IqBasicTest, AnIndexPastEveryNumberOrBelowZeroIsNeverAskedFor) {
+    identity();
+    script.on(kList, "99999999999;24.07.12;08:00:00;x;00:20:00;x;1500;x;1;-1;40\r\n"
+                     "-3;24.07.12;07:00:00;x;00:20:00;x;1500;x;1;-1;40\r\n"
+                     "2;24.07.12;06:00:00;x;00:20:00;x;1500;x;1;-1;40\r\n Done\r\n");
+    script.on("ACT_21_02\r\n", "");
+    connect();
+    driver->requestInfo();
+    settle();
+    ASSERT_EQ(dialog.flights().size(), 3);
+    EXPECT_EQ(dialog.flights()[0]->number(), 3);
+    EXPECT_EQ(dialog.flights()[1]->number(), 0);
+    EXPECT_EQ(dialog.flights()[2]->number(), 1000001);
+    EXPECT_EQ(dialog.flights()[1]->igcBuffer(), "ERROR");
+    EXPECT_EQ(dialog.flights()[2]->igcBuffer(), "ERROR");
+    EXPECT_EQ(written().last(), "ACT_21_02\r\n");
+    const QList<QByteArray> out = written();
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const QByteArray& w) { return w.startsWith("ACT_21_"); }), 1);
 }
 
 TEST_F(IqBasicTest, TrackKeepsTheLinesTheDialogBuildsTheFileFrom) {

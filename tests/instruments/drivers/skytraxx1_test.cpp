@@ -183,6 +183,19 @@ TEST_F(Skytraxx, AFlightBeyondTheTwoDigitIndexIsListedButNotAskedFor) {
     EXPECT_TRUE(port->writes.isEmpty());  // never a cut number
 }
 
+TEST_F(Skytraxx, AListNumberPastEveryNumberIsNeverAskedFor) {
+    script.on(kList, nmea("$PSTTL,99999999999,99999999999,15.06.12,10:00:00,00:10:00") +
+                         nmea("$PSTTL,99999999999,5,,10:00:00,00:10:00"));
+    connect();
+    port->writes.clear();
+    driver->requestInfo();
+    settle();
+    ASSERT_EQ(dialog.flights().size(), 1);
+    EXPECT_GT(dialog.flights()[0]->number(), 100);
+    EXPECT_EQ(Skytraxx1::flightIndex(dialog.flights()[0]), "");
+    EXPECT_EQ(port->writes.size(), 1);  // the list request only
+}
+
 TEST_F(Skytraxx, DamagedAnswersAreDropped) {
     script.on(kList, nmea("$PSTTL,0,0,15.06.12,10:00:00,00:10:00").replace("10:00:00", "10:00:01"));
     connect();
