@@ -181,7 +181,16 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
             const SphericalPosition here = sphericalPosition(cur.laenge, cur.breite);
             const bool accepted = lateralAccelerationAccepted(
                 lastAccepted, cur, speedMemory, static_cast<quint32>(smoothingSeconds),
-                [&] { return greatCircleKm(lastAcceptedPosition, here); });
+                [&](qint64 t) -> qint64 {
+                    const SphericalPosition& from = lastAcceptedPosition;
+                    if (from.laenge == here.laenge && from.breite == here.breite)
+                        return lateralSpeed(0.0, t);
+                    const double cosine = centralCosine(from, here);
+                    if (t > 0)
+                        if (const std::optional<qint64> kmh = wholeKmhOfCosine(cosine, double(t)))
+                            return *kmh;
+                    return lateralSpeed(1000.0 * kmOfCosine(cosine), t);
+                });
             if (accepted) {
                 analyzeSetLastValidStrucPoint(lastAccepted, cur);
                 lastAcceptedPosition = here;
@@ -220,10 +229,22 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                         const TrackRow& back = rows[k - 1];
                         const double span = double(cur.seconds) - back.seconds;
                         if (span >= kSpeedWindow) {
-                            const double d =
-                                1000.0 * greatCircleKm(here, rowPositions[size_t(k - 1)]);
-                            speed = static_cast<qint32>(std::trunc(d * 3.6 / span));
-                            if (sinking && speed > 10 && back.altitude > cur.altitude) {
+                            // The distance itself only for a glide ratio.
+                            const SphericalPosition& from = rowPositions[size_t(k - 1)];
+                            const bool glideAsked = sinking && back.altitude > cur.altitude;
+                            double d = 0;
+                            if (from.laenge != here.laenge || from.breite != here.breite) {
+                                const double cosine = centralCosine(here, from);
+                                const std::optional<qint64> kmh =
+                                    glideAsked ? std::nullopt : wholeKmhOfCosine(cosine, span);
+                                if (kmh) {
+                                    speed = static_cast<qint32>(*kmh);
+                                } else {
+                                    d = 1000.0 * kmOfCosine(cosine);
+                                    speed = static_cast<qint32>(std::trunc(d * 3.6 / span));
+                                }
+                            }
+                            if (glideAsked && speed > 10) {
                                 glide = d / (back.altitude - cur.altitude);
                                 if (glide > kMaxGlide) glide = prevGlide;
                             }

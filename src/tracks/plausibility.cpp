@@ -70,9 +70,11 @@ double Barogram::analyzeCheckRawAscent(const StrucPoint& prev, StrucPoint& cur, 
 
 bool Barogram::analyzeCheckLateralAcceleration(const StrucPoint& last, const StrucPoint& cur,
                                                qint32& speed, bool, quint32 minStep) {
-    return lateralAccelerationAccepted(last, cur, speed, minStep, [&] {
-        return distBtwn(last.laenge / 100000.0, last.breite / 100000.0, cur.laenge / 100000.0,
-                        cur.breite / 100000.0, kDistGreatCircle);
+    return lateralAccelerationAccepted(last, cur, speed, minStep, [&](qint64 t) {
+        return lateralSpeed(
+            1000.0 * distBtwn(last.laenge / 100000.0, last.breite / 100000.0, cur.laenge / 100000.0,
+                              cur.breite / 100000.0, kDistGreatCircle),
+            t);
     });
 }
 

@@ -41,23 +41,28 @@ AveragingWindow averagingWindow(qint64 n, qint64 lower, qint64 upper, quint32 w,
     return win;
 }
 
-// The lateral check of Barogram::analyzeCheckLateralAcceleration with the distance between
-// the two points in km asked of distanceKm (only when the points differ and the last one
-// has a time): TRUE when cur is accepted; speed carries the last speed, km/h.
-template <class DistanceKm>
+// The speed in whole km/h of the lateral check over the distance d (m) in t seconds.
+inline qint64 lateralSpeed(double d, qint64 t) {
+    return static_cast<qint64>(std::trunc(std::clamp(3.6 * d / t, -1e9, 1e9)));
+}
+
+// The lateral check of Barogram::analyzeCheckLateralAcceleration with the speed between the
+// two points asked of speedOver(t) (only when the points differ, the last one has a time and
+// t is not 0): lateralSpeed(1000 * km between the points, t). TRUE when cur is accepted;
+// speed carries the last speed, km/h.
+template <class SpeedOver>
 bool lateralAccelerationAccepted(const StrucPoint& last, const StrucPoint& cur, qint32& speed,
-                                 quint32 minStep, DistanceKm distanceKm) {
+                                 quint32 minStep, SpeedOver speedOver) {
     bool rejected = false;
     // A point that does not move is accepted.
     if (last.breite != 0 && last.breite == cur.breite && last.laenge == cur.laenge) return true;
     if (last.seconds == 0) return true;
 
-    const double d = 1000.0 * distanceKm();
     const qint64 t = qint64(cur.seconds) - qint64(last.seconds);
     qint64 newSpeed = 0;
     double a = 0;
     if (t != 0) {
-        newSpeed = static_cast<qint64>(std::trunc(std::clamp(3.6 * d / t, -1e9, 1e9)));
+        newSpeed = speedOver(t);
         a = std::fabs(double(newSpeed - speed)) / t / 3.6;
     }
     if (a > kMaxLateralAcceleration) {

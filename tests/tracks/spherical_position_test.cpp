@@ -35,6 +35,41 @@ TEST(SphericalPosition, DistancesAreThoseOfDistBtwn) {
     }
 }
 
+// Whole km/h told from the cosine are those of the distance, also where the speed lies a
+// hair's breadth from a whole number or the distance is a few centimetres.
+TEST(SphericalPosition, WholeSpeedsAreThoseOfTheDistance) {
+    QRandomGenerator random(99);
+    int told = 0;
+    for (int i = 0; i < 300000; ++i) {
+        double cosine = 0;
+        if (i % 3 == 0) {
+            // Any cosine near 1: down to the last bits of the double.
+            cosine = 1.0 - std::ldexp(1.0, -random.bounded(20, 53)) * (1 + random.generateDouble());
+        } else {
+            const qint32 b = random.bounded(-8000000, 8000001);
+            const qint32 l = random.bounded(-17900000, 17900001);
+            const qint32 reach = i % 3 == 1 ? 30 : 3000;
+            const SphericalPosition a = sphericalPosition(l, b);
+            const SphericalPosition c = sphericalPosition(l + random.bounded(-reach, reach + 1),
+                                                          b + random.bounded(-reach, reach + 1));
+            if (a.laenge == c.laenge && a.breite == c.breite) continue;
+            cosine = centralCosine(a, c);
+        }
+        const double seconds =
+            i % 2 ? double(random.bounded(1, 20)) : 5.1 + random.generateDouble();
+        const std::optional<qint64> kmh = wholeKmhOfCosine(cosine, seconds);
+        if (!kmh) continue;
+        ++told;
+        const double d = 1000.0 * kmOfCosine(cosine);
+        ASSERT_EQ(*kmh, qint64(std::trunc(3.6 * d / seconds))) << cosine << ' ' << seconds;
+    }
+    EXPECT_GT(told, 150000);
+    // Far legs and cosines of 1 are left to the distance.
+    EXPECT_FALSE(wholeKmhOfCosine(0.99, 1.0));
+    EXPECT_FALSE(wholeKmhOfCosine(1.0, 1.0));
+    EXPECT_FALSE(wholeKmhOfCosine(0.9999999999, 0.0));
+}
+
 TEST(SphericalPosition, EqualAndOppositePoints) {
     const SphericalPosition here = sphericalPosition(1140000, 4720000);
     EXPECT_EQ(greatCircleKm(here, here), 0.0);
