@@ -210,7 +210,7 @@ void LocationListBox::mouseMoveEvent(QMouseEvent* event) {
     // A drag of places starts as soon as the mouse moves with the button held.
     if (pressed_ && event->buttons().testFlag(Qt::LeftButton) &&
         (event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance() &&
-        behaviour_->dragAllowed()) {
+        behaviour_->dragAllowed(event->modifiers())) {
         pressed_ = false;
         behaviour_->startDrag();
         return;

@@ -154,12 +154,12 @@ bool PlaceViewBehaviour::wheel(QWheelEvent* event) {
     return true;
 }
 
-bool PlaceViewBehaviour::dragAllowed() const {
+bool PlaceViewBehaviour::dragAllowed(Qt::KeyboardModifiers modifiers) const {
     PlaceListOwner* owner = view_.owner();
     if (!owner) return false;
     const std::optional<bool> dragging = owner->dragging();
     if (!dragging || *dragging || !owner->symName()) return false;
-    return !ctrlHeld(Qt::NoModifier) && !shiftHeld(Qt::NoModifier);
+    return !ctrlHeld(modifiers) && !shiftHeld(modifiers);
 }
 
 bool PlaceViewBehaviour::startDrag() {

@@ -59,8 +59,8 @@ public:
     bool wheel(QWheelEvent* event);
 
     // Whether a drag of places may start now: the owner offers DRAGGING (not dragging now)
-    // and SYMNAME, and neither Ctrl nor Shift is held.
-    bool dragAllowed() const;
+    // and SYMNAME, and neither Ctrl nor Shift is held (by the event's modifiers or now).
+    bool dragAllowed(Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     // Starts the drag of the stored selection through the place clipboard; TRUE when dropped.
     bool startDrag();
 
