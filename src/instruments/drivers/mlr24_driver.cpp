@@ -7,10 +7,6 @@
 
 namespace vs {
 
-namespace {
-const QString kBlank = QStringLiteral("\r\n\r\n");
-}
-
 QString Mlr24::defaultInfoText() const {
     return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14552);
 }
@@ -70,17 +66,7 @@ void Mlr24::readDataSet(quint16 code) { readDump(code, QStringLiteral("MLR error
 
 void Mlr24::identityAnswer(const QStringList& fields) {
     requestStopTransmission();
-    CommDialog* dialog = commDialog();
-    if (fields.size() < 6) {
-        if (dialog) dialog->setIgcBuffer(QString());
-        setReadIgcMode(false);
-        return;
-    }
-    storeIdentity(fields);
-    setReadMode(true);
-    const QString info = guiInfoString();
-    setCommControlText(info + (info.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
-    if (dialog) dialog->setConnected(true);
+    takeIdentity(fields);
 }
 
 }  // namespace vs

@@ -168,20 +168,24 @@ void Mlr24Family::storeIdentity(const QStringList& fields) {
     setFirmware(instrumentText(firmware.left(4) + QLatin1Char(' ') + firmware.mid(8)));
 }
 
-void Mlr24Family::identityAnswer(const QStringList& fields) {
+bool Mlr24Family::takeIdentity(const QStringList& fields) {
     CommDialog* dialog = commDialog();
     if (fields.size() < 6) {
         if (dialog) dialog->setIgcBuffer(QString());
         setReadIgcMode(false);
-        return;
+        return false;
     }
     storeIdentity(fields);
     setReadMode(true);
     const QString info = guiInfoString();
     setCommControlText(info + (info.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
-    if (!dialog) return;
-    dialog->setConnected(true);
-    dialog->setIgcBuffer(kInitIgc);
+    if (dialog) dialog->setConnected(true);
+    return true;
+}
+
+void Mlr24Family::identityAnswer(const QStringList& fields) {
+    if (!takeIdentity(fields) || !commDialog()) return;
+    commDialog()->setIgcBuffer(kInitIgc);
     setReadIgcMode(true);
 }
 

@@ -101,6 +101,9 @@ protected:
     virtual void identityAnswer(const QStringList& fields);
     // Stores model, owner, serial and firmware of an identity answer of at least 6 fields.
     void storeIdentity(const QStringList& fields);
+    // An identity answer of at least 6 fields stored and shown, the dialog connected; a shorter
+    // one stops a dump that was waiting for it. True when the instrument was identified.
+    bool takeIdentity(const QStringList& fields);
     // Cuts the collected B records into flights and hands them to the dialog.
     void assembleFlights();
 
