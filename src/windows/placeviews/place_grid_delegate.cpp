@@ -79,7 +79,7 @@ void PlaceGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                       : QList<CellPart>();
     const QPoint origin = option.rect.topLeft();
     for (const CellPart& part : parts) {
-        const QRect r = part.rect.translated(origin);
+        QRect r = part.rect.translated(origin);
         if (part.kind == CellPart::Kind::Picture) {
             const QPixmap picture = placePicture(part.picture, part.rect.size());
             if (!picture.isNull())
@@ -94,6 +94,12 @@ void PlaceGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setFont(font);
         painter->setPen(colour);
         const int align = part.alignment != 0 ? part.alignment : int(Qt::AlignLeft | Qt::AlignVCenter);
+        // A right-aligned figure wider than its field (a distance of thousands of km) grows to
+        // the left instead of losing its first digits.
+        if (!part.oneLine && (align & Qt::AlignRight)) {
+            const int need = QFontMetrics(font).horizontalAdvance(part.text) + 2;
+            if (need > r.width()) r.setLeft(r.right() - need);
+        }
         const QString shown = part.oneLine ? QFontMetrics(font).elidedText(part.text, Qt::ElideRight, r.width())
                                            : part.text;
         painter->drawText(r, align | Qt::TextSingleLine, shown);
