@@ -185,6 +185,9 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                     const SphericalPosition& from = lastAcceptedPosition;
                     if (from.laenge == here.laenge && from.breite == here.breite)
                         return lateralSpeed(0.0, t);
+                    if (t > 0)
+                        if (const std::optional<qint64> kmh = wholeKmhBetween(from, here, double(t)))
+                            return *kmh;
                     const double cosine = centralCosine(from, here);
                     if (t > 0)
                         if (const std::optional<qint64> kmh = wholeKmhOfCosine(cosine, double(t)))
@@ -229,20 +232,23 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                         const TrackRow& back = rows[k - 1];
                         const double span = double(cur.seconds) - back.seconds;
                         if (span >= kSpeedWindow) {
-                            // The distance itself only for a glide ratio.
+                            // The distance itself only for a glide ratio, which is taken
+                            // above 10 km/h.
                             const SphericalPosition& from = rowPositions[size_t(k - 1)];
                             const bool glideAsked = sinking && back.altitude > cur.altitude;
                             double d = 0;
                             if (from.laenge != here.laenge || from.breite != here.breite) {
-                                const double cosine = centralCosine(here, from);
-                                const std::optional<qint64> kmh =
-                                    glideAsked ? std::nullopt : wholeKmhOfCosine(cosine, span);
-                                if (kmh) {
-                                    speed = static_cast<qint32>(*kmh);
-                                } else {
-                                    d = 1000.0 * kmOfCosine(cosine);
-                                    speed = static_cast<qint32>(std::trunc(d * 3.6 / span));
+                                std::optional<qint64> kmh = wholeKmhBetween(here, from, span);
+                                if (glideAsked && kmh && *kmh > 10) kmh.reset();
+                                if (!kmh) {
+                                    const double cosine = centralCosine(here, from);
+                                    if (!glideAsked) kmh = wholeKmhOfCosine(cosine, span);
+                                    if (!kmh) {
+                                        d = 1000.0 * kmOfCosine(cosine);
+                                        kmh = static_cast<qint64>(std::trunc(d * 3.6 / span));
+                                    }
                                 }
+                                speed = static_cast<qint32>(*kmh);
                             }
                             if (glideAsked && speed > 10) {
                                 glide = d / (back.altitude - cur.altitude);

@@ -1,12 +1,14 @@
 #pragma once
 // Great-circle distances for the flight analysis, which measures every point against the
 // one before, the first and the one five seconds back: each position keeps the sine and
-// cosine of its latitude, so a distance costs one cosine and one arccosine, and a speed in
-// whole km/h mostly the cosine alone. The results are those of distBtwn(...,
-// kDistGreatCircle) to the last bit, as the same operations run in the same order on the
-// same values; tests hold them to it.
+// cosine of its latitude, so a distance costs one cosine and one arccosine. The results are
+// those of distBtwn(..., kDistGreatCircle) to the last bit, as the same operations run in
+// the same order on the same values. Where only a whole number of the distance is wanted (a
+// speed in km/h, a radius in metres), it is mostly told without a library call, from bounds
+// on the distance that hold whatever the last bits; tests hold them to it.
 
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -71,21 +73,92 @@ inline double greatCircleKm(const SphericalPosition& a, const SphericalPosition&
     return kmOfCosine(centralCosine(a, b));
 }
 
-// The whole km/h of trunc(3.6 * (1000 * kmOfCosine(cosine)) / seconds), seconds > 0, where
-// it can be told without the arccosine; nothing elsewhere. Up to a few kilometres the angle
-// follows from the cosine by a series far more exactly than the arccosine computes it from
-// the cosine's rounded square; the speed is told when no whole number lies within the
-// bound of that rounding (at most 1.1e-16 / (2 * angle) radians) and of the other steps.
-inline std::optional<qint64> wholeKmhOfCosine(double cosine, double seconds) {
+// Bounds on arcCos(c) (radians) for a cosine c known to lie within spread of cosine, where
+// they can be told without the arccosine: up to a few kilometres the angle follows from the
+// cosine by a series far more exactly than the arccosine computes it from the cosine's
+// rounded square. The bounds take in that rounding (half an ulp of 1 in the square, a
+// quarter of that in 1 - c), the arctangent's and pi's own (below 1e-15) and the series'
+// (below 1e-12 of the angle).
+struct AngleBounds {
+    double low = 0;
+    double high = 0;
+};
+inline std::optional<AngleBounds> angleBoundsOfCosine(double cosine, double spread = 0) {
     const double x = 1.0 - cosine;  // exact this near 1
-    if (!(x > 1e-20 && x < 1e-6) || !(seconds > 0)) return std::nullopt;
-    const double angle = std::sqrt(2.0 * x) * (1.0 + x / 12.0 + 3.0 * x * x / 160.0);
+    if (!(x > 1e-20 && x < 1e-6)) return std::nullopt;
+    const auto angle = [](double x) {
+        return std::sqrt(2.0 * x) * (1.0 + x / 12.0 + 3.0 * x * x / 160.0);
+    };
+    const double widen = spread + 0x1p-53;
+    return AngleBounds{angle(std::max(x - widen, 0.0)) * (1 - 1e-12) - 1e-15,
+                       angle(x + widen) * (1 + 1e-12) + 1e-15};
+}
+
+// The whole km/h of trunc(3.6 * (1000 * kmOfCosine(c)) / seconds), seconds > 0, for a
+// cosine c within spread of cosine, where it can be told without the arccosine; nothing
+// elsewhere: it is told when no whole number lies between the bounds.
+inline std::optional<qint64> wholeKmhOfCosine(double cosine, double seconds, double spread = 0) {
+    if (!(seconds > 0)) return std::nullopt;
+    const std::optional<AngleBounds> angle = angleBoundsOfCosine(cosine, spread);
+    if (!angle) return std::nullopt;
     const double scale = 3.6 * 1000.0 * kEarthRadiusKm / seconds;
-    const double kmh = scale * angle;
-    const double bound = kmh * 1e-12 + scale * 10.0 * (0x1p-53 / (2.0 * angle) + 1e-15);
-    const double low = std::floor(kmh - bound);
-    if (low != std::floor(kmh + bound) || kmh + bound >= 1e8) return std::nullopt;
+    const double low = std::floor(scale * angle->low * (1 - 1e-12) - 1e-9);
+    const double high = scale * angle->high * (1 + 1e-12) + 1e-9;
+    if (low != std::floor(high) || high >= 1e8) return std::nullopt;
     return static_cast<qint64>(low);
+}
+
+// The whole metres of lround(1000 * kmOfCosine(c)) for a cosine c within spread of cosine,
+// where they can be told without the arccosine; nothing elsewhere.
+inline std::optional<qint64> wholeMetresOfCosine(double cosine, double spread = 0) {
+    const std::optional<AngleBounds> angle = angleBoundsOfCosine(cosine, spread);
+    if (!angle) return std::nullopt;
+    constexpr double scale = 1000.0 * kEarthRadiusKm;
+    const double low = std::floor(scale * angle->low * (1 - 1e-12) - 1e-9 + 0.5);
+    const double high = scale * angle->high * (1 + 1e-12) + 1e-9 + 0.5;
+    if (low != std::floor(high)) return std::nullopt;
+    return static_cast<qint64>(low);
+}
+
+// The cosine of an angle of at most 1/64 radian by its series: within 0.51 ulp of the true
+// cosine, as the terms left out stay below 1e-24.
+inline double smallAngleCosine(double d) {
+    const double s = d * d;
+    return 1.0 - s * (0.5 - s * (1.0 / 24.0 - s * (1.0 / 720.0 - s * (1.0 / 40320.0))));
+}
+
+// How far nearCentralCosine may lie from centralCosine: the library's cosine and the series
+// each within an ulp or two of the true one (an ulp below 1 is 2^-53), and the product and
+// the sum rounded apart once each; a wide margin on top.
+inline constexpr double kNearCosineSpread = 16 * 0x1p-53;
+
+// centralCosine(a, b) within kNearCosineSpread, without a library call, for positions whose
+// longitudes lie at most 1/64 radian apart; nothing for others.
+inline std::optional<double> nearCentralCosine(const SphericalPosition& a,
+                                               const SphericalPosition& b) {
+    const double d = b.lambda - a.lambda;
+    if (!(std::abs(d) <= 1.0 / 64.0)) return std::nullopt;
+    return a.sinPhi * b.sinPhi + a.cosPhi * b.cosPhi * smallAngleCosine(d);
+}
+
+// The whole km/h of trunc(3.6 * (1000 * greatCircleKm(a, b)) / seconds) for different
+// positions a and b, seconds > 0, where it can be told without a library call.
+inline std::optional<qint64> wholeKmhBetween(const SphericalPosition& a,
+                                             const SphericalPosition& b, double seconds) {
+    const std::optional<double> cosine = nearCentralCosine(a, b);
+    if (!cosine) return std::nullopt;
+    return wholeKmhOfCosine(*cosine, seconds, kNearCosineSpread);
+}
+
+// lround(1000 * greatCircleKm(a, b)): whole metres.
+inline qint64 wholeMetresBetween(const SphericalPosition& a, const SphericalPosition& b) {
+    if (a.laenge == b.laenge && a.breite == b.breite) return 0;
+    if (const std::optional<double> near = nearCentralCosine(a, b))
+        if (const std::optional<qint64> metres = wholeMetresOfCosine(*near, kNearCosineSpread))
+            return *metres;
+    const double cosine = centralCosine(a, b);
+    if (const std::optional<qint64> metres = wholeMetresOfCosine(cosine)) return *metres;
+    return std::lround(kmOfCosine(cosine) * 1000.0);
 }
 
 }  // namespace vs

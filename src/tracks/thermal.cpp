@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "foundation/arrays.h"
 #include "foundation/call_stack.h"
@@ -179,17 +180,17 @@ void Thermal::finalize() {
 
         // Distances from the mean position, nearest first: the median is the radius, the
         // farthest the largest radius.
-        QList<double> km;
-        km.reserve(aPoints_.size());
+        // Rounding to whole metres keeps the order, so they are ranked at once.
+        std::vector<qint64> metres;
+        metres.reserve(static_cast<size_t>(aPoints_.size()));
         const SphericalPosition mean = sphericalPosition(meanLaenge, meanBreite);
         for (const ThermalPoint& p : aPoints_)
-            km.append(greatCircleKm(sphericalPosition(p.laenge, p.breite), mean));
-        const qsizetype n = std::max<qsizetype>(km.size() / 2, 1);
-        const auto median = km.begin() + (n - 1);
-        std::nth_element(km.begin(), median, km.end());
-        nRadius_ = static_cast<qint32>(std::lround(*median * 1000.0));
-        nRadiusMax_ =
-            static_cast<qint32>(std::lround(*std::max_element(median, km.end()) * 1000.0));
+            metres.push_back(wholeMetresBetween(sphericalPosition(p.laenge, p.breite), mean));
+        const size_t n = std::max<size_t>(metres.size() / 2, 1);
+        const auto median = metres.begin() + std::ptrdiff_t(n - 1);
+        std::nth_element(metres.begin(), median, metres.end());
+        nRadius_ = static_cast<qint32>(*median);
+        nRadiusMax_ = static_cast<qint32>(*std::max_element(median, metres.end()));
         calcBase();
     }
     aPoints_.clear();

@@ -70,6 +70,61 @@ TEST(SphericalPosition, WholeSpeedsAreThoseOfTheDistance) {
     EXPECT_FALSE(wholeKmhOfCosine(0.9999999999, 0.0));
 }
 
+// Speeds and metres told from near positions without a library call are those of the
+// distance: over neighbours of a track, averaged positions, and legs whose speed or length
+// is set a hair's breadth from a whole number (or from a half for the metres).
+TEST(SphericalPosition, WholeSpeedsAndMetresBetweenPositionsAreThoseOfTheDistance) {
+    QRandomGenerator random(2024);
+    int toldKmh = 0;
+    int toldMetres = 0;
+    const int rounds = 200000;
+    for (int i = 0; i < rounds; ++i) {
+        const qint32 b = random.bounded(-8000000, 8000001);
+        const qint32 l = random.bounded(-17900000, 17900001);
+        const qint32 reach = i % 4 == 0 ? 3 : i % 4 == 1 ? 60 : 3000;
+        const SphericalPosition a = sphericalPosition(l, b);
+        SphericalPosition c = sphericalPosition(l + random.bounded(-reach, reach + 1),
+                                                b + random.bounded(-reach, reach + 1));
+        if (i % 5 == 0)  // an averaged position, as a thermal's centre
+            c = sphericalPosition(c.laenge + random.generateDouble() / 1e5,
+                                  c.breite - random.generateDouble() / 1e5);
+        if (a.laenge == c.laenge && a.breite == c.breite) continue;
+        const double km = greatCircleKm(a, c);
+        double seconds = i % 2 ? double(random.bounded(1, 20)) : 5.1 + random.generateDouble();
+        if (i % 3 == 0) {
+            // A speed next to a whole number, from either side.
+            const double whole = std::floor(3.6 * 1000.0 * km / seconds) + 1.0;
+            seconds = 3.6 * 1000.0 * km / whole * (1.0 + (i % 2 ? 1e-15 : -1e-15));
+        }
+        if (const std::optional<qint64> kmh = wholeKmhBetween(a, c, seconds)) {
+            ++toldKmh;
+            ASSERT_EQ(*kmh, qint64(std::trunc(3.6 * (1000.0 * km) / seconds)))
+                << a.laenge << ' ' << a.breite << ' ' << c.laenge << ' ' << c.breite << ' '
+                << seconds;
+        }
+        SphericalPosition m = c;
+        if (i % 3 == 1) {
+            // A length next to a half metre: moved along the meridian.
+            const double target = std::floor(1000.0 * km) + 0.5 + (i % 2 ? 1e-9 : -1e-9);
+            m = sphericalPosition(c.laenge, a.breite + (c.breite - a.breite) * target /
+                                                           (1000.0 * km));
+        }
+        const qint64 metres = wholeMetresBetween(a, m);
+        if (nearCentralCosine(a, m) &&
+            wholeMetresOfCosine(*nearCentralCosine(a, m), kNearCosineSpread))
+            ++toldMetres;
+        ASSERT_EQ(metres, std::lround(greatCircleKm(a, m) * 1000.0))
+            << a.laenge << ' ' << a.breite << ' ' << m.laenge << ' ' << m.breite;
+    }
+    // Most are told at once; legs of a few centimetres and the ones set at the edge not.
+    EXPECT_GT(toldKmh, rounds / 2);
+    EXPECT_GT(toldMetres, rounds / 2);
+    // Longitudes far apart are left to the library.
+    EXPECT_FALSE(wholeKmhBetween(sphericalPosition(0, 0), sphericalPosition(100000, 0), 1.0));
+    EXPECT_EQ(wholeMetresBetween(sphericalPosition(0, 0), sphericalPosition(100000, 0)),
+              std::lround(distBtwn(0, 0, 1, 0, kDistGreatCircle) * 1000.0));
+}
+
 TEST(SphericalPosition, EqualAndOppositePoints) {
     const SphericalPosition here = sphericalPosition(1140000, 4720000);
     EXPECT_EQ(greatCircleKm(here, here), 0.0);
