@@ -95,6 +95,8 @@ public:
 
     // The commands of the view, then its adapter's (a view's NOMETHOD).
     bool runCommand(const QString& name) { return behaviour_->runCommand(name); }
+    // GETLOCATIONMENU: the places dialog's place menu, new for each call.
+    static std::unique_ptr<Menzul> getLocationMenu() { return PlaceViewBehaviour::locationMenu(); }
     // A double click on the grid (edit the current place) or a count box (overlays).
     void mouseButtonDoubleClick(QObject* source);
 

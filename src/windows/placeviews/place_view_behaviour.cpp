@@ -7,6 +7,8 @@
 #include "app/config.h"
 #include "foundation/process.h"
 #include "foundation/trace.h"
+#include "ui/menus/menu_definitions.h"
+#include "ui/menus/menu_object.h"
 #include "ui/window_snapping.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/place_clipboard.h"
@@ -171,6 +173,12 @@ bool PlaceViewBehaviour::startDrag() {
     const bool dropped = startPlaceDrag(placeDragData(owner->symName().value_or(QString())), widget_);
     VS_TRACE(QStringLiteral("drag ") + (dropped ? QStringLiteral("dropped") : QStringLiteral("not dropped")));
     return dropped;
+}
+
+std::unique_ptr<Menzul> PlaceViewBehaviour::locationMenu() {
+    const MenuDefinitions* definitions = currentMenuDefinitions();
+    if (!definitions) return nullptr;
+    return std::make_unique<Menzul>(definitions->locationMenuLocationDialog());
 }
 
 bool PlaceViewBehaviour::runCommand(const QString& name) {

@@ -14,9 +14,11 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "places/places_settings.h"
 #include "places/location.h"
+#include "ui/menus/menu_object.h"
 
 class QKeyEvent;
 class QWheelEvent;
@@ -69,6 +71,10 @@ public:
 
     // The type-ahead search now (the input timer's expiry).
     void typeAheadSearch();
+
+    // GETLOCATIONMENU: a new place menu of the places dialog in the current language; null
+    // before the menu texts are loaded.
+    static std::unique_ptr<Menzul> locationMenu();
 
 private:
     void clipboardPoll();

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "app/language.h"
 #include "windows/placeviews/location_list_box.h"
 #include "windows/placeviews/place_clipboard.h"
 #include "windows/placeviews/placeviews_fixture.h"
@@ -181,6 +182,22 @@ TEST_F(ListBoxTest, ClipboardPollOnlyWhenOnline) {
     expire(online.behaviour().downloadTimer());
     EXPECT_EQ(reads, 1);
     EXPECT_TRUE(online.behaviour().downloadTimer().isActive());  // polls again
+}
+
+TEST_F(ListBoxTest, BothViewsGiveThePlacesDialogsPlaceMenu) {
+    const TextTable saved = currentTexts();
+    resetLanguages();
+    EXPECT_FALSE(LocationListView::getLocationMenu());  // no language yet
+    ASSERT_TRUE(setLanguage(QStringLiteral("ENGLISH")));
+    for (const std::unique_ptr<Menzul>& menu : {LocationListBox::getLocationMenu(), LocationListView::getLocationMenu()}) {
+        ASSERT_TRUE(menu);
+        QStringList events;
+        for (const auto& [event, item] : menu->itemList()) events << event.toUpper();
+        EXPECT_TRUE(events.contains("LOADWAYPOINTLIST")) << events.join(',').toStdString();
+        EXPECT_TRUE(events.contains("SELECTOVERLAYS"));
+    }
+    resetLanguages();
+    setCurrentTexts(saved);
 }
 
 }  // namespace
