@@ -81,6 +81,11 @@ public:
     QList<FlightPtr> visibleFlights() const;
     QList<FlightPtr> visibleAndCheckedFlights() const;
 
+    // SHELLOPENFILE: the flight's IGC or KML file opened with its program (with Shift the
+    // desktop's choice). Only existing .igc and .kml files inside the logbook's flight-file
+    // folder are opened: the names come from flight data. FALSE when nothing was opened.
+    bool shellOpenFile(const QString& file, const QString& folder = {});
+
     void refresh();
     void refreshAll();
     void refreshCurrent();

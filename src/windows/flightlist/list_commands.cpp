@@ -3,6 +3,7 @@
 // and the statistics over the rows a filter lets through.
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
+#include "foundation/shell.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "logbook/flight_airspaces.h"
@@ -169,6 +171,25 @@ void FlightBrowser::pshOptimize() {
         refreshRow();
     }
     refresh();
+}
+
+bool FlightBrowser::shellOpenFile(const QString& file, const QString& folder) {
+    const LogbuchPtr logbook = mainLogbuch();
+    if (file.isEmpty() || !logbook) return false;
+    const QFileInfo info(folder.isEmpty() ? file : QDir(folder).absoluteFilePath(file));
+    const QString suffix = info.suffix().toLower();
+    const QString files = QFileInfo(logbook->extDataDir()).canonicalFilePath();
+    const QString path = info.canonicalFilePath();
+    if (!info.isFile() || (suffix != QLatin1String("igc") && suffix != QLatin1String("kml")) || files.isEmpty() ||
+        !path.startsWith(files + QLatin1Char('/'))) {
+        VS_TRACE(QStringLiteral("SHELLOPENFILE refused"), info.filePath());
+        return false;
+    }
+    if (keyState().shift())
+        shellOpenAs(path, folder);
+    else
+        shellOpen(path, folder);
+    return true;
 }
 
 void FlightBrowser::pshKmlFromIgc() {

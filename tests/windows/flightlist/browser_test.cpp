@@ -2,9 +2,12 @@
 // dresses them, the stored layouts, the orders of caption clicks and the fixed orders,
 // finding flights, the filter with favourites, and the menu state.
 
+#include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include "flightlist_fixture.h"
+#include "foundation/shell.h"
 #include "foundation/value.h"
 
 namespace vs {
@@ -284,6 +287,34 @@ TEST_F(BrowserTest, MenuConditionsFollowTheCurrentFlightAndTheClipboard) {
     browser.setFlightInBuffer(plain);
     EXPECT_EQ(conditions(), QStringList({"CLIPBOARD", "IGC"}));
     EXPECT_GT(host.menuRefreshes, 0);
+}
+
+TEST_F(BrowserTest, OnlyTrackFilesOfTheFlightFolderAreOpened) {
+    QStringList opened;
+    setUrlOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    const auto write = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    ASSERT_TRUE(write(folder + "A.IGC"));
+    ASSERT_TRUE(write(folder + "A.kml"));
+    ASSERT_TRUE(write(folder + "A.sh"));
+    ASSERT_TRUE(write(dataDir() + "B.IGC"));
+    EXPECT_TRUE(browser.shellOpenFile("A.IGC", folder));
+    keys.shift = true;  // the desktop's choice of program
+    EXPECT_TRUE(browser.shellOpenFile(folder + "A.kml"));
+    keys.shift = false;
+    EXPECT_FALSE(browser.shellOpenFile("A.sh", folder));          // no track file
+    EXPECT_FALSE(browser.shellOpenFile("../B.IGC", folder));      // outside the flight files
+    EXPECT_FALSE(browser.shellOpenFile("MISSING.IGC", folder));   // a missing file does nothing
+    EXPECT_FALSE(browser.shellOpenFile({}, folder));
+    EXPECT_EQ(opened, QStringList({QFileInfo(folder + "A.IGC").canonicalFilePath(),
+                                   QFileInfo(folder + "A.kml").canonicalFilePath()}));
+    setUrlOpener({});
 }
 
 }  // namespace

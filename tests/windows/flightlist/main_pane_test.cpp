@@ -100,5 +100,23 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     EXPECT_EQ(pane()->flightInBuffer(), wank);
 }
 
+TEST_F(MainPaneTest, TheMainWindowWithTheSharedFlights) {
+    for (const char* name : {"napret.igc", "olsztyn.igc", "skytraxx21-2023-04-15.igc", "xctrack-2020-09-04.igc",
+                             "20180427.igc", "skydrop-2019-04-15.igc"})
+        if (!addIgcFlight(QString::fromLatin1(name))) GTEST_SKIP() << "shared IGC files not found beside the project";
+    logbook->flights().first()->setArea("Bassano");
+    window = new SdiLogbuch;
+    window->resize(1200, 700);
+    window->refreshMenu(true);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(pane());
+    EXPECT_EQ(pane()->visibleFlights().size(), 6);
+    EXPECT_TRUE(pane()->listWindow()->isVisible());
+    EXPECT_GT(pane()->listWindow()->height(), 100);
+    const QString dir = qEnvironmentVariable("VS_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window->grab().save(dir + "/main-flightlist.png");
+}
+
 }  // namespace
 }  // namespace vs::test
