@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "app/application.h"
+#include "dialogs/settings/settings_commands.h"
 #include "foundation/error.h"
 #include "foundation/ui_services.h"
 #include "ui/application.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     // start-up reads it.
     vs::registerWindowClasses();
     vs::installFlightListPane();
+    vs::installSettingsDialogs();
 
     vs::App::Host host;
     host.createShell = [&uiServices](vs::App&) {

@@ -1,0 +1,87 @@
+#include "dialogs/settings/settings_commands.h"
+
+#include "app/config.h"
+#include "dialogs/settings/about_dialog.h"
+#include "dialogs/settings/country_code_dialog.h"
+#include "dialogs/settings/statistics_window.h"
+#include "dialogs/settings/thermal_limits_dialog.h"
+#include "foundation/call_stack.h"
+#include "foundation/trace.h"
+#include "ui/menus/command_registry.h"
+#include "windows/flightlist/flight_browser.h"
+
+namespace vs {
+
+namespace {
+bool gOpen = false;
+}
+
+bool settingsDialogOpen() {
+    return gOpen;
+}
+
+SettingsDialogResult runSettingsDialog(QWidget* owner) {
+    VS_SCOPE("SDILOGBUCH:SETUP");
+    SettingsDialogResult result;
+    if (gOpen) return result;
+    std::shared_ptr<Config> copy = currentConfig()->copy();
+    gOpen = true;
+    struct Closing {
+        ~Closing() { gOpen = false; }
+    } closing;
+    ConfigModel model(copy);
+    DlgConfig dialog(owner);
+    dialog.setModelObject(&model);
+    dialog.exec();
+    result.changeThermalLimits = dialog.changeThermalLimits();
+    if (!dialog.ok()) return result;
+    result.ok = true;
+    result.farben = dialog.farben();
+    applyDialogColours(*copy, result.farben);
+    setCurrentConfig(copy);
+    if (!copy->writeToFile()) VS_TRACE(QStringLiteral("ERROR writing the settings file"));
+    return result;
+}
+
+void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHooks& hooks) {
+    auto owner = [hooks]() -> QWidget* { return hooks.owner ? hooks.owner() : nullptr; };
+    registry.add(QStringLiteral("Setup"), [hooks, owner] {
+        const SettingsDialogResult r = runSettingsDialog(owner());
+        if (r.ok && hooks.settingsApplied) hooks.settingsApplied(r);
+    });
+    registry.add(QStringLiteral("SetupThermikErmittlung"), [hooks, owner] {
+        setupThermikErmittlung(owner(), nullptr, hooks.thermalLimitsChanged);
+        if (hooks.thermalsEdited) hooks.thermalsEdited();
+    });
+    registry.add(QStringLiteral("About"), [hooks, owner] {
+        if (hooks.beforeAbout) hooks.beforeAbout();
+        DlgAbout box(owner());
+        box.exec();
+        if (hooks.afterAbout) hooks.afterAbout();
+    });
+}
+
+DlgStatModal* openStatisticsWindow(QWidget* owner, const StatisticsRequest& request) {
+    VS_SCOPE("SDILOGBUCH:STATISTIK");
+    DlgStatModal* window = request.totals ? new DlgTotalModal(owner, request.symbol)
+                                          : new DlgStatModal(owner, request.symbol);
+    window->setWindowTitle(request.caption);
+    window->resize(window->minSize());
+    if (!request.origin.isNull()) window->move(request.origin);
+    window->setEditor(request.editor);
+    window->setFlight(request.flight);
+    window->setSource(request.browser);
+    if (request.browser) window->setFilter(request.browser->filter());
+    window->setTotalMode();
+    if (request.totals) window->calc();
+    window->setStatMode(request.statisticNumber, request.grouping);
+    window->show();
+    window->updateSymName();
+    return window;
+}
+
+void installSettingsDialogs() {
+    installCountryCodeDialog();
+}
+
+}  // namespace vs

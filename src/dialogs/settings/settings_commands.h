@@ -1,0 +1,75 @@
+#pragma once
+// The entry points through which the main window opens the dialogs of this folder.
+//
+//   // "Setup": the settings dialog over a copy of the settings
+//   vs::SettingsDialogResult r = vs::runSettingsDialog(mainWindow);
+//   if (r.ok) { ...colours, barograms, numbering, status icons... }
+//
+// registerSettingsCommands() puts "Setup", "SetupThermikErmittlung" and "About" into a
+// window's command registry with the main window's follow-up work as call-backs.
+
+#include <QList>
+#include <QPoint>
+#include <functional>
+
+#include "logbook/flight.h"
+
+#include "dialogs/settings/config_dialog.h"
+
+class QWidget;
+
+namespace vs {
+
+class CommandRegistry;
+class DlgStatModal;
+class FlightBrowser;
+
+struct SettingsDialogResult {
+    bool ok = false;                   // confirmed: the copy is now the current settings
+    bool changeThermalLimits = false;  // the thermal thresholds were changed on its pages
+    QList<ColourRow> farben;           // the colour table of the dialog
+};
+
+// SETUP, the dialog's share: a deep copy of the current settings edited in DLGCONFIG.
+// After OK the copy (with the dialog's colours put in place by key) becomes the current
+// settings object and the settings file is written (temporary file, then renamed). After
+// Cancel nothing changes and nothing is written. While the dialog is open a second call
+// does nothing and answers ok FALSE.
+SettingsDialogResult runSettingsDialog(QWidget* owner);
+bool settingsDialogOpen();
+
+// The main window's work around the dialogs.
+struct SettingsCommandHooks {
+    std::function<QWidget*()> owner;
+    // After OK of the settings dialog: colours, barograms, numbering, icons, editor.
+    std::function<void(const SettingsDialogResult&)> settingsApplied;
+    // The thermal thresholds of the current settings changed: barograms outdated.
+    std::function<void()> thermalLimitsChanged;
+    // After the thresholds dialog of the status bar: the THERMALS icon.
+    std::function<void()> thermalsEdited;
+    // Around the about box: the editor's info area in statistics mode, and back.
+    std::function<void()> beforeAbout;
+    std::function<void()> afterAbout;
+};
+void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHooks& hooks);
+
+// What the statistics and totals commands hand their window.
+struct StatisticsRequest {
+    bool totals = false;
+    QString symbol;         // the window's name; empty: its class name
+    QString caption;        // the editor's statistics info text
+    FlightBrowser* browser = nullptr;  // the flight list: its flights and its filter
+    QObject* editor = nullptr;
+    FlightPtr flight;       // the editor's current flight
+    int statisticNumber = 1;  // the editor's x-axis choice (from 1)
+    QString grouping;       // the editor's y-axis text
+    QPoint origin;          // top-left corner on the screen; null: where the system puts it
+};
+// Opens a new statistics (or totals) window as a free window of the owner, filled from the
+// flight list under its current filter, and shows it. It is deleted when closed.
+DlgStatModal* openStatisticsWindow(QWidget* owner, const StatisticsRequest& request);
+
+// Start-up: the country picker behind getCountryCode().
+void installSettingsDialogs();
+
+}  // namespace vs

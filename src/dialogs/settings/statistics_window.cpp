@@ -1,0 +1,73 @@
+#include "dialogs/settings/statistics_window.h"
+
+#include <QVBoxLayout>
+
+#include "dialogs/settings/bar_chart.h"
+#include "ui/dialog_group.h"
+#include "ui/window_manager.h"
+#include "windows/flightlist/flight_browser.h"
+
+namespace vs {
+
+DlgStatModal::DlgStatModal(QWidget* owner, const QString& symName)
+    : DlgDialogWindow(owner, false), symName_(symName.toUpper()) {
+    setWindowFlag(Qt::Window, true);
+    chart_ = new BarChart(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(chart_);
+    setMinimumSize(minSize());
+}
+
+QSize DlgStatModal::minSize() const {
+    return {360, 260};
+}
+
+void DlgStatModal::setSource(FlightBrowser* browser) {
+    source_ = browser;
+}
+
+FlightBrowser* DlgStatModal::source() const {
+    return source_;
+}
+
+void DlgStatModal::setTotalMode() {
+    totals_ = false;
+}
+
+void DlgStatModal::calc() {
+    if (!source_) return;
+    if (totals_) source_->setTotalsGroupBox(*chart_, filter_, false);
+    else source_->setGraphGroupBox(*chart_, filter_, statistic_, grouping_, 12);
+}
+
+void DlgStatModal::setStatMode(int statisticNumber, const QString& grouping) {
+    statistic_ = std::max(1, statisticNumber);
+    grouping_ = grouping;
+    if (!totals_) calc();
+}
+
+void DlgStatModal::updateSymName() {
+    WindowManager* manager = windowManager();
+    const QString base = symName_.isEmpty() ? registryClassName(this) : symName_;
+    if (!manager) {
+        filedName_ = base;
+        return;
+    }
+    DialogGroup& group = manager->dialogGroup();
+    QString name = base;
+    for (int n = 2; group.getWindow(name) && group.getWindow(name) != this; ++n)
+        name = base + QString::number(n);
+    group.updateWindow(name, this);
+    filedName_ = name;
+}
+
+DlgTotalModal::DlgTotalModal(QWidget* owner, const QString& symName) : DlgStatModal(owner, symName) {
+    totals_ = true;
+}
+
+void DlgTotalModal::setTotalMode() {
+    totals_ = true;
+}
+
+}  // namespace vs
