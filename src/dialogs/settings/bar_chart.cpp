@@ -121,8 +121,17 @@ QColor BarChart::barColour() const {
     return namedColour(barBrush_, palette().color(QPalette::Highlight));
 }
 
+QFont BarChart::chartFont() const {
+    // Many rows in a low window: a smaller font, so that the rows' texts do not overlap.
+    QFont f = font();
+    if (rows_.isEmpty()) return f;
+    const int pitch = (height() - 4) / static_cast<int>(rows_.size());
+    while (QFontMetrics(f).height() > pitch && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
+}
+
 QList<BarGeometry> BarChart::geometries() const {
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(chartFont());
     return barLayout(rows_, size(), [&fm](const QString& text) {
         return text.isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(text), fm.height());
     });
@@ -130,6 +139,7 @@ QList<BarGeometry> BarChart::geometries() const {
 
 void BarChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setFont(chartFont());
     p.fillRect(rect(), palette().color(QPalette::Window));
     const QList<BarGeometry> geometry = geometries();
     const QColor colour = barColour();

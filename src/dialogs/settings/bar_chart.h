@@ -10,6 +10,7 @@
 // The layout is a plain function (barLayout) so that it is tested without painting.
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -67,6 +68,8 @@ public:
     QString barBrush() const { return barBrush_; }
     QColor barColour() const;
     QList<BarGeometry> geometries() const;
+    // The font the rows are drawn with.
+    QFont chartFont() const;
 
     QSize sizeHint() const override { return {320, 200}; }
 

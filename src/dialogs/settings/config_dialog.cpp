@@ -279,7 +279,9 @@ QWidget* DlgConfig::makeControl(const SettingsField& field, QWidget* parent) {
     QWidget* control = nullptr;
     switch (field.kind) {
         case SettingsField::Check:
-            control = new QCheckBox(formText(field.text, field.caption), parent);
+            // An ampersand of the caption is a character, not a shortcut mark.
+            control = new QCheckBox(formText(field.text, field.caption).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                    parent);
             break;
         case SettingsField::UtcOffset: {
             auto* time = new SleTime(parent);
@@ -330,8 +332,11 @@ void DlgConfig::buildPages() {
         auto* column = new QVBoxLayout(content);
         for (const SettingsGroup& group : page.groups) {
             QWidget* holder = content;
+            const QString title = formText(group.text, group.caption);
+            // A long group caption wraps inside the group instead of widening the page.
+            const bool longTitle = title.size() > 60;
             if (!group.caption.isEmpty()) {
-                auto* box = new QGroupBox(formText(group.text, group.caption), content);
+                auto* box = new QGroupBox(longTitle ? QString() : title, content);
                 holder = box;
                 column->addWidget(box);
             } else {
@@ -340,6 +345,11 @@ void DlgConfig::buildPages() {
             }
             auto* form = new QFormLayout(holder);
             form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+            if (longTitle) {
+                auto* label = new QLabel(title, holder);
+                label->setWordWrap(true);
+                form->addRow(label);
+            }
             for (const SettingsField& field : group.fields) {
                 QWidget* control = makeControl(field, holder);
                 if (field.kind == SettingsField::Check) {

@@ -20,7 +20,8 @@ DlgStatModal::DlgStatModal(QWidget* owner, const QString& symName)
 }
 
 QSize DlgStatModal::minSize() const {
-    return {360, 260};
+    // The totals list some thirty rows.
+    return totals_ ? QSize(440, 560) : QSize(360, 260);
 }
 
 void DlgStatModal::setSource(FlightBrowser* browser) {
@@ -64,6 +65,7 @@ void DlgStatModal::updateSymName() {
 
 DlgTotalModal::DlgTotalModal(QWidget* owner, const QString& symName) : DlgStatModal(owner, symName) {
     totals_ = true;
+    setMinimumSize(minSize());
 }
 
 void DlgTotalModal::setTotalMode() {

@@ -163,7 +163,7 @@ TEST_F(StatisticsWindowTest, Screenshots) {
     stats.show();
     EXPECT_TRUE(stats.grab().save(dir + "/statistics.png"));
     DlgTotalModal totals(nullptr);
-    totals.resize(520, 320);
+    totals.resize(totals.minSize());
     totals.setSource(&browser);
     totals.setTotalMode();
     totals.calc();
