@@ -13,6 +13,7 @@
 #include "geo/elevation.h"
 #include "tracks/plausibility.h"
 #include "tracks/spherical_position.h"
+#include "tracks/vector_state.h"
 
 namespace vs {
 
@@ -54,6 +55,7 @@ qint32 analysisTerrain(double laenge, double breite) {
             return f ? f(laenge, breite) : defaultTerrain(laenge, breite);
         },
         [](const Error&) { return kUnknownTerrain; });
+    clearUpperVectorState();
     return (h == kUnknownTerrain || h == -kUnknownTerrain) ? kUnknownTerrain : h;
 }
 
@@ -67,6 +69,7 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
     QElapsedTimer clock;
     clock.start();
     VS_PROFILER();
+    clearUpperVectorState();
 
     // 1. Preparation.
     bool winch = lWinde_;
@@ -139,9 +142,7 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         nAltStart_ = aPointList_.first().altitude;
         nAltLand_ = aPointList_.last().altitude;
         nVMax_ = aPointList_.first().speed;
-        double distanceFromFirst = 0;
         qint64 largestStep = 0;
-        double prevGlide = 0;
         qint32 speedMemory = 0;
         StrucPoint cur;
         StrucPoint lastValid;
@@ -150,6 +151,21 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         // with their latitudes' sines and cosines, for the distances between them.
         std::vector<SphericalPosition> rowPositions;
         rowPositions.reserve(static_cast<size_t>(total));
+        // Per accepted point: whether it lies in range and whether it has a position to
+        // measure from the first one. The distances follow the walk in a loop of their own,
+        // where the library's cosine and arccosine of one point need not wait for another's.
+        enum : quint8 { kInRange = 1, kMeasured = 2 };
+        std::vector<quint8> rowKinds;
+        rowKinds.reserve(static_cast<size_t>(total));
+        // The glide ratios over the legs that ask for one, after the walk for the same reason:
+        // the leg (accepted points), its height lost and its length in m where it is known.
+        struct GlideLeg {
+            size_t row = 0;
+            size_t from = 0;
+            qint32 drop = 0;
+            std::optional<double> metres;
+        };
+        std::vector<GlideLeg> glideLegs;
         SphericalPosition lastAcceptedPosition;
 
         // 6. Walk. Invalid points leave the list: kept points are moved down in place, so
@@ -167,8 +183,10 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                 const qint64 step = qint64(cur.seconds) - qint64(lastValid.seconds);
                 largestStep = std::max(largestStep, step);
                 prevClimb = analyzeCheckRawAscent(lastValid, cur, double(step), prevClimb, inRange);
-                if (thermalsWanted && inRange && cur.valid)
+                if (thermalsWanted && inRange && cur.valid) {
                     if (auto thermal = search->processFlightPoint(cur)) aThermals_.append(thermal);
+                    clearUpperVectorState();
+                }
             }
 
             if (!cur.valid) {
@@ -213,11 +231,8 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
 
                 // 7. Speed and glide.
                 qint32 speed = 0;
-                double glide = 0;
                 if (cur.breite != 0 && cur.laenge != 0) {
                     const TrackRow* rows = g.track.constData();
-                    distanceFromFirst = greatCircleKm(rowPositions.front(), here);
-                    if (inRange) nDistanceMax_ = std::max(nDistanceMax_, distanceFromFirst);
                     const qsizetype entries = g.track.size();
                     if (entries > 1) {
                         qsizetype k = entries - 1;  // 1-based: the entry before this one
@@ -232,33 +247,26 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                         const TrackRow& back = rows[k - 1];
                         const double span = double(cur.seconds) - back.seconds;
                         if (span >= kSpeedWindow) {
-                            // The distance itself only for a glide ratio, which is taken
-                            // above 10 km/h.
                             const SphericalPosition& from = rowPositions[size_t(k - 1)];
-                            const bool glideAsked = sinking && back.altitude > cur.altitude;
-                            double d = 0;
+                            std::optional<double> metres;
                             if (from.laenge != here.laenge || from.breite != here.breite) {
                                 std::optional<qint64> kmh = wholeKmhBetween(here, from, span);
-                                if (glideAsked && kmh && *kmh > 10) kmh.reset();
                                 if (!kmh) {
                                     const double cosine = centralCosine(here, from);
-                                    if (!glideAsked) kmh = wholeKmhOfCosine(cosine, span);
+                                    kmh = wholeKmhOfCosine(cosine, span);
                                     if (!kmh) {
-                                        d = 1000.0 * kmOfCosine(cosine);
-                                        kmh = static_cast<qint64>(std::trunc(d * 3.6 / span));
+                                        metres = 1000.0 * kmOfCosine(cosine);
+                                        kmh = static_cast<qint64>(std::trunc(*metres * 3.6 / span));
                                     }
                                 }
                                 speed = static_cast<qint32>(*kmh);
                             }
-                            if (glideAsked && speed > 10) {
-                                glide = d / (back.altitude - cur.altitude);
-                                if (glide > kMaxGlide) glide = prevGlide;
-                            }
+                            if (sinking && back.altitude > cur.altitude && speed > 10)
+                                glideLegs.push_back({size_t(entries - 1), size_t(k - 1),
+                                                     back.altitude - cur.altitude, metres});
                         }
                     }
                 }
-                glide = std::max(glide, 0.0);
-                prevGlide = glide;
 
                 double vario = 0;
                 if (n > smoothingSeconds) {
@@ -272,14 +280,46 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                 g.altitude.append({x, double(cur.altitude)});
                 g.vario.append({x, inRange ? vario : 0.0});
                 g.speed.append({x, inRange ? double(speed) : 0.0});
-                g.distance.append({x, inRange ? distanceFromFirst : 0.0});
-                g.glide.append({x, inRange ? glide : 0.0});
+                g.distance.append({x, 0.0});
+                rowKinds.push_back(quint8((inRange ? kInRange : 0) |
+                                          (cur.breite != 0 && cur.laenge != 0 ? kMeasured : 0)));
+                g.glide.append({x, 0.0});
                 g.gLoad.append({x, inRange ? double(cur.gLoad) : 1.0});
                 if (cur.marker) g.markers.append(x);
             }
             analyzeSetLastValidStrucPoint(lastValid, cur);
         }
         aPointList_.resize(kept);
+        // A point without a position keeps the distance of the one before.
+        double distanceFromFirst = 0;
+        for (size_t i = 0; i < rowKinds.size(); ++i) {
+            if (!(rowKinds[i] & kMeasured)) {
+                if (rowKinds[i] & kInRange) g.distance[qsizetype(i)].y = distanceFromFirst;
+                continue;
+            }
+            distanceFromFirst = greatCircleKm(rowPositions.front(), rowPositions[i]);
+            if (rowKinds[i] & kInRange) {
+                nDistanceMax_ = std::max(nDistanceMax_, distanceFromFirst);
+                g.distance[qsizetype(i)].y = distanceFromFirst;
+            }
+        }
+        // An implausible ratio repeats the one before; points without a leg have none.
+        double prevGlide = 0;
+        auto leg = glideLegs.cbegin();
+        for (size_t i = 0; i < rowKinds.size(); ++i) {
+            double glide = 0;
+            if (leg != glideLegs.cend() && leg->row == i) {
+                const double metres =
+                    leg->metres ? *leg->metres
+                                : 1000.0 * greatCircleKm(rowPositions[i], rowPositions[leg->from]);
+                glide = metres / leg->drop;
+                if (glide > kMaxGlide) glide = prevGlide;
+                ++leg;
+            }
+            glide = std::max(glide, 0.0);
+            prevGlide = glide;
+            if (rowKinds[i] & kInRange) g.glide[qsizetype(i)].y = glide;
+        }
 
         // 8. After the walk.
         VS_PROFILER(QStringLiteral("walk"));
@@ -292,6 +332,7 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         if (search)
             for (const auto& thermal : aThermals_)
                 if (thermal) search->finalize(*thermal);
+        clearUpperVectorState();
 
         fMaxAscent_ = 0;
         fMaxDescent_ = 0;

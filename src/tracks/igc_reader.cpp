@@ -20,6 +20,7 @@
 #include "foundation/time_builder.h"
 #include "foundation/trace.h"
 #include "tracks/igc_records.h"
+#include "tracks/vector_state.h"
 
 namespace vs {
 
@@ -288,6 +289,7 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     Q_UNUSED(thirdByte);
     QElapsedTimer clock;
     clock.start();
+    clearUpperVectorState();
     lastError_.clear();
     acceptedFixes_ = 0;
 

@@ -73,12 +73,12 @@ inline double greatCircleKm(const SphericalPosition& a, const SphericalPosition&
     return kmOfCosine(centralCosine(a, b));
 }
 
-// Bounds on arcCos(c) (radians) for a cosine c known to lie within spread of cosine, where
-// they can be told without the arccosine: up to a few kilometres the angle follows from the
-// cosine by a series far more exactly than the arccosine computes it from the cosine's
-// rounded square. The bounds take in that rounding (half an ulp of 1 in the square, a
-// quarter of that in 1 - c), the arctangent's and pi's own (below 1e-15) and the series'
-// (below 1e-12 of the angle).
+// Bounds on arcCos(c) (radians) for a cosine c known to lie within spread (at most 1e-13)
+// of cosine, where they can be told without the arccosine: up to a few kilometres the angle
+// follows from the cosine by a series far more exactly than the arccosine computes it from
+// the cosine's rounded square. The bounds take in that rounding (half an ulp of 1 in the
+// square, a quarter of that in 1 - c), the arctangent's and pi's own (below 1e-15) and the
+// series' and this computation's (below 1e-12 of the angle).
 struct AngleBounds {
     double low = 0;
     double high = 0;
@@ -86,12 +86,12 @@ struct AngleBounds {
 inline std::optional<AngleBounds> angleBoundsOfCosine(double cosine, double spread = 0) {
     const double x = 1.0 - cosine;  // exact this near 1
     if (!(x > 1e-20 && x < 1e-6)) return std::nullopt;
-    const auto angle = [](double x) {
-        return std::sqrt(2.0 * x) * (1.0 + x / 12.0 + 3.0 * x * x / 160.0);
-    };
-    const double widen = spread + 0x1p-53;
-    return AngleBounds{angle(std::max(x - widen, 0.0)) * (1 - 1e-12) - 1e-15,
-                       angle(x + widen) * (1 + 1e-12) + 1e-15};
+    // acos(1 - x) = sqrt(2x) (1 + x / 12 + 3 x^2 / 160 + ...); sqrt(2 (x +- w)) lies within
+    // 2 w / sqrt(2x) of sqrt(2x).
+    const double root = std::sqrt(2.0 * x);
+    const double angle = root * (1.0 + x * (1.0 / 12.0) + x * x * (3.0 / 160.0));
+    const double reach = 2.0 * (spread + 0x1p-53) / root * (1.0 + 1e-6);
+    return AngleBounds{angle * (1 - 1e-12) - reach - 1e-15, angle * (1 + 1e-12) + reach + 1e-15};
 }
 
 // The whole km/h of trunc(3.6 * (1000 * kmOfCosine(c)) / seconds), seconds > 0, for a
