@@ -155,7 +155,7 @@ bool Skytraxx1::listEntry(const QStringList& fields) {
             flight->setTimeStart(utcToLocalTime(startUtc, dialog ? dialog->utcOffset() : QString(),
                                                 dialog ? dialog->utcOffsetMode() : 0, date, 0));
             const qint64 duration = std::max<qint64>(0, instrumentTimeSeconds(fields.value(4).trimmed()));
-            flight->setMinutes(static_cast<qint32>(duration / 60));
+            flight->setMinutes(static_cast<qint32>(std::min<qint64>(duration / 60, 1000000)));
             // The landing is the local take-off minute plus the duration.
             flight->setTimeLand(dayTimeText(instrumentTimeSeconds(flight->timeStart()) + duration));
             flight->clearTrackPoints();

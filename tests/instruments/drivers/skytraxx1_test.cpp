@@ -196,6 +196,20 @@ TEST_F(Skytraxx, AListNumberPastEveryNumberIsNeverAskedFor) {
     EXPECT_EQ(port->writes.size(), 1);  // the list request only
 }
 
+// A duration of 900,000 hours (found by fuzzing) is held in range, also for the progress of
+// the flight's download.
+TEST_F(Skytraxx, ADurationPastAnyFlightIsHeldInRange) {
+    script.on(kList, nmea("$PSTTL,0,0,15.06.12,10:00:00,900000:10:00"));
+    script.on("$PSTTR,00\r\n", mlrtest::dump(track("2012-06-15T10:00:00", 3), 10));
+    connect();
+    driver->requestInfo();
+    settle();
+    ASSERT_EQ(dialog.flights().size(), 1);
+    EXPECT_EQ(dialog.flights()[0]->minutes(), 1000000);
+    EXPECT_EQ(dialog.flights()[0]->trackPoints().size(), 3);
+    EXPECT_EQ(dialog.rangeMax, 1000000 * 60 + 60);
+}
+
 TEST_F(Skytraxx, DamagedAnswersAreDropped) {
     script.on(kList, nmea("$PSTTL,0,0,15.06.12,10:00:00,00:10:00").replace("10:00:00", "10:00:01"));
     connect();
