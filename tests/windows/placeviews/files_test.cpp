@@ -356,5 +356,57 @@ TEST_F(FilesTest, ExportOntoAnInstrumentCard) {
     expectPlaces(*readBack(written), {kossen, unterberg, cabo}, "card");
 }
 
+TEST_F(FilesTest, RouteListsExportAsRoutesAndSingleAreaPlacesAsk) {
+    // SAVEAS alone on a list without route: nothing to export.
+    auto g = grid();
+    g->clearSelection();
+    g->adapter()->saveAs();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.first().text, pdbTxt(14063));
+
+    // One place of an area export: asked first; No ends with the same notice.
+    ui.boxes.clear();
+    g->selectItem(1);
+    ui.answers = {7};
+    g->adapter()->saveAs(false, false, true, true);
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes.first().text, pdbTxt(14062));
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(14063));
+    EXPECT_TRUE(ui.offered.isEmpty());
+
+    // A list with a route: the waypoint export becomes a route export into ROUTES.
+    auto own = LocationList::create();
+    own->locations = {kossen, unterberg};
+    own->addRoutePoint(*kossen);
+    own->addRoutePoint(*unterberg);
+    g->adapter()->setLocationList(own);
+    g->adapter()->getContents();
+    ui.boxes.clear();
+    ui.choices = {0};
+    g->adapter()->saveAs(false, true, true, false);
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.first().text, pdbTxt(14056));
+    ASSERT_EQ(ui.offered.size(), 1);
+    EXPECT_EQ(ui.offered.first().options.size(), 2);  // the program's own file and KMZ
+    ui.offered.clear();
+    ui.choices = {1};
+    ui.fileNames = {dataDir() + "ROUTES/Tour.xml"};
+    g->adapter()->saveAs(false, true, true, false);
+    ASSERT_FALSE(ui.dialogFolders.isEmpty());
+    EXPECT_TRUE(ui.dialogFolders.last().startsWith(dataDir() + "ROUTES/")) << ui.dialogFolders.last().toStdString();
+    const LocationListPtr back = readBack(dataDir() + "ROUTES/Tour.xml");
+    EXPECT_EQ(back->routePoints->count(), 2);
+}
+
+TEST_F(FilesTest, AirspacesOfTheSelectionAsKmlFiles) {
+    global->locations.append(airspace(QStringLiteral("TMA X"), QStringLiteral("C"), 47.0, 11.0, 47.1, 11.1));
+    auto g = grid();
+    g->markAllSuper();
+    g->adapter()->exportAirspacesToKml();
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(14113, "2"));
+    EXPECT_EQ(QDir(dataDir() + "AIRSPACES").entryList({"*.kml", "*.KML"}, QDir::Files).size(), 2);
+}
+
 }  // namespace
 }  // namespace vs::test
