@@ -11,6 +11,9 @@
 // it); otherwise everything lives in a temporary folder.
 //
 // Prints: flights=<added> ms=<import time> ms_per_flight=<ms / flights>
+//         cpu_ms_per_flight=<processor time of the import / flights>
+// The processor time tells the import's own cost apart from waits for the disk (every file
+// is flushed) and for a busy machine.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "app/config.h"
 #include "app/language.h"
@@ -136,11 +140,14 @@ int main(int argc, char** argv) {
     importArgs.autoCommit = true;
     QElapsedTimer clock;
     clock.start();
+    const std::clock_t cpuStart = std::clock();
     const vs::IgcImportResult result = vs::importIgcs(host, importArgs);
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double ms = clock.nsecsElapsed() / 1e6;
     const qsizetype flights = result.added.size();
-    std::printf("flights=%lld ms=%.0f ms_per_flight=%.2f\n", static_cast<long long>(flights), ms,
-                flights > 0 ? ms / flights : 0.0);
+    std::printf("flights=%lld ms=%.0f ms_per_flight=%.2f cpu_ms_per_flight=%.2f\n",
+                static_cast<long long>(flights), ms, flights > 0 ? ms / flights : 0.0,
+                flights > 0 ? cpuMs / flights : 0.0);
     if (!dataFolder.isEmpty()) logbook->writeToFile({}, false);
     vs::setMainLogbuch(nullptr);
     vs::LocationList::setGlobalList(nullptr);
