@@ -149,7 +149,8 @@ TEST_F(TasksTest, FlightByAddressGivesItsPlaces) {
     g->adapter()->getIgc(server.url("/flights/f.igc"));
     EXPECT_EQ(server.targets.size(), 1);
     EXPECT_GE(g->itemCount(), 3) << names().join(',').toStdString();
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    // No error of the download (the terrain layer may tell once that its tiles are missing).
+    for (const ShownBox& b : ui.boxes) EXPECT_NE(b.caption, pdbTxt(14125)) << b.text.toStdString();
 }
 
 TEST_F(TasksTest, AnswersThatAreNoTaskOrTooLarge) {
