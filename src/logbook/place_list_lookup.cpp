@@ -27,7 +27,7 @@ PlaceLookup::Place GlobalPlaceLookup::locationByGeoCoordinates(int latitude, int
 
 bool GlobalPlaceLookup::hasAutoAddFlightId(const QString& id) {
     const LocationListPtr list = LocationList::globalList();
-    return list && list->autoAddFlightIds.contains(id);
+    return list && list->hasAutoAddFlightId(id);
 }
 
 void GlobalPlaceLookup::addFlight(Flight& flight, bool last) {

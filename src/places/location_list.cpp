@@ -93,6 +93,8 @@ LocationList& LocationList::destroy() {
     aOverlays_.clear();
     locations.clear();
     autoAddFlightIds.clear();
+    autoAddIndex_.clear();
+    autoAddIndexed_ = 0;
     routePointInfos.clear();
     routePoints.reset();
     return *this;
@@ -163,8 +165,26 @@ LocationPtr LocationList::getLocationByAreaAndName(const QString& area, const QS
                                                    bool emptyAreaAllowed) const {
     if ((area.isEmpty() && !emptyAreaAllowed) || name.isEmpty()) return nullptr;
     const QString key = (area + name).toUpper();
+    // Asked for every flight of a logbook as its list is built: names of Latin-1 letters
+    // other than the sharp s keep their length in upper case, letter by letter, so they are
+    // compared in place.
+    const auto simple = [](QStringView text) {
+        for (const QChar c : text)
+            if (c.unicode() > 0xFF || c.unicode() == 0xDF) return false;
+        return true;
+    };
+    const auto sameUpper = [&](const QString& placeArea, const QString& placeName) {
+        if (!simple(placeArea) || !simple(placeName))
+            return (placeArea + placeName).toUpper() == key;
+        if (placeArea.size() + placeName.size() != key.size()) return false;
+        qsizetype k = 0;
+        for (const QString* part : {&placeArea, &placeName})
+            for (const QChar c : *part)
+                if (c.toUpper() != key.at(k++)) return false;
+        return true;
+    };
     for (const LocationPtr& p : locations)
-        if (p && !p->isAirspace() && !p->invalid && (p->area + p->name).toUpper() == key) return p;
+        if (p && !p->isAirspace() && !p->invalid && sameUpper(p->area, p->name)) return p;
     return nullptr;
 }
 
@@ -408,9 +428,22 @@ void LocationList::addFlight(const FlightPlaces& flight, bool refresh, bool allF
             added = true;
         }
     }
-    if (added && isGlobalList() && !autoAddFlightIds.contains(flight.id))
+    if (added && isGlobalList() && !hasAutoAddFlightId(flight.id))
         autoAddFlightIds.append(flight.id);
     if (refresh) setup(false);
+}
+
+bool LocationList::hasAutoAddFlightId(const QString& id) const {
+    // Appends extend the index; storage moved or a shorter list (read, assigned, cleared)
+    // rebuilds it.
+    if (autoAddFlightIds.constData() != autoAddData_ || autoAddFlightIds.size() < autoAddIndexed_) {
+        autoAddIndex_.clear();
+        autoAddIndexed_ = 0;
+        autoAddData_ = autoAddFlightIds.constData();
+    }
+    for (; autoAddIndexed_ < autoAddFlightIds.size(); ++autoAddIndexed_)
+        autoAddIndex_.insert(autoAddFlightIds.at(autoAddIndexed_));
+    return autoAddIndex_.contains(id);
 }
 
 // ---- overlays ----------------------------------------------------------------------------------

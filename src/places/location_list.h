@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -152,6 +153,8 @@ public:
     // flights made at its landing position from the global list.
     void addFlight(const FlightPlaces& flight, bool refresh, bool allFlights, bool merge,
                    bool skip);
+    // TRUE when autoAddFlightIds holds the ID: a logbook's start asks it for every flight.
+    bool hasAutoAddFlightId(const QString& id) const;
     // Adds the airspace, or updates the known one of its short name in place.
     bool addAirspace(const std::shared_ptr<Airspace>& airspace, qint64& added, qint64& updated);
 
@@ -230,6 +233,11 @@ protected:
     bool lQuiet_ = false;
     QString routeName_;
     QString routePicture_;
+    // The IDs of autoAddFlightIds[0, autoAddIndexed_) while the list keeps its storage
+    // autoAddData_; any other change of the list is met by building it anew.
+    mutable QSet<QString> autoAddIndex_;
+    mutable qsizetype autoAddIndexed_ = 0;
+    mutable const QString* autoAddData_ = nullptr;
 };
 
 }  // namespace vs

@@ -287,6 +287,54 @@ TEST_F(LocationListTest, PlacesFromFlights) {
     EXPECT_EQ(global->autoAddFlightIds, (QStringList{"F1", "F2"}));
 }
 
+TEST_F(LocationListTest, AutoAddedFlightIdsFollowEveryChangeOfTheList) {
+    auto list = LocationList::create();
+    EXPECT_FALSE(list->hasAutoAddFlightId("F1"));
+    for (int i = 0; i < 100; ++i) list->autoAddFlightIds.append(QStringLiteral("F%1").arg(i));
+    EXPECT_TRUE(list->hasAutoAddFlightId("F1"));
+    EXPECT_TRUE(list->hasAutoAddFlightId("F99"));
+    EXPECT_FALSE(list->hasAutoAddFlightId("f1"));
+    list->autoAddFlightIds.append("G");  // after the first question
+    EXPECT_TRUE(list->hasAutoAddFlightId("G"));
+    list->autoAddFlightIds = QStringList{"H"};  // as a file read sets it
+    EXPECT_FALSE(list->hasAutoAddFlightId("F1"));
+    EXPECT_TRUE(list->hasAutoAddFlightId("H"));
+    list->destroy();
+    list->autoAddFlightIds.append("K");
+    EXPECT_FALSE(list->hasAutoAddFlightId("H"));
+    EXPECT_TRUE(list->hasAutoAddFlightId("K"));
+}
+
+TEST_F(LocationListTest, PlacesByAreaAndNameIgnoreCase) {
+    auto list = LocationList::create();
+    const auto add = [&](const QString& area, const QString& name) {
+        auto p = place(name, 47.0, 11.0);
+        p->area = area;
+        list->locations.append(p);
+        return p;
+    };
+    const auto kuehboden = add("Fiesch", "Kühboden");
+    const auto strasse = add("Ost", "Straße");
+    const auto split = add("AB", "C");
+    const auto greek = add("Ωmega", "Δ");
+    const struct {
+        const char* area;
+        const char* name;
+        LocationPtr expected;
+    } cases[] = {
+        {"FIESCH", "KÜHBODEN", kuehboden}, {"fiesch", "kühboden", kuehboden},
+        {"Fiesch", "Kuhboden", nullptr},   {"OST", "STRASSE", strasse},
+        {"ost", "straße", strasse},        {"Ost", "Strase", nullptr},
+        {"A", "BC", split},                {"ωMEGA", "δ", greek},
+        {"Fiesch", "", nullptr},           {"", "Kühboden", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list->getLocationByAreaAndName(QString::fromUtf8(c.area),
+                                                 QString::fromUtf8(c.name)),
+                  c.expected)
+            << c.area << " " << c.name;
+}
+
 TEST_F(LocationListTest, OnlyTheGlobalListSignalsChanges) {
     auto list = LocationList::create();
     list->addLocation(north("A", 0), false, true);
