@@ -181,13 +181,12 @@ int XmlParser2::findNameId(const QString& name) const {
 }
 
 int XmlParser2::nameIdFromText(QByteArrayView raw) {
-    QHash<QByteArray, int>& cache = rawNameIds_[lUpperCase_ ? 1 : 0];
-    const auto it = cache.constFind(QByteArray::fromRawData(raw.data(), raw.size()));
-    if (it != cache.constEnd()) return it.value();
+    RawTextIds& cache = rawNameIds_[lUpperCase_ ? 1 : 0];
+    if (const int known = cache.find(raw); known >= 0) return known;
     QString text = fromWin1252(raw.toByteArray());
     if (lUpperCase_) text = text.toUpper();
     const int id = nameId(text);
-    cache.insert(raw.toByteArray(), id);
+    cache.insert(raw, id);
     return id;
 }
 

@@ -32,7 +32,11 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/value.h"
@@ -41,6 +45,44 @@ namespace vs {
 
 // Name of the element that stands for a nil value in typed-array documents.
 inline constexpr char kXmlNilName[] = "NIL";
+
+// Numbers of raw texts met in a document (names, symbols): a document asks for the same few
+// texts at every element, so the lookup hashes the bytes where they lie and remembers the
+// last text found.
+class RawTextIds {
+public:
+    RawTextIds() = default;
+    RawTextIds(const RawTextIds& other) : ids_(other.ids_) {}
+    RawTextIds& operator=(const RawTextIds& other) {
+        ids_ = other.ids_;
+        last_ = nullptr;
+        return *this;
+    }
+
+    // -1 when the text has no number yet.
+    int find(QByteArrayView raw) const {
+        const std::string_view key(raw.data(), static_cast<size_t>(raw.size()));
+        if (last_ && last_->first == key) return last_->second;
+        const auto it = ids_.find(key);
+        if (it == ids_.end()) return -1;
+        last_ = &*it;
+        return it->second;
+    }
+    void insert(QByteArrayView raw, int id) {
+        last_ = &*ids_.emplace(std::string(raw.data(), static_cast<size_t>(raw.size())), id).first;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> ids_;
+    // Entries stay where they are while the table grows.
+    mutable const std::pair<const std::string, int>* last_ = nullptr;
+};
 
 // The head that element and attribute records share: every value reader takes either.
 class XmlRecord {
@@ -291,7 +333,7 @@ private:
     QStringList names_;
     std::vector<QByteArray> nameBytes_;  // names_ as Windows-1252
     QHash<QString, int> nameIds_;
-    QHash<QByteArray, int> rawNameIds_[2];  // names read from text: as written, upper-cased
+    RawTextIds rawNameIds_[2];  // names read from text: as written, upper-cased
 
     QString strEncoding_;
     bool lNoCommas_ = true;

@@ -230,13 +230,12 @@ int XmlParser3::elementTypeOf(const XmlRecord* record) {
 
 XmlParser3::SymbolInfo& XmlParser3::symbolOf(const XmlRecord* record) {
     const QByteArrayView raw = rawValue(record);
-    QHash<QByteArray, int>& ids = symbolIds_[lOem_ ? 1 : 0];
-    const auto it = ids.constFind(QByteArray::fromRawData(raw.data(), raw.size()));
-    if (it != ids.constEnd()) return symbols_[static_cast<size_t>(it.value())];
+    RawTextIds& ids = symbolIds_[lOem_ ? 1 : 0];
+    if (const int known = ids.find(raw); known >= 0) return symbols_[static_cast<size_t>(known)];
     SymbolInfo& symbol = symbols_.emplace_back();
     symbol.text = symbolText(stringValue(record));
     symbol.type = elementType(symbol.text);
-    ids.insert(raw.toByteArray(), static_cast<int>(symbols_.size() - 1));
+    ids.insert(raw, static_cast<int>(symbols_.size() - 1));
     return symbol;
 }
 

@@ -154,7 +154,7 @@ private:
     // Reading.
     std::vector<int> typeByNameId_;
     std::deque<SymbolInfo> symbols_;
-    QHash<QByteArray, int> symbolIds_[2];  // raw text to symbol: plain, OEM
+    RawTextIds symbolIds_[2];  // raw text to symbol: plain, OEM
     int nameAttribute_ = -1;
     int typeAttribute_ = -1;
     int classAttribute_ = -1;
