@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "app/language.h"
+#include "instruments/drivers/instrument_place.h"
+#include "windows/placeviews/upload_list.h"
 #include "windows/placeviews/location_list_box.h"
 #include "windows/placeviews/place_clipboard.h"
 #include "windows/placeviews/placeviews_fixture.h"
@@ -198,6 +200,31 @@ TEST_F(ListBoxTest, BothViewsGiveThePlacesDialogsPlaceMenu) {
     }
     resetLanguages();
     setCurrentTexts(saved);
+}
+
+TEST_F(ListBoxTest, InstrumentsReadTheShownPlacesAndFillTheBox) {
+    PlaceUploadList upload(box->adapter());
+    EXPECT_EQ(upload.itemCount(), 5);
+    box->selectItem(2);
+    box->selectItem(4);
+    ASSERT_EQ(upload.firstSelected(), 2);
+    EXPECT_EQ(upload.itemValue(2)->name(), "Bravo");
+    EXPECT_EQ(upload.nextSelected(), 4);
+    EXPECT_EQ(upload.nextSelected(), 0);
+    ASSERT_TRUE(upload.locationList());
+    EXPECT_FALSE(upload.locationList()->route());
+
+    // What an instrument sent, under its labels; the places themselves behind them.
+    const LocationPtr sent = place("Sent", 46.5, 10.5);
+    upload.fillUsing({{QStringLiteral("001 Sent"), std::make_shared<LocationUploadPlace>(sent)}});
+    EXPECT_EQ(texts(), QStringList{"001 Sent"});
+    EXPECT_EQ(box->getItemValue(1), sent);
+    upload.setCurrentItemNo(1);
+    EXPECT_EQ(box->currentItemNo(), 1);
+
+    PlaceUploadList none(nullptr);
+    EXPECT_EQ(none.itemCount(), 0);
+    EXPECT_FALSE(none.locationList());
 }
 
 }  // namespace
