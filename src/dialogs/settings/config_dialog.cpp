@@ -24,6 +24,7 @@
 #include "foundation/strings.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "foundation/value.h"
 #include "ui/form_texts.h"
 #include "ui/named_colours.h"
 #include "ui/time_edit.h"
@@ -53,22 +54,13 @@ const SettingsField* tableField(const QString& property) {
     return nullptr;
 }
 
-bool isNumber(int id) {
-    switch (id) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float: return true;
-        default: return false;
-    }
+bool isNumber(const QVariant& value) {
+    const Kind kind = kindOf(value);
+    return kind == Kind::Integer || kind == Kind::Float;
 }
 
 std::optional<double> parseNumber(const QVariant& value) {
-    if (isNumber(value.metaType().id())) return value.toDouble();
+    if (isNumber(value)) return value.toDouble();
     QString text = value.toString().trimmed();
     if (text.isEmpty()) return 0.0;
     text.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -88,10 +80,10 @@ QDate parseDate(const QString& text) {
 // convert.
 QVariant toFieldType(const QVariant& current, const QVariant& value) {
     const int type = current.metaType().id();
-    if (isNumber(type)) {
+    if (isNumber(current)) {
         const std::optional<double> n = parseNumber(value);
         if (!n) return {};
-        QVariant v = (type == QMetaType::Double || type == QMetaType::Float)
+        QVariant v = kindOf(current) == Kind::Float
                          ? QVariant(*n)
                          : QVariant(static_cast<qint64>(std::llround(*n)));
         if (!v.convert(current.metaType())) return {};

@@ -1,0 +1,78 @@
+// The dialogs opened from the commands that use them: "Setup" with the main window's
+// follow-up after OK only, "SetupThermikErmittlung" from the status bar, "About" with the
+// editor's mode switched around it, and the statistics commands.
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/settings/about_dialog.h"
+#include "dialogs/settings/config_dialog.h"
+#include "dialogs/settings/settings_commands.h"
+#include "dialogs/settings/thermal_limits_dialog.h"
+#include "settings_fixture.h"
+#include "tracks/thermal_limits.h"
+#include "ui/menus/command_registry.h"
+
+namespace vs {
+namespace {
+
+class SettingsCommandsTest : public test::SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        hooks.owner = [] { return nullptr; };
+        hooks.settingsApplied = [this](const SettingsDialogResult& r) { calls << (r.ok ? "applied" : "applied?"); };
+        hooks.thermalLimitsChanged = [this] { calls << "outdated"; };
+        hooks.thermalsEdited = [this] { calls << "icon"; };
+        hooks.beforeAbout = [this] { calls << "statmode 1"; };
+        hooks.afterAbout = [this] { calls << "statmode back"; };
+        registerSettingsCommands(registry, hooks);
+    }
+    void TearDown() override {
+        setThermalLimitsEditor({});
+        SettingsFixture::TearDown();
+    }
+    static void press(QDialog& d, QDialogButtonBox::StandardButton which) {
+        for (auto* box : d.findChildren<QDialogButtonBox*>())
+            if (QPushButton* b = box->button(which)) b->click();
+    }
+
+    CommandRegistry registry;
+    SettingsCommandHooks hooks;
+    QStringList calls;
+};
+
+TEST_F(SettingsCommandsTest, SetupRunsTheFollowUpOnlyAfterOk) {
+    whenShown<DlgConfig>([](DlgConfig& d) { press(d, QDialogButtonBox::Cancel); });
+    EXPECT_TRUE(registry.run("SETUP"));
+    EXPECT_TRUE(calls.isEmpty());
+    whenShown<DlgConfig>([](DlgConfig& d) {
+        qobject_cast<QLineEdit*>(d.fieldControl("IGCWING"))->setText("Rush 6");
+        press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_TRUE(registry.run("Setup"));
+    EXPECT_EQ(calls, QStringList({"applied"}));
+    EXPECT_EQ(currentConfig()->igcWing, "Rush 6");
+}
+
+TEST_F(SettingsCommandsTest, ThermalThresholdsFromTheStatusBar) {
+    setThermalLimitsEditor([](QWidget*, ThermalLimits& l) {
+        l.minGain = 250;
+        return true;
+    });
+    EXPECT_TRUE(registry.run("SetupThermikErmittlung"));
+    EXPECT_EQ(calls, QStringList({"outdated", "icon"}));
+}
+
+TEST_F(SettingsCommandsTest, AboutBoxWithTheEditorInStatisticsMode) {
+    whenShown<DlgAbout>([this](DlgAbout& d) {
+        calls << "shown";
+        press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_TRUE(registry.run("About"));
+    EXPECT_EQ(calls, QStringList({"statmode 1", "shown", "statmode back"}));
+}
+
+}  // namespace
+}  // namespace vs
