@@ -170,3 +170,37 @@ TEST_F(ThermalLimitsTest, PreviewFindsTheClimbsThatReachTheThresholds) {
 
 }  // namespace
 }  // namespace vs
+
+#include "tracks/raw_flight_from_igc.h"
+
+namespace vs {
+namespace {
+
+// A shared free flight with climbs (napret.igc): the preview shades some with the least
+// thresholds and none once the gain asked for exceeds the flight's whole altitude range.
+TEST_F(ThermalLimitsTest, PreviewOnASharedFlight) {
+    const QString file = QStringLiteral(VS_SHARED_DATA "/igc/napret.igc");
+    if (!QFile::exists(file)) GTEST_SKIP() << "the shared IGC files are not here";
+    const auto raw = RawFlightFromIgc::create();
+    ASSERT_TRUE(raw->rereadFromIgcFile(file, 0, false, false, {}, {}, true));
+    ASSERT_TRUE(raw->baro());
+    DlgThermalLimitsCombi dialog;
+    ThermalLimits least;
+    least.minClimbRate = 1.0;
+    least.minSeconds = 30;
+    least.minGain = 100;
+    dialog.setThermalLimits(least.copy());
+    dialog.setBaro(raw->baro());
+    EXPECT_FALSE(dialog.preview()->thermals().isEmpty());
+    dialog.gainEdit()->setText("2000");
+    EXPECT_TRUE(dialog.preview()->thermals().isEmpty());
+    dialog.gainEdit()->setText("100");
+    const QString dir = qEnvironmentVariable("VS_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        dialog.show();
+        EXPECT_TRUE(dialog.grab().save(dir + "/map-options.png"));
+    }
+}
+
+}  // namespace
+}  // namespace vs
