@@ -1,9 +1,11 @@
 #include "logbook/flight_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
 
@@ -138,12 +140,59 @@ Flight& uploadFlight(Flight& flight) {
     return flight;
 }
 
-QStringList flightFileNames(const QString& folder, const QString& id) {
-    const QString prefix = bareFileName(id);
-    if (prefix.isEmpty()) return {};
+namespace {
+
+// One folder's names, case-folded in order with their places in the listing, so that the files
+// of one flight are one run found by its prefix: a logbook's list asks for every flight's files,
+// and a flight folder holds thousands. A listing serves while the folder's modification time is
+// the one it had, and only once that time lay two seconds back when it was listed, so that a
+// change in the same tick of the clock is never missed.
+struct FolderListing {
+    QString folder;
+    QDateTime modified;
     QStringList names;
-    for (const QString& name : folderFiles(folder))
-        if (name.startsWith(prefix + QLatin1Char('.'), Qt::CaseInsensitive)) names.append(name);
+    QList<std::pair<QString, qsizetype>> folded;
+};
+
+// Under the caller's lock.
+const FolderListing& listingOf(const QString& folder) {
+    static FolderListing listing;
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    if (listing.folder == folder && modified.isValid() && listing.modified == modified)
+        return listing;
+    const QDateTime now = QDateTime::currentDateTime();
+    listing = FolderListing();
+    listing.names = folderFiles(folder);
+    listing.folded.reserve(listing.names.size());
+    for (qsizetype i = 0; i < listing.names.size(); ++i)
+        listing.folded.append({listing.names[i].toCaseFolded(), i});
+    std::sort(listing.folded.begin(), listing.folded.end());
+    if (modified.isValid() && modified.msecsTo(now) > 2000) {
+        listing.folder = folder;
+        listing.modified = modified;
+    }
+    return listing;
+}
+
+}  // namespace
+
+QStringList flightFileNames(const QString& folder, const QString& id) {
+    const QString bare = bareFileName(id);
+    if (bare.isEmpty() || folder.isEmpty()) return {};
+    const QString prefix = bare + QLatin1Char('.');
+    const QString folded = prefix.toCaseFolded();
+    static QMutex lock;
+    const QMutexLocker locked(&lock);
+    const FolderListing& listing = listingOf(folder);
+    QList<qsizetype> found;
+    const auto first = std::lower_bound(listing.folded.cbegin(), listing.folded.cend(),
+                                        std::pair<QString, qsizetype>(folded, -1));
+    for (auto it = first; it != listing.folded.cend() && it->first.startsWith(folded); ++it)
+        found.append(it->second);
+    std::sort(found.begin(), found.end());
+    QStringList names;
+    for (const qsizetype i : found)
+        if (listing.names[i].startsWith(prefix, Qt::CaseInsensitive)) names.append(listing.names[i]);
     return names;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "airspace/airspace.h"
 #include "foundation/call_stack.h"
@@ -203,11 +205,18 @@ LocationPtr LocationList::getLocationByGeoCoordinates(double latitude, double lo
         }
     }
     const double limit = radius * (extended ? 5 : 1) / 1000.0;
+    // No place lies nearer than its difference in latitude: places beyond the limit by that
+    // alone are not measured (asked for every flight of a logbook at its start). The bound
+    // takes a smaller earth and ten metres more, so rounding never moves a place out of it.
+    const double latitudeUnits =
+        radius >= 0 ? (limit + 0.01) / 6300.0 * (180.0 / 3.14159265358979323846) * 100000.0
+                    : std::numeric_limits<double>::infinity();
     double best = 99999;
     LocationPtr result;
     for (const LocationPtr& p : *candidates) {
         if (!p || p->isAirspace() || (!includeInvalid && p->invalid) || p->isThermal() != thermal)
             continue;
+        if (std::abs(p->breite - latitude) > latitudeUnits) continue;
         const double d = distBtwn(p->laenge / 100000.0, p->breite / 100000.0,
                                   longitude / 100000.0, latitude / 100000.0, kDistGreatCircle);
         // A negative radius seeks the nearest place at any distance.
