@@ -10,6 +10,7 @@
 #include "foundation/folders.h"
 #include "foundation/paths.h"
 #include "foundation/whole_file.h"
+#include "foundation/zip_archive.h"
 #include "instruments/filebased/drive_scan.h"
 #include "instruments/filebased/filebased_drivers.h"
 #include "places/place_import.h"
@@ -39,10 +40,10 @@ protected:
         global->locations = {kossen, unterberg, cabo, ctr};
     }
 
-    static QString copyInto(const QString& folder, const QString& fixture) {
+    static QString copyInto(const QString& folder, const QString& fixture, const QString& as = {}) {
         const QString dir = dataDir() + folder;
         QDir().mkpath(dir);
-        const QString target = dir + QFileInfo(fixture).fileName();
+        const QString target = dir + (as.isEmpty() ? QFileInfo(fixture).fileName() : as);
         QFile::remove(target);
         EXPECT_TRUE(QFile::copy(dataPath(fixture), target)) << fixture.toStdString();
         return target;
@@ -79,10 +80,15 @@ protected:
 };
 
 TEST_F(FilesTest, EachKindOfPlaceFileLoadsFromItsFolder) {
+    // A KMZ of the KML fixture, as the load dialog would find it.
+    QTemporaryDir packing;
+    ASSERT_TRUE(QFile::copy(dataPath("places/places.kml"), packing.filePath("doc.kml")));
+    ASSERT_TRUE(createZip(packing.filePath("places.kmz"), packing.path(), {QStringLiteral("doc.kml")}));
     const struct {
         const char* fixture;
         bool route;
         int places;  // at least
+        const char* as = "";
     } cases[] = {
         {"places/places.cup", false, 4},
         {"places/places.gpx", false, 1},
@@ -91,6 +97,8 @@ TEST_F(FilesTest, EachKindOfPlaceFileLoadsFromItsFolder) {
         {"places/places_gpsdump.wpt", false, 1},
         {"places/places_ozi.wpt", false, 1},
         {"places/thermal_openair.txt", false, 1},
+        {"airspace/shapes.txt", false, 1, "shapes.FAS"},
+        {"airspace/crossing.igc", false, 2},  // take-off and landing
         {"places/route.tsk", true, 1},
     };
     auto g = grid();
@@ -98,7 +106,8 @@ TEST_F(FilesTest, EachKindOfPlaceFileLoadsFromItsFolder) {
     owner.info = QString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const QString file = copyInto(c.route ? QStringLiteral("ROUTES/") : QStringLiteral("WAYPOINTS/"), c.fixture);
+        const QString file =
+            copyInto(c.route ? QStringLiteral("ROUTES/") : QStringLiteral("WAYPOINTS/"), c.fixture, QString::fromLatin1(c.as));
         ui.fileNames = {file};
         ui.dialogFolders.clear();
         const int menus = owner.menus;
@@ -114,8 +123,16 @@ TEST_F(FilesTest, EachKindOfPlaceFileLoadsFromItsFolder) {
         EXPECT_EQ(g->selectedCount(), g->itemCount());
         EXPECT_GT(owner.menus, menus);
         EXPECT_FALSE(owner.info->isEmpty());
-        EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxes.last().text.toStdString();
+        // No error about the file (the terrain layer may tell once that its tiles are missing).
+        for (const ShownBox& b : ui.boxes) EXPECT_FALSE(b.text.contains(QFileInfo(file).fileName())) << b.text.toStdString();
+        ui.boxes.clear();
     }
+    const QString kmz = dataDir() + "WAYPOINTS/places.kmz";
+    ASSERT_TRUE(QFile::copy(packing.filePath("places.kmz"), kmz));
+    ui.fileNames = {kmz};
+    g->adapter()->loadWaypointList();
+    EXPECT_GE(g->itemCount(), 1);
+    EXPECT_TRUE(owner.info->contains("KML")) << owner.info->toStdString();
 }
 
 TEST_F(FilesTest, OwnFormatWrittenAndLoadedBack) {
