@@ -16,9 +16,9 @@ QList<LibraryLicence> usedLibraries() {
     return {
         {QStringLiteral("Qt"), QString::fromLatin1(qVersion()),
          QStringLiteral("GNU Lesser General Public License v3")},
-        {QStringLiteral("libzip"), QString(),
-         QStringLiteral("BSD 3-Clause License")},
-        {QStringLiteral("libusb"), QString(), QStringLiteral("GNU Lesser General Public License v2.1")},
+        {QStringLiteral("libzip"), QString(), QStringLiteral("BSD 3-Clause License")},
+        {QStringLiteral("libusb"), QString(),
+         QStringLiteral("GNU Lesser General Public License v2.1")},
         {QStringLiteral("Shapelib"), QString(), QStringLiteral("MIT License or GNU LGPL v2")},
         {QStringLiteral("QtKeychain"), QString(), QStringLiteral("BSD 3-Clause License")},
         {QStringLiteral("SQLite"), QString(), QStringLiteral("Public Domain")},
@@ -31,18 +31,22 @@ DlgAbout::DlgAbout(QWidget* owner) : DlgDialogWindow(owner, true) {
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);
     const QPixmap picture = holeBitmap(QStringLiteral("icoVSR32"), true);
-    if (!picture.isNull()) icon->setPixmap(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    auto* name = new QLabel(QStringLiteral("<b style='font-size:16pt'>Volatiscriptor</b><br>") +
-                                formText(94022, QStringLiteral("Ein Flugbuch für Gleitschirm- und Drachenflieger")),
-                            this);
+    if (!picture.isNull())
+        icon->setPixmap(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    auto* name = new QLabel(
+        QStringLiteral("<b style='font-size:16pt'>Volatiscriptor</b><br>") +
+            formText(94022, QStringLiteral("Ein Flugbuch für Gleitschirm- und Drachenflieger")),
+        this);
     name->setObjectName(QStringLiteral("lblName"));
     top->addWidget(icon);
     top->addWidget(name, 1);
     layout->addLayout(top);
-    version_ = new QLabel(formText(94020, QStringLiteral("Version")) + QLatin1Char(' ') + versionText(), this);
+    version_ = new QLabel(
+        formText(94020, QStringLiteral("Version")) + QLatin1Char(' ') + versionText(), this);
     version_->setObjectName(QStringLiteral("lblVersion"));
     layout->addWidget(version_);
-    auto* heading = new QLabel(formText(94021, QStringLiteral("Verwendete Bibliotheken und ihre Lizenzen")), this);
+    auto* heading = new QLabel(
+        formText(94021, QStringLiteral("Verwendete Bibliotheken und ihre Lizenzen")), this);
     layout->addWidget(heading);
     auto* list = new QTextBrowser(this);
     list->setObjectName(QStringLiteral("txtLicences"));

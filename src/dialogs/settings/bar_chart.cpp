@@ -1,8 +1,8 @@
 #include "dialogs/settings/bar_chart.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -114,8 +114,8 @@ void BarChart::fillTotals(const QList<TotalsResult>& totals, const QString& brus
 QColor BarChart::barColour() const {
     // The shared brushes the program registers at start; the chart keeps a visible
     // default while they are missing.
-    QColor fallback = barBrush_ == QLatin1String("BRUSHERROR") ? QColor(255, 200, 200)
-                                                              : QColor(Qt::white);
+    QColor fallback =
+        barBrush_ == QLatin1String("BRUSHERROR") ? QColor(255, 200, 200) : QColor(Qt::white);
     if (barBrush_ == QLatin1String("BRUSHWHITE") || barBrush_ == QLatin1String("BRUSHERROR"))
         return namedColour(barBrush_, fallback);
     return namedColour(barBrush_, palette().color(QPalette::Highlight));
@@ -126,7 +126,8 @@ QFont BarChart::chartFont() const {
     QFont f = font();
     if (rows_.isEmpty()) return f;
     const int pitch = (height() - 4) / static_cast<int>(rows_.size());
-    while (QFontMetrics(f).height() > pitch && f.pointSizeF() > 6) f.setPointSizeF(f.pointSizeF() - 0.5);
+    while (QFontMetrics(f).height() > pitch && f.pointSizeF() > 6)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
     return f;
 }
 

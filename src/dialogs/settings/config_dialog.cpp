@@ -162,7 +162,8 @@ PageFarben::PageFarben(QWidget* parent) : QWidget(parent) {
     list_->setObjectName(QStringLiteral("lstFarben"));
     list_->setMinimumHeight(120);
     auto* right = new QVBoxLayout;
-    const QString names[3] = {formText(94005, QStringLiteral("Rot")), formText(94006, QStringLiteral("Grün")),
+    const QString names[3] = {formText(94005, QStringLiteral("Rot")),
+                              formText(94006, QStringLiteral("Grün")),
                               formText(94007, QStringLiteral("Blau"))};
     auto* form = new QFormLayout;
     for (int c = 0; c < 3; ++c) {
@@ -272,8 +273,9 @@ QWidget* DlgConfig::makeControl(const SettingsField& field, QWidget* parent) {
     switch (field.kind) {
         case SettingsField::Check:
             // An ampersand of the caption is a character, not a shortcut mark.
-            control = new QCheckBox(formText(field.text, field.caption).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                                    parent);
+            control = new QCheckBox(
+                formText(field.text, field.caption).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                parent);
             break;
         case SettingsField::UtcOffset: {
             auto* time = new SleTime(parent);
@@ -307,7 +309,9 @@ QWidget* DlgConfig::makeControl(const SettingsField& field, QWidget* parent) {
             control = edit;
             break;
         }
-        default: control = new QLineEdit(parent); break;
+        default:
+            control = new QLineEdit(parent);
+            break;
     }
     control->setObjectName(QStringLiteral("odc") + field.field);
     return control;
@@ -365,9 +369,11 @@ void DlgConfig::buildPages() {
                 }
             }
             if (page.name == QLatin1String("otpIgc") && group.text == 93981) {
-                auto* button = new QPushButton(formText(93987, QStringLiteral("Thermikerkennung...")), holder);
+                auto* button =
+                    new QPushButton(formText(93987, QStringLiteral("Thermikerkennung...")), holder);
                 button->setObjectName(QStringLiteral("pshSetupThermalsErmittlung"));
-                connect(button, &QPushButton::clicked, this, &DlgConfig::pshSetupThermalsErmittlung);
+                connect(button, &QPushButton::clicked, this,
+                        &DlgConfig::pshSetupThermalsErmittlung);
                 form->addRow(button);
             }
         }
@@ -429,9 +435,13 @@ void DlgConfig::setup() {
             time->updateBackground(false);
         } else if (field->kind == SettingsField::Date) {
             const QDate d = b.initialValue.toDate();
-            static_cast<QLineEdit*>(b.control)->setText(d.isValid() ? d.toString(kDateFormat) : QString());
+            static_cast<QLineEdit*>(b.control)->setText(d.isValid() ? d.toString(kDateFormat)
+                                                                    : QString());
         }
     }
+    // Without a logbook its numbering cannot be edited.
+    if (QWidget* count = fieldControl(QStringLiteral("LB_COUNTSTART")))
+        count->setEnabled(getControl(QStringLiteral("LB_COUNTSTART")) != nullptr);
     if (farben_) farben_->fill(model->config());
 }
 
@@ -452,9 +462,10 @@ QString DlgConfig::check(const QString& property, const QVariant& value) const {
         case SettingsField::Integer:
         case SettingsField::Number: {
             const std::optional<double> n = parseNumber(value);
-            const QString range = formText(94026, QStringLiteral("Der Wert muss zwischen %1 und %2 liegen."))
-                                      .arg(field->min)
-                                      .arg(field->max);
+            const QString range =
+                formText(94026, QStringLiteral("Der Wert muss zwischen %1 und %2 liegen."))
+                    .arg(field->min)
+                    .arg(field->max);
             if (!n) return range;
             if (field->max > field->min && (*n < field->min || *n > field->max)) return range;
             if (field->kind == SettingsField::Integer && *n != std::floor(*n)) return range;
@@ -473,7 +484,8 @@ QString DlgConfig::check(const QString& property, const QVariant& value) const {
             if (!text.isEmpty() && !parseDate(text).isValid()) return QStringLiteral("dd.mm.yyyy");
             return {};
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -505,7 +517,8 @@ bool DlgConfig::validate() {
     for (const Binding& b : controls()) {
         const QString reason = check(b.property, getValue(b.property));
         if (reason.isEmpty()) {
-            if (!b.property.startsWith(QLatin1String("LB_"), Qt::CaseInsensitive)) markNormal(b.control);
+            if (!b.property.startsWith(QLatin1String("LB_"), Qt::CaseInsensitive))
+                markNormal(b.control);
             continue;
         }
         valid = false;
@@ -560,9 +573,10 @@ void DlgConfig::pshOk() {
     }
     if (QObject* logbook = logbookObject()) {
         for (const auto& [name, value] : logbookValues) {
-            const QByteArray property = name.compare(QLatin1String("COUNTSTART"), Qt::CaseInsensitive) == 0
-                                            ? QByteArray("countStart")
-                                            : name.toLatin1();
+            const QByteArray property =
+                name.compare(QLatin1String("COUNTSTART"), Qt::CaseInsensitive) == 0
+                    ? QByteArray("countStart")
+                    : name.toLatin1();
             logbook->setProperty(property.constData(), value);
         }
     }

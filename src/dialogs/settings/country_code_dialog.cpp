@@ -19,13 +19,16 @@ namespace {
 // The flag of a country: a picture of the program's pictures when there is one (the
 // language flags among them), else a small badge with the country's letters.
 QIcon flagIcon(const CountryChoice& c) {
-    static const QHash<QString, QString> languageFlags = {{QStringLiteral("DE"), QStringLiteral("bmpFlagGer")},
-                                                          {QStringLiteral("GB"), QStringLiteral("bmpFlagEng")},
-                                                          {QStringLiteral("FR"), QStringLiteral("bmpFlagFra")}};
+    static const QHash<QString, QString> languageFlags = {
+        {QStringLiteral("DE"), QStringLiteral("bmpFlagGer")},
+        {QStringLiteral("GB"), QStringLiteral("bmpFlagEng")},
+        {QStringLiteral("FR"), QStringLiteral("bmpFlagFra")}};
     const QString iso = c.iso.trimmed().left(2).toUpper();
     QPixmap picture = holeBitmap(QStringLiteral("bmpFlag") + iso, true);
-    if (picture.isNull() && languageFlags.contains(iso)) picture = holeBitmap(languageFlags.value(iso), true);
-    if (!picture.isNull()) return QIcon(picture.scaled(22, 14, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (picture.isNull() && languageFlags.contains(iso))
+        picture = holeBitmap(languageFlags.value(iso), true);
+    if (!picture.isNull())
+        return QIcon(picture.scaled(22, 14, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     QPixmap badge(22, 14);
     badge.fill(Qt::transparent);
     QPainter p(&badge);
@@ -48,7 +51,8 @@ QList<CountryChoice> countryChoices() {
         for (const CountryCodeValueRow& row : definitions->countryCodes())
             out.append({row.name, row.code, row.iso});
     if (out.isEmpty())
-        for (const CountryCodeRow& row : countryCodeTable()) out.append({row.code, row.code, row.iso});
+        for (const CountryCodeRow& row : countryCodeTable())
+            out.append({row.code, row.code, row.iso});
     return out;
 }
 
@@ -85,12 +89,15 @@ void DlgSetCountryCode::refill() {
     list_->clear();
     for (const CountryChoice& c : countries_) {
         if (!filter.isEmpty() && !c.name.contains(filter, Qt::CaseInsensitive) &&
-            !c.code.contains(filter, Qt::CaseInsensitive) && !c.iso.contains(filter, Qt::CaseInsensitive))
+            !c.code.contains(filter, Qt::CaseInsensitive) &&
+            !c.iso.contains(filter, Qt::CaseInsensitive))
             continue;
-        auto* item = new QListWidgetItem(flagIcon(c), c.name + QStringLiteral("  (") + c.code.trimmed() +
-                                                          QLatin1Char(')'), list_);
+        auto* item = new QListWidgetItem(
+            flagIcon(c), c.name + QStringLiteral("  (") + c.code.trimmed() + QLatin1Char(')'),
+            list_);
         item->setData(Qt::UserRole, c.code);
-        if (c.code.trimmed().compare(code_.trimmed(), Qt::CaseInsensitive) == 0) list_->setCurrentItem(item);
+        if (c.code.trimmed().compare(code_.trimmed(), Qt::CaseInsensitive) == 0)
+            list_->setCurrentItem(item);
     }
     if (!list_->currentItem() && list_->count() > 0 && !filter.isEmpty()) list_->setCurrentRow(0);
 }

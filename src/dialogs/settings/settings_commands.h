@@ -56,14 +56,14 @@ void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHo
 // What the statistics and totals commands hand their window.
 struct StatisticsRequest {
     bool totals = false;
-    QString symbol;         // the window's name; empty: its class name
-    QString caption;        // the editor's statistics info text
+    QString symbol;                    // the window's name; empty: its class name
+    QString caption;                   // the editor's statistics info text
     FlightBrowser* browser = nullptr;  // the flight list: its flights and its filter
     QObject* editor = nullptr;
-    FlightPtr flight;       // the editor's current flight
+    FlightPtr flight;         // the editor's current flight
     int statisticNumber = 1;  // the editor's x-axis choice (from 1)
-    QString grouping;       // the editor's y-axis text
-    QPoint origin;          // top-left corner on the screen; null: where the system puts it
+    QString grouping;         // the editor's y-axis text
+    QPoint origin;            // top-left corner on the screen; null: where the system puts it
 };
 // Opens a new statistics (or totals) window as a free window of the owner, filled from the
 // flight list under its current filter, and shows it. It is deleted when closed.

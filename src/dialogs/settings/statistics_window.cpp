@@ -38,8 +38,10 @@ void DlgStatModal::setTotalMode() {
 
 void DlgStatModal::calc() {
     if (!source_) return;
-    if (totals_) source_->setTotalsGroupBox(*chart_, filter_, false);
-    else source_->setGraphGroupBox(*chart_, filter_, statistic_, grouping_, 12);
+    if (totals_)
+        source_->setTotalsGroupBox(*chart_, filter_, false);
+    else
+        source_->setGraphGroupBox(*chart_, filter_, statistic_, grouping_, 12);
 }
 
 void DlgStatModal::setStatMode(int statisticNumber, const QString& grouping) {
@@ -63,7 +65,8 @@ void DlgStatModal::updateSymName() {
     filedName_ = name;
 }
 
-DlgTotalModal::DlgTotalModal(QWidget* owner, const QString& symName) : DlgStatModal(owner, symName) {
+DlgTotalModal::DlgTotalModal(QWidget* owner, const QString& symName)
+    : DlgStatModal(owner, symName) {
     totals_ = true;
     setMinimumSize(minSize());
 }

@@ -17,7 +17,8 @@
 
 namespace vs {
 
-QList<QPair<quint32, quint32>> previewThermals(const QList<TrackRow>& track, const ThermalLimits& limits) {
+QList<QPair<quint32, quint32>> previewThermals(const QList<TrackRow>& track,
+                                               const ThermalLimits& limits) {
     QList<QPair<quint32, quint32>> out;
     if (limits.suppress() || track.size() < 2) return out;
     qsizetype i = 0;
@@ -28,7 +29,8 @@ QList<QPair<quint32, quint32>> previewThermals(const QList<TrackRow>& track, con
         }
         qsizetype j = i;
         while (j + 1 < track.size() && track[j + 1].climb >= limits.minClimbRate) ++j;
-        const qint64 seconds = static_cast<qint64>(track[j].seconds) - static_cast<qint64>(track[i].seconds);
+        const qint64 seconds =
+            static_cast<qint64>(track[j].seconds) - static_cast<qint64>(track[i].seconds);
         const qint64 gain = static_cast<qint64>(track[j].altitude) - track[i].altitude;
         if (seconds >= limits.minSeconds && gain >= limits.minGain && seconds > 0)
             out.append({track[i].seconds, track[j].seconds});
@@ -48,7 +50,8 @@ void BaroPreview::setBaro(std::shared_ptr<const Barogram> baro) {
 }
 
 void BaroPreview::setLimits(const ThermalLimits& limits) {
-    thermals_ = baro_ ? previewThermals(baro_->graphValues().track, limits) : QList<QPair<quint32, quint32>>();
+    thermals_ = baro_ ? previewThermals(baro_->graphValues().track, limits)
+                      : QList<QPair<quint32, quint32>>();
     update();
 }
 
@@ -61,7 +64,8 @@ void BaroPreview::paintEvent(QPaintEvent*) {
     const QList<TrackRow> track = baro_ ? baro_->graphValues().track : QList<TrackRow>();
     if (track.size() < 2) {
         p.setPen(palette().color(QPalette::Text));
-        p.drawText(area, Qt::AlignCenter, formText(94025, QStringLiteral("Kein Vorschaubarogramm")));
+        p.drawText(area, Qt::AlignCenter,
+                   formText(94025, QStringLiteral("Kein Vorschaubarogramm")));
         return;
     }
     const double t0 = track.first().seconds;
@@ -74,11 +78,14 @@ void BaroPreview::paintEvent(QPaintEvent*) {
     }
     if (hi == lo) hi = lo + 1;
     auto x = [&](double s) { return area.left() + (s - t0) / (t1 - t0) * area.width(); };
-    auto y = [&](double a) { return area.bottom() - (a - lo) / double(hi - lo) * (area.height() - 4) - 2; };
+    auto y = [&](double a) {
+        return area.bottom() - (a - lo) / double(hi - lo) * (area.height() - 4) - 2;
+    };
     QColor shade = namedColour(QStringLiteral("COLORMAPTHERMIK"), QColor(255, 170, 0));
     shade.setAlpha(110);
     for (const auto& [from, to] : thermals_)
-        p.fillRect(QRectF(x(from), area.top(), std::max(1.0, x(to) - x(from)), area.height()), shade);
+        p.fillRect(QRectF(x(from), area.top(), std::max(1.0, x(to) - x(from)), area.height()),
+                   shade);
     QPainterPath path;
     path.moveTo(x(track.first().seconds), y(track.first().altitude));
     for (const TrackRow& r : track) path.lineTo(x(r.seconds), y(r.altitude));
@@ -92,11 +99,15 @@ DlgThermalLimitsCombi::DlgThermalLimitsCombi(QWidget* owner) : DlgThermalLimits(
     auto* modeBox = new QGroupBox(formText(94014, QStringLiteral("Karteninhalt")), this);
     auto* modeLayout = new QVBoxLayout(modeBox);
     modus_ = new QButtonGroup(this);
-    const char* defaults[6] = {"nur Track(s)", "Track(s) und benachbarte Wegpunkte",
-                               "Track(s) und benachbarte Lufträume unterhalb (leer=Flug)", "alles",
-                               "nur Startplätze, keine Tracks oder Thermiken", "nichts (nur Thermiken ermitteln)"};
+    const char* defaults[6] = {"nur Track(s)",
+                               "Track(s) und benachbarte Wegpunkte",
+                               "Track(s) und benachbarte Lufträume unterhalb (leer=Flug)",
+                               "alles",
+                               "nur Startplätze, keine Tracks oder Thermiken",
+                               "nichts (nur Thermiken ermitteln)"};
     for (int m = 1; m <= 6; ++m) {
-        auto* radio = new QRadioButton(formText(13620 + m, QString::fromUtf8(defaults[m - 1])), modeBox);
+        auto* radio =
+            new QRadioButton(formText(13620 + m, QString::fromUtf8(defaults[m - 1])), modeBox);
         radio->setObjectName(QStringLiteral("rbModus") + QString::number(m));
         modus_->addButton(radio, m);
         modeLayout->addWidget(radio);
@@ -104,7 +115,8 @@ DlgThermalLimitsCombi::DlgThermalLimitsCombi(QWidget* owner) : DlgThermalLimits(
     modus_->button(1)->setChecked(true);
     allTasks_ = new QCheckBox(formText(94039, QStringLiteral("FAI/FLD/FST: alle Tracks")), modeBox);
     allTasks_->setObjectName(QStringLiteral("odcAllTaskObjects"));
-    validation_ = new QCheckBox(formText(94040, QStringLiteral("Test auf Luftraumverletzungen")), modeBox);
+    validation_ =
+        new QCheckBox(formText(94040, QStringLiteral("Test auf Luftraumverletzungen")), modeBox);
     validation_->setObjectName(QStringLiteral("odcForceValidation"));
     modeLayout->addWidget(allTasks_);
     modeLayout->addWidget(validation_);
@@ -155,12 +167,24 @@ void DlgThermalLimitsCombi::setUntergrenzeMeter(int metres) {
     untergrenze_->setText(QString::number(metres));
 }
 
-bool DlgThermalLimitsCombi::doThermalLimits() const { return doThermals_->isChecked(); }
-void DlgThermalLimitsCombi::setDoThermalLimits(bool on) { doThermals_->setChecked(on); }
-bool DlgThermalLimitsCombi::allTaskObjects() const { return allTasks_->isChecked(); }
-void DlgThermalLimitsCombi::setAllTaskObjects(bool on) { allTasks_->setChecked(on); }
-bool DlgThermalLimitsCombi::forceValidation() const { return validation_->isChecked(); }
-void DlgThermalLimitsCombi::setForceValidation(bool on) { validation_->setChecked(on); }
+bool DlgThermalLimitsCombi::doThermalLimits() const {
+    return doThermals_->isChecked();
+}
+void DlgThermalLimitsCombi::setDoThermalLimits(bool on) {
+    doThermals_->setChecked(on);
+}
+bool DlgThermalLimitsCombi::allTaskObjects() const {
+    return allTasks_->isChecked();
+}
+void DlgThermalLimitsCombi::setAllTaskObjects(bool on) {
+    allTasks_->setChecked(on);
+}
+bool DlgThermalLimitsCombi::forceValidation() const {
+    return validation_->isChecked();
+}
+void DlgThermalLimitsCombi::setForceValidation(bool on) {
+    validation_->setChecked(on);
+}
 
 void DlgThermalLimitsCombi::setBaro(std::shared_ptr<const Barogram> baro) {
     preview_->setBaro(std::move(baro));

@@ -23,7 +23,8 @@ class ThermalLimits;
 // The climbs of a track that reach the thresholds: runs of points climbing at least the
 // minimum rate, lasting at least the minimum seconds and gaining at least the minimum
 // height, as {first second, last second}. None when the thresholds are all zero.
-QList<QPair<quint32, quint32>> previewThermals(const QList<TrackRow>& track, const ThermalLimits& limits);
+QList<QPair<quint32, quint32>> previewThermals(const QList<TrackRow>& track,
+                                               const ThermalLimits& limits);
 
 // The preview: altitude over time with the thermals shaded.
 class BaroPreview : public QWidget {
@@ -47,7 +48,14 @@ class DlgThermalLimitsCombi : public DlgThermalLimits {
     Q_OBJECT
 public:
     // The map content modes.
-    enum Modus { TracksOnly = 1, TracksAndWaypoints, TracksAndAirspaces, Everything, TakeOffsOnly, ThermalsOnly };
+    enum Modus {
+        TracksOnly = 1,
+        TracksAndWaypoints,
+        TracksAndAirspaces,
+        Everything,
+        TakeOffsOnly,
+        ThermalsOnly
+    };
 
     explicit DlgThermalLimitsCombi(QWidget* owner = nullptr);
 

@@ -32,11 +32,15 @@ TEST(BarChartLayout, ZeroLineAndWidths) {
         QList<int> xs;
         QString brush;
     };
-    for (const Case& c : {Case{{10, 5}, 0, {aw, aw / 2}, {left, left}, "BRUSHWHITE"},
-                          Case{{10, -5}, static_cast<int>(aw / 15.0 * 5), {static_cast<int>(aw / 15.0 * 10), static_cast<int>(aw / 15.0 * 5)},
-                               {left + 74, left + 74 - 74}, "BRUSHERROR"},
-                          Case{{-3, -6}, aw, {aw / 2, aw}, {left + aw - aw / 2, left}, "BRUSHWHITE"},
-                          Case{{0, 0}, 0, {0, 0}, {left, left}, "BRUSHWHITE"}}) {
+    for (const Case& c :
+         {Case{{10, 5}, 0, {aw, aw / 2}, {left, left}, "BRUSHWHITE"},
+          Case{{10, -5},
+               static_cast<int>(aw / 15.0 * 5),
+               {static_cast<int>(aw / 15.0 * 10), static_cast<int>(aw / 15.0 * 5)},
+               {left + 74, left + 74 - 74},
+               "BRUSHERROR"},
+          Case{{-3, -6}, aw, {aw / 2, aw}, {left + aw - aw / 2, left}, "BRUSHWHITE"},
+          Case{{0, 0}, 0, {0, 0}, {left, left}, "BRUSHWHITE"}}) {
         const QList<BarGeometry> g = barLayout(rows(c.values), box, measure);
         ASSERT_EQ(g.size(), 2);
         for (int i = 0; i < 2; ++i) {

@@ -22,7 +22,9 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         hooks.owner = [] { return nullptr; };
-        hooks.settingsApplied = [this](const SettingsDialogResult& r) { calls << (r.ok ? "applied" : "applied?"); };
+        hooks.settingsApplied = [this](const SettingsDialogResult& r) {
+            calls << (r.ok ? "applied" : "applied?");
+        };
         hooks.thermalLimitsChanged = [this] { calls << "outdated"; };
         hooks.thermalsEdited = [this] { calls << "icon"; };
         hooks.beforeAbout = [this] { calls << "statmode 1"; };

@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         setColourSource([](const Config& c, bool standard) {
-            QList<ColourRow> rows = {{"Track", "MAPTRACK", 255, 0, 0}, {"FAI", "MAPFAI", 0, 0, 255}};
+            QList<ColourRow> rows = {{"Track", "MAPTRACK", 255, 0, 0},
+                                     {"FAI", "MAPFAI", 0, 0, 255}};
             if (standard) return rows;
             for (const QVariant& v : c.farben) {
                 const QVariantList e = v.toList();
@@ -76,7 +77,8 @@ TEST_F(ConfigDialogTest, EveryFieldOfTheSettingsIsOnAPageOrKeptByItsOwnWindow) {
             for (const SettingsField& field : group.fields) {
                 onPages.insert(field.field);
                 if (field.field.startsWith(QLatin1String("LB_"))) continue;
-                EXPECT_NE(config->classInfo().field(field.field), nullptr) << field.field.toStdString();
+                EXPECT_NE(config->classInfo().field(field.field), nullptr)
+                    << field.field.toStdString();
             }
     for (const FieldInfo* f : config->classInfo().allFields())
         EXPECT_TRUE(onPages.contains(f->name) || settingsFieldsKeptElsewhere().contains(f->name))
@@ -86,11 +88,16 @@ TEST_F(ConfigDialogTest, EveryFieldOfTheSettingsIsOnAPageOrKeptByItsOwnWindow) {
     ConfigModel model(config->copy());
     dialog.setModelObject(&model);
     EXPECT_EQ(dialog.tabs()->count(), 7);
-    for (const QString& field : onPages) EXPECT_NE(dialog.fieldControl(field), nullptr) << field.toStdString();
+    for (const QString& field : onPages)
+        EXPECT_NE(dialog.fieldControl(field), nullptr) << field.toStdString();
     EXPECT_EQ(edit(dialog, "IGCPILOT")->text(), "Anna");
     // The logbook's numbering is bound to the logbook, the colours come from the source.
     EXPECT_EQ(dialog.bindingIndex("LB_COUNTSTART") > 0, true);
     EXPECT_EQ(dialog.pageFarben()->list()->count(), 2);
+    EXPECT_TRUE(dialog.fieldControl("LB_COUNTSTART")->isEnabled());
+    DlgObjectAbstract::setLogbookObject(nullptr);
+    dialog.setModelObject(&model);
+    EXPECT_FALSE(dialog.fieldControl("LB_COUNTSTART")->isEnabled());
 }
 
 TEST_F(ConfigDialogTest, CancelChangesNothingAndWritesNothing) {
@@ -161,22 +168,25 @@ TEST_F(ConfigDialogTest, FaultyValuesKeepTheDialogOpenAndMarkTheField) {
         const char* text;
         bool valid;
     };
-    for (const Case& c : {Case{"MAGNETICRANGE", "20", false}, Case{"MAGNETICRANGE", "30", true},
-                          Case{"MAGNETICRANGE", "250", true}, Case{"MAGNETICRANGE", "abc", false},
-                          Case{"LOCATIONLISTWIDTH", "401", false}, Case{"PROXYURL", "10.0.0.300", false},
-                          Case{"PROXYURL", "10.0.0.3", true}, Case{"PROXYURL", "", true},
-                          Case{"IGCUPLOADGEBDAT", "31.02.1980", false}, Case{"IGCUPLOADGEBDAT", "01.05.1980", true},
-                          Case{"XCFAKTORFAI", "2,5", true}}) {
+    for (const Case& c :
+         {Case{"MAGNETICRANGE", "20", false}, Case{"MAGNETICRANGE", "30", true},
+          Case{"MAGNETICRANGE", "250", true}, Case{"MAGNETICRANGE", "abc", false},
+          Case{"LOCATIONLISTWIDTH", "401", false}, Case{"PROXYURL", "10.0.0.300", false},
+          Case{"PROXYURL", "10.0.0.3", true}, Case{"PROXYURL", "", true},
+          Case{"IGCUPLOADGEBDAT", "31.02.1980", false}, Case{"IGCUPLOADGEBDAT", "01.05.1980", true},
+          Case{"XCFAKTORFAI", "2,5", true}}) {
         SCOPED_TRACE(c.field + std::string(" = ") + c.text);
         edit(dialog, c.field)->setText(QLatin1String(c.text));
         ui.boxes.clear();
         EXPECT_EQ(dialog.validate(), c.valid);
         EXPECT_EQ(ui.boxes.size(), c.valid ? 0 : 1);
         EXPECT_EQ(edit(dialog, c.field)->toolTip().isEmpty(), c.valid);
-        edit(dialog, c.field)->setText(c.field == std::string("PROXYURL") ? "" :
-                                       c.field == std::string("IGCUPLOADGEBDAT") ? "" :
-                                       c.field == std::string("XCFAKTORFAI") ? "2" :
-                                       c.field == std::string("LOCATIONLISTWIDTH") ? "200" : "90");
+        edit(dialog, c.field)
+            ->setText(c.field == std::string("PROXYURL")            ? ""
+                      : c.field == std::string("IGCUPLOADGEBDAT")   ? ""
+                      : c.field == std::string("XCFAKTORFAI")       ? "2"
+                      : c.field == std::string("LOCATIONLISTWIDTH") ? "200"
+                                                                    : "90");
     }
     edit(dialog, "MAGNETICRANGE")->setText("20");
     dialog.pshOk();
@@ -196,7 +206,8 @@ TEST_F(ConfigDialogTest, PasswordsAreHiddenUnlessAsked) {
     DlgConfig dialog;
     ConfigModel model(config->copy());
     dialog.setModelObject(&model);
-    for (const char* field : {"IGCUPLOADPASSWORD", "IGCUPLOADPASSWORDXCONTEST", "PROXYUSERPASSWORD"}) {
+    for (const char* field :
+         {"IGCUPLOADPASSWORD", "IGCUPLOADPASSWORDXCONTEST", "PROXYUSERPASSWORD"}) {
         QLineEdit* e = edit(dialog, field);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->echoMode(), QLineEdit::Password);
@@ -262,7 +273,9 @@ TEST_F(ConfigDialogTest, ThermalThresholdsFromTheIgcPageChangeOnlyTheCopy) {
     dialog.findChild<QPushButton*>("pshSetupThermalsErmittlung")->click();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(dialog.changeThermalLimits());
-    EXPECT_EQ(std::dynamic_pointer_cast<ThermalLimits>(model.config().thermalLimitsErmittlung)->minGain, 150);
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<ThermalLimits>(model.config().thermalLimitsErmittlung)->minGain,
+        150);
     EXPECT_EQ(limits->minGain, 100);  // the live settings are untouched
 }
 

@@ -33,8 +33,10 @@ public:
         return secrets_->value(key);
     }
     bool write(const QString& key, const QString& secret) override {
-        if (secret.isEmpty()) secrets_->remove(key);
-        else secrets_->insert(key, secret);
+        if (secret.isEmpty())
+            secrets_->remove(key);
+        else
+            secrets_->insert(key, secret);
         return true;
     }
 
@@ -54,7 +56,8 @@ protected:
     void SetUp() override {
         savedTexts_ = currentTexts();
         resetLanguages();
-        setLanguageFileLookup([](const QString& code) { return QStringLiteral(":/lang/LB.") + code; });
+        setLanguageFileLookup(
+            [](const QString& code) { return QStringLiteral(":/lang/LB.") + code; });
         ASSERT_TRUE(setLanguage(QStringLiteral("ENGLISH")));
         installMenuResources();
         setSecretsStore(std::make_unique<MemorySecretsStore>(&secrets));

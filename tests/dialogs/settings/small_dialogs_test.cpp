@@ -21,8 +21,8 @@ protected:
         setCountryCodePicker({});
         SettingsFixture::TearDown();
     }
-    const QList<CountryChoice> countries = {{"Deutschland", " D ", "DE"}, {"France", "F", "FR"},
-                                            {"Österreich", "A", "AT"}};
+    const QList<CountryChoice> countries = {
+        {"Deutschland", " D ", "DE"}, {"France", "F", "FR"}, {"Österreich", "A", "AT"}};
 };
 
 TEST_F(SmallDialogsTest, CountryPickerPreselectsFiltersAndAnswers) {

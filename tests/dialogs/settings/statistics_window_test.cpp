@@ -63,7 +63,8 @@ protected:
             auto f = Flight::create();
             f->setIgc(name.toUpper());
             readFromRawFlight(*f, raw);
-            f->setId(f->flightDate().toString(QStringLiteral("yyyyMMdd")) + QString::number(++added) + "-igc");
+            f->setId(f->flightDate().toString(QStringLiteral("yyyyMMdd")) +
+                     QString::number(++added) + "-igc");
             logbook->addFlight(f, false, 0, true, false);
         }
         return added;
@@ -72,8 +73,12 @@ protected:
     LogbuchPtr logbook;
 };
 
-const QStringList kShared = {"napret.igc",         "skydrop-2019-04-15.igc", "xctrack-2020-09-04.igc",
-                             "xctrack-2022-04-07.igc", "xctrack-2023-04-28.igc", "skytraxx21-2023-04-15.igc"};
+const QStringList kShared = {"napret.igc",
+                             "skydrop-2019-04-15.igc",
+                             "xctrack-2020-09-04.igc",
+                             "xctrack-2022-04-07.igc",
+                             "xctrack-2023-04-28.igc",
+                             "skytraxx21-2023-04-15.igc"};
 
 TEST_F(StatisticsWindowTest, SharedFlightsPerYearAndInTheTotals) {
     if (addSharedFlights(kShared) < 0) GTEST_SKIP() << "the shared IGC files are not here";

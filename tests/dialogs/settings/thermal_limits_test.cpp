@@ -101,7 +101,8 @@ TEST_F(ThermalLimitsTest, SettingsCommandRules) {
     EXPECT_TRUE(setupThermikErmittlung(nullptr, other.get(), changed));
     EXPECT_EQ(outdated, 1);
     EXPECT_FALSE(QFile::exists(config->fullPath()));
-    EXPECT_EQ(std::dynamic_pointer_cast<ThermalLimits>(other->thermalLimitsErmittlung)->minGain, 300);
+    EXPECT_EQ(std::dynamic_pointer_cast<ThermalLimits>(other->thermalLimitsErmittlung)->minGain,
+              300);
 }
 
 TEST_F(ThermalLimitsTest, MapOptionsBeforeTheMap) {
