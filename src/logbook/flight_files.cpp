@@ -1,5 +1,7 @@
 #include "logbook/flight_files.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -149,25 +151,31 @@ namespace {
 // change in the same tick of the clock is never missed.
 struct FolderListing {
     QString folder;
-    QDateTime modified;
+    qint64 modified = -1;  // nanoseconds since the epoch
     QStringList names;
     QList<std::pair<QString, qsizetype>> folded;
 };
 
+// The folder's modification time in nanoseconds since the epoch; -1 when it has none.
+qint64 modifiedNs(const QString& folder) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) return -1;
+    return static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
 // Under the caller's lock.
 const FolderListing& listingOf(const QString& folder) {
     static FolderListing listing;
-    const QDateTime modified = QFileInfo(folder).lastModified();
-    if (listing.folder == folder && modified.isValid() && listing.modified == modified)
-        return listing;
-    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 modified = modifiedNs(folder);
+    if (listing.folder == folder && modified >= 0 && listing.modified == modified) return listing;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
     listing = FolderListing();
     listing.names = folderFiles(folder);
     listing.folded.reserve(listing.names.size());
     for (qsizetype i = 0; i < listing.names.size(); ++i)
         listing.folded.append({listing.names[i].toCaseFolded(), i});
     std::sort(listing.folded.begin(), listing.folded.end());
-    if (modified.isValid() && modified.msecsTo(now) > 2000) {
+    if (modified >= 0 && now - modified > qint64(2000) * 1000000) {
         listing.folder = folder;
         listing.modified = modified;
     }
