@@ -53,6 +53,17 @@ void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHo
         setupThermikErmittlung(owner(), nullptr, hooks.thermalLimitsChanged);
         if (hooks.thermalsEdited) hooks.thermalsEdited();
     });
+    for (const bool totals : {false, true}) {
+        registry.add(
+            totals ? QStringLiteral("SHOWDLGTOTALMODAL") : QStringLiteral("SHOWDLGSTATMODAL"),
+            [hooks, owner, totals] {
+                if (!hooks.statisticsRequest) return;
+                std::optional<StatisticsRequest> request = hooks.statisticsRequest(totals);
+                if (!request) return;
+                request->totals = totals;
+                openStatisticsWindow(owner(), *request);
+            });
+    }
     registry.add(QStringLiteral("About"), [hooks, owner] {
         if (hooks.beforeAbout) hooks.beforeAbout();
         DlgAbout box(owner());

@@ -5,12 +5,14 @@
 //   vs::SettingsDialogResult r = vs::runSettingsDialog(mainWindow);
 //   if (r.ok) { ...colours, barograms, numbering, status icons... }
 //
-// registerSettingsCommands() puts "Setup", "SetupThermikErmittlung" and "About" into a
-// window's command registry with the main window's follow-up work as call-backs.
+// registerSettingsCommands() puts "Setup", "SetupThermikErmittlung", "About",
+// "SHOWDLGSTATMODAL" and "SHOWDLGTOTALMODAL" into a window's command registry with the main
+// window's follow-up work as call-backs.
 
 #include <QList>
 #include <QPoint>
 #include <functional>
+#include <optional>
 
 #include "logbook/flight.h"
 
@@ -38,21 +40,6 @@ struct SettingsDialogResult {
 SettingsDialogResult runSettingsDialog(QWidget* owner);
 bool settingsDialogOpen();
 
-// The main window's work around the dialogs.
-struct SettingsCommandHooks {
-    std::function<QWidget*()> owner;
-    // After OK of the settings dialog: colours, barograms, numbering, icons, editor.
-    std::function<void(const SettingsDialogResult&)> settingsApplied;
-    // The thermal thresholds of the current settings changed: barograms outdated.
-    std::function<void()> thermalLimitsChanged;
-    // After the thresholds dialog of the status bar: the THERMALS icon.
-    std::function<void()> thermalsEdited;
-    // Around the about box: the editor's info area in statistics mode, and back.
-    std::function<void()> beforeAbout;
-    std::function<void()> afterAbout;
-};
-void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHooks& hooks);
-
 // What the statistics and totals commands hand their window.
 struct StatisticsRequest {
     bool totals = false;
@@ -65,6 +52,24 @@ struct StatisticsRequest {
     QString grouping;         // the editor's y-axis text
     QPoint origin;            // top-left corner on the screen; null: where the system puts it
 };
+// The main window's work around the dialogs.
+struct SettingsCommandHooks {
+    std::function<QWidget*()> owner;
+    // After OK of the settings dialog: colours, barograms, numbering, icons, editor.
+    std::function<void(const SettingsDialogResult&)> settingsApplied;
+    // The thermal thresholds of the current settings changed: barograms outdated.
+    std::function<void()> thermalLimitsChanged;
+    // After the thresholds dialog of the status bar: the THERMALS icon.
+    std::function<void()> thermalsEdited;
+    // Around the about box: the editor's info area in statistics mode, and back.
+    std::function<void()> beforeAbout;
+    std::function<void()> afterAbout;
+    // SHOWDLGSTATMODAL / SHOWDLGTOTALMODAL: what the window is handed (the flight list, the
+    // editor, its choices and caption); nothing: no window opens.
+    std::function<std::optional<StatisticsRequest>(bool totals)> statisticsRequest;
+};
+void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHooks& hooks);
+
 // Opens a new statistics (or totals) window as a free window of the owner, filled from the
 // flight list under its current filter, and shows it. It is deleted when closed.
 DlgStatModal* openStatisticsWindow(QWidget* owner, const StatisticsRequest& request);

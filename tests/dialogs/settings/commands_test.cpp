@@ -9,10 +9,12 @@
 #include "dialogs/settings/about_dialog.h"
 #include "dialogs/settings/config_dialog.h"
 #include "dialogs/settings/settings_commands.h"
+#include "dialogs/settings/statistics_window.h"
 #include "dialogs/settings/thermal_limits_dialog.h"
 #include "settings_fixture.h"
 #include "tracks/thermal_limits.h"
 #include "ui/menus/command_registry.h"
+#include "ui/window_manager.h"
 
 namespace vs {
 namespace {
@@ -29,6 +31,13 @@ protected:
         hooks.thermalsEdited = [this] { calls << "icon"; };
         hooks.beforeAbout = [this] { calls << "statmode 1"; };
         hooks.afterAbout = [this] { calls << "statmode back"; };
+        hooks.statisticsRequest = [this](bool totals) -> std::optional<StatisticsRequest> {
+            calls << (totals ? "totals request" : "statistics request");
+            StatisticsRequest r;
+            r.symbol = totals ? "TOTALS" : "STATISTIK";
+            r.caption = "Info";
+            return r;
+        };
         registerSettingsCommands(registry, hooks);
     }
     void TearDown() override {
@@ -74,6 +83,25 @@ TEST_F(SettingsCommandsTest, AboutBoxWithTheEditorInStatisticsMode) {
     });
     EXPECT_TRUE(registry.run("About"));
     EXPECT_EQ(calls, QStringList({"statmode 1", "shown", "statmode back"}));
+}
+
+TEST_F(SettingsCommandsTest, StatisticsCommandsOpenAWindowEachTime) {
+    QWidget mainWindow;
+    WindowManager manager(&mainWindow);
+    EXPECT_TRUE(registry.run("SHOWDLGSTATMODAL"));
+    EXPECT_TRUE(registry.run("SHOWDLGSTATMODAL"));
+    EXPECT_TRUE(registry.run("SHOWDLGTOTALMODAL"));
+    EXPECT_EQ(calls, QStringList({"statistics request", "statistics request", "totals request"}));
+    auto* first = qobject_cast<DlgStatModal*>(manager.dialogGroup().getWindow("STATISTIK"));
+    auto* second = qobject_cast<DlgStatModal*>(manager.dialogGroup().getWindow("STATISTIK2"));
+    auto* totals = qobject_cast<DlgTotalModal*>(manager.dialogGroup().getWindow("TOTALS"));
+    ASSERT_TRUE(first && second && totals);
+    EXPECT_FALSE(first->totalMode());
+    EXPECT_TRUE(totals->totalMode());
+    EXPECT_EQ(totals->windowTitle(), "Info");
+    delete first;
+    delete second;
+    delete totals;
 }
 
 }  // namespace
