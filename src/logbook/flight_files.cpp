@@ -147,8 +147,8 @@ namespace {
 // One folder's names, case-folded in order with their places in the listing, so that the files
 // of one flight are one run found by its prefix: a logbook's list asks for every flight's files,
 // and a flight folder holds thousands. A listing serves while the folder's modification time is
-// the one it had, and only once that time lay two seconds back when it was listed, so that a
-// change in the same tick of the clock is never missed.
+// the one it had, and only once that time lay a tick of the file system's clock back when it was
+// listed, so that a change in the same tick is never missed.
 struct FolderListing {
     QString folder;
     qint64 modified = -1;  // nanoseconds since the epoch
@@ -175,7 +175,10 @@ const FolderListing& listingOf(const QString& folder) {
     for (qsizetype i = 0; i < listing.names.size(); ++i)
         listing.folded.append({listing.names[i].toCaseFolded(), i});
     std::sort(listing.folded.begin(), listing.folded.end());
-    if (modified >= 0 && now - modified > qint64(2000) * 1000000) {
+    // File systems that keep fractions of a second step by a tick of the clock at most; others
+    // (FAT, older ones) by up to two seconds.
+    const qint64 tick = modified % 1000000000 != 0 ? qint64(100) * 1000000 : qint64(2000) * 1000000;
+    if (modified >= 0 && now - modified > tick) {
         listing.folder = folder;
         listing.modified = modified;
     }
