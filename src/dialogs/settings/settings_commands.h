@@ -14,9 +14,8 @@
 #include <functional>
 #include <optional>
 
-#include "logbook/flight.h"
-
 #include "dialogs/settings/config_dialog.h"
+#include "logbook/flight.h"
 
 class QWidget;
 
