@@ -145,14 +145,15 @@ bool setupThermikErmittlung(QWidget* owner, Config* target, const std::function<
         confirmed = dialog.thermalLimits() != nullptr;
         if (confirmed) limits = dialog.thermalLimits();
     }
-    bool result = false;
+    // A cancelled dialog keeps the pilot's thresholds: falling back to the built-in ones would
+    // silently switch thermal detection off and leave the barograms computed with other values.
     if (!confirmed) {
-        limits = std::make_shared<ThermalLimits>();
-    } else {
-        const QString before = old ? old->asString().value_or(QString())
-                                   : ThermalLimits().asString().value_or(QString());
-        result = limits->asString().value_or(QString()) != before;
+        VS_TRACE(QStringLiteral("FALSE"));
+        return false;
     }
+    const QString before = old ? old->asString().value_or(QString())
+                               : ThermalLimits().asString().value_or(QString());
+    const bool result = limits->asString().value_or(QString()) != before;
     target->thermalLimitsErmittlung = limits->copy();
     if (global) {
         if (result && changed) changed();

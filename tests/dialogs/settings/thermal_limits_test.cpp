@@ -1,5 +1,5 @@
 // The thermal thresholds: the dialog's values and Cancel, the settings command's rules
-// (Cancel gives the built-in defaults, an unchanged OK is no change, a change outdates the
+// (Cancel keeps the stored thresholds, an unchanged OK is no change, a change outdates the
 // barograms), the map options before the map and the preview's thermals.
 
 #include <QButtonGroup>
@@ -81,7 +81,7 @@ TEST_F(ThermalLimitsTest, SettingsCommandRules) {
     EXPECT_EQ(outdated, 1);
     EXPECT_EQ(stored()->minSeconds, 60);
     EXPECT_TRUE(settingsFile().contains("60"));
-    // Cancelled: the built-in defaults, no change reported, the file written.
+    // Cancelled: the pilot's thresholds stay, no change reported, nothing written.
     setThermalLimitsEditor([](QWidget*, ThermalLimits& l) {
         l.minGain = 999;
         return false;
@@ -89,8 +89,9 @@ TEST_F(ThermalLimitsTest, SettingsCommandRules) {
     QFile::remove(config->fullPath());
     EXPECT_FALSE(setupThermikErmittlung(nullptr, nullptr, changed));
     EXPECT_EQ(outdated, 1);
-    EXPECT_EQ(stored()->asString(), ThermalLimits().asString());
-    EXPECT_TRUE(QFile::exists(config->fullPath()));
+    EXPECT_EQ(stored()->minSeconds, 60);
+    EXPECT_NE(stored()->minGain, 999);
+    EXPECT_FALSE(QFile::exists(config->fullPath()));
     // Another target: only its field changes, nothing is written.
     std::shared_ptr<Config> other = config->copy();
     setThermalLimitsEditor([](QWidget*, ThermalLimits& l) {
