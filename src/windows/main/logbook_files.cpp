@@ -74,6 +74,20 @@ QString logbookPathIn(const QString& folder, const QString& name) {
     return folder + baseName(name) + QStringLiteral(".XML");
 }
 
+}  // namespace
+
+QString dataFolderLogbookFor(const QString& file) {
+    const QString target = logbookPathIn(dataDir(), file);
+    if (QFileInfo::exists(target)) return target;
+    const QString name = stripDir(target, true);
+    for (const QFileInfo& f : QDir(dataDir()).entryInfoList({name}, QDir::Files | QDir::Hidden))
+        if (f.suffix() == QLatin1String("XML") && f.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.filePath();
+    return target;
+}
+
+namespace {
+
 bool folderHasEntries(const QString& folder) {
     const QDir dir(folder);
     return dir.exists() &&

@@ -59,6 +59,11 @@ QString logbookChoiceText(const LogbookEntry& entry);
 // (letter case ignored).
 bool isReservedLogbookName(const QString& name);
 
+// Where a logbook file dropped from elsewhere opens in the data folder: name + ".XML", or
+// a logbook already there whose name differs only in letter case (the same file where
+// the logbook came from).
+QString dataFolderLogbookFor(const QString& file);
+
 // CHECKACTUALLOGBUCH: TRUE when the current logbook has a file; else tells the user.
 bool checkActualLogbuch();
 

@@ -100,10 +100,11 @@ void SdiLogbuch::importFiles(const QStringList& paths) {
         runImporter(QStringLiteral("SHOWLOCATIONS"), {file});
         return;
     }
-    // A logbook always opens from the data folder; one of that name there is the one.
-    const QString target = dataDir() + stripDir(file, true);
+    // A logbook always opens from the data folder, under the one spelling ".XML" that
+    // opening reads; one of that name there is the one.
+    const QString target = dataFolderLogbookFor(file);
     if (!QFileInfo::exists(target)) fCopy(file, target, true);
-    mkDirDeep(dataDir() + ohneExt(stripDir(file, true)));
+    mkDirDeep(dataDir() + ohneExt(stripDir(target, true)));
     LogbookFiles(*this).openXml(target, false);
 }
 

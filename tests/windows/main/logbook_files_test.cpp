@@ -296,5 +296,30 @@ TEST_F(LogbookFilesTest, ADroppedLogbookOpensFromTheDataFolder) {
     EXPECT_TRUE(QFileInfo(data("Reise")).isDir());
 }
 
+TEST_F(LogbookFilesTest, ADroppedLogbookInAnyLetterCaseOpens) {
+    // A stick written elsewhere: "tour.xml" opens as the data folder's "tour.XML".
+    LogbuchPtr other = Logbuch::create();
+    other->setActualPath(program.path() + "stick/tour.xml");
+    other->addFlight(flight(QDate(2021, 3, 3)), false, 0, true, true);
+    ASSERT_TRUE(other->writeToFile({}, false));
+    window->drop({program.path() + "stick/tour.xml"}, false);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("tour.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(data("tour.xml")));
+    EXPECT_TRUE(QFileInfo(data("tour")).isDir());
+
+    // The data folder's "Reise.XML" is the logbook a dropped "reise.xml" names: it opens
+    // unchanged and no second logbook appears beside it.
+    makeLogbook("Reise", {QDate(2020, 1, 1), QDate(2020, 1, 2)});
+    const QByteArray before = read(data("Reise.XML"));
+    ASSERT_TRUE(QFile::copy(program.path() + "stick/tour.xml", program.path() + "stick/reise.xml"));
+    ui.choices.push_back(1);  // open it in place of the current logbook
+    window->drop({program.path() + "stick/reise.xml"}, false);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Reise.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 2);
+    EXPECT_EQ(read(data("Reise.XML")), before);
+    EXPECT_FALSE(QFileInfo::exists(data("reise.XML")));
+}
+
 }  // namespace
 }  // namespace vs
