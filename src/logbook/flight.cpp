@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "foundation/call_stack.h"
 #include "foundation/named_globals.h"
@@ -253,15 +255,28 @@ struct PropertyEntry {
 };
 
 struct PropertyTable {
+    // The list of a logbook reads every column of every flight by name: a plain hash of the
+    // name's letters.
+    struct NameHash {
+        size_t operator()(const QString& name) const noexcept {
+            return std::hash<std::u16string_view>{}(std::u16string_view(
+                reinterpret_cast<const char16_t*>(name.utf16()), static_cast<size_t>(name.size())));
+        }
+    };
     QStringList order;  // declaration order of the names
-    QHash<QString, PropertyEntry> entries;
+    std::unordered_map<QString, PropertyEntry, NameHash> entries;
 
     void add(const QString& rawName, Flight::Getter get, Flight::Setter set) {
         const QString name = rawName.toUpper();
-        if (!entries.contains(name)) order.append(name);
+        if (!entries.count(name)) order.append(name);
         PropertyEntry& e = entries[name];
         if (get) e.get = std::move(get);
         if (set) e.set = std::move(set);
+    }
+    // The entry of the name in any case; null for none.
+    const PropertyEntry* find(const QString& name) const {
+        const auto it = entries.find(name.toUpper());
+        return it == entries.end() ? nullptr : &it->second;
     }
 };
 
@@ -600,38 +615,38 @@ void Flight::registerProperty(const QString& name, Getter get, Setter set) {
 }
 
 bool Flight::hasReadAccess(const QString& name) const {
-    const auto it = propertyTable().entries.constFind(name.toUpper());
-    return it != propertyTable().entries.constEnd() && it->get;
+    const PropertyEntry* e = propertyTable().find(name);
+    return e && e->get;
 }
 
 bool Flight::hasWriteAccess(const QString& name) const {
-    const auto it = propertyTable().entries.constFind(name.toUpper());
-    return it != propertyTable().entries.constEnd() && it->set;
+    const PropertyEntry* e = propertyTable().find(name);
+    return e && e->set;
 }
 
 QVariant Flight::property(const QString& name) {
-    const auto it = propertyTable().entries.constFind(name.toUpper());
-    if (it == propertyTable().entries.constEnd() || !it->get) {
+    const PropertyEntry* e = propertyTable().find(name);
+    if (!e || !e->get) {
         VS_TRACE(QStringLiteral("FLIGHT has no read access ") + name);
         return {};
     }
-    return it->get(*this);
+    return e->get(*this);
 }
 
 QVariant Flight::setProperty(const QString& name, const QVariant& value) {
-    const auto it = propertyTable().entries.constFind(name.toUpper());
-    if (it == propertyTable().entries.constEnd() || !it->set) {
+    const PropertyEntry* e = propertyTable().find(name);
+    if (!e || !e->set) {
         VS_TRACE(QStringLiteral("FLIGHT has no write access ") + name);
         return {};
     }
-    return it->set(*this, value);
+    return e->set(*this, value);
 }
 
 QStringList Flight::readAccessorNames() {
     QStringList names;
     const PropertyTable& t = propertyTable();
     for (const QString& n : t.order)
-        if (t.entries.value(n).get) names.append(n);
+        if (const PropertyEntry* e = t.find(n); e && e->get) names.append(n);
     return names;
 }
 

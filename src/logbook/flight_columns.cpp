@@ -53,7 +53,7 @@ ColumnDefinition column(const QString& caption, const char* type, int length, in
 
 // A column whose cell is the property of the same name as its property symbol.
 ColumnValue prop(const char* property) {
-    return [property](Flight& f) { return byName(f, property); };
+    return [name = QString::fromLatin1(property)](Flight& f) { return f.property(name); };
 }
 
 QString t(int number) {
