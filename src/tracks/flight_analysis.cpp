@@ -166,6 +166,7 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
             std::optional<double> metres;
         };
         std::vector<GlideLeg> glideLegs;
+        glideLegs.reserve(static_cast<size_t>(total));
         SphericalPosition lastAcceptedPosition;
 
         // 6. Walk. Invalid points leave the list: kept points are moved down in place, so
@@ -204,7 +205,8 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                     if (from.laenge == here.laenge && from.breite == here.breite)
                         return lateralSpeed(0.0, t);
                     if (t > 0)
-                        if (const std::optional<qint64> kmh = wholeKmhBetween(from, here, double(t)))
+                        if (const std::optional<qint64> kmh =
+                                wholeKmhBetween(from, here, double(t)))
                             return *kmh;
                     const double cosine = centralCosine(from, here);
                     if (t > 0)

@@ -143,8 +143,8 @@ inline std::optional<double> nearCentralCosine(const SphericalPosition& a,
 
 // The whole km/h of trunc(3.6 * (1000 * greatCircleKm(a, b)) / seconds) for different
 // positions a and b, seconds > 0, where it can be told without a library call.
-inline std::optional<qint64> wholeKmhBetween(const SphericalPosition& a,
-                                             const SphericalPosition& b, double seconds) {
+inline std::optional<qint64> wholeKmhBetween(const SphericalPosition& a, const SphericalPosition& b,
+                                             double seconds) {
     const std::optional<double> cosine = nearCentralCosine(a, b);
     if (!cosine) return std::nullopt;
     return wholeKmhOfCosine(*cosine, seconds, kNearCosineSpread);

@@ -106,8 +106,8 @@ TEST(SphericalPosition, WholeSpeedsAndMetresBetweenPositionsAreThoseOfTheDistanc
         if (i % 3 == 1) {
             // A length next to a half metre: moved along the meridian.
             const double target = std::floor(1000.0 * km) + 0.5 + (i % 2 ? 1e-9 : -1e-9);
-            m = sphericalPosition(c.laenge, a.breite + (c.breite - a.breite) * target /
-                                                           (1000.0 * km));
+            m = sphericalPosition(c.laenge,
+                                  a.breite + (c.breite - a.breite) * target / (1000.0 * km));
         }
         const qint64 metres = wholeMetresBetween(a, m);
         if (nearCentralCosine(a, m) &&
