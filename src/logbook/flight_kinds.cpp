@@ -43,9 +43,11 @@ bool Flight::setFlugInfoBits(quint32 mask, bool value) {
 }
 
 bool Flight::isValidTandem(const QDate& reference) const {
+    // The date first: a logbook counts these at every load, and most flights are older.
+    if (!dDate_.isValid() || dDate_ < reference.addDays(-90)) return false;
     const TimeBuilder d(dauer());
     const int seconds = d.hours() * 3600 + d.minutes() * 60 + d.seconds();
-    return seconds >= 240 && dDate_.isValid() && dDate_ >= reference.addDays(-90);
+    return seconds >= 240;
 }
 
 bool Flight::isValidCheckflug(const QDate& reference) const {

@@ -107,15 +107,15 @@ void registerPersistenceClasses() {
 
 int KnownObjects::add(const QString& id, const QVariantList& data, ObjectPtr object) {
     const int index = size();
-    if (!byId_.contains(id)) byId_.insert(id, index);
+    byId_.emplace(id, index);  // the first entry of an ID keeps it
     if (object && !byObject_.contains(object.get())) byObject_.insert(object.get(), index);
     entries_.append(Entry{id, data, std::move(object)});
     return size();
 }
 
 const KnownObjects::Entry* KnownObjects::findId(const QString& id) const {
-    const auto it = byId_.constFind(id);
-    return it == byId_.constEnd() ? nullptr : &entries_.at(*it);
+    const auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : &entries_.at(it->second);
 }
 
 const KnownObjects::Entry* KnownObjects::findObject(const Object* object) const {
@@ -124,8 +124,8 @@ const KnownObjects::Entry* KnownObjects::findObject(const Object* object) const 
 }
 
 void KnownObjects::setDataById(const QString& id, const QVariantList& data) {
-    const auto it = byId_.constFind(id);
-    if (it != byId_.constEnd()) entries_[*it].data = data;
+    const auto it = byId_.find(id);
+    if (it != byId_.end()) entries_[it->second].data = data;
 }
 
 void KnownObjects::setDataByObject(const Object* object, const QVariantList& data) {

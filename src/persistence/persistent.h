@@ -40,7 +40,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/error.h"
@@ -180,8 +182,15 @@ public:
     void clear();
 
 private:
+    // A document names thousands of objects: their IDs by a plain hash of the letters.
+    struct IdHash {
+        size_t operator()(const QString& id) const noexcept {
+            return std::hash<std::u16string_view>{}(std::u16string_view(
+                reinterpret_cast<const char16_t*>(id.utf16()), static_cast<size_t>(id.size())));
+        }
+    };
     QList<Entry> entries_;
-    QHash<QString, int> byId_;
+    std::unordered_map<QString, int, IdHash> byId_;
     QHash<const Object*, int> byObject_;
 };
 
