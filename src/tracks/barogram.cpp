@@ -314,30 +314,48 @@ int Barogram::getTimePos(const QString& axisTime) const {
 
 // ---- smoothing --------------------------------------------------------------------------
 
+namespace {
+
+// Runs passes of an in-place step over the positions 1..n-2, each pass left to right, as one
+// sweep: pass p works two positions behind pass p - 1, where every value it reads is already,
+// and still, the one the passes run one after the other would give it. Their chains of
+// dependent operations then overlap instead of following each other; the values are the same.
+template <class Step>
+void sweepPasses(qsizetype n, int passes, Step step) {
+    const qsizetype last = n - 2;
+    if (last < 1 || passes <= 0) return;
+    const qsizetype steps = last + 2 * qsizetype(passes - 1);
+    for (qsizetype s = 1; s <= steps; ++s) {
+        const qsizetype lowest = s > last ? (s - last + 1) / 2 : 0;
+        const qsizetype highest = std::min<qsizetype>(passes - 1, (s - 1) / 2);
+        for (qsizetype p = lowest; p <= highest; ++p) step(s - 2 * p);
+    }
+}
+
+}  // namespace
+
 void Barogram::smoothenArray(QList<double>& values, int passes) {
     const qsizetype n = values.size();
     if (n < 3) return;
     double* const v = values.data();
-    for (int pass = 0; pass < passes; ++pass)
-        for (qsizetype j = 1; j < n - 1; ++j) v[j] = (v[j] + (v[j - 1] + v[j + 1]) / 2.0) / 2.0;
+    sweepPasses(n, passes, [v](qsizetype j) { v[j] = (v[j] + (v[j - 1] + v[j + 1]) / 2.0) / 2.0; });
 }
 
 void Barogram::smoothen2dArray(QList<ChartPoint>& rows, int passes) {
     const qsizetype n = rows.size();
     if (n <= 1) return;
     ChartPoint* const row = rows.data();
-    for (int pass = 0; pass < passes; ++pass)
-        for (qsizetype j = 1; j < n - 1; ++j) {
-            const double prev = row[j - 1].y;
-            const double next = row[j + 1].y;
-            double& v = row[j].y;
-            if (prev != 0 && next != 0)
-                v = (v + (prev + next) / 2.0) / 2.0;
-            else if (v != 0 && prev != 0 && next == 0)
-                v = (v + prev) / 2.0;
-            else if (v != 0 && next != 0 && prev == 0)
-                v = (v + next) / 2.0;
-        }
+    sweepPasses(n, passes, [row](qsizetype j) {
+        const double prev = row[j - 1].y;
+        const double next = row[j + 1].y;
+        double& v = row[j].y;
+        if (prev != 0 && next != 0)
+            v = (v + (prev + next) / 2.0) / 2.0;
+        else if (v != 0 && prev != 0 && next == 0)
+            v = (v + prev) / 2.0;
+        else if (v != 0 && next != 0 && prev == 0)
+            v = (v + next) / 2.0;
+    });
 }
 
 // ---- point text -------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "persistence/object_reader.h"
@@ -126,6 +128,37 @@ TEST_F(BarogramTest, Smoothing) {
         QList<ChartPoint> rowsCopy = c.in;
         Barogram::smoothen2dArray(rowsCopy);
         EXPECT_DOUBLE_EQ(rowsCopy[1].y, c.middle);
+    }
+}
+
+// Several passes give, to the bit, what passes run one after the other give: on random
+// values with gaps (0) and runs of them, short and long lists, few and many passes.
+TEST_F(BarogramTest, SmoothingPassesAreThoseRunOneAfterTheOther) {
+    QRandomGenerator random(77);
+    for (int round = 0; round < 300; ++round) {
+        const int n = round % 10 == 0 ? random.bounded(0, 6) : random.bounded(3, 400);
+        const int passes = round % 7 == 0 ? random.bounded(20, 60) : random.bounded(1, 9);
+        QList<double> values;
+        QList<ChartPoint> rows;
+        for (int i = 0; i < n; ++i) {
+            const bool gap = random.bounded(5) == 0 || (i / 7) % 9 == 4;
+            const double y = gap ? 0.0 : random.generateDouble() * 200 - 50;
+            values.append(y);
+            rows.append({double(i), y});
+        }
+        QList<double> expectedValues = values;
+        QList<ChartPoint> expectedRows = rows;
+        for (int pass = 0; pass < passes; ++pass) {
+            Barogram::smoothenArray(expectedValues, 1);
+            Barogram::smoothen2dArray(expectedRows, 1);
+        }
+        Barogram::smoothenArray(values, passes);
+        Barogram::smoothen2dArray(rows, passes);
+        ASSERT_EQ(values.size(), expectedValues.size());
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(std::memcmp(&values[i], &expectedValues[i], sizeof(double)), 0) << round;
+            ASSERT_EQ(std::memcmp(&rows[i].y, &expectedRows[i].y, sizeof(double)), 0) << round;
+        }
     }
 }
 
