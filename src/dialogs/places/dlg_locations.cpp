@@ -1,0 +1,652 @@
+#include "dialogs/places/dlg_locations.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/config.h"
+#include "app/startup_tables.h"
+#include "dialogs/places/place_drops.h"
+#include "dialogs/places/route_list_box.h"
+#include "dialogs/places/web_map_surface.h"
+#include "foundation/message_boxes.h"
+#include "foundation/named_globals.h"
+#include "foundation/process.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "ui/window_snapping.h"
+#include "windows/display/baro_controller.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_clipboard.h"
+
+namespace vs {
+
+namespace {
+const QString kFaiClasses = QStringLiteral("FAI1,FAI2,FAI3,FAIC,");
+
+QString textOr(int number, const QString& fallback) {
+    const QString t = pdbTxt(number);
+    return t.isEmpty() ? fallback : t;
+}
+
+RouteAltitudeLookup& altitudeLookup() {
+    static RouteAltitudeLookup lookup;
+    return lookup;
+}
+
+bool inCommaList(const QString& item, const QString& list) {
+    return (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + item + QLatin1Char(','));
+}
+}  // namespace
+
+void setRouteAltitudeLookup(RouteAltitudeLookup lookup) {
+    altitudeLookup() = std::move(lookup);
+}
+
+// The dialog's answers to the drawing's questions.
+class DlgLocationsDrawingHost : public MapDrawingHost {
+public:
+    explicit DlgLocationsDrawingHost(DlgLocations& dialog) : d_(dialog) {}
+    QString wantedEditMode() const override { return d_.wantedEditMode(); }
+    bool ctrlPressed() const override { return vs::ctrlPressed(); }
+    bool shiftPressed() const override { return vs::shiftPressed(); }
+    LocationListPtr drawingList() const override { return d_.locationList(); }
+    QList<AirspacePtr>& mapAirspaces() override { return const_cast<QList<AirspacePtr>&>(d_.airspaces()); }
+    qint32 altitudeAt(qint32 breite, qint32 laenge) override {
+        if (altitudeLookup()) return altitudeLookup()(breite, laenge);
+        Location probe;
+        probe.breite = breite;
+        probe.laenge = laenge;
+        bool blocked = false;
+        const qint32 altitude = probe.retrieveAltitude(false, blocked);
+        return altitude > 0 ? altitude : 0;
+    }
+    void routeWritten() override {
+        if (auto* a = d_.mainListAdapter()) a->refreshAll();
+        d_.showRouteList();
+    }
+    void airspaceClosed(const AirspacePtr& airspace) override { d_.enableAirspaceFilter(airspace->klasse()); }
+    void selectInArea(const AirspacePtr& area) override;
+
+private:
+    DlgLocations& d_;
+};
+
+void DlgLocationsDrawingHost::selectInArea(const AirspacePtr& area) {
+    LocationListAdapter* adapter = d_.mainListAdapter();
+    const LocationListPtr list = d_.locationList();
+    if (!adapter || !list) return;
+    const auto& polygon = area->recalcIntegerPairs();
+    const std::shared_ptr<GeoRectangle> box = area->rectangle();
+    auto found = LocationList::create();
+    for (const LocationPtr& place : list->extendedLocations(true, true)) {
+        bool match = false;
+        if (place->isAirspace()) {
+            const std::shared_ptr<GeoRectangle> r = place->rectangle();
+            match = box && r && box->matchRectangle(*r);
+        } else {
+            match = isPointInPolygon(place->laenge, place->breite, polygon);
+        }
+        if (match) found->locations.append(place);
+    }
+    if (found->locations.isEmpty())
+        for (const LocationPtr& place : adapter->selectedLocations()) found->locations.append(place);
+    adapter->selectFromStoredLocationList(*found);
+    d_.showSelectedLocationsNow();
+}
+
+static std::unique_ptr<MapDrawingHost> makeDrawingHost(DlgLocations* dialog) {
+    return std::make_unique<DlgLocationsDrawingHost>(*dialog);
+}
+
+DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QString& caption, int width,
+                           int height, const QString& symName)
+    : LocationDialogWindow(owner, false), symName__(symName), drawingHost_(makeDrawingHost(this)), drawing_(*drawingHost_) {
+    setObjectName(QStringLiteral("DLGLOCATIONS"));
+    setWindowTitle(textOr(13480, QStringLiteral("Fluggebietsverwaltung")));
+    setAcceptDrops(true);
+    grid_ = new LocationListView(this, this);
+    listInfo_ = pdbTxt(13486);
+    route_ = new RouteListBox(this, this);
+    xcInfo_ = new QLabel(this);
+    xcInfo_->setObjectName(QStringLiteral("xcInfo"));
+    xcInfo_->setStyleSheet(QStringLiteral("color: rgb(0,0,64); font-weight: bold;"));
+    xcBitmap_ = new QLabel(this);
+    buildControls();
+
+    const std::shared_ptr<Config> config = currentConfig();
+    chkAutoSort_->setChecked(config && config->autoSort);
+    resize(std::max(width, 800), std::max(height, 600));
+    setMinimumSize(800, 600);
+    if (!caption.isEmpty()) setWindowTitle(caption);
+
+    kindFilter_.clear();
+    for (const PlaceKindRow& row : placeKinds()) kindFilter_.append({row.code, false});
+    changeLocationFilter(QStringLiteral("ALL"));
+    classFilter_.clear();
+    for (const AirspaceClassRow& row : airspaceClasses())
+        if (!row.code.contains(QLatin1String("FAI"))) classFilter_.append({row.code, false});
+    changeAirspaceFilter(config ? config->airspaceFilter : QString());
+    setFilter(true);
+    updateLocationSortCombo();
+    updateAirspaceSortCombo();
+
+    // No script engine here: the own map is the usual surface, the web map a list with
+    // the link to the area's map in the desktop's browser.
+    const bool online = config ? !config->ownMaps : true;
+    setMapsActive(online && !(config && config->ownMaps));
+    chkMaps_->setEnabled(true);
+    grid_->setFocus();
+    if (mapsActive())
+        webMap()->showAddress(QUrl(fullUrl(startAddress)));
+    else
+        webMap()->showHtml(offlineText());
+    addGlobal(symName__, QVariant::fromValue<QObject*>(this));
+    layoutAll();
+}
+
+DlgLocations::~DlgLocations() {
+    destroying_ = true;
+    floorTimer_.stop();
+    sortTimer_.stop();
+    if (getGlobal(symName__).value<QObject*>() == this) killGlobal(symName__);
+}
+
+void DlgLocations::buildControls() {
+    chkMaps_ = new QCheckBox(QStringLiteral("Web:"), this);
+    chkMaps_->setObjectName(QStringLiteral("CHKMAPS"));
+    ftAirspace_ = new QLabel(textOr(13482, QStringLiteral("Lufträume: <")), this);
+    sleFloor_ = new QLineEdit(this);
+    sleFloor_->setObjectName(QStringLiteral("SLEFLOOR"));
+    sleFloor_->setMaxLength(4);
+    sleFloor_->setValidator(new QIntValidator(0, 9999, sleFloor_));
+    sleFloor_->setToolTip(QStringLiteral("Nur Lufträume mit einer Untergrenze kleiner gleich diesem Wert"));
+    ftFloor_ = new QLabel(QStringLiteral("MSL"), this);
+    chkAutoSort_ = new QCheckBox(QStringLiteral("AutoSort:"), this);
+    chkAutoSort_->setObjectName(QStringLiteral("CHKAUTOSORT"));
+    cmbSort_ = new QComboBox(this);
+    cmbSort_->setObjectName(QStringLiteral("CMBSORT"));
+    for (const SortDirectionRow& row : sortDirections()) cmbSort_->addItem(row.caption, row.direction);
+    cmbSort_->setCurrentIndex(cmbSort_->count() - 1);
+    cmbSort_->setMaxVisibleItems(10);
+    rbRoute_ = new QRadioButton(this);
+    rbRoute_->setObjectName(QStringLiteral("RBROUTE"));
+    rbRoute_->setToolTip(pdbTxt(12216));
+    rbAirspace_ = new QRadioButton(this);
+    rbAirspace_->setObjectName(QStringLiteral("RBAIRSPACE"));
+    rbAirspace_->setToolTip(pdbTxt(12215));
+    rbSelect_ = new QRadioButton(this);
+    rbSelect_->setObjectName(QStringLiteral("RBSELECT"));
+    rbSelect_->setToolTip(pdbTxt(12217));
+    rbSelect_->setChecked(true);
+    rbRoute_->setText(QStringLiteral("R"));
+    rbAirspace_->setText(QStringLiteral("A"));
+    rbSelect_->setText(QStringLiteral("S"));
+    ftLocations_ = new QLabel(textOr(13201, QStringLiteral("Wegpunkte")), this);
+    cmbLocationFilter_ = new QComboBox(this);
+    cmbLocationFilter_->setObjectName(QStringLiteral("CMBLOCATIONFILTER"));
+    cmbAirspaceFilter_ = new QComboBox(this);
+    cmbAirspaceFilter_->setObjectName(QStringLiteral("CMBAIRSPACEFILTER"));
+
+    floorTimer_.setSingleShot(true);
+    sortTimer_.setSingleShot(true);
+    connect(&floorTimer_, &QTimer::timeout, this, [this] { setFilter(); });
+    connect(&sortTimer_, &QTimer::timeout, this, [this] {
+        performAutoSort(true, true);
+        grid_->setFocus();
+    });
+    connect(sleFloor_, &QLineEdit::textChanged, this, [this] { floorTimer_.start(kFloorInputMs); });
+    connect(cmbSort_, &QComboBox::activated, this, [this] { sortTimer_.start(kSortInputMs); });
+    connect(chkAutoSort_, &QCheckBox::toggled, this, [this] {
+        if (autoSort() != autoSort_) {
+            autoSort_ = autoSort();
+            performAutoSort(true, false);
+        }
+    });
+    connect(chkMaps_, &QCheckBox::toggled, this, [this](bool on) {
+        setMapsActive(on);
+        showSelectedLocationsNow();
+    });
+    for (QRadioButton* b : {rbRoute_, rbAirspace_, rbSelect_})
+        connect(b, &QRadioButton::clicked, this, [this] {
+            resetEditedAirspace();
+            if (auto* p = mapPane()) p->repaintDisplay();
+        });
+    connect(cmbLocationFilter_, &QComboBox::activated, this, [this] { updateLocationSortCombo(); });
+    connect(cmbAirspaceFilter_, &QComboBox::activated, this, [this] { updateAirspaceSortCombo(); });
+}
+
+// ---- lists ----------------------------------------------------------------------------------
+
+LocationListAdapter* DlgLocations::mainListAdapter() {
+    return grid_ ? grid_->adapter() : nullptr;
+}
+
+LocationListPtr DlgLocations::locationList() const {
+    return grid_ && grid_->adapter() ? grid_->adapter()->locationList() : nullptr;
+}
+
+void DlgLocations::fillLocationsFrom(const LocationListPtr& list) {
+    resetEditedAirspace();
+    grid_->adapter()->setLocationList(list);
+    setFilter(true);
+    grid_->adapter()->refreshAll();
+    showRouteList();
+}
+
+bool DlgLocations::listHasRoute() const {
+    const LocationListPtr list = locationList();
+    return list && list->hasRoutePoint();
+}
+
+bool DlgLocations::showRouteList() {
+    route_->bindRouteOf(locationList());
+    adjust();
+    return true;
+}
+
+void DlgLocations::postLoad(bool routeCheck) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter) return;
+    adapter->setCurrentItemNo(1);
+    adapter->moveToHome();
+    const LocationListPtr list = adapter->locationList();
+    if (!routeCheck || !list || listHasRoute()) return;
+    // A route written as plain waypoints is numbered 001, 002, ... in its order; one place
+    // alone is no route.
+    if (list->locations.size() < 2) return;
+    for (qsizetype i = 0; i < list->locations.size(); ++i) {
+        const QString name = list->locations.at(i)->name;
+        VS_TRACE(QStringLiteral("route check"), name);
+        if (name.right(3).toInt() != i + 1) return;
+    }
+    list->locations.first()->start = true;
+    list->locations.last()->land = true;
+    adapter->selectAll();
+    adapter->enableRoutePoints();
+    showRouteList();
+}
+
+// ---- caption and selection -----------------------------------------------------------------
+
+void DlgLocations::setListInfo(const QString& info) {
+    listInfo_ = info;
+    updateCaption();
+}
+
+void DlgLocations::updateCaption() {
+    QString suffix;
+    if (reduced())
+        suffix = reducedTo() + QStringLiteral(" +") + QString::number(int(kMaxDistanceFromStartLocation)) +
+                 QStringLiteral("km");
+    QString caption = listInfo_;
+    if (!suffix.isEmpty()) caption += QStringLiteral(" (") + suffix + QLatin1Char(')');
+    setWindowTitle(caption.isEmpty() ? textOr(13480, QStringLiteral("Fluggebietsverwaltung")) : caption);
+}
+
+bool DlgLocations::onMainListBoxSelect() {
+    resetEditedAirspace();
+    showSelectedLocations();
+    performAutoSort(false, false);
+    return true;
+}
+
+bool DlgLocations::mapsActive() const {
+    return chkMaps_ && chkMaps_->isChecked();
+}
+
+void DlgLocations::setMapsActive(bool on) {
+    for (QRadioButton* b : {rbRoute_, rbAirspace_, rbSelect_}) b->setVisible(!on);
+    if (!rbRoute_->isChecked() && !rbAirspace_->isChecked() && !rbSelect_->isChecked()) rbSelect_->setChecked(true);
+    const QSignalBlocker block(chkMaps_);
+    chkMaps_->setChecked(on);
+    setOwnMaps(!on);
+    LocationDialogWindow::setMapsActive(true);
+}
+
+std::optional<GeoRectangle> DlgLocations::visibleRectangle() {
+    if (mapsActive()) return webMap()->bounds();
+    if (auto* c = graphicsController()) {
+        c->setSuppressGeoLimitsCalc(true);
+        if (const std::shared_ptr<GeoRectangle> r = c->currentRectangle(); r && r->valid()) return *r;
+    }
+    return std::nullopt;
+}
+
+// ---- filters and sorting ---------------------------------------------------------------------
+
+DlgLocations& DlgLocations::changeLocationFilter(const QString& filter) {
+    for (auto& [letter, on] : kindFilter_) on = filter == QLatin1String("ALL") || inCommaList(letter, filter);
+    return *this;
+}
+
+DlgLocations& DlgLocations::changeAirspaceFilter(const QString& filter) {
+    for (auto& [code, on] : classFilter_) on = filter == QLatin1String("ALL") || inCommaList(code, filter);
+    return *this;
+}
+
+QString DlgLocations::locationFilterText() const {
+    QString text = QStringLiteral(",");
+    for (const auto& [letter, on] : kindFilter_)
+        if (on) text += letter + QLatin1Char(',');
+    return text;
+}
+
+QString DlgLocations::airspaceFilterText() const {
+    QString text = QStringLiteral(",");
+    for (const auto& [code, on] : classFilter_)
+        if (on) text += code + QLatin1Char(',');
+    return text + kFaiClasses;
+}
+
+void DlgLocations::setFilter(bool noRefresh) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter) return;
+    adapter->setLocationFilter(locationFilterText());
+    adapter->setAirspaceFilter(airspaceFilterText());
+    adapter->setMinFloor(std::abs(sleFloor_->text().toInt()));
+    if (!noRefresh && adapter->locationList()) adapter->refreshAll();
+}
+
+void DlgLocations::updateLocationSortCombo(bool force) {
+    const int chosen = cmbLocationFilter_->currentIndex() + 1;
+    if (chosen >= 2 && chosen <= kindFilter_.size() + 1) {
+        kindFilter_[chosen - 2].second = !kindFilter_[chosen - 2].second;
+        setFilter();
+    } else if (force) {
+        setFilter();
+    }
+    const QString raw = mainListAdapter() ? mainListAdapter()->locationFilter() : locationFilterText();
+    QString shown = QString(raw).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed().replace(QLatin1Char(' '), QLatin1Char(','));
+    const QSignalBlocker block(cmbLocationFilter_);
+    cmbLocationFilter_->clear();
+    cmbLocationFilter_->addItem(shown.isEmpty() ? QStringLiteral("alle") : shown, QString());
+    QString tip = QStringLiteral("Filter:\r\n");
+    for (const PlaceKindRow& row : placeKinds()) {
+        const bool active = raw.isEmpty() || raw.contains(QLatin1Char(',') + row.code + QLatin1Char(','));
+        cmbLocationFilter_->addItem((active ? QStringLiteral("+ ") : QStringLiteral("   ")) + row.caption, row.code);
+        if (active) tip += QStringLiteral("\r\n- ") + row.caption;
+    }
+    cmbLocationFilter_->setToolTip(tip);
+    cmbLocationFilter_->setCurrentIndex(0);
+}
+
+void DlgLocations::updateAirspaceSortCombo(bool force) {
+    const int chosen = cmbAirspaceFilter_->currentIndex() + 1;
+    if (chosen >= 2 && chosen <= classFilter_.size() + 1) {
+        classFilter_[chosen - 2].second = !classFilter_[chosen - 2].second;
+        setFilter();
+    } else if (force) {
+        setFilter();
+    }
+    QStringList on;
+    for (const auto& [code, ticked] : classFilter_)
+        if (ticked) on.append(code);
+    const QSignalBlocker block(cmbAirspaceFilter_);
+    cmbAirspaceFilter_->clear();
+    cmbAirspaceFilter_->addItem(on.isEmpty() ? QStringLiteral("keine") : on.join(QLatin1Char(',')), QString());
+    for (const AirspaceClassRow& row : airspaceClasses()) {
+        if (row.code.contains(QLatin1String("FAI"))) continue;
+        const bool active = on.contains(row.code);
+        cmbAirspaceFilter_->addItem((active ? QStringLiteral("+ ") : QStringLiteral("   ")) + row.code +
+                                        QStringLiteral(" ") + row.caption,
+                                    row.code);
+    }
+    cmbAirspaceFilter_->setCurrentIndex(0);
+}
+
+void DlgLocations::addOneAirspaceFilter(const QString& klasse) {
+    for (auto& [code, ticked] : classFilter_) {
+        if (!inCommaList(code, klasse)) continue;
+        if (!ticked) {
+            ticked = true;
+            setFilter();
+            updateAirspaceSortCombo();
+        }
+        return;
+    }
+}
+
+void DlgLocations::enableAirspaceFilter(const QString& klasse, bool on) {
+    if (klasse.isEmpty()) return;
+    for (auto& [code, ticked] : classFilter_)
+        if (code == klasse) {
+            ticked = on;
+            break;
+        }
+    setFilter();
+    updateAirspaceSortCombo();
+}
+
+std::optional<QString> DlgLocations::sortMode() const {
+    return cmbSort_->currentIndex() < 0 ? QString() : cmbSort_->currentData().toString();
+}
+
+void DlgLocations::setSortMode(const QString& mode) {
+    const int at = mode.isEmpty() ? 0 : cmbSort_->findData(mode);
+    if (at >= 0) cmbSort_->setCurrentIndex(at);
+}
+
+QString DlgLocations::autoSort() const {
+    return chkAutoSort_->isChecked() ? sortMode().value_or(QString()) : QString();
+}
+
+bool DlgLocations::performAutoSort(bool /*updateMode*/, bool force) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter || !adapter->locationList()) return true;
+    if (!chkAutoSort_->isChecked() && !force) return true;
+    const QString mode = sortMode().value_or(QString());
+    if (mode == QLatin1String("RESET"))
+        adapter->sortCommand(QStringLiteral("RESET"));
+    else
+        adapter->sortFromLocation(mode == QLatin1String("X") ? QString() : mode, true);
+    return true;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+QString DlgLocations::wantedEditMode() const {
+    if (rbAirspace_->isChecked()) return QStringLiteral("AIRSPACE");
+    if (rbRoute_->isChecked()) return QStringLiteral("ROUTE");
+    if (rbSelect_->isChecked()) return QStringLiteral("SELECT");
+    return {};
+}
+
+AirspacePtr DlgLocations::mapMouseClick(unsigned code, double latitude, double longitude,
+                                        const AirspacePtr& airspaceHit, const LocationPtr& placeHit, int section) {
+    return drawing_.click(code, latitude, longitude, airspaceHit, placeHit, section);
+}
+
+std::shared_ptr<AirspacePoint> DlgLocations::nearestEditPoint(double latitude, double longitude) {
+    return drawing_.currentEditPoint(latitude / 100000.0, longitude / 100000.0);
+}
+
+void DlgLocations::pshGet(const LocationPtr& object) {
+    resetEditedAirspace();
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter || !object) return;
+    if (object->isAirspace())
+        adapter->editAirspace(object);
+    else
+        adapter->edit(object);
+}
+
+void DlgLocations::resetEditedAirspace() {
+    drawing_.reset();
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("LOCATIONFILTER_ALL")) changeLocationFilter(QStringLiteral("ALL")), updateLocationSortCombo(true);
+    else if (upper == QLatin1String("LOCATIONFILTER_NONE")) changeLocationFilter({}), updateLocationSortCombo(true);
+    else if (upper == QLatin1String("LOCATIONFILTER_FLIGHTRELATED")) changeLocationFilter(QStringLiteral("S,L")), updateLocationSortCombo(true);
+    else if (upper == QLatin1String("LOCATIONFILTER_MAPRELATED")) changeLocationFilter(QStringLiteral("B,O,T")), updateLocationSortCombo(true);
+    else if (upper == QLatin1String("AIRSPACEFILTER_ALL")) changeAirspaceFilter(QStringLiteral("ALL")), updateAirspaceSortCombo(true);
+    else if (upper == QLatin1String("AIRSPACEFILTER_NONE")) changeAirspaceFilter({}), updateAirspaceSortCombo(true);
+    else if (upper == QLatin1String("AIRSPACEFILTER_CONFIG")) {
+        const std::shared_ptr<Config> config = currentConfig();
+        changeAirspaceFilter(config ? config->airspaceFilter : QString());
+        updateAirspaceSortCombo(true);
+    } else if (upper == QLatin1String("SHOWSELECTEDLOCATIONS")) showSelectedLocationsNow();
+    else if (fromRouteList && route_->runCommand(name)) {}
+    else return grid_->runCommand(name);
+    return true;
+}
+
+// ---- drops ----------------------------------------------------------------------------------
+
+void DlgLocations::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() || placeDragSource(*event->mimeData())) event->acceptProposedAction();
+}
+
+void DlgLocations::dropEvent(QDropEvent* event) {
+    const QMimeData& data = *event->mimeData();
+    bool done = false;
+    if (const std::optional<QString> source = placeDragSource(data)) {
+        done = dropPlaces(*source);
+    } else if (data.hasUrls()) {
+        QStringList files;
+        for (const QUrl& url : data.urls())
+            if (url.isLocalFile()) files.append(url.toLocalFile());
+        done = dropFiles(files);
+    }
+    if (done) event->acceptProposedAction();
+}
+
+bool DlgLocations::dropPlaces(const QString& sourceSymName) {
+    if (sourceSymName == symName__) return false;
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter || !adapter->locationList() || !placeClipboard()) return false;
+    adapter->paste();
+    showRouteList();
+    return true;
+}
+
+bool DlgLocations::dropFiles(const QStringList& files) {
+    const LocationListPtr places = readDroppedPlaces(files);
+    if (!places || places->locations.isEmpty()) return false;
+    setPlaceClipboard(places);
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter || !adapter->locationList()) return false;
+    adapter->paste();
+    showRouteList();
+    return true;
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+int DlgLocations::listWidth() const {
+    const std::shared_ptr<Config> config = currentConfig();
+    const int w = config && config->locationListWidth ? int(config->locationListWidth) : 200;
+    return std::clamp(w, 100, std::max(100, width() - 200));
+}
+
+QRect DlgLocations::mapRect() const {
+    const int lw = listWidth();
+    return QRect(lw, 22, width() - lw, height() - 22);
+}
+
+QRect DlgLocations::routeRect() const {
+    return route_->geometry();
+}
+
+QRect DlgLocations::gridRect() const {
+    return grid_->geometry();
+}
+
+void DlgLocations::resizeEvent(QResizeEvent* event) {
+    LocationDialogWindow::resizeEvent(event);
+    if (!destroying_) layoutAll();
+}
+
+void DlgLocations::layoutAll() {
+    if (!grid_) return;
+    if (auto* c = graphicsController()) c->setSuppressGeoLimitsCalc(true);
+    const QRect map = mapRect();
+    webMap()->widget()->setGeometry(map);
+    mapPane()->setGeometry(map);
+    adjust();
+    // The control row above the map, 22 pixels high.
+    const int lw = listWidth();
+    const int y = 4;
+    chkAutoSort_->adjustSize();
+    chkAutoSort_->setGeometry(5, y, chkAutoSort_->width(), kCheckBoxHeight);
+    const int x1 = chkAutoSort_->width() + 12;
+    cmbSort_->setGeometry(x1, 0, std::max(40, lw - x1), 22);
+    chkMaps_->adjustSize();
+    chkMaps_->setGeometry(lw + 4, y, chkMaps_->width(), kCheckBoxHeight);
+    const int x2 = lw + 4 + chkMaps_->width() + 3;
+    rbRoute_->setGeometry(x2 + 18, 2, 40, 17);
+    rbAirspace_->setGeometry(rbRoute_->geometry().right() + 8, 2, 40, 17);
+    rbSelect_->setGeometry(rbAirspace_->geometry().right() + 8, 2, 40, 17);
+    const int x3 = x2 + 150 + 12;
+    ftLocations_->adjustSize();
+    ftLocations_->setGeometry(x3, y, ftLocations_->width(), kCheckBoxHeight);
+    cmbLocationFilter_->setGeometry(ftLocations_->geometry().right() + 2, 0, 120, 22);
+    ftAirspace_->adjustSize();
+    ftAirspace_->setGeometry(cmbLocationFilter_->geometry().right() + 10, y, ftAirspace_->width(), kCheckBoxHeight);
+    sleFloor_->setGeometry(ftAirspace_->geometry().right() + 2, 2, 40, 18);
+    ftFloor_->adjustSize();
+    ftFloor_->setGeometry(sleFloor_->geometry().right() + 4, y, ftFloor_->width(), kCheckBoxHeight);
+    cmbAirspaceFilter_->setGeometry(ftFloor_->geometry().right() + 4, 0, 260, 22);
+}
+
+void DlgLocations::adjust() {
+    if (!grid_) return;
+    const int lw = listWidth();
+    const int bottom = height();
+    const int mapHeight = height() - 22;
+    int routeHeight = 0, offset = 0;
+    if (listHasRoute()) {
+        routeHeight = 150;
+        offset = 22;
+        xcBitmap_->setGeometry(lw - 19, bottom - 154 - 16, 16, 16);
+        xcInfo_->setGeometry(0, bottom - 150 - 23, lw, 23);
+        if (const LocationListPtr list = locationList()) xcInfo_->setText(list->routeName());
+        xcInfo_->show();
+    } else {
+        xcInfo_->hide();
+        xcBitmap_->setGeometry(0, 0, 0, 0);
+    }
+    route_->setGeometry(0, bottom - routeHeight, lw, routeHeight);
+    route_->setVisible(routeHeight > 0);
+    grid_->setViewGeometry(QRect(0, 22, lw, mapHeight - routeHeight - offset));
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+bool DlgLocations::queryClose() {
+    const LocationListPtr list = locationList();
+    if (list && list->fullPath().isEmpty()) {
+        const QString text = pdbTxt(listHasRoute() ? 13487 : 13488) + QLatin1Char(' ') + pdbTxt(13489);
+        if (!zulJaNeinBox(text, pdbTxt(13490))) return false;
+    }
+    destroying_ = true;
+    return true;
+}
+
+void DlgLocations::closeEvent(QCloseEvent* event) {
+    if (!destroying_ && !queryClose()) {
+        event->ignore();
+        return;
+    }
+    LocationDialogWindow::closeEvent(event);
+}
+
+void DlgLocations::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && drawing_.editing()) {
+        resetEditedAirspace();
+        mapPane()->repaintDisplay();
+        return;
+    }
+    LocationDialogWindow::keyPressEvent(event);
+}
+
+}  // namespace vs

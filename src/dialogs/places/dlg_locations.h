@@ -1,0 +1,175 @@
+#pragma once
+// DLGLOCATIONS: the places dialog. A place list in the grid on the left, its route in the
+// route list below the grid (only while the list has a route), the map on the right (the
+// web map, or the own map pane on which routes, airspaces and selection areas are drawn),
+// and a row of controls above the map: automatic sorting and the sort direction, the map
+// switch, the three drawing modes, the kind and class filters and the floor limit.
+//
+//   auto* dialog = new DlgLocations(mainWindow, QStringLiteral("Germany"), {}, 1200, 800,
+//                                   QStringLiteral("DLGLOCATIONS"));
+//   dialog->fillLocationsFrom(LocationList::globalList());
+//   dialog->postLoad(false);
+//   dialog->show();
+//
+// User-interface thread only.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs/places/location_dialog_window.h"
+#include "dialogs/places/map_drawing.h"
+#include "places/location_list.h"
+
+namespace vs {
+
+class LocationListView;
+class RouteListBox;
+
+// The altitude of a point of a drawn route (1/100000 degree); empty: the place's own
+// look-up (terrain, then the web service when the pilot has an account).
+using RouteAltitudeLookup = std::function<qint32(qint32 breite, qint32 laenge)>;
+void setRouteAltitudeLookup(RouteAltitudeLookup lookup);
+
+class DlgLocations : public LocationDialogWindow, public MapEditHost {
+    Q_OBJECT
+public:
+    static constexpr int kCheckBoxHeight = 14;
+    static constexpr int kFloorInputMs = 500;
+    static constexpr int kSortInputMs = 500;
+
+    DlgLocations(QWidget* owner, const QString& startAddress, const QString& caption, int width, int height,
+                 const QString& symName);
+    ~DlgLocations() override;
+
+    // ---- the lists ----------------------------------------------------------------------------
+    LocationListView* mainListBox() const { return grid_; }
+    RouteListBox* routeListBox() const { return route_; }
+    LocationListAdapter* mainListAdapter() override;
+    LocationListPtr locationList() const;
+    // FILLLOCATIONSFROM: binds the list to the grid.
+    void fillLocationsFrom(const LocationListPtr& list);
+    // POSTLOAD: to the first row and home; with routeCheck a list named ...001, ...002, ...
+    // in order (at least two places) becomes a route.
+    void postLoad(bool routeCheck);
+    QString symName_() const { return symName__; }
+
+    // ---- PlaceListOwner -----------------------------------------------------------------------
+    bool showRouteList() override;
+    void refreshMenu() override {}
+    void updateCaption() override;
+    bool performAutoSort(bool force) override { return performAutoSort(false, force); }
+    bool performAutoSort(bool updateMode, bool force);
+    std::optional<QString> sortMode() const override;
+    void setSortMode(const QString& mode) override;
+    std::optional<GeoRectangle> visibleRectangle() override;
+    bool mapsActive() const override;
+    void setMapsActive(bool on);
+    std::optional<QString> listInfo() const override { return listInfo_; }
+    void setListInfo(const QString& info) override;
+    bool onMainListBoxSelect() override;
+    std::optional<bool> dragging() const override { return dragging_; }
+    void setDragging(bool on) override { dragging_ = on; }
+    std::optional<QString> symName() const override { return symName__; }
+
+    // ---- filters and sorting -----------------------------------------------------------------
+    DlgLocations& changeLocationFilter(const QString& filter);
+    DlgLocations& changeAirspaceFilter(const QString& filter);
+    void setFilter(bool noRefresh = false);
+    void updateLocationSortCombo(bool force = false);
+    void updateAirspaceSortCombo(bool force = false);
+    void addOneAirspaceFilter(const QString& klasse);
+    void enableAirspaceFilter(const QString& klasse, bool on = true);
+    QString autoSort() const;
+    // The filter texts as the adapter receives them.
+    QString locationFilterText() const;
+    QString airspaceFilterText() const;
+
+    // ---- drawing on the own map ---------------------------------------------------------------
+    MapDrawing& drawing() { return drawing_; }
+    QString wantedEditMode() const override;
+    std::optional<AirspacePtr> editedAirspace() const override { return drawing_.edited(); }
+    AirspacePtr airspaceUnderEdit() const override { return drawing_.edited(); }
+    MapEditHost* mapEditHost() override { return this; }
+    std::optional<bool> noPaintHelper() const override { return suppressPaintHelper_; }
+    std::optional<bool> optimize() const override { return true; }
+    std::shared_ptr<AirspacePoint> editedAirspacePoint() const override { return drawing_.movingPoint(); }
+    QString editMode() const override { return drawing_.editMode(); }
+    AirspacePtr mapMouseClick(unsigned code, double latitude, double longitude, const AirspacePtr& airspaceHit,
+                              const LocationPtr& placeHit, int section) override;
+    std::shared_ptr<AirspacePoint> nearestEditPoint(double latitude, double longitude) override;
+    void pshGet(const LocationPtr& object) override;
+    void resetEditedAirspace();
+
+    // ---- commands -----------------------------------------------------------------------------
+    // A command of the menu, the toolbar or a context menu: the dialog's own, else the route
+    // list's (when it came from there), else the grid's or its adapter's.
+    bool runCommand(const QString& name, bool fromRouteList = false);
+    // Files and places dropped on the dialog; TRUE when places were added.
+    bool dropFiles(const QStringList& files);
+    bool dropPlaces(const QString& sourceSymName);
+
+    // ---- layout (tests read it) ---------------------------------------------------------------
+    int listWidth() const;
+    QRect gridRect() const;
+    QRect routeRect() const;
+    QRect mapRect() const;
+    QComboBox* sortCombo() const { return cmbSort_; }
+    QComboBox* locationFilterCombo() const { return cmbLocationFilter_; }
+    QComboBox* airspaceFilterCombo() const { return cmbAirspaceFilter_; }
+    QLineEdit* floorEdit() const { return sleFloor_; }
+    QCheckBox* mapsCheck() const { return chkMaps_; }
+    QCheckBox* autoSortCheck() const { return chkAutoSort_; }
+    QTimer& floorTimer() { return floorTimer_; }
+    QTimer& sortTimer() { return sortTimer_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildControls();
+    void layoutAll();
+    void adjust();
+    bool listHasRoute() const;
+    bool queryClose();
+
+    QString symName__;
+    QString listInfo_;
+    bool dragging_ = false;
+    bool destroying_ = false;
+    bool suppressPaintHelper_ = false;
+    QString autoSort_;
+    QList<QPair<QString, bool>> kindFilter_;   // letter, ticked
+    QList<QPair<QString, bool>> classFilter_;  // class code, ticked
+    std::unique_ptr<MapDrawingHost> drawingHost_;
+    MapDrawing drawing_;
+
+    LocationListView* grid_ = nullptr;
+    RouteListBox* route_ = nullptr;
+    QLabel* xcInfo_ = nullptr;
+    QLabel* xcBitmap_ = nullptr;
+    QCheckBox* chkMaps_ = nullptr;
+    QCheckBox* chkAutoSort_ = nullptr;
+    QComboBox* cmbSort_ = nullptr;
+    QRadioButton* rbSelect_ = nullptr;
+    QRadioButton* rbAirspace_ = nullptr;
+    QRadioButton* rbRoute_ = nullptr;
+    QLabel* ftLocations_ = nullptr;
+    QComboBox* cmbLocationFilter_ = nullptr;
+    QLabel* ftAirspace_ = nullptr;
+    QLineEdit* sleFloor_ = nullptr;
+    QLabel* ftFloor_ = nullptr;
+    QComboBox* cmbAirspaceFilter_ = nullptr;
+    QTimer floorTimer_;
+    QTimer sortTimer_;
+};
+
+}  // namespace vs
