@@ -79,11 +79,15 @@ QString logbookPathIn(const QString& folder, const QString& name) {
 QString dataFolderLogbookFor(const QString& file) {
     const QString target = logbookPathIn(dataDir(), file);
     if (QFileInfo::exists(target)) return target;
+    // Name filters ignore letter case; the program's own spelling of the extension first.
     const QString name = stripDir(target, true);
-    for (const QFileInfo& f : QDir(dataDir()).entryInfoList({name}, QDir::Files | QDir::Hidden))
-        if (f.suffix() == QLatin1String("XML") && f.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.filePath();
-    return target;
+    QString other;
+    for (const QFileInfo& f : QDir(dataDir()).entryInfoList({name}, QDir::Files | QDir::Hidden)) {
+        if (f.fileName().compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (f.suffix() == QLatin1String("XML")) return f.filePath();
+        if (other.isEmpty()) other = f.filePath();
+    }
+    return other.isEmpty() ? target : other;
 }
 
 namespace {
@@ -194,7 +198,7 @@ void LogbookFiles::open() {
     }
     if (selection.isEmpty()) return;
     // A logbook of that name in the data folder is the one that opens.
-    const QString inData = data + stripDir(selection, true);
+    const QString inData = dataFolderLogbookFor(selection);
     if (isLogbuchFile(inData)) selection = inData;
     if (!QFileInfo(selection).isFile()) return;
     if (isLogbuchFile(selection) && stripDir(selection, false, true) == data) {
@@ -495,7 +499,7 @@ void LogbookFiles::openXml(const QString& file, bool noQuestions) {
         const bool noPath = !current || current->actualPath().isEmpty();
         if (zulJaNeinBox(pdbTxt(noPath ? 12168 : 12169), pdbTxt(12170)) && !save()) return;
     }
-    const QString path = logbookPathIn(dataDir(), file);
+    const QString path = dataFolderLogbookFor(file);
     LogbuchPtr read;
     protect([&] {
         if (QFileInfo(path).isFile()) read = Logbuch::readFile(path);

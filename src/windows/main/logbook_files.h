@@ -59,9 +59,10 @@ QString logbookChoiceText(const LogbookEntry& entry);
 // (letter case ignored).
 bool isReservedLogbookName(const QString& name);
 
-// Where a logbook file dropped from elsewhere opens in the data folder: name + ".XML", or
-// a logbook already there whose name differs only in letter case (the same file where
-// the logbook came from).
+// The data folder's logbook file of that name: name + ".XML", or a file there whose name
+// differs from it only in letter case (the same file where the logbook came from); the
+// former when neither exists. Opening, the open list's choice and a dropped logbook go
+// through it, so a name opens whatever the case of its letters.
 QString dataFolderLogbookFor(const QString& file);
 
 // CHECKACTUALLOGBUCH: TRUE when the current logbook has a file; else tells the user.

@@ -319,6 +319,14 @@ TEST_F(LogbookFilesTest, ADroppedLogbookInAnyLetterCaseOpens) {
     EXPECT_EQ(mainLogbuch()->count(), 2);
     EXPECT_EQ(read(data("Reise.XML")), before);
     EXPECT_FALSE(QFileInfo::exists(data("reise.XML")));
+
+    // A logbook put into the data folder by hand as "hand.xml" is listed and opens.
+    ASSERT_TRUE(QFile::copy(program.path() + "stick/tour.xml", data("hand.xml")));
+    QDir().mkpath(data("hand"));
+    ui.choices.push_back(1);
+    LogbookFiles(*window).openXml("hand", false);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("hand.xml"));
+    EXPECT_EQ(mainLogbuch()->count(), 1);
 }
 
 }  // namespace
