@@ -245,7 +245,11 @@ bool DlgLocations::listHasRoute() const {
 }
 
 bool DlgLocations::showRouteList() {
+    // The route list's own filling reports back here as well.
+    if (fillingRoute_) return true;
+    fillingRoute_ = true;
     route_->bindRouteOf(locationList());
+    fillingRoute_ = false;
     adjust();
     return true;
 }
@@ -507,7 +511,10 @@ void DlgLocations::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DlgLocations::dropEvent(QDropEvent* event) {
-    const QMimeData& data = *event->mimeData();
+    if (drop(*event->mimeData())) event->acceptProposedAction();
+}
+
+bool DlgLocations::drop(const QMimeData& data) {
     bool done = false;
     if (const std::optional<QString> source = placeDragSource(data)) {
         done = dropPlaces(*source);
@@ -517,7 +524,7 @@ void DlgLocations::dropEvent(QDropEvent* event) {
             if (url.isLocalFile()) files.append(url.toLocalFile());
         done = dropFiles(files);
     }
-    if (done) event->acceptProposedAction();
+    return done;
 }
 
 bool DlgLocations::dropPlaces(const QString& sourceSymName) {

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <functional>
 
+class QMimeData;
+
 #include "dialogs/places/location_dialog_window.h"
 #include "dialogs/places/map_drawing.h"
 #include "places/location_list.h"
@@ -111,6 +113,8 @@ public:
     bool runCommand(const QString& name, bool fromRouteList = false);
     // Files and places dropped on the dialog; TRUE when places were added.
     bool dropFiles(const QStringList& files);
+    // What a drop brings: places dragged from another place window, or files.
+    bool drop(const QMimeData& data);
     bool dropPlaces(const QString& sourceSymName);
 
     // ---- layout (tests read it) ---------------------------------------------------------------
@@ -144,6 +148,7 @@ private:
     QString symName__;
     QString listInfo_;
     bool dragging_ = false;
+    bool fillingRoute_ = false;
     bool destroying_ = false;
     bool suppressPaintHelper_ = false;
     QString autoSort_;

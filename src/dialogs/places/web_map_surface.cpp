@@ -120,7 +120,7 @@ QString offlineText() {
 }
 
 QString noLocationText() {
-    return centred(pdbTxt(14427));
+    return centred(QStringLiteral("Kein Ort ausgewählt!"));
 }
 
 // ---- the browser surface ------------------------------------------------------------------
@@ -158,7 +158,7 @@ void BrowserWebMap::showPlaces(const QList<WebMapPlace>& places) {
     // in the desktop's browser.
     QString html = QStringLiteral("<p><a href=\"%1\">%2</a></p><table cellspacing=2>")
                        .arg(webMapAddress(bounds_).toString(QUrl::FullyEncoded).toHtmlEscaped(),
-                            pdbTxt(14428).toHtmlEscaped());
+                            pdbTxt(13493).toHtmlEscaped());
     for (const WebMapPlace& p : places) {
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td align=right>%4 m</td></tr>")
                     .arg(p.routePoint ? QStringLiteral("&#9873;") : QString(), p.label.toHtmlEscaped(),

@@ -1,0 +1,264 @@
+// The places dialog: opening on the global list, size, filters, sort modes, the route
+// check after loading, the map rectangle, drawing on the own map, and drops of files and
+// of places from another dialog.
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QUrl>
+
+#include "dialogs/places/dlg_locations.h"
+#include "dialogs/places/route_list_box.h"
+#include "places_fixture.h"
+#include "windows/display/display_interfaces.h"
+#include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_clipboard.h"
+
+namespace vs::test {
+namespace {
+
+class DialogTest : public PlacesTest {
+protected:
+    DialogTest() {
+        global->locations = {place("Koessen", 47.66, 12.4, 930), place("Unterberg", 47.67, 12.43, 1200),
+                             airspace("CTR Salzburg", 47.7, 12.9, 47.9, 13.1)};
+    }
+    // A dialog on the global list, or on a list of its own (routes belong to those only).
+    std::unique_ptr<DlgLocations> open(int w = 1200, int h = 900, const QString& sym = QStringLiteral("DLGLOCATIONS"),
+                                       LocationListPtr list = nullptr) {
+        auto d = std::make_unique<DlgLocations>(nullptr, QStringLiteral("Germany"), QString(), w, h, sym);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->fillLocationsFrom(list ? list : global);
+        return d;
+    }
+    static QStringList gridNames(DlgLocations& d) {
+        QStringList n;
+        for (int i = 1; i <= d.mainListBox()->itemCount(); ++i) n << d.mainListBox()->getItemValue(i)->name;
+        n.sort();
+        return n;
+    }
+};
+
+TEST_F(DialogTest, OpensOnTheGlobalListAtLeast800By600) {
+    auto d = open(300, 200);
+    EXPECT_EQ(d->size(), QSize(800, 600));
+    EXPECT_EQ(gridNames(*d), (QStringList{"CTR Salzburg", "Koessen", "Unterberg"}));
+    EXPECT_EQ(d->sortCombo()->count(), 10);
+    EXPECT_EQ(d->sortMode().value(), QStringLiteral("RESET"));
+    EXPECT_EQ(d->locationFilterText(), QStringLiteral(",S,L,B,O,W,T,"));
+    EXPECT_TRUE(d->airspaceFilterText().endsWith(QLatin1String("FAI1,FAI2,FAI3,FAIC,")));
+    // No route: the grid takes the whole column.
+    EXPECT_EQ(d->routeRect().height(), 0);
+    auto big = open(1200, 900, QStringLiteral("DLGLOCATIONS1"));
+    EXPECT_EQ(big->size(), QSize(1200, 900));
+}
+
+TEST_F(DialogTest, AirspaceFilterNoneStillHasFaiAndHidesAirspaces) {
+    auto d = open();
+    d->runCommand(QStringLiteral("AirspaceFilter_None"));
+    EXPECT_EQ(d->airspaceFilterText(), QStringLiteral(",FAI1,FAI2,FAI3,FAIC,"));
+    EXPECT_EQ(gridNames(*d), (QStringList{"Koessen", "Unterberg"}));
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(gridNames(*d).size(), 3);
+    d->runCommand(QStringLiteral("LocationFilter_None"));
+    EXPECT_EQ(d->locationFilterText(), QStringLiteral(","));
+}
+
+TEST_F(DialogTest, SortModeFollowsTheAdapter) {
+    auto d = open();
+    d->setSortMode(QStringLiteral("NE"));
+    EXPECT_EQ(d->sortMode().value(), QStringLiteral("NE"));
+    d->setSortMode(QString());
+    EXPECT_EQ(d->sortMode().value(), QStringLiteral("X"));
+}
+
+TEST_F(DialogTest, NumberedWaypointsBecomeARouteAfterLoading) {
+    auto file = LocationList::create();
+    file->locations = {place("WP001", 47.0, 11.0), place("WP002", 47.1, 11.1), place("WP003", 47.2, 11.2)};
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    d->postLoad(true);
+    ASSERT_TRUE(file->hasRoutePoint());
+    EXPECT_EQ(file->routePoints->locations.size(), 3);
+    EXPECT_TRUE(file->locations.first()->start);
+    EXPECT_TRUE(file->locations.last()->land);
+    EXPECT_EQ(d->routeRect().height(), 150);
+}
+
+TEST_F(DialogTest, RouteCheckLeavesOtherListsAlone) {
+    for (const QStringList& names : {QStringList{"WP001", "WP003"}, QStringList{"WP001"}, QStringList{}}) {
+        auto file = LocationList::create();
+        for (const QString& n : names) file->locations.append(place(n, 47.0, 11.0));
+        auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+        d->postLoad(true);
+        EXPECT_FALSE(file->hasRoutePoint()) << names.join(',').toStdString();
+        if (!file->locations.isEmpty()) {
+            EXPECT_FALSE(file->locations.first()->start);
+        }
+    }
+    auto file = LocationList::create();
+    file->locations = {place("WP001", 47.0, 11.0), place("WP002", 47.1, 11.1)};
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    d->postLoad(false);
+    EXPECT_FALSE(file->hasRoutePoint());
+}
+
+TEST_F(DialogTest, WebMapRectangleComesFromTheMapCache) {
+    auto d = open();
+    auto fake = std::make_unique<FakeWebMap>(d.get());
+    FakeWebMap* web = fake.get();
+    d->setWebMap(std::move(fake));
+    d->setMapsActive(true);
+    EXPECT_FALSE(d->visibleRectangle().has_value());
+    GeoRectangle box;
+    box.setBreiteMin(4710000);
+    box.setBreiteMax(4830000);
+    box.setLaengeMin(1120000);
+    box.setLaengeMax(1290000);
+    web->area = box;
+    ASSERT_TRUE(d->visibleRectangle().has_value());
+    EXPECT_EQ(d->visibleRectangle()->breiteMax(), 4830000);
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+class DrawingTest : public DialogTest {
+protected:
+    DrawingTest() {
+        file = LocationList::create();
+        file->locations = global->locations;
+        d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+        d->setMapsActive(false);
+        MapDrawing::resetStart();
+    }
+    AirspacePtr click(unsigned code, double lat, double lon) {
+        return d->mapMouseClick(code, lat, lon, nullptr, nullptr, 0);
+    }
+    void chooseMode(const char* name) {
+        d->findChild<QRadioButton*>(QString::fromLatin1(name))->click();
+    }
+    LocationListPtr file;
+    std::unique_ptr<DlgLocations> d;
+};
+
+TEST_F(DrawingTest, RouteOfClicksBecomesRtpPoints) {
+    setRouteAltitudeLookup([](qint32, qint32) { return 777; });
+    chooseMode("RBROUTE");
+    click(kLeftButtonDown, 47.0, 11.0);
+    click(kLeftButtonDown, 47.1, 11.2);
+    // Two points and the double-click's press: three, enough for a route.
+    click(kLeftButtonDown, 47.3, 11.3);
+    const AirspacePtr drawn = click(kLeftDoubleClick, 47.3, 11.3);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(file->hasRoutePoint());
+    QStringList names;
+    for (const LocationPtr& p : file->routePoints->locations) names << p->name.section(QLatin1Char(' '), -1);
+    // The double-click's press repeats the last point, which the line keeps once.
+    EXPECT_EQ(names, (QStringList{"RTP_01", "RTP_02", "RTP_03"}));
+    EXPECT_EQ(file->routePoints->locations.first()->hoehe, 777);
+    EXPECT_EQ(d->routeRect().height(), 150);
+    EXPECT_FALSE(d->drawing().editing());
+    setRouteAltitudeLookup(nullptr);
+}
+
+TEST_F(DrawingTest, TooFewRoutePointsKeepDrawing) {
+    chooseMode("RBROUTE");
+    click(kLeftButtonDown, 47.0, 11.0);
+    click(kLeftButtonDown, 47.1, 11.1);
+    EXPECT_EQ(click(kLeftDoubleClick, 47.1, 11.1), nullptr);
+    EXPECT_FALSE(file->hasRoutePoint());
+}
+
+TEST_F(DrawingTest, PolygonAndCircleAirspaces) {
+    chooseMode("RBAIRSPACE");
+    click(kLeftButtonDown, 47.0, 11.0);
+    click(kLeftButtonDown, 47.0, 11.2);
+    click(kLeftButtonDown, 47.2, 11.2);
+    AirspacePtr polygon = click(kLeftDoubleClick, 47.2, 11.2);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_FALSE(polygon->isCircle());
+    EXPECT_EQ(polygon->name, pdbTxt(13491));
+    EXPECT_EQ(polygon->klasse(), QStringLiteral("X"));
+
+    click(kLeftButtonDown, 47.0, 11.0);
+    click(kLeftButtonDown, 47.01, 11.0);
+    AirspacePtr circle = click(kLeftDoubleClick, 47.01, 11.0);
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(circle->isCircle());
+    auto arc = std::dynamic_pointer_cast<AirspaceArc>(circle->points().first());
+    EXPECT_NEAR(arc->radius, 1112, 2);
+    EXPECT_DOUBLE_EQ(arc->zentrum->breite, 47.0);
+}
+
+TEST_F(DrawingTest, EditPointsMoveAndGo) {
+    chooseMode("RBAIRSPACE");
+    click(kLeftButtonDown, 47.0, 11.0);
+    click(kLeftButtonDown, 47.0, 11.2);
+    // A press next to a point picks it up, the release moves it.
+    click(kLeftButtonDown, 47.0005, 11.2);
+    ASSERT_NE(d->editedAirspacePoint(), nullptr);
+    click(kLeftButtonUp, 47.3, 11.3);
+    EXPECT_EQ(d->drawing().edited()->points().at(1)->breite, 47.3);
+    EXPECT_EQ(d->drawing().edited()->points().size(), 2);
+    EXPECT_EQ(d->nearestEditPoint(4730000, 1130000), d->drawing().edited()->points().at(1));
+    d->resetEditedAirspace();
+    EXPECT_FALSE(d->drawing().editing());
+}
+
+TEST_F(DrawingTest, SelectByArea) {
+    chooseMode("RBSELECT");
+    click(kLeftButtonDown, 47.6, 12.35);
+    click(kLeftButtonDown, 47.6, 12.45);
+    click(kLeftButtonDown, 47.665, 12.45);
+    click(kLeftButtonDown, 47.665, 12.35);
+    click(kLeftDoubleClick, 47.665, 12.35);
+    QStringList selected;
+    for (const LocationPtr& p : d->mainListAdapter()->selectedLocations()) selected << p->name;
+    EXPECT_EQ(selected, QStringList{"Koessen"});
+}
+
+// ---- drops -------------------------------------------------------------------------------------
+
+TEST_F(DialogTest, DroppedCupAndGpxFilesAddTheirPlaces) {
+    auto d = open();
+    const int before = int(global->locations.size());
+    EXPECT_TRUE(d->dropFiles({dataPath(QStringLiteral("places/places.cup"))}));
+    const int afterCup = int(global->locations.size());
+    EXPECT_GT(afterCup, before);
+    EXPECT_TRUE(d->dropFiles({dataPath(QStringLiteral("places/places.gpx"))}));
+    EXPECT_GT(global->locations.size(), afterCup);
+    // Unknown endings and IGC files without thermal detection add nothing.
+    EXPECT_FALSE(d->dropFiles({dataPath(QStringLiteral("places/Alps.mp"))}));
+    EXPECT_FALSE(d->dropFiles({dataPath(QStringLiteral("igc/midnight.igc"))}));
+}
+
+TEST_F(DialogTest, FileDropEventReadsTheUrls) {
+    auto d = open();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dataPath(QStringLiteral("places/places.cup")))});
+    const int before = int(global->locations.size());
+    EXPECT_TRUE(d->drop(data));
+    EXPECT_GT(global->locations.size(), before);
+}
+
+TEST_F(DialogTest, PlacesDraggedBetweenTwoDialogs) {
+    auto source = open();
+    auto other = LocationList::create();
+    other->locations = {place("Elsewhere", 45.0, 7.0)};
+    auto target = std::make_unique<DlgLocations>(nullptr, QString(), QString(), 800, 600, QStringLiteral("DLGLOCATIONS1"));
+    target->fillLocationsFrom(other);
+    // The start half: the source puts its selection into the place clipboard.
+    source->mainListBox()->selectItem(1);
+    source->mainListAdapter()->copy();
+    ASSERT_TRUE(placeClipboard());
+    std::unique_ptr<QMimeData> data(placeDragData(QStringLiteral("DLGLOCATIONS")));
+    // The drop half.
+    EXPECT_TRUE(target->drop(*data));
+    EXPECT_EQ(other->locations.size(), 2);
+    // Dropped on its own dialog, nothing is added.
+    const auto count = global->locations.size();
+    EXPECT_FALSE(source->dropPlaces(QStringLiteral("DLGLOCATIONS")));
+    EXPECT_EQ(global->locations.size(), count);
+}
+
+}  // namespace
+}  // namespace vs::test
