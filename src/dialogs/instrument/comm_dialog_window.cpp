@@ -1,0 +1,926 @@
+#include "dialogs/instrument/comm_dialog_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/config.h"
+#include "dialogs/instrument/serial_parameters_dialog.h"
+#include "dialogs/instrument/track_point_editor.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "instruments/drivers/driver_registry.h"
+#include "instruments/drivers/instrument_place.h"
+#include "places/location_list.h"
+#include "windows/placeviews/upload_list.h"
+#include "instruments/transport/garmin_usb_port.h"
+#include "instruments/transport/serial_port.h"
+#include "tracks/raw_flight.h"
+
+namespace vs {
+
+namespace {
+
+constexpr int kRed = 0x0000FF;  // the log box's colour value for errors (BGR)
+
+QString padCode(const QString& code) {
+    QString c = code.trimmed().left(4);
+    while (c.size() < 4) c += QLatin1Char('X');
+    return c;
+}
+
+QString sortKey(const RawFlight& f) { return f.flightDate().toString(QStringLiteral("yyyyMMdd")) + f.timeStart(); }
+
+// A text the user sees in the log box when the port has no error text of its own.
+QString lastSystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+}  // namespace
+
+// The places of waypoint mode as the drivers read them: the dialog's list box with its
+// selection, over a working copy of the place list.
+class CommDialogWindow::PlaceAdapter : public UploadListAdapter {
+public:
+    explicit PlaceAdapter(CommDialogWindow& dialog) : dialog_(dialog) {}
+    int itemCount() const override { return static_cast<int>(places.size()); }
+    UploadPlacePtr itemValue(int position) const override { return places.value(position - 1); }
+    int firstSelected() const override {
+        selected_ = selection();
+        cursor_ = 0;
+        return selected_.isEmpty() ? 0 : selected_.first();
+    }
+    int nextSelected() const override {
+        ++cursor_;
+        return cursor_ < selected_.size() ? selected_[cursor_] : 0;
+    }
+    UploadPlaceList* locationList() const override { return list; }
+    void fillUsing(const QList<LabelledPlace>& entries) override {
+        places.clear();
+        labels.clear();
+        for (const LabelledPlace& e : entries) {
+            places.append(e.place);
+            labels.append(e.label);
+        }
+        dialog_.list_->clear();
+        dialog_.list_->addItems(labels);
+    }
+    void setCurrentItemNo(int position) override { dialog_.setCurrentItemNo(position); }
+
+    QList<int> selection() const {
+        QList<int> rows;
+        for (int i = 0; i < dialog_.list_->count(); ++i)
+            if (dialog_.list_->item(i)->isSelected()) rows.append(i + 1);
+        return rows;
+    }
+
+    QList<UploadPlacePtr> places;
+    QStringList labels;
+    UploadPlaceList* list = nullptr;
+
+private:
+    CommDialogWindow& dialog_;
+    mutable QList<int> selected_;
+    mutable int cursor_ = 0;
+};
+
+CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
+    : QDialog(owner), hooks_(std::move(hooks)), placeAdapter_(std::make_unique<PlaceAdapter>(*this)) {
+    setObjectName(QStringLiteral("CommDialog"));
+    setModal(true);
+    if (!hooks_.instruments)
+        hooks_.instruments = [] {
+            setupVarioList();
+            return globalVarioList();
+        };
+    if (!hooks_.makePort)
+        hooks_.makePort = [](const QString& kind, SerialMle* log) -> SerialPortPtr {
+            if (kind == QLatin1String("GARMINUSB")) return GarminUsbSerial::create(log);
+            if (kind == QLatin1String("DUMMY")) return std::make_shared<SerialDummy>(log);
+            return std::make_shared<Serial>(log);
+        };
+    if (!hooks_.editSerialParameters)
+        hooks_.editSerialParameters = [](Vario& driver, QWidget* owner) {
+            if (!driver.serialParameters()) return;
+            // Saved: the driver takes its settings file again at once.
+            if (editSerialParameters(*driver.serialParameters(), driver.modelCaption(), driver.className(), owner) &&
+                driver.serialDevice())
+                driver.setSerialDevice(driver.serialDevice());
+        };
+    if (!hooks_.places)
+        hooks_.places = [] {
+            QList<UploadPlacePtr> places;
+            if (const LocationListPtr list = LocationList::globalList())
+                for (const LocationPtr& location : list->locations)
+                    if (location) places.append(std::make_shared<LocationUploadPlace>(location));
+            return places;
+        };
+    if (!hooks_.placeList)
+        hooks_.placeList = [this]() -> UploadPlaceList* {
+            const LocationListPtr list = LocationList::globalList();
+            if (!list) return nullptr;
+            ownPlaceList_ = std::make_unique<LocationUploadList>(list);
+            return ownPlaceList_.get();
+        };
+    if (!hooks_.shiftPressed)
+        hooks_.shiftPressed = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    log_.setOwner(this);
+    connect(&log_, &SerialMle::textChanged, this, [this](const QString& text, int colour) { showLog(text, colour); });
+    requestTimer_.setObjectName(QStringLiteral("requestTimer"));
+    connect(&requestTimer_, &QTimer::timeout, this, [this] { timer(); });
+    buildForm();
+    loadSettings();
+}
+
+CommDialogWindow::~CommDialogWindow() {
+    if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(true);
+    flights_.clear();
+    unregisterTimer();
+    removeSerialDevice();
+    if (driver_) {
+        driver_->setCommDialog(nullptr);
+        driver_->setCommControl(nullptr);
+    }
+    log_.setOwner(nullptr);
+}
+
+void CommDialogWindow::buildForm() {
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    root->addLayout(left, 0);
+
+    auto* memory = new QGroupBox(QString::fromUtf8("Flugspeicher"), this);
+    auto* mg = new QGridLayout(memory);
+    varioCombo_ = new QComboBox(memory);
+    varioCombo_->setObjectName(QStringLiteral("ODCVARIOLISTBOX"));
+    varioCombo_->setMinimumContentsLength(22);
+    portLabel_ = new QLabel(QString::fromUtf8("»"), memory);
+    portLabel_->setObjectName(QStringLiteral("ODCFTCOMPORT"));
+    beginBtn_ = new QPushButton(QStringLiteral("Verbinden"), memory);
+    wptBtn_ = new QPushButton(QStringLiteral("Wegpunkte"), memory);
+    flightsBtn_ = new QPushButton(QString::fromUtf8("Flüge"), memory);
+    configBtn_ = new QPushButton(QStringLiteral("..."), memory);
+    configBtn_->setToolTip(QStringLiteral("Schnittstelle"));
+    mg->addWidget(varioCombo_, 0, 0, 1, 3);
+    mg->addWidget(configBtn_, 0, 3);
+    mg->addWidget(portLabel_, 1, 0, 1, 4);
+    mg->addWidget(beginBtn_, 2, 0);
+    mg->addWidget(wptBtn_, 2, 1);
+    mg->addWidget(flightsBtn_, 2, 2, 1, 2);
+    left->addWidget(memory);
+
+    auto* igc = new QGroupBox(QString::fromUtf8("IGC-Kopfdaten für OLC"), this);
+    auto* ig = new QGridLayout(igc);
+    const auto combo = [igc](const char* name) {
+        auto* c = new QComboBox(igc);
+        c->setEditable(true);
+        c->setObjectName(QLatin1String(name));
+        return c;
+    };
+    code_ = new QLineEdit(igc);
+    code_->setObjectName(QStringLiteral("ODCSLEIGCCODE"));
+    code_->setMaxLength(8);
+    pilot_ = combo("ODCPILOT");
+    wing_ = combo("ODCWING");
+    olcId_ = new QLineEdit(igc);
+    olcId_->setObjectName(QStringLiteral("ODCSLEID"));
+    olcClass_ = combo("ODCCMBCLASS");
+    olcClass_->addItems({QStringLiteral("FAI-3"), QStringLiteral("FAI-1"), QStringLiteral("FAI-2"),
+                         QStringLiteral("FAI-5")});
+    area_ = combo("ODCAREA");
+    contest_ = new QLineEdit(igc);
+    contest_->setObjectName(QStringLiteral("ODCSLECONTEST"));
+    int row = 0;
+    const auto line = [&](const QString& label, QWidget* w) {
+        ig->addWidget(new QLabel(label, igc), row, 0);
+        ig->addWidget(w, row++, 1);
+    };
+    line(QStringLiteral("Code"), code_);
+    line(QStringLiteral("Pilot"), pilot_);
+    line(QStringLiteral("Flugzeug"), wing_);
+    line(QStringLiteral("Kennzeichen"), olcId_);
+    line(QStringLiteral("Wettbewerbsklasse"), olcClass_);
+    line(QString::fromUtf8("Fluggelände"), area_);
+    line(QStringLiteral("Wettbewerb"), contest_);
+    left->addWidget(igc);
+
+    auto* dates = new QGroupBox(this);
+    auto* dg = new QGridLayout(dates);
+    von_ = new QDateEdit(dates);
+    bis_ = new QDateEdit(dates);
+    for (QDateEdit* d : {von_, bis_}) {
+        d->setDisplayFormat(QStringLiteral("d.M.yy"));
+        d->setCalendarPopup(true);
+    }
+    von_->setObjectName(QStringLiteral("ODCVON"));
+    bis_->setObjectName(QStringLiteral("ODCBIS"));
+    dateSpan_ = new QComboBox(dates);
+    dateSpan_->setObjectName(QStringLiteral("ODCDATESPANBOX"));
+    dateSpan_->addItems({QStringLiteral("-"), QStringLiteral("W"), QStringLiteral("M"), QStringLiteral("A")});
+    connect(dateSpan_, &QComboBox::activated, this, [this](int index) {
+        const QDate today = QDate::currentDate();
+        bis_->setDate(today);
+        switch (index) {
+        case 1: von_->setDate(today.addDays(-7)); break;
+        case 2: von_->setDate(today.addMonths(-1)); break;
+        case 3: von_->setDate(QDate(1990, 1, 1)); break;
+        default: von_->setDate(today); break;
+        }
+    });
+    utcOffset_ = new QLineEdit(dates);
+    utcOffset_->setObjectName(QStringLiteral("ODCUTCOFFSET"));
+    utcOffset_->setPlaceholderText(QStringLiteral("hh:mm"));
+    utcOffsetMode_ = new QSpinBox(dates);
+    utcOffsetMode_->setObjectName(QStringLiteral("ODCUTCOFFSETMODE"));
+    utcOffsetMode_->setRange(-32768, 32767);
+    utcOffsetMode_->hide();
+    country_ = new QComboBox(dates);
+    country_->setEditable(true);
+    country_->setObjectName(QStringLiteral("ODCCOUNTRYCODE"));
+    dg->addWidget(von_, 0, 0);
+    dg->addWidget(bis_, 0, 1);
+    dg->addWidget(dateSpan_, 0, 2);
+    dg->addWidget(new QLabel(QStringLiteral("UTC (leer=Auto)"), dates), 1, 0);
+    dg->addWidget(utcOffset_, 1, 1);
+    dg->addWidget(country_, 1, 2);
+    left->addWidget(dates);
+
+    auto* commit = new QGroupBox(this);
+    auto* cg = new QHBoxLayout(commit);
+    readDirect_ = new QCheckBox(QStringLiteral("direkt"), commit);
+    readDirect_->setObjectName(QStringLiteral("ODCCHKREADDIRECT"));
+    readFull_ = new QCheckBox(QStringLiteral("auto"), commit);
+    readFull_->setObjectName(QStringLiteral("ODCCHKREADFULL"));
+    exitBtn_ = new QPushButton(QStringLiteral(">>"), commit);
+    exitBtn_->setObjectName(QStringLiteral("OCCEXITBUTTON"));
+    cg->addWidget(readDirect_);
+    cg->addWidget(readFull_);
+    cg->addStretch(1);
+    cg->addWidget(exitBtn_);
+    left->addWidget(commit);
+    left->addStretch(1);
+
+    logView_ = new QPlainTextEdit(this);
+    logView_->setObjectName(QStringLiteral("ODCCOMMEDIT"));
+    logView_->setReadOnly(true);
+    logView_->setMinimumWidth(260);
+    root->addWidget(logView_, 1);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ODCPROGRESSBAR"));
+    progress_->setOrientation(Qt::Vertical);
+    progress_->setTextVisible(false);
+    progress_->setFixedWidth(10);
+    root->addWidget(progress_);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("COMMDIALOGLISTBOXFLIGHTS"));
+    list_->setMinimumWidth(260);
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    root->addWidget(list_, 1);
+
+    connect(beginBtn_, &QPushButton::clicked, this, [this] { begin(); });
+    connect(flightsBtn_, &QPushButton::clicked, this, [this] { beginIgcButton(); });
+    connect(wptBtn_, &QPushButton::clicked, this, [this] { wptButton(); });
+    connect(exitBtn_, &QPushButton::clicked, this, [this] { exitButton(); });
+    connect(configBtn_, &QPushButton::clicked, this, [this] { configButton(); });
+    connect(varioCombo_, &QComboBox::activated, this, [this] {
+        // Another instrument is connected at once.
+        reading_ = false;
+        if (driver_) driver_->setReadMode(false);
+        begin();
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (wptMode_ || !driver_ || !driver_->hasEditTrackPoints()) return;
+        const int row = list_->row(item);
+        if (row >= 0 && row < flights_.size()) driver_->editTrackPoints(flights_[row]);
+    });
+    resize(900, 440);
+}
+
+void CommDialogWindow::loadSettings() {
+    wptBtn_->setEnabled(false);
+    const auto config = currentConfig();
+    if (config) {
+        pilot_->setEditText(config->igcPilot);
+        wing_->setEditText(config->igcWing);
+        olcId_->setText(config->igcOlcId);
+        olcClass_->setEditText(config->igcOlcClass);
+        area_->setEditText(config->igcArea);
+        contest_->setText(config->igcOlcContest);
+        readFull_->setChecked(config->varioAutoImport);
+        readDirect_->setChecked(config->varioAutoCommit);
+        code_->setText(padCode(config->igcCode));
+        utcOffset_->setText(config->utcOffsetVario);
+        utcOffsetMode_->setValue(config->utcOffsetModeVario);
+        country_->setEditText(config->igcCountryCode);
+    } else {
+        code_->setText(padCode(QString()));
+    }
+    utcOffset_->setEnabled(utcOffsetMode_->value() != 0 || !utcOffset_->text().isEmpty());
+    caption_ = pdbTxt(13219);
+    setWindowTitle(caption_);
+    von_->setDate(QDate::currentDate());
+    bis_->setDate(QDate::currentDate());
+    dateSpan_->setCurrentIndex(0);
+    flights_.clear();
+    selectInstrument(config ? config->vario : QString());
+    varioCombo_->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{pilot_, wing_, olcId_, olcClass_, area_, contest_})
+        w->setEnabled(false);
+    enableExit(false);
+}
+
+void CommDialogWindow::selectInstrument(const QString& symbol) {
+    entries_ = hooks_.instruments ? hooks_.instruments() : QList<VarioListEntry>();
+    // Only instruments with a port (or a card, or a USB unit) are offered.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const VarioListEntry& e) { return !e.driver || e.driver->port().isEmpty(); }),
+                   entries_.end());
+    int selected = -1;
+    for (int i = entries_.size() - 1; i >= 0 && selected < 0; --i)
+        if (!symbol.isEmpty() && entries_[i].symbol == symbol) selected = i;
+    const QSignalBlocker block(varioCombo_);
+    varioCombo_->clear();
+    for (const VarioListEntry& e : entries_) varioCombo_->addItem(e.caption, e.symbol);
+    varioCombo_->setCurrentIndex(selected);
+    if (selected >= 0) portLabel_->setText(entries_[selected].driver->port());
+    VS_TRACE(QStringLiteral("instrument list"), entries_.size(), symbol);
+}
+
+QString CommDialogWindow::currentSymbol() const {
+    return varioCombo_->currentIndex() >= 0 ? varioCombo_->currentData().toString() : QString();
+}
+
+QString CommDialogWindow::classFromVarioSymbol(const QString& symbol) {
+    if (symbol.isEmpty() || DriverRegistry::instance().contains(symbol)) return symbol;
+    const int underscore = symbol.indexOf(QLatin1Char('_'));
+    return underscore > 0 ? symbol.left(underscore) : symbol;
+}
+
+QString CommDialogWindow::portKindFor(const QString& cls) const {
+    const DriverRegistry& registry = DriverRegistry::instance();
+    if (cls == QLatin1String("GARMINUSB")) return QStringLiteral("GARMINUSB");
+    if (cls == QLatin1String("VARIOGPSDUMP") || registry.derivesFrom(cls, QStringLiteral("FILEBASED_FAMILY")) ||
+        registry.derivesFrom(cls, QStringLiteral("VARIOGPSDUMP")))
+        return QStringLiteral("DUMMY");
+    return QStringLiteral("SERIAL");
+}
+
+void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
+    Q_UNUSED(automatic);
+    if (varioCombo_->currentIndex() < 0) selectInstrument(QString());
+    progress_->setValue(0);
+    fullRead_ = fullRead;
+    const QString symbol = currentSymbol();
+    const QString cls = classFromVarioSymbol(symbol);
+    if (cls.isEmpty() || !DriverRegistry::instance().contains(cls)) {
+        driver_.reset();
+    } else {
+        if (!driver_ || driver_->className() != cls || cls == QLatin1String("VARIOGPSDUMP")) {
+            VarioPtr chosen;
+            for (const VarioListEntry& e : entries_)
+                if (e.symbol == symbol) chosen = e.driver;
+            if (!chosen) chosen = DriverRegistry::instance().create(cls);
+            if (driver_ && driver_ != chosen) {
+                driver_->setCommDialog(nullptr);
+                driver_->setCommControl(nullptr);
+            }
+            driver_ = chosen;
+        }
+        VS_TRACE(QStringLiteral("instrument"), symbol, cls, driver_->port());
+        const QString kind = portKindFor(cls);
+        if (!log_.device() || portKind_ != kind) {
+            if (kind == QLatin1String("SERIAL")) closeDevice();
+            else removeSerialDevice();
+            log_.setDevice(nullptr);
+            log_.setDevice(hooks_.makePort(kind, &log_));
+            portKind_ = kind;
+        }
+        portLabel_->setText(driver_->port());
+        driver_->setSerialDevice(log_.device());
+        driver_->setCommControl(&log_);
+        driver_->setCommDialog(this);
+    }
+    initVario();
+    if (driver_ && !prepareOnly) driver_->setReadMode(fullRead);  // "Flüge" reads the flights
+    exitBtn_->setFocus();
+    if (reading_) {
+        reading_ = false;
+        return;
+    }
+    for (const RawFlightPtr& f : flights_) f->removeValidFile(false);
+    flights_.clear();
+    updateFlightList(nullptr);
+    enableExit(false);
+    const SerialPortPtr port = log_.device();
+    if (port && !port->port().isEmpty()) closeDevice();
+    reading_ = true;
+    if (driver_ && !prepareOnly) {
+        QString message;
+        bool ok = false;
+        try {
+            list_->setCurrentRow(-1);
+            const QString portName = driver_->port();
+            SerialParameters* p = driver_->serialParameters();
+            setGlobalSerialMessageMode(p && p->serialMessageMode);
+            if (p && port) {
+                port->setTransmitBufferSize(static_cast<quint32>(p->transmitBufferSize));
+                port->setReceiveBufferSize(static_cast<quint32>(p->receiveBufferSize));
+            }
+            const bool manuell = driver_->hasManuell();
+            const auto openPort = [&]() {
+                return port && port->open(portName, p, driver_->timeoutValueSet(),
+                                          p ? std::optional<quint32>(static_cast<quint32>(p->dcbFlags)) : std::nullopt,
+                                          manuell);
+            };
+            if (portKind_ == QLatin1String("DUMMY") || portName == QLatin1String("FILE")) {
+                driver_->setReadMode(driver_->connected());
+                setConnected(driver_->connected());
+                if (connected_) {
+                    if (fullRead) driver_->requestFlightMemory();
+                    else driver_->requestDirect();
+                }
+                ok = true;
+            } else if (portKind_ == QLatin1String("GARMINUSB")) {
+                if (!openPort() || (!manuell && !port->setProtocol())) {
+                    message = pdbTxt1(13225, portName);
+                } else {
+                    if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(false);
+                    port->enableEvents(driver_->eventMask());
+                    if (!driver_->readMode()) driver_->setReadIgcMode(false);
+                    setConnected(false);
+                    driver_->requestInfo();
+                    ok = true;
+                }
+            } else {
+                QString guide = driver_->defaultInfoText();
+                const QString blank = QStringLiteral("\r\n\r\n");
+                if (!driver_->defaultProblemHintText().isEmpty()) guide += blank + driver_->defaultProblemHintText();
+                if (!driver_->defaultContinueText().isEmpty() && driver_->defaultContinueText() != driver_->defaultInfoText())
+                    guide += blank + driver_->defaultContinueText();
+                if (!driver_->defaultWptText().isEmpty()) guide += blank + driver_->defaultWptText();
+                if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(false);
+                log_.setTextColor(-1);
+                log_.setTextValue(guide);
+                if (!openPort() || (!manuell && !port->setProtocol())) {
+                    VS_TRACE(QStringLiteral("open error"), portName, port ? port->errorCode() : QString());
+                    message = portName.isEmpty() ? pdbTxt(13224) : pdbTxt1(13225, portName);
+                } else {
+                    port->enableEvents(driver_->eventMask());
+                    if (!driver_->readMode()) driver_->setReadIgcMode(false);
+                    setConnected(false);
+                    driver_->requestInfo();
+                    ok = true;
+                }
+            }
+        } catch (const std::exception& e) {
+            VS_TRACE(QStringLiteral("connect failed"), QString::fromLocal8Bit(e.what()));
+        }
+        if (ok) {
+            saveConnectSettings();
+        } else {
+            // The driver stays chosen on a closed port; "Verbinden" can be pressed again.
+            QString error = port ? port->errorDesc() : QString();
+            if (error.isEmpty()) error = lastSystemError();
+            closeDevice();
+            log_.setTextColor(kRed);
+            log_.setTextValue(pdbTxt2(13226, message, error));
+            begin(fullRead, true);
+        }
+    }
+    reading_ = false;
+}
+
+void CommDialogWindow::beginIgcButton() {
+    if (const auto config = currentConfig()) {
+        const IgcHeaderValues h = igcHeader();
+        config->igcPilot = h.pilot;
+        config->igcWing = h.wing;
+        config->igcOlcId = h.olcId;
+        config->igcOlcClass = h.olcClass;
+        config->igcArea = h.area;
+        config->igcOlcContest = h.contest;
+    }
+    begin(true);
+}
+
+void CommDialogWindow::saveConnectSettings() {
+    const QString code = padCode(code_->text());
+    code_->setText(code);
+    const auto config = currentConfig();
+    if (!config) return;
+    config->vario = currentSymbol();
+    config->igcCode = code;
+    config->utcOffsetVario = utcOffset();
+    config->utcOffsetModeVario = static_cast<qint16>(utcOffsetMode());
+    config->igcCountryCode = country_->currentText();
+}
+
+void CommDialogWindow::initVario() {
+    von_->setEnabled(false);
+    bis_->setEnabled(false);
+    wptBtn_->setEnabled(false);
+    flightsBtn_->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{pilot_, wing_, olcId_, olcClass_, area_, contest_})
+        w->setEnabled(false);
+    if (driver_) {
+        driver_->initVario();
+        flightsBtn_->setEnabled(driver_->generateIgc() && connected_);
+        wptBtn_->setEnabled(driver_->wptEnabled() && connected_);
+        for (QWidget* w : std::initializer_list<QWidget*>{pilot_, wing_, olcId_, olcClass_, area_, contest_})
+            w->setEnabled(driver_->softwareIgc());
+        von_->setEnabled(driver_->canFilterDate());
+        bis_->setEnabled(driver_->canFilterDate());
+        readDirect_->setVisible(!driver_->hasManuell() && !driver_->hasNoDirect());
+    }
+    updateCaption();
+}
+
+void CommDialogWindow::updateCaption() {
+    if (driver_ && driver_->savedConfig())
+        setWindowTitle(caption_ + QStringLiteral(" (") + driver_->configFileName() + QLatin1Char(')'));
+    else
+        setWindowTitle(caption_);
+}
+
+void CommDialogWindow::configButton() {
+    if (!driver_ || !hooks_.editSerialParameters) return;
+    hooks_.editSerialParameters(*driver_, this);
+    updateCaption();
+}
+
+void CommDialogWindow::closeDevice() {
+    if (log_.device()) log_.device()->close(this);
+}
+
+void CommDialogWindow::removeSerialDevice() {
+    closeDevice();
+    log_.setDevice(nullptr);
+    portKind_.clear();
+}
+
+void CommDialogWindow::setConnected(bool connected) {
+    connected_ = connected;
+    wptBtn_->setEnabled(false);
+    flightsBtn_->setEnabled(false);
+    if (connected) {
+        wptBtn_->setEnabled(driver_ && driver_->wptEnabled());
+        flightsBtn_->setEnabled(true);
+    }
+}
+
+void CommDialogWindow::addFlight(const RawFlightPtr& flight, bool moreFollow) {
+    if (!flight) return;
+    const auto same = std::find_if(flights_.begin(), flights_.end(),
+                                   [&](const RawFlightPtr& f) { return f->number() == flight->number(); });
+    if (same != flights_.end()) {
+        // The copy delivered before goes; its file only when no logbook flight holds it.
+        if (*same != flight) flight->removeValidFile(false);
+        *same = flight;
+    } else {
+        flights_.append(flight);
+    }
+    std::stable_sort(flights_.begin(), flights_.end(),
+                     [](const RawFlightPtr& a, const RawFlightPtr& b) { return sortKey(*a) < sortKey(*b); });
+    if (!moreFollow) updateFlightList(flight);
+}
+
+void CommDialogWindow::removeFlight(const RawFlightPtr& flight) {
+    if (flight) {
+        const auto same = std::find_if(flights_.begin(), flights_.end(),
+                                       [&](const RawFlightPtr& f) { return f->number() == flight->number(); });
+        if (same != flights_.end()) {
+            flight->removeValidFile(true);
+            flights_.erase(same);
+        }
+    }
+    updateFlightList(nullptr);
+}
+
+QString CommDialogWindow::flightItemText(const RawFlight& f) {
+    QString duration(8, QLatin1Char(' '));
+    const QString land = f.timeLand();
+    if (!land.isEmpty() && land != QLatin1String("00:00")) {
+        const QTime start = QTime::fromString(f.timeStart(), QStringLiteral("hh:mm"));
+        const QTime end = QTime::fromString(land, QStringLiteral("hh:mm"));
+        if (start.isValid() && end.isValid()) {
+            int seconds = start.secsTo(end);
+            if (seconds < 0) seconds += 24 * 3600;
+            duration = QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss"));
+        }
+    }
+    return QStringLiteral("%1").arg(f.number(), 2, 10, QLatin1Char('0')) + QStringLiteral(": ") +
+           f.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + f.timeStart() +
+           QStringLiteral(" | ") + duration + QLatin1Char(' ') + f.validFileDescr().leftJustified(13);
+}
+
+void CommDialogWindow::updateFlightList(const RawFlightPtr& flight) {
+    if (wptMode_) return;
+    list_->clear();
+    if (flights_.isEmpty()) {
+        exitBtn_->setFocus();
+        return;
+    }
+    int select = 0;
+    for (int i = 0; i < flights_.size(); ++i) {
+        const RawFlight& f = *flights_[i];
+        auto* item = new QListWidgetItem(flightItemText(f), list_);
+        if (f.displayRed()) item->setForeground(Qt::red);
+        else if (f.displayGreen()) item->setForeground(Qt::darkGreen);
+        else if (f.displayGrey()) item->setForeground(Qt::gray);
+        if (flight && f.number() == flight->number()) select = i + 1;
+    }
+    if (select) setCurrentItemNo(select);
+    list_->setFocus();
+}
+
+void CommDialogWindow::enableExit(bool enable) { exitBtn_->setEnabled(enable && list_->count() > 0); }
+
+void CommDialogWindow::setExitButtonShift(bool shift) {
+    if (shift && !shift_) {
+        shift_ = true;
+        if (wptMode_) exitBtn_->setText(QStringLiteral("(-)"));
+    } else if (!shift && shift_) {
+        shift_ = false;
+        exitBtn_->setText(QStringLiteral(">>"));
+    }
+}
+
+IgcHeaderValues CommDialogWindow::igcHeader() const {
+    return {pilot_->currentText().trimmed(),   wing_->currentText().trimmed(), olcId_->text().trimmed(),
+            olcClass_->currentText().trimmed(), area_->currentText().trimmed(), contest_->text().trimmed()};
+}
+
+QString CommDialogWindow::makeIgcFromBRecords(const RawFlightPtr& flight) {
+    if (!flight) return QStringLiteral("ERROR");
+    const IgcBuildResult r =
+        buildIgcFromBRecords(igcBuffer_, *flight, driver_ ? driver_->modelCaption() : QString(), igcHeader());
+    return r.text;
+}
+
+void CommDialogWindow::setValidIgcName(const RawFlightPtr& flight, bool checkFolder) {
+    if (!flight) return;
+    QStringList taken;
+    for (const RawFlightPtr& f : flights_) {
+        const QString name = f->extFileName();
+        if (f != flight && name.endsWith(QStringLiteral(".IGC"), Qt::CaseInsensitive)) taken += name.chopped(4);
+    }
+    const QString folder = checkFolder && rawFlightLogbook() ? rawFlightLogbook()->extDataDir() : QString();
+    const QString name = freeIgcName(flight->flightDate(), padCode(code_->text()), taken, folder);
+    if (name.isEmpty()) return;
+    flight->setExtFileName(name + QStringLiteral(".IGC"));
+    const QString dir = rawFlightLogbook() ? rawFlightLogbook()->extDataDir() : QString();
+    const QFileInfo file(QDir(dir).filePath(name + QStringLiteral(".IGC")));
+    flight->setExtFileDate(!dir.isEmpty() && file.exists() ? file.lastModified().date() : QDate());
+}
+
+bool CommDialogWindow::autoCommit() const {
+    return readDirect_->isChecked() && !(driver_ && driver_->hasNoDirect());
+}
+
+bool CommDialogWindow::autoImport() const { return readFull_->isChecked(); }
+void CommDialogWindow::setAutoCommitChecked(bool on) { readDirect_->setChecked(on); }
+void CommDialogWindow::setAutoImportChecked(bool on) { readFull_->setChecked(on); }
+
+void CommDialogWindow::exitButton() {
+    const auto config = currentConfig();
+    if (config && driver_) config->deviceInfoString = driver_->infoString();
+    if (wptMode_) {
+        // Sending or clearing needs the instrument's answer first.
+        if (driver_ && connected_) {
+            if (hooks_.shiftPressed() || shift_) driver_->clearInstrument(this);
+            else driver_->writeWaypoints(this);
+        }
+        setExitButtonShift(false);
+    } else {
+        if (config) {
+            config->varioAutoCommit = autoCommit();
+            config->varioAutoImport = autoImport();
+        }
+        closeDevice();
+        commitFlights();
+        finishDialog(QDialog::Accepted);
+    }
+    if (config) config->writeToFile();
+}
+
+void CommDialogWindow::commitFlights() {
+    QList<RawFlightPtr> out = flights_;
+    for (int i = out.size() - 1; i >= 0; --i) {
+        const RawFlightPtr& f = out[i];
+        f->setUtcOffset(utcOffset());
+        f->setUtcOffsetMode(utcOffsetMode());
+        f->setCountryCode(country_->currentText());
+        if (f->displayRed()) {
+            out.removeAt(i);
+            continue;
+        }
+        if (!f->trackPoints().isEmpty()) {
+            QString records;
+            for (const GarminTrackPointPtr& p : f->trackPoints())
+                if (p) records += bRecordFromTrackPoint(*p);
+            igcBuffer_ = records;
+            f->setIgcBuffer(makeIgcFromBRecords(f));
+            f->clearTrackPoints();
+            // A track without one valid point gives no file: the flight is not taken.
+            if (f->igcBuffer() == QLatin1String("ERROR")) out.removeAt(i);
+        }
+    }
+    if (driver_ && driver_->needsValidFile()) {
+        QList<RawFlightPtr> withFiles;
+        for (const RawFlightPtr& f : out)
+            if (f->wantsValidFile() || f->hasValidFile()) withFiles.append(f);
+        if (!withFiles.isEmpty() && hooks_.importIgcs) hooks_.importIgcs(withFiles, autoImport());
+        out.clear();
+    }
+    rawFlights_ = out;
+}
+
+void CommDialogWindow::finishDialog(int result) {
+    ending_ = true;
+    if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(true);
+    unregisterTimer();
+    done(result);
+}
+
+void CommDialogWindow::showTrackPoints(const RawFlightPtr& flight) {
+    if (!flight) return;
+    const qsizetype before = flights_.size();
+    DlgTrackPoints editor(this, this);
+    editor.fill(flight);
+    editor.exec();
+    if (flights_.size() == before) updateFlightList(flight);  // a split shows its new part itself
+}
+
+void CommDialogWindow::enableMap(bool /*enable*/) {}
+
+UploadPlaceList* CommDialogWindow::locationList() { return placeAdapter_->list; }
+
+QString CommDialogWindow::utcOffset() const { return utcOffset_->text().trimmed(); }
+int CommDialogWindow::utcOffsetMode() const { return utcOffsetMode_->value(); }
+QDate CommDialogWindow::von() const { return von_->date(); }
+QDate CommDialogWindow::bis() const { return bis_->date(); }
+
+void CommDialogWindow::setDateRange(const QDate& von, const QDate& bis) {
+    von_->setDate(von);
+    bis_->setDate(bis);
+}
+
+bool CommDialogWindow::isDateValid(const QDate& date) const { return date >= von() && date <= bis(); }
+
+void CommDialogWindow::registerTimer(int seconds, bool oneShot) {
+    unregisterTimer();
+    if (driver_) driver_->debOut({QStringLiteral("registerTimer"), seconds, oneShot});
+    timerOnce_ = oneShot;
+    requestTimer_.start(std::max(1, seconds) * 1000);
+}
+
+void CommDialogWindow::unregisterTimer() {
+    if (driver_) driver_->debOut({QStringLiteral("unregisterTimer")});
+    requestTimer_.stop();
+}
+
+void CommDialogWindow::timer() {
+    if (driver_ && driver_->timerActive()) driver_->requestTimeoutAction();
+    if (timerOnce_) unregisterTimer();
+}
+
+void CommDialogWindow::repaintNow() { repaint(); }
+
+void CommDialogWindow::showBusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void CommDialogWindow::restorePointer() { QApplication::restoreOverrideCursor(); }
+
+void CommDialogWindow::setValue(int value) { progress_->setValue(value); }
+
+void CommDialogWindow::setRange(int minimum, int maximum) { progress_->setRange(minimum, std::max(minimum, maximum)); }
+
+void CommDialogWindow::setCurrentItemNo(int position) {
+    list_->setCurrentRow(position - 1);
+}
+
+UploadListAdapter* CommDialogWindow::adapter() { return wptMode_ ? placeAdapter_.get() : nullptr; }
+
+void CommDialogWindow::showLog(const QString& text, int colour) {
+    logView_->setPlainText(text);
+    QPalette pal = logView_->palette();
+    pal.setColor(QPalette::Text, colour == kRed ? QColor(Qt::red) : palette().color(QPalette::Text));
+    logView_->setPalette(pal);
+}
+
+QString CommDialogWindow::logText() const { return logView_->toPlainText(); }
+
+QStringList CommDialogWindow::flightListTexts() const {
+    QStringList rows;
+    for (int i = 0; i < list_->count(); ++i) rows += list_->item(i)->text();
+    return rows;
+}
+
+QString CommDialogWindow::exitButtonText() const { return exitBtn_->text(); }
+bool CommDialogWindow::exitEnabled() const { return exitBtn_->isEnabled(); }
+bool CommDialogWindow::wptEnabledButton() const { return wptBtn_->isEnabled(); }
+bool CommDialogWindow::flightsEnabledButton() const { return flightsBtn_->isEnabled(); }
+
+void CommDialogWindow::fillPlaces() {
+    QList<UploadPlacePtr> places = hooks_.places ? hooks_.places() : QList<UploadPlacePtr>();
+    std::stable_sort(places.begin(), places.end(), [](const UploadPlacePtr& a, const UploadPlacePtr& b) {
+        return a->waypointNameLongComplete().compare(b->waypointNameLongComplete(), Qt::CaseInsensitive) < 0;
+    });
+    QList<LabelledPlace> entries;
+    for (const UploadPlacePtr& p : places) entries.append({p->waypointNameLongComplete(), p});
+    placeAdapter_->list = hooks_.placeList ? hooks_.placeList() : nullptr;
+    placeAdapter_->fillUsing(entries);
+}
+
+void CommDialogWindow::wptButton() {
+    if (!wptMode_) {
+        const QList<UploadPlacePtr> places = hooks_.places ? hooks_.places() : QList<UploadPlacePtr>();
+        if (places.isEmpty()) {
+            zulMessageBox(pdbTxt(13221), pdbTxt(13222));
+            return;
+        }
+        wptMode_ = true;
+        list_->clear();
+        fillPlaces();
+        wptBtn_->setText(pdbTxt(13220));
+        flightsBtn_->setEnabled(false);
+        exitBtn_->setEnabled(connected_);
+        setCurrentItemNo(1);
+        if (driver_) log_.setTextValue(placeAdapter_->labels.value(0) + QStringLiteral("\r\n\r\n") + driver_->defaultWptText());
+    } else {
+        // Back to the flights: connect again as "Verbinden" does.
+        wptMode_ = false;
+        wptBtn_->setText(pdbTxt(13223));
+        list_->clear();
+        setExitButtonShift(false);
+        begin();
+    }
+}
+
+bool CommDialogWindow::closingRefused() {
+    if (driver_ && driver_->busy()) {
+        log_.setTextColor(kRed);
+        log_.setTextValue(pdbTxt(13229));
+        return true;
+    }
+    return false;
+}
+
+void CommDialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (autoConnect_) QTimer::singleShot(0, this, [this] { begin(false, false, true); });
+    }
+}
+
+void CommDialogWindow::closeEvent(QCloseEvent* event) {
+    if (!ending_ && closingRefused()) {
+        event->ignore();
+        return;
+    }
+    removeSerialDevice();
+    rawFlights_.clear();
+    if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(true);
+    QDialog::closeEvent(event);
+}
+
+void CommDialogWindow::reject() {
+    // Escape leaves waypoint mode to its list box; a running upload is never cut off.
+    if (wptMode_ || closingRefused()) return;
+    removeSerialDevice();
+    rawFlights_.clear();
+    finishDialog(QDialog::Rejected);
+}
+
+void CommDialogWindow::keyPressEvent(QKeyEvent* event) {
+    setExitButtonShift(event->modifiers().testFlag(Qt::ShiftModifier) || event->key() == Qt::Key_Shift);
+    QDialog::keyPressEvent(event);
+}
+
+void CommDialogWindow::keyReleaseEvent(QKeyEvent* event) {
+    setExitButtonShift(event->key() != Qt::Key_Shift && event->modifiers().testFlag(Qt::ShiftModifier));
+    QDialog::keyReleaseEvent(event);
+}
+
+}  // namespace vs

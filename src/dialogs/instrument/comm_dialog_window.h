@@ -1,0 +1,218 @@
+#pragma once
+// The instrument dialog: choose an instrument, connect, list and download its flights, or
+// exchange places and a route with it. It is the communication dialog every driver reports
+// to (comm_dialog.h): it owns the log box (and through it the port), runs the request
+// timer, keeps the flights read and builds their IGC text.
+//
+//   CommDialogWindow dialog(mainWindow);
+//   if (dialog.exec() == QDialog::Accepted) { ... dialog.rawFlights() ... }
+//
+// The instrument list, the ports and the place list come through CommDialogHooks, which
+// tests replace (a pseudo-terminal instrument, a fake card). While a driver is busy with an
+// upload or the clearing of an instrument the dialog refuses to close.
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "instruments/drivers/comm_dialog.h"
+#include "instruments/drivers/instrument_list.h"
+#include "instruments/drivers/vario.h"
+#include "dialogs/instrument/igc_from_b_records.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace vs {
+
+struct CommDialogHooks {
+    // The instruments offered (SETUPVARIOLIST); default: the program's instrument list.
+    std::function<QList<VarioListEntry>()> instruments;
+    // A port object for a driver class ("SERIAL", "GARMINUSB", "DUMMY"); default: the
+    // program's transports.
+    std::function<SerialPortPtr(const QString& kind, SerialMle* log)> makePort;
+    // The places of waypoint mode (a working copy; the place list itself is never changed).
+    std::function<QList<UploadPlacePtr>()> places;
+    std::function<UploadPlaceList*()> placeList;
+    // The serial parameters dialog of the chosen driver (configButton).
+    std::function<void(Vario& driver, QWidget* owner)> editSerialParameters;
+    // Shift held (the clearing of an instrument in waypoint mode).
+    std::function<bool()> shiftPressed;
+    // The flights of a driver that needs IGC files go to the IGC import directly.
+    std::function<void(const QList<RawFlightPtr>& flights, bool autoImport)> importIgcs;
+    // Greys (FALSE) or enables the main window's Close while a port is open.
+    std::function<void(bool enabled)> ownerCloseEnabled;
+};
+
+class CommDialogWindow : public QDialog, public CommDialog, public CommProgressBar, public CommMainListBox {
+    Q_OBJECT
+public:
+    explicit CommDialogWindow(QWidget* owner = nullptr, CommDialogHooks hooks = {});
+    ~CommDialogWindow() override;
+
+    // What the dialog hands back after its commit (RAWFLIGHTS); empty otherwise.
+    QList<RawFlightPtr> rawFlights() const { return rawFlights_; }
+    // Connects once when first shown; tests call it themselves with showEvent suppressed.
+    void setAutoConnect(bool on) { autoConnect_ = on; }
+
+    // BEGINBUTTON: full read ("Flüge"), prepare only (no connect), automatic start.
+    void begin(bool fullRead = false, bool prepareOnly = false, bool automatic = false);
+    void beginIgcButton();  // "Flüge"
+    void wptButton();       // "Wegpunkte": waypoint mode on or off
+    bool waypointMode() const { return wptMode_; }
+    bool connectedState() const { return connected_; }
+    bool reading() const { return reading_; }
+    void removeFlight(const RawFlightPtr& flight);
+    // Escape: ends the dialog without handing flights over, except in waypoint mode or while
+    // the instrument is busy.
+    void reject() override;
+    // SETVALIDIGCNAME: a free IGC name for the flight among the list's and the folder's.
+    void setValidIgcName(const RawFlightPtr& flight, bool checkFolder);
+    void setExitButtonShift(bool shift);
+    void selectInstrument(const QString& symbol);  // _UPDATEVARIOCOMBOBOXCONTENT
+    QString currentSymbol() const;
+    IgcHeaderValues igcHeader() const;
+    void setDateRange(const QDate& von, const QDate& bis);
+    void setAutoCommitChecked(bool on);
+    void setAutoImportChecked(bool on);
+    bool autoImport() const;
+    QString logText() const;
+    QStringList flightListTexts() const;
+    QString exitButtonText() const;
+    bool exitEnabled() const;
+    bool wptEnabledButton() const;
+    bool flightsEnabledButton() const;
+    // The list box's text of a flight.
+    static QString flightItemText(const RawFlight& flight);
+    // CLASSFROMVARIOSYMBOL.
+    static QString classFromVarioSymbol(const QString& symbol);
+
+    // ---- CommDialog ----
+    Vario* vario() override { return driver_.get(); }
+    SerialMle* logControl() override { return &log_; }
+    void beginButton() override { begin(); }
+    void configButton() override;
+    void closeDevice() override;
+    void removeSerialDevice() override;
+    void setConnected(bool connected) override;
+    QList<RawFlightPtr>& flights() override { return flights_; }
+    void addFlight(const RawFlightPtr& flight, bool moreFollow) override;
+    void updateFlightList(const RawFlightPtr& flight) override;
+    QString makeIgcFromBRecords(const RawFlightPtr& flight) override;
+    QString igcBuffer() const override { return igcBuffer_; }
+    void setIgcBuffer(const QString& text) override { igcBuffer_ = text; }
+    bool fullRead() const override { return fullRead_; }
+    bool autoCommit() const override;
+    void exitButton() override;
+    void enableExit(bool enable) override;
+    CommMainListBox* mainListBox() override { return this; }
+    CommProgressBar* progressBar() override { return this; }
+    void showTrackPoints(const RawFlightPtr& flight) override;
+    void enableMap(bool enable) override;
+    UploadPlaceList* locationList() override;
+    QString utcOffset() const override;
+    int utcOffsetMode() const override;
+    QDate von() const override;
+    QDate bis() const override;
+    bool isDateValid(const QDate& date) const override;
+    void registerTimer(int seconds = 1, bool oneShot = false) override;
+    void unregisterTimer() override;
+    void timer() override;
+    void repaintNow() override;
+
+    // ---- PortWindow ----
+    QString portWindowText() const override { return windowTitle(); }
+    void showBusyPointer() override;
+    void restorePointer() override;
+
+    // ---- CommProgressBar ----
+    void setValue(int value) override;
+    void setPosition(int position) override { setValue(position); }
+    void setRange(int minimum, int maximum) override;
+
+    // ---- CommMainListBox ----
+    void setCurrentItemNo(int position) override;
+    UploadListAdapter* adapter() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    class PlaceAdapter;
+    void buildForm();
+    void loadSettings();
+    void saveConnectSettings();
+    void initVario();
+    void updateCaption();
+    bool closingRefused();
+    void finishDialog(int result);
+    SerialPortPtr portFor(const QString& cls);
+    QString portKindFor(const QString& cls) const;
+    void showLog(const QString& text, int colour);
+    void fillPlaces();
+    void commitFlights();
+
+    CommDialogHooks hooks_;
+    SerialMle log_;
+    VarioPtr driver_;
+    QList<VarioListEntry> entries_;
+    QList<RawFlightPtr> flights_;
+    QList<RawFlightPtr> rawFlights_;
+    QString igcBuffer_;
+    QString caption_;
+    bool fullRead_ = false;
+    bool reading_ = false;
+    bool connected_ = false;
+    bool wptMode_ = false;
+    bool shift_ = false;
+    bool shownOnce_ = false;
+    bool autoConnect_ = true;
+    bool ending_ = false;
+    QString portKind_;
+    QTimer requestTimer_;
+    bool timerOnce_ = false;
+    std::unique_ptr<PlaceAdapter> placeAdapter_;
+    std::unique_ptr<UploadPlaceList> ownPlaceList_;
+
+    QComboBox* varioCombo_ = nullptr;
+    QLabel* portLabel_ = nullptr;
+    QLineEdit* code_ = nullptr;
+    QComboBox* pilot_ = nullptr;
+    QComboBox* wing_ = nullptr;
+    QLineEdit* olcId_ = nullptr;
+    QComboBox* olcClass_ = nullptr;
+    QComboBox* area_ = nullptr;
+    QLineEdit* contest_ = nullptr;
+    QPushButton* beginBtn_ = nullptr;
+    QPushButton* wptBtn_ = nullptr;
+    QPushButton* flightsBtn_ = nullptr;
+    QPushButton* exitBtn_ = nullptr;
+    QPushButton* configBtn_ = nullptr;
+    QDateEdit* von_ = nullptr;
+    QDateEdit* bis_ = nullptr;
+    QComboBox* dateSpan_ = nullptr;
+    QCheckBox* readDirect_ = nullptr;
+    QCheckBox* readFull_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLineEdit* utcOffset_ = nullptr;
+    QSpinBox* utcOffsetMode_ = nullptr;
+    QComboBox* country_ = nullptr;
+    QPlainTextEdit* logView_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
+
+}  // namespace vs

@@ -1,0 +1,196 @@
+#include "dialogs/instrument/igc_from_b_records.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QDir>
+#include <cmath>
+
+#include "app/application.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "geo/elevation.h"
+#include "tracks/g_record.h"
+
+namespace vs {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kNameChars = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+bool allowedHeaderChar(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
+    static const QString signs = QStringLiteral("_-+:.,()[]*#/\\&%$! ") + QString::fromUtf8("äöüßÄÖÜ");
+    return signs.contains(c);
+}
+
+// The 35 characters of a B record from its "B", or empty when the line is shorter.
+QString bRecordCore(const QString& line) {
+    return line.size() >= 35 && line.startsWith(QLatin1Char('B')) ? line.left(35) : QString();
+}
+
+int gpsAltitude(const QString& record) { return record.mid(30, 5).toInt(); }
+
+double igcToDegrees(const QString& digits, int degreeDigits, bool negative) {
+    const double raw = digits.toDouble() / 100000.0;  // DDMM.mmm as D + MM.mmm/100
+    (void)degreeDigits;
+    const double whole = std::trunc(raw);
+    const double degrees = whole + (raw - whole) * 100.0 / 60.0;
+    return negative ? -degrees : degrees;
+}
+
+// Degrees as whole degrees and thousandths of a minute, the minutes carried into the
+// degrees when they round up to 60.
+QString igcCoordinate(double value, int degreeDigits) {
+    const double a = std::fabs(value);
+    qint64 degrees = static_cast<qint64>(std::floor(a));
+    qint64 milliMinutes = std::llround((a - static_cast<double>(degrees)) * 60000.0);
+    if (milliMinutes >= 60000) {
+        ++degrees;
+        milliMinutes -= 60000;
+    }
+    return QStringLiteral("%1%2").arg(degrees, degreeDigits, 10, QLatin1Char('0')).arg(milliMinutes, 5, 10, QLatin1Char('0'));
+}
+
+bool nameTaken(const QString& name, const QStringList& taken, const QString& folder) {
+    if (taken.contains(name, Qt::CaseInsensitive)) return true;
+    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".IGC")));
+}
+
+}  // namespace
+
+int defaultElevation(double laenge, double breite) {
+    int error = 0;
+    return getHoehe(laenge, breite, error, 1, false);
+}
+
+QString filterIgcHeaderLine(const QString& line) {
+    QString out;
+    out.reserve(line.size());
+    for (QChar c : line)
+        if (allowedHeaderChar(c)) out += c;
+    return out;
+}
+
+QString verifyBRecords(const QString& text, bool& corrected, const ElevationLookup& elevation) {
+    // The last B record, not the last "B": G records are hexadecimal and hold the letter.
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    QString last;
+    for (auto it = lines.crbegin(); it != lines.crend() && last.isEmpty(); ++it) last = bRecordCore(*it);
+    if (last.isEmpty() || gpsAltitude(last) <= 20000) return text;
+
+    const int lastAltitude = gpsAltitude(last) - 65536;
+    const double breite = igcToDegrees(last.mid(7, 7), 2, last.at(14) != QLatin1Char('N'));
+    const double laenge = igcToDegrees(last.mid(15, 8), 3, last.at(23) != QLatin1Char('E'));
+    const int terrain = elevation ? elevation(laenge, breite) : 9999;
+    const int correction = (terrain == 9999 || terrain == -9999) ? -lastAltitude : terrain - lastAltitude;
+
+    QString out;
+    out.reserve(lines.size() * 37);
+    for (const QString& line : lines) {
+        const QString record = bRecordCore(line);
+        if (record.isEmpty()) continue;
+        int altitude = gpsAltitude(record);
+        if (altitude > 20000) altitude -= 65536;
+        altitude = std::max(0, altitude + correction);
+        out += record.left(30) + QStringLiteral("%1").arg(altitude, 5, 10, QLatin1Char('0')) + kCrLf;
+    }
+    corrected = true;
+    return out;
+}
+
+IgcBuildResult buildIgcFromBRecords(QString& buffer, const RawFlight& flight, const QString& modelCaption,
+                                    const IgcHeaderValues& header, const QDate& today,
+                                    const ElevationLookup& elevation) {
+    IgcBuildResult result;
+    if (buffer.isEmpty()) buffer = QStringLiteral("ERROR");
+    if (buffer == QStringLiteral("ERROR")) {
+        result.text = buffer;
+        return result;
+    }
+    QStringList lines;
+    if (!buffer.startsWith(QLatin1Char('B'))) {
+        const int split = buffer.indexOf(QStringLiteral("\r\nB"));
+        // A header without any B record holds no track.
+        if (split < 0) {
+            buffer = QStringLiteral("ERROR");
+            result.text = buffer;
+            return result;
+        }
+        lines = buffer.left(split).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+        buffer = buffer.mid(split + 2);
+    }
+    lines.prepend(QStringLiteral("A") + QLatin1String(kIgcManufacturer) + QLatin1Char(' ') + versionText());
+
+    const QDate date = flight.flightDate();
+    const auto add = [&lines](const QString& line) { addLineToIgcHeader(lines, line); };
+    add(QStringLiteral("HFDTE") + date.toString(QStringLiteral("ddMMyy")));
+    add(QStringLiteral("HOFTYFRTYPE: ") + (flight.device().isEmpty() ? modelCaption : flight.device()));
+    if (!flight.firmware().isEmpty()) add(QStringLiteral("HORFWFIRMWAREVERSION: ") + flight.firmware());
+    add(QStringLiteral("HOPLTPILOT: ") + header.pilot);
+    add(QStringLiteral("HOGTYGLIDERTYPE: ") + header.wing);
+    add(QStringLiteral("HOGIDGLIDERID: ") + header.olcId);
+    add(QStringLiteral("HOCIDCOMPETITIONID: ") + header.contest);
+    add(QStringLiteral("HODTM100GPSDATUM: WGS-84"));
+    add(QStringLiteral("HOCCLCOMPETITION CLASS: ") + header.olcClass);
+    add(QStringLiteral("HOSITSITE: ") + (header.area.isEmpty() ? pdbTxt(10025) : header.area));
+
+    QString text;
+    text.reserve(buffer.size() + 2048);
+    QStringList iLines;
+    for (const QString& line : lines) {
+        const QString clean = filterIgcHeaderLine(line);
+        if (clean.startsWith(QLatin1Char('I')))
+            iLines += clean;
+        else
+            text += clean + kCrLf;
+    }
+    for (const QString& line : iLines) text += line + kCrLf;
+
+    QString records = verifyBRecords(buffer, result.corrected, elevation);
+    if (!records.isEmpty() && !records.endsWith(QLatin1Char('\n'))) records += kCrLf;
+    text += records;
+    text += QStringLiteral("L") + QLatin1String(kIgcManufacturer) + kCrLf;
+    text += QStringLiteral("L Volatiscriptor ") + versionText() + kCrLf;
+    text += QStringLiteral("L Created ") + today.toString(QStringLiteral("dd.MM.yyyy")) + kCrLf;
+    if (result.corrected) {
+        text += QStringLiteral("L Invalid altitudes (corrected)!") + kCrLf;
+        zulErrorBox(QString::fromUtf8("Achtung: im Flug vom ") + date.toString(QStringLiteral("dd.MM.yyyy")) +
+                        QLatin1Char(',') + flight.timeStart() +
+                        QString::fromUtf8(" wurden nur relative Flughöhen gefunden. Höhenprofil wird "
+                                          "automatisch korrigiert"),
+                    QStringLiteral("Schnittstellenfehler"));
+    } else {
+        for (const QString& g : makeGRecords(text)) text += g + kCrLf;
+    }
+    result.text = text;
+    return result;
+}
+
+QString bRecordFromTrackPoint(const GarminTrackPoint& point) {
+    if (!point.valid) return {};
+    QString altitude;
+    if (point.hoehe >= 0)
+        altitude = QStringLiteral("%1").arg(point.hoehe, 10, 10, QLatin1Char('0')).right(10);
+    else  // below sea level: the sign in the GPS altitude's field
+        altitude = QStringLiteral("00000-") + QStringLiteral("%1").arg(-point.hoehe, 4, 10, QLatin1Char('0')).right(4);
+    return QStringLiteral("B") + QString(point.trackTime).remove(QLatin1Char(':')) + igcCoordinate(point.breite, 2) +
+           (point.breite < 0 ? QStringLiteral("S") : QStringLiteral("N")) + igcCoordinate(point.laenge, 3) +
+           (point.laenge < 0 ? QStringLiteral("W") : QStringLiteral("E")) + QStringLiteral("A") + altitude + kCrLf;
+}
+
+QString freeIgcName(const QDate& date, const QString& pilotCode, const QStringList& taken, const QString& folder) {
+    const QString stem = date2Igc(date);
+    if (stem.isEmpty()) return {};
+    const QString base = stem + pilotCode;
+    for (QChar c : kNameChars)
+        if (!nameTaken(base + c, taken, folder)) return base + c;
+    // Every one-character ending is taken: never hand out a taken name, add a second one.
+    for (QChar c : kNameChars)
+        for (QChar d : kNameChars)
+            if (!nameTaken(base + c + d, taken, folder)) return base + c + d;
+    return {};
+}
+
+}  // namespace vs

@@ -1,0 +1,39 @@
+#pragma once
+// "ReadDevice" on the main window: the instrument dialog over it, the IGC import for the
+// drivers that deliver files, and the flight list's positioning. Kept in this header so that
+// only the program, which links both windows, compiles it.
+//
+//   vs::installReadDevice(*window);   // once the main window is made
+
+#include "dialogs/instrument/read_device.h"
+#include "ui/menus/command_registry.h"
+#include "windows/main/igc_import.h"
+#include "windows/main/main_window.h"
+#include "windows/main/panes.h"
+
+namespace vs {
+
+inline void installReadDevice(SdiLogbuch& window) {
+    ReadDeviceHooks hooks;
+    hooks.owner = [&window] { return static_cast<QWidget*>(&window); };
+    hooks.checkLogbook = [&window] { return window.checkActualLogbuch(); };
+    hooks.prepareFlightList = [&window] { window.prepareFlightList(); };
+    hooks.finished = [&window](const FlightPtr& last) {
+        window.refreshBrowser(false);
+        if (last && window.browser()) window.browser()->gotoFlight(last);
+    };
+    hooks.dialog.importIgcs = [&window](const QList<RawFlightPtr>& flights, bool autoImport) {
+        IgcImportArguments args;
+        args.rawFlights = flights;
+        args.fromCommDialog = true;
+        args.autoCommit = autoImport;
+        window.importIgcs(args);
+    };
+    hooks.dialog.ownerCloseEnabled = [&window](bool enabled) {
+        if (enabled) window.enableClose();
+        else window.disableClose();
+    };
+    registerReadDeviceCommand(*window.commands(), hooks);
+}
+
+}  // namespace vs

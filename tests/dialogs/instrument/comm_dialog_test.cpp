@@ -1,0 +1,329 @@
+// The instrument dialog: connecting over a pseudo-terminal, reading the flight list and the
+// flights, the commit, a failed open, the list box's rows, the closing refused while the
+// instrument is busy, waypoint mode, and the raw flights turned into logbook flights.
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "app/config.h"
+#include "dialogs/instrument/comm_dialog_window.h"
+#include "dialogs/instrument/read_device.h"
+#include "foundation/texts.h"
+#include "instrument_kit.h"
+#include "instruments/drivers/competino_driver.h"
+#include "instruments/drivers/driver_registry.h"
+#include "instruments/drivers/driver_settings.h"
+#include "logbook/flight.h"
+#include "logbook/logbuch.h"
+
+namespace vs {
+namespace {
+
+// A driver that answers at once and records what the dialog asks of it.
+class ProbeVario : public Vario {
+public:
+    QString className() const override { return QStringLiteral("H36PROBE"); }
+    QString modelCaption() const override { return QStringLiteral("Probe"); }
+    bool wptEnabled() const override { return true; }
+    bool generateIgc() const override { return true; }
+    void requestInfo(const RawFlightPtr& = nullptr) override {
+        if (commDialog()) commDialog()->setConnected(true);
+    }
+    bool writeWaypoints(CommDialog* dialog) override {
+        calls << QStringLiteral("write");
+        UploadListAdapter* a = dialog->mainListBox()->adapter();
+        for (int i = a ? a->firstSelected() : 0; i; i = a->nextSelected()) sent << a->itemValue(i)->name();
+        return true;
+    }
+    void clearInstrument(CommDialog*) override { calls << QStringLiteral("clear"); }
+    void setBusy(bool on) { busy_ = on ? 1 : 0; }
+    QStringList calls, sent;
+};
+
+QByteArray framed(const QString& body) {
+    quint8 sum = 0;
+    for (const QChar c : body.mid(1)) sum ^= static_cast<quint8>(c.unicode());
+    return body.toLatin1() + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
+QByteArray competinoTrackRequest(int index) { return framed(QString::asprintf("$PBRTR,%02d", index)); }
+
+QByteArray igcFile(const QString& date, int hour, int fixes) {
+    QByteArray text = "AFLY06125\r\nHFDTE" + date.toLatin1() + "\r\nHFPLTPILOT:Hans Muster\r\n";
+    for (int i = 0; i < fixes; ++i)
+        text += QString::asprintf("B%02d%02d%02d4730%03dN01130456EA0150001550012\r\n", hour, i, 0, i).toLatin1();
+    text += "LFLYNOTE\r\n";
+    for (int g = 0; g < 4; ++g) text += "G" + QByteArray(32, 'A').replace(0, 1, QByteArray::number(g)) + "\r\n";
+    return text;
+}
+
+class CommDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loadLanguage("ENG");
+        config = Config::create();
+        config->igcCode = QStringLiteral(" an ");
+        config->vario = QStringLiteral("H36PROBE");
+        setCurrentConfig(config);
+        registerDriverClass<ProbeVario>("H36PROBE", "VARIO");
+        registerCompetinoDrivers();
+        driverSettings().igcCode = QStringLiteral("ANXX");
+    }
+    void TearDown() override {
+        setCurrentConfig(nullptr);
+        DriverRegistry::instance().remove(QStringLiteral("H36PROBE"));
+        driverSettings().igcCode.clear();
+    }
+    CommDialogHooks hooksFor(const QList<VarioListEntry>& entries, bool fakePorts = true) {
+        CommDialogHooks h;
+        if (fakePorts)
+            h.makePort = [this](const QString&, SerialMle*) -> SerialPortPtr {
+                return std::make_shared<kit::FakePort>(kit::InstrumentScript(), &clock);
+            };
+        h.instruments = [entries] { return entries; };
+        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { imported = flights; };
+        h.shiftPressed = [this] { return shift; };
+        h.places = [this] { return places; };
+        return h;
+    }
+    VarioListEntry probeEntry() {
+        probe->setPort(QStringLiteral("/dev/ttyProbe"));
+        return {QStringLiteral("Probe"), QStringLiteral("H36PROBE"), probe};
+    }
+    RawFlightPtr flight(int number, const QDate& date, const QString& start, const QString& land) {
+        auto f = RawFlight::create();
+        f->setNumber(number);
+        f->setFlightDate(date);
+        f->setTimeStart(start);
+        f->setTimeLand(land);
+        return f;
+    }
+
+    kit::TestClock clock;
+    std::shared_ptr<Config> config;
+    std::shared_ptr<ProbeVario> probe = std::make_shared<ProbeVario>();
+    QList<RawFlightPtr> imported;
+    QList<UploadPlacePtr> places;
+    bool shift = false;
+};
+
+TEST_F(CommDialogTest, OpensOnTheSavedInstrumentWithThePaddedCode) {
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    EXPECT_EQ(dialog.currentSymbol(), "H36PROBE");
+    EXPECT_EQ(dialog.windowTitle(), pdbTxt(13219));
+    EXPECT_FALSE(dialog.exitEnabled());
+    dialog.begin();
+    EXPECT_TRUE(dialog.connectedState());
+    EXPECT_TRUE(dialog.wptEnabledButton());
+    EXPECT_TRUE(dialog.flightsEnabledButton());
+    EXPECT_EQ(config->igcCode, "anXX");  // trimmed, padded, written on success only
+    EXPECT_EQ(config->vario, "H36PROBE");
+    EXPECT_EQ(CommDialogWindow::classFromVarioSymbol("VARIOGPSDUMP_SYRIDENAV"), "VARIOGPSDUMP");
+    EXPECT_EQ(CommDialogWindow::classFromVarioSymbol("COMPETINO_BRAEUNIGER"), "COMPETINO_BRAEUNIGER");
+}
+
+TEST_F(CommDialogTest, AFailedOpenIsShownInRedAndLeavesTheSettings) {
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    driver->setPort(QStringLiteral("/dev/h36-no-such-port"));
+    config->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+    config->igcCode = QStringLiteral("ANNAB");
+    CommDialogWindow dialog(nullptr, hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false));
+    dialog.setAutoConnect(false);
+    config->vario = QStringLiteral("SOMETHINGELSE");
+    dialog.begin();
+    EXPECT_TRUE(dialog.logText().startsWith(pdbTxt1(13225, "/dev/h36-no-such-port"))) << dialog.logText().toStdString();
+    EXPECT_FALSE(dialog.connectedState());
+    EXPECT_EQ(config->vario, "SOMETHINGELSE");
+    EXPECT_EQ(config->igcCode, "ANNAB");
+    EXPECT_EQ(dialog.vario(), driver.get());  // still chosen: "Verbinden" can be pressed again
+}
+
+TEST_F(CommDialogTest, FlightListRowsOrderAndReplacement) {
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    dialog.addFlight(flight(3, QDate(2024, 6, 15), "12:00", "13:30"), true);
+    dialog.addFlight(flight(1, QDate(2024, 6, 16), "09:05", ""), true);
+    dialog.addFlight(flight(2, QDate(2024, 6, 15), "10:00", "00:00"), false);
+    EXPECT_EQ(dialog.flightListTexts(),
+              (QStringList{"02: 15.06.2024 10:00 |          " + QString(13, ' '),
+                           "03: 15.06.2024 12:00 | 01:30:00 " + QString(13, ' '),
+                           "01: 16.06.2024 09:05 |          " + QString(13, ' ')}));
+    // Flight 3 again, now with its track: one flight 3, the new copy.
+    auto again = flight(3, QDate(2024, 6, 15), "12:00", "13:31");
+    dialog.addFlight(again, false);
+    ASSERT_EQ(dialog.flights().size(), 3);
+    EXPECT_EQ(dialog.flights()[1], again);
+    dialog.enableExit(true);
+    EXPECT_TRUE(dialog.exitEnabled());
+    dialog.removeFlight(dialog.flights()[0]);
+    dialog.removeFlight(dialog.flights()[0]);
+    dialog.removeFlight(dialog.flights()[0]);
+    EXPECT_TRUE(dialog.flightListTexts().isEmpty());
+    dialog.enableExit(true);
+    EXPECT_FALSE(dialog.exitEnabled());
+
+    dialog.setDateRange(QDate(2024, 6, 1), QDate(2024, 6, 30));
+    EXPECT_TRUE(dialog.isDateValid(QDate(2024, 6, 1)));
+    EXPECT_TRUE(dialog.isDateValid(QDate(2024, 6, 30)));
+    EXPECT_FALSE(dialog.isDateValid(QDate(2024, 7, 1)));
+}
+
+TEST_F(CommDialogTest, CommitStampsTheOffsetDropsFailedFlightsAndBuildsIgcFromTrackPoints) {
+    CommDialogWindow dialog(nullptr, hooksFor({}));
+    dialog.setAutoConnect(false);
+    auto first = flight(1, QDate(2024, 6, 14), "10:00", "11:00");
+    auto failed = flight(2, QDate(2024, 6, 15), "10:00", "11:00");
+    failed->setIgcBuffer(QStringLiteral("ERROR"));
+    auto tracked = flight(3, QDate(2024, 6, 16), "10:00", "11:00");
+    auto noFix = flight(4, QDate(2024, 6, 17), "10:00", "11:00");
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_shared<GarminTrackPoint>();
+        p->trackTime = QStringLiteral("08:00:0%1").arg(i);
+        p->breite = 47.5;
+        p->laenge = 11.5;
+        p->hoehe = 1500 + i;
+        p->valid = true;
+        tracked->addGarminTrackPoint(p);
+        auto bad = std::make_shared<GarminTrackPoint>(*p);
+        bad->valid = false;
+        noFix->addGarminTrackPoint(bad);
+    }
+    for (const auto& f : {first, failed, tracked, noFix}) dialog.addFlight(f, false);
+    dialog.findChild<QLineEdit*>("ODCUTCOFFSET")->setText("02:00");
+    dialog.exitButton();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QList<RawFlightPtr> out = dialog.rawFlights();
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0], first);
+    EXPECT_EQ(out[1], tracked);
+    EXPECT_EQ(first->utcOffset(), "02:00");
+    EXPECT_TRUE(tracked->trackPoints().isEmpty());
+    EXPECT_TRUE(tracked->igcBuffer().contains("B0800004730000N01130000EA0000001500\r\n"));
+    EXPECT_TRUE(tracked->igcBuffer().startsWith("AXQM"));
+}
+
+TEST_F(CommDialogTest, ClosingIsRefusedWhileTheInstrumentIsBusy) {
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    dialog.show();
+    dialog.begin();
+    probe->setBusy(true);
+    EXPECT_FALSE(dialog.close());
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.logText(), pdbTxt(13229));
+    probe->setBusy(false);
+    EXPECT_TRUE(dialog.close());
+    EXPECT_TRUE(dialog.rawFlights().isEmpty());
+}
+
+TEST_F(CommDialogTest, WaypointModeSendsTheChosenPlacesAndClearsWithShift) {
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    // An empty place list is refused.
+    test::ScriptedUi ui;
+    dialog.wptButton();
+    EXPECT_FALSE(dialog.waypointMode());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(13221));
+    places = {std::make_shared<kit::FakePlace>("Wallberg", "DE"), std::make_shared<kit::FakePlace>("Brauneck", "DE"),
+              std::make_shared<kit::FakePlace>("Tegelberg", "DE")};
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), "DE-Brauneck");
+    list->item(0)->setSelected(true);
+    list->item(2)->setSelected(true);
+    dialog.exitButton();
+    EXPECT_EQ(probe->calls, QStringList{"write"});
+    EXPECT_EQ(probe->sent, (QStringList{"Brauneck", "Wallberg"}));
+    EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);  // waypoint mode stays open
+    dialog.reject();  // Escape does not end waypoint mode
+    EXPECT_TRUE(dialog.waypointMode());
+    shift = true;
+    dialog.exitButton();
+    EXPECT_EQ(probe->calls, (QStringList{"write", "clear"}));
+    dialog.wptButton();
+    EXPECT_FALSE(dialog.waypointMode());
+}
+
+// A whole session over a pseudo-terminal: identity, then "Flüge" lists and downloads two
+// flights, and the commit hands them to the IGC import.
+TEST_F(CommDialogTest, CompetinoOverAPseudoTerminalListsAndDownloadsTwoFlights) {
+    kit::TestClock clock;
+    kit::InstrumentScript script;
+    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
+    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
+    script.on("$PBRWPS,*38\r\n", QByteArray());
+    const QByteArray first = igcFile("140612", 9, 4), second = igcFile("150612", 10, 3);
+    script.on("$PBRTLE,*31\r\n", QByteArray());
+    script.on("$PBRTL,*74\r\n",
+              framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") + framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    script.on(competinoTrackRequest(1), first);
+    script.on(competinoTrackRequest(0), second);
+    kit::PtyInstrument instrument(script, &clock);
+    ASSERT_TRUE(instrument.isOpen());
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    driver->setPort(instrument.slaveName());
+    config->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+    CommDialogWindow dialog(nullptr, hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false));
+    dialog.setAutoConnect(false);
+    dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+    dialog.begin();
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); })) << dialog.logText().toStdString();
+    EXPECT_EQ(driver->model(), "Competino");
+    dialog.beginIgcButton();
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled(); }, 8000)) << dialog.logText().toStdString();
+    const QStringList rows = dialog.flightListTexts();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith("02: 14.06.2012 09:00 | 00:04:00")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith("01: 15.06.2012 10:00 | 00:02:00")) << rows[1].toStdString();
+    dialog.exitButton();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(imported.size(), 2);  // this driver's flights go to the IGC import
+    EXPECT_TRUE(imported[0]->igcBuffer().contains("B0900004730000N01130456EA0150001550"))
+        << imported[0]->igcBuffer().left(400).toStdString() << imported[0]->extFileName().toStdString();
+    EXPECT_TRUE(dialog.rawFlights().isEmpty());
+}
+
+class ReadDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerLogbookClasses();
+        logbook->setActualPath(dir.path() + "/Flugbuch.XML");
+    }
+    RawFlightPtr raw(const QDate& date, const QString& start, const QString& land) {
+        auto f = RawFlight::create();
+        f->setFlightDate(date);
+        f->setTimeStart(start);
+        f->setTimeLand(land);
+        return f;
+    }
+    QTemporaryDir dir;
+    LogbuchPtr logbook = Logbuch::create();
+};
+
+TEST_F(ReadDeviceTest, RawFlightsUpdateTheirFlightByIdentityElseBecomeNewFlights) {
+    const QList<FlightPtr> firstRead =
+        applyRawFlights(*logbook, {raw(QDate(2024, 6, 14), "10:00", "11:00"), raw(QDate(2024, 6, 15), "12:00", "13:00")});
+    ASSERT_EQ(firstRead.size(), 2);
+    ASSERT_EQ(logbook->count(), 2);
+    // The same two flights read again and one new one: two updated in place, one added.
+    const QList<FlightPtr> again = applyRawFlights(
+        *logbook, {raw(QDate(2024, 6, 15), "12:00", "13:00"), raw(QDate(2024, 6, 16), "09:00", "09:30"),
+                   raw(QDate(2024, 6, 14), "10:00", "11:00")});
+    EXPECT_EQ(logbook->count(), 3);
+    ASSERT_EQ(again.size(), 3);
+    EXPECT_EQ(again[0], firstRead[1]);
+    EXPECT_EQ(again[2], firstRead[0]);
+}
+
+}  // namespace
+}  // namespace vs
