@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "app/application.h"
+#include "dialogs/import/import_dialogs.h"
 #include "dialogs/settings/settings_commands.h"
 #include "foundation/error.h"
 #include "foundation/ui_services.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     vs::registerWindowClasses();
     vs::installFlightListPane();
     vs::installSettingsDialogs();
+    vs::setIgcImportOptionsDialog(vs::installImportDialogs());
 
     vs::App::Host host;
     host.createShell = [&uiServices](vs::App&) {

@@ -1,0 +1,61 @@
+#pragma once
+// DLGFILELIST: collects IGC files from the web by their addresses. While it is open (and
+// the program was online when it opened) it looks at the clipboard once a second; an
+// address of an IGC file or of a contest flight page that the user copies there is taken
+// off the clipboard, fetched and kept in the temporary folder when the answer is an IGC
+// text. OK hands the collected files to the IGC import.
+//
+//   auto* d = new DlgFileList(mainWindow, online, [](const QStringList& files) {...});
+//   d->show();                              // modeless; deleted when it closes
+//
+// Only what the user copies while the dialog is open is fetched: the clipboard's content
+// at opening is left alone. Nothing fetched is ever run, and the file names come from the
+// online services' safe name rule, so an address cannot write outside the folder.
+
+#include <QStringList>
+#include <functional>
+
+#include "ui/html_dialog.h"
+
+class QTimer;
+
+namespace vs {
+
+class DlgFileList : public DlgHtml {
+    Q_OBJECT
+public:
+    using Import = std::function<void(const QStringList& files)>;
+    DlgFileList(QWidget* owner, bool online, Import import);
+    ~DlgFileList() override;
+
+    static constexpr int downloadTimerId() { return 15; }
+    // The downloaded IGC files, in download order, each once.
+    QStringList fileName() const { return downloads_; }
+    // The addresses refused as not being IGC files.
+    QStringList refused() const { return refused_; }
+    bool timerRunning() const;
+
+    // One look at the clipboard (the timer's work).
+    void checkClipboard();
+    // Fetches the address unless its file is already in the list; TRUE when a file was added.
+    bool getIgc(const QString& address);
+
+    void pshFileListOk();
+    void pshFileListCancel();
+
+private:
+    void enableDownloadTimer(bool on);
+    void showList();
+
+    Import import_;
+    QTimer* timer_;
+    QStringList downloads_;
+    QStringList refused_;
+    bool clipboardChanged_ = false;
+};
+
+// IMPORTIGCS in its by-address form: opens the dialog (modeless, deleted when closed);
+// OK calls import with the files.
+DlgFileList* openAddressDialog(QWidget* owner, bool online, DlgFileList::Import import);
+
+}  // namespace vs

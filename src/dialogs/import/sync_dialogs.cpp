@@ -1,0 +1,474 @@
+#include "dialogs/import/sync_dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/config.h"
+#include "app/startup_tables.h"
+#include "foundation/drives.h"
+#include "logbook/flight_places.h"
+#include "logbook/flight_text.h"
+#include "ui/form_texts.h"
+#include "ui/gui_utilities.h"
+#include "ui/window_snapping.h"
+
+namespace vs {
+
+namespace {
+
+SyncTargetProbe& installedProbe() {
+    static SyncTargetProbe probe;
+    return probe;
+}
+
+QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& picture,
+                           const QString& tip, int side) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setIcon(QIcon(holeBitmap(picture, true)));
+    b->setIconSize(QSize(side, side));
+    b->setToolTip(tip);
+    return b;
+}
+
+QCheckBox* pictureToggle(QWidget* parent, const QString& name, const QString& picture,
+                         const QString& caption, const QString& tip) {
+    auto* c = new QCheckBox(parent);
+    c->setObjectName(name);
+    c->setIcon(QIcon(holeBitmap(picture, true)));
+    c->setIconSize(QSize(20, 20));
+    c->setAccessibleName(caption);
+    c->setToolTip(tip);
+    // Shown as a button that stays pressed while on.
+    c->setStyleSheet(QStringLiteral(
+        "QCheckBox { padding: 3px; border: 1px solid palette(mid); border-radius: 3px; }"
+        "QCheckBox:checked { background: palette(dark); border: 1px inset palette(shadow); }"
+        "QCheckBox::indicator { width: 0px; height: 0px; }"));
+    return c;
+}
+
+QString actionText(int action) {
+    switch (action) {
+    case syncaction::kCopyToOther: return QStringLiteral("ersetzt");
+    case syncaction::kCopyFromOther: return QStringLiteral("wird ersetzt durch");
+    case syncaction::kRemoveHere: return QStringLiteral("wird lokal gelöscht");
+    case syncaction::kRemoveThere: return QStringLiteral("wird im anderen Bestand gelöscht");
+    case syncaction::kRemoveBoth: return QStringLiteral("wird beidseitig gelöscht");
+    default: return QStringLiteral("bleibt unverändert");
+    }
+}
+
+QString shownValue(const QVariant& value) {
+    QString text = value.toString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return text.trimmed().isEmpty() ? QStringLiteral("(leer)") : text;
+}
+
+}  // namespace
+
+// ---- the dialog of the target ----------------------------------------------------------------
+
+SyncTargets probeSyncTargets() {
+    if (installedProbe()) return installedProbe()();
+    SyncTargets t;
+    t.runningFromRemovable = runningFromRemovableDrive();
+    t.usbDrivePresent = !getUsbDrives().isEmpty();
+    t.cloudFolderPresent = !cloudFolder().isEmpty();
+    return t;
+}
+
+void setSyncTargetProbe(SyncTargetProbe probe) { installedProbe() = std::move(probe); }
+
+DlgSync3::DlgSync3(QWidget* owner, SyncDialogHooks hooks)
+    : DlgDialogWindow(owner, true), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("DLGSYNC3_VO"));
+    setWindowTitle(QStringLiteral("Sync"));
+    dropbox_ = pictureButton(this, QStringLiteral("pshDropbox"), QStringLiteral("bmp64DropBox"),
+                             formText(13315, QStringLiteral("Synchronisation mit Dropbox")), 64);
+    usb_ = pictureButton(this, QStringLiteral("pshUsb"), QStringLiteral("bmp64USB"),
+                         formText(13316, QStringLiteral("Synchronisation mit USB")), 64);
+    folder_ = pictureButton(this, QStringLiteral("pshFolder"), QStringLiteral("bmp64FolderVSR"),
+                            formText(13317, QStringLiteral("Synchronisation mit Verzeichnis")), 64);
+    for (QPushButton* b : {dropbox_, usb_, folder_}) {
+        b->setFlat(true);
+        b->setFixedSize(76, 72);
+    }
+    chkFiles_ = pictureToggle(this, QStringLiteral("chkCopyFiles"), QStringLiteral("bmpProgram"),
+                              formText(13606, QStringLiteral("Programm")),
+                              formText(13283, QStringLiteral("Synchronisation mit Programm?")));
+    chkImages_ = pictureToggle(this, QStringLiteral("chkCopyImages"), QStringLiteral("bmpPhoto"),
+                               formText(13607, QStringLiteral("Bilder")),
+                               formText(13282, QStringLiteral("Synchronisation mit Bildern?")));
+    chkOverlays_ = pictureToggle(this, QStringLiteral("chkCopyOverlays"), QStringLiteral("bmpAdd"),
+                                 QStringLiteral("Overlays"),
+                                 formText(13314, QStringLiteral("Synchronisation mit Overlays?")));
+    modusButton_ = pictureButton(this, QStringLiteral("pshModus"), QStringLiteral("bmpArrowNone"),
+                                 QStringLiteral("Modus"), 20);
+    modusButton_->setFixedSize(34, 32);
+
+    auto* options = new QGridLayout;
+    options->addWidget(modusButton_, 0, 0);
+    options->addWidget(chkFiles_, 0, 1);
+    options->addWidget(chkImages_, 1, 0);
+    options->addWidget(chkOverlays_, 1, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(dropbox_);
+    layout->addWidget(usb_);
+    layout->addWidget(folder_);
+    layout->addSpacing(12);
+    layout->addLayout(options);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(dropbox_, &QPushButton::clicked, this, &DlgSync3::pshDropbox);
+    connect(usb_, &QPushButton::clicked, this, &DlgSync3::pshUsb);
+    connect(folder_, &QPushButton::clicked, this, &DlgSync3::pshFolder);
+    connect(modusButton_, &QPushButton::clicked, this, &DlgSync3::pshModus);
+
+    const SyncTargets targets = probeSyncTargets();
+    if (targets.runningFromRemovable || !targets.usbDrivePresent) usb_->setEnabled(false);
+    if (!targets.cloudFolderPresent) dropbox_->setEnabled(false);
+    const std::shared_ptr<Config> config = currentConfig();
+    setModus(config ? config->syncModeFlights : 0);
+    updateCheckBoxes();
+}
+
+int DlgSync3::setModus(int mode) {
+    modus_ = mode;
+    QString picture = QStringLiteral("bmpNone");
+    if (mode == syncaction::kCopyToOther) picture = QStringLiteral("bmpArrowRight");
+    if (mode == syncaction::kCopyFromOther) picture = QStringLiteral("bmpArrowLeft");
+    if (mode == syncaction::kNothing) picture = QStringLiteral("bmpArrowNone");
+    modusButton_->setIcon(QIcon(holeBitmap(picture, true)));
+    modusButton_->setProperty("picture", picture);
+    return modus_;
+}
+
+void DlgSync3::pshModus() {
+    switch (modus_) {
+    case 1: setModus(2); break;
+    case 2: setModus(0); break;
+    case 0: setModus(1); break;
+    default: break;
+    }
+}
+
+void DlgSync3::updateCheckBoxes() {
+    const std::shared_ptr<Config> config = currentConfig();
+    if (!config) return;
+    copyImages_ = config->syncImages;
+    chkImages_->setChecked(copyImages_);
+    updateProgram_ = config->syncProgramFiles;
+    chkFiles_->setChecked(updateProgram_);
+    copyOverlays_ = config->syncOverlays;
+    chkOverlays_->setChecked(copyOverlays_);
+}
+
+void DlgSync3::updateConfig() {
+    const std::shared_ptr<Config> config = currentConfig();
+    if (!config) return;
+    config->syncModeFlights = modus_;
+    config->syncModeLocations = modus_;
+    config->syncImages = chkImages_->isChecked();
+    config->syncProgramFiles = chkFiles_->isChecked();
+    config->syncOverlays = chkOverlays_->isChecked();
+    config->writeToFile();
+}
+
+void DlgSync3::finish(const std::function<void()>& synchronise) {
+    updateConfig();
+    done(0);
+    if (synchronise) synchronise();
+}
+
+void DlgSync3::pshDropbox() { finish(hooks_.synchDropbox); }
+void DlgSync3::pshFolder() { finish(hooks_.synchPath); }
+void DlgSync3::pshUsb() { finish(hooks_.synchUsb); }
+
+// ---- the difference list ---------------------------------------------------------------------
+
+void SyncDifferenceModel::setList(QList<SyncDifference>* list) {
+    beginResetModel();
+    list_ = list;
+    endResetModel();
+}
+
+int SyncDifferenceModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !list_ ? 0 : static_cast<int>(list_->size());
+}
+
+int SyncDifferenceModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant SyncDifferenceModel::data(const QModelIndex& index, int role) const {
+    if (!list_ || !index.isValid() || index.row() >= list_->size()) return {};
+    const SyncDifference& row = list_->at(index.row());
+    if (index.column() == 0) {
+        if (role == Qt::DecorationRole) {
+            const QString name = pictureName(row.action);
+            return name.isEmpty() ? QVariant() : QVariant(holeBitmap(name, true));
+        }
+        if (role == Qt::UserRole) return row.action;
+        if (role == Qt::BackgroundRole) return QColor(Qt::white);
+        return {};
+    }
+    const FlightPtr flight = shownFlight(row);
+    switch (role) {
+    case Qt::DisplayRole: return flight ? flight->copyInfo() : QString();
+    case Qt::ToolTipRole: return flight ? flight->remarks() : QString();
+    case Qt::BackgroundRole: return background(row);
+    case Qt::UserRole: return flight ? flight->remarks() : QString();
+    case Qt::UserRole + 1: return flight ? dynamicNationBitmap(*flight) : QString();
+    default: return {};
+    }
+}
+
+QVariant SyncDifferenceModel::headerData(int section, Qt::Orientation orientation,
+                                         int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (section == 0 && role == Qt::DecorationRole)
+        return QVariant(holeBitmap(QStringLiteral("bmpCheckbox"), true));
+    if (section == 1 && role == Qt::DisplayRole) return QStringLiteral("Flug");
+    return {};
+}
+
+int SyncDifferenceModel::nextAction(const SyncDifference& row) {
+    static const QList<int> both = {1, 2, 5, 0};
+    static const QList<int> here = {1, 3, 0};
+    static const QList<int> there = {2, 4, 0};
+    const QList<int>& cycle = row.here && row.there ? both : (row.here ? here : there);
+    const qsizetype at = cycle.indexOf(row.action);
+    return at < 0 ? row.action : cycle.at((at + 1) % cycle.size());
+}
+
+QString SyncDifferenceModel::pictureName(int action) {
+    switch (action) {
+    case 1: return QStringLiteral("bmpArrowRight");
+    case 2: return QStringLiteral("bmpArrowLeft");
+    case 3: return QStringLiteral("bmpDeleteLocal");
+    case 4: return QStringLiteral("bmpDeleteRemote");
+    case 5: return QStringLiteral("bmpDeleteAll");
+    default: return {};
+    }
+}
+
+FlightPtr SyncDifferenceModel::shownFlight(const SyncDifference& row) {
+    return row.here ? row.here : row.there;
+}
+
+QColor SyncDifferenceModel::background(const SyncDifference& row) {
+    if (row.here && row.there) return Qt::white;
+    if (row.here) return QColor(220, 255, 220);
+    return QColor(255, 200, 200);
+}
+
+void SyncDifferenceModel::advance(int row) {
+    if (!list_ || row < 0 || row >= list_->size()) return;
+    SyncDifference& r = (*list_)[row];
+    r.action = nextAction(r);
+    emit dataChanged(index(row, 0), index(row, 1));
+}
+
+bool SyncDifferenceModel::setAll(int action) {
+    if (!list_) return false;
+    bool changed = false;
+    for (SyncDifference& r : *list_) {
+        if (r.here && r.there && r.action != action) {
+            r.action = action;
+            changed = true;
+        }
+    }
+    if (changed) emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+    return changed;
+}
+
+void SyncFlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const QRect r = option.rect;
+    painter->save();
+    painter->fillRect(r, index.data(Qt::BackgroundRole).value<QColor>());
+    QFont small = option.font;
+    small.setPointSizeF(qMax(7.0, small.pointSizeF() - 1));
+    QFont bold = small;
+    bold.setBold(true);
+    const int line = r.height() / 2;
+    const QRect text(r.left() + 12, r.top(), qMax(0, r.width() - 57), line);
+    painter->setPen(Qt::black);
+    painter->setFont(bold);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideRight,
+                                                    text.width()));
+    painter->setFont(small);
+    QString remarks = index.data(Qt::UserRole).toString();
+    remarks.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    remarks.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    painter->drawText(text.translated(0, line), Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(small).elidedText(remarks, Qt::ElideRight, text.width()));
+    const QPixmap flag = holeBitmap(index.data(Qt::UserRole + 1).toString(), true);
+    if (!flag.isNull()) {
+        const QRect box(r.right() - 45, r.top() + (r.height() - 18) / 2, 45, 18);
+        const QPixmap scaled = flag.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter->drawPixmap(box.center() - scaled.rect().center(), scaled);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(option.palette.highlight().color(), 1, Qt::DotLine));
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+QSize SyncFlightDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    QFont small = option.font;
+    small.setPointSizeF(qMax(7.0, small.pointSizeF() - 1));
+    return {200, 2 * QFontMetrics(small).height() + 6};
+}
+
+DlgSync3Diff::DlgSync3Diff(QWidget* owner)
+    : DlgDialogWindow(owner, true), model_(new SyncDifferenceModel(this)),
+      grid_(new QTableView(this)) {
+    setObjectName(QStringLiteral("DLGSYNC3DIFF"));
+    grid_->setObjectName(QStringLiteral("grid"));
+    grid_->setModel(model_);
+    grid_->setItemDelegateForColumn(1, new SyncFlightDelegate(grid_));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionsMovable(false);
+    grid_->setColumnWidth(0, 22);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid_->setIconSize(QSize(16, 16));
+    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        cellClick(index.row(), shiftPressed());
+    });
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("pshOk"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(formText(13153, QStringLiteral("Abbruch")), this);
+    cancel->setObjectName(QStringLiteral("pshCancel"));
+    connect(ok, &QPushButton::clicked, this, [this] { done(1); });
+    connect(cancel, &QPushButton::clicked, this, &DlgSync3Diff::pshCancel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    createMenu();
+    layout->setMenuBar(toolBar_);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+    resize(480, 420);
+    fillUsing(nullptr);
+}
+
+void DlgSync3Diff::createMenu() {
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setIconSize(QSize(16, 16));
+    auto* menu = new QMenu(formText(40260, QStringLiteral("Abgleich")), this);
+    struct Item {
+        int number;
+        const char* fallback;
+        const char* name;
+        const char* picture;
+        const char* tip;
+        int action;
+    };
+    static const Item items[] = {
+        {40261, "Zum Ziel kopieren", "pshSetmode1", "bmpArrowRight", "copy to target", 1},
+        {40262, "Vom Ziel holen", "pshSetmode2", "bmpArrowLeft", "get from target", 2},
+        {40263, "Gleiche Flüge ignorieren", "pshSetmode0", "bmpArrowNone",
+         "ignore identical flights", 0}};
+    for (const Item& item : items) {
+        auto* a = new QAction(QIcon(holeBitmap(QString::fromLatin1(item.picture), true)),
+                              formText(item.number, QString::fromUtf8(item.fallback)), this);
+        a->setObjectName(QString::fromLatin1(item.name));
+        a->setToolTip(QString::fromLatin1(item.tip));
+        const int action = item.action;
+        connect(a, &QAction::triggered, this, [this, action] { pshSetMode(action); });
+        menu->addAction(a);
+        toolBar_->addAction(a);
+    }
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
+}
+
+void DlgSync3Diff::fillUsing(QList<SyncDifference>* list) {
+    model_->setList(list);
+    const QString t = target_.toUpper();
+    if (t == QLatin1String("DROPBOX"))
+        setWindowTitle(QStringLiteral("Abgleich mit Dropbox"));
+    else if (t == QLatin1String("FOLDER"))
+        setWindowTitle(QStringLiteral("Abgleich mit anderem Verzeichnis"));
+    else if (t == QLatin1String("USB"))
+        setWindowTitle(QStringLiteral("Abgleich mit USB-Stick"));
+    else
+        setWindowTitle(QStringLiteral("Abgleich"));
+}
+
+void DlgSync3Diff::cellClick(int row, bool shift) {
+    if (!model_->list() || row < 0 || row >= model_->list()->size()) return;
+    if (shift) {
+        const HtmlTableBuilder table = propertiesTable(row);
+        if (!table.title().isEmpty()) table.show(this, width(), height());
+        return;
+    }
+    model_->advance(row);
+}
+
+HtmlTableBuilder DlgSync3Diff::propertiesTable(int row) const {
+    HtmlTableBuilder table;
+    const SyncDifference& r = model_->list()->at(row);
+    const FlightPtr first = r.here ? r.here : r.there;
+    if (!first) return table;
+    const QString action = actionText(r.action);
+    const QString title = r.here && r.there
+                              ? QStringLiteral("Unterschiede für Flug ") + r.here->id()
+                              : QStringLiteral("Eigenschaften von Flug ") + first->id();
+    bool titled = false;
+    for (const QString& property : getExportProperties(*first)) {
+        const QVariant here = r.here ? exportValue(*r.here, property) : QVariant();
+        const QVariant there = r.there ? exportValue(*r.there, property) : QVariant();
+        if (!here.isValid() && !there.isValid()) continue;
+        if (!titled) {
+            table.setTitle(title);
+            titled = true;
+        }
+        const QString label = QString(property).remove(QLatin1Char('_'));
+        if (r.here)
+            table.addLine({HtmlTableBuilder::Cell::plain(label),
+                           HtmlTableBuilder::Cell::coloured(shownValue(here), QStringLiteral("008000"))});
+        if (r.there)
+            table.addLine({HtmlTableBuilder::Cell::plain(r.here ? action : label),
+                           HtmlTableBuilder::Cell::coloured(shownValue(there), QStringLiteral("800000"))});
+    }
+    return table;
+}
+
+void DlgSync3Diff::pshSetMode(int action) { model_->setAll(action); }
+
+void installSyncDifferenceDialog() {
+    setSyncDifferenceDialog([](QList<SyncDifference>& records, const QString& targetKind) {
+        DlgSync3Diff dialog(QApplication::activeWindow());
+        dialog.setTarget(targetKind);
+        dialog.fillUsing(&records);
+        dialog.exec();
+        return !dialog.cancelled();
+    });
+}
+
+}  // namespace vs

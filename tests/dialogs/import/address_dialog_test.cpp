@@ -1,0 +1,93 @@
+// Opening flights by address: only what is copied while the dialog is open is fetched,
+// an IGC answer is kept and listed once, an HTML page is refused with a note, OK hands the
+// files to the import, and offline the clipboard is never read.
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+
+#include "dialogs/import/address_dialog.h"
+#include "import_fixture.h"
+#include "local_http_server.h"
+
+namespace vs {
+namespace {
+
+const QByteArray kIgc =
+    "AXXXABC\r\nHFDTE150623\r\nHFPLTPILOTINCHARGE:Anna\r\nB1101355206343N00006198WA0058700558\r\n";
+
+class AddressDialogTest : public test::ImportFixture {
+protected:
+    void SetUp() override {
+        ImportFixture::SetUp();
+        server.handler = [](const QByteArray& target) {
+            if (target.endsWith("flight.igc")) return test::LocalHttpServer::Answer{200, kIgc};
+            return test::LocalHttpServer::Answer{
+                200, "<html><body>Sorry, this flight does not exist. HFDTE</body></html>"};
+        };
+        // Before the dialog: not to be fetched.
+        QGuiApplication::clipboard()->setText(server.url("/old.igc"));
+    }
+    void copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+    test::LocalHttpServer server;
+};
+
+TEST_F(AddressDialogTest, DownloadsCopiedIgcFilesOnceAndImportsThem) {
+    QStringList imported;
+    bool called = false;
+    DlgFileList d(nullptr, true, [&](const QStringList& files) {
+        imported = files;
+        called = true;
+    });
+    EXPECT_TRUE(d.timerRunning());
+    d.checkClipboard();
+    EXPECT_TRUE(server.targets.isEmpty());  // what was there before the dialog stays
+
+    copy(server.url("/tracks/flight.igc"));
+    d.checkClipboard();
+    ASSERT_EQ(d.fileName().size(), 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_TRUE(d.fileName().at(0).endsWith("TMP~/flight.igc"));
+    QFile f(d.fileName().at(0));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kIgc);
+    EXPECT_TRUE(d.windowTitle().startsWith("1 "));
+
+    // The same address again: taken off the clipboard, not fetched again.
+    copy(server.url("/tracks/flight.igc"));
+    d.checkClipboard();
+    EXPECT_EQ(server.targets.size(), 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // Not an address: left on the clipboard.
+    copy("just some words");
+    d.checkClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "just some words");
+
+    d.okButton()->click();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(imported, d.fileName());
+}
+
+TEST_F(AddressDialogTest, AnHtmlPageIsRefusedWithANote) {
+    DlgFileList d(nullptr, true, {});
+    copy(server.url("/missing/error.igc"));
+    d.checkClipboard();
+    EXPECT_EQ(server.targets.size(), 1);
+    EXPECT_TRUE(d.fileName().isEmpty());
+    ASSERT_EQ(d.refused().size(), 1);
+    EXPECT_FALSE(QFile::exists(dataDir() + "TMP~/error.igc"));
+}
+
+TEST_F(AddressDialogTest, OfflineNothingIsReadCancelImportsNothing) {
+    bool called = false;
+    DlgFileList d(nullptr, false, [&](const QStringList&) { called = true; });
+    EXPECT_FALSE(d.timerRunning());
+    d.cancelButton()->click();
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace vs
