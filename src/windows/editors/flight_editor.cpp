@@ -1,0 +1,735 @@
+// The flight editor's base: binding fields to controls, the edit cycle and the commit.
+
+#include "windows/editors/flight_editor.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTime>
+
+#include "app/config.h"
+#include "foundation/formats.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "logbook/flight_columns.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/logbuch.h"
+#include "logbook/value_lists.h"
+#include "ui/file_name_edit.h"
+#include "ui/named_colours.h"
+#include "ui/small_controls.h"
+#include "ui/time_edit.h"
+#include "windows/editors/info_panes.h"
+
+namespace vs {
+
+EditorHost::~EditorHost() = default;
+
+void EditorHost::saveEditor(FlightEditor& editor) {
+    commitEditor(editor, visibleAndCheckedFlights(), true);
+}
+
+// ---- control looks ------------------------------------------------------------------------
+
+QColor controlBackground(QWidget* control) {
+    if (!control) return {};
+    if (auto* combo = qobject_cast<CmbFlat*>(control)) return combo->background();
+    const bool field = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+                       qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QDateEdit*>(control);
+    return control->palette().color(field ? QPalette::Base : QPalette::Window);
+}
+
+QColor setControlBackground(QWidget* control, const QColor& colour) {
+    if (!control) return {};
+    const QColor before = controlBackground(control);
+    if (auto* combo = qobject_cast<CmbFlat*>(control)) {
+        combo->setBackground(colour);
+        return before;
+    }
+    if (auto* picker = qobject_cast<ColorDateTimePicker*>(control)) {
+        picker->setBackground(colour);
+        return before;
+    }
+    QPalette p = control->palette();
+    const bool field = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+                       qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QDateEdit*>(control);
+    p.setColor(field ? QPalette::Base : QPalette::Window, colour);
+    if (!field) control->setAutoFillBackground(true);
+    control->setPalette(p);
+    return before;
+}
+
+void ControlValidState::setToolTipText(const QString& text) {
+    control_->setToolTip(text);
+}
+
+void ControlValidState::setBackground(const QString& brushName) {
+    const QColor fallback = brushName.contains(QLatin1String("ERROR")) ? QColor(255, 200, 200) : QColor(Qt::white);
+    setControlBackground(control_, namedColour(brushName, fallback));
+}
+
+bool ControlValidState::isFileEdit() const {
+    return qobject_cast<SleFile*>(control_) != nullptr;
+}
+
+QString ControlValidState::textValue() const {
+    if (auto* e = qobject_cast<QLineEdit*>(control_)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(control_)) return c->currentText();
+    return {};
+}
+
+bool ControlValidState::hasAutoUpdate() const {
+    return control_->property("autoUpdate").toBool();
+}
+
+// ---- construction --------------------------------------------------------------------------
+
+namespace {
+
+const QStringList& timeFields() {
+    static const QStringList names{"TIMELAND",     "TIMESTART",     "DAUER",       "DAUERBLOCK",
+                                   "TIMEONBLOCK",  "TIMEOFFBLOCK",  "TIMESPECIAL"};
+    return names;
+}
+
+// "12:34:56" and "12:34" both become "12:34:00".
+QString minutesOnly(const QVariant& value) {
+    return flightvalues::valueText(value).left(5) + QStringLiteral(":00");
+}
+
+double numberOf(const QString& text) {
+    bool ok = false;
+    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+const QStringList& modeButtons() {
+    static const QStringList names{"STATISTIK", "BARO", "MAP", "TOTAL", "IMAGES", "MEMO"};
+    return names;
+}
+
+}  // namespace
+
+FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorField> fields, QWidget* parent)
+    : QWidget(parent), host_(host), className_(QString::fromLatin1(form.className)), fields_(std::move(fields)) {
+    setObjectName(className_);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, formBackground());
+    setPalette(p);
+    for (const EditorField& f : fields_) conversions_.insert(QString::fromLatin1(f.name), f.conversion);
+
+    const DialogUnits units(font());
+    for (QWidget* w : buildForm(*this, form, units)) controls_.insert(w->objectName(), w);
+    formWidth_ = units.x(form.width);
+    setMinimumHeight(units.y(form.height) + 4);
+
+    // The mode radio buttons and their group.
+    modes_ = new QButtonGroup(this);
+    for (int i = 0; i < modeButtons().size(); ++i)
+        if (auto* b = control<QRadioButton>(modeButtons().at(i))) modes_->addButton(b, i + 1);
+
+    if (QWidget* remarks = control(QStringLiteral("REMARKS"))) remarksGeometry_ = remarks->geometry();
+    if (QWidget* info = control(QStringLiteral("FTINFO"))) infoOrigin_ = info->pos();
+    // The preset combo and the smoothing slider share the places of the statistics combos.
+    if (QWidget* stats = control(QStringLiteral("CMBSTATISTICS")))
+        if (QWidget* preset = control(QStringLiteral("CMBPRESET"))) preset->setGeometry(stats->geometry());
+    if (QWidget* year = control(QStringLiteral("CMBYEAR")))
+        if (QWidget* slider = control(QStringLiteral("GLAETTUNG"))) slider->setGeometry(year->geometry());
+
+    // The value-list combos: every combo whose name names a list of the logbook.
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
+        if (qobject_cast<QComboBox*>(it.value()) && it.key() != QLatin1String("STARTART") &&
+            it.key() != QLatin1String("COUNTRYCODE") && !it.key().startsWith(QLatin1String("CMB")))
+            if (ValueListOwner* owner = mainValueListOwner(); owner && owner->valueList(it.key()))
+                comboBoxes_.append({QStringLiteral("ODC") + it.key(), it.key() + QStringLiteral("LIST")});
+    std::sort(comboBoxes_.begin(), comboBoxes_.end());
+    if (controls_.contains(QStringLiteral("WINDBEARING")))
+        comboBoxes_.append({QStringLiteral("ODCWINDBEARING"), QStringLiteral("WINDBEARINGLIST")});
+    comboBoxes_.append({QStringLiteral("STARTART"), QStringLiteral("STARTARTLIST")});
+    if (auto* startArt = control<QComboBox>(QStringLiteral("STARTART"))) {
+        const QVariantList kinds = startArtList();
+        for (const QVariant& k : kinds) {
+            const QVariantList pair = k.toList();
+            startArt->addItem(pair.value(0).toString(), pair.value(1));
+        }
+    }
+
+    // The info panes: barogram beside the fields, and the map.
+    baro_ = new BaroPane(nullptr, BaroPane::Kind::Charts, this);
+    map_ = new BaroPane(nullptr, BaroPane::Kind::MapOnly, this);
+    baro_->hide();
+    map_->hide();
+    chartBox_ = host_.createChartBox(this);
+    if (!chartBox_) {
+        auto* frame = new QGroupBox(this);
+        chartBox_ = frame;
+    }
+    chartBox_->setObjectName(QStringLiteral("GGBTEST"));
+    if (QWidget* placeholder = controls_.value(QStringLiteral("GGBTEST"))) {
+        chartBox_->setGeometry(placeholder->geometry());
+        controls_.remove(QStringLiteral("GGBTEST"));
+        delete placeholder;
+    }
+    controls_.insert(QStringLiteral("GGBTEST"), chartBox_);
+    chartBox_->installEventFilter(this);
+
+    if (auto* kinds = control<QComboBox>(QStringLiteral("CMBSTATISTICS"))) kinds->addItems(host_.statisticKinds());
+    if (auto* periods = control<QComboBox>(QStringLiteral("CMBYEAR"))) periods->addItems(host_.statisticPeriods());
+    wireControls();
+    if (auto* year = control<QComboBox>(QStringLiteral("CMBYEAR")))
+        year->setCurrentText(QString::number(QDate::currentDate().year()));
+    const std::shared_ptr<Config> config = currentConfig();
+    if (auto* slider = control<QSlider>(QStringLiteral("GLAETTUNG"))) {
+        ProgramWrite guard(*this);
+        slider->setValue(config && config->glaettung > 0 ? static_cast<int>(config->glaettung) : 1);
+    }
+    setEdited(false);
+    setStatMode(config ? (config->fastStart ? 1 : qMax(1, config->statMode)) : 1);
+}
+
+FlightEditor::~FlightEditor() = default;
+
+QWidget* FlightEditor::control(const QString& name) const {
+    QString key = name.toUpper();
+    if (key.startsWith(QLatin1String("ODC")) || key.startsWith(QLatin1String("OCC"))) key = key.mid(3);
+    return controls_.value(key);
+}
+
+bool FlightEditor::hasField(const QString& field) const {
+    return conversions_.contains(field.toUpper());
+}
+
+QStringList FlightEditor::fieldNames() const {
+    QStringList names;
+    for (const EditorField& f : fields_) names << QString::fromLatin1(f.name);
+    return names;
+}
+
+void FlightEditor::wireControls() {
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        const QString name = it.key();
+        QWidget* w = it.value();
+        w->installEventFilter(this);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, name] { listBoxSelect(name); });
+            if (combo->isEditable())
+                connect(combo, &QComboBox::editTextChanged, this, [this, name] {
+                    if (!control<QComboBox>(name)->view()->isVisible()) editChange(name);
+                });
+        } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+            connect(date, &QDateEdit::dateChanged, this, [this] {
+                if (!programWriting()) setEdited(true);
+            });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            connect(edit, &QLineEdit::textChanged, this, [this, name] { editChange(name); });
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            connect(memo, &QPlainTextEdit::textChanged, this, [this, name] { editChange(name); });
+        } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+            connect(slider, &QSlider::valueChanged, this, [this](int value) {
+                if (programWriting()) return;
+                const std::shared_ptr<Config> config = currentConfig();
+                if (config && config->glaettung == static_cast<quint32>(value)) return;
+                if (config) config->glaettung = static_cast<quint32>(value);
+                if (flight_ && flight_->hasBaro()) flight_->setProperty(QStringLiteral("GLAETTUNG"), value);
+                drawData(true);
+            });
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            connect(button, &QAbstractButton::clicked, this, [this, name] { buttonClick(name); });
+        }
+    }
+}
+
+// ---- field transfer -------------------------------------------------------------------------
+
+QVariant FlightEditor::fieldPut(const QString& fieldName, const QVariant& value) {
+    const QString field = fieldName.toUpper();
+    QVariant v = value;
+    const FieldConversion conversion = conversions_.value(field, FieldConversion::Plain);
+    if (conversion == FieldConversion::Time || conversion == FieldConversion::Offset)
+        v = minutesOnly(value);
+    else if (conversion == FieldConversion::Compass)
+        v = flightvalues::toNumber(value) == 0 && flightvalues::valueText(value).trimmed().isEmpty()
+                ? QString()
+                : bearing2String(flightvalues::toNumber(value));
+    QWidget* w = control(field);
+    if (!w) return v;
+    if (auto* time = qobject_cast<SleTime*>(w)) {
+        time->setSelectedTime(flightvalues::valueText(v));
+    } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+        date->setDate(flightvalues::toDate(v));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const QString text = flightvalues::valueText(v);
+        int index = combo->findData(v);
+        if (index < 0 || v.isNull()) index = combo->findText(text, Qt::MatchFixedString);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+        else if (combo->isEditable())
+            combo->setCurrentText(text);
+        else
+            combo->setCurrentIndex(-1);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(flightvalues::valueText(v));
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        memo->setPlainText(flightvalues::valueText(v));
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->setChecked(flightvalues::toLogic(v));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(flightvalues::valueText(v));
+    } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        slider->setValue(static_cast<int>(flightvalues::toNumber(v)));
+    }
+    afterSelect(field);
+    return v;
+}
+
+QVariant FlightEditor::fieldGet(const QString& fieldName) const {
+    const QString field = fieldName.toUpper();
+    QWidget* w = control(field);
+    if (!w) return {};
+    QVariant v;
+    if (auto* time = qobject_cast<SleTime*>(w)) {
+        v = time->text().isEmpty() ? QString() : time->selectedTime();
+    } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+        v = date->date();
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const int index = combo->currentIndex();
+        const QVariant data = index >= 0 && combo->itemText(index) == combo->currentText() ? combo->itemData(index)
+                                                                                            : QVariant();
+        v = data.isValid() ? data : QVariant(combo->currentText());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        v = edit->text();
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        v = memo->toPlainText();
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        v = check->isChecked();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        v = label->text();
+    } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        v = slider->value();
+    }
+    switch (conversions_.value(field, FieldConversion::Plain)) {
+    case FieldConversion::Time:
+        return minutesOnly(v);
+    case FieldConversion::Offset:
+        return v.typeId() != QMetaType::QString || v.toString().isEmpty() ? QStringLiteral("00:00:00")
+                                                                          : minutesOnly(v);
+    case FieldConversion::Number:
+        return numberOf(flightvalues::valueText(v));
+    case FieldConversion::Compass:
+        return string2Bearing(flightvalues::valueText(v));
+    case FieldConversion::Plain:
+        break;
+    }
+    return v;
+}
+
+// ---- the edit cycle -------------------------------------------------------------------------
+
+void FlightEditor::setFlight(const FlightPtr& flight) {
+    flight_ = flight;
+    if (map_ && statMode() == 3) map_->setFlight(flight);
+}
+
+void FlightEditor::unmark() {
+    for (const auto& [w, colour] : changedControls_)
+        if (w) setControlBackground(w, colour);
+    changedControls_.clear();
+    changedProperties_.clear();
+}
+
+void FlightEditor::reread(const FlightPtr& flight, bool force) {
+    VS_TRACE(QStringLiteral("DTAEDITOR:REREAD"), flight ? flight->id() : QString());
+    ProgramWrite guard(*this);
+    unmark();
+    FlightPtr shown = flight;
+    if (!shown || host_.visibleAndCheckedFlights().size() > 1) {
+        const LogbuchPtr logbook = mainLogbuch();
+        shown = logbook ? logbook->createFlight() : Flight::create();
+    }
+    fillComboBoxes();
+    setFlight(shown);
+    enableTimeLand(!canHaveBaro(*shown));
+    enableTimeStart(!shown->igcBased());
+    for (const QString& p : Flight::readAccessorNames()) {
+        if (!hasField(p)) continue;
+        const QVariant value = shown->property(p);
+        if (!value.isValid()) continue;
+        fieldPut(p, value);
+        QWidget* w = control(p);
+        if (w && !qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w)) {
+            ControlValidState look(w);
+            shown->getValidState(p, &look, QString());
+        }
+    }
+    if (auto* offset = control<SleTime>(QStringLiteral("UTCOFFSET"))) {
+        const int mode = shown->property(QStringLiteral("UTCOFFSETMODE")).toInt();
+        offset->setActive(mode != 0);
+        offset->setNegativ(mode < 0);
+    }
+    fillPresets(presets(*shown));
+    if (QWidget* slider = control(QStringLiteral("GLAETTUNG"))) slider->setEnabled(shown->hasBaro());
+    setEdited(false);
+    diffMode_ = false;
+    drawData(force);
+    host_.showFlightWindows();
+}
+
+void FlightEditor::fillPresets(const QVariantList& presetList) {
+    auto* combo = control<QComboBox>(QStringLiteral("CMBPRESET"));
+    if (!combo) return;
+    const QString before = combo->currentText();
+    QSignalBlocker block(combo);
+    combo->clear();
+    for (const QVariant& p : presetList) {
+        const QVariantList entry = p.toList();
+        combo->addItem(entry.value(0).toString(), QVariant(flightvalues::symbolNames(entry.value(1))));
+    }
+    const int index = combo->findText(before);
+    combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+}
+
+void FlightEditor::enableTimeStart(bool on) {
+    if (QWidget* w = control(QStringLiteral("TIMESTART"))) w->setEnabled(on);
+}
+
+void FlightEditor::enableTimeLand(bool on) {
+    if (QWidget* w = control(QStringLiteral("TIMELAND"))) w->setEnabled(on);
+}
+
+void FlightEditor::setEdited(bool edited) {
+    ++editedWrites_;
+    if (edited) deriveTimes();
+    if (QWidget* w = control(QStringLiteral("PSHCANCEL"))) w->setEnabled(edited);
+    if (QWidget* w = control(QStringLiteral("PSHSAVE"))) w->setEnabled(edited);
+    edited_ = edited;
+    --editedWrites_;
+}
+
+void FlightEditor::deriveTimes() {
+    auto* land = control<SleTime>(QStringLiteral("TIMELAND"));
+    auto* start = control<SleTime>(QStringLiteral("TIMESTART"));
+    auto* duration = control<SleTime>(QStringLiteral("DAUER"));
+    if (!land || !start || !duration) return;
+    const QTime from = QTime::fromString(start->selectedTime(), QStringLiteral("HH:mm:ss"));
+    if (!from.isValid()) return;
+    if (flight_ && flight_->hasBaro()) {
+        const QTime length = QTime::fromString(duration->selectedTime(), QStringLiteral("HH:mm:ss"));
+        if (!length.isValid()) return;
+        land->setSelectedTime(from.addSecs(length.msecsSinceStartOfDay() / 1000).toString(QStringLiteral("HH:mm")));
+    } else {
+        const QTime to = QTime::fromString(land->selectedTime(), QStringLiteral("HH:mm:ss"));
+        if (!to.isValid()) return;
+        int seconds = from.secsTo(to);
+        if (seconds < 0) seconds += 24 * 3600;  // across midnight
+        duration->setSelectedTime(QTime(0, 0).addSecs(seconds).toString(QStringLiteral("HH:mm")));
+    }
+}
+
+void FlightEditor::track(const QString& name, bool allowRed) {
+    if (!flight_ || !flight_->id().isEmpty() || programWriting() || name != symCurrent_) return;
+    if (!changedProperties_.contains(name)) changedProperties_.append(name);
+    QWidget* w = control(name);
+    if (!w) return;
+    for (const auto& pair : changedControls_)
+        if (pair.first == w) return;
+    const QColor brush = !allowRed || groupEditAllowed(name) ? QColor(160, 255, 160) : QColor(255, 200, 200);
+    changedControls_.append({w, setControlBackground(w, brush)});
+}
+
+void FlightEditor::editChange(const QString& name) {
+    if (programWriting()) return;
+    if (name != QLatin1String("GLAETTUNG") && editedWrites_ == 0) setEdited(true);
+    if (!flight_) return;
+    track(name, true);
+    if (QWidget* w = control(name)) {
+        ControlValidState look(w);
+        flight_->getValidState(name, &look, look.textValue());
+    }
+}
+
+void FlightEditor::listBoxSelect(const QString& name) {
+    if (programWriting()) return;
+    if (name == QLatin1String("CMBYEAR") || name == QLatin1String("CMBSTATISTICS") ||
+        name == QLatin1String("CMBPRESET")) {
+        drawData(true);
+        return;
+    }
+    if (editedWrites_ == 0) setEdited(true);
+    afterSelect(name);
+    if (flight_ && flight_->hasReadAccess(name)) track(name, false);
+}
+
+void FlightEditor::buttonClick(const QString& name) {
+    if (modeButtons().contains(name)) {
+        setupInfoArea(true);
+        return;
+    }
+    if (name == QLatin1String("PSHSAVE")) {
+        pshSave();
+        return;
+    }
+    if (name == QLatin1String("PSHCANCEL")) {
+        pshCancel();
+        return;
+    }
+    if (qobject_cast<QPushButton*>(control(name))) {
+        if (!modeWindowButton(name)) buttonCommand(name);
+        return;
+    }
+    setEdited(true);
+    // Check boxes are tracked without asking for the focus.
+    if (flight_ && flight_->id().isEmpty() && flight_->hasReadAccess(name)) {
+        const QString before = symCurrent_;
+        symCurrent_ = name;
+        track(name, false);
+        symCurrent_ = before;
+    }
+}
+
+bool FlightEditor::modeWindowButton(const QString& name) {
+    static const QList<std::pair<QString, std::pair<int, QString>>> modes{
+        {QStringLiteral("PSHSTATISTIK"), {1, QStringLiteral("SHOWDLGSTATMODAL")}},
+        {QStringLiteral("PSHBARO"), {2, QStringLiteral("SHOWDLGBAROMODAL")}},
+        {QStringLiteral("PSHMAP"), {3, QStringLiteral("SHOWDLGBAROMAPONLY")}},
+        {QStringLiteral("PSHTOTAL"), {4, QStringLiteral("SHOWDLGTOTALMODAL")}},
+        {QStringLiteral("PSHIMAGES"), {5, QStringLiteral("SHOWDLGIMAGES")}},
+    };
+    for (const auto& [button, target] : modes)
+        if (button == name) {
+            setStatMode(target.first);
+            setupInfoArea(true);
+            host_.runWindowCommand(target.second);
+            return true;
+        }
+    return false;
+}
+
+bool FlightEditor::groupEditAllowed(const QString& field) const {
+    static const QStringList never{"TIMESTART", "TIMELAND", "TIMESTARTUTC", "TIMELANDUTC", "FLIGHTDATE", "IGC", "KML"};
+    return changedProperties_.contains(field.toUpper()) && !never.contains(field.toUpper());
+}
+
+void FlightEditor::pshSave() {
+    if (!edited_) return;
+    bool ok = true;
+    if (!flight_) {
+        setFlight(Flight::create());
+        ok = host_.insertFlight(flight_);
+    }
+    if (ok) host_.saveEditor(*this);
+    reread(host_.listCurrentFlight(), true);
+}
+
+void FlightEditor::pshCancel() {
+    if (edited_) reread(host_.listCurrentFlight(), true);
+}
+
+void FlightEditor::fillComboBoxes() {
+    if (!comboChanged_) return;
+    ProgramWrite guard(*this);
+    ValueListOwner* owner = mainValueListOwner();
+    for (const auto& [controlName, listName] : comboBoxes_) {
+        if (!controlName.startsWith(QLatin1String("ODC"))) continue;
+        auto* combo = control<QComboBox>(controlName);
+        if (!combo) continue;
+        const QString kept = combo->currentText();
+        QStringList items;
+        if (listName == QLatin1String("WINDBEARINGLIST")) {
+            items = windBearingList();
+        } else if (owner) {
+            if (const QVariantList* list = owner->valueList(listName.chopped(4)))
+                for (const QVariant& v : *list)
+                    items << (v.typeId() == QMetaType::QVariantList ? v.toList().value(0).toString() : v.toString());
+        }
+        combo->clear();
+        combo->addItems(items);
+        if (combo->isEditable())
+            combo->setCurrentText(kept);
+        else
+            combo->setCurrentIndex(combo->findText(kept));
+    }
+    comboChanged_ = false;
+}
+
+// ---- the info area --------------------------------------------------------------------------
+
+int FlightEditor::statMode() const {
+    static const int order[] = {2, 3, 4, 1, 5, 6};
+    for (int mode : order)
+        if (QAbstractButton* b = modes_->button(mode); b && b->isChecked()) return mode;
+    return 1;
+}
+
+void FlightEditor::setStatMode(int mode) {
+    if (QAbstractButton* b = modes_->button(mode)) b->setChecked(true);
+    setupInfoArea(false);
+}
+
+QList<QWidget*> FlightEditor::modeControls(int mode) const {
+    switch (mode) {
+    case 1:
+        return {control(QStringLiteral("FT4")), control(QStringLiteral("CMBSTATISTICS")),
+                control(QStringLiteral("CMBYEAR")), chartBox_};
+    case 2:
+        return {control(QStringLiteral("CMBPRESET")), control(QStringLiteral("GLAETTUNG")), baro_};
+    case 3:
+        return {map_};
+    case 4:
+        return {chartBox_};
+    default:
+        return {};
+    }
+}
+
+void FlightEditor::showModeControls() {
+    const int mode = statMode();
+    for (int m : {2, 1, 3, 4, 5})
+        if (m != mode)
+            for (QWidget* w : modeControls(m))
+                if (w) w->hide();
+    for (QWidget* w : modeControls(mode))
+        if (w) w->show();
+}
+
+int FlightEditor::initialWidth() const {
+    if (QWidget* b = control(QStringLiteral("PSHSTATISTIK"))) return b->geometry().right() + 1 + 10;
+    return formWidth_;
+}
+
+void FlightEditor::setupInfoArea(bool draw) {
+    const int mode = statMode();
+    QWidget* remarks = control(QStringLiteral("REMARKS"));
+    QWidget* info = control(QStringLiteral("FTINFO"));
+    if (mode == 6) {
+        const int left = initialWidth();
+        if (remarks) remarks->setGeometry(left + 30, 5, qMax(40, width() - left - 10 - 30), qMax(20, height() - 20));
+        if (info) info->move(left + 5, height() - 20 - 17);
+    } else {
+        if (remarks && remarksGeometry_.isValid()) remarks->setGeometry(remarksGeometry_);
+        if (info) info->move(infoOrigin_);
+    }
+    if ((mode == 2 || mode == 3 || mode == 5) && flight_ && flight_->hasBaro()) host_.refreshCurrent();
+    adjustBaroWindow();
+    showModeControls();
+    if (draw) drawData(true);
+}
+
+void FlightEditor::adjustBaroWindow() {
+    const int mode = statMode();
+    const int w = initialWidth();
+    const int h = height();
+    if (mode == 1 || mode == 4) {
+        QWidget* group = control(QStringLiteral("STATISTICGROUP"));
+        const int left = group ? group->geometry().right() + 1 + 10 : w;
+        // The mode buttons' column stays to the left; the chart takes the rest.
+        chartBox_->setGeometry(qMax(left, w), 0, qMax(20, width() - qMax(left, w) - 10), h);
+    } else if (mode == 2) {
+        baro_->setGeometry(w, 0, qMax(20, width() - w), h);
+    } else if (mode == 3) {
+        const int mapWidth = 359;
+        map_->setGeometry(qMax(w, width() - mapWidth), 0, qMin(mapWidth, qMax(20, width() - w)), qMin(246, h));
+    }
+}
+
+void FlightEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setupInfoArea(false);
+}
+
+void FlightEditor::drawData(bool force) {
+    switch (statMode()) {
+    case 4:
+        if (force) host_.updateTotals(chartBox_);
+        break;
+    case 2:
+        baro_->setOwner(dynamic_cast<InfoPaneOwner*>(this));
+        baro_->setFlight(flight_);
+        break;
+    case 3:
+        map_->setFlight(flight_);
+        break;
+    case 5:
+        break;
+    default:
+        if (force) {
+            auto* statistic = control<QComboBox>(QStringLiteral("CMBSTATISTICS"));
+            auto* period = control<QComboBox>(QStringLiteral("CMBYEAR"));
+            host_.updateStatistics(chartBox_, statistic ? statistic->currentIndex() + 1 : 1,
+                                   period ? period->currentText() : QString());
+        }
+        break;
+    }
+}
+
+void FlightEditor::switchBaroMap() {
+    if (const std::shared_ptr<Config> config = currentConfig()) config->baroMap = !config->baroMap;
+    reread(flight_, true);
+}
+
+void FlightEditor::removeInteractiveBaroLines() {
+    if (baro_ && baro_->controller()) baro_->update();
+}
+
+bool FlightEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        symCurrent_.clear();
+        if (flight_) symCurrent_ = watched->objectName();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == chartBox_) {
+        host_.runWindowCommand(statMode() == 4 ? QStringLiteral("SHOWDLGTOTALMODAL")
+                                               : QStringLiteral("SHOWDLGSTATMODAL"));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the commit -----------------------------------------------------------------------------
+
+bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore) {
+    if (!editor.edited()) return false;
+    if (!ignore && !zulJaNeinBox(pdbTxt(12531), pdbTxt(12532))) return false;
+    const FlightPtr flight = editor.flight();
+    if (!flight) {
+        editor.setEdited(false);
+        return false;
+    }
+    EditorHost& host = editor.host();
+    host.setChange(true);
+    const bool group = selection.size() >= 2;
+    for (const QString& p : Flight::readAccessorNames()) {
+        if (!flight->hasWriteAccess(p) || !editor.hasField(p)) continue;
+        // A duration shown only is derived from the times; writing it back would move the
+        // landing or on-block time that was just edited.
+        if (QWidget* w = editor.control(p);
+            (p == QLatin1String("DAUER") || p == QLatin1String("DAUERBLOCK")) && w && !w->isEnabled())
+            continue;
+        const QVariant value = editor.fieldGet(p);
+        if (!value.isValid()) continue;
+        if (group) {
+            if (!editor.groupEditAllowed(p)) continue;
+            VS_TRACE(p + QStringLiteral(" := ") + flightvalues::valueText(value));
+            for (const FlightPtr& f : selection)
+                if (f) f->setProperty(p, value);
+        } else {
+            flight->setProperty(p, value);
+        }
+    }
+    if (!group && flight->id().isEmpty()) host.insertFlight(flight);
+    host.refreshCurrent();
+    editor.reread(group ? host.listCurrentFlight() : flight, false);
+    editor.setEdited(false);
+    return true;
+}
+
+}  // namespace vs

@@ -1,0 +1,238 @@
+#pragma once
+// The docked flight editor below the flight list: its base class (fields bound through a
+// table, the edit cycle, change marks for blank flights, group-edit rule, save and reset,
+// value lists) and the info area beside the fields with its six modes (statistics,
+// diagram, map, totals, pictures, remarks enlarged).
+//
+//   auto* editor = createStandardEditor(host);     // or createJarEditor(host)
+//   editor->reread(flight, true);                  // shows the flight
+//   editor->fieldPut("PILOT", "Anna");             // as the user would type it
+//   editor->pshSave();                             // into the flight (through the host)
+//
+// User-interface thread only.
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "logbook/flight.h"
+#include "windows/editors/editor_form.h"
+
+class QButtonGroup;
+class QComboBox;
+
+namespace vs {
+
+class BaroPane;
+class FlightEditor;
+
+// How a field's value passes between the flight and its control.
+enum class FieldConversion {
+    Plain,
+    Time,     // HH:MM:00 from the first five characters
+    Offset,   // as Time; an empty control reads "00:00:00"
+    Number,   // a decimal comma is taken; text that is no number reads 0
+    Compass,  // degrees in the flight, the compass text in the control
+};
+
+struct EditorField {
+    const char* name;
+    FieldConversion conversion = FieldConversion::Plain;
+};
+
+// What an editor needs of the window that hosts it: the flight list's current flight and
+// selection, the list's save path, the statistics of the listed flights and the separate
+// windows. Everything has a harmless default, so a test implements only what it watches.
+class EditorHost {
+public:
+    virtual ~EditorHost();
+    // The flight list's current flight (null: none or past the last row).
+    virtual FlightPtr listCurrentFlight() { return nullptr; }
+    // The flights that are visible and ticked in the list.
+    virtual QList<FlightPtr> visibleAndCheckedFlights() { return {}; }
+    // The save button: the list commits the editor as when it leaves its row, without its
+    // question. The default commits straight into the current flight (commitEditor()).
+    virtual void saveEditor(FlightEditor& editor);
+    // A new flight (the editor had none): TRUE when the logbook took it.
+    virtual bool insertFlight(const FlightPtr& /*flight*/) { return false; }
+    virtual void refreshCurrent() {}
+    virtual void setChange(bool /*changed*/) {}
+    // The main window's windows of the current flight (SHOWFLIGHTWINDOWS).
+    virtual void showFlightWindows() {}
+    // A main-window command with FALSE: SHOWDLGSTATMODAL, SHOWDLGBAROMODAL, ...
+    virtual void runWindowCommand(const QString& /*command*/) {}
+    // The chart box of the statistics and totals modes (null: an empty frame).
+    virtual QWidget* createChartBox(QWidget* /*parent*/) { return nullptr; }
+    // Fills the chart box with a statistic over a period, or with the totals, of the
+    // flights that pass the list's filter.
+    virtual void updateStatistics(QWidget* /*box*/, int /*statistic*/, const QString& /*period*/) {}
+    virtual void updateTotals(QWidget* /*box*/) {}
+    // The statistics kinds and periods the statistics mode offers.
+    virtual QStringList statisticKinds() { return {}; }
+    virtual QStringList statisticPeriods() { return {}; }
+    virtual int visibleCount() { return 0; }
+    virtual int logbookCount() { return 0; }
+    virtual QString filterText() { return {}; }
+    // The width the editor and its info panes share (the main window's canvas).
+    virtual int canvasWidth() { return 0; }
+    virtual bool online() { return false; }
+};
+
+// A control's look that a flight sets after checking it against its recorded data.
+class ControlValidState : public ValidStateControl {
+public:
+    explicit ControlValidState(QWidget* control) : control_(control) {}
+    void setToolTipText(const QString& text) override;
+    void setBackground(const QString& brushName) override;
+    bool isFileEdit() const override;
+    QString textValue() const override;
+    bool hasAutoUpdate() const override;
+
+private:
+    QWidget* control_;
+};
+
+// Sets a control's background (edits, combos and pickers through their base colour,
+// buttons and labels through their window colour); answers the one it had.
+QColor setControlBackground(QWidget* control, const QColor& colour);
+QColor controlBackground(QWidget* control);
+
+class FlightEditor : public QWidget {
+    Q_OBJECT
+public:
+    FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorField> fields, QWidget* parent = nullptr);
+    ~FlightEditor() override;
+
+    // "DTAFLIGHT" or "DTAFLIGHTJAR".
+    QString className() const { return className_; }
+    EditorHost& host() { return host_; }
+    FlightPtr flight() const { return flight_; }
+    void setFlight(const FlightPtr& flight);
+
+    // ---- the edit cycle --------------------------------------------------------------------
+    // REREAD: shows the flight; a blank one without flight or with several ticked flights.
+    void reread(const FlightPtr& flight, bool force = true);
+    // FIELDPUT / FIELDGET: a field's value into its control and back, converted.
+    Q_INVOKABLE virtual QVariant fieldPut(const QString& field, const QVariant& value);
+    virtual QVariant fieldGet(const QString& field) const;
+    // The fields the editor reads and writes (the flight's names).
+    bool hasField(const QString& field) const;
+    QStringList fieldNames() const;
+    bool edited() const { return edited_; }
+    // The EDITED write: TRUE derives landing or duration and enables save and reset.
+    virtual void setEdited(bool edited);
+    bool comboChanged() const { return comboChanged_; }
+    void setComboChanged(bool changed) { comboChanged_ = changed; }
+    // COMBOBOXLIST: {control, logbook value list} of every value-list combo.
+    QList<std::pair<QString, QString>> comboBoxList() const { return comboBoxes_; }
+    QStringList changedProperties() const { return changedProperties_; }
+    // GROUPEDITALLOWED: the field was changed in the blank flight and is no time, date or
+    // track file.
+    bool groupEditAllowed(const QString& field) const;
+    void pshSave();
+    void pshCancel();
+    void fillComboBoxes();
+    // The focused control (the user types there); empty without flight.
+    QString current() const { return symCurrent_; }
+
+    // ---- the info area ---------------------------------------------------------------------
+    int statMode() const;
+    void setStatMode(int mode);
+    void setupInfoArea(bool draw);
+    void drawData(bool force = true);
+    // The width of the fields and the mode column; the info panes take the rest.
+    virtual int initialWidth() const;
+    // Places the pane of the current mode beside the fields.
+    void adjustBaroWindow();
+    void switchBaroMap();
+    BaroPane* baroWindow() const { return baro_; }
+    BaroPane* mapWindow() const { return map_; }
+    QWidget* chartBox() const { return chartBox_; }
+    // STATINFO: a line describing the statistics shown; empty here.
+    virtual QString statInfo() const { return {}; }
+    void removeInteractiveBaroLines();
+
+    // The control of a field or command by name (null: the form has none).
+    QWidget* control(const QString& name) const;
+    template <class T>
+    T* control(const QString& name) const {
+        return qobject_cast<T*>(control(name));
+    }
+
+protected:
+    // The controls of the modes (statistics 1, diagram 2, map 3, totals 4, pictures 5).
+    virtual QList<QWidget*> modeControls(int mode) const;
+    // The editor's own reaction to a selection, after the base's (FIELD + "SELECT").
+    virtual void afterSelect(const QString& /*name*/) {}
+    // A push button of the form that the base does not handle.
+    virtual void buttonCommand(const QString& /*name*/) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void fillPresets(const QVariantList& presets);
+    // Writes by the program (not the user) run under this guard: no change is tracked.
+    struct ProgramWrite {
+        explicit ProgramWrite(FlightEditor& e) : editor(e) { ++editor.programWrites_; }
+        ~ProgramWrite() { --editor.programWrites_; }
+        ProgramWrite(const ProgramWrite&) = delete;
+        ProgramWrite& operator=(const ProgramWrite&) = delete;
+        FlightEditor& editor;
+    };
+    bool programWriting() const { return programWrites_ > 0; }
+
+private:
+    friend struct ProgramWrite;
+    void wireControls();
+    void editChange(const QString& name);
+    void listBoxSelect(const QString& name);
+    void buttonClick(const QString& name);
+    void track(const QString& name, bool allowRed);
+    // The five buttons beside the modes: the mode, then its window.
+    bool modeWindowButton(const QString& name);
+    void unmark();
+    void deriveTimes();
+    void enableTimeStart(bool on);
+    void enableTimeLand(bool on);
+    void showModeControls();
+
+    EditorHost& host_;
+    QString className_;
+    QList<EditorField> fields_;
+    QHash<QString, FieldConversion> conversions_;
+    QHash<QString, QWidget*> controls_;
+    FlightPtr flight_;
+    bool edited_ = false;
+    bool comboChanged_ = true;
+    bool diffMode_ = false;
+    QStringList changedProperties_;
+    QList<std::pair<QPointer<QWidget>, QColor>> changedControls_;
+    QString symCurrent_;
+    QList<std::pair<QString, QString>> comboBoxes_;
+    QButtonGroup* modes_ = nullptr;
+    BaroPane* baro_ = nullptr;
+    BaroPane* map_ = nullptr;
+    QWidget* chartBox_ = nullptr;
+    QWidget* memo_ = nullptr;
+    QRect remarksGeometry_;
+    QPoint infoOrigin_;
+    int formWidth_ = 0;
+    int programWrites_ = 0;
+    int editedWrites_ = 0;
+};
+
+// The commit of the editor into the flights (the list leaves its row, or the save button):
+// unless ignore, the user is asked first; the editor's values go into its flight, or with
+// two or more selected flights the group-edit fields into each of them; a new flight is
+// inserted through the host. FALSE when nothing was committed.
+bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore);
+
+// The editors of the two flight classes.
+FlightEditor* createStandardEditor(EditorHost& host, QWidget* parent = nullptr);
+FlightEditor* createJarEditor(EditorHost& host, QWidget* parent = nullptr);
+
+}  // namespace vs

@@ -1,0 +1,117 @@
+#pragma once
+// The flight editor as the main window's lower pane: the standard or JAR-style editor
+// hosted by the main window, its statistics and totals drawn by the flight list into the
+// bar chart, the list's current flight and selection. Kept in this header so that only the
+// program, which links the main window, the flight list and the editors, compiles it.
+//
+//   vs::installFlightEditorPane();   // before the main window is made
+//   auto* window = new vs::SdiLogbuch;
+
+#include <QScrollArea>
+
+#include "dialogs/settings/bar_chart.h"
+#include "logbook/logbuch.h"
+#include "logbook/statistic_presets.h"
+#include "windows/editors/flight_editor.h"
+#include "windows/flightlist/flight_list_pane.h"
+#include "windows/main/main_window.h"
+#include "windows/main/panes.h"
+
+namespace vs {
+
+class MainFlightEditorPane : public FlightEditorPane, public EditorHost {
+public:
+    MainFlightEditorPane(SdiLogbuch& owner, const QString& flightClass) : owner_(owner) {
+        editor_ = flightClass.isEmpty() ? createStandardEditor(*this) : createJarEditor(*this);
+        if (!flightClass.isEmpty()) {
+            QPalette p = editor_->palette();
+            p.setColor(QPalette::Window, QColor(255, 255, 192));
+            editor_->setPalette(p);
+        }
+    }
+    ~MainFlightEditorPane() override { delete editor_; }
+
+    FlightEditor* editor() const { return editor_; }
+
+    // ---- what the main window asks of the editor ------------------------------------------
+    QWidget* widget() override { return editor_; }
+    QString className() const override { return editor_->className(); }
+    FlightPtr flight() const override { return editor_->flight(); }
+    void reread(const FlightPtr& flight) override {
+        // The list moved on while a stored flight was edited: its changes are offered
+        // before the next flight is shown (the list's own commit does the same first).
+        const FlightPtr shown = editor_->flight();
+        if (editor_->edited() && shown && !shown->id().isEmpty() && shown != flight)
+            commitEditor(*editor_, {}, false);
+        editor_->reread(flight, true);
+    }
+    int statMode() const override { return editor_->statMode(); }
+    void setStatMode(int mode) override { editor_->setStatMode(mode); }
+    void fillComboBoxes() override {
+        editor_->setComboChanged(true);
+        editor_->fillComboBoxes();
+    }
+    void adjustBaroWindow() override { editor_->adjustBaroWindow(); }
+    void removeInteractiveBaroLines() override { editor_->removeInteractiveBaroLines(); }
+
+    // ---- what the editor asks of the main window ------------------------------------------
+    FlightPtr listCurrentFlight() override { return owner_.browser() ? owner_.browser()->currentFlight() : nullptr; }
+    QList<FlightPtr> visibleAndCheckedFlights() override { return owner_.visibleAndCheckedFlights(); }
+    bool insertFlight(const FlightPtr& flight) override {
+        FlightBrowser* b = browser();
+        return b && b->insertFlight(flight);
+    }
+    void refreshCurrent() override {
+        if (FlightBrowser* b = browser()) b->refreshCurrent();
+    }
+    void setChange(bool changed) override { owner_.setChange(changed); }
+    void showFlightWindows() override { owner_.showFlightWindows(); }
+    void runWindowCommand(const QString& command) override { owner_.runCommand(command); }
+    QWidget* createChartBox(QWidget* parent) override { return new BarChart(parent); }
+    void updateStatistics(QWidget* box, int statistic, const QString& period) override {
+        auto* chart = dynamic_cast<BarChart*>(box);
+        if (FlightBrowser* b = browser(); b && chart) b->setGraphGroupBox(*chart, b->filter(), statistic, period, 12);
+    }
+    void updateTotals(QWidget* box) override {
+        auto* chart = dynamic_cast<BarChart*>(box);
+        if (FlightBrowser* b = browser(); b && chart) b->setTotalsGroupBox(*chart, b->filter(), true);
+    }
+    QStringList statisticKinds() override {
+        QStringList kinds;
+        for (const StatisticDefinition& d : statisticDefinitions()) kinds << d.caption;
+        return kinds;
+    }
+    QStringList statisticPeriods() override {
+        int lastYear = 0;
+        const LogbuchPtr logbook = mainLogbuch();
+        return statisticPresets(logbook ? logbook->flights() : QList<FlightPtr>(), lastYear);
+    }
+    int visibleCount() override {
+        FlightBrowser* b = browser();
+        return b ? b->visibleCount() : 0;
+    }
+    int logbookCount() override {
+        const LogbuchPtr logbook = mainLogbuch();
+        return logbook ? logbook->count() : 0;
+    }
+    QString filterText() override { return owner_.browser() ? owner_.browser()->filter() : QString(); }
+    bool online() override { return owner_.online(); }
+
+private:
+    FlightBrowser* browser() const {
+        auto* pane = dynamic_cast<MainFlightListPane*>(owner_.browser());
+        return pane ? &pane->listWindow()->browser() : nullptr;
+    }
+
+    SdiLogbuch& owner_;
+    FlightEditor* editor_ = nullptr;
+};
+
+// The main window's lower pane becomes the flight editor of the logbook's flight class.
+inline void installFlightEditorPane() {
+    setFlightEditorFactory([](SdiLogbuch& owner, const QString& flightClass) {
+        return new MainFlightEditorPane(owner, flightClass);
+    });
+}
+
+}  // namespace vs
