@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "app/application.h"
+#include "dialogs/instrument/read_device_command.h"
 #include "dialogs/import/import_dialogs.h"
 #include "dialogs/settings/settings_commands.h"
 #include "foundation/error.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         vs::installWindowServices();
         auto* window = new vs::SdiLogbuch;
         window->setQuitOnClose(true);
+        vs::installReadDevice(*window);
         uiServices.setOwner(window);
         return window;
     };
