@@ -34,6 +34,7 @@ namespace vs {
 class CommandRegistry;
 class ConnectionProbe;
 class ExtStatusBar;
+class FlightBrowser;
 class FlightEditorPane;
 class FlightListPane;
 class Menzul;
@@ -166,6 +167,10 @@ public:
     // After the settings changed (the settings command): the lower layers take them, the
     // list pane and the map colours are built again, the status icons follow.
     void settingsChanged();
+    // SETUP: the settings dialog, and after OK what the running program takes over.
+    void setup();
+    // The flight list's grid (null while the list is a stand-in).
+    FlightBrowser* flightBrowser() const;
     // The language switch of the menu (SWITCH2GERMAN ...).
     void switchToLanguage(const QString& symbol);
 
@@ -180,6 +185,7 @@ protected:
 
 private:
     void registerCommands();
+    void registerSettingsHooks();
     void forward(const QString& name);
     void buildStatusBar();
     void setItemIcon(const QString& item, const QString& icon);
@@ -208,6 +214,7 @@ private:
     bool dragging_ = false;
     bool closeDisabled_ = false;
     bool quitOnClose_ = false;
+    int aboutStatMode_ = 0;
     QSize lastNormalSize_;
     QPoint lastNormalOrigin_;
 };

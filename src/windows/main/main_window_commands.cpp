@@ -22,6 +22,7 @@
 #include "ui/small_controls.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
+#include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
 #include "windows/main/map_colours.h"
 #include "windows/main/panes.h"
@@ -61,6 +62,16 @@ void SdiLogbuch::registerCommands() {
         const QString command = QStringLiteral("Switch2") + symbol;
         commands_->add(command, [this, symbol] { switchToLanguage(symbol); });
     }
+    commands_->add(QStringLiteral("ReReadAllIGCRawData"), [this] {
+        if (!checkActualLogbuch()) return;
+        rereadAllIgcRawData(mainLogbuch());
+        refreshBrowser();
+    });
+    commands_->add(QStringLiteral("getEditableIGCstringsFromBackup"), [this] {
+        getEditableIgcStringsFromBackup();
+        refreshBrowser();
+    });
+    registerSettingsHooks();
 }
 
 bool SdiLogbuch::runCommand(const QString& name) {

@@ -76,6 +76,10 @@ void registerInstrumentDrivers();
 void publishWindowSettings();
 // Copies the developer flags into the instrument trace switches and LENIENT_CHECKSUMS.
 void publishDebugFlags();
+
+// The thermal thresholds changed: every barogram of the current logbook is analysed again
+// when next used.
+void markBarogramsOutdated();
 // Registers the drivers, installs the settings store and the hooks of the window library
 // and publishes the settings (once per run; the objects live until uninstallWindowServices()).
 void installWindowServices();

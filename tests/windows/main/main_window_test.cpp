@@ -13,6 +13,8 @@
 #include <QToolBar>
 
 #include "app/application.h"
+#include "dialogs/settings/thermal_limits_dialog.h"
+#include "tracks/thermal_limits.h"
 #include "foundation/texts.h"
 #include "logbook/flight_set.h"
 #include "foundation/named_globals.h"
@@ -133,11 +135,17 @@ TEST_F(MainWindow, CountsAndTheFilterAndThermalsClicks) {
     EXPECT_TRUE(list->calls.contains("refreshBuffer"));
     EXPECT_EQ(window->statusText("FILTER"), pdbTxt(14017));
 
+    // The thermals icon opens the thresholds (here answered by a stand-in editor).
+    int edits = 0;
+    setThermalLimitsEditor([&edits](QWidget*, ThermalLimits&) {
+        ++edits;
+        return false;
+    });
     QLabel* thermals = window->statusBarItems()->item("THERMALS");
     QTest::mouseClick(window->statusBar(), Qt::LeftButton, {}, thermals->geometry().center());
-    ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_EQ(ui.boxes.last().text,
-              "Function SETUPTHERMIKERMITTLUNG is not implemented yet/wird noch nicht unterstützt");
+    setThermalLimitsEditor({});
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
 TEST_F(MainWindow, StatusTogglesWriteTheSettings) {

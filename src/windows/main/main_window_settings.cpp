@@ -1,0 +1,113 @@
+// The main window's share of the settings commands: the settings dialog with what the
+// running program must take over after OK (colours, barograms, numbering, snap range,
+// icons, editor), the thermal thresholds, the about box and the statistics windows.
+
+#include <QComboBox>
+
+#include "app/config.h"
+#include "dialogs/settings/settings_commands.h"
+#include "foundation/trace.h"
+#include "logbook/logbuch.h"
+#include "tracks/barogram.h"
+#include "ui/menus/command_registry.h"
+#include "windows/editors/flight_editor.h"
+#include "windows/flightlist/flight_list_window.h"
+#include "windows/main/main_window.h"
+#include "windows/main/map_colours.h"
+#include "windows/main/panes.h"
+#include "windows/main/settings_wiring.h"
+
+namespace vs {
+
+namespace {
+
+QList<ColourRow> colourRows(const Config& config, bool standard) {
+    const QList<MapColour> colours =
+        standard ? standardFarben() : getFarben(const_cast<Config&>(config));
+    QList<ColourRow> rows;
+    rows.reserve(colours.size());
+    for (const MapColour& c : colours) rows.append({c.label, c.key, c.red, c.green, c.blue});
+    return rows;
+}
+
+FlightEditor* editorWidget(FlightEditorPane* pane) {
+    return pane ? qobject_cast<FlightEditor*>(pane->widget()) : nullptr;
+}
+
+}  // namespace
+
+void markBarogramsOutdated() {
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!logbook) return;
+    for (const FlightPtr& f : logbook->flights())
+        if (f)
+            if (auto baro = f->barogramAs<Barogram>()) baro->setOutdated(true);
+}
+
+FlightBrowser* SdiLogbuch::flightBrowser() const {
+    auto* list = browser_ ? qobject_cast<FlightListWindow*>(browser_->widget()) : nullptr;
+    return list ? &list->browser() : nullptr;
+}
+
+void SdiLogbuch::registerSettingsHooks() {
+    setColourSource(colourRows);
+    SettingsCommandHooks hooks;
+    hooks.owner = [this]() -> QWidget* { return this; };
+    hooks.thermalLimitsChanged = [] { markBarogramsOutdated(); };
+    hooks.thermalsEdited = [this] { thermals(); };
+    hooks.beforeAbout = [this] {
+        if (!editor_) return;
+        aboutStatMode_ = editor_->statMode();
+        editor_->setStatMode(1);
+    };
+    hooks.afterAbout = [this] {
+        if (!editor_ || aboutStatMode_ == 0) return;
+        editor_->setStatMode(aboutStatMode_);
+        aboutStatMode_ = 0;
+        resizeLogbuch();
+    };
+    hooks.statisticsRequest = [this](bool totals) -> std::optional<StatisticsRequest> {
+        StatisticsRequest request;
+        request.totals = totals;
+        request.browser = flightBrowser();
+        if (!request.browser) return std::nullopt;
+        if (editor_) request.flight = editor_->flight();
+        if (FlightEditor* e = editorWidget(editor_.get())) {
+            request.editor = e;
+            request.caption = e->statInfo();
+            if (auto* kinds = e->control<QComboBox>(QStringLiteral("CMBSTATISTICS")))
+                request.statisticNumber = qMax(1, kinds->currentIndex() + 1);
+            if (auto* periods = e->control<QComboBox>(QStringLiteral("CMBYEAR")))
+                request.grouping = periods->currentText();
+        }
+        if (request.caption.isEmpty()) request.caption = windowTitle();
+        return request;
+    };
+    registerSettingsCommands(*commands_, hooks);
+    // "Setup" again: the logbook's numbering start is remembered before the dialog edits it.
+    commands_->add(QStringLiteral("Setup"), [this] { setup(); });
+}
+
+void SdiLogbuch::setup() {
+    const LogbuchPtr logbook = mainLogbuch();
+    const qint64 oldStart = logbook ? logbook->countStart() : 0;
+    const SettingsDialogResult result = runSettingsDialog(this);
+    if (!result.ok) return;
+    setFarben();
+    if (result.changeThermalLimits) markBarogramsOutdated();
+    const qint64 newStart = logbook ? logbook->countStart() : 0;
+    VS_TRACE(QStringLiteral("COUNTSTART"), QString::number(oldStart), QString::number(newStart));
+    if (logbook && newStart != oldStart) {
+        logbook->updateIndex();
+        if (browser_) browser_->refreshAll();
+    }
+    // Snap range, the lower layers, the list pane and the status icons.
+    settingsChanged();
+    download();
+    if (editor_ && editor_->statMode() == 2 && browser_) {
+        editor_->reread(browser_->currentFlight());
+        browser_->refresh();
+    }
+}
+
+}  // namespace vs
