@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "dialogs/instrument/read_device_command.h"
 #include "dialogs/import/import_dialogs.h"
+#include "dialogs/places/place_commands.h"
 #include "dialogs/settings/settings_commands.h"
 #include "foundation/error.h"
 #include "foundation/ui_services.h"
@@ -30,11 +31,12 @@ int main(int argc, char** argv) {
     vs::setIgcImportOptionsDialog(vs::installImportDialogs());
 
     vs::App::Host host;
-    host.createShell = [&uiServices](vs::App&) {
+    host.createShell = [&uiServices](vs::App& app) {
         vs::installMenuResources();
         vs::installWindowServices();
         auto* window = new vs::SdiLogbuch;
         window->setQuitOnClose(true);
+        vs::installPlaceCommands(*window, app);
         vs::installReadDevice(*window);
         uiServices.setOwner(window);
         return window;
