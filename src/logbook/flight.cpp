@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string_view>
 #include <unordered_map>
 
 #include "foundation/call_stack.h"
@@ -255,16 +254,9 @@ struct PropertyEntry {
 };
 
 struct PropertyTable {
-    // The list of a logbook reads every column of every flight by name: a plain hash of the
-    // name's letters.
-    struct NameHash {
-        size_t operator()(const QString& name) const noexcept {
-            return std::hash<std::u16string_view>{}(std::u16string_view(
-                reinterpret_cast<const char16_t*>(name.utf16()), static_cast<size_t>(name.size())));
-        }
-    };
     QStringList order;  // declaration order of the names
-    std::unordered_map<QString, PropertyEntry, NameHash> entries;
+    // The list of a logbook reads every column of every flight by name.
+    std::unordered_map<QString, PropertyEntry, PlainStringHash> entries;
 
     void add(const QString& rawName, Flight::Getter get, Flight::Setter set) {
         const QString name = rawName.toUpper();

@@ -158,6 +158,15 @@ void registerPersistenceClasses();
 // the field entries written for it and the object; while reading, the ID and the object
 // built for it. Look-ups by ID and by instance take constant time; both answer the first
 // entry that matches.
+// A plain hash of a text's letters, for tables asked in hot loops (object IDs, field and
+// property names).
+struct PlainStringHash {
+    size_t operator()(const QString& text) const noexcept {
+        return std::hash<std::u16string_view>{}(std::u16string_view(
+            reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    }
+};
+
 class KnownObjects {
 public:
     struct Entry {
@@ -182,15 +191,9 @@ public:
     void clear();
 
 private:
-    // A document names thousands of objects: their IDs by a plain hash of the letters.
-    struct IdHash {
-        size_t operator()(const QString& id) const noexcept {
-            return std::hash<std::u16string_view>{}(std::u16string_view(
-                reinterpret_cast<const char16_t*>(id.utf16()), static_cast<size_t>(id.size())));
-        }
-    };
     QList<Entry> entries_;
-    std::unordered_map<QString, int, IdHash> byId_;
+    // A document names thousands of objects.
+    std::unordered_map<QString, int, PlainStringHash> byId_;
     QHash<const Object*, int> byObject_;
 };
 
