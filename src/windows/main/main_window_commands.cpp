@@ -22,6 +22,7 @@
 #include "ui/small_controls.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
+#include "windows/main/csv_export.h"
 #include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
 #include "windows/main/map_colours.h"
@@ -71,6 +72,7 @@ void SdiLogbuch::registerCommands() {
         getEditableIgcStringsFromBackup();
         refreshBrowser();
     });
+    commands_->add(QStringLiteral("ExportAsCSV"), [this] { exportAsCsv(*this); });
     registerSettingsHooks();
 }
 

@@ -67,15 +67,15 @@ TEST_F(MainWindow, OpensWithMenuToolbarStatusBarAndPanes) {
 }
 
 TEST_F(MainWindow, ACommandWithoutItsWindowSaysSoAndChangesNothing) {
-    EXPECT_FALSE(window->runCommand("ExportAsCSV"));
+    EXPECT_FALSE(window->runCommand("NoSuchCommand"));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, "Function EXPORTASCSV is not implemented yet/wird noch nicht unterstützt");
+    EXPECT_EQ(ui.boxes[0].text, "Function NOSUCHCOMMAND is not implemented yet/wird noch nicht unterstützt");
     EXPECT_EQ(ui.boxes[0].caption, "System");
     EXPECT_FALSE(window->changed());
     // A menu entry reaches the same registry.
     for (const auto& [event, number] : window->menu()->itemList())
-        if (event == "EXPORTASKML") window->menu()->action(number)->trigger();
-    EXPECT_EQ(ui.boxes.last().text, "Function EXPORTASKML is not implemented yet/wird noch nicht unterstützt");
+        if (event == "INSTALLONUSB") window->menu()->action(number)->trigger();
+    EXPECT_EQ(ui.boxes.last().text, "Function INSTALLONUSB is not implemented yet/wird noch nicht unterstützt");
 }
 
 TEST_F(MainWindow, ChangedMarksShowInTheIconAndTheSaveEntry) {
