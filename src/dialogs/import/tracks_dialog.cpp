@@ -137,8 +137,9 @@ void DlgTracks::mapShown(const QList<TracksMapObject>& objects) {
             shownLocations_.append(o.place);
     }
     if (auto* c = pane_->controller()) {
-        c->center();
         c->setAllTaskObjects(map_.allTaskObjects);
+        c->calcGeoLimits();
+        c->center();
     }
     pane_->repaintDisplay();
     pane_->update();
