@@ -23,6 +23,7 @@
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
 #include "windows/main/csv_export.h"
+#include "windows/main/flight_exports.h"
 #include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
 #include "windows/main/map_colours.h"
@@ -73,6 +74,14 @@ void SdiLogbuch::registerCommands() {
         refreshBrowser();
     });
     commands_->add(QStringLiteral("ExportAsCSV"), [this] { exportAsCsv(*this); });
+    commands_->add(QStringLiteral("ExportAsKML"), [this] { exportAsKml(*this); });
+    commands_->add(QStringLiteral("AllKMLfromIGC"), [this] {
+        allKmlFromIgc();
+        refreshBrowser();
+    });
+    commands_->add(QStringLiteral("StartKML"), [this] { startKml(*this); });
+    commands_->add(QStringLiteral("ShowSitesInGoogleEarth"), [this] { showSitesInGoogleEarth(*this); });
+    commands_->add(QStringLiteral("ExportAsIGCZIP"), [this] { exportAsIgcZip(*this); });
     registerSettingsHooks();
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The exports of chosen flights as files for other programs: the tracks as one KMZ
+// archive, a KML file beside every IGC file, the KML files and the take-off sites opened
+// in the globe viewer (the program the desktop opens ".KML" files with), and the IGC files
+// as one ZIP archive whose path goes to the clipboard.
+
+#include <QString>
+
+namespace vs {
+
+class LogbookFilesHost;
+
+// The archive names made of a chosen name: ".kmz" in place of its extension; for the IGC
+// archive the name as typed when it holds "_IGC.ZIP" (any case), else "_igc.zip" in place
+// of the extension, and then ".ZIP" as the extension either way.
+QString kmzFileName(const QString& chosen);
+QString igcZipFileName(const QString& chosen);
+
+void exportAsKml(LogbookFilesHost& host);    // EXPORTASKML
+int allKmlFromIgc();                         // ALLKMLFROMIGC: answers the KML files written
+void startKml(LogbookFilesHost& host);       // STARTKML
+void showSitesInGoogleEarth(LogbookFilesHost& host);  // SHOWSITESINGOOGLEEARTH
+void exportAsIgcZip(LogbookFilesHost& host);  // EXPORTASIGCZIP
+
+}  // namespace vs
