@@ -3,12 +3,14 @@
 // of places from another dialog.
 
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QUrl>
 
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/route_list_box.h"
+#include "places/place_import.h"
 #include "places_fixture.h"
 #include "windows/display/display_interfaces.h"
 #include "windows/placeviews/location_list_view.h"
@@ -258,6 +260,41 @@ TEST_F(DialogTest, PlacesDraggedBetweenTwoDialogs) {
     const auto count = global->locations.size();
     EXPECT_FALSE(source->dropPlaces(QStringLiteral("DLGLOCATIONS")));
     EXPECT_EQ(global->locations.size(), count);
+}
+
+}  // namespace
+}  // namespace vs::test
+
+namespace vs::test {
+namespace {
+
+// The dialog over a shared waypoint file, grabbed for a look (VS_GRAB_DIR names the
+// folder of the pictures).
+TEST_F(DialogTest, SharedWaypointsOnTheOwnMap) {
+    const QString file = QStringLiteral(VS_SHARED_DATA "/waypoints/waypoints.cup");
+    if (!QFileInfo::exists(file)) GTEST_SKIP() << "shared data not found beside the project";
+    QString info;
+    LocationListPtr list = readLocationList(file, info, QStringLiteral("waypoints.cup"), QStringLiteral("NONE"),
+                                            true, false, true);
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->locations.size(), 5);
+    auto d = open(1200, 800, QStringLiteral("DLGLOCATIONS1"), list);
+    d->setMapsActive(false);
+    d->show();
+    for (int i = 1; i <= 5; ++i) d->mainListBox()->selectItem(i);
+    d->mainListBox()->setCurrentItemNo(1);
+    d->showSelectedLocationsNow();
+    EXPECT_EQ(d->mapStatus(), LocationDialogWindow::kOwnMap);
+    EXPECT_GE(d->locations().size(), 1);
+    const QString dir = qEnvironmentVariable("VS_GRAB_DIR");
+    if (!dir.isEmpty()) {
+        QCoreApplication::processEvents();
+        d->grab().save(dir + QStringLiteral("/places_own_map.png"));
+        d->setMapsActive(true);
+        d->showSelectedLocationsNow();
+        QCoreApplication::processEvents();
+        d->grab().save(dir + QStringLiteral("/places_web_map.png"));
+    }
 }
 
 }  // namespace
