@@ -26,6 +26,7 @@
 #include "windows/main/flight_exports.h"
 #include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
+#include "windows/main/xc_planner.h"
 #include "windows/main/map_colours.h"
 #include "windows/main/panes.h"
 #include "windows/main/settings_wiring.h"
@@ -82,6 +83,9 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("StartKML"), [this] { startKml(*this); });
     commands_->add(QStringLiteral("ShowSitesInGoogleEarth"), [this] { showSitesInGoogleEarth(*this); });
     commands_->add(QStringLiteral("ExportAsIGCZIP"), [this] { exportAsIgcZip(*this); });
+    commands_->add(QStringLiteral("pshROZuriziz"), [this] {
+        openXcPlanner(browser_ ? browser_->currentFlight() : nullptr);
+    });
     registerSettingsHooks();
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// PSHROZURIZIZ: the online cross-country planner. The program's own planner page, or the
+// user's planner address with the current flight's take-off, turn points, height and
+// contest rules; the flight's IGC file is then copied to "rozuriziz/rozuriziz.igc" beside
+// it and its folder shown, so it can be dragged onto the page.
+
+#include <QString>
+
+#include "logbook/flight.h"
+
+namespace vs {
+
+// The address the command opens for the flight (none: the bare address).
+QString xcPlannerAddress(const FlightPtr& flight);
+// "&a=": the highest altitude plus 300 m, to the nearest 100 m.
+int xcPlannerAltitude(int maxA1);
+// Opens the page; answers the copied IGC file (empty when there was none to copy).
+QString openXcPlanner(const FlightPtr& flight);
+
+}  // namespace vs
