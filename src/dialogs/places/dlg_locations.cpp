@@ -10,6 +10,7 @@
 
 #include "app/config.h"
 #include "app/startup_tables.h"
+#include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/place_drops.h"
 #include "dialogs/places/route_list_box.h"
 #include "dialogs/places/web_map_surface.h"
@@ -23,6 +24,7 @@
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
 #include "windows/placeviews/place_clipboard.h"
+#include "windows/placeviews/place_views_services.h"
 
 namespace vs {
 
@@ -110,6 +112,8 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     setObjectName(QStringLiteral("DLGLOCATIONS"));
     setWindowTitle(textOr(13480, QStringLiteral("Fluggebietsverwaltung")));
     setAcceptDrops(true);
+    // The place views open the dialogs of this library unless the program gave others.
+    if (!placeViewsServices().editLocation) placeViewsServices().editLocation = editPlaceInDialog;
     grid_ = new LocationListView(this, this);
     listInfo_ = pdbTxt(13486);
     route_ = new RouteListBox(this, this);

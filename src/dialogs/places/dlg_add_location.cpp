@@ -1,0 +1,166 @@
+#include "dialogs/places/dlg_add_location.h"
+
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "app/startup_tables.h"
+#include "foundation/texts.h"
+
+namespace vs {
+
+namespace {
+QString textOr(int number, const QString& fallback) {
+    const QString t = pdbTxt(number);
+    return t.isEmpty() ? fallback : t;
+}
+}  // namespace
+
+DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
+    : DlgDialogWindow(owner, true),
+      list_(list),
+      area_(new QComboBox(this)),
+      name_(new QComboBox(this)),
+      waypoint_(new QLineEdit(this)),
+      altitude_(new QLineEdit(this)),
+      latitude_(new QLineEdit(this)),
+      longitude_(new QLineEdit(this)),
+      start_(new QCheckBox(textOr(13150, QStringLiteral("Startplatz")), this)),
+      land_(new QCheckBox(textOr(13151, QStringLiteral("Landeplatz")), this)),
+      invalid_(new QCheckBox(textOr(13152, QStringLiteral("fehlerhaft")), this)),
+      fromFlight_(new QCheckBox(textOr(13145, QStringLiteral("von Flug")), this)),
+      forceNew_(new QCheckBox(textOr(13155, QStringLiteral("ohne Geo-Check")), this)),
+      country_(new QComboBox(this)),
+      mapSymbol_(new QComboBox(this)) {
+    setObjectName(QStringLiteral("DLGADDLOCATION"));
+    setWindowTitle(textOr(13140, QStringLiteral("Ort bearbeiten/hinzufügen")));
+    for (QComboBox* box : {area_, name_}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
+    waypoint_->setMaxLength(3);
+    waypoint_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,3}")), waypoint_));
+    connect(waypoint_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int at = waypoint_->cursorPosition();
+        waypoint_->setText(t.toUpper());
+        waypoint_->setCursorPosition(at);
+    });
+    altitude_->setMaxLength(4);
+    altitude_->setValidator(new QIntValidator(0, 9999, altitude_));
+    latitude_->setEnabled(false);
+    longitude_->setEnabled(false);
+    fromFlight_->setEnabled(false);
+    invalid_->setStyleSheet(QStringLiteral("color: red;"));
+    forceNew_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    country_->addItem(QString(), QString());
+    for (const CountryListRow& row : countryList()) country_->addItem(row.name, row.code);
+    mapSymbol_->addItem(QString(), QString());
+    for (const MapSymbolRow& row : mapSymbols()) mapSymbol_->addItem(row.caption, row.code);
+
+    auto* cancel = new QPushButton(textOr(13153, QStringLiteral("Abbruch")), this);
+    auto* add = new QPushButton(textOr(13154, QStringLiteral("Hinzufügen/Ändern")), this);
+    add->setObjectName(QStringLiteral("pshAdd"));
+    cancel->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &DlgDialogWindow::reject);
+    connect(add, &QPushButton::clicked, this, &DlgAddLocation::pshAdd);
+    connect(area_, &QComboBox::currentTextChanged, this, &DlgAddLocation::fillBezeichnung);
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel(textOr(13141, QStringLiteral("Fluggebiet (leer für WPT):")), this), 0, 0, 1, 2);
+    g->addWidget(new QLabel(textOr(13142, QStringLiteral("Ortsbezeichnung")), this), 0, 2, 1, 3);
+    g->addWidget(new QLabel(textOr(13143, QStringLiteral("Land")), this), 0, 5);
+    g->addWidget(area_, 1, 0, 1, 2);
+    g->addWidget(name_, 1, 2, 1, 3);
+    g->addWidget(country_, 1, 5);
+    g->addWidget(new QLabel(textOr(13144, QStringLiteral("Wegpunktkürzel")), this), 2, 0);
+    g->addWidget(new QLabel(textOr(13146, QStringLiteral("Höhe MSL")), this), 2, 2);
+    g->addWidget(new QLabel(textOr(13147, QStringLiteral("Breite")), this), 2, 3);
+    g->addWidget(new QLabel(textOr(13148, QStringLiteral("Länge")), this), 2, 4);
+    g->addWidget(new QLabel(textOr(13149, QStringLiteral("Kartensymbol")), this), 2, 5);
+    g->addWidget(waypoint_, 3, 0);
+    g->addWidget(fromFlight_, 3, 1);
+    g->addWidget(altitude_, 3, 2);
+    g->addWidget(latitude_, 3, 3);
+    g->addWidget(longitude_, 3, 4);
+    g->addWidget(mapSymbol_, 3, 5);
+    g->addWidget(start_, 4, 0, 1, 2);
+    g->addWidget(land_, 5, 0, 1, 2);
+    g->addWidget(invalid_, 6, 0, 1, 2);
+    g->addWidget(cancel, 5, 3);
+    g->addWidget(add, 5, 4, 1, 2);
+    g->addWidget(forceNew_, 6, 4, 1, 2);
+
+    // The areas of the list, once each whatever their case.
+    QStringList areas;
+    if (list_)
+        for (const LocationPtr& p : list_->locations)
+            if (p && p->isLocation() && !p->area.isEmpty() &&
+                !areas.contains(p->area, Qt::CaseInsensitive))
+                areas.append(p->area);
+    areas.sort(Qt::CaseInsensitive);
+    const QSignalBlocker block(area_);
+    area_->addItems(areas);
+    area_->setCurrentText(QString());
+}
+
+void DlgAddLocation::fillBezeichnung(const QString& area) {
+    const QString keep = name_->currentText();
+    QStringList names;
+    if (list_)
+        for (const LocationPtr& p : list_->locations)
+            if (p && p->isLocation() && p->area.compare(area, Qt::CaseInsensitive) == 0 &&
+                !names.contains(p->name, Qt::CaseInsensitive))
+                names.append(p->name);
+    names.sort(Qt::CaseInsensitive);
+    name_->clear();
+    name_->addItems(names);
+    name_->setCurrentText(keep);
+}
+
+void DlgAddLocation::fillFromLocation(const LocationPtr& place) {
+    original_ = place;
+    if (!place) return;
+    area_->setCurrentText(place->area);
+    fillBezeichnung(place->area);
+    name_->setCurrentText(place->name);
+    waypoint_->setText(place->shortName.left(3).toUpper());
+    altitude_->setText(place->hoehe > 0 ? QString::number(place->hoehe) : QString());
+    latitude_->setText(QString::number(place->breite));
+    longitude_->setText(QString::number(place->laenge));
+    start_->setChecked(place->start);
+    land_->setChecked(place->land);
+    invalid_->setChecked(place->invalid);
+    fromFlight_->setChecked(place->fromFlight);
+    country_->setCurrentIndex(std::max(0, country_->findData(place->countryCode)));
+    mapSymbol_->setCurrentIndex(std::max(0, mapSymbol_->findData(place->mapSymbol)));
+}
+
+void DlgAddLocation::pshAdd() {
+    auto place = std::make_shared<Location>();
+    place->area = area_->currentText();
+    place->name = name_->currentText();
+    place->shortName = waypoint_->text().left(3).toUpper();
+    place->breite = qint32(latitude_->text().toDouble());
+    place->laenge = qint32(longitude_->text().toDouble());
+    place->hoehe = altitude_->text().toInt();
+    place->invalid = invalid_->isChecked();
+    place->start = start_->isChecked();
+    place->land = land_->isChecked();
+    place->countryCode = country_->currentData().toString();
+    place->mapSymbol = mapSymbol_->currentData().toString();
+    result_ = place;
+    changed_ = true;
+    endDialog(1);
+}
+
+std::optional<PlaceEditResult> editPlaceInDialog(const PlaceEditRequest& request) {
+    DlgAddLocation dialog(request.owner, request.list);
+    dialog.fillFromLocation(request.place);
+    dialog.exec();
+    if (!dialog.changed()) return std::nullopt;
+    return PlaceEditResult{dialog.location(), dialog.forceNew()};
+}
+
+}  // namespace vs

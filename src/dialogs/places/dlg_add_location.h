@@ -1,0 +1,63 @@
+#pragma once
+// DLGADDLOCATION: the add/edit dialog of a place. Preloaded from a place (the area and
+// name lists from the bound list), shown modally; "Add/Change" builds a new place from the
+// fields and reports it (with "without geo check": to be added as a new place). The
+// dialog never touches a list itself. Cancel is the default button, so Enter cancels.
+//
+//   DlgAddLocation dialog(owner, list);
+//   dialog.fillFromLocation(place);
+//   if (dialog.exec() && dialog.changed()) list->addLocation(dialog.location(), ...);
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "places/location_list.h"
+#include "ui/dialog_window.h"
+#include "windows/placeviews/place_views_services.h"
+
+namespace vs {
+
+class DlgAddLocation : public DlgDialogWindow {
+    Q_OBJECT
+public:
+    DlgAddLocation(QWidget* owner, const LocationListPtr& list);
+
+    void fillFromLocation(const LocationPtr& place);
+    // The names of the list's places in that area (unique, ignoring case).
+    void fillBezeichnung(const QString& area);
+    void pshAdd();
+
+    bool changed() const { return changed_; }
+    LocationPtr location() const { return result_; }
+    bool forceNew() const { return forceNew_->isChecked(); }
+
+    QComboBox* areaBox() const { return area_; }
+    QComboBox* nameBox() const { return name_; }
+    QLineEdit* waypointEdit() const { return waypoint_; }
+    QLineEdit* altitudeEdit() const { return altitude_; }
+
+private:
+    LocationListPtr list_;
+    LocationPtr original_;
+    LocationPtr result_;
+    bool changed_ = false;
+    QComboBox* area_;
+    QComboBox* name_;
+    QLineEdit* waypoint_;
+    QLineEdit* altitude_;
+    QLineEdit* latitude_;
+    QLineEdit* longitude_;
+    QCheckBox* start_;
+    QCheckBox* land_;
+    QCheckBox* invalid_;
+    QCheckBox* fromFlight_;
+    QCheckBox* forceNew_;
+    QComboBox* country_;
+    QComboBox* mapSymbol_;
+};
+
+// The place editor of the place views: the dialog above, modal.
+std::optional<PlaceEditResult> editPlaceInDialog(const PlaceEditRequest& request);
+
+}  // namespace vs

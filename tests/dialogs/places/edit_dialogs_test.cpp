@@ -1,0 +1,102 @@
+// The place add/edit dialog and the overlay dialog.
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include "dialogs/places/dlg_add_location.h"
+#include "dialogs/places/dlg_overlays.h"
+#include "foundation/paths.h"
+#include "places_fixture.h"
+
+namespace vs::test {
+namespace {
+
+class EditDialogsTest : public PlacesTest {};
+
+TEST_F(EditDialogsTest, PlaceDialogFillsListsAndReportsANewPlace) {
+    auto a = place("Kössen", 47.66, 12.4, 930);
+    a->area = QStringLiteral("Tirol");
+    auto b = place("Unterberg", 47.67, 12.43, 1200);
+    b->area = QStringLiteral("TIROL");  // same area, other case
+    auto c = place("Wank", 47.5, 11.1, 1780);
+    c->area = QStringLiteral("Bayern");
+    global->locations = {a, b, c};
+    DlgAddLocation dialog(nullptr, global);
+    EXPECT_EQ(dialog.areaBox()->count(), 2);
+    dialog.fillFromLocation(a);
+    EXPECT_EQ(dialog.nameBox()->count(), 2);  // the names of Tirol, in any case
+    EXPECT_EQ(dialog.waypointEdit()->maxLength(), 3);
+    dialog.altitudeEdit()->setText(QStringLiteral("950"));
+    dialog.nameBox()->setCurrentText(QStringLiteral("Kössen Nord"));
+    dialog.pshAdd();
+    ASSERT_TRUE(dialog.changed());
+    EXPECT_NE(dialog.location(), a);
+    EXPECT_EQ(dialog.location()->name, QStringLiteral("Kössen Nord"));
+    EXPECT_EQ(dialog.location()->hoehe, 950);
+    EXPECT_EQ(dialog.location()->breite, a->breite);
+    EXPECT_EQ(a->hoehe, 930);  // the place itself is left alone
+}
+
+TEST_F(EditDialogsTest, PlaceDialogCancelledChangesNothing) {
+    auto a = place("A", 47, 11, 100);
+    DlgAddLocation dialog(nullptr, global);
+    dialog.fillFromLocation(a);
+    dialog.pshCancel();
+    EXPECT_FALSE(dialog.changed());
+    EXPECT_EQ(dialog.location(), nullptr);
+}
+
+class OverlayDialogTest : public PlacesTest {
+protected:
+    OverlayDialogTest() {
+        dataDir = vs::dataDir();
+        QDir().mkpath(dataDir + QStringLiteral("OVERLAYS/CACHE"));
+        for (const char* name : {"ALPS.CUP", "NORTH.GPX"})
+            QFile::copy(dataPath(name[0] == 'A' ? QStringLiteral("places/places.cup") : QStringLiteral("places/places.gpx")),
+                        dataDir + QStringLiteral("OVERLAYS/") + QString::fromLatin1(name));
+        manager = std::make_unique<OverlayManager>();
+        QElapsedTimer t;
+        t.start();
+        manager->initialize(nullptr, t);
+        manager->initializeAllOverlays();
+    }
+    QString dataDir;
+    std::unique_ptr<OverlayManager> manager;
+};
+
+TEST_F(OverlayDialogTest, TicksAllThenNoneAndCancelLeavesTheCaller) {
+    OverlayEntries entries = manager->overlays();
+    ASSERT_EQ(entries.size(), 2);
+    DlgOverlays dialog(nullptr, *manager, entries);
+    dialog.captionClick(0);
+    EXPECT_TRUE(dialog.entries().at(0)->enabled && dialog.entries().at(1)->enabled);
+    EXPECT_FALSE(entries.at(0)->enabled);  // the caller's entries stay as they were
+    dialog.captionClick(1);                // the name column: nothing
+    EXPECT_TRUE(dialog.entries().at(0)->enabled);
+    dialog.captionClick(0);
+    EXPECT_FALSE(dialog.entries().at(0)->enabled || dialog.entries().at(1)->enabled);
+}
+
+TEST_F(OverlayDialogTest, ImportKeepsTheTicksAndDeleteGoesWithItsCache) {
+    OverlayEntries entries = manager->overlays();
+    DlgOverlays dialog(nullptr, *manager, entries);
+    dialog.grid()->item(0, 0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(dialog.entries().at(0)->enabled);
+    // A KMZ and a GPX dropped together: only the GPX comes in.
+    const QString gpx = folder.path() + QStringLiteral("south.gpx");
+    QFile::copy(dataPath(QStringLiteral("places/places.gpx")), gpx);
+    dialog.dropFiles({folder.path() + QStringLiteral("x.kmz"), gpx});
+    ASSERT_EQ(dialog.entries().size(), 3);
+    EXPECT_TRUE(dialog.entries().at(0)->enabled);  // the tick given before the import
+    // Delete the current overlay, answering yes.
+    ui.answers.push_back(6);
+    dialog.grid()->setCurrentCell(0, 1);
+    dialog.pshDelete();
+    EXPECT_EQ(dialog.entries().size(), 2);
+    EXPECT_FALSE(QFile::exists(dataDir + QStringLiteral("OVERLAYS/ALPS.CUP")));
+}
+
+}  // namespace
+}  // namespace vs::test
