@@ -69,6 +69,8 @@ public:
     void browserGoTop() override;
     void refreshMenu() override { refreshMenu(false); }
     void restoreLayout() override;
+    // CHANGELOG: the installed version's change log, once.
+    void changeLog() override;
 
     // ---- panes and selections ----------------------------------------------------------
     FlightListPane* browser() const { return browser_.get(); }

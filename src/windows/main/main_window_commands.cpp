@@ -26,6 +26,7 @@
 #include "windows/main/flight_exports.h"
 #include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
+#include "windows/main/system_info.h"
 #include "windows/main/xc_planner.h"
 #include "windows/main/map_colours.h"
 #include "windows/main/panes.h"
@@ -86,7 +87,15 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("pshROZuriziz"), [this] {
         openXcPlanner(browser_ ? browser_->currentFlight() : nullptr);
     });
+    commands_->add(QStringLiteral("ShowSysInfo"), [this] { showSysInfo(this); });
+    commands_->add(QStringLiteral("Support"), [] { support(); });
+    commands_->add(QStringLiteral("Help"), [] { help(); });
+    commands_->add(QStringLiteral("ChangeLog"), [this] { changeLog(); });
     registerSettingsHooks();
+}
+
+void SdiLogbuch::changeLog() {
+    vs::changeLog(this);
 }
 
 bool SdiLogbuch::runCommand(const QString& name) {

@@ -1,0 +1,31 @@
+#pragma once
+// The user's contact with support and documentation: the plain-text system report (shown,
+// or offered as a support mail), the change log shown once per installed version, and
+// the help file.
+
+#include <QString>
+
+class QWidget;
+
+namespace vs {
+
+// Where support mails go.
+struct SupportSettings {
+    QString address = QStringLiteral("support@volatiscriptor.org");
+};
+SupportSettings& supportSettings();
+
+// GETSYSTEMINFO: CR LF lines, beginning with a CR LF: version and time, system,
+// instrument and port of the settings, the USB drives and devices, the last instrument read.
+QString getSystemInfo();
+// The report as the HTML window shows it: line breaks as "<br>", blanks as "&nbsp;".
+QString systemInfoHtml(const QString& report);
+void showSysInfo(QWidget* owner);
+void support();
+// CHANGELOG: "whatsnew.htm" of the program folder when its size differs from the dismissed
+// "whatsnew.last.htm"; answered No, it becomes the dismissed one. TRUE when shown.
+bool changeLog(QWidget* owner);
+// HELP: the help file at its index, opened by the desktop. FALSE when there is none.
+bool help();
+
+}  // namespace vs

@@ -1,0 +1,50 @@
+// The system report and its HTML form, and the change log shown once per installed
+// version.
+
+#include <QDialog>
+#include <QFile>
+
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "window_fixture.h"
+#include "windows/main/system_info.h"
+
+namespace vs {
+namespace {
+
+class SystemInfo : public test::WindowFixture {};
+
+TEST_F(SystemInfo, TheReportHoldsItsHeadingsEvenWithoutSticks) {
+    currentConfig()->vario = "Flytec 6030";
+    currentConfig()->comPort = "ttyUSB0";
+    currentConfig()->deviceInfoString = "Flytec 6030 / 4711";
+    const QString report = getSystemInfo();
+    EXPECT_TRUE(report.startsWith("\r\nver:"));
+    EXPECT_TRUE(report.contains("\r\nva :Flytec 6030 / ttyUSB0\r\n"));
+    EXPECT_TRUE(report.contains("\r\nUSB-Drives:"));
+    EXPECT_TRUE(report.contains("\r\nUSB-Devices:"));
+    EXPECT_TRUE(report.endsWith("Vario/GPS (last successfull read):\r\nFlytec 6030 / 4711\r\n"));
+    const QString html = systemInfoHtml("\r\nver:1.8  13.12.2026");
+    EXPECT_EQ(html, "<Font face=\"Lucida Console\"><br>ver:1.8&nbsp;&nbsp;13.12.2026</font>");
+}
+
+TEST_F(SystemInfo, TheChangeLogIsShownUntilDismissed) {
+    const QString log = programFolder() + "whatsnew.htm";
+    const QString last = programFolder() + "whatsnew.last.htm";
+    EXPECT_FALSE(changeLog(window));  // none installed
+    ASSERT_TRUE(test::writeFile(log, "<p>new</p>"));
+    ASSERT_TRUE(test::writeFile(last, "<p>old</p>"));  // same size: already seen
+    EXPECT_FALSE(changeLog(window));
+    ASSERT_TRUE(test::writeFile(log, "<p>newer</p>"));
+    ui.answers = {mb::kIdYes};  // show again next time
+    EXPECT_TRUE(changeLog(window));
+    EXPECT_TRUE(QFileInfo::exists(log));
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(changeLog(window));
+    EXPECT_FALSE(QFileInfo::exists(log));
+    EXPECT_FALSE(changeLog(window));
+    for (QDialog* d : window->findChildren<QDialog*>()) delete d;
+}
+
+}  // namespace
+}  // namespace vs
