@@ -1,6 +1,9 @@
 #include "dialogs/import/tracks_dialog.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,6 +12,7 @@
 
 #include "airspace/airspace.h"
 #include "app/config.h"
+#include "dialogs/import/reference_store.h"
 #include "foundation/paths.h"
 #include "foundation/trace.h"
 #include "logbook/flight_images.h"
@@ -23,6 +27,11 @@ namespace {
 QPointer<DlgTracks>& openDialog() {
     static QPointer<DlgTracks> dialog;
     return dialog;
+}
+
+std::function<FlightPtr(const QString&)>& referenceReader() {
+    static std::function<FlightPtr(const QString&)> reader;
+    return reader;
 }
 
 std::function<FlightPtr()>& currentFlightLookup() {
@@ -85,6 +94,7 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     copyThermals_->setEnabled(false);
     connect(buttons_.at(3), &QPushButton::clicked, this, &DlgTracks::pshHardCopy);
 
+    setAcceptDrops(true);
     pane_->setUpController(true);
     if (auto* c = pane_->controller()) c->setTileGridRes(6000);
     adjust();
@@ -185,6 +195,33 @@ void DlgTracks::adjust() {
 void DlgTracks::resizeEvent(QResizeEvent* event) {
     DlgDialogWindow::resizeEvent(event);
     adjust();
+}
+
+void DlgTracks::setReferenceIgcReader(std::function<FlightPtr(const QString&)> reader) {
+    referenceReader() = std::move(reader);
+}
+
+void DlgTracks::addIgc(const QStringList& files) {
+    if (files.isEmpty()) return;
+    ReferenceStore store(referenceReader());
+    const QList<FlightPtr> batch = store.addIgc(files, map_.flightSet().flights());
+    addFlightSet(batch, false, 100, false, false);
+}
+
+void DlgTracks::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void DlgTracks::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) {
+        VS_TRACE(QStringLiteral("skip"));
+        return;
+    }
+    event->acceptProposedAction();
+    addIgc(droppedIgcFiles(paths));
 }
 
 void DlgTracks::setCurrentFlightLookup(std::function<FlightPtr()> lookup) {

@@ -68,8 +68,16 @@ public:
     void pshHardCopy();
     static void setCurrentFlightLookup(std::function<FlightPtr()> lookup);
 
+    // _ADDIGC: the files become reference flights (stored copies used when present) and
+    // are added to what the map shows. The reader is the import's IGC reader, which the
+    // main window installs (setReferenceIgcReader).
+    void addIgc(const QStringList& files);
+    static void setReferenceIgcReader(std::function<FlightPtr(const QString&)> reader);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void adjust();

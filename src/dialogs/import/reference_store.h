@@ -1,0 +1,57 @@
+#pragma once
+// The reference flights that reach the tracks dialog: each IGC file becomes a flight kept as
+// one object file in the data folder's "REFERENCES/" (with its A, H and B records as the
+// stored track) and one row of the reference list, keyed by the file's reference id.
+//
+//   ReferenceStore store(readIgc);                   // the import's reader of IGC files
+//   QList<FlightPtr> batch = store.addIgc(files);   // stored copies used when present
+//
+// User-interface thread only.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "logbook/flight.h"
+
+namespace vs {
+
+// IDFROMFILE: the file's base name in upper case; a six-digit flight number scrambled with
+// the reference key.
+QString referenceIdFromFile(const QString& path);
+// The A, H and B lines of an IGC text, each ended by CR LF, then "Gdummy".
+QString reducedTrackText(const QString& igcText);
+// DATADIR + "REFERENCES/" + the bare base name + ".XML"; empty for a name that is no plain
+// file name.
+QString referenceFileOf(const QString& igcPath);
+// The list row of a flight (ten values).
+QVariantList referenceRowOf(Flight& flight, const QString& id);
+
+class ReferenceStore {
+public:
+    // Reads a new flight from an IGC file without the logbook's checks; null when the
+    // file holds none.
+    using IgcReader = std::function<FlightPtr(const QString& path)>;
+    explicit ReferenceStore(IgcReader reader) : reader_(std::move(reader)) {}
+
+    // _ADDIGC without optimisation: the flights of the files that are not shown already
+    // (shown: the IGC names on the map), each from its stored copy when there is one, else
+    // read and stored; files that cannot be read are left out.
+    QList<FlightPtr> addIgc(const QStringList& files, const QList<FlightPtr>& shown);
+
+    // Writing the list failed on the last change.
+    bool listWriteFailed() const { return listWriteFailed_; }
+
+private:
+    FlightPtr loadStored(const QString& referenceFile) const;
+    bool writeList();
+
+    IgcReader reader_;
+    bool listWriteFailed_ = false;
+};
+
+// The IGC files among dropped paths (".IGC" in any case).
+QStringList droppedIgcFiles(const QStringList& paths);
+
+}  // namespace vs
