@@ -105,8 +105,31 @@ private:
     mutable int cursor_ = 0;
 };
 
+// Between the log box and the driver: a port that stopped delivering (unplugged, read
+// error) is the dialog's to report, whatever the driver waits for.
+class CommDialogWindow::PortWatch : public PortEventReceiver {
+public:
+    explicit PortWatch(CommDialogWindow& dialog) : dialog_(dialog) {}
+    bool receiveMode() const override { return true; }
+    void readDataSet(quint16 code) override {
+        if (code & commnotify::kWaitFailed) {
+            dialog_.portVanished();
+            return;
+        }
+        if (dialog_.driver_ && dialog_.driver_->receiveMode()) dialog_.driver_->readDataSet(code);
+    }
+    bool hasReadPacket() const override { return dialog_.driver_ && dialog_.driver_->hasReadPacket(); }
+    void readPacket(SerialMle& control) override {
+        if (dialog_.driver_) dialog_.driver_->readPacket(control);
+    }
+
+private:
+    CommDialogWindow& dialog_;
+};
+
 CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
-    : QDialog(owner), hooks_(std::move(hooks)), placeAdapter_(std::make_unique<PlaceAdapter>(*this)) {
+    : QDialog(owner), hooks_(std::move(hooks)), placeAdapter_(std::make_unique<PlaceAdapter>(*this)),
+      portWatch_(std::make_unique<PortWatch>(*this)) {
     setObjectName(QStringLiteral("CommDialog"));
     setModal(true);
     if (!hooks_.instruments)
@@ -807,6 +830,22 @@ void CommDialogWindow::timer() {
 }
 
 void CommDialogWindow::repaintNow() { repaint(); }
+
+PortEventReceiver* CommDialogWindow::currentReceiver() { return driver_ ? portWatch_.get() : nullptr; }
+
+void CommDialogWindow::portVanished() {
+    // The request in flight will never be answered: stop waiting, close the port, and let
+    // the pilot commit what was read before.
+    if (driver_) driver_->stopRequestTimer(this);
+    unregisterTimer();
+    const SerialPortPtr port = log_.device();
+    const QString error = port && !port->errorDesc().isEmpty() ? port->errorDesc() : lastSystemError();
+    closeDevice();
+    setConnected(false);
+    log_.setTextColor(kRed);
+    log_.setTextValue(pdbTxt1(13230, error));
+    enableExit(true);
+}
 
 void CommDialogWindow::showBusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void CommDialogWindow::restorePointer() { QApplication::restoreOverrideCursor(); }

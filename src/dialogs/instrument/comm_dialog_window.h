@@ -130,6 +130,8 @@ public:
     void unregisterTimer() override;
     void timer() override;
     void repaintNow() override;
+    // SerialMleOwner: the driver, behind a watch that notices a port that stopped delivering.
+    PortEventReceiver* currentReceiver() override;
 
     // ---- PortWindow ----
     QString portWindowText() const override { return windowTitle(); }
@@ -153,6 +155,8 @@ protected:
 
 private:
     class PlaceAdapter;
+    class PortWatch;
+    void portVanished();
     void buildForm();
     void loadSettings();
     void saveConnectSettings();
@@ -187,6 +191,7 @@ private:
     bool timerOnce_ = false;
     std::unique_ptr<PlaceAdapter> placeAdapter_;
     std::unique_ptr<UploadPlaceList> ownPlaceList_;
+    std::unique_ptr<PortWatch> portWatch_;
 
     QComboBox* varioCombo_ = nullptr;
     QLabel* portLabel_ = nullptr;

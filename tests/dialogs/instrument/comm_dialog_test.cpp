@@ -13,6 +13,7 @@
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "foundation/texts.h"
+#include "grab.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/competino_driver.h"
 #include "instruments/drivers/driver_registry.h"
@@ -276,6 +277,7 @@ TEST_F(CommDialogTest, CompetinoOverAPseudoTerminalListsAndDownloadsTwoFlights) 
     CommDialogWindow dialog(nullptr, hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false));
     dialog.setAutoConnect(false);
     dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+    dialog.show();
     dialog.begin();
     ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); })) << dialog.logText().toStdString();
     EXPECT_EQ(driver->model(), "Competino");
@@ -285,12 +287,50 @@ TEST_F(CommDialogTest, CompetinoOverAPseudoTerminalListsAndDownloadsTwoFlights) 
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].startsWith("02: 14.06.2012 09:00 | 00:04:00")) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith("01: 15.06.2012 10:00 | 00:02:00")) << rows[1].toStdString();
+    test::grabIfAsked(dialog, QStringLiteral("comm_dialog"));
     dialog.exitButton();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(imported.size(), 2);  // this driver's flights go to the IGC import
     EXPECT_TRUE(imported[0]->igcBuffer().contains("B0900004730000N01130456EA0150001550"))
         << imported[0]->igcBuffer().left(400).toStdString() << imported[0]->extFileName().toStdString();
     EXPECT_TRUE(dialog.rawFlights().isEmpty());
+}
+
+// The instrument is unplugged while the second flight downloads: the pilot is told, and the
+// flight already downloaded stays in the list and is handed over.
+TEST_F(CommDialogTest, AVanishedPortDuringTheDownloadLosesNothingAlreadyRead) {
+    kit::TestClock clock;
+    kit::InstrumentScript script;
+    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
+    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
+    script.on("$PBRWPS,*38\r\n", QByteArray());
+    script.on("$PBRTLE,*31\r\n", QByteArray());
+    script.on("$PBRTL,*74\r\n",
+              framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") + framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    script.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
+    kit::PtyInstrument instrument(script, &clock);
+    ASSERT_TRUE(instrument.isOpen());
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    driver->setPort(instrument.slaveName());
+    config->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+    CommDialogWindow dialog(nullptr, hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false));
+    dialog.setAutoConnect(false);
+    dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+    dialog.beginIgcButton();
+    ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().contains(competinoTrackRequest(0)); }, 8000))
+        << dialog.logText().toStdString();
+    const QString logBefore = dialog.logText();
+    instrument.closeMaster();
+    dialog.vario()->sendString("$PBRTR,00*1F\r\n");  // the driver asking again
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.logText() != logBefore; }, 8000));
+    EXPECT_TRUE(dialog.logText().startsWith(pdbTxt1(13230, "").left(20))) << dialog.logText().toStdString();
+    EXPECT_FALSE(dialog.connectedState());
+    EXPECT_TRUE(dialog.exitEnabled());
+    ASSERT_EQ(dialog.flights().size(), 2);
+    EXPECT_TRUE(dialog.flights()[0]->igcBuffer().contains("B0900004730000N01130456EA0150001550"));
+    dialog.exitButton();
+    ASSERT_GE(imported.size(), 1);
+    EXPECT_TRUE(imported[0]->igcBuffer().contains("B0900004730000N01130456EA0150001550"));
 }
 
 class ReadDeviceTest : public ::testing::Test {

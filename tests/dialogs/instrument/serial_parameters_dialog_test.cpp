@@ -10,6 +10,7 @@
 
 #include "dialogs/instrument/serial_parameters_dialog.h"
 #include "foundation/texts.h"
+#include "grab.h"
 #include "test_support.h"
 
 namespace vs {
@@ -61,6 +62,8 @@ TEST(SerialParametersDialog, ResetEditsACopyOfTheDefaultsAndSaveWritesTheFile) {
     dialog.setSerialParametersDefault(defaults);
     dialog.setFileName(dir.filePath("ConfigPROBE.XML"));
     dialog.pshReset();
+    dialog.show();
+    test::grabIfAsked(dialog, QStringLiteral("serial_parameters"));
     dialog.findChild<QLineEdit*>("ODCREADTIMEOUTCONSTANT")->setText("2500");
     ASSERT_TRUE(dialog.pshSave());
     EXPECT_TRUE(dialog.change());

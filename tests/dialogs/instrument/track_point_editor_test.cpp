@@ -8,6 +8,7 @@
 
 #include "dialogs/instrument/track_point_editor.h"
 #include "foundation/texts.h"
+#include "grab.h"
 
 namespace vs {
 namespace {
@@ -67,6 +68,8 @@ TEST(TrackPointEditor, SwitchesAreSavedOnlyOnOk) {
         dialog.listWidget()->item(1)->setSelected(true);
         dialog.listWidget()->item(2)->setSelected(true);
         dialog.pshDisablePoints();
+        dialog.show();
+        test::grabIfAsked(dialog, QStringLiteral("track_points"));
         EXPECT_EQ(dialog.listWidget()->currentRow(), 3);  // after the last switched one
         EXPECT_FALSE(dialog.list().items()[1].point.valid);
         dialog.pshCancel();
