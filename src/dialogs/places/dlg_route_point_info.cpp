@@ -1,0 +1,134 @@
+#include "dialogs/places/dlg_route_point_info.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "foundation/texts.h"
+
+namespace vs {
+
+namespace {
+QString textOr(int number, const QString& fallback) {
+    const QString t = pdbTxt(number);
+    return t.isEmpty() ? fallback : t;
+}
+
+QLineEdit* digits(QWidget* parent, int length) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(length);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+}  // namespace
+
+QString validateCylinder(qint64 metres) {
+    return metres == 0 || (metres >= 20 && metres <= 200000) ? QString() : textOr(13579, QStringLiteral("0 oder 20 bis 200000 m"));
+}
+
+QString validateNumGates(qint64 count) {
+    return count >= 0 && count <= 10 ? QString() : textOr(13581, QStringLiteral("0 bis 10"));
+}
+
+QString validateGap(qint64 minutes) {
+    return minutes == 0 || (minutes >= 5 && minutes <= 60) ? QString() : textOr(13580, QStringLiteral("0 oder 5 bis 60 Minuten"));
+}
+
+DlgRoutePointInfo::DlgRoutePointInfo(QWidget* owner, const RoutePointInfoPtr& info)
+    : DlgDialogWindow(owner, true),
+      info_(info),
+      type_(new QComboBox(this)),
+      cylinder_(digits(this, 6)),
+      start_(new QLineEdit(this)),
+      end_(new QLineEdit(this)),
+      gates_(digits(this, 2)),
+      gap_(digits(this, 2)),
+      comment_(new QLineEdit(this)),
+      error_(new QLabel(textOr(13578, QStringLiteral("Fehlerhafte Eingaben (siehe Tooltips) - bitte korrigieren!")), this)) {
+    setObjectName(QStringLiteral("DLGROUTEPOINTINFO"));
+    setWindowTitle(textOr(13570, QStringLiteral("Task-/Routenpunkt")));
+    type_->addItem(QStringLiteral("Wendepunkt"), QStringLiteral("N"));
+    type_->addItem(QStringLiteral("Zylinder (Eintritt)"), QStringLiteral("E"));
+    type_->addItem(QStringLiteral("Zylinder (Verlassen)"), QStringLiteral("X"));
+    type_->addItem(QStringLiteral("Linie"), QStringLiteral("L"));
+    for (QLineEdit* t : {start_, end_}) {
+        t->setInputMask(QStringLiteral("99:99;_"));
+        t->setMaximumWidth(60);
+    }
+    error_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    error_->hide();
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setToolTip(QStringLiteral("Beenden und Sichern der Einstellungen"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(textOr(10076, QStringLiteral("Abbrechen")), this);
+    connect(ok, &QPushButton::clicked, this, [this] { pshOk(); });
+    connect(cancel, &QPushButton::clicked, this, &DlgDialogWindow::reject);
+    auto* g = new QGridLayout(this);
+    // The labels name the values really taken: the kinds N/E/X/L, intervals of 5 to 60.
+    g->addWidget(new QLabel(QStringLiteral("Art (N/E/X/L)"), this), 0, 0);
+    g->addWidget(new QLabel(textOr(13572, QStringLiteral("Zylinder (Radius in Metern)")), this), 0, 2);
+    g->addWidget(type_, 1, 0, 1, 2);
+    g->addWidget(cylinder_, 1, 2);
+    g->addWidget(new QLabel(textOr(13573, QStringLiteral("Beginn")), this), 2, 0);
+    g->addWidget(new QLabel(textOr(13574, QStringLiteral("Anzahl Startfenster (0-10)")), this), 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Abstand (0, 5-60 Minuten)"), this), 2, 2);
+    g->addWidget(new QLabel(textOr(13576, QStringLiteral("Ende")), this), 2, 3);
+    g->addWidget(start_, 3, 0);
+    g->addWidget(gates_, 3, 1);
+    g->addWidget(gap_, 3, 2);
+    g->addWidget(end_, 3, 3);
+    g->addWidget(new QLabel(textOr(13577, QStringLiteral("Kommentar/Beschreibung")), this), 4, 0, 1, 2);
+    g->addWidget(comment_, 5, 0, 1, 4);
+    g->addWidget(error_, 6, 0, 1, 2);
+    g->addWidget(cancel, 6, 2);
+    g->addWidget(ok, 6, 3);
+
+    if (info_) {
+        setType(info_->type);
+        cylinder_->setText(QString::number(info_->cylinder));
+        start_->setText(info_->startTime);
+        end_->setText(info_->endTime);
+        gates_->setText(QString::number(info_->numGates));
+        gap_->setText(QString::number(info_->gap));
+        comment_->setText(info_->comment);
+    }
+}
+
+QString DlgRoutePointInfo::type() const {
+    return type_->currentData().toString();
+}
+
+void DlgRoutePointInfo::setType(const QString& kind) {
+    type_->setCurrentIndex(std::max(0, type_->findData(kind)));
+}
+
+bool DlgRoutePointInfo::pshOk() {
+    bool valid = true;
+    auto check = [&valid](QLineEdit* edit, const QString& message) {
+        edit->setToolTip(message);
+        edit->setStyleSheet(message.isEmpty() ? QString() : QStringLiteral("background: rgb(255,160,160);"));
+        if (!message.isEmpty()) valid = false;
+    };
+    check(cylinder_, validateCylinder(cylinder_->text().toLongLong()));
+    check(gates_, validateNumGates(gates_->text().toLongLong()));
+    check(gap_, validateGap(gap_->text().toLongLong()));
+    error_->setVisible(!valid);
+    if (!valid) return false;
+    if (info_) {
+        info_->type = type();
+        info_->cylinder = qint32(cylinder_->text().toLongLong());
+        info_->startTime = start_->text() == QLatin1String(":") ? QString() : start_->text();
+        info_->endTime = end_->text() == QLatin1String(":") ? QString() : end_->text();
+        info_->numGates = gates_->text().toInt();
+        info_->gap = gap_->text().toInt();
+        info_->comment = comment_->text();
+    }
+    accept();
+    return true;
+}
+
+}  // namespace vs
