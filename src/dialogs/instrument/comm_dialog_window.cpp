@@ -317,8 +317,9 @@ void CommDialogWindow::buildForm() {
     root->addWidget(progress_);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("COMMDIALOGLISTBOXFLIGHTS"));
-    list_->setMinimumWidth(260);
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Wide enough for a whole row: number, date, times, duration and the file's name.
+    list_->setMinimumWidth(QFontMetrics(list_->font()).horizontalAdvance(QString(48, QLatin1Char('0'))) + 24);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     root->addWidget(list_, 1);
 
@@ -338,7 +339,7 @@ void CommDialogWindow::buildForm() {
         const int row = list_->row(item);
         if (row >= 0 && row < flights_.size()) driver_->editTrackPoints(flights_[row]);
     });
-    resize(900, 440);
+    resize(1000, 480);
 }
 
 void CommDialogWindow::loadSettings() {
