@@ -26,6 +26,7 @@
 #include "windows/main/flight_exports.h"
 #include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
+#include "windows/main/reorganise.h"
 #include "windows/main/system_info.h"
 #include "windows/main/xc_planner.h"
 #include "windows/main/map_colours.h"
@@ -91,6 +92,9 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("Support"), [] { support(); });
     commands_->add(QStringLiteral("Help"), [] { help(); });
     commands_->add(QStringLiteral("ChangeLog"), [this] { changeLog(); });
+    commands_->add(QStringLiteral("ReorganizeExtFiles"), [] { reorganizeExtFiles(); });
+    commands_->add(QStringLiteral("RemoveOrphandedIGCs"), [] { removeOrphanedIgcs(); });
+    commands_->add(QStringLiteral("ClearLogs"), [] { clearLogs(true); });
     registerSettingsHooks();
 }
 
