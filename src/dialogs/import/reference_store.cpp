@@ -80,6 +80,8 @@ FlightPtr ReferenceStore::loadStored(const QString& referenceFile) const {
 bool ReferenceStore::writeList() {
     listWriteFailed_ = !arrayToXmlSerializedFile(referenceFlights(), referenceFlightsFileName(),
                                                  false, false, false, 20, false, true);
+    if (listWriteFailed_ && !failedWrites_.contains(referenceFlightsFileName()))
+        failedWrites_ << referenceFlightsFileName();
     return !listWriteFailed_;
 }
 
@@ -115,7 +117,7 @@ QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<Fl
                 flight->setRemarks(reducedTrackText(fromWin1252(file2String(file))));
                 if (!objectToXmlSerializedFile(flight, referenceFile, false, false, false, 15, false,
                                                true))
-                    VS_TRACE(referenceFile + QStringLiteral(" not written"));
+                    failedWrites_ << referenceFile;
                 if (rowOf(id) < 0) {
                     referenceFlights().append(QVariant(referenceRowOf(*flight, id)));
                     writeList();

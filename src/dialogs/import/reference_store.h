@@ -42,6 +42,8 @@ public:
 
     // Writing the list failed on the last change.
     bool listWriteFailed() const { return listWriteFailed_; }
+    // The stored copies and the list file that could not be written.
+    QStringList failedWrites() const { return failedWrites_; }
 
 private:
     FlightPtr loadStored(const QString& referenceFile) const;
@@ -49,6 +51,7 @@ private:
 
     IgcReader reader_;
     bool listWriteFailed_ = false;
+    QStringList failedWrites_;
 };
 
 // The IGC files among dropped paths (".IGC" in any case).

@@ -13,6 +13,7 @@
 #include "airspace/airspace.h"
 #include "app/config.h"
 #include "dialogs/import/reference_store.h"
+#include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/trace.h"
 #include "logbook/flight_images.h"
@@ -206,6 +207,10 @@ void DlgTracks::addIgc(const QStringList& files) {
     ReferenceStore store(referenceReader());
     const QList<FlightPtr> batch = store.addIgc(files, map_.flightSet().flights());
     addFlightSet(batch, false, 100, false, false);
+    if (!store.failedWrites().isEmpty())
+        zulErrorBox(formText(13473, QStringLiteral("Diese Referenzflug-Dateien konnten nicht geschrieben werden:")) +
+                        QLatin1Char('\n') + store.failedWrites().join(QLatin1Char('\n')),
+                    windowTitle());
 }
 
 void DlgTracks::dragEnterEvent(QDragEnterEvent* event) {

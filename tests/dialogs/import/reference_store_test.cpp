@@ -104,6 +104,16 @@ TEST_F(ReferenceStoreTest, AListedIdGivesPilotAndSite) {
     EXPECT_EQ(referenceFlights().size(), 1);
 }
 
+TEST_F(ReferenceStoreTest, AStoredCopyThatCannotBeWrittenIsReported) {
+    QDir().mkpath(dataDir() + "REFERENCES/other.XML");  // a folder where the file belongs
+    DlgTracks::setReferenceIgcReader(reader);
+    DlgTracks d;
+    d.addIgc({program.file("a/other.IGC")});
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes.front().text.contains("REFERENCES/other.XML"));
+    DlgTracks::setReferenceIgcReader({});
+}
+
 TEST_F(ReferenceStoreTest, DropsOnTheTracksDialogGoToTheMap) {
     DlgTracks::setReferenceIgcReader(reader);
     DlgTracks d;
