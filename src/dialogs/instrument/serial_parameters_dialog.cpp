@@ -46,25 +46,29 @@ qint64 number(const QString& text) { return text.trimmed().toLongLong(); }
 
 }  // namespace
 
+void assignSerialParameters(SerialParameters& p, const SerialParameters& s) {
+    p.baudRate = s.baudRate;
+    p.dataBits = s.dataBits;
+    p.parity = s.parity;
+    p.stopBits = s.stopBits;
+    p.dcbFlags = s.dcbFlags;
+    p.receiveBufferSize = s.receiveBufferSize;
+    p.transmitBufferSize = s.transmitBufferSize;
+    p.serialMessageMode = s.serialMessageMode;
+    p.readIntervalTimeout = s.readIntervalTimeout;
+    p.readTimeoutMultiplier = s.readTimeoutMultiplier;
+    p.readTimeoutConstant = s.readTimeoutConstant;
+    p.writeTimeoutMultiplier = s.writeTimeoutMultiplier;
+    p.writeTimeoutConstant = s.writeTimeoutConstant;
+    p.xoffChar = s.xoffChar;
+    p.xoffLim = s.xoffLim;
+    p.xonChar = s.xonChar;
+    p.xonLim = s.xonLim;
+}
+
 SerialParametersPtr copySerialParameters(const SerialParameters& s) {
     auto p = SerialParameters::create();
-    p->baudRate = s.baudRate;
-    p->dataBits = s.dataBits;
-    p->parity = s.parity;
-    p->stopBits = s.stopBits;
-    p->dcbFlags = s.dcbFlags;
-    p->receiveBufferSize = s.receiveBufferSize;
-    p->transmitBufferSize = s.transmitBufferSize;
-    p->serialMessageMode = s.serialMessageMode;
-    p->readIntervalTimeout = s.readIntervalTimeout;
-    p->readTimeoutMultiplier = s.readTimeoutMultiplier;
-    p->readTimeoutConstant = s.readTimeoutConstant;
-    p->writeTimeoutMultiplier = s.writeTimeoutMultiplier;
-    p->writeTimeoutConstant = s.writeTimeoutConstant;
-    p->xoffChar = s.xoffChar;
-    p->xoffLim = s.xoffLim;
-    p->xonChar = s.xonChar;
-    p->xonLim = s.xonLim;
+    assignSerialParameters(*p, s);
     return p;
 }
 
@@ -283,24 +287,7 @@ bool editSerialParameters(SerialParameters& record, const QString& caption, cons
     dialog.exec();
     if (!dialog.change()) return false;
     // The record the caller holds takes what was saved.
-    const SerialParametersPtr saved = dialog.serialParameters();
-    record.baudRate = saved->baudRate;
-    record.dataBits = saved->dataBits;
-    record.parity = saved->parity;
-    record.stopBits = saved->stopBits;
-    record.dcbFlags = saved->dcbFlags;
-    record.receiveBufferSize = saved->receiveBufferSize;
-    record.transmitBufferSize = saved->transmitBufferSize;
-    record.serialMessageMode = saved->serialMessageMode;
-    record.readIntervalTimeout = saved->readIntervalTimeout;
-    record.readTimeoutMultiplier = saved->readTimeoutMultiplier;
-    record.readTimeoutConstant = saved->readTimeoutConstant;
-    record.writeTimeoutMultiplier = saved->writeTimeoutMultiplier;
-    record.writeTimeoutConstant = saved->writeTimeoutConstant;
-    record.xoffChar = saved->xoffChar;
-    record.xoffLim = saved->xoffLim;
-    record.xonChar = saved->xonChar;
-    record.xonLim = saved->xonLim;
+    assignSerialParameters(record, *dialog.serialParameters());
     return true;
 }
 

@@ -54,7 +54,8 @@ private:
     bool change_ = false;
 };
 
-// A copy of a serial settings record.
+// A copy of a serial settings record; every field of one record set from another.
+void assignSerialParameters(SerialParameters& target, const SerialParameters& source);
 SerialParametersPtr copySerialParameters(const SerialParameters& source);
 // The defaults of a driver class: its built-in settings, never the saved file. Null for an
 // unknown class.
