@@ -149,7 +149,7 @@ void DlgTracks::mapShown(const QList<TracksMapObject>& objects) {
     }
     if (auto* c = pane_->controller()) {
         c->setAllTaskObjects(map_.allTaskObjects);
-        c->calcGeoLimits();
+        c->reset();
         c->center();
     }
     pane_->repaintDisplay();
