@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/stand_ins.h"
 #include "logbook/flight_set.h"
@@ -155,6 +156,14 @@ public:
     void openAddressDialog() override;
     void prepareFlightList() override;
     void importFinished(const QList<FlightPtr>& newFlights, const FlightPtr& last) override;
+
+    // ---- operations over flights (main_window_batch.cpp) ---------------------------------
+    // _OPTIMIZEFLIGHTSET: the set, last to first, optimised and tested against the
+    // airspaces; without a set the visible marked flights that have their IGC file.
+    void optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, bool force);
+    void optimizeAll();       // OPTIMIZEALL: forced while Ctrl is held
+    void recalcPointsAll();   // RECALCPOINTSALL: from the stored results
+    void testAirspacesOfMarked();  // TESTAIRSPACES
 
     // ---- layout and tool windows -----------------------------------------------------------
     void saveLayout();

@@ -95,6 +95,9 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("ReorganizeExtFiles"), [] { reorganizeExtFiles(); });
     commands_->add(QStringLiteral("RemoveOrphandedIGCs"), [] { removeOrphanedIgcs(); });
     commands_->add(QStringLiteral("ClearLogs"), [] { clearLogs(true); });
+    commands_->add(QStringLiteral("OptimizeAll"), [this] { optimizeAll(); });
+    commands_->add(QStringLiteral("RecalcPointsAll"), [this] { recalcPointsAll(); });
+    commands_->add(QStringLiteral("TestAirspaces"), [this] { testAirspacesOfMarked(); });
     registerSettingsHooks();
 }
 

@@ -176,7 +176,7 @@ void SdiLogbuch::importFinished(const QList<FlightPtr>& newFlights, const Flight
         refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
     }
     if (editor_ && browser_) editor_->reread(browser_->currentFlight());
-    if (currentConfig()->varioAutoOptimize) runImporter(QStringLiteral("_OPTIMIZEFLIGHTSET"), {});
+    if (currentConfig()->varioAutoOptimize) optimizeFlightSet(std::nullopt, false);
 }
 
 }  // namespace vs

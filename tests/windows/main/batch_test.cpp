@@ -1,0 +1,56 @@
+// Operations over chosen flights: only flights with their IGC file are optimised or
+// recalculated, last to first, and the airspace test goes over the visible marked flights.
+
+#include "foundation/texts.h"
+#include "logbook/flight_text.h"
+#include "window_fixture.h"
+
+namespace vs {
+namespace {
+
+class Batch : public test::WindowFixture {};
+
+TEST_F(Batch, OnlyFlightsWithTheirTrackAreOptimisedAndRecalculated) {
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr track = logbook->flights().first();
+    const FlightPtr bare = addFlight(QDate(2023, 5, 1), true);
+    window->refreshBrowser();
+
+    ui.progressSteps.clear();
+    ui.choices = {1};
+    window->runCommand("OptimizeAll");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+
+    ui.choices = {1};
+    window->runCommand("RecalcPointsAll");
+    EXPECT_EQ(list->currentFlight(), track);
+
+    // Nothing with a track: no progress at all.
+    logbook->flights().removeAll(track);
+    window->refreshBrowser();
+    ui.progressSteps.clear();
+    ui.choices = {1};
+    window->runCommand("OptimizeAll");
+    EXPECT_TRUE(ui.progressSteps.isEmpty());
+    EXPECT_TRUE(bare->marked());
+}
+
+TEST_F(Batch, TheAirspaceTestGoesOverTheVisibleMarkedFlightsLastFirst) {
+    const FlightPtr first = addFlight(QDate(2023, 5, 1), true);
+    addFlight(QDate(2023, 5, 2));
+    const FlightPtr third = addFlight(QDate(2023, 5, 3), true);
+    window->refreshBrowser();
+    ui.progressSteps.clear();
+    window->runCommand("TestAirspaces");
+    const QList<FlightPtr> marked = window->visibleAndCheckedFlights();
+    ASSERT_EQ(marked.size(), 2);
+    ASSERT_EQ(ui.progressSteps.size(), 2);
+    EXPECT_EQ(ui.progressSteps[0], infoZeile(*marked.last()));
+    EXPECT_EQ(ui.progressSteps[1], infoZeile(*marked.first()));
+    (void)first;
+    (void)third;
+}
+
+}  // namespace
+}  // namespace vs
