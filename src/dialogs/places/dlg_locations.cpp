@@ -13,6 +13,7 @@
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/place_drops.h"
 #include "dialogs/places/route_list_box.h"
+#include "dialogs/places/web_map_places.h"
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
@@ -503,8 +504,27 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
         changeAirspaceFilter(config ? config->airspaceFilter : QString());
         updateAirspaceSortCombo(true);
     } else if (upper == QLatin1String("SHOWSELECTEDLOCATIONS")) showSelectedLocationsNow();
+    else if (upper == QLatin1String("GETLOCATIONFROMWEBMAP")) takeLocationFromWebMap();
     else if (fromRouteList && route_->runCommand(name)) {}
     else return grid_->runCommand(name);
+    return true;
+}
+
+bool DlgLocations::takeLocationFromWebMap(const QString& text) {
+    const LocationListPtr list = locationList();
+    if (!list) return false;
+    const auto position = positionFromMapText(text.isEmpty() ? placeViewsClipboardText() : text);
+    if (!position) return false;
+    auto place = std::make_shared<Location>();
+    place->breite = qint32(std::lround(position->first * 100000));
+    place->laenge = qint32(std::lround(position->second * 100000));
+    const PlaceEditor& editor = placeViewsServices().editLocation;
+    if (!editor) return false;
+    const std::optional<PlaceEditResult> result = editor({this, list, place});
+    if (!result || !result->place) return false;
+    list->addLocation(result->place, true, !result->forceNew);
+    mainListAdapter()->refreshAll();
+    performAutoSort(false, false);
     return true;
 }
 

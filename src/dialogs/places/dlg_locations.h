@@ -111,6 +111,9 @@ public:
     // A command of the menu, the toolbar or a context menu: the dialog's own, else the route
     // list's (when it came from there), else the grid's or its adapter's.
     bool runCommand(const QString& name, bool fromRouteList = false);
+    // A new place at the position of the map address in the clipboard (or the text
+    // given), offered in the place dialog; TRUE when one was added.
+    bool takeLocationFromWebMap(const QString& text = {});
     // Files and places dropped on the dialog; TRUE when places were added.
     bool dropFiles(const QStringList& files);
     // What a drop brings: places dragged from another place window, or files.

@@ -10,6 +10,7 @@
 
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/route_list_box.h"
+#include "dialogs/places/web_map_places.h"
 #include "places/place_import.h"
 #include "places_fixture.h"
 #include "windows/display/display_interfaces.h"
@@ -295,6 +296,59 @@ TEST_F(DialogTest, SharedWaypointsOnTheOwnMap) {
         QCoreApplication::processEvents();
         d->grab().save(dir + QStringLiteral("/places_web_map.png"));
     }
+}
+
+}  // namespace
+}  // namespace vs::test
+
+namespace vs::test {
+namespace {
+
+TEST(WebMapPlaces, PositionsFromMapAddresses) {
+    struct Case {
+        const char* text;
+        bool found;
+        double lat, lon;
+    };
+    const Case cases[] = {
+        {"https://www.openstreetmap.org/#map=13/47.66000/12.40000", true, 47.66, 12.4},
+        {"https://www.openstreetmap.org/?mlat=47.1&mlon=11.2#map=12/47.1/11.2", true, 47.1, 11.2},
+        {"https://www.google.com/maps/place/Foo/@47.6612,12.4021,15z", true, 47.6612, 12.4021},
+        {"https://maps.example.org/maps?q=-33.85,151.21", true, -33.85, 151.21},
+        {"47.5, 11.1", true, 47.5, 11.1},
+        {"0,0", false, 0, 0},
+        {"91, 11", false, 0, 0},
+        {"https://www.openstreetmap.org/#map=13/abc/12.4", false, 0, 0},
+        {"file:///etc/passwd#map=1/47/11", false, 0, 0},
+        {"hello", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto p = positionFromMapText(QString::fromLatin1(c.text));
+        ASSERT_EQ(p.has_value(), c.found) << c.text;
+        if (p) {
+            EXPECT_DOUBLE_EQ(p->first, c.lat) << c.text;
+            EXPECT_DOUBLE_EQ(p->second, c.lon) << c.text;
+        }
+    }
+}
+
+TEST_F(DialogTest, PlaceTakenFromAPastedMapAddress) {
+    auto file = LocationList::create();
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    LocationPtr offered;
+    placeViewsServices().editLocation = [&](const PlaceEditRequest& r) -> std::optional<PlaceEditResult> {
+        offered = r.place;
+        auto p = std::make_shared<Location>(*r.place);
+        p->name = QStringLiteral("Landing field");
+        return PlaceEditResult{p, false};
+    };
+    EXPECT_FALSE(d->takeLocationFromWebMap(QStringLiteral("no address")));
+    EXPECT_EQ(offered, nullptr);
+    EXPECT_TRUE(d->takeLocationFromWebMap(QStringLiteral("https://www.openstreetmap.org/#map=15/47.66/12.4")));
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->breite, 4766000);
+    ASSERT_EQ(file->locations.size(), 1);
+    EXPECT_EQ(file->locations.first()->name, QStringLiteral("Landing field"));
 }
 
 }  // namespace
