@@ -7,16 +7,10 @@
 #include <QRegularExpressionValidator>
 
 #include "app/startup_tables.h"
+#include "dialogs/places/dialog_texts.h"
 #include "foundation/texts.h"
 
 namespace vs {
-
-namespace {
-QString textOr(int number, const QString& fallback) {
-    const QString t = pdbTxt(number);
-    return t.isEmpty() ? fallback : t;
-}
-}  // namespace
 
 DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
     : DlgDialogWindow(owner, true),

@@ -18,6 +18,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
 #include "foundation/process.h"
+#include "dialogs/places/dialog_texts.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "ui/window_snapping.h"
@@ -32,10 +33,6 @@ namespace vs {
 namespace {
 const QString kFaiClasses = QStringLiteral("FAI1,FAI2,FAI3,FAIC,");
 
-QString textOr(int number, const QString& fallback) {
-    const QString t = pdbTxt(number);
-    return t.isEmpty() ? fallback : t;
-}
 
 RouteAltitudeLookup& altitudeLookup() {
     static RouteAltitudeLookup lookup;

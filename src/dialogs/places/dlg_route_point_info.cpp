@@ -7,15 +7,12 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "dialogs/places/dialog_texts.h"
 #include "foundation/texts.h"
 
 namespace vs {
 
 namespace {
-QString textOr(int number, const QString& fallback) {
-    const QString t = pdbTxt(number);
-    return t.isEmpty() ? fallback : t;
-}
 
 QLineEdit* digits(QWidget* parent, int length) {
     auto* edit = new QLineEdit(parent);
