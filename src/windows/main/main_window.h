@@ -39,6 +39,7 @@ class FlightBrowser;
 class FlightEditorPane;
 class FlightListPane;
 class Menzul;
+class MultiThreadDirWatcher;
 class WindowManager;
 class Logbuch;
 
@@ -124,6 +125,15 @@ public:
     Q_INVOKABLE void notifyThermalsClick();
     Q_INVOKABLE void notifyMagneticClick();
     Q_INVOKABLE void notifyOwnMapsClick();
+    // The DOWNLOAD item: the watch of the download folder on and off (off in tablet mode).
+    Q_INVOKABLE void notifyDownloadClick();
+    // The folder watched instead of the user's download folder (tests); empty: the user's.
+    void setDownloadFolder(const QString& folder) { downloadFolder_ = folder; }
+    // _PROCESSDOWNLOADCHANGES: the first new or changed place file is imported, and then
+    // deleted when the import took it.
+    void processDownloadChanges();
+    // A place file handed to the places window; FALSE when none is installed or it failed.
+    bool importPlaceFile(const QString& path);
 
     // ---- flight class --------------------------------------------------------------------
     void setBrowser();
@@ -226,8 +236,15 @@ private:
     bool closeDisabled_ = false;
     bool quitOnClose_ = false;
     int aboutStatMode_ = 0;
+    bool downloadSensitive_ = false;
+    QPointer<MultiThreadDirWatcher> downloadWatcher_;
+    QString downloadFolder_;
     QSize lastNormalSize_;
     QPoint lastNormalOrigin_;
 };
+
+// A change of the download folder that is imported: a new or changed file whose name's last
+// four characters, in upper case, occur in ".CUP.WPT".
+bool isDownloadedPlaceFile(const QString& name, const QString& kind);
 
 }  // namespace vs

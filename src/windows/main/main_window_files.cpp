@@ -63,6 +63,17 @@ void SdiLogbuch::drop(const QStringList& paths, bool fromEvent) {
     dragging_ = false;
 }
 
+bool SdiLogbuch::importPlaceFile(const QString& path) {
+    if (importKindOf({path}) != ImportKind::Places) return false;
+    const FileImporter importer = importers().value(QStringLiteral("SHOWLOCATIONS"));
+    if (!importer) {
+        CommandRegistry::notImplemented(QStringLiteral("SHOWLOCATIONS"));
+        return false;
+    }
+    importer({path});
+    return true;
+}
+
 void SdiLogbuch::importFiles(const QStringList& paths) {
     VS_SCOPE("SDILOGBUCH:_IMPORTFILES");
     switch (importKindOf(paths)) {

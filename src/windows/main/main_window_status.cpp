@@ -108,12 +108,6 @@ bool SdiLogbuch::online() {
     return on;
 }
 
-bool SdiLogbuch::download() {
-    // Watching the download folder is switched on by its own command; off at start.
-    setItemIcon(QStringLiteral("DOWNLOAD"), QStringLiteral("icoNoDownload"));
-    return false;
-}
-
 void SdiLogbuch::refreshLocationInfo() {
     const LocationListPtr places = LocationList::globalList();
     setItemText(QStringLiteral("LOCATIONS"),

@@ -1,0 +1,77 @@
+// The watch of the download folder: a place file saved there is handed to the places window
+// and then removed; other files stay; the tablet mode keeps the watch off.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/config.h"
+#include "window_fixture.h"
+
+namespace vs {
+namespace {
+
+class DownloadWatch : public test::WindowFixture {
+protected:
+    void TearDown() override {
+        SdiLogbuch::setFileImporter("SHOWLOCATIONS", {});
+        test::WindowFixture::TearDown();
+    }
+};
+
+TEST_F(DownloadWatch, WhichFilesQualify) {
+    for (const auto& [name, kind, expected] :
+         {std::tuple{"route.cup", "+", true}, {"ROUTE.CUP", "?", true}, {"a.wpt", "+", true},
+          {"sUP.W", "+", true}, {"route.cup", "-", false}, {"track.gpx", "+", false},
+          {"f.igc", "+", false}, {"up", "+", false}})
+        EXPECT_EQ(isDownloadedPlaceFile(name, kind), expected) << name;
+}
+
+TEST_F(DownloadWatch, ASavedPlaceFileIsImportedAndRemoved) {
+    QTemporaryDir downloads;
+    const QString folder = downloads.path() + "/";
+    QStringList imported;
+    SdiLogbuch::setFileImporter("SHOWLOCATIONS",
+                                [&imported](const QStringList& files) { imported += files; });
+    window->setDownloadFolder(folder);
+    EXPECT_FALSE(window->download());
+    window->notifyDownloadClick();
+    ASSERT_TRUE(window->download());
+    EXPECT_EQ(window->statusIcon("DOWNLOAD"), "ICODOWNLOAD");
+
+    ASSERT_TRUE(test::writeFile(folder + "track.gpx", "<gpx/>"));
+    ASSERT_TRUE(test::writeFile(folder + "route.cup", "name,code,country,lat,lon,elev,style\r\n"));
+    for (int i = 0; i < 250 && imported.isEmpty(); ++i) {
+        QTest::qWait(20);
+        window->processDownloadChanges();
+    }
+    ASSERT_EQ(imported, QStringList({folder + "route.cup"}));
+    EXPECT_FALSE(QFileInfo::exists(folder + "route.cup"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "track.gpx"));
+
+    window->notifyDownloadClick();
+    EXPECT_FALSE(window->download());
+    EXPECT_EQ(window->statusIcon("DOWNLOAD"), "ICONODOWNLOAD");
+}
+
+TEST_F(DownloadWatch, WithoutThePlacesWindowTheFileStays) {
+    QTemporaryDir downloads;
+    const QString folder = downloads.path() + "/";
+    ASSERT_TRUE(test::writeFile(folder + "route.cup", "x"));
+    EXPECT_FALSE(window->importPlaceFile(folder + "route.cup"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "route.cup"));
+    ASSERT_EQ(ui.boxes.size(), 1);
+}
+
+TEST_F(DownloadWatch, TabletModeKeepsTheWatchOff) {
+    QTemporaryDir downloads;
+    window->setDownloadFolder(downloads.path());
+    currentConfig()->tablet = true;
+    window->notifyDownloadClick();
+    EXPECT_FALSE(window->download());
+    EXPECT_EQ(window->statusIcon("DOWNLOAD"), "ICONODOWNLOAD");
+}
+
+}  // namespace
+}  // namespace vs
