@@ -10,6 +10,7 @@
 
 #include "app/config.h"
 #include "app/startup_tables.h"
+#include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/place_drops.h"
 #include "dialogs/places/route_list_box.h"
@@ -112,6 +113,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     setAcceptDrops(true);
     // The place views open the dialogs of this library unless the program gave others.
     if (!placeViewsServices().editLocation) placeViewsServices().editLocation = editPlaceInDialog;
+    if (!placeViewsServices().editAirspace) placeViewsServices().editAirspace = editAirspaceInDialog;
     grid_ = new LocationListView(this, this);
     listInfo_ = pdbTxt(13486);
     route_ = new RouteListBox(this, this);

@@ -100,3 +100,35 @@ TEST_F(OverlayDialogTest, ImportKeepsTheTicksAndDeleteGoesWithItsCache) {
 
 }  // namespace
 }  // namespace vs::test
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include "dialogs/places/dlg_add_airspace.h"
+
+namespace vs::test {
+namespace {
+
+TEST_F(EditDialogsTest, AirspaceDialogKeepsTheOutlineAndCopiesTheName) {
+    auto box = airspace("OLD", 47.0, 11.0, 47.1, 11.1);
+    DlgAddAirspace dialog(nullptr);
+    dialog.fillFromLocation(box);
+    ASSERT_EQ(dialog.pointList()->count(), 4);
+    EXPECT_TRUE(dialog.pointList()->item(3)->text().endsWith(QLatin1String("  (4)")));
+    EXPECT_EQ(dialog.nameEdit()->maxLength(), 17);
+    dialog.designationEdit()->clear();
+    dialog.nameEdit()->setText(QStringLiteral("GLIDER AREA"));
+    EXPECT_EQ(dialog.designationEdit()->text(), QStringLiteral("GLIDER AREA"));
+    EXPECT_FALSE(dialog.fileNameEdit()->text().isEmpty());
+    dialog.classBox()->setCurrentText(QStringLiteral("W"));
+    dialog.pshAdd();
+    ASSERT_TRUE(dialog.changed());
+    EXPECT_NE(dialog.location(), box);
+    EXPECT_EQ(dialog.location()->points().size(), 4);
+    EXPECT_EQ(dialog.location()->klasse(), QStringLiteral("W"));
+    EXPECT_EQ(dialog.location()->shortName, QStringLiteral("GLIDER AREA"));
+    EXPECT_EQ(box->shortName, QStringLiteral("OLD"));
+}
+
+}  // namespace
+}  // namespace vs::test

@@ -1,0 +1,58 @@
+#pragma once
+// DLGADDAIRSPACE: the add/edit dialog of an airspace. Preloaded from an airspace (its
+// outline kept and handed on unchanged), shown modally; "Add/Change" builds a new airspace
+// from the fields and reports it. The name (upper case, at most 17 characters) is copied
+// into the empty designation while typed; the file name the airspace gets is shown.
+//
+//   DlgAddAirspace dialog(owner);
+//   dialog.fillFromLocation(airspace);
+//   if (dialog.exec() && dialog.changed()) ... dialog.location() ...
+
+#include "airspace/airspace.h"
+#include "ui/dialog_window.h"
+#include "windows/placeviews/place_views_services.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+
+namespace vs {
+
+class DlgAddAirspace : public DlgDialogWindow {
+    Q_OBJECT
+public:
+    explicit DlgAddAirspace(QWidget* owner);
+
+    void fillFromLocation(const LocationPtr& place);
+    void pshAdd();
+    bool changed() const { return changed_; }
+    std::shared_ptr<Airspace> location() const { return result_; }
+
+    QLineEdit* nameEdit() const { return name_; }
+    QLineEdit* designationEdit() const { return designation_; }
+    QLineEdit* fileNameEdit() const { return waypoint_; }
+    QComboBox* classBox() const { return klasse_; }
+    QListWidget* pointList() const { return points_; }
+
+private:
+    void fillWaypointName();
+    AirspacePointList points_list_;
+    std::shared_ptr<Airspace> result_;
+    bool changed_ = false;
+    QLineEdit* name_;
+    QLineEdit* waypoint_;
+    QLineEdit* designation_;
+    QComboBox* klasse_;
+    QLineEdit* latitude_;
+    QLineEdit* longitude_;
+    QLineEdit* telefon_;
+    QLineEdit* floor_;
+    QLineEdit* ceiling_;
+    QLineEdit* warn_;
+    QListWidget* points_;
+};
+
+// The airspace editor of the place views: the dialog above, modal.
+std::optional<PlaceEditResult> editAirspaceInDialog(const PlaceEditRequest& request);
+
+}  // namespace vs
