@@ -174,6 +174,9 @@ public:
     void optimizeAll();       // OPTIMIZEALL: forced while Ctrl is held
     void recalcPointsAll();   // RECALCPOINTSALL: from the stored results
     void testAirspacesOfMarked();  // TESTAIRSPACES
+    // _SHOWMAP: the ticked flights with their IGC file on the one track map, after the
+    // options dialog when no map is open; ask: the menu's question first.
+    void showMap(bool ask);
 
     // ---- layout and tool windows -----------------------------------------------------------
     void saveLayout();
@@ -246,5 +249,8 @@ private:
 // A change of the download folder that is imported: a new or changed file whose name's last
 // four characters, in upper case, occur in ".CUP.WPT".
 bool isDownloadedPlaceFile(const QString& name, const QString& kind);
+
+// The track points per flight the map draws.
+int mapTrackPoints(int modus, bool thermalsOnlyChosen, int flights);
 
 }  // namespace vs

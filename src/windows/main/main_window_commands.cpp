@@ -98,6 +98,7 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("OptimizeAll"), [this] { optimizeAll(); });
     commands_->add(QStringLiteral("RecalcPointsAll"), [this] { recalcPointsAll(); });
     commands_->add(QStringLiteral("TestAirspaces"), [this] { testAirspacesOfMarked(); });
+    commands_->add(QStringLiteral("pshShowMap"), [this] { showMap(true); });
     registerSettingsHooks();
 }
 
