@@ -12,6 +12,7 @@
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_location.h"
+#include "dialogs/places/dlg_add_thermal.h"
 #include "dialogs/places/place_drops.h"
 #include "dialogs/places/route_list_box.h"
 #include "dialogs/places/web_map_places.h"
@@ -114,6 +115,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     // The place views open the dialogs of this library unless the program gave others.
     if (!placeViewsServices().editLocation) placeViewsServices().editLocation = editPlaceInDialog;
     if (!placeViewsServices().editAirspace) placeViewsServices().editAirspace = editAirspaceInDialog;
+    if (!placeViewsServices().editThermal) placeViewsServices().editThermal = editThermalInDialog;
     grid_ = new LocationListView(this, this);
     listInfo_ = pdbTxt(13486);
     route_ = new RouteListBox(this, this);

@@ -132,3 +132,38 @@ TEST_F(EditDialogsTest, AirspaceDialogKeepsTheOutlineAndCopiesTheName) {
 
 }  // namespace
 }  // namespace vs::test
+
+#include "dialogs/places/dlg_add_thermal.h"
+#include "tracks/thermal.h"
+
+namespace vs::test {
+namespace {
+
+TEST_F(EditDialogsTest, ThermalDialogNamesItselfUntilThePilotDid) {
+    auto marker = place(QString(), 47.2, 11.3, 1200);
+    marker->thermal = std::make_shared<Thermal>();
+    marker->thermal->hoeheMin = 1200;
+    marker->thermal->hoeheMax = 1900;
+    marker->thermal->climbRate = 2.5;
+    DlgAddThermal dialog(nullptr);
+    dialog.fillFromLocation(marker);
+    const QString automatic = dialog.nameEdit()->text();
+    EXPECT_EQ(automatic, marker->thermal->makeCaption().left(17));  // the field holds 17
+    dialog.exitEdit()->setText(QStringLiteral("2400"));
+    EXPECT_NE(dialog.nameEdit()->text(), automatic);  // follows the heights
+    dialog.pshAdd();
+    ASSERT_TRUE(dialog.changed());
+    EXPECT_EQ(dialog.location()->thermal->hoeheMax, 2400);
+    EXPECT_EQ(dialog.location()->thermal->center()->breite, 4720000);
+    EXPECT_EQ(marker->thermal->hoeheMax, 1900);  // the marker itself is left alone
+
+    auto named = place(QStringLiteral("My house thermal"), 47.2, 11.3, 1200);
+    named->thermal = std::make_shared<Thermal>(*marker->thermal);
+    DlgAddThermal second(nullptr);
+    second.fillFromLocation(named);
+    second.entryEdit()->setText(QStringLiteral("1000"));
+    EXPECT_EQ(second.nameEdit()->text(), QStringLiteral("My house thermal"));
+}
+
+}  // namespace
+}  // namespace vs::test
