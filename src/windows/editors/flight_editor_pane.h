@@ -13,6 +13,7 @@
 #include "logbook/logbuch.h"
 #include "logbook/statistic_presets.h"
 #include "windows/editors/flight_editor.h"
+#include "windows/editors/info_panes.h"
 #include "windows/flightlist/flight_list_pane.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"

@@ -51,6 +51,11 @@ const QList<AirspacePtr>* BaroPane::airspaces() const {
     return owner_ ? owner_->airspaces() : nullptr;
 }
 
+std::optional<QList<FlightPtr>> BaroPane::tracks() const {
+    if (kind_ != Kind::MapOnly || !flight_) return std::nullopt;
+    return QList<FlightPtr>{flight_};
+}
+
 BaroControlWindow* BaroPane::controlWindow() const {
     return owner_ ? owner_->controlWindow() : nullptr;
 }

@@ -57,6 +57,8 @@ public:
     std::optional<bool> redrawOnMouseAction() const override { return true; }
     QList<LocationPtr>* locations() override;
     const QList<AirspacePtr>* airspaces() const override;
+    // The map-only pane draws its flight as the track of the map.
+    std::optional<QList<FlightPtr>> tracks() const override;
     BaroControlWindow* controlWindow() const override;
 
 protected:

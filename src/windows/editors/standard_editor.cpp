@@ -296,7 +296,9 @@ void StandardEditor::showBaroWindow(const FlightPtr& shown, bool mapOnly) {
 
 QList<QWidget*> StandardEditor::modeControls(int mode) const {
     QList<QWidget*> list = FlightEditor::modeControls(mode);
-    if (mode == 3) list << control(QStringLiteral("PSHONLINEMAP"));
+    // The online map's switch is offered only while the program is online.
+    if (mode == 3 && flight() && const_cast<StandardEditor*>(this)->host().online())
+        list << control(QStringLiteral("PSHONLINEMAP"));
     return list;
 }
 
