@@ -12,6 +12,7 @@
 #include "ui/application.h"
 #include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
+#include "windows/editors/flight_editor_pane.h"
 #include "windows/flightlist/flight_list_pane.h"
 #include "windows/main/main_window.h"
 #include "windows/main/settings_wiring.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // start-up reads it.
     vs::registerWindowClasses();
     vs::installFlightListPane();
+    vs::installFlightEditorPane();
     vs::installSettingsDialogs();
     vs::setIgcImportOptionsDialog(vs::installImportDialogs());
 
