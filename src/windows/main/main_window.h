@@ -195,6 +195,9 @@ public:
     void setup();
     // The flight list's grid (null while the list is a stand-in).
     FlightBrowser* flightBrowser() const;
+    // Where a new statistics (or totals) window opens: beside the window's left (right)
+    // edge, 50 pixels up and out unless the window is near a screen edge.
+    QPoint statisticsOrigin(bool totals) const;
     // The language switch of the menu (SWITCH2GERMAN ...).
     void switchToLanguage(const QString& symbol);
 
@@ -252,5 +255,9 @@ bool isDownloadedPlaceFile(const QString& name, const QString& kind);
 
 // The track points per flight the map draws.
 int mapTrackPoints(int modus, bool thermalsOnlyChosen, int flights);
+
+// The statistics windows' origin rule: frame is the main window's frame on the screen.
+QPoint statisticsWindowOrigin(const QRect& frame, const QRect& screen, int frameWidth,
+                              int canvasWidth, int windowWidth, bool totals);
 
 }  // namespace vs

@@ -3,6 +3,7 @@
 // icons, editor), the thermal thresholds, the about box and the statistics windows.
 
 #include <QComboBox>
+#include <QScreen>
 
 #include "app/config.h"
 #include "dialogs/settings/settings_commands.h"
@@ -44,6 +45,27 @@ void markBarogramsOutdated() {
             if (auto baro = f->barogramAs<Barogram>()) baro->setOutdated(true);
 }
 
+QPoint statisticsWindowOrigin(const QRect& frame, const QRect& screen, int frameWidth,
+                               int canvasWidth, int windowWidth, bool totals) {
+    const int offset = (frame.x() <= 50 || frame.x() + frame.width() >= screen.width() ||
+                        frame.y() <= 50)
+                           ? 0
+                           : 50;
+    const int x = totals ? frame.x() + frameWidth + canvasWidth - windowWidth + offset
+                         : frame.x() + frameWidth - offset;
+    return {x, frame.y() - offset};
+}
+
+QPoint SdiLogbuch::statisticsOrigin(bool totals) const {
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const int frameWidth = qMax(0, (frameGeometry().width() - geometry().width()) / 2);
+    const int canvas = centre_ ? centre_->width() : QMainWindow::width();
+    // The statistics window's own minimum width, the totals window's wider one.
+    const int windowWidth = totals ? 440 : 360;
+    return statisticsWindowOrigin(frameGeometry(), available, frameWidth, canvas, windowWidth, totals);
+}
+
 FlightBrowser* SdiLogbuch::flightBrowser() const {
     auto* list = browser_ ? qobject_cast<FlightListWindow*>(browser_->widget()) : nullptr;
     return list ? &list->browser() : nullptr;
@@ -81,6 +103,7 @@ void SdiLogbuch::registerSettingsHooks() {
                 request.grouping = periods->currentText();
         }
         if (request.caption.isEmpty()) request.caption = windowTitle();
+        request.origin = statisticsOrigin(totals);
         return request;
     };
     registerSettingsCommands(*commands_, hooks);

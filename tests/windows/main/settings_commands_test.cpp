@@ -151,5 +151,21 @@ TEST_F(SettingsCommands, StatisticsWindowsComeFromTheFlightList) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
+TEST(StatisticsOrigin, FiftyPixelsOutUnlessNearAScreenEdge) {
+    const QRect screen(0, 0, 1920, 1080);
+    // Well inside: statistics up and left, totals up and right of the canvas.
+    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 100, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(154, 50));
+    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 100, 1000, 700), screen, 4, 992, 440, true),
+              QPoint(200 + 4 + 992 - 440 + 50, 50));
+    // At x = 40, y = 40 or touching the right edge: no offset.
+    EXPECT_EQ(statisticsWindowOrigin(QRect(40, 100, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(44, 100));
+    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 40, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(204, 40));
+    EXPECT_EQ(statisticsWindowOrigin(QRect(920, 100, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(924, 100));
+}
+
 }  // namespace
 }  // namespace vs
