@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -18,6 +20,9 @@
 #include "instruments/drivers/competino_driver.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/filebased/filebased_drivers.h"
+#include "instruments/filebased/filebased_family.h"
+#include "places/places_classes.h"
 #include "logbook/flight.h"
 #include "logbook/logbuch.h"
 
@@ -331,6 +336,28 @@ TEST_F(CommDialogTest, AVanishedPortDuringTheDownloadLosesNothingAlreadyRead) {
     dialog.exitButton();
     ASSERT_GE(imported.size(), 1);
     EXPECT_TRUE(imported[0]->igcBuffer().contains("B0900004730000N01130456EA0150001550"));
+}
+
+// A file-based instrument: no port is opened, the card found counts as connected and
+// "Flüge" has its folder read at once, within the connect.
+TEST_F(CommDialogTest, AFileBasedCardIsConnectedWithoutAPortAndReadAtOnce) {
+    registerPlacesClasses();
+    registerFileBasedDrivers();
+    QTemporaryDir card;
+    for (const char* f : {"Flights", "waypoints", "Airspaces", "FIRMWARE", "flightscreens"}) QDir(card.path()).mkpath(f);
+    auto driver = std::dynamic_pointer_cast<FilebasedFamily>(DriverRegistry::instance().create("SKYTRAXX2"));
+    ASSERT_TRUE(driver);
+    driver->setPort(QStringLiteral("FILE"));
+    driver->setRoot(driver->getRoot(card.path() + "/"));
+    ASSERT_FALSE(driver->root().isEmpty());
+    CommDialogWindow dialog(nullptr, hooksFor({{QStringLiteral("Skytraxx 2"), QStringLiteral("SKYTRAXX2"), driver}}, false));
+    dialog.setAutoConnect(false);
+    dialog.selectInstrument(QStringLiteral("SKYTRAXX2"));
+    dialog.beginIgcButton();
+    EXPECT_TRUE(dialog.connectedState());
+    EXPECT_EQ(driver->serialDevice()->portClassName(), "SERIALDUMMY");
+    EXPECT_TRUE(dialog.logText().startsWith("0 flights read.")) << dialog.logText().toStdString();
+    EXPECT_EQ(config->vario, "SKYTRAXX2");
 }
 
 class ReadDeviceTest : public ::testing::Test {
