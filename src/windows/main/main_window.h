@@ -177,6 +177,11 @@ public:
     // _SHOWMAP: the ticked flights with their IGC file on the one track map, after the
     // options dialog when no map is open; ask: the menu's question first.
     void showMap(bool ask);
+    // IMPORTFLG: the first file's legacy flights into the logbook, matched by identity
+    // (asks for the file without one). Answers the records taken.
+    int importFlg(const QStringList& files);
+    // REMOVEALLIGCRAWDATA: tracks that their IGC file can bring back leave memory.
+    void removeAllIgcRawData(bool quiet);
 
     // ---- layout and tool windows -----------------------------------------------------------
     void saveLayout();

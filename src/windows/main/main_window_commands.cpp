@@ -99,6 +99,11 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("RecalcPointsAll"), [this] { recalcPointsAll(); });
     commands_->add(QStringLiteral("TestAirspaces"), [this] { testAirspacesOfMarked(); });
     commands_->add(QStringLiteral("pshShowMap"), [this] { showMap(true); });
+    commands_->add(QStringLiteral("ImportFLG"), [this] { importFlg({}); });
+    setFileImporter(QStringLiteral("IMPORTFLG"), [](const QStringList& files) {
+        if (SdiLogbuch* window = instance()) window->importFlg(files);
+    });
+    commands_->add(QStringLiteral("RemoveAllIGCRawData"), [this] { removeAllIgcRawData(false); });
     registerSettingsHooks();
 }
 
