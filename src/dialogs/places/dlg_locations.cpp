@@ -13,12 +13,15 @@
 #include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/dlg_add_thermal.h"
+#include "dialogs/places/map_area_export.h"
 #include "dialogs/places/place_drops.h"
 #include "dialogs/places/route_list_box.h"
 #include "dialogs/places/web_map_places.h"
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
+#include "foundation/paths.h"
+#include "foundation/ui_services.h"
 #include "foundation/process.h"
 #include "dialogs/places/dialog_texts.h"
 #include "foundation/texts.h"
@@ -506,9 +509,30 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
         updateAirspaceSortCombo(true);
     } else if (upper == QLatin1String("SHOWSELECTEDLOCATIONS")) showSelectedLocationsNow();
     else if (upper == QLatin1String("GETLOCATIONFROMWEBMAP")) takeLocationFromWebMap();
+    else if (upper == QLatin1String("EXPORTMAPASHGT")) exportMapAsHgt();
     else if (fromRouteList && route_->runCommand(name)) {}
     else return grid_->runCommand(name);
     return true;
+}
+
+bool DlgLocations::exportMapAsHgt(const QString& chosenName) {
+    BaroGraphicsController* controller = graphicsController();
+    const std::shared_ptr<GeoRectangle> area = controller ? controller->currentRectangle() : nullptr;
+    if (mapsActive() || !area || !area->valid()) {
+        zulMessageBox(pdbTxt(13501), pdbTxt(13494));
+        return false;
+    }
+    const QStringList tiles = hgtTilesOfArea(area->breiteMin() / 100000.0, area->laengeMin() / 100000.0,
+                                             area->breiteMax() / 100000.0, area->laengeMax() / 100000.0);
+    const QString name = !chosenName.isEmpty() ? chosenName
+                                               : ui().saveFileName(QStringLiteral("Map set export"),
+                                                                   dataDir() + QStringLiteral("EXPORT"),
+                                                                   QStringLiteral("Map set (*.ZIP)"));
+    const MapAreaExport result = exportMapArea(tiles, name, mapPane());
+    QStringList report;
+    for (const auto& [file, state] : result.rows) report.append(file + QStringLiteral(": ") + state);
+    if (!report.isEmpty()) zulMessageBox(report.join(QLatin1Char('\n')), pdbTxt(13494));
+    return result.archivesWritten;
 }
 
 bool DlgLocations::takeLocationFromWebMap(const QString& text) {

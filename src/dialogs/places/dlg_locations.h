@@ -114,6 +114,9 @@ public:
     // A new place at the position of the map address in the clipboard (or the text
     // given), offered in the place dialog; TRUE when one was added.
     bool takeLocationFromWebMap(const QString& text = {});
+    // EXPORTMAPASHGT: the own map's visible area as tile and map set archives (the name
+    // asked when none is given); TRUE when both archives were written.
+    bool exportMapAsHgt(const QString& chosenName = {});
     // Files and places dropped on the dialog; TRUE when places were added.
     bool dropFiles(const QStringList& files);
     // What a drop brings: places dragged from another place window, or files.
