@@ -50,8 +50,9 @@ namespace {
 
 QString captionOf(const FormControl& c) {
     if (c.textNumber != 0) {
+        // A text the language file lacks reads as "T<number>$": the form's own caption stands.
         const QString text = pdbTxt(c.textNumber);
-        if (!text.isEmpty()) return text;
+        if (!text.isEmpty() && text != QStringLiteral("T%1$").arg(c.textNumber)) return text;
     }
     return QString::fromUtf8(c.caption);
 }

@@ -12,9 +12,11 @@
 #include "dialogs/settings/bar_chart.h"
 #include "logbook/logbuch.h"
 #include "logbook/statistic_presets.h"
+#include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/editors/info_panes.h"
 #include "windows/flightlist/flight_list_pane.h"
+#include "ui/menus/command_registry.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
 
@@ -28,6 +30,13 @@ public:
             QPalette p = editor_->palette();
             p.setColor(QPalette::Window, QColor(255, 255, 192));
             editor_->setPalette(p);
+        }
+        // The barogram windows of the current flight, unless the main window has its own.
+        if (CommandRegistry* commands = owner_.commands()) {
+            if (!commands->contains(QStringLiteral("SHOWDLGBAROMODAL")))
+                commands->add(QStringLiteral("SHOWDLGBAROMODAL"), [&owner] { showBaroOf(owner, false); });
+            if (!commands->contains(QStringLiteral("SHOWDLGBAROMAPONLY")))
+                commands->add(QStringLiteral("SHOWDLGBAROMAPONLY"), [&owner] { showBaroOf(owner, true); });
         }
     }
     ~MainFlightEditorPane() override { delete editor_; }
@@ -67,7 +76,18 @@ public:
     }
     void setChange(bool changed) override { owner_.setChange(changed); }
     void showFlightWindows() override { owner_.showFlightWindows(); }
-    void runWindowCommand(const QString& command) override { owner_.runCommand(command); }
+    // Windows the program does not have yet are not offered as an error.
+    void runWindowCommand(const QString& command) override {
+        if (owner_.commands() && owner_.commands()->contains(command)) owner_.runCommand(command);
+    }
+    // The editor pane is made anew with the flight class; the command asks the current one.
+    static void showBaroOf(SdiLogbuch& owner, bool mapOnly) {
+        if (auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor())) pane->showBaro(mapOnly);
+    }
+    void showBaro(bool mapOnly) {
+        const FlightPtr f = editor_->flight();
+        if (f && !f->id().isEmpty()) BaroWindow::show(f, mapOnly, &owner_);
+    }
     QWidget* createChartBox(QWidget* parent) override { return new BarChart(parent); }
     void updateStatistics(QWidget* box, int statistic, const QString& period) override {
         auto* chart = dynamic_cast<BarChart*>(box);

@@ -8,6 +8,8 @@
 
 #include "../../ui/ui_test_helpers.h"
 #include "editor_fixture.h"
+#include <QCheckBox>
+
 #include "windows/editors/flight_editor_pane.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
@@ -125,6 +127,43 @@ TEST_F(MainWindowEditor, AJarLogbookGetsItsEditorAndKeepsAnEditedOnBlockTime) {
     EXPECT_EQ(editor->fieldGet("DAUERBLOCK").toString(), "01:50:00");
     QTemporaryDir shots;
     grabToPng(window, shots.path(), "editor_jar");
+}
+
+TEST_F(MainWindowEditor, TheBarogramWindowsShowTheFlightWithZoomAndSwitches) {
+    const FlightPtr igc = addIgcFlight("napret.igc");
+    if (!igc) GTEST_SKIP() << "no shared IGC files beside the project";
+    open();
+    FlightEditor* editor = pane()->editor();
+    editor->reread(igc, true);
+    // The diagram button sets the mode and opens the barogram window of the flight.
+    editor->control<QAbstractButton>("PSHBARO")->click();
+    EXPECT_EQ(editor->statMode(), 2);
+    BaroWindow* charts = BaroWindow::instance(false);
+    ASSERT_TRUE(charts);
+    EXPECT_EQ(charts->flight(), igc);
+    EXPECT_TRUE(charts->isVisible());
+    EXPECT_TRUE(charts->pane()->hasCharts());
+    ASSERT_TRUE(charts->baroPreset());
+    // Zooming doubles the factor, stops at its bound and goes back to 1.
+    for (int i = 0; i < 10; ++i) charts->pshZoomIn();
+    EXPECT_EQ(charts->factor(), 64);
+    for (int i = 0; i < 10; ++i) charts->pshZoomOut();
+    EXPECT_EQ(charts->factor(), 1);
+    charts->findChild<QCheckBox*>("CHKMAP")->setChecked(false);
+    EXPECT_TRUE(charts->analysisMode());
+    QTemporaryDir shots;
+    charts->findChild<QCheckBox*>("CHKMAP")->setChecked(true);
+    grabToPng(charts, shots.path(), "baro_window");
+    // The map button opens the map-only window without the charts' strip.
+    editor->control<QAbstractButton>("PSHMAP")->click();
+    BaroWindow* map = BaroWindow::instance(true);
+    ASSERT_TRUE(map);
+    EXPECT_NE(map, charts);
+    EXPECT_FALSE(map->pane()->hasCharts());
+    EXPECT_TRUE(map->findChild<QComboBox*>("CMBPRESET")->isHidden());
+    grabToPng(map, shots.path(), "map_window");
+    delete map;
+    delete charts;
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// The barogram window of a flight: the barogram pane (or the map alone) in a window of its
+// own with the chart preset, zoom and flight position, smoothing, and the map and relief
+// switches above it. One window of each kind at a time.
+//
+//   BaroWindow::show(flight, false);   // charts with the map square
+//   BaroWindow::show(flight, true);    // the map alone
+
+#include <QDialog>
+#include <QPointer>
+
+#include "windows/display/display_interfaces.h"
+#include "windows/editors/info_panes.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSlider;
+
+namespace vs {
+
+class BaroWindow : public QDialog, public InfoPaneOwner, public BaroControlWindow {
+    Q_OBJECT
+public:
+    BaroWindow(QWidget* owner, bool mapOnly);
+    ~BaroWindow() override;
+
+    // The window of that kind, made on first use, showing the flight.
+    static BaroWindow* show(const FlightPtr& flight, bool mapOnly, QWidget* owner = nullptr);
+    static BaroWindow* instance(bool mapOnly);
+
+    void setFlight(const FlightPtr& flight);
+    FlightPtr flight() const { return flight_; }
+    BaroPane* pane() const { return pane_; }
+    int factor() const;
+
+    // InfoPaneOwner
+    std::optional<QStringList> baroPreset() const override;
+    std::optional<bool> baroMap() const override;
+    std::optional<bool> bmpAllowed() const override;
+    BaroControlWindow* controlWindow() override { return this; }
+    // BaroControlWindow
+    void pshZoomIn() override;
+    void pshZoomOut() override;
+    bool analysisMode() const override;
+    void setFlightPosition(int percent) override;
+
+private:
+    void repaintChartAndMap();
+    void updateCaption();
+
+    bool mapOnly_;
+    FlightPtr flight_;
+    BaroPane* pane_ = nullptr;
+    QComboBox* preset_ = nullptr;
+    QSlider* smoothing_ = nullptr;
+    QSlider* position_ = nullptr;
+    QCheckBox* map_ = nullptr;
+    QCheckBox* relief_ = nullptr;
+    QLabel* factor_ = nullptr;
+};
+
+}  // namespace vs
