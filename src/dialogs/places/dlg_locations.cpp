@@ -1,6 +1,7 @@
 #include "dialogs/places/dlg_locations.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -510,9 +511,17 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
     } else if (upper == QLatin1String("SHOWSELECTEDLOCATIONS")) showSelectedLocationsNow();
     else if (upper == QLatin1String("GETLOCATIONFROMWEBMAP")) takeLocationFromWebMap();
     else if (upper == QLatin1String("EXPORTMAPASHGT")) exportMapAsHgt();
+    else if (upper == QLatin1String("OPENWEBMAP")) openWebMap();
     else if (fromRouteList && route_->runCommand(name)) {}
     else return grid_->runCommand(name);
     return true;
+}
+
+bool DlgLocations::openWebMap() {
+    // Only a web address leaves the program this way, never a file or a command.
+    const QUrl address = webMapAddress(webMap()->bounds());
+    if (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")) return false;
+    return QDesktopServices::openUrl(address);
 }
 
 bool DlgLocations::exportMapAsHgt(const QString& chosenName) {

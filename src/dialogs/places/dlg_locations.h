@@ -117,6 +117,8 @@ public:
     // EXPORTMAPASHGT: the own map's visible area as tile and map set archives (the name
     // asked when none is given); TRUE when both archives were written.
     bool exportMapAsHgt(const QString& chosenName = {});
+    // The web map of the area last shown, in the desktop's browser.
+    bool openWebMap();
     // Files and places dropped on the dialog; TRUE when places were added.
     bool dropFiles(const QStringList& files);
     // What a drop brings: places dragged from another place window, or files.
