@@ -10,7 +10,9 @@ namespace vs {
 
 inline QString textOr(int number, const QString& fallback) {
     const QString text = pdbTxt(number);
-    return text.isEmpty() ? fallback : text;
+    // The library answers a number it lacks with its marker "T<number>$".
+    const bool missing = text.isEmpty() || text == QLatin1Char('T') + QString::number(number) + QLatin1Char('$');
+    return missing ? fallback : text;
 }
 
 }  // namespace vs

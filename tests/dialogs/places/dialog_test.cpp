@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/dlg_locations.h"
+#include "dialogs/places/dlg_route_point_info.h"
 #include "dialogs/places/route_list_box.h"
 #include "dialogs/places/web_map_places.h"
 #include "places/place_import.h"
@@ -295,6 +297,15 @@ TEST_F(DialogTest, SharedWaypointsOnTheOwnMap) {
         d->showSelectedLocationsNow();
         QCoreApplication::processEvents();
         d->grab().save(dir + QStringLiteral("/places_web_map.png"));
+        DlgAddLocation place(nullptr, list);
+        place.fillFromLocation(list->locations.first());
+        place.show();
+        QCoreApplication::processEvents();
+        place.grab().save(dir + QStringLiteral("/place_dialog.png"));
+        DlgRoutePointInfo point(nullptr, std::make_shared<RoutePointInfo>());
+        point.show();
+        QCoreApplication::processEvents();
+        point.grab().save(dir + QStringLiteral("/route_point_dialog.png"));
     }
 }
 
