@@ -10,7 +10,17 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTime>
+
 #include "app/config.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/ui_services.h"
+#include "logbook/flight_text.h"
+#include "tracks/barogram.h"
 #include "foundation/texts.h"
 #include "logbook/flight_columns.h"
 #include "windows/display/baro_controller.h"
@@ -36,6 +46,35 @@ QString textOr(int number, const char* fallback) {
 
 }  // namespace
 
+QByteArray baroCsvText(const GraphValues& values, const QString& timeStart) {
+    QByteArray text = "FlightTime;LocalTime;Alti;Vario;G-Force;Speed;Dist;\"L/D\"\r\n";
+    const QTime start = QTime::fromString(timeStart.left(8), QStringLiteral("HH:mm:ss")).isValid()
+                            ? QTime::fromString(timeStart.left(8), QStringLiteral("HH:mm:ss"))
+                            : QTime::fromString(timeStart.left(5), QStringLiteral("HH:mm"));
+    const auto number = [](const QList<ChartPoint>& series, qsizetype i) -> QByteArray {
+        if (i >= series.size()) return {};
+        return QByteArray::number(series.at(i).y, 'g', 12);
+    };
+    for (qsizetype i = 0; i < values.altitude.size(); ++i) {
+        const int t = static_cast<int>(values.altitude.at(i).x);
+        const QTime since = QTime(0, 0).addSecs(((t % 86400) + 86400) % 86400);
+        const QTime local = start.isValid() ? start.addSecs(t) : since;
+        text += since.toString(QStringLiteral("HH:mm:ss")).toLatin1() + ';' +
+                local.toString(QStringLiteral("HH:mm:ss")).toLatin1() + ';' + number(values.altitude, i) + ';' +
+                number(values.vario, i) + ';' + number(values.gLoad, i) + ';' + number(values.speed, i) + ';' +
+                number(values.distance, i) + ';' + number(values.glide, i) + "\r\n";
+    }
+    return text;
+}
+
+QString baroCsvName(const QString& chosen, int smoothing, int factor, int position) {
+    const QFileInfo info(chosen);
+    QString name = info.path() + QLatin1Char('/') + info.completeBaseName();
+    if (smoothing > 1) name += QStringLiteral(".average%1s").arg(smoothing);
+    if (factor > 1) name += QStringLiteral(".partial-%1").arg(position);
+    return name + QStringLiteral(".CSV");
+}
+
 BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(mapOnly) {
     setObjectName(mapOnly ? QStringLiteral("DLGBAROMODALMAPONLY") : QStringLiteral("DLGBAROMODAL"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -59,6 +98,9 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(
     smoothing_->setObjectName(QStringLiteral("GLAETTUNG"));
     smoothing_->setRange(1, 5);
     smoothing_->setTickPosition(QSlider::TicksBelow);
+    auto* csv = new QPushButton(QStringLiteral("CSV"), this);
+    csv->setObjectName(QStringLiteral("PSHEXPORT"));
+    csv->setAutoDefault(false);
     map_ = new QCheckBox(textOr(13180, "Karte"), this);
     map_->setObjectName(QStringLiteral("CHKMAP"));
     relief_ = new QCheckBox(textOr(13181, "Terrain"), this);
@@ -72,6 +114,7 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(
     strip->addWidget(position_, 1);
     strip->addWidget(zoomIn);
     strip->addWidget(factor_);
+    strip->addWidget(csv);
     strip->addWidget(smoothing_, 1);
     strip->addWidget(map_);
     strip->addWidget(relief_);
@@ -83,7 +126,7 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(
         // The map alone: the strip of the charts is not offered.
         for (QWidget* w : {static_cast<QWidget*>(preset_), static_cast<QWidget*>(zoomOut),
                            static_cast<QWidget*>(position_), static_cast<QWidget*>(zoomIn),
-                           static_cast<QWidget*>(factor_), static_cast<QWidget*>(smoothing_),
+                           static_cast<QWidget*>(factor_), static_cast<QWidget*>(smoothing_), static_cast<QWidget*>(csv),
                            static_cast<QWidget*>(map_)})
             w->hide();
     }
@@ -91,6 +134,7 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(
     map_->setChecked(config ? config->baroMap : true);
     relief_->setChecked(true);
     smoothing_->setValue(config && config->glaettung > 0 ? static_cast<int>(config->glaettung) : 1);
+    connect(csv, &QPushButton::clicked, this, [this] { pshExport(); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { pshZoomIn(); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { pshZoomOut(); });
     connect(position_, &QSlider::valueChanged, this, [this](int v) {
@@ -196,6 +240,37 @@ void BaroWindow::setFlightPosition(int percent) {
 
 void BaroWindow::repaintChartAndMap() {
     pane_->repaintDisplay();
+}
+
+}  // namespace vs
+
+namespace vs {
+
+bool BaroWindow::pshExport() {
+    BaroGraphicsController* c = pane_->controller();
+    if (!c || !flight_ || c->graphValues().altitude.isEmpty()) return false;
+    const QByteArray text = baroCsvText(c->graphValues(), flight_->property(QStringLiteral("TIMESTART")).toString());
+    const std::shared_ptr<Config> config = currentConfig();
+    const QString last = config ? config->lastCsvExport : QString();
+    const QString folder = last.isEmpty() ? dataDir() + QStringLiteral("EXPORT/") : QFileInfo(last).path() + QLatin1Char('/');
+    // The proposal comes from flight data: one file-name component, never a path.
+    QString proposal = exportFileName(*flight_);
+    proposal.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    while (proposal.startsWith(QLatin1Char('.'))) proposal.remove(0, 1);
+    const QString chosen = ui().saveFileName(QStringLiteral("Details"), folder + proposal + QStringLiteral(".csv"),
+                                             QStringLiteral("CSV (*.CSV *.csv)"));
+    if (chosen.isEmpty()) return false;
+    const QString target = baroCsvName(chosen, smoothing_->value(), c->factor(), c->flightPosition());
+    if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(10074, target), QStringLiteral("Details"))) return false;
+    QDir().mkpath(QFileInfo(target).path());
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        zulErrorBox(file.errorString() + QStringLiteral("\r\n") + target, QStringLiteral("Details"));
+        return false;
+    }
+    if (config) config->lastCsvExport = QFileInfo(chosen).path() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName() +
+                                        QStringLiteral(".CSV");
+    return true;
 }
 
 }  // namespace vs

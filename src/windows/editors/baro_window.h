@@ -19,6 +19,17 @@ class QSlider;
 
 namespace vs {
 
+struct GraphValues;
+
+// The CSV text of the samples shown: header, then one line per altitude sample with the
+// time since the start, the time of day from the take-off time, altitude, climb, g,
+// speed, distance and glide ratio ("." decimals, CR LF); a series shorter than the
+// altitudes leaves its field empty.
+QByteArray baroCsvText(const GraphValues& values, const QString& timeStart);
+// The file name of an export: the chosen name without extension, ".average<s>s" for a
+// smoothing above 1, ".partial-<position>" while zoomed, ".CSV".
+QString baroCsvName(const QString& chosen, int smoothing, int factor, int position);
+
 class BaroWindow : public QDialog, public InfoPaneOwner, public BaroControlWindow {
     Q_OBJECT
 public:
@@ -44,6 +55,9 @@ public:
     void pshZoomOut() override;
     bool analysisMode() const override;
     void setFlightPosition(int percent) override;
+    // The "CSV" button: the samples shown into a file the user names. FALSE when nothing
+    // was written (no samples, cancelled, refused, or the write failed, which is told).
+    bool pshExport();
 
 private:
     void repaintChartAndMap();
