@@ -23,10 +23,11 @@ protected:
         f->setFlightDate(QDate(2023, 5, day));
         f->setTimeStart("10:00");
         f->setId(QStringLiteral("202305%1").arg(day, 2, 10, QLatin1Char('0')));
-        f->setIgc(igc);
         f->setPilot(pilot);
         f->setWing(wing);
         book.addFlight(f, false, 0, true, true);
+        // Set afterwards: adding matches IGC names regardless of case.
+        f->setIgc(igc);
         return f;
     }
 };
