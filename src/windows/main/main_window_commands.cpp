@@ -32,6 +32,7 @@
 #include "windows/main/map_colours.h"
 #include "windows/main/panes.h"
 #include "windows/main/settings_wiring.h"
+#include "windows/main/skytraxx_export.h"
 
 namespace vs {
 
@@ -104,6 +105,7 @@ void SdiLogbuch::registerCommands() {
         if (SdiLogbuch* window = instance()) window->importFlg(files);
     });
     commands_->add(QStringLiteral("RemoveAllIGCRawData"), [this] { removeAllIgcRawData(false); });
+    commands_->add(QStringLiteral("ExportToSkyTraxx3"), [this] { exportToSkytraxx(*this); });
     registerSettingsHooks();
 }
 
