@@ -73,6 +73,12 @@ bool FlightSetMap::replaces(const Flight& added, const Flight& old) {
     return added.id() == old.id() && !(added.xcKm() > 0 && old.xcKm() == 0);
 }
 
+void FlightSetMap::takeOut(const FlightPtr& flight) {
+    QList<FlightPtr> flights = flightSet_.flights();
+    flights.removeAll(flight);
+    flightSet_.setFlights(flights);
+}
+
 bool FlightSetMap::inDialog(const Flight& flight) const {
     for (const FlightPtr& f : flightSet_.flights())
         if (f->igc() == flight.igc()) return true;

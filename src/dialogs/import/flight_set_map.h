@@ -86,6 +86,9 @@ public:
 
     const FlightSet& flightSet() const { return flightSet_; }
     LocationList& thermalPlaces() const { return *thermalPlaces_; }
+    std::shared_ptr<LocationList> thermalList() const { return thermalPlaces_; }
+    // Takes a shown flight out of the set, so that the next call may show it anew.
+    void takeOut(const FlightPtr& flight);
     QString webText() const { return webText_; }
     void setWebText(const QString& text) { webText_ = text; }
     const QList<LocationPtr>& locations() const { return locations_; }

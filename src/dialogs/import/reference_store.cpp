@@ -85,26 +85,62 @@ bool ReferenceStore::writeList() {
     return !listWriteFailed_;
 }
 
-QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<FlightPtr>& shown) {
+bool ReferenceStore::writeFlight(const FlightPtr& flight, const QString& referenceFile) {
+    if (objectToXmlSerializedFile(flight, referenceFile, false, false, false, 15, false, true))
+        return true;
+    if (!failedWrites_.contains(referenceFile)) failedWrites_ << referenceFile;
+    return false;
+}
+
+QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<FlightPtr>& shown,
+                                        bool optimise) {
     QList<FlightPtr> batch;
+    takenOut_.clear();
     for (const QString& file : files) {
         VS_TRACE(file);
         const QString base = baseNameOf(file);
-        bool isShown = false;
-        for (const FlightPtr& f : shown)
-            if (f && baseNameOf(f->igc()) == base) isShown = true;
-        if (isShown || base.isEmpty()) {
+        if (base.isEmpty()) continue;
+        FlightPtr flight;
+        bool skip = false;
+        for (const FlightPtr& f : shown) {
+            if (!f || baseNameOf(f->igc()) != base) continue;
+            if (optimise && f->xcKm() == 0) {
+                VS_TRACE(QStringLiteral("geändert (XC) -> vorübergehend raus aus Dialog"));
+                flight = f;
+                takenOut_ << f;
+            } else {
+                skip = true;
+            }
+            break;
+        }
+        if (skip) {
             VS_TRACE(QStringLiteral("interessiert uns gerade nicht, schon im DIalog"));
             continue;
         }
         try {
             const QString referenceFile = referenceFileOf(file);
-            FlightPtr flight;
-            if (QFile::exists(referenceFile)) {
+            if (!flight && QFile::exists(referenceFile)) {
                 VS_TRACE(referenceFile + QStringLiteral(" wird eingelesen..."));
                 flight = loadStored(referenceFile);
             }
-            if (!flight) {
+            if (flight) {
+                if (optimise && flight->xcKm() == 0) {
+                    VS_TRACE(referenceFile + QStringLiteral(" wird optimiert..."));
+                    if (optimizer_) optimizer_(*flight, flight->remarks());
+                    VS_TRACE(QStringLiteral(" wird wegen Nachoptimierung geschrieben..."));
+                    writeFlight(flight, referenceFile);
+                    const QString id = referenceIdFromFile(referenceFile);
+                    if (const qsizetype row = rowOf(id); row >= 0) {
+                        QVariantList r = referenceFlights().at(row).toList();
+                        const QVariantList fresh = referenceRowOf(*flight, id);
+                        for (int i : {6, 7, 8}) r[i] = fresh.at(i);
+                        referenceFlights()[row] = r;
+                        writeList();
+                    }
+                }
+            } else {
+                // A stored copy that does not load is no IGC file to read instead.
+                if (QFileInfo(file) == QFileInfo(referenceFile)) continue;
                 flight = reader_ ? reader_(file) : nullptr;
                 if (!flight) continue;
                 const QString id = referenceIdFromFile(referenceFile);
@@ -114,11 +150,13 @@ QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<Fl
                     flight->setStart(r.value(2).toString());
                 }
                 flight->setIgc(file);
+                if (optimise && optimizer_) {
+                    VS_TRACE(file + QStringLiteral(" wird optimiert..."));
+                    optimizer_(*flight, file);
+                }
                 flight->setRemarks(reducedTrackText(fromWin1252(file2String(file))));
-                if (!objectToXmlSerializedFile(flight, referenceFile, false, false, false, 15, false,
-                                               true))
-                    failedWrites_ << referenceFile;
-                if (rowOf(id) < 0) {
+                // A row only for a flight whose stored copy is there to be found.
+                if (writeFlight(flight, referenceFile) && rowOf(id) < 0) {
                     referenceFlights().append(QVariant(referenceRowOf(*flight, id)));
                     writeList();
                 }

@@ -33,12 +33,20 @@ public:
     // Reads a new flight from an IGC file without the logbook's checks; null when the
     // file holds none.
     using IgcReader = std::function<FlightPtr(const QString& path)>;
-    explicit ReferenceStore(IgcReader reader) : reader_(std::move(reader)) {}
+    // Contest optimisation of a flight over a track source (an IGC file or the stored
+    // track text); FALSE when it failed.
+    using Optimizer = std::function<bool(Flight& flight, const QString& trackSource)>;
+    explicit ReferenceStore(IgcReader reader, Optimizer optimizer = {})
+        : reader_(std::move(reader)), optimizer_(std::move(optimizer)) {}
 
-    // _ADDIGC without optimisation: the flights of the files that are not shown already
-    // (shown: the IGC names on the map), each from its stored copy when there is one, else
-    // read and stored; files that cannot be read are left out.
-    QList<FlightPtr> addIgc(const QStringList& files, const QList<FlightPtr>& shown);
+    // _ADDIGC: the flights of the files that are not shown already (shown: the IGC names
+    // on the map), each from its stored copy when there is one, else read and stored;
+    // files that cannot be read are left out. With optimise, flights without a contest
+    // distance are optimised and stored again; a shown one of them comes back in the batch
+    // (takenOut() names it).
+    QList<FlightPtr> addIgc(const QStringList& files, const QList<FlightPtr>& shown,
+                            bool optimise = false);
+    QList<FlightPtr> takenOut() const { return takenOut_; }
 
     // Writing the list failed on the last change.
     bool listWriteFailed() const { return listWriteFailed_; }
@@ -49,7 +57,11 @@ private:
     FlightPtr loadStored(const QString& referenceFile) const;
     bool writeList();
 
+    bool writeFlight(const FlightPtr& flight, const QString& referenceFile);
+
     IgcReader reader_;
+    Optimizer optimizer_;
+    QList<FlightPtr> takenOut_;
     bool listWriteFailed_ = false;
     QStringList failedWrites_;
 };

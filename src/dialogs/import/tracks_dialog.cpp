@@ -8,11 +8,24 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSet>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "airspace/airspace.h"
 #include "app/config.h"
+#include "app/reference_flights.h"
+#include "dialogs/import/reference_browser.h"
 #include "dialogs/import/reference_store.h"
+#include "foundation/scrambler.h"
+#include "foundation/whole_file.h"
+#include "online/contest_server.h"
+#include "online/url_fetch.h"
+#include "persistence/object_writer.h"
+#include "windows/placeviews/place_clipboard.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/trace.h"
@@ -39,6 +52,31 @@ std::function<FlightPtr()>& currentFlightLookup() {
     static std::function<FlightPtr()> lookup;
     return lookup;
 }
+
+std::function<bool(Flight&, const QString&)>& referenceOptimizer() {
+    static std::function<bool(Flight&, const QString&)> optimizer;
+    return optimizer;
+}
+
+std::function<bool()>& onlineState() {
+    static std::function<bool()> online;
+    return online;
+}
+
+std::function<void(DlgReferenceFlights&)>& browserRunner() {
+    static std::function<void(DlgReferenceFlights&)> runner;
+    return runner;
+}
+
+bool programOnline() { return onlineState() && onlineState()(); }
+
+// Shown once until the next download attempt while online.
+bool& offlineNoticeShown() {
+    static bool shown = false;
+    return shown;
+}
+
+constexpr int kDownloadPeriodMs = 1000;
 
 void removeTemporaryFolder() { QDir(dataDir() + QStringLiteral("TMP~")).removeRecursively(); }
 
@@ -89,11 +127,21 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     }
     buttons_.append(ok_);
     copyThermals_ = buttons_.at(2);
-    // Taking tracks and reference flights into the dialog is not offered in this build.
-    buttons_.at(0)->setEnabled(false);
-    buttons_.at(1)->setEnabled(false);
-    copyThermals_->setEnabled(false);
+    connect(buttons_.at(0), &QPushButton::clicked, this, &DlgTracks::pshGetIgc);
+    connect(buttons_.at(1), &QPushButton::clicked, this, [this] { pshGetReferenceIgc(); });
+    connect(copyThermals_, &QPushButton::clicked, this, &DlgTracks::pshCopyThermals);
     connect(buttons_.at(3), &QPushButton::clicked, this, &DlgTracks::pshHardCopy);
+
+    // The clipboard watch: only when the program was online as the dialog opened; stopped
+    // during each check, so a slow download never lets ticks pile up.
+    downloadTimer_ = new QTimer(this);
+    downloadTimer_->setInterval(kDownloadPeriodMs);
+    downloadTimer_->setSingleShot(true);
+    connect(downloadTimer_, &QTimer::timeout, this, [this] {
+        enableDownloadTimer(false);
+        checkClipboard();
+        enableDownloadTimer(true);
+    });
 
     setAcceptDrops(true);
     pane_->setUpController(true);
@@ -101,9 +149,11 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     adjust();
     updateCaptions();
     openDialog() = this;
+    enableDownloadTimer(programOnline());
 }
 
 DlgTracks::~DlgTracks() {
+    enableDownloadTimer(false);
     if (openDialog() == this) openDialog() = nullptr;
     removeTemporaryFolder();
 }
@@ -202,10 +252,21 @@ void DlgTracks::setReferenceIgcReader(std::function<FlightPtr(const QString&)> r
     referenceReader() = std::move(reader);
 }
 
-void DlgTracks::addIgc(const QStringList& files) {
+void DlgTracks::setReferenceOptimizer(std::function<bool(Flight&, const QString&)> optimizer) {
+    referenceOptimizer() = std::move(optimizer);
+}
+
+void DlgTracks::setOnlineState(std::function<bool()> online) { onlineState() = std::move(online); }
+
+void DlgTracks::setBrowserRunner(std::function<void(DlgReferenceFlights&)> runner) {
+    browserRunner() = std::move(runner);
+}
+
+void DlgTracks::addIgc(const QStringList& files, bool optimise) {
     if (files.isEmpty()) return;
-    ReferenceStore store(referenceReader());
-    const QList<FlightPtr> batch = store.addIgc(files, map_.flightSet().flights());
+    ReferenceStore store(referenceReader(), referenceOptimizer());
+    const QList<FlightPtr> batch = store.addIgc(files, map_.flightSet().flights(), optimise);
+    for (const FlightPtr& f : store.takenOut()) map_.takeOut(f);
     addFlightSet(batch, false, 100, false, false);
     if (!store.failedWrites().isEmpty())
         zulErrorBox(formText(13473, QStringLiteral("Diese Referenzflug-Dateien konnten nicht geschrieben werden:")) +
@@ -244,6 +305,155 @@ void DlgTracks::pshHardCopy() {
     file = ohneExt(file) + QStringLiteral(".jpg");
     if (picture.save(file, "JPG")) addImage(*flight, file, std::nullopt, false);
     QFile::remove(file);
+}
+
+void DlgTracks::enableDownloadTimer(bool on) {
+    if (on)
+        downloadTimer_->start();
+    else
+        downloadTimer_->stop();
+}
+
+bool DlgTracks::downloadTimerActive() const { return downloadTimer_->isActive(); }
+
+void DlgTracks::changeEvent(QEvent* event) {
+    DlgDialogWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            activated();
+        else if (QApplication::activeWindow())
+            topMost_ = false;  // another window of the program took the place
+    }
+}
+
+void DlgTracks::activated() {
+    VS_TRACE(windowTitle());
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        const QString text = clipboard->text().toLower();
+        // Only what is copied while the dialog is on top is fetched.
+        qsizetype digits = 0;
+        while (digits < text.size() && text.at(digits).isDigit()) ++digits;
+        if (text.contains(QLatin1String("http:/")) || text.contains(QLatin1String("https:/")) ||
+            text.left(digits).toLongLong() > 0)
+            clipboard->clear();
+    }
+    topMost_ = true;
+}
+
+void DlgTracks::checkClipboard() {
+    if (!topMost_ || DlgReferenceFlights::instance()) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    QString text = clipboard->text();
+    processIgcDownloadUrl(text);
+    if (text.isEmpty()) return;
+    VS_TRACE(text);
+    clipboard->clear();
+    if (isDhvFlightListUrl(text)) {
+        QVariantList& list = referenceFlights();
+        QSet<QString> known;
+        for (const QVariant& row : list) known.insert(row.toList().value(kRefId).toString());
+        int added = 0;
+        for (const QVariantList& row : getDhvFlightSelectionAsArray(text)) {
+            const QString id = row.value(kRefId).toString();
+            if (id.isEmpty() || known.contains(id)) continue;
+            known.insert(id);
+            list.append(QVariant(row));
+            ++added;
+        }
+        if (added > 0 && !arrayToXmlSerializedFile(list, referenceFlightsFileName(), false, false,
+                                                   false, 20, false, true))
+            zulErrorBox(formText(13473, QStringLiteral("Diese Referenzflug-Dateien konnten nicht geschrieben werden:")) +
+                            QLatin1Char('\n') + referenceFlightsFileName(),
+                        windowTitle());
+        VS_TRACE(QString::number(added) + QStringLiteral(" neu in Referenz-DB"));
+        pshGetReferenceIgc();
+        return;
+    }
+    getIgc({text}, false);
+}
+
+void DlgTracks::pshGetReferenceIgc(const QString& givenId) {
+    QString id = givenId;
+    if (DlgReferenceFlights* open = DlgReferenceFlights::instance()) {
+        if (id.isEmpty()) id = open->currentId();
+        open->reject();
+        delete open;
+    }
+    DlgReferenceFlights browser(this);
+    browser.gotoId(id);
+    browser.resize(647, qMax(200, height() - 200));
+    if (browserRunner())
+        browserRunner()(browser);
+    else
+        browser.exec();
+    if (browser.cancelled()) return;
+    const bool optimise = browser.optimize();
+    const QString folder = dataDir() + QStringLiteral("REFERENCES/");
+    QStringList sources;
+    for (int rec : browser.selectedFlightRecs()) {
+        const QString stored = browser.data().value(rec).value(kRefId).toString();
+        const QStringList files = referenceFilesOf(stored);
+        QString source;
+        if (!files.isEmpty())
+            source = files.first();
+        else
+            source = dhvIgcDownloadUrl(unscrambleReferenceId(stored));
+        if (!source.isEmpty()) sources << source;
+    }
+    browser.setSelectedFlightRecs({});
+    if (!sources.isEmpty()) getIgc(sources, optimise);
+}
+
+void DlgTracks::getIgc(const QStringList& sources, bool optimise) {
+    QStringList files;
+    for (const QString& source : sources) {
+        const QString file = QFileInfo::exists(source) ? source : tempFileFromUrl(source);
+        if (file.isEmpty()) continue;
+        const QString stored = referenceFileOf(file);
+        if (!stored.isEmpty() && QFile::exists(stored)) {
+            VS_TRACE(stored + QStringLiteral(" schon da..."));
+            files << file;
+            continue;
+        }
+        if (QFile::exists(file)) {
+            VS_TRACE(file + QStringLiteral(" schon da..."));
+            files << file;
+            continue;
+        }
+        if (!programOnline()) {
+            if (!offlineNoticeShown()) zulErrorBox(QStringLiteral("Offline!"), QStringLiteral("IGC:Download"));
+            offlineNoticeShown() = true;
+            continue;
+        }
+        offlineNoticeShown() = false;
+        const QString text = url2StringExtended(source);
+        const QString head = text.left(500);
+        const bool igc = !text.isEmpty() && !text.startsWith(QLatin1Char('<')) &&
+                         (head.contains(QLatin1String("HFDTE")) || head.contains(QLatin1String("HPDTE")));
+        if (igc) {
+            if (!QFile::exists(file) && string2File(text, file))
+                files << file;
+            else
+                VS_TRACE(QStringLiteral("write err ") + file);
+            continue;
+        }
+        const QString errorFile = ohneExt(file) + QStringLiteral(".err");
+        if (!text.isEmpty()) string2File(text, errorFile);
+        VS_TRACE(source, text.left(100));
+        zulErrorBox(QStringLiteral("IGC ") + errorFile + QLatin1Char(' ') + formText(10061, QStringLiteral("ungültig")),
+                    QStringLiteral("IGC-Download"));
+    }
+    addIgc(files, optimise);
+}
+
+void DlgTracks::pshCopyThermals() { setPlaceClipboard(map_.thermalList()); }
+
+void DlgTracks::pshGetIgc() {
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, formText(13652, QStringLiteral("IGC-Dateien hinzufügen")), QString(),
+        QStringLiteral("IGC (*.igc *.IGC)"));
+    addIgc(droppedIgcFiles(files));
 }
 
 }  // namespace vs

@@ -71,16 +71,44 @@ public:
     // _ADDIGC: the files become reference flights (stored copies used when present) and
     // are added to what the map shows. The reader is the import's IGC reader, which the
     // main window installs (setReferenceIgcReader).
-    void addIgc(const QStringList& files);
+    void addIgc(const QStringList& files, bool optimise = false);
     static void setReferenceIgcReader(std::function<FlightPtr(const QString&)> reader);
+    // The contest optimisation of reference flights ("OK & Opt."; the main window's).
+    static void setReferenceOptimizer(std::function<bool(Flight&, const QString&)> optimizer);
+    // The main window's online state; none: offline.
+    static void setOnlineState(std::function<bool()> online);
+
+    // _GETIGC: local files or web addresses become files (stored copies, files already in
+    // TMP~, downloads that are IGC files) and go to addIgc.
+    void getIgc(const QStringList& sources, bool optimise);
+    // One tick of the clipboard watch (while the dialog is top-most and no browser is
+    // open): an IGC address or flight page is fetched, a flight-list page merged into the
+    // reference list and the browser opened.
+    void checkClipboard();
+    // PSHGETREFERENCEIGC: the reference browser, positioned on the id; the chosen flights
+    // from their stored copies or downloaded by their flight numbers.
+    void pshGetReferenceIgc(const QString& id = QString());
+    // PSHCOPYTHERMALS: the dialog's thermals become the place clipboard (the list itself).
+    void pshCopyThermals();
+    // "+IGC": IGC files chosen in a file dialog.
+    void pshGetIgc();
+    // ACTIVATE: clears a web address or positive number from the clipboard and claims the
+    // top-most place that the clipboard watch needs.
+    void activated();
+    bool topMost() const { return topMost_; }
+    bool downloadTimerActive() const;
+    // How the browser is run (tests answer it); the default shows it modally.
+    static void setBrowserRunner(std::function<void(class DlgReferenceFlights&)> runner);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void adjust();
+    void enableDownloadTimer(bool on);
     void mapShown(const QList<TracksMapObject>& objects);
 
     FlightSetMap map_;
@@ -91,6 +119,8 @@ private:
     QPushButton* copyThermals_ = nullptr;
     QList<LocationPtr> shownLocations_;
     QList<AirspacePtr> shownAirspaces_;
+    class QTimer* downloadTimer_;
+    bool topMost_ = false;
 };
 
 }  // namespace vs

@@ -1,0 +1,264 @@
+// Reference flights chosen in the browser and fetched: rows newest first, coloured by their
+// stored copies, typed filters from Ctrl+double-clicks, deleting rows with exactly their
+// files; the tracks dialog takes chosen rows from the store or downloads them by flight
+// number, refuses answers that are no IGC file, and watches the clipboard only while on top.
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QUrl>
+
+#include "app/reference_flights.h"
+#include "dialogs/import/reference_browser.h"
+#include "dialogs/import/reference_store.h"
+#include "dialogs/import/tracks_dialog.h"
+#include "foundation/scrambler.h"
+#include "import_fixture.h"
+#include "local_http_server.h"
+#include "online/online_settings.h"
+#include "windows/placeviews/place_clipboard.h"
+
+namespace vs {
+namespace {
+
+const QByteArray kIgc =
+    "AXCTABC\r\nHFDTE150623\r\nHFPLTPILOTINCHARGE:Anna\r\n"
+    "B1101355206343N00006198WA0058700558\r\nGABCDEF\r\n";
+
+QVariantList row(QDate date, const QString& pilot, const QString& dauer, double km,
+                 const QString& id) {
+    return {date, pilot, "Brauneck", "?", dauer, 0, "", km * 1.5, km, id};
+}
+
+class ReferenceBrowserTest : public test::ImportFixture {
+protected:
+    void SetUp() override {
+        ImportFixture::SetUp();
+        registerLogbookClasses();
+        setupDhvReferenceFlights();
+        referenceFlights() = QVariantList{
+            QVariant(row(QDate(2019, 5, 1), "Anna", "01:10", 12.5, scrambleReferenceId("111111"))),
+            QVariant(row(QDate(2021, 7, 4), "Bert", "02:35", 80, "TRACK")),
+            QVariant(row(QDate(2020, 1, 2), "Anna", "03:00", 45, scrambleReferenceId("222222")))};
+        saved_ = onlineSettings();
+        read.clear();
+        DlgTracks::setReferenceIgcReader([this](const QString& path) {
+            read << path;
+            auto f = Flight::create();
+            f->setId(QString::number(2023061511001200LL + read.size()));
+            return f;
+        });
+    }
+    void TearDown() override {
+        DlgTracks::setReferenceIgcReader({});
+        DlgTracks::setOnlineState({});
+        DlgTracks::setBrowserRunner({});
+        onlineSettings() = saved_;
+        referenceFlights().clear();
+        ImportFixture::TearDown();
+    }
+    static void store(const QString& name, const QByteArray& text) {
+        QFile f(dataDir() + "REFERENCES/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    static QStringList shownIds(DlgReferenceFlights& b) {
+        QStringList ids;
+        for (int r = 0; r < b.proxy()->rowCount(); ++r)
+            ids << b.proxy()->index(r, kRefId).data().toString();
+        return ids;
+    }
+    OnlineSettings saved_;
+    QStringList read;
+};
+
+TEST_F(ReferenceBrowserTest, RowsNewestFirstWithTheStateOfTheirStoredCopies) {
+    store("TRACK.XML", "<o/>");
+    store("222222.XML", "<o><_XCKM>45</_XCKM></o>");
+    DlgReferenceFlights b;
+    EXPECT_EQ(DlgReferenceFlights::instance(), &b);
+    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen");
+    ASSERT_EQ(b.data().size(), 3);
+    EXPECT_EQ(b.data()[0].value(kRefDate).toDate(), QDate(2021, 7, 4));
+    EXPECT_EQ(b.data()[1].value(kRefDate).toDate(), QDate(2020, 1, 2));
+    EXPECT_EQ(b.data()[2].value(kRefDate).toDate(), QDate(2019, 5, 1));
+    // By the stored id, by the unscrambled id, and none.
+    EXPECT_EQ(b.data()[0].value(kRefState).toInt(), 1);
+    EXPECT_EQ(b.data()[1].value(kRefState).toInt(), 2);
+    EXPECT_EQ(b.data()[2].value(kRefState).toInt(), 0);
+    // The browser works on a copy.
+    EXPECT_EQ(referenceFlights().first().toList().value(kRefState).toInt(), 0);
+    EXPECT_TRUE(b.browser()->isColumnHidden(kRefId));
+
+    b.pshOkOptimize();
+    EXPECT_FALSE(b.cancelled());
+    EXPECT_TRUE(b.optimize());
+}
+
+TEST_F(ReferenceBrowserTest, FilterTermsAreTypedAndNarrowStepByStep) {
+    struct Case {
+        int column;
+        QVariant value;
+        ReferenceFilterTerm::Op op;
+        QVariant expected;
+    };
+    const QList<Case> cases = {
+        {kRefDauer, "02:35", ReferenceFilterTerm::AtLeast, "02:35"},
+        {kRefPilot, "O'Brien') .or. .t.", ReferenceFilterTerm::Equal, "O'Brien') .or. .t."},
+        {kRefKm, 45.0, ReferenceFilterTerm::AtLeast, 44.9},
+        {kRefXc, -3.0, ReferenceFilterTerm::AtMost, -2.9},
+        {kRefDate, QDate(2020, 1, 2), ReferenceFilterTerm::Equal, QDate(2020, 1, 2)}};
+    for (const Case& c : cases) {
+        const ReferenceFilterTerm t = referenceFilterTermFor(c.column, c.value);
+        EXPECT_EQ(t.op, c.op) << c.column;
+        if (c.expected.typeId() == QMetaType::Double)
+            EXPECT_NEAR(t.value.toDouble(), c.expected.toDouble(), 1e-9);
+        else
+            EXPECT_EQ(t.value, c.expected) << c.column;
+    }
+
+    DlgReferenceFlights b;
+    b.cellDoubleClick(kRefPilot, "Anna", true);
+    EXPECT_EQ(shownIds(b).size(), 2);
+    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen, gefiltert");
+    b.cellDoubleClick(kRefKm, 45.0, true);
+    EXPECT_EQ(shownIds(b), QStringList{scrambleReferenceId("222222")});
+    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen, gefiltert");
+    b.cellDoubleClick(kRefDate, QDate(2020, 1, 2), false);  // the date column keeps it
+    EXPECT_EQ(shownIds(b).size(), 1);
+    b.cellDoubleClick(kRefPilot, "Anna", false);
+    EXPECT_EQ(shownIds(b).size(), 3);
+    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen");
+}
+
+TEST_F(ReferenceBrowserTest, DeletingRemovesRowsAndExactlyTheirFiles) {
+    store("TRACK.XML", "<o/>");
+    store("111111.XML", "<o/>");
+    store("111111.IGC", "keep");
+    store("other.XML", "<o/>");
+    DlgReferenceFlights b;
+    b.browser()->selectionModel()->select(
+        b.proxy()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    b.browser()->selectionModel()->select(
+        b.proxy()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ui.answers.push_back(6);  // yes
+    b.pshDel();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes.front().text.contains("2"));
+    ASSERT_EQ(referenceFlights().size(), 1);
+    EXPECT_EQ(referenceFlights().first().toList().value(kRefId).toString(),
+              scrambleReferenceId("222222"));
+    EXPECT_FALSE(QFile::exists(dataDir() + "REFERENCES/TRACK.XML"));
+    EXPECT_FALSE(QFile::exists(dataDir() + "REFERENCES/111111.XML"));
+    EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/111111.IGC"));
+    EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/other.XML"));
+    EXPECT_TRUE(QFile::exists(referenceFlightsFileName()));
+    EXPECT_EQ(b.windowTitle(), "1 DHV-Referenzen");
+
+    ui.answers.push_back(6);
+    b.pshDelAll();
+    EXPECT_TRUE(referenceFlights().isEmpty());
+    EXPECT_TRUE(QDir(dataDir() + "REFERENCES").entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(b.windowTitle(), "0 DHV-Referenzen");
+}
+
+TEST_F(ReferenceBrowserTest, ChosenRowsComeFromTheStoreOrAreDownloadedByNumber) {
+    test::LocalHttpServer server;
+    QStringList asked;
+    server.handler = [&asked](const QByteArray& target) {
+        asked << QString::fromLatin1(target);
+        if (target.contains("flightID=222222")) return test::LocalHttpServer::Answer{200, kIgc};
+        return test::LocalHttpServer::Answer{200, "<html>no such flight HFDTE</html>"};
+    };
+    const QUrl base(server.url("/"));
+    onlineSettings().contestDownloadHost =
+        QStringLiteral("http://127.0.0.1:%1").arg(base.port());
+    onlineSettings().contestCheckPrefix = "pre";
+    onlineSettings().contestCheckSuffix = "post";
+    bool online = false;
+    DlgTracks::setOnlineState([&online] { return online; });
+    DlgTracks::setBrowserRunner([](DlgReferenceFlights& b) {
+        for (int r = 0; r < 3; ++r)
+            b.browser()->selectionModel()->select(
+                b.proxy()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        b.pshOk();
+    });
+    {
+        DlgTracks d;
+        EXPECT_FALSE(d.downloadTimerActive());
+        // Offline: one box for both downloads, nothing fetched.
+        d.pshGetReferenceIgc();
+        EXPECT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes.front().text, "Offline!");
+        EXPECT_TRUE(asked.isEmpty());
+    }
+    online = true;
+    store("TRACK.XML", "not a flight");
+    DlgTracks d;
+    EXPECT_TRUE(d.downloadTimerActive());
+    ui.boxes.clear();
+    d.pshGetReferenceIgc();
+    // 222222 is an IGC file; 111111 answers a page, kept as .err and reported; TRACK is
+    // taken from the store (which here does not load) and never fetched.
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(QFile::exists(dataDir() + "TMP~/222222.IGC"));
+    EXPECT_TRUE(QFile::exists(dataDir() + "TMP~/111111.err"));
+    EXPECT_FALSE(QFile::exists(dataDir() + "TMP~/111111.IGC"));
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes.front().text.contains("111111.err"));
+    EXPECT_EQ(ui.boxes.front().caption, "IGC-Download");
+    EXPECT_EQ(read, QStringList{dataDir() + "TMP~/222222.IGC"});
+    EXPECT_EQ(d.map().flightSet().count(), 1);
+    EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/222222.XML"));
+    // The row was listed already: no second one.
+    EXPECT_EQ(referenceFlights().size(), 3);
+
+    // Again: the stored copy, no download.
+    d.pshGetReferenceIgc();
+    EXPECT_EQ(asked.size(), 3);  // only 111111 again
+}
+
+TEST_F(ReferenceBrowserTest, TheClipboardIsWatchedOnlyOnTopAndCopiesOnlyNewAddresses) {
+    test::LocalHttpServer server;
+    int fetched = 0;
+    server.handler = [&fetched](const QByteArray&) {
+        ++fetched;
+        return test::LocalHttpServer::Answer{200, kIgc};
+    };
+    DlgTracks::setOnlineState([] { return true; });
+    DlgTracks d;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(server.url("/Flight.igc"));
+    d.checkClipboard();  // not on top
+    EXPECT_EQ(fetched, 0);
+    EXPECT_FALSE(clipboard->text().isEmpty());
+
+    d.activated();  // an address copied before is dropped
+    EXPECT_TRUE(d.topMost());
+    EXPECT_TRUE(clipboard->text().isEmpty());
+    clipboard->setText("4711 ");
+    d.activated();
+    EXPECT_TRUE(clipboard->text().isEmpty());
+    clipboard->setText("Brauneck");
+    d.activated();
+    EXPECT_EQ(clipboard->text(), "Brauneck");
+    d.checkClipboard();
+    EXPECT_EQ(clipboard->text(), "Brauneck");
+
+    clipboard->setText(server.url("/Flight.igc"));
+    d.checkClipboard();
+    EXPECT_EQ(fetched, 1);
+    EXPECT_TRUE(clipboard->text().isEmpty());
+    EXPECT_EQ(d.map().flightSet().count(), 1);
+    EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/Flight.XML"));
+
+    // The thermals button hands over the dialog's own list.
+    d.pshCopyThermals();
+    EXPECT_EQ(placeClipboard(), d.map().thermalList());
+}
+
+}  // namespace
+}  // namespace vs
