@@ -251,7 +251,7 @@ void DlgReferenceFlights::fillUsing(const QVariant&) {
 
 QList<QPushButton*> DlgReferenceFlights::getButtons() {
     QList<QPushButton*> list = DlgBrowse::getButtons();
-    auto* optimizeButton = new QPushButton(QStringLiteral("OK & Opt."), this);
+    auto* optimizeButton = new QPushButton(QStringLiteral("OK && Opt."), this);
     optimizeButton->setObjectName(QStringLiteral("PSHOKOPTIMIZE"));
     optimizeButton->resize(qMax(okButton()->width(), optimizeButton->sizeHint().width()),
                            okButton()->height());

@@ -92,6 +92,11 @@ TEST_F(ReferenceBrowserTest, RowsNewestFirstWithTheStateOfTheirStoredCopies) {
     // The browser works on a copy.
     EXPECT_EQ(referenceFlights().first().toList().value(kRefState).toInt(), 0);
     EXPECT_TRUE(b.browser()->isColumnHidden(kRefId));
+    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty()) {
+        b.resize(647, 300);
+        b.show();
+        b.grab().save(dir + "/browser.png");
+    }
 
     b.pshOkOptimize();
     EXPECT_FALSE(b.cancelled());

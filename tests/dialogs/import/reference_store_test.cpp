@@ -129,5 +129,38 @@ TEST_F(ReferenceStoreTest, DropsOnTheTracksDialogGoToTheMap) {
     DlgTracks::setReferenceIgcReader({});
 }
 
+TEST_F(ReferenceStoreTest, OptimisingStoresAgainAndBringsAShownFlightBack) {
+    QStringList optimised;
+    const ReferenceStore::Optimizer optimizer = [&optimised](Flight& f, const QString& source) {
+        optimised << source;
+        f.setXcKm(42.5);
+        return true;
+    };
+    const QList<FlightPtr> batch = ReferenceStore(reader).addIgc({program.file("a/other.IGC")}, {});
+    ASSERT_EQ(batch.size(), 1);
+    ASSERT_EQ(referenceFlights().size(), 1);
+
+    // Shown without a distance: optimised over its stored track, written and listed anew.
+    ReferenceStore store(reader, optimizer);
+    const QList<FlightPtr> again = store.addIgc({program.file("a/other.IGC")}, batch, true);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0], batch[0]);
+    EXPECT_EQ(store.takenOut(), batch);
+    ASSERT_EQ(optimised.size(), 1);
+    EXPECT_TRUE(optimised[0].endsWith("Gdummy"));
+    EXPECT_DOUBLE_EQ(referenceFlights().at(0).toList().value(8).toDouble(), 42.5);
+
+    // Optimised already: shown, so left out.
+    EXPECT_TRUE(ReferenceStore(reader, optimizer).addIgc({program.file("a/other.IGC")}, batch, true).isEmpty());
+    EXPECT_EQ(optimised.size(), 1);
+
+    // A new file is optimised over the file itself.
+    const QList<FlightPtr> fresh =
+        ReferenceStore(reader, optimizer).addIgc({program.file("a/Track.igc")}, {}, true);
+    ASSERT_EQ(fresh.size(), 1);
+    EXPECT_EQ(optimised.last(), program.file("a/Track.igc"));
+    EXPECT_DOUBLE_EQ(referenceFlights().at(1).toList().value(8).toDouble(), 42.5);
+}
+
 }  // namespace
 }  // namespace vs
