@@ -4,7 +4,9 @@
 // number, refuses answers that are no IGC file, and watches the clipboard only while on top.
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -263,6 +265,42 @@ TEST_F(ReferenceBrowserTest, TheClipboardIsWatchedOnlyOnTopAndCopiesOnlyNewAddre
     // The thermals button hands over the dialog's own list.
     d.pshCopyThermals();
     EXPECT_EQ(placeClipboard(), d.map().thermalList());
+}
+
+TEST_F(ReferenceBrowserTest, AFlightListPageIsMergedAndTheBrowserOpens) {
+    QFile page(QStringLiteral(VS_TEST_DATA "/online/flight_list.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    test::LocalHttpServer server;
+    server.handler = [&html](const QByteArray&) { return test::LocalHttpServer::Answer{200, html}; };
+    onlineSettings().contestHost =
+        QStringLiteral("http://127.0.0.1:%1").arg(QUrl(server.url("/")).port());
+    DlgTracks::setOnlineState([] { return true; });
+    int opened = 0;
+    DlgTracks::setBrowserRunner([&opened](DlgReferenceFlights& b) {
+        ++opened;
+        EXPECT_EQ(b.windowTitle(), "6 DHV-Referenzen");
+        b.reject();
+    });
+    DlgTracks d;
+    d.activated();
+    const QString address = onlineSettings().contestHost +
+                            "/xc/modules/leonardo/index.php?name=leonardo&op=list_flights&year=2019";
+    QGuiApplication::clipboard()->setText(address);
+    d.checkClipboard();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(referenceFlights().size(), 6);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    const QDateTime written = QFileInfo(referenceFlightsFileName()).lastModified();
+
+    // All known now: the browser opens all the same, the list is not written again.
+    QFile::remove(referenceFlightsFileName());
+    QGuiApplication::clipboard()->setText(address);
+    d.checkClipboard();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(referenceFlights().size(), 6);
+    EXPECT_FALSE(QFile::exists(referenceFlightsFileName()));
+    EXPECT_TRUE(written.isValid());
 }
 
 }  // namespace
