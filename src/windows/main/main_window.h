@@ -182,6 +182,12 @@ public:
     int importFlg(const QStringList& files);
     // REMOVEALLIGCRAWDATA: tracks that their IGC file can bring back leave memory.
     void removeAllIgcRawData(bool quiet);
+    // IMPORTIMAGES: pictures attached to the current flight, by reference or (Shift, or No
+    // to the question after the file dialog) as copies of a chosen size. Answers the count.
+    int importImages(const QStringList& pictures);
+    // _REPLACEATTRIBUTESFROMCLIPBOARD: the named non-empty properties of the copied flight
+    // into the chosen flights.
+    void replaceAttributesFromClipboard(const QStringList& properties);
 
     // ---- layout and tool windows -----------------------------------------------------------
     void saveLayout();

@@ -106,6 +106,9 @@ void SdiLogbuch::registerCommands() {
     });
     commands_->add(QStringLiteral("RemoveAllIGCRawData"), [this] { removeAllIgcRawData(false); });
     commands_->add(QStringLiteral("ExportToSkyTraxx3"), [this] { exportToSkytraxx(*this); });
+    setFileImporter(QStringLiteral("IMPORTIMAGES"), [](const QStringList& files) {
+        if (SdiLogbuch* window = instance()) window->importImages(files);
+    });
     registerSettingsHooks();
 }
 
