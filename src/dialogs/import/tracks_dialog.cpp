@@ -377,8 +377,8 @@ void DlgTracks::pshGetReferenceIgc(const QString& givenId) {
     QString id = givenId;
     if (DlgReferenceFlights* open = DlgReferenceFlights::instance()) {
         if (id.isEmpty()) id = open->currentId();
+        // Ends its modal loop; whoever runs it owns it.
         open->reject();
-        delete open;
     }
     DlgReferenceFlights browser(this);
     browser.gotoId(id);
