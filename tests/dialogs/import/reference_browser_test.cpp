@@ -277,12 +277,17 @@ TEST_F(ReferenceBrowserTest, AFlightListPageIsMergedAndTheBrowserOpens) {
         QStringLiteral("http://127.0.0.1:%1").arg(QUrl(server.url("/")).port());
     DlgTracks::setOnlineState([] { return true; });
     int opened = 0;
-    DlgTracks::setBrowserRunner([&opened](DlgReferenceFlights& b) {
+    DlgTracks d;
+    DlgTracks::setBrowserRunner([&opened, &d](DlgReferenceFlights& b) {
         ++opened;
         EXPECT_EQ(b.windowTitle(), "6 DHV-Referenzen");
+        // While the browser is open the clipboard is left alone.
+        QGuiApplication::clipboard()->setText("http://127.0.0.1:1/x.igc");
+        d.checkClipboard();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "http://127.0.0.1:1/x.igc");
+        QGuiApplication::clipboard()->clear();
         b.reject();
     });
-    DlgTracks d;
     d.activated();
     const QString address = onlineSettings().contestHost +
                             "/xc/modules/leonardo/index.php?name=leonardo&op=list_flights&year=2019";
