@@ -2,10 +2,13 @@
 // version.
 
 #include <QDialog>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QFile>
 
 #include "foundation/paths.h"
 #include "foundation/texts.h"
+#include "../../ui/ui_test_helpers.h"
 #include "window_fixture.h"
 #include "windows/main/system_info.h"
 
@@ -44,6 +47,20 @@ TEST_F(SystemInfo, TheChangeLogIsShownUntilDismissed) {
     EXPECT_FALSE(QFileInfo::exists(log));
     EXPECT_FALSE(changeLog(window));
     for (QDialog* d : window->findChildren<QDialog*>()) delete d;
+}
+
+TEST_F(SystemInfo, TheReportWindowCoversTheMainWindow) {
+    window->show();
+    window->runCommand("ShowSysInfo");
+    QDialog* shown = nullptr;
+    for (QDialog* d : window->findChildren<QDialog*>())
+        if (d->isVisible()) shown = d;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->windowTitle(), "Info");
+    QTemporaryDir dir;
+    const QImage image = test::grabToPng(shown, dir.path(), "system_info");
+    EXPECT_FALSE(image.isNull());
+    delete shown;
 }
 
 }  // namespace
