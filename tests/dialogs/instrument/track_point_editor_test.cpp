@@ -8,6 +8,7 @@
 
 #include "dialogs/instrument/track_point_editor.h"
 #include "foundation/texts.h"
+#include "tracks/tracks_classes.h"
 #include "grab.h"
 
 namespace vs {
@@ -92,6 +93,7 @@ TEST(TrackPointEditor, SwitchesAreSavedOnlyOnOk) {
 }
 
 TEST(TrackPointEditor, SplitKeepsTwoPointsAndGivesTheRestAtLeastThree) {
+    registerTracksClasses();  // the split copies the flight through the class registry
     QList<std::tuple<QString, double, double, int>> pts;
     for (int i = 0; i < 10; ++i) pts.append({QStringLiteral("08:0%1:00").arg(i), 47.0 + i * 0.0001, 11.0, 1000});
     auto f = flightWith(pts);
