@@ -13,11 +13,13 @@
 #include "foundation/ui_services.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
+#include "logbook/flight_optimization.h"
 #include "logbook/flight_places.h"
 #include "logbook/flight_text.h"
 #include "places/location.h"
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
+#include "windows/main/igc_flight.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
 
@@ -135,6 +137,17 @@ void SdiLogbuch::showMap(bool ask) {
         if (thermals.isEmpty()) zulErrorBox(pdbTxt(12183), pdbTxt(12184));
         return;
     }
+    // What the map window asks of the main window: the online state for its downloads, the
+    // import's IGC reader and the optimiser for reference flights, the list's current flight.
+    DlgTracks::setOnlineState([this] { return online(); });
+    DlgTracks::setReferenceIgcReader([](const QString& path) {
+        QString report;
+        return importFromIgc(path, nullptr, {}, report, nullptr, true);
+    });
+    DlgTracks::setReferenceOptimizer([](Flight& flight, const QString& source) {
+        return optimize(flight, true, nullptr, 0, source) == 1;
+    });
+    DlgTracks::setCurrentFlightLookup([this]() -> FlightPtr { return browser_ ? browser_->currentFlight() : nullptr; });
     DlgTracks* window = open;
     if (!window) {
         const int mapWidth = (centre_ ? centre_->width() : QMainWindow::width()) / 2;

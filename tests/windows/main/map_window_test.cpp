@@ -4,6 +4,7 @@
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/texts.h"
+#include "logbook/flight_images.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -42,6 +43,14 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     EXPECT_EQ(ui.boxes.first().text, pdbTxt(12221));
     EXPECT_EQ(map->map().flightSet().flights(), QList<FlightPtr>({track}));
     EXPECT_EQ(map->modus(), 1);
+
+    // The hard copy goes to the pictures of the list's current flight, which the main
+    // window hands the map.
+    const FlightPtr current = window->browser()->currentFlight();
+    ASSERT_TRUE(current);
+    EXPECT_FALSE(hasImages(*current));
+    map->pshHardCopy();
+    EXPECT_TRUE(hasImages(*current));
 
     // Open already: the menu only brings it to the front, without a question.
     ui.boxes.clear();
