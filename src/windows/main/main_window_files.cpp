@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app/config.h"
+#include "dialogs/import/address_dialog.h"
 #include "foundation/file_copy.h"
 #include "foundation/folders.h"
 #include "foundation/message_boxes.h"
@@ -169,7 +170,14 @@ QStringList SdiLogbuch::chooseIgcFiles(const QString& startFolder) {
 }
 
 void SdiLogbuch::openAddressDialog() {
-    runImporter(QStringLiteral("IMPORTIGCSBYURL"), {});
+    // The dialog imports by itself: its files go through the IGC import, committed at once
+    // when the setting asks for it.
+    vs::openAddressDialog(this, online(), [this](const QStringList& files) {
+        IgcImportArguments args;
+        args.files = files;
+        args.autoCommit = currentConfig()->downloadAutoImport;
+        importIgcs(args);
+    });
 }
 
 void SdiLogbuch::prepareFlightList() {
