@@ -60,7 +60,7 @@ struct ChartParams {
     bool frame = true;  // a black frame around the plot
 };
 
-// The kit's colour table (numbers 0..16 as the display Parts use them).
+// The kit's colour table (numbers 0..16 as the display code uses them).
 QColor kitColour(int number);
 
 class Graphics {

@@ -41,7 +41,7 @@ QString hhmm(int minutes) {
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The time-zone carrier of the Parts: offset, mode and country handed to the flight.
+// The time-zone carrier: offset, mode and country handed to the flight.
 struct Carrier {
     QString utcOffset;
     int utcOffsetMode = 0;
