@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTime>
@@ -27,6 +29,8 @@
 #include <cstring>
 
 #include "app/config.h"
+#include "app/debug_flags.h"
+#include "app/startup_tables.h"
 #include "dialogs/instrument/serial_parameters_dialog.h"
 #include "dialogs/instrument/track_point_editor.h"
 #include "foundation/message_boxes.h"
@@ -34,17 +38,22 @@
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/instrument_place.h"
+#include "instruments/filebased/gpsdump_driver.h"
 #include "places/location_list.h"
 #include "windows/placeviews/upload_list.h"
 #include "instruments/transport/garmin_usb_port.h"
 #include "instruments/transport/serial_port.h"
 #include "tracks/raw_flight.h"
+#include "ui/form_texts.h"
+#include "ui/time_edit.h"
 
 namespace vs {
 
 namespace {
 
 constexpr int kRed = 0x0000FF;  // the log box's colour value for errors (BGR)
+constexpr int kBlue = 1;        // help for the selected item
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 QString padCode(const QString& code) {
     QString c = code.trimmed().left(4);
@@ -83,6 +92,7 @@ public:
             places.append(e.place);
             labels.append(e.label);
         }
+        const QSignalBlocker quiet(dialog_.list_);
         dialog_.list_->clear();
         dialog_.list_->addItems(labels);
     }
@@ -166,6 +176,8 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
             ownPlaceList_ = std::make_unique<LocationUploadList>(list);
             return ownPlaceList_.get();
         };
+    if (!hooks_.configurationStart)
+        hooks_.configurationStart = [] { return runFlags().portSettings; };
     if (!hooks_.shiftPressed)
         hooks_.shiftPressed = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     log_.setOwner(this);
@@ -260,27 +272,30 @@ void CommDialogWindow::buildForm() {
     bis_->setObjectName(QStringLiteral("ODCBIS"));
     dateSpan_ = new QComboBox(dates);
     dateSpan_->setObjectName(QStringLiteral("ODCDATESPANBOX"));
-    dateSpan_->addItems({QStringLiteral("-"), QStringLiteral("W"), QStringLiteral("M"), QStringLiteral("A")});
-    connect(dateSpan_, &QComboBox::activated, this, [this](int index) {
-        const QDate today = QDate::currentDate();
-        bis_->setDate(today);
-        switch (index) {
-        case 1: von_->setDate(today.addDays(-7)); break;
-        case 2: von_->setDate(today.addMonths(-1)); break;
-        case 3: von_->setDate(QDate(1990, 1, 1)); break;
-        default: von_->setDate(today); break;
-        }
-    });
-    utcOffset_ = new QLineEdit(dates);
+    QList<ChoiceRow> spans = commDialogChoices();
+    if (spans.isEmpty())
+        spans = {{QStringLiteral(" - "), QStringLiteral("-")}, {QStringLiteral("(W)"), QStringLiteral("W")},
+                 {QStringLiteral("(M)"), QStringLiteral("M")}, {QStringLiteral("(*)"), QStringLiteral("A")}};
+    std::stable_sort(spans.begin(), spans.end(), [](const ChoiceRow& a, const ChoiceRow& b) { return a.display < b.display; });
+    for (const ChoiceRow& c : spans) dateSpan_->addItem(c.display, c.code);
+    connect(dateSpan_, &QComboBox::activated, this,
+            [this](int index) { chooseDateSpan(dateSpan_->itemData(index).toString()); });
+    utcOffset_ = new SleTime(dates);
     utcOffset_->setObjectName(QStringLiteral("ODCUTCOFFSET"));
-    utcOffset_->setPlaceholderText(QStringLiteral("hh:mm"));
+    utcOffset_->setNegativErlaubt(true);
+    utcOffset_->setToolTip(formText(13218, QString::fromUtf8("UTC-Versatz zur Lokalzeit")));
     utcOffsetMode_ = new QSpinBox(dates);
     utcOffsetMode_->setObjectName(QStringLiteral("ODCUTCOFFSETMODE"));
     utcOffsetMode_->setRange(-32768, 32767);
     utcOffsetMode_->hide();
     country_ = new QComboBox(dates);
-    country_->setEditable(true);
     country_->setObjectName(QStringLiteral("ODCCOUNTRYCODE"));
+    QList<CountryListRow> countries = countryList();
+    std::stable_sort(countries.begin(), countries.end(),
+                     [](const CountryListRow& a, const CountryListRow& b) { return a.name < b.name; });
+    for (const CountryListRow& c : countries) country_->addItem(c.name, c.code);
+    // Another country: the offset follows it again.
+    connect(country_, &QComboBox::activated, this, [this] { utcOffset_->setActive(false); });
     dg->addWidget(von_, 0, 0);
     dg->addWidget(bis_, 0, 1);
     dg->addWidget(dateSpan_, 0, 2);
@@ -321,9 +336,20 @@ void CommDialogWindow::buildForm() {
     // Wide enough for a whole row: number, date, times, duration and the file's name.
     list_->setMinimumWidth(QFontMetrics(list_->font()).horizontalAdvance(QString(48, QLatin1Char('0'))) + 24);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const std::unique_ptr<QMenu> menu = contextMenu();
+        menu->exec(list_->viewport()->mapToGlobal(at));
+    });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!fillingList_) showItemHelp();
+    });
     root->addWidget(list_, 1);
 
-    connect(beginBtn_, &QPushButton::clicked, this, [this] { begin(); });
+    connect(beginBtn_, &QPushButton::clicked, this, [this] {
+        if (hooks_.configurationStart && hooks_.configurationStart()) configButton();
+        begin();
+    });
     connect(flightsBtn_, &QPushButton::clicked, this, [this] { beginIgcButton(); });
     connect(wptBtn_, &QPushButton::clicked, this, [this] { wptButton(); });
     connect(exitBtn_, &QPushButton::clicked, this, [this] { exitButton(); });
@@ -339,6 +365,11 @@ void CommDialogWindow::buildForm() {
         const int row = list_->row(item);
         if (row >= 0 && row < flights_.size()) driver_->editTrackPoints(flights_[row]);
     });
+    // Whichever control has the focus, Shift shows on ">>"; the list box has keys of its own.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+            qobject_cast<QDateEdit*>(w) || w == list_)
+            w->installEventFilter(this);
     resize(1000, 480);
 }
 
@@ -355,13 +386,21 @@ void CommDialogWindow::loadSettings() {
         readFull_->setChecked(config->varioAutoImport);
         readDirect_->setChecked(config->varioAutoCommit);
         code_->setText(padCode(config->igcCode));
-        utcOffset_->setText(config->utcOffsetVario);
+        utcOffset_->setSelectedTime(config->utcOffsetVario);
         utcOffsetMode_->setValue(config->utcOffsetModeVario);
-        country_->setEditText(config->igcCountryCode);
+        utcOffset_->setActive(config->utcOffsetModeVario != 0);
+        utcOffset_->setNegativ(config->utcOffsetModeVario < 0);
+        utcOffset_->updateBackground(true);
+        const QString country = config->igcCountryCode;
+        int at = country_->findData(country);
+        if (at < 0 && !country.isEmpty()) {
+            country_->addItem(country, country);  // a code the table no longer has stays
+            at = country_->count() - 1;
+        }
+        country_->setCurrentIndex(at);
     } else {
         code_->setText(padCode(QString()));
     }
-    utcOffset_->setEnabled(utcOffsetMode_->value() != 0 || !utcOffset_->text().isEmpty());
     caption_ = pdbTxt(13219);
     setWindowTitle(caption_);
     von_->setDate(QDate::currentDate());
@@ -443,6 +482,8 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
         }
         portLabel_->setText(driver_->port());
         driver_->setSerialDevice(log_.device());
+        // The models of the external download program share a class: the caption names the model.
+        if (auto* dump = dynamic_cast<VarioGpsDump*>(driver_.get())) dump->setName(varioCombo_->currentText());
         driver_->setCommControl(&log_);
         driver_->setCommDialog(this);
     }
@@ -464,7 +505,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
         QString message;
         bool ok = false;
         try {
-            list_->setCurrentRow(-1);
+            setCurrentItemNo(0);
             const QString portName = driver_->port();
             SerialParameters* p = driver_->serialParameters();
             setGlobalSerialMessageMode(p && p->serialMessageMode);
@@ -558,7 +599,7 @@ void CommDialogWindow::saveConnectSettings() {
     config->igcCode = code;
     config->utcOffsetVario = utcOffset();
     config->utcOffsetModeVario = static_cast<qint16>(utcOffsetMode());
-    config->igcCountryCode = country_->currentText();
+    config->igcCountryCode = countryCode();
 }
 
 void CommDialogWindow::initVario() {
@@ -661,6 +702,7 @@ QString CommDialogWindow::flightItemText(const RawFlight& f) {
 
 void CommDialogWindow::updateFlightList(const RawFlightPtr& flight) {
     if (wptMode_) return;
+    const QScopedValueRollback quiet(fillingList_, true);
     list_->clear();
     if (flights_.isEmpty()) {
         exitBtn_->setFocus();
@@ -755,7 +797,7 @@ void CommDialogWindow::commitFlights() {
         const RawFlightPtr& f = out[i];
         f->setUtcOffset(utcOffset());
         f->setUtcOffsetMode(utcOffsetMode());
-        f->setCountryCode(country_->currentText());
+        f->setCountryCode(countryCode());
         if (f->displayRed()) {
             out.removeAt(i);
             continue;
@@ -856,6 +898,7 @@ void CommDialogWindow::setValue(int value) { progress_->setValue(value); }
 void CommDialogWindow::setRange(int minimum, int maximum) { progress_->setRange(minimum, std::max(minimum, maximum)); }
 
 void CommDialogWindow::setCurrentItemNo(int position) {
+    const QScopedValueRollback quiet(fillingList_, true);
     list_->setCurrentRow(position - 1);
 }
 
@@ -864,7 +907,9 @@ UploadListAdapter* CommDialogWindow::adapter() { return wptMode_ ? placeAdapter_
 void CommDialogWindow::showLog(const QString& text, int colour) {
     logView_->setPlainText(text);
     QPalette pal = logView_->palette();
-    pal.setColor(QPalette::Text, colour == kRed ? QColor(Qt::red) : palette().color(QPalette::Text));
+    pal.setColor(QPalette::Text, colour == kRed    ? QColor(Qt::red)
+                                 : colour == kBlue ? QColor(Qt::blue)
+                                                   : palette().color(QPalette::Text));
     logView_->setPalette(pal);
 }
 
@@ -893,6 +938,7 @@ void CommDialogWindow::fillPlaces() {
 }
 
 void CommDialogWindow::wptButton() {
+    const QScopedValueRollback quiet(fillingList_, true);
     if (!wptMode_) {
         const QList<UploadPlacePtr> places = hooks_.places ? hooks_.places() : QList<UploadPlacePtr>();
         if (places.isEmpty()) {
@@ -961,6 +1007,147 @@ void CommDialogWindow::keyPressEvent(QKeyEvent* event) {
 void CommDialogWindow::keyReleaseEvent(QKeyEvent* event) {
     setExitButtonShift(event->key() != Qt::Key_Shift && event->modifiers().testFlag(Qt::ShiftModifier));
     QDialog::keyReleaseEvent(event);
+}
+
+QString CommDialogWindow::countryCode() const {
+    const QVariant code = country_->currentData();
+    return code.isValid() ? code.toString() : country_->currentText();
+}
+
+void CommDialogWindow::chooseDateSpan(const QString& value) {
+    const QDate today = QDate::currentDate();
+    QDate von;
+    if (value == QLatin1String("-")) von = today;
+    else if (value == QLatin1String("W")) von = today.addDays(-7);
+    else if (value == QLatin1String("M")) von = QDate(today.year(), today.month(), 1);
+    else if (value == QLatin1String("A")) von = QDate(1970, 1, 1);
+    else return;
+    setDateRange(von, today);
+    // A span is a one-off choice: the box shows " - " again.
+    if (value != QLatin1String("-")) dateSpan_->setCurrentIndex(0);
+}
+
+void CommDialogWindow::fieldPut(const QString& field, const QVariant& value) {
+    if (field == QLatin1String("UTCOFFSETMODE")) utcOffsetMode_->setValue(value.toInt());
+}
+
+std::unique_ptr<QMenu> CommDialogWindow::contextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    const auto add = [&](int text, const char* name, const QKeySequence& keys, auto&& run) {
+        QAction* a = menu->addAction(pdbTxt(text), this, run);
+        a->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty()) {
+            // The list box handles the keys itself; the menu only shows them.
+            a->setShortcut(keys);
+            a->setShortcutContext(Qt::WidgetShortcut);
+            a->setShortcutVisibleInContextMenu(true);
+        }
+    };
+    if (!wptMode_) {
+        menu->addSection(pdbTxt(10043));
+        add(14020, "Delete", QKeySequence(Qt::Key_Delete), [this] { deleteSelectedFlight(); });
+        if (driver_ && driver_->hasEditTrackPoints()) add(14021, "EditTrack", {}, [this] { editTrack(); });
+        menu->addSeparator();
+        add(14022, "ExitButton", {}, [this] { exitButton(); });
+    } else {
+        menu->addSection(pdbTxt(40510));
+        add(40513, "ExitButton", QKeySequence(Qt::Key_Space), [this] { exitButton(); });
+        menu->addSeparator();
+        add(40517, "Delete", QKeySequence(Qt::Key_Delete), [this] { deleteSelectedPlaces(); });
+        menu->addSeparator();
+        add(40518, "LoadAll", {}, [this] { fillPlaces(); });
+        add(40519, "MarkAll", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { markAll(); });
+    }
+    return menu;
+}
+
+bool CommDialogWindow::deleteSelectedFlight() {
+    const int row = list_->currentRow();
+    if (wptMode_ || row < 0 || row >= flights_.size() || !list_->item(row)->isSelected()) return false;
+    removeFlight(flights_[row]);
+    const int next = std::min(row + 1, static_cast<int>(flights_.size()));
+    if (next > 0) {
+        setCurrentItemNo(next);
+        const QScopedValueRollback quiet(fillingList_, true);
+        list_->item(next - 1)->setSelected(true);
+    }
+    showItemHelp();
+    return true;
+}
+
+void CommDialogWindow::editTrack() {
+    const int row = list_->currentRow();
+    if (wptMode_ || !driver_ || !driver_->hasEditTrackPoints() || row < 0 || row >= flights_.size()) return;
+    driver_->editTrackPoints(flights_[row]);
+}
+
+void CommDialogWindow::deleteSelectedPlaces() {
+    if (!wptMode_) return;
+    const QList<int> rows = placeAdapter_->selection();
+    const QScopedValueRollback quiet(fillingList_, true);
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        placeAdapter_->places.removeAt(*it - 1);
+        placeAdapter_->labels.removeAt(*it - 1);
+        delete list_->takeItem(*it - 1);
+    }
+}
+
+void CommDialogWindow::markAll() { list_->selectAll(); }
+
+void CommDialogWindow::showItemHelp() {
+    const int row = list_->currentRow();
+    const bool selected = row >= 0 && list_->item(row) && list_->item(row)->isSelected();
+    if (selected) {
+        QString part;
+        if (wptMode_) {
+            if (const UploadPlacePtr place = placeAdapter_->places.value(row)) part = place->asString();
+        } else if (row < flights_.size()) {
+            part = flights_[row]->asString().value_or(QString());
+        }
+        const QString more = !driver_ ? QString() : wptMode_ ? driver_->defaultWptText() : driver_->defaultContinueText();
+        log_.setTextColor(kBlue);
+        log_.setTextValue(part + (part.isEmpty() ? QString() : kCrLf2) + more);
+    } else {
+        log_.setTextColor(0);
+        log_.setBuffer({});
+        log_.setTextValue(driver_ ? driver_->defaultInfoText() + kCrLf2 + driver_->defaultProblemHintText() : pdbTxt(14019));
+    }
+}
+
+bool CommDialogWindow::listKey(QKeyEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (!wptMode_) {
+        // Deleting on release: a held key does not run through the list.
+        return !press && event->key() == Qt::Key_Delete && deleteSelectedFlight();
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (press && !event->isAutoRepeat()) exitButton();
+        return true;
+    case Qt::Key_Escape:
+        if (!press) wptButton();
+        return true;
+    case Qt::Key_Delete:
+        if (press) deleteSelectedPlaces();
+        return true;
+    case Qt::Key_A:
+        if (!ctrl) return false;
+        if (press) markAll();
+        return true;
+    default: return false;
+    }
+}
+
+bool CommDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool shift = key->key() == Qt::Key_Shift ? event->type() == QEvent::KeyPress
+                                                        : key->modifiers().testFlag(Qt::ShiftModifier);
+        setExitButtonShift(shift);
+        if (watched == list_ && listKey(key)) return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace vs

@@ -29,12 +29,15 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
 namespace vs {
+
+class SleTime;
 
 struct CommDialogHooks {
     // The instruments offered (SETUPVARIOLIST); default: the program's instrument list.
@@ -53,6 +56,8 @@ struct CommDialogHooks {
     std::function<void(const QList<RawFlightPtr>& flights, bool autoImport)> importIgcs;
     // Greys (FALSE) or enables the main window's Close while a port is open.
     std::function<void(bool enabled)> ownerCloseEnabled;
+    // The developer's configuration start: "Verbinden" opens the port settings first.
+    std::function<bool()> configurationStart;
 };
 
 class CommDialogWindow : public QDialog, public CommDialog, public CommProgressBar, public CommMainListBox {
@@ -93,6 +98,25 @@ public:
     bool exitEnabled() const;
     bool wptEnabledButton() const;
     bool flightsEnabledButton() const;
+    // The country code chosen for the flights.
+    QString countryCode() const;
+    // The date-span box's entry of the value ("-", "W", "M", "A") chosen.
+    void chooseDateSpan(const QString& value);
+
+    // ---- the list box ----
+    // The context menu of the mode: flights (delete, track points, commit) or places.
+    std::unique_ptr<QMenu> contextMenu();
+    // DELETE in flight mode: the selected flight removed, the one after it selected.
+    bool deleteSelectedFlight();
+    // EDITTRACK: the selected flight's track points in the driver's editor.
+    void editTrack();
+    // In waypoint mode: the selected places leave the list (not the place list).
+    void deleteSelectedPlaces();
+    void markAll();
+    // LISTBOXSELECT of the list box: help for the selected item in the log.
+    void showItemHelp();
+    // SLETIME's report of its state: "UTCOFFSETMODE" with -1, 1 or 0 (automatic).
+    Q_INVOKABLE void fieldPut(const QString& field, const QVariant& value);
     // The list box's text of a flight.
     static QString flightItemText(const RawFlight& flight);
     // CLASSFROMVARIOSYMBOL.
@@ -152,6 +176,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class PlaceAdapter;
@@ -169,6 +194,7 @@ private:
     void showLog(const QString& text, int colour);
     void fillPlaces();
     void commitFlights();
+    bool listKey(QKeyEvent* event);
 
     CommDialogHooks hooks_;
     SerialMle log_;
@@ -186,6 +212,7 @@ private:
     bool shownOnce_ = false;
     bool autoConnect_ = true;
     bool ending_ = false;
+    bool fillingList_ = false;  // selection changes of our own show no help
     QString portKind_;
     QTimer requestTimer_;
     bool timerOnce_ = false;
@@ -213,7 +240,7 @@ private:
     QCheckBox* readDirect_ = nullptr;
     QCheckBox* readFull_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QLineEdit* utcOffset_ = nullptr;
+    SleTime* utcOffset_ = nullptr;
     QSpinBox* utcOffsetMode_ = nullptr;
     QComboBox* country_ = nullptr;
     QPlainTextEdit* logView_ = nullptr;

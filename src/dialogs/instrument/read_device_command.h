@@ -5,7 +5,9 @@
 //
 //   vs::installReadDevice(*window);   // once the main window is made
 
+#include "app/debug_flags.h"
 #include "dialogs/instrument/read_device.h"
+#include "dialogs/instrument/receiver_test_dialog.h"
 #include "ui/menus/command_registry.h"
 #include "windows/main/igc_import.h"
 #include "windows/main/main_window.h"
@@ -22,6 +24,7 @@ inline void installReadDevice(SdiLogbuch& window) {
         window.refreshBrowser(false);
         if (last && window.browser()) window.browser()->gotoFlight(last);
     };
+    hooks.optimize = [&window] { window.optimizeFlightSet(std::nullopt, false); };
     hooks.dialog.importIgcs = [&window](const QList<RawFlightPtr>& flights, bool autoImport) {
         IgcImportArguments args;
         args.rawFlights = flights;
@@ -34,6 +37,10 @@ inline void installReadDevice(SdiLogbuch& window) {
         else window.disableClose();
     };
     registerReadDeviceCommand(*window.commands(), hooks);
+    // The developer's receiver test: no menu offers it; only with the developer mode on.
+    window.commands()->add(QStringLiteral("ReceiverTest"), [&window] {
+        if (debugFlags() && debugFlags()->developerMode) openReceiverTest(&window);
+    });
 }
 
 }  // namespace vs
