@@ -3,11 +3,14 @@
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
 #include "app/startup_tables.h"
 #include "dialogs/places/dialog_texts.h"
+#include "foundation/paths.h"
 #include "foundation/texts.h"
 
 namespace vs {
@@ -27,7 +30,8 @@ DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
       fromFlight_(new QCheckBox(textOr(13145, QStringLiteral("von Flug")), this)),
       forceNew_(new QCheckBox(textOr(13155, QStringLiteral("ohne Geo-Check")), this)),
       country_(new QComboBox(this)),
-      mapSymbol_(new QComboBox(this)) {
+      mapSymbol_(new QComboBox(this)),
+      flag_(new QLabel(this)) {
     setObjectName(QStringLiteral("DLGADDLOCATION"));
     setWindowTitle(textOr(13140, QStringLiteral("Ort bearbeiten/hinzufügen")));
     for (QComboBox* box : {area_, name_}) {
@@ -68,6 +72,10 @@ DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
     g->addWidget(area_, 1, 0, 1, 2);
     g->addWidget(name_, 1, 2, 1, 3);
     g->addWidget(country_, 1, 5);
+    flag_->setObjectName(QStringLiteral("FLAG"));
+    flag_->setFixedSize(24, 16);
+    g->addWidget(flag_, 1, 6);
+    connect(country_, &QComboBox::currentIndexChanged, this, &DlgAddLocation::countryCodeSelect);
     g->addWidget(new QLabel(textOr(13144, QStringLiteral("Wegpunktkürzel")), this), 2, 0);
     g->addWidget(new QLabel(textOr(13146, QStringLiteral("Höhe MSL")), this), 2, 2);
     g->addWidget(new QLabel(textOr(13147, QStringLiteral("Breite")), this), 2, 3);
@@ -113,22 +121,54 @@ void DlgAddLocation::fillBezeichnung(const QString& area) {
     name_->setCurrentText(keep);
 }
 
-void DlgAddLocation::fillFromLocation(const LocationPtr& place) {
-    original_ = place;
+void DlgAddLocation::fillFromLocation(const LocationPtr& place, bool fullFill) {
+    if (fullFill || !original_) original_ = place;
     if (!place) return;
+    setCountryCode(place->countryCode);
+    if (fullFill) {
+        latitude_->setText(QString::number(place->breite));
+        longitude_->setText(QString::number(place->laenge));
+        altitude_->setText(place->hoehe > 0 ? QString::number(place->hoehe) : QString());
+        // One refusal of the service ends the look-ups of this filling.
+        bool blocked = false;
+        if (place->hoehe <= 0) {
+            const qint32 found = place->retrieveAltitude(true, blocked);
+            if (found > 0) altitude_->setText(QString::number(found));
+        }
+        if (place->countryCode.isEmpty()) {
+            const QString code = place->retrieveCountryCode(blocked);
+            if (!code.isEmpty()) setCountryCode(code);
+        }
+    }
     area_->setCurrentText(place->area);
     fillBezeichnung(place->area);
     name_->setCurrentText(place->name);
     waypoint_->setText(place->shortName.left(3).toUpper());
-    altitude_->setText(place->hoehe > 0 ? QString::number(place->hoehe) : QString());
-    latitude_->setText(QString::number(place->breite));
-    longitude_->setText(QString::number(place->laenge));
     start_->setChecked(place->start);
     land_->setChecked(place->land);
     invalid_->setChecked(place->invalid);
     fromFlight_->setChecked(place->fromFlight);
-    country_->setCurrentIndex(std::max(0, country_->findData(place->countryCode)));
     mapSymbol_->setCurrentIndex(std::max(0, mapSymbol_->findData(place->mapSymbol)));
+}
+
+QString DlgAddLocation::countryCode() const {
+    return country_->currentData().toString();
+}
+
+void DlgAddLocation::setCountryCode(const QString& code) {
+    country_->setCurrentIndex(std::max(0, country_->findData(code)));
+    countryCodeSelect();
+}
+
+void DlgAddLocation::countryCodeSelect() {
+    const QString code = countryCode();
+    // A code is a plain word; anything else names no picture.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{1,8}$"));
+    QPixmap flag;
+    if (plain.match(code).hasMatch()) flag.load(programFolder() + QStringLiteral("IMAGES/") + code + QStringLiteral(".bmp"));
+    if (!flag.isNull()) flag = flag.scaled(flag_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    flag_->setPixmap(flag);
+    flag_->setToolTip(code);
 }
 
 void DlgAddLocation::pshAdd() {

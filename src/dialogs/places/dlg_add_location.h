@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "places/location_list.h"
@@ -23,7 +24,14 @@ class DlgAddLocation : public DlgDialogWindow {
 public:
     DlgAddLocation(QWidget* owner, const LocationListPtr& list);
 
-    void fillFromLocation(const LocationPtr& place);
+    // FILLFROMLOCATION: the fields from the place; with fullFill also its position and
+    // altitude, a missing altitude and country looked up for its position (terrain, then
+    // the geographic web service when the pilot has an account there).
+    void fillFromLocation(const LocationPtr& place, bool fullFill = true);
+    // COUNTRYCODESELECT: the flag of the chosen country beside the list.
+    void countryCodeSelect();
+    QString countryCode() const;
+    void setCountryCode(const QString& code);
     // The names of the list's places in that area (unique, ignoring case).
     void fillBezeichnung(const QString& area);
     void pshAdd();
@@ -36,6 +44,8 @@ public:
     QComboBox* nameBox() const { return name_; }
     QLineEdit* waypointEdit() const { return waypoint_; }
     QLineEdit* altitudeEdit() const { return altitude_; }
+    QComboBox* countryBox() const { return country_; }
+    QLabel* flagLabel() const { return flag_; }
 
 private:
     LocationListPtr list_;
@@ -55,6 +65,7 @@ private:
     QCheckBox* forceNew_;
     QComboBox* country_;
     QComboBox* mapSymbol_;
+    QLabel* flag_;
 };
 
 // The place editor of the place views: the dialog above, modal.

@@ -8,8 +8,17 @@
 #include <QIntValidator>
 #include <QMimeData>
 #include <QUrl>
+#include <cmath>
 
 #include "app/config.h"
+#include "foundation/shell.h"
+#include "ui/html_dialog.h"
+#include "instruments/filebased/drive_scan.h"
+#include "online/download_watcher.h"
+#include "ui/menus/menu_definitions.h"
+#include "ui/menus/menu_hooks.h"
+#include "ui/menus/menu_object.h"
+#include "ui/menus/menu_toolbar.h"
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_location.h"
@@ -157,11 +166,18 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     else
         webMap()->showHtml(offlineText());
     addGlobal(symName__, QVariant::fromValue<QObject*>(this));
+    createMenu();
+    if (!(config && config->tablet)) {
+        if (const auto& factory = downloadWatchFactory()) watcher_ = factory(this);
+        if (watcher_)
+            connect(watcher_, &MultiThreadDirWatcher::notification, this, [this] { onDownloadNotification(); });
+    }
     layoutAll();
 }
 
 DlgLocations::~DlgLocations() {
     destroying_ = true;
+    if (watcher_) watcher_->destroy();
     floorTimer_.stop();
     sortTimer_.stop();
     if (getGlobal(symName__).value<QObject*>() == this) killGlobal(symName__);
@@ -247,6 +263,7 @@ void DlgLocations::fillLocationsFrom(const LocationListPtr& list) {
     setFilter(true);
     grid_->adapter()->refreshAll();
     showRouteList();
+    refreshMenu();
 }
 
 bool DlgLocations::listHasRoute() const {
@@ -258,8 +275,12 @@ bool DlgLocations::showRouteList() {
     // The route list's own filling reports back here as well.
     if (fillingRoute_) return true;
     fillingRoute_ = true;
-    route_->bindRouteOf(locationList());
+    const LocationListPtr list = locationList();
+    // Fresh point numbers and leg lengths for the rows.
+    if (list && list->routePoints && !list->routePoints->locations.isEmpty()) list->calcRoute();
+    route_->bindRouteOf(list);
     fillingRoute_ = false;
+    refreshMenu();
     adjust();
     return true;
 }
@@ -307,6 +328,7 @@ bool DlgLocations::onMainListBoxSelect() {
     resetEditedAirspace();
     showSelectedLocations();
     performAutoSort(false, false);
+    updateCaption();
     return true;
 }
 
@@ -498,6 +520,14 @@ void DlgLocations::resetEditedAirspace() {
 
 bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
     const QString upper = name.toUpper();
+    static const QStringList resetSortFirst = {QStringLiteral("LOADWAYPOINTLIST"), QStringLiteral("LOADROUTE"),
+                                               QStringLiteral("LOADGLOBALLIST")};
+    static const QStringList updateAfter = {
+        QStringLiteral("NEW"),           QStringLiteral("LOADWAYPOINTLIST"), QStringLiteral("LOADROUTE"),
+        QStringLiteral("LOADGLOBALLIST"), QStringLiteral("LOADALL"),         QStringLiteral("TESTAIRSPACES"),
+        QStringLiteral("REFRESHALTITUDES"), QStringLiteral("REFRESHCOUNTRYCODES"), QStringLiteral("COLLECTCITIES"),
+        QStringLiteral("GETIGC"),        QStringLiteral("GETGPX"),           QStringLiteral("EDITROUTEPOINTINFO")};
+    bool done = true;
     if (upper == QLatin1String("LOCATIONFILTER_ALL")) changeLocationFilter(QStringLiteral("ALL")), updateLocationSortCombo(true);
     else if (upper == QLatin1String("LOCATIONFILTER_NONE")) changeLocationFilter({}), updateLocationSortCombo(true);
     else if (upper == QLatin1String("LOCATIONFILTER_FLIGHTRELATED")) changeLocationFilter(QStringLiteral("S,L")), updateLocationSortCombo(true);
@@ -512,8 +542,168 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
     else if (upper == QLatin1String("GETLOCATIONFROMWEBMAP")) takeLocationFromWebMap();
     else if (upper == QLatin1String("EXPORTMAPASHGT")) exportMapAsHgt();
     else if (upper == QLatin1String("OPENWEBMAP")) openWebMap();
+    else if (upper == QLatin1String("PSHPRINT")) pshPrint();
+    else if (upper == QLatin1String("PSHCLEAR")) pshClear();
+    else if (upper == QLatin1String("PSHROZURIZIZ")) pshRozuriziz();
+    else if (upper == QLatin1String("PSHGET")) pshGet(nullptr);
+    else if (upper == QLatin1String("PSHOK")) close();
     else if (fromRouteList && route_->runCommand(name)) {}
-    else return grid_->runCommand(name);
+    else if (!fromRouteList && (upper == QLatin1String("SEEKINLOCATIONLIST") || upper == QLatin1String("EDITROUTEPOINTINFO"))) {}
+    else {
+        if (resetSortFirst.contains(upper)) setSortMode(QStringLiteral("RESET"));
+        done = grid_->runCommand(name);
+    }
+    if (updateAfter.contains(upper)) updateControls();
+    raise();
+    return done;
+}
+
+// ---- menu, toolbar, caption, download folder --------------------------------------------------
+
+void DlgLocations::createMenu() {
+    const MenuDefinitions* definitions = currentMenuDefinitions();
+    if (!definitions) return;
+    menu_ = std::make_unique<Menzul>(definitions->locationMenu());
+    applyMenuPictures(*menu_);
+    connect(menu_.get(), &MyVoMenu::commandChosen, this, [this](int, const QString& event) { runCommand(event); });
+    menuBar_ = menu_->createMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("LOCATIONMENU"));
+    if (MyToolbar* bar = menu_->toolbar()) {
+        bar->setParent(this);
+        bar->show();
+        toolbar_ = bar;
+    }
+    installContextMenu(this, menu_.get());
+    refreshMenu();
+}
+
+void DlgLocations::refreshMenu() {
+    if (!menu_) return;
+    for (const QString& group : {QStringLiteral("ROUTE"), QStringLiteral("NOROUTE"), QStringLiteral("MAPS")})
+        menu_->setActive(group, false);
+    const LocationListPtr list = locationList();
+    if (list && list->routePoints && !list->routePoints->locations.isEmpty()) {
+        if (list->hasRoutePoint()) menu_->setActive(QStringLiteral("ROUTE"), true);
+    } else {
+        menu_->setActive(QStringLiteral("NOROUTE"), true);
+    }
+    if (placeViewsOnline()) menu_->setActive(QStringLiteral("MAPS"), true);
+}
+
+int DlgLocations::topOffset() const {
+    int top = 0;
+    if (menuBar_) top += menuBar_->sizeHint().height();
+    if (toolbar_) top += toolbar_->sizeHint().height();
+    return top;
+}
+
+void DlgLocations::updateControls() {
+    LocationListAdapter* adapter = mainListAdapter();
+    if ((mapsActive() || ownMaps()) && adapter && adapter->selectedCount() == 1)
+        if (const LocationPtr place = adapter->getItemValue(0)) showLocation(place, {place});
+    rbRoute_->setEnabled(true);
+    const LocationListPtr list = locationList();
+    if (list && list->isGlobalList()) {
+        // No route is drawn into the program's own list.
+        if (rbRoute_->isChecked()) rbAirspace_->setChecked(true);
+        rbRoute_->setEnabled(false);
+    }
+    updateSymName();
+    adjust();
+}
+
+void DlgLocations::updateSymName() {
+    const LocationListPtr list = locationList();
+    if (!list || list->isGlobalList() || symName__ != QLatin1String("DLGLOCATIONS")) return;
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("DLGLOCATIONS") + QString::number(n);
+        if (isGlobal(name)) continue;
+        if (getGlobal(symName__).value<QObject*>() == this) killGlobal(symName__);
+        symName__ = name;
+        addGlobal(symName__, QVariant::fromValue<QObject*>(this));
+        break;
+    }
+}
+
+void DlgLocations::pshPrint() {
+    webMap()->printPreview();
+}
+
+void DlgLocations::pshClear() {
+    const LocationListPtr list = locationList();
+    if (!list) return;
+    const int choice = ui().choose(textOr(13483, QStringLiteral("Liste bereinigen")),
+                                   {textOr(13484, QStringLiteral("Orte ohne Namen entfernen")),
+                                    textOr(13485, QStringLiteral("Orte ohne Namen und fehlerhafte Orte entfernen")),
+                                    textOr(10076, QStringLiteral("Abbruch"))},
+                                   3);
+    if (choice != 1 && choice != 2) return;
+    // The first choice keeps the faulty places.
+    list->clear(choice == 1);
+    mainListAdapter()->refreshAll();
+    showRouteList();
+}
+
+QString DlgLocations::plannerAddressFor(const LocationPtr& current) {
+    const std::shared_ptr<Config> config = currentConfig();
+    const QString own = config ? config->rozurizizStandardUrl : QString();
+    if (own.isEmpty()) return plannerAddress() + QStringLiteral("?getgpx=Volatiscriptor");
+    if (!current) return own;
+    return own + current->asRozuriziParam() + QStringLiteral("&z=11");
+}
+
+bool DlgLocations::pshRozuriziz() {
+    const QUrl address(plannerAddressFor(grid_->currentLocation()), QUrl::TolerantMode);
+    // Only a web address leaves the program this way.
+    if (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")) return false;
+    return openUrl(address);
+}
+
+std::function<DownloadWatcher*(QObject*)>& DlgLocations::downloadWatchFactory() {
+    static std::function<DownloadWatcher*(QObject*)> factory = [](QObject* owner) { return startDownloadWatch(owner); };
+    return factory;
+}
+
+void DlgLocations::onDownloadNotification() {
+    if (destroying_ || !watcher_ || watcher_->inDestroy()) return;
+    processDownloadChanges(watcher_->getChanges(), watcher_->dir());
+}
+
+bool DlgLocations::processDownloadChanges(const QVariantList& changes, const QString& folder) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (destroying_ || changes.isEmpty() || !adapter) return false;
+    const LocationListPtr shown = adapter->locationList();
+    if (shown && shown->isGlobalList()) return false;
+    // Only the window the pilot works in takes the file.
+    if (!placeViewsTopMost(this)) return false;
+    QString path;
+    for (const QVariant& change : changes) {
+        const QVariantList row = change.toList();
+        if (row.isEmpty()) continue;
+        const QString name = row.first().toString();
+        const QString kind = row.last().toString();
+        VS_TRACE(QStringLiteral("download"), name, kind);
+        const QString ending = name.right(4).toUpper();
+        if ((ending == QLatin1String(".WPT") || ending == QLatin1String(".CUP")) &&
+            (kind == QLatin1String("+") || kind == QLatin1String("?"))) {
+            // A name, never a path: the file must lie in the watched folder.
+            if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))) continue;
+            path = checkPath(folder) + name;
+            break;
+        }
+    }
+    if (path.isEmpty()) return false;
+    VS_TRACE(path + QStringLiteral(" heruntergeladen"));
+    LoadRequest request;
+    request.allFormats = true;
+    request.fileName = path;
+    request.quiet = true;
+    adapter->load(request);
+    updateSymName();
+    postLoad(true);
+    showSelectedLocations();
+    activateWindow();
+    QFile::remove(path);
     return true;
 }
 
@@ -531,17 +721,28 @@ bool DlgLocations::exportMapAsHgt(const QString& chosenName) {
         zulMessageBox(pdbTxt(13501), pdbTxt(13494));
         return false;
     }
-    const QStringList tiles = hgtTilesOfArea(area->breiteMin() / 100000.0, area->laengeMin() / 100000.0,
-                                             area->breiteMax() / 100000.0, area->laengeMax() / 100000.0);
-    const QString name = !chosenName.isEmpty() ? chosenName
-                                               : ui().saveFileName(QStringLiteral("Map set export"),
-                                                                   dataDir() + QStringLiteral("EXPORT"),
-                                                                   QStringLiteral("Map set (*.ZIP)"));
-    const MapAreaExport result = exportMapArea(tiles, name, mapPane());
-    QStringList report;
-    for (const auto& [file, state] : result.rows) report.append(file + QStringLiteral(": ") + state);
-    if (!report.isEmpty()) zulMessageBox(report.join(QLatin1Char('\n')), pdbTxt(13494));
+    const double south = area->breiteMin() / 100000.0, west = area->laengeMin() / 100000.0;
+    const double north = area->breiteMax() / 100000.0, east = area->laengeMax() / 100000.0;
+    const QStringList tiles = hgtTilesOfArea(south, west, north, east);
+    MapAreaExportOptions options;
+    options.instrumentRoot = exportInstrumentRoot() ? exportInstrumentRoot()() : QString();
+    options.confirmInstrument = [](const QString& question) { return zulJaNeinBox(question, pdbTxt(13494)); };
+    options.chooseName = [chosenName] {
+        return !chosenName.isEmpty() ? chosenName
+                                     : ui().saveFileName(QStringLiteral("Map set export"), dataDir() + QStringLiteral("EXPORT"),
+                                                         QStringLiteral("Map set (*.ZIP)"));
+    };
+    const MapAreaExport result = exportMapArea(tiles, options, mapPane());
+    const QString title =
+        mapAreaExportTitle(int(std::floor(south)), int(std::floor(north)), int(std::floor(west)), int(std::floor(east)));
+    lastExportReport_ = mapAreaExportReport(title, result);
+    showHtml(this, lastExportReport_, title);
     return result.archivesWritten;
+}
+
+std::function<QString()>& DlgLocations::exportInstrumentRoot() {
+    static std::function<QString()> root = [] { return getRootOfClass(QStringLiteral("SKYTRAXX2")); };
+    return root;
 }
 
 bool DlgLocations::takeLocationFromWebMap(const QString& text) {
@@ -615,7 +816,8 @@ int DlgLocations::listWidth() const {
 
 QRect DlgLocations::mapRect() const {
     const int lw = listWidth();
-    return QRect(lw, 22, width() - lw, height() - 22);
+    const int top = topOffset() + 22;
+    return QRect(lw, top, width() - lw, height() - top);
 }
 
 QRect DlgLocations::routeRect() const {
@@ -634,40 +836,50 @@ void DlgLocations::resizeEvent(QResizeEvent* event) {
 void DlgLocations::layoutAll() {
     if (!grid_) return;
     if (auto* c = graphicsController()) c->setSuppressGeoLimitsCalc(true);
+    // Menu bar and toolbar on top, then the control row, 22 pixels high.
+    int top = 0;
+    if (menuBar_) {
+        menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
+        top += menuBar_->height();
+    }
+    if (toolbar_) {
+        toolbar_->setGeometry(0, top, width(), toolbar_->sizeHint().height());
+        top += toolbar_->height();
+    }
     const QRect map = mapRect();
     webMap()->widget()->setGeometry(map);
     mapPane()->setGeometry(map);
     adjust();
-    // The control row above the map, 22 pixels high.
     const int lw = listWidth();
-    const int y = 4;
+    const int y = top + 4;
     chkAutoSort_->adjustSize();
     chkAutoSort_->setGeometry(5, y, chkAutoSort_->width(), kCheckBoxHeight);
     const int x1 = chkAutoSort_->width() + 12;
-    cmbSort_->setGeometry(x1, 0, std::max(40, lw - x1), 22);
+    cmbSort_->setGeometry(x1, top, std::max(40, lw - x1), 22);
     chkMaps_->adjustSize();
     chkMaps_->setGeometry(lw + 4, y, chkMaps_->width(), kCheckBoxHeight);
     const int x2 = lw + 4 + chkMaps_->width() + 3;
-    rbRoute_->setGeometry(x2 + 18, 2, 40, 17);
-    rbAirspace_->setGeometry(rbRoute_->geometry().right() + 8, 2, 40, 17);
-    rbSelect_->setGeometry(rbAirspace_->geometry().right() + 8, 2, 40, 17);
+    rbRoute_->setGeometry(x2 + 18, top + 2, 40, 17);
+    rbAirspace_->setGeometry(rbRoute_->geometry().right() + 8, top + 2, 40, 17);
+    rbSelect_->setGeometry(rbAirspace_->geometry().right() + 8, top + 2, 40, 17);
     const int x3 = x2 + 150 + 12;
     ftLocations_->adjustSize();
     ftLocations_->setGeometry(x3, y, ftLocations_->width(), kCheckBoxHeight);
-    cmbLocationFilter_->setGeometry(ftLocations_->geometry().right() + 2, 0, 120, 22);
+    cmbLocationFilter_->setGeometry(ftLocations_->geometry().right() + 2, top, 120, 22);
     ftAirspace_->adjustSize();
     ftAirspace_->setGeometry(cmbLocationFilter_->geometry().right() + 10, y, ftAirspace_->width(), kCheckBoxHeight);
-    sleFloor_->setGeometry(ftAirspace_->geometry().right() + 2, 2, 40, 18);
+    sleFloor_->setGeometry(ftAirspace_->geometry().right() + 2, top + 2, 40, 18);
     ftFloor_->adjustSize();
     ftFloor_->setGeometry(sleFloor_->geometry().right() + 4, y, ftFloor_->width(), kCheckBoxHeight);
-    cmbAirspaceFilter_->setGeometry(ftFloor_->geometry().right() + 4, 0, 260, 22);
+    cmbAirspaceFilter_->setGeometry(ftFloor_->geometry().right() + 4, top, 260, 22);
 }
 
 void DlgLocations::adjust() {
     if (!grid_) return;
     const int lw = listWidth();
     const int bottom = height();
-    const int mapHeight = height() - 22;
+    const int top = topOffset() + 22;
+    const int mapHeight = height() - top;
     int routeHeight = 0, offset = 0;
     if (listHasRoute()) {
         routeHeight = 150;
@@ -682,7 +894,7 @@ void DlgLocations::adjust() {
     }
     route_->setGeometry(0, bottom - routeHeight, lw, routeHeight);
     route_->setVisible(routeHeight > 0);
-    grid_->setViewGeometry(QRect(0, 22, lw, mapHeight - routeHeight - offset));
+    grid_->setViewGeometry(QRect(0, top, lw, mapHeight - routeHeight - offset));
 }
 
 // ---- closing --------------------------------------------------------------------------------

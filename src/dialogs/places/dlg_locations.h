@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
@@ -25,11 +26,14 @@ class QMimeData;
 
 #include "dialogs/places/location_dialog_window.h"
 #include "dialogs/places/map_drawing.h"
+#include "dialogs/places/route_list_box.h"
 #include "places/location_list.h"
 
 namespace vs {
 
+class DownloadWatcher;
 class LocationListView;
+class Menzul;
 class RouteListBox;
 
 // The altitude of a point of a drawn route (1/100000 degree); empty: the place's own
@@ -37,7 +41,7 @@ class RouteListBox;
 using RouteAltitudeLookup = std::function<qint32(qint32 breite, qint32 laenge)>;
 void setRouteAltitudeLookup(RouteAltitudeLookup lookup);
 
-class DlgLocations : public LocationDialogWindow, public MapEditHost {
+class DlgLocations : public LocationDialogWindow, public MapEditHost, public RouteListHost {
     Q_OBJECT
 public:
     static constexpr int kCheckBoxHeight = 14;
@@ -62,7 +66,8 @@ public:
 
     // ---- PlaceListOwner -----------------------------------------------------------------------
     bool showRouteList() override;
-    void refreshMenu() override {}
+    // REFRESHMENU: the item groups ROUTE, NOROUTE and MAPS after the list's state.
+    void refreshMenu() override;
     void updateCaption() override;
     bool performAutoSort(bool force) override { return performAutoSort(false, force); }
     bool performAutoSort(bool updateMode, bool force);
@@ -105,7 +110,10 @@ public:
                               const LocationPtr& placeHit, int section) override;
     std::shared_ptr<AirspacePoint> nearestEditPoint(double latitude, double longitude) override;
     void pshGet(const LocationPtr& object) override;
-    void resetEditedAirspace();
+    void resetEditedAirspace() override;
+    // The route point dialog brackets its work with these two.
+    void suppressPaintHelper() override { suppressPaintHelper_ = true; }
+    void activatePaintHelper() override { suppressPaintHelper_ = false; }
 
     // ---- commands -----------------------------------------------------------------------------
     // A command of the menu, the toolbar or a context menu: the dialog's own, else the route
@@ -117,6 +125,10 @@ public:
     // EXPORTMAPASHGT: the own map's visible area as tile and map set archives (the name
     // asked when none is given); TRUE when both archives were written.
     bool exportMapAsHgt(const QString& chosenName = {});
+    // The report of the last export (HTML).
+    QString lastExportReport() const { return lastExportReport_; }
+    // Where a connected Skytraxx 2 is found for the export (tests give their folder).
+    static std::function<QString()>& exportInstrumentRoot();
     // The web map of the area last shown, in the desktop's browser.
     bool openWebMap();
     // Files and places dropped on the dialog; TRUE when places were added.
@@ -124,6 +136,30 @@ public:
     // What a drop brings: places dragged from another place window, or files.
     bool drop(const QMimeData& data);
     bool dropPlaces(const QString& sourceSymName);
+
+    // ---- menu, toolbar, caption, download folder ------------------------------------------------
+    Menzul* menu() const { return menu_.get(); }
+    QMenuBar* menuBar() const { return menuBar_; }
+    QWidget* toolbar() const { return toolbar_; }
+    // _UPDATECONTROLS: map, drawing buttons, name and the list column after a change.
+    void updateControls();
+    // _UPDATESYMNAME: a dialog on a file list takes the first free DLGLOCATIONSn.
+    void updateSymName();
+    // PSHPRINT: the print preview of the map.
+    void pshPrint();
+    // PSHCLEAR: the list emptied (all of it, or keeping the pilot's own places) on request.
+    void pshClear();
+    // PSHROZURIZIZ: the online planner in the desktop's browser.
+    bool pshRozuriziz();
+    // The planner's address: the built-in page, or the pilot's planner at the place.
+    static QString plannerAddressFor(const LocationPtr& current);
+    // _PROCESSDOWNLOADCHANGES: the first new or changed .WPT/.CUP file of the watcher's
+    // rows (name first, marker last) is loaded into a file list and deleted. TRUE when
+    // one was taken.
+    bool processDownloadChanges(const QVariantList& changes, const QString& folder);
+    // The watch of the download folder is made here (tests give none).
+    static std::function<DownloadWatcher*(QObject*)>& downloadWatchFactory();
+    DownloadWatcher* downloadWatcher() const { return watcher_; }
 
     // ---- layout (tests read it) ---------------------------------------------------------------
     int listWidth() const;
@@ -148,6 +184,10 @@ protected:
 
 private:
     void buildControls();
+    void createMenu();
+    // The height of the menu bar and toolbar above the controls.
+    int topOffset() const;
+    void onDownloadNotification();
     void layoutAll();
     void adjust();
     bool listHasRoute() const;
@@ -183,6 +223,11 @@ private:
     QComboBox* cmbAirspaceFilter_ = nullptr;
     QTimer floorTimer_;
     QTimer sortTimer_;
+    std::unique_ptr<Menzul> menu_;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* toolbar_ = nullptr;
+    DownloadWatcher* watcher_ = nullptr;
+    QString lastExportReport_;
 };
 
 }  // namespace vs

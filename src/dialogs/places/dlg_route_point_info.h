@@ -38,6 +38,8 @@ public:
     QLineEdit* gatesEdit() const { return gates_; }
     QLineEdit* gapEdit() const { return gap_; }
     QLabel* errorText() const { return error_; }
+    // The object the fields are bound to (the caller's copy).
+    RoutePointInfoPtr info() const { return info_; }
 
 private:
     RoutePointInfoPtr info_;

@@ -12,19 +12,63 @@
 #include "app/application.h"
 #include "app/config.h"
 #include "airspace/overlay_manager.h"
+#include "dialogs/places/location_data_refresh.h"
 #include "dialogs/places/places_entry.h"
+#include "foundation/message_boxes.h"
+#include "instruments/drivers/instrument_list.h"
+#include "logbook/flight_places.h"
+#include "logbook/flight_set.h"
+#include "logbook/logbuch.h"
 #include "foundation/texts.h"
 #include "ui/menus/command_registry.h"
 #include "windows/main/main_window.h"
+#include "windows/main/panes.h"
 
 namespace vs {
 
+// EDITLOCATIONS with a flight (or none): the places dialog on the program's list, with
+// the flight's take-off and landing selected; Shift opens it on a new place.
+inline void editLocations(SdiLogbuch& window, App& app, const FlightPtr& flight) {
+    const QString caption = window.windowTitle();
+    window.setWindowTitle(caption + pdbTxt(12109));
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    std::optional<FlightPlaceObjects> places;
+    if (flight) places = FlightPlaceObjects{startLocation(*flight), landLocation(*flight)};
+    showLocations(&window, app.overlayManager(), pdbTxt(12110), shift ? QStringLiteral("NEW") : QString(), places,
+                  window.online());
+    window.setWindowTitle(caption);
+    if (FlightListPane* list = window.browser()) list->refreshAll();
+    window.refreshLocationInfo();
+}
+
+// _REFRESHLOCATIONDATA: the place fields of the chosen flights from the program's list,
+// or (from flights) the list fed from the chosen flights.
+inline void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight) {
+    const LocationListPtr list = LocationList::globalList();
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!list || !logbook) return;
+    const FlightSet chosen =
+        window.getSelectedFlights(refreshLocationDataCaption(forced, fromFlight), false, true, false, true);
+    const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    if (fromFlight && ctrl && chosen.count() > 0 && chosen.count() == logbook->count() &&
+        zulJaNeinBox(QStringLiteral("Remove all flight-based locations which are not from THIS logbuch first?"),
+                     QStringLiteral("Locations")))
+        removeFlightPlaces(*list);
+    if (chosen.count() == 0) return;
+    if (refreshLocationDataOf(chosen.flights(), *list, forced, fromFlight, logbook->count()) != 0) {
+        window.refreshBrowser();
+        window.setChange(true);
+    }
+}
+
 inline void installPlaceCommands(SdiLogbuch& window, App& app) {
-    window.commands()->add(QStringLiteral("EditLocations"), [&window, &app] {
-        const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-        showLocations(&window, app.overlayManager(), pdbTxt(12110), shift ? QStringLiteral("NEW") : QString());
-        window.refreshLocationInfo();
-    });
+    window.commands()->add(QStringLiteral("EditLocations"), [&window, &app] { editLocations(window, app, nullptr); });
+    window.commands()->add(QStringLiteral("RefreshLocationData"), [&window] { refreshLocationData(window, false, false); });
+    window.commands()->add(QStringLiteral("RefreshLocationDataForced"), [&window] { refreshLocationData(window, true, false); });
+    window.commands()->add(QStringLiteral("RefreshLocationDataFromFlight"),
+                           [&window] { refreshLocationData(window, false, true); });
+    window.commands()->add(QStringLiteral("showCOM"),
+                           [] { zulMessageBox(comPortsText(getValidComPorts()), QStringLiteral("COM-Ports")); });
     SdiLogbuch::setFileImporter(QStringLiteral("SHOWLOCATIONS"), [&window, &app](const QStringList& files) {
         showLocations(&window, app.overlayManager(), files.value(0), files.value(0));
     });
@@ -33,12 +77,15 @@ inline void installPlaceCommands(SdiLogbuch& window, App& app) {
         if (!manager) return;
         manager->initializeAllOverlays();
         OverlayEntries entries = manager->overlays();
-        if (!selectOverlaysDialog(&window, *manager, entries)) return;
+        // Cancelled, the entries stay as they were and are written back unchanged.
+        selectOverlaysDialog(&window, *manager, entries);
         QVariantList names;
         for (const OverlayEntryPtr& e : entries)
             if (e->enabled)
                 if (const LocationListOverlayPtr overlay = OverlayManager::overlayOf(e)) names.append(overlay->file());
         currentConfig()->overlays = names;
+        // The choice is kept even when the program ends abnormally later.
+        currentConfig()->writeToFile();
         manager->refreshFlags();
     });
 }

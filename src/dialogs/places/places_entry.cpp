@@ -3,6 +3,7 @@
 #include "airspace/overlay_manager.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/dlg_overlays.h"
+#include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"
 #include "windows/placeviews/location_list_adapter.h"
@@ -21,17 +22,52 @@ void installOverlayChoice(OverlayManager* overlays, QWidget* mainWindow) {
 }
 }  // namespace
 
-void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption, const QString& placeFile) {
+namespace {
+// The flight's take-off (else landing) becomes current and the sort reference; then its
+// take-off and landing entries are selected, at most two, in list order. A place made
+// from bare coordinates is in no list and selects nothing.
+void selectFlightPlaces(DlgLocations& dialog, const FlightPlaceObjects& flight) {
+    LocationListAdapter* adapter = dialog.mainListAdapter();
+    const LocationPtr first = flight.start ? flight.start : flight.land;
+    if (!adapter || !first) return;
+    const auto isFlightPlace = [&](const LocationPtr& p) { return p && (p == flight.start || p == flight.land); };
+    int firstItem = 0;
+    for (int n = 1; n <= adapter->itemCount() && !firstItem; ++n)
+        if (adapter->getItemValue(n) == first) firstItem = n;
+    if (!firstItem) return;
+    adapter->clearSelection();
+    adapter->selectItem(firstItem);
+    adapter->moveToLocation(first, false);
+    adapter->sortFromLocation();
+    adapter->clearSelection();
+    int selected = 0;
+    for (int n = 1; n <= adapter->itemCount() && selected < 2; ++n)
+        if (isFlightPlace(adapter->getItemValue(n))) {
+            adapter->selectItem(n);
+            ++selected;
+        }
+    // Re-sorted only when the pilot keeps the list sorted automatically.
+    dialog.performAutoSort(true, false);
+}
+}  // namespace
+
+void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption, const QString& placeFile,
+                   const std::optional<FlightPlaceObjects>& flight, bool online) {
     auto* dialog = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
     const bool isNew = dialog == nullptr;
     if (isNew) {
         installOverlayChoice(overlays, mainWindow);
         if (overlays) overlays->ensureOverlays();
         const QSize size = mainWindow ? mainWindow->size() - QSize(50, 50) : QSize(1200, 800);
-        dialog = new DlgLocations(nullptr, QStringLiteral("Germany"), caption, size.width(), size.height(),
+        dialog = new DlgLocations(nullptr, flight ? QString() : QStringLiteral("Germany"), caption, size.width(), size.height(),
                                   QStringLiteral("DLGLOCATIONS"));
         dialog->setAttribute(Qt::WA_DeleteOnClose, true);
         if (mainWindow) dialog->move(mainWindow->pos() + QPoint(8, 8));
+    }
+    if (flight && !online) {
+        zulErrorBox(pdbTxt(12192), pdbTxt(12193));
+        if (isNew) delete dialog;
+        return;
     }
     LocationListAdapter* adapter = dialog->mainListAdapter();
     if (placeFile == QLatin1String("NEW")) {
@@ -46,9 +82,13 @@ void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString&
         request.allFormats = true;
         adapter->load(request);
     }
-    // Compared exactly: "T.CU" is no waypoint file.
-    const QString ending = placeFile.right(4).toUpper();
-    dialog->postLoad(ending == QLatin1String(".WPT") || ending == QLatin1String(".CUP"));
+    if (flight) {
+        selectFlightPlaces(*dialog, *flight);
+    } else {
+        // Compared exactly: "T.CU" is no waypoint file.
+        const QString ending = placeFile.right(4).toUpper();
+        dialog->postLoad(ending == QLatin1String(".WPT") || ending == QLatin1String(".CUP"));
+    }
     dialog->showSelectedLocations();
     if (isNew) {
         dialog->show();

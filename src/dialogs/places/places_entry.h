@@ -1,8 +1,9 @@
 #pragma once
-// What the main window calls of the place dialogs, without their headers (the place views'
-// names must not meet the flight list's in the program's one source that sees both).
+// What the main window calls of the place dialogs, without their headers.
 
 #include <QString>
+#include <memory>
+#include <optional>
 
 #include "places/places_settings.h"
 
@@ -10,12 +11,22 @@ class QWidget;
 
 namespace vs {
 
+class Location;
 class OverlayManager;
 
-// SHOWLOCATIONS without a flight: the open places dialog, or a new one the size of the
-// main window, on the program's list (empty file), a new place ("NEW") or a place file.
+// The take-off and landing place objects of a flight (either may be missing).
+struct FlightPlaceObjects {
+    std::shared_ptr<Location> start;
+    std::shared_ptr<Location> land;
+};
+
+// SHOWLOCATIONS: the open places dialog, or a new one the size of the main window, on
+// the program's list (empty file), a new place ("NEW") or a place file. With a flight the
+// list is sorted from its take-off and its take-off and landing places are selected; a
+// flight needs the program to be online (else an error box and nothing more).
 void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption,
-                   const QString& placeFile);
+                   const QString& placeFile, const std::optional<FlightPlaceObjects>& flight = std::nullopt,
+                   bool online = true);
 // SELECTOVERLAYS over the manager's entries; TRUE with the entries as the user left them.
 bool selectOverlaysDialog(QWidget* owner, OverlayManager& manager, OverlayEntries& entries);
 

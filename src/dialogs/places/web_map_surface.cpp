@@ -131,6 +131,10 @@ BrowserWebMap::BrowserWebMap(QWidget* parent) : browser_(new Msizul(parent)) {
 
 BrowserWebMap::~BrowserWebMap() = default;
 
+void BrowserWebMap::printPreview() {
+    if (BrowserEngine* engine = browser_->engine()) engine->printPreview();
+}
+
 QWidget* BrowserWebMap::widget() {
     return browser_;
 }

@@ -65,6 +65,8 @@ public:
     virtual QList<WebMapPlace> markers() const = 0;
     virtual QString markerText() const { return {}; }
     virtual void clearMarkerText() {}
+    // The print preview of what the surface shows.
+    virtual void printPreview() {}
 };
 
 class BrowserWebMap : public WebMapSurface {
@@ -78,6 +80,7 @@ public:
     void showPlaces(const QList<WebMapPlace>& places) override;
     std::optional<GeoRectangle> bounds() const override { return bounds_; }
     QList<WebMapPlace> markers() const override { return markers_; }
+    void printPreview() override;
     Msizul* browser() const { return browser_; }
     // The page's text as last given (for tests and the print preview).
     QString html() const { return html_; }

@@ -28,7 +28,7 @@ using DisplayRows = QList<DisplayRow>;
 
 // How a view orders the rows it is handed: as given, by the sort name (the list box by its
 // display text, the grid back to the order handed over), or by distance.
-enum class RowOrder { None, SortName, Dist };
+enum class PlaceRowOrder { None, SortName, Dist };
 
 // A distance as the views write it: one decimal, no leading blanks ("12.3").
 QString distanceNumber(double km);

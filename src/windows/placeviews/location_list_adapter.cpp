@@ -91,7 +91,7 @@ void LocationListAdapter::getContents() {
     fillUsing(rows);
 }
 
-void LocationListAdapter::fillUsing(DisplayRows& rows, RowOrder order, bool reuse) {
+void LocationListAdapter::fillUsing(DisplayRows& rows, PlaceRowOrder order, bool reuse) {
     VS_SCOPE("LOCATIONLISTADAPTER:FILLUSING");
     QElapsedTimer timer;
     timer.start();

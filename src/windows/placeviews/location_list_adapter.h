@@ -83,7 +83,7 @@ public:
     // GETCONTENTS: rows of the list and its active overlays, sorted by name, filtered, shown.
     void getContents();
     // FILLUSING: filters the rows in place (unless the view filters itself) and hands them on.
-    void fillUsing(DisplayRows& rows, RowOrder order = RowOrder::None, bool reuse = false);
+    void fillUsing(DisplayRows& rows, PlaceRowOrder order = PlaceRowOrder::None, bool reuse = false);
     // POSTFILLUSING: the owner shows the selected places and its route list.
     void postFillUsing();
     // _REFRESHALL: refills and keeps the current item number.

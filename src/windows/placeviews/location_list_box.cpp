@@ -42,10 +42,10 @@ LocationListBox::~LocationListBox() {
 
 // ---- filling and sorting -------------------------------------------------------------------------
 
-void LocationListBox::fillUsing(DisplayRows& rows, RowOrder order, bool) {
-    if (order == RowOrder::SortName)
+void LocationListBox::fillUsing(DisplayRows& rows, PlaceRowOrder order, bool) {
+    if (order == PlaceRowOrder::SortName)
         std::stable_sort(rows.begin(), rows.end(), [](const DisplayRow& a, const DisplayRow& b) { return a.text < b.text; });
-    else if (order == RowOrder::Dist)
+    else if (order == PlaceRowOrder::Dist)
         std::stable_sort(rows.begin(), rows.end(),
                          [](const DisplayRow& a, const DisplayRow& b) { return a.distance < b.distance; });
     QList<QPair<QString, QVariant>> entries;
@@ -62,7 +62,7 @@ void LocationListBox::performSortFromLocation(const LocationPtr& reference, cons
         if (!place || place == reference) continue;
         rows.append(adapter_->addLocationFormatted(place, adapter_->getMinDistanceFromLocation(*reference, *place, mode)));
     }
-    fillUsing(rows, mode == QLatin1String(kSortReset) ? RowOrder::SortName : RowOrder::Dist, false);
+    fillUsing(rows, mode == QLatin1String(kSortReset) ? PlaceRowOrder::SortName : PlaceRowOrder::Dist, false);
 }
 
 // ---- item and selection interface ---------------------------------------------------------------

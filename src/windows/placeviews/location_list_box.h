@@ -31,7 +31,7 @@ public:
     bool isListBox() const override { return true; }
     LocationListAdapter* adapter() const override { return adapter_.get(); }
     QWidget* widget() override { return this; }
-    void fillUsing(DisplayRows& rows, RowOrder order, bool reuse) override;
+    void fillUsing(DisplayRows& rows, PlaceRowOrder order, bool reuse) override;
     void performSortFromLocation(const LocationPtr& reference, const QString& mode) override;
     int itemCount() const override { return count(); }
     int selectedCount() const override;

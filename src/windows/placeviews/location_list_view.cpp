@@ -145,8 +145,8 @@ void LocationListView::resizeEvent(QResizeEvent* event) {
 
 // ---- filling and sorting ------------------------------------------------------------------------
 
-void LocationListView::fillUsing(DisplayRows& rows, RowOrder order, bool reuse) {
-    const bool distance = order == RowOrder::Dist;
+void LocationListView::fillUsing(DisplayRows& rows, PlaceRowOrder order, bool reuse) {
+    const bool distance = order == PlaceRowOrder::Dist;
     if (hasServer_) {
         VS_TRACE(QStringLiteral("Re-USING   ") + (reuse ? QStringLiteral("reuse") : QString()));
         if (!reuse) model_->setRows(rows);
@@ -164,7 +164,7 @@ void LocationListView::fillUsing(DisplayRows& rows, RowOrder order, bool reuse) 
 void LocationListView::performSortFromLocation(const LocationPtr& reference, const QString& mode) {
     if (mode == QLatin1String(kSortReset) && hasServer_) {
         DisplayRows none;
-        fillUsing(none, RowOrder::SortName, true);
+        fillUsing(none, PlaceRowOrder::SortName, true);
         return;
     }
     DisplayRows rows{adapter_->addLocationFormatted(reference, 0)};
@@ -173,7 +173,7 @@ void LocationListView::performSortFromLocation(const LocationPtr& reference, con
         if (!place || place == reference) continue;
         rows.append(adapter_->addLocationFormatted(place, adapter_->getMinDistanceFromLocation(*reference, *place, mode)));
     }
-    fillUsing(rows, mode == QLatin1String(kSortReset) ? RowOrder::SortName : RowOrder::Dist, false);
+    fillUsing(rows, mode == QLatin1String(kSortReset) ? PlaceRowOrder::SortName : PlaceRowOrder::Dist, false);
 }
 
 // ---- item and selection interface ---------------------------------------------------------------

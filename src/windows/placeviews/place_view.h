@@ -85,7 +85,7 @@ public:
     // FILLUSING: shows the rows in the order asked for; calls the adapter's postFillUsing()
     // when they are shown. With reuse a view that shows rows keeps them and only changes
     // their order.
-    virtual void fillUsing(DisplayRows& rows, RowOrder order, bool reuse) = 0;
+    virtual void fillUsing(DisplayRows& rows, PlaceRowOrder order, bool reuse) = 0;
     // PERFORMSORTFROMLOCATION: the rows on show again, sorted from the reference place.
     virtual void performSortFromLocation(const LocationPtr& reference, const QString& mode) = 0;
 

@@ -8,7 +8,13 @@
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/dlg_overlays.h"
 #include "foundation/paths.h"
+#include "app/startup_tables.h"
+#include "local_http_server.h"
 #include "places_fixture.h"
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
 
 namespace vs::test {
 namespace {
@@ -163,6 +169,71 @@ TEST_F(EditDialogsTest, ThermalDialogNamesItselfUntilThePilotDid) {
     second.fillFromLocation(named);
     second.entryEdit()->setText(QStringLiteral("1000"));
     EXPECT_EQ(second.nameEdit()->text(), QStringLiteral("My house thermal"));
+}
+
+// The place dialog looks a missing altitude and country up (terrain, then the web service
+// of the pilot's account, here a local server) and shows the country's flag.
+class PlaceLookupTest : public PlacesTest {
+protected:
+    PlaceLookupTest() {
+        setupCountryCodes();
+        placesSettings().geoNamesHost = server.url(QString());
+        placesSettings().geoNamesUser = QStringLiteral("pilot");
+        server.handler = [this](const QByteArray& target) {
+            LocalHttpServer::Answer a;
+            a.body = target.startsWith("/astergdem") ? elevation : country;
+            return a;
+        };
+        QDir().mkpath(programFolder() + QStringLiteral("IMAGES"));
+        QImage flag(16, 11, QImage::Format_RGB32);
+        flag.fill(Qt::red);
+        flag.save(programFolder() + QStringLiteral("IMAGES/AUT.bmp"), "BMP");
+    }
+    ~PlaceLookupTest() override {
+        placesSettings().geoNamesHost.clear();
+        placesSettings().geoNamesUser.clear();
+    }
+    LocalHttpServer server;
+    QByteArray elevation = "930\r\n";
+    QByteArray country = "AT\r\n";
+};
+
+TEST_F(PlaceLookupTest, MissingAltitudeAndCountryAreLookedUpWithTheFlag) {
+    auto p = place("Koessen", 47.66, 12.4, 0);
+    DlgAddLocation dialog(nullptr, global);
+    dialog.fillFromLocation(p);
+    EXPECT_EQ(dialog.altitudeEdit()->text(), QStringLiteral("930"));
+    EXPECT_EQ(dialog.countryCode(), QStringLiteral("AUT"));
+    ASSERT_FALSE(dialog.flagLabel()->pixmap().isNull());
+    EXPECT_EQ(p->hoehe, 0);  // the place itself stays as it was
+    EXPECT_TRUE(p->countryCode.isEmpty());
+    EXPECT_EQ(server.targets.size(), 2);
+    dialog.pshAdd();
+    EXPECT_EQ(dialog.location()->hoehe, 930);
+    EXPECT_EQ(dialog.location()->countryCode, QStringLiteral("AUT"));
+}
+
+TEST_F(PlaceLookupTest, KnownValuesAreNotAskedForAndARefusalStopsTheSecondQuestion) {
+    auto known = place("Wank", 47.5, 11.1, 1780);
+    known->countryCode = QStringLiteral("AUT");
+    DlgAddLocation dialog(nullptr, global);
+    dialog.fillFromLocation(known);
+    EXPECT_TRUE(server.targets.isEmpty());
+    EXPECT_EQ(dialog.altitudeEdit()->text(), QStringLiteral("1780"));
+
+    elevation = "the daily limit for a commercial service is reached";
+    auto unknown = place("Neu", 47.5, 11.1, 0);
+    DlgAddLocation second(nullptr, global);
+    second.fillFromLocation(unknown);
+    EXPECT_EQ(server.targets.size(), 1);
+    EXPECT_TRUE(second.altitudeEdit()->text().isEmpty());
+    EXPECT_TRUE(second.countryCode().isEmpty());
+    EXPECT_TRUE(second.flagLabel()->pixmap().isNull());
+
+    // Without the full filling neither position nor look-ups are touched.
+    DlgAddLocation third(nullptr, global);
+    third.fillFromLocation(unknown, false);
+    EXPECT_EQ(server.targets.size(), 1);
 }
 
 }  // namespace

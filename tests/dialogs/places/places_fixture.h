@@ -9,6 +9,7 @@
 #include "airspace/airspace.h"
 #include "app/config.h"
 #include "app/startup_tables.h"
+#include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"
@@ -58,6 +59,8 @@ protected:
         setUiServices(&ui);
         setCurrentConfig(Config::create());
         placeViewsServices() = PlaceViewsServices{};
+        // No watcher threads on the tester's download folder.
+        DlgLocations::downloadWatchFactory() = nullptr;
         global = LocationList::create();
         LocationList::setGlobalList(global);
     }
