@@ -7,11 +7,17 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTemporaryDir>
 
 #include "app/config.h"
+#include "app/startup_tables.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "foundation/texts.h"
@@ -20,8 +26,10 @@
 #include "instruments/drivers/competino_driver.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/drivers/instrument_place.h"
 #include "instruments/filebased/filebased_drivers.h"
 #include "instruments/filebased/filebased_family.h"
+#include "places/location.h"
 #include "places/places_classes.h"
 #include "logbook/flight.h"
 #include "logbook/logbuch.h"
@@ -336,6 +344,229 @@ TEST_F(CommDialogTest, AVanishedPortDuringTheDownloadLosesNothingAlreadyRead) {
     dialog.exitButton();
     ASSERT_GE(imported.size(), 1);
     EXPECT_TRUE(imported[0]->igcBuffer().contains("B0900004730000N01130456EA0150001550"));
+}
+
+void key(QWidget* w, QEvent::Type type, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(type, k, mods);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+QStringList commands(QMenu& menu) {
+    QStringList out;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator() && !a->objectName().isEmpty()) out << a->objectName();
+    return out;
+}
+
+// The list box: its menus, the Delete key on release in flight mode, the waypoint-mode keys,
+// the help for the selected item, and Shift on any control showing "(-)" in waypoint mode.
+TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    for (int n = 1; n <= 3; ++n) dialog.addFlight(flight(n, QDate(2024, 6, 10 + n), "10:00", "11:00"), false);
+    auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "ExitButton"}));  // no track-point editor
+    // Choosing a flight shows it with the driver's continue text.
+    list->setCurrentRow(1);
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('\r')); };
+    EXPECT_TRUE(dialog.logText().startsWith(plain(*dialog.flights()[1]->asString()))) << dialog.logText().toStdString();
+    EXPECT_TRUE(dialog.logText().endsWith(plain(probe->defaultContinueText()))) << dialog.logText().toStdString();
+    // Delete acts on release; deleting the last of three leaves the second chosen.
+    list->setCurrentRow(2);
+    key(list, QEvent::KeyPress, Qt::Key_Delete);
+    EXPECT_EQ(list->count(), 3);
+    key(list, QEvent::KeyRelease, Qt::Key_Delete);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->item(1)->isSelected());
+    EXPECT_TRUE(dialog.deleteSelectedFlight());
+    EXPECT_TRUE(dialog.deleteSelectedFlight());
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(dialog.deleteSelectedFlight());
+    EXPECT_TRUE(dialog.logText().startsWith(plain(probe->defaultInfoText())));  // nothing chosen: the guidance
+
+    places = {std::make_shared<kit::FakePlace>("Wallberg", "DE"), std::make_shared<kit::FakePlace>("Brauneck", "DE"),
+              std::make_shared<kit::FakePlace>("Tegelberg", "DE")};
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"ExitButton", "Delete", "LoadAll", "MarkAll"}));
+    // Shift on another control shows the clearing face of ">>".
+    auto* code = dialog.findChild<QLineEdit*>("ODCSLEIGCCODE");
+    key(code, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(dialog.exitButtonText(), "(-)");
+    key(code, QEvent::KeyRelease, Qt::Key_Shift);
+    EXPECT_EQ(dialog.exitButtonText(), ">>");
+    // Ctrl+A marks all, Delete takes the marked places off the list (on press).
+    list->setCurrentRow(0);
+    key(list, QEvent::KeyPress, Qt::Key_Delete);
+    EXPECT_EQ(list->count(), 2);
+    key(list, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list->selectedItems().size(), 2);
+    key(list, QEvent::KeyPress, Qt::Key_Space);
+    key(list, QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(probe->calls, QStringList{"write"});
+    EXPECT_EQ(probe->sent, (QStringList{"Tegelberg", "Wallberg"}));
+    // "Load all" brings the deleted place back; Escape (on release) goes back to the flights.
+    dialog.contextMenu()->findChild<QAction*>("LoadAll")->trigger();
+    EXPECT_EQ(list->count(), 3);
+    key(list, QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.waypointMode());
+    key(list, QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.waypointMode());
+}
+
+// The date-span box: one-off choices that return to " - ", the month from its first day,
+// "(*)" from 1970.
+TEST_F(CommDialogTest, DateSpanChoices) {
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    auto* box = dialog.findChild<QComboBox*>("ODCDATESPANBOX");
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    EXPECT_EQ(texts, (QStringList{" - ", "(*)", "(M)", "(W)"}));
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char* value;
+        QDate von;
+    } cases[] = {{"W", today.addDays(-7)}, {"M", QDate(today.year(), today.month(), 1)}, {"A", QDate(1970, 1, 1)},
+                 {"-", today}};
+    for (const Case& c : cases) {
+        box->setCurrentIndex(box->findData(QString::fromLatin1(c.value)));
+        dialog.chooseDateSpan(QString::fromLatin1(c.value));
+        EXPECT_EQ(dialog.von(), c.von) << c.value;
+        EXPECT_EQ(dialog.bis(), today) << c.value;
+        EXPECT_EQ(box->currentIndex(), 0) << c.value;
+    }
+}
+
+// Country and UTC offset: the saved offset mode shows in the time control; choosing a
+// country switches the fixed offset off; the commit stamps the chosen country's code.
+TEST_F(CommDialogTest, CountryChoiceSwitchesTheFixedOffsetOff) {
+    setupCountryCodes();
+    const QList<CountryListRow> countries = countryList();
+    ASSERT_GT(countries.size(), 100);
+    config->igcCountryCode = countries[5].code;
+    config->utcOffsetVario = QStringLiteral("02:00");
+    config->utcOffsetModeVario = -1;
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    EXPECT_EQ(dialog.countryCode(), countries[5].code);
+    EXPECT_EQ(dialog.utcOffsetMode(), -1);
+    EXPECT_EQ(dialog.utcOffset(), "02:00");
+    auto* box = dialog.findChild<QComboBox*>("ODCCOUNTRYCODE");
+    const int other = box->findData(countries[7].code);
+    box->setCurrentIndex(other);
+    emit box->activated(other);
+    EXPECT_EQ(dialog.utcOffsetMode(), 0);
+    auto f = flight(1, QDate(2024, 6, 1), "10:00", "11:00");
+    dialog.addFlight(f, false);
+    dialog.exitButton();
+    EXPECT_EQ(f->countryCode(), countries[7].code);
+    EXPECT_EQ(f->utcOffsetMode(), 0);
+}
+
+// The developer's configuration start: "Verbinden" opens the port settings first; the
+// automatic connect on opening does not.
+TEST_F(CommDialogTest, ConfigurationStartOpensThePortSettingsBeforeVerbinden) {
+    CommDialogHooks hooks = hooksFor({probeEntry()});
+    int edits = 0;
+    hooks.configurationStart = [] { return true; };
+    hooks.editSerialParameters = [&edits](Vario&, QWidget*) { ++edits; };
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    dialog.begin(false, false, true);
+    EXPECT_EQ(edits, 0);
+    QPushButton* verbinden = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == "Verbinden") verbinden = b;
+    ASSERT_TRUE(verbinden);
+    verbinden->click();
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(dialog.connectedState());
+}
+
+// A place of the route: a place of the list with its route-point information.
+class RoutePlace : public LocationUploadPlace {
+public:
+    RoutePlace(const QString& name, double lat, double lon, int alt)
+        : LocationUploadPlace([&] {
+              auto p = std::make_shared<Location>();
+              p->name = name;
+              p->breite = qRound(lat * 100000);
+              p->laenge = qRound(lon * 100000);
+              p->hoehe = alt;
+              return p;
+          }()),
+          info(std::make_shared<UploadRoutePoint>()) {}
+    UploadRoutePointPtr routePointInfo() const override { return info; }
+    UploadRoutePointPtr info;
+};
+
+// Waypoint mode over a pseudo-terminal: three places and the list's route go to the
+// instrument as the driver's sentences; with Shift held ">>" offers the clearing instead and
+// sends the chosen deletion.
+TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) {
+    kit::InstrumentScript script;
+    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
+    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
+    script.on("$PBRWPS,*38\r\n", framed("$PBRWPS,4730.123,N,01130.456,E,BRA,Brauneck,1555"));
+    kit::PtyInstrument instrument(script, &clock);
+    ASSERT_TRUE(instrument.isOpen());
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    driver->setPort(instrument.slaveName());
+    config->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+    auto brauneck = std::make_shared<RoutePlace>("Brauneck", 47.50205, 11.5076, 850);
+    auto wallberg = std::make_shared<RoutePlace>("Wallberg", 47.66, 11.79, 1620);
+    auto tegelberg = std::make_shared<RoutePlace>("Tegelberg", 47.56, 10.78, 1720);
+    places = {wallberg, brauneck, tegelberg};
+    kit::FakePlaceList route;
+    route.routePoints_ = {wallberg, tegelberg, brauneck};
+    CommDialogHooks hooks = hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false);
+    hooks.placeList = [&route]() -> UploadPlaceList* { return &route; };
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); })) << dialog.logText().toStdString();
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->item(0)->text().startsWith("Brauneck")) << list->item(0)->text().toStdString();
+    EXPECT_TRUE(dialog.exitEnabled());
+    list->selectAll();
+    kit::ScriptedChooser ui;
+    ui.texts = {"Alps"};
+    instrument.poll();
+    const qsizetype before = instrument.received().size();
+    dialog.exitButton();
+    const QByteArray routeEnd = framed("$PBRRTR,01,04,03,,Brauneck         ");
+    ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().endsWith(routeEnd); }))
+        << instrument.received().mid(before).toStdString();
+    EXPECT_EQ(instrument.received().mid(before),
+              framed("$PBRWPR,4730.123,N,01130.456,E,,Brauneck         ,0850") +
+                  framed("$PBRWPR,4733.600,N,01046.800,E,,Tegelberg        ,1720") +
+                  framed("$PBRWPR,4739.600,N,01147.400,E,,Wallberg         ,1620") +
+                  framed("$PBRRTR,01,04,00,Alps             ") + framed("$PBRRTR,01,04,01,,Wallberg         ") +
+                  framed("$PBRRTR,01,04,02,,Tegelberg        ") + routeEnd);
+    EXPECT_EQ(dialog.exitButtonText(), ">>");
+    EXPECT_TRUE(dialog.waypointMode());
+    test::grabIfAsked(dialog, QStringLiteral("comm_dialog_waypoints"));
+    // Shift held: the deletion choice, and only what was chosen is sent.
+    shift = true;
+    ui.choices = {2};  // the instrument's waypoints
+    const qsizetype written = instrument.received().size();
+    dialog.exitButton();
+    ASSERT_EQ(ui.offers.size(), 1);
+    ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().size() > written; }));
+    EXPECT_EQ(instrument.received().mid(written), "$PBRWPX,,*1F\r\n");
+    // Not connected: neither writing nor clearing.
+    dialog.closeDevice();
+    dialog.setConnected(false);
+    shift = false;
+    dialog.exitButton();
+    EXPECT_EQ(ui.offers.size(), 1);
 }
 
 // A file-based instrument: no port is opened, the card found counts as connected and
