@@ -893,7 +893,10 @@ void CommDialogWindow::portVanished() {
 void CommDialogWindow::showBusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void CommDialogWindow::restorePointer() { QApplication::restoreOverrideCursor(); }
 
-void CommDialogWindow::setValue(int value) { progress_->setValue(value); }
+void CommDialogWindow::setValue(int value) {
+    // Below the range the bar empties (a bar ignores values outside its range).
+    progress_->setValue(std::clamp(value, progress_->minimum(), progress_->maximum()));
+}
 
 void CommDialogWindow::setRange(int minimum, int maximum) { progress_->setRange(minimum, std::max(minimum, maximum)); }
 

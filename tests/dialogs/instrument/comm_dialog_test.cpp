@@ -528,7 +528,8 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
     CommDialogWindow dialog(nullptr, hooks);
     dialog.setAutoConnect(false);
     dialog.begin();
-    ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); })) << dialog.logText().toStdString();
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState() && driver->locationCount() == 1; }))
+        << dialog.logText().toStdString();
     dialog.wptButton();
     ASSERT_TRUE(dialog.waypointMode());
     auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
@@ -559,6 +560,8 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
     const qsizetype written = instrument.received().size();
     dialog.exitButton();
     ASSERT_EQ(ui.offers.size(), 1);
+    ASSERT_GE(ui.offers[0].choices.size(), 2);
+    EXPECT_EQ(ui.offers[0].choices[1], pdbTxt1(14416, "1"));
     ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().size() > written; }));
     EXPECT_EQ(instrument.received().mid(written), "$PBRWPX,,*1F\r\n");
     // Not connected: neither writing nor clearing.
