@@ -22,12 +22,15 @@
 #include "ui/small_controls.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
+#include "windows/main/contest_upload.h"
 #include "windows/main/csv_export.h"
 #include "windows/main/flight_exports.h"
 #include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
+#include "windows/main/main_window_sync.h"
 #include "windows/main/reorganise.h"
 #include "windows/main/system_info.h"
+#include "windows/main/version_check.h"
 #include "windows/main/xc_planner.h"
 #include "windows/main/map_colours.h"
 #include "windows/main/panes.h"
@@ -109,6 +112,9 @@ void SdiLogbuch::registerCommands() {
     setFileImporter(QStringLiteral("IMPORTIMAGES"), [](const QStringList& files) {
         if (SdiLogbuch* window = instance()) window->importImages(files);
     });
+    registerSyncCommands(*this);
+    registerOnlineCommands(*this);
+    registerUploadCommands(*this);
     registerSettingsHooks();
 }
 
