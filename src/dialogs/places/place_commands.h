@@ -19,6 +19,7 @@
 #include "logbook/flight_places.h"
 #include "logbook/flight_set.h"
 #include "logbook/logbuch.h"
+#include "places/location_list.h"
 #include "foundation/texts.h"
 #include "ui/menus/command_registry.h"
 #include "windows/main/main_window.h"
@@ -44,7 +45,7 @@ inline void editLocations(SdiLogbuch& window, App& app, const FlightPtr& flight)
 // _REFRESHLOCATIONDATA: the place fields of the chosen flights from the program's list,
 // or (from flights) the list fed from the chosen flights.
 inline void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight) {
-    const LocationListPtr list = LocationList::globalList();
+    const std::shared_ptr<LocationList> list = LocationList::globalList();
     const LogbuchPtr logbook = mainLogbuch();
     if (!list || !logbook) return;
     const FlightSet chosen =
