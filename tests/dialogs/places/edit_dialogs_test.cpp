@@ -208,6 +208,11 @@ TEST_F(PlaceLookupTest, MissingAltitudeAndCountryAreLookedUpWithTheFlag) {
     EXPECT_EQ(p->hoehe, 0);  // the place itself stays as it was
     EXPECT_TRUE(p->countryCode.isEmpty());
     EXPECT_EQ(server.targets.size(), 2);
+    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty()) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.grab().save(dir + QStringLiteral("/place_dialog_flag.png"));
+    }
     dialog.pshAdd();
     EXPECT_EQ(dialog.location()->hoehe, 930);
     EXPECT_EQ(dialog.location()->countryCode, QStringLiteral("AUT"));

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 
+#include "app/language.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/dlg_route_point_info.h"
 #include "dialogs/places/route_list_box.h"
@@ -176,6 +177,21 @@ TEST_F(RouteListTest, SeekFindsThePlaceByPositionAfterARename) {
     const LocationPtr current = dialog->mainListBox()->getItemValue(dialog->mainListBox()->currentItemNo());
     ASSERT_TRUE(current);
     EXPECT_EQ(current->name, QStringLiteral("P4"));
+}
+
+TEST_F(RouteListTest, GrabbedWithMenuToolbarAndRoute) {
+    const QString dir = qEnvironmentVariable("VS_GRAB_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "VS_GRAB_DIR not set";
+    setLanguage(QStringLiteral("ENGLISH"));
+    build();
+    point(2)->routePointInfo()->cylinder = 400;
+    point(2)->routePointInfo()->type = QStringLiteral("E");
+    dialog->setMapsActive(false);
+    dialog->showRouteList();
+    dialog->show();
+    box->setCurrentItemNo(2);
+    QCoreApplication::processEvents();
+    dialog->grab().save(dir + QStringLiteral("/places_route_menu.png"));
 }
 
 }  // namespace
