@@ -228,14 +228,19 @@ void DlgLocations::buildControls() {
     });
     connect(sleFloor_, &QLineEdit::textChanged, this, [this] { floorTimer_.start(kFloorInputMs); });
     connect(cmbSort_, &QComboBox::activated, this, [this] { sortTimer_.start(kSortInputMs); });
-    connect(chkAutoSort_, &QCheckBox::toggled, this, [this] {
+    connect(chkAutoSort_, &QCheckBox::toggled, this, [this](bool on) {
         if (autoSort() != autoSort_) {
             autoSort_ = autoSort();
             performAutoSort(true, false);
+            // The program's own list remembers the choice.
+            const LocationListPtr list = locationList();
+            if (const std::shared_ptr<Config> config = currentConfig(); config && list && list->isGlobalList())
+                config->autoSort = on;
         }
     });
     connect(chkMaps_, &QCheckBox::toggled, this, [this](bool on) {
         setMapsActive(on);
+        updateControls();
         showSelectedLocationsNow();
     });
     for (QRadioButton* b : {rbRoute_, rbAirspace_, rbSelect_})

@@ -81,6 +81,8 @@ void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString&
         request.fileName = placeFile;
         request.allFormats = true;
         adapter->load(request);
+        // A file list frees the program's name for the next dialog on the program's list.
+        dialog->updateSymName();
     }
     if (flight) {
         selectFlightPlaces(*dialog, *flight);

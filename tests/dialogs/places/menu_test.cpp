@@ -111,6 +111,15 @@ TEST_F(MenuTest, DialogOnAFileListTakesTheFirstFreeNumberedName) {
     killGlobal(QStringLiteral("DLGLOCATIONS1"));
 }
 
+TEST_F(MenuTest, AutoSortOfTheProgramsListIsRemembered) {
+    auto d = open();
+    d->autoSortCheck()->setChecked(true);
+    EXPECT_TRUE(currentConfig()->autoSort);
+    auto f = open(routeFile(), QStringLiteral("DLGLOCATIONS1"));
+    f->autoSortCheck()->setChecked(false);
+    EXPECT_TRUE(currentConfig()->autoSort);  // a file list's choice is its own
+}
+
 TEST_F(MenuTest, PlannerAddressIsTheBuiltInPageOrThePilotsPlannerAtThePlace) {
     placeViewsSettings().plannerAddress = QStringLiteral("https://example.org/rozuriziz");
     EXPECT_EQ(DlgLocations::plannerAddressFor(global->locations.first()),
