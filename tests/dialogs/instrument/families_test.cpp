@@ -32,6 +32,7 @@
 #include "instruments/filebased/filebased_drivers.h"
 #include "instruments/transport/flymaster_binary_packet.h"
 #include "instruments/filebased/filebased_family.h"
+#include "instruments/filebased/gpsdump_driver.h"
 #include "logbook/flight.h"
 #include "logbook/logbuch.h"
 #include "places/places_classes.h"
@@ -357,6 +358,34 @@ TEST_F(FamilyTest, FileBasedCardListsItsFlightsWithinTheDatesAndHandsThemOver) {
     dialog->exitButton();
     delivered += dialog->rawFlights();
     expectInLogbook(2);
+}
+
+// The models of the external download program share one class: the caption chosen in the
+// instrument box names the model, which finds its section of the model file.
+TEST_F(FamilyTest, GpsDumpModelsAreNamedByTheirCaption) {
+    registerFileBasedDrivers();
+    QFile models(program.file("logbuch.gpsdump.ini"));
+    ASSERT_TRUE(models.open(QIODevice::WriteOnly));
+    models.write("[FLYTEC]\r\nname=Flytec\r\ngps=flytec\r\n[SYRIDE]\r\nname=Syride\r\n");
+    models.close();
+    auto flytec = std::make_shared<VarioGpsDump>(), syride = std::make_shared<VarioGpsDump>();
+    for (const auto& d : {flytec, syride}) d->setPort(QStringLiteral("FILE"));
+    config->vario = QStringLiteral("VARIOGPSDUMP_SYRIDENAV");
+    CommDialogHooks h;
+    h.instruments = [&] {
+        return QList<VarioListEntry>{{QStringLiteral("Flytec 6030 (via GPSDump)"), QStringLiteral("VARIOGPSDUMP_FLYTEC"), flytec},
+                                     {QStringLiteral("Syride Nav (via GPSDump)"), QStringLiteral("VARIOGPSDUMP_SYRIDENAV"), syride}};
+    };
+    CommDialogWindow window(nullptr, h);
+    window.setAutoConnect(false);
+    window.begin(false, true);  // prepared, not started
+    ASSERT_EQ(window.vario(), syride.get());
+    EXPECT_EQ(syride->modelCaption(), "Syride Nav (via GPSDump)");
+    EXPECT_EQ(syride->varioSection(), "SYRIDE");
+    window.selectInstrument(QStringLiteral("VARIOGPSDUMP_FLYTEC"));
+    window.begin(false, true);
+    ASSERT_EQ(window.vario(), flytec.get());
+    EXPECT_EQ(flytec->varioSection(), "FLYTEC");
 }
 
 }  // namespace
