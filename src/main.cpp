@@ -13,6 +13,8 @@
 #include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
 #include "windows/editors/flight_editor_pane.h"
+#include "windows/editors/images_window_main.h"
+#include "windows/flightlist/list_flight_hooks_main.h"
 #include "windows/flightlist/flight_list_pane.h"
 #include "windows/main/main_window.h"
 #include "windows/main/settings_wiring.h"
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     vs::registerWindowClasses();
     vs::installFlightListPane();
     vs::installFlightEditorPane();
+    vs::installListFlightHooks();
     vs::installSettingsDialogs();
     vs::setIgcImportOptionsDialog(vs::installImportDialogs());
 
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
         vs::installMenuResources();
         vs::installWindowServices();
         auto* window = new vs::SdiLogbuch;
+        vs::installImagesWindow(*window);
         window->setQuitOnClose(true);
         vs::installPlaceCommands(*window, app);
         vs::installReadDevice(*window);

@@ -1,4 +1,5 @@
 #include "windows/flightlist/flight_list_window.h"
+#include "windows/flightlist/list_flight_commands.h"
 
 #include <QAction>
 #include <QEvent>
@@ -211,6 +212,7 @@ void FlightListWindow::registerCommands() {
     });
     add("PSHSTARTIMAGES", [this] { browser_.host()->showImages(); });
     add("PSHSHOWMAP", [this] { browser_.host()->showMap(); });
+    registerListFlightCommands(*this);
     Q_UNUSED(host);
 }
 

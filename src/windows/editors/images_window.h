@@ -1,0 +1,62 @@
+#pragma once
+// DLGIMAGES: the modeless, sizeable window whose whole client area is the images pane of
+// one flight. One exists at a time, as the named global "DLGIMAGES"; the main window opens
+// it on the list's current flight and, while it is open, hands it each flight the editor
+// reads. Its last size and place are kept for the rest of the run.
+//
+//   vs::installImagesWindowCommand(*commands, mainWindow, [] { return currentFlight(); });
+//   vs::ImagesWindow::show(flight, mainWindow);   // the command's work
+//
+// Escape closes it. User-interface thread only.
+
+#include <QDialog>
+#include <functional>
+
+#include "logbook/flight.h"
+
+namespace vs {
+
+class CommandRegistry;
+class ImagesPane;
+
+class ImagesWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ImagesWindow(QWidget* owner = nullptr);
+    ~ImagesWindow() override;
+
+    // The open window, or a new one placed by the kept size and origin (first time: the
+    // owner's width by the smaller of its height and half its width); the flight is
+    // assigned when it is not the window's already. Nothing without a flight.
+    static ImagesWindow* show(const FlightPtr& flight, QWidget* owner = nullptr);
+    static ImagesWindow* instance();
+
+    FlightPtr flight() const { return flight_; }
+    // The pane re-reads the pictures of the flight; the title shows the set's caption.
+    void setFlight(const FlightPtr& flight);
+    ImagesPane* pane() const { return pane_; }
+    bool closing() const { return closing_; }
+    // The flight the window is to follow (the list's current flight).
+    void setFlightSource(std::function<FlightPtr()> source) { source_ = std::move(source); }
+
+public slots:
+    // The main window's refresh of its flight windows: the current flight when it changed,
+    // else the pictures read again.
+    void refreshContents();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ImagesPane* pane_;
+    FlightPtr flight_;
+    bool closing_ = false;
+    std::function<FlightPtr()> source_;
+};
+
+// SHOWDLGIMAGES on the registry: the images window of the current flight.
+void installImagesWindowCommand(CommandRegistry& commands, QWidget* owner,
+                                std::function<FlightPtr()> currentFlight);
+
+}  // namespace vs

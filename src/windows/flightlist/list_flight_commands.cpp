@@ -1,0 +1,499 @@
+// The flight list's commands on whole flights and their files.
+
+#include "windows/flightlist/list_flight_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "app/config.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/shell.h"
+#include "foundation/texts.h"
+#include "foundation/time_builder.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "logbook/flight_files.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/flight_optimization.h"
+#include "logbook/flight_text.h"
+#include "logbook/logbuch.h"
+#include "tracks/igc_reader.h"
+#include "tracks/optimized_igc.h"
+#include "tracks/raw_flight.h"
+#include "ui/menus/command_registry.h"
+#include "ui/persistent_box.h"
+#include "windows/flightlist/flight_browser.h"
+#include "windows/flightlist/flight_list_window.h"
+#include "windows/flightlist/list_environment.h"
+
+namespace vs {
+
+namespace {
+
+const QByteArray kCrLf("\r\n");
+
+ListFlightHooks& hooksRef() {
+    static ListFlightHooks hooks;
+    return hooks;
+}
+
+bool atEnd(const FlightBrowser& browser) { return !browser.server() || browser.server()->eof(); }
+
+QList<FlightPtr> chooseAmong(const QString& title, const QList<FlightPtr>& offered) {
+    return hooksRef().chooseFlights ? hooksRef().chooseFlights(title, offered) : offered;
+}
+
+// The marked flights; with more than one the user chooses among them, one alone is
+// confirmed when a question is given (No: none).
+QList<FlightPtr> selectFlights(FlightBrowser& browser, int title, int question, int caption) {
+    QList<FlightPtr> set = browser.visibleAndCheckedFlights();
+    if (set.size() > 1)
+        set = chooseAmong(pdbTxt(title), set);
+    else if (question != 0 && !zulJaNeinBox(pdbTxt(question), pdbTxt(caption)))
+        set.clear();
+    return set;
+}
+
+std::unique_ptr<Progress> progressFor(int count, const QString& line) {
+    if (count <= 1) return nullptr;
+    ProgressSpec spec;
+    spec.lines = {line};
+    spec.steps = count;
+    return ui().startProgress(spec);
+}
+
+// Files of the flight-file folder that belong to the flight: the exact "ID." prefix, so that
+// "20240501-1." never takes "20240501-10.jpg".
+QStringList ownFiles(const QString& folder, const Flight& flight) {
+    if (folder.isEmpty() || flight.id().isEmpty()) return {};
+    QStringList names;
+    const QString prefix = flight.id() + QLatin1Char('.');
+    for (const QString& name : flightFileNames(folder, flight.id()))
+        if (name.startsWith(prefix, Qt::CaseInsensitive) && QFileInfo(folder + name).isFile()) names.append(name);
+    return names;
+}
+
+QString num(double value) { return QString::number(value, 'f', 2); }
+
+// A line start at or after from where the text continues with the key; -1 when none.
+qsizetype lineStartingWith(const QByteArray& text, const QByteArray& key) {
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + 1))
+        if (at == 0 || text.at(at - 1) == '\n') return at;
+    return -1;
+}
+
+}  // namespace
+
+void setListFlightHooks(ListFlightHooks hooks) { hooksRef() = std::move(hooks); }
+const ListFlightHooks& listFlightHooks() { return hooksRef(); }
+
+// ---- split ----------------------------------------------------------------------------------
+
+std::optional<IgcSplit> splitIgcText(const QByteArray& text, const QString& utcTime, const QString& fileName) {
+    const QByteArray key = "B" + QString(utcTime).remove(QLatin1Char(':')).toLatin1();
+    if (key.size() != 7) return std::nullopt;
+    const qsizetype firstB = text.indexOf(kCrLf + "B");
+    if (firstB < 0) return std::nullopt;
+    const QByteArray header = text.left(firstB);
+    const QByteArray rest = text.mid(firstB + 2);
+    const qsizetype lastB = rest.lastIndexOf(kCrLf + "B");
+    const qsizetype lastLine = lastB < 0 ? 0 : lastB + 2;
+    const qsizetype lastEnd = rest.indexOf(kCrLf, lastLine);
+    const QByteArray block = lastEnd < 0 ? rest + kCrLf : rest.left(lastEnd + 2);
+    QByteArray tail = lastEnd < 0 ? QByteArray() : rest.mid(lastEnd + 2);
+    // The security records go: they no longer sign the cut text. They may follow the last
+    // fix directly.
+    const qsizetype g = tail.startsWith('G') ? 0 : tail.indexOf(kCrLf + "G");
+    if (g >= 0) tail.truncate(g);
+    VS_TRACE(QString::fromLatin1(header), QString::fromLatin1(tail));
+    const qsizetype at = lineStartingWith(block, key);
+    if (at < 0) return std::nullopt;
+    const QByteArray name = stripDir(fileName, true).toLatin1();
+    const QByteArray time = utcTime.toLatin1();
+    // No empty line where there is no tail.
+    const QByteArray end = tail.isEmpty() ? QByteArray() : tail + kCrLf;
+    IgcSplit parts;
+    parts.first = header + kCrLf + block.left(at) + end + "L VSR split " + name + " before " + time + " (UTC)";
+    parts.second = header + kCrLf + block.mid(at) + end + "L VSR split " + name + " from " + time + " (UTC)";
+    return parts;
+}
+
+void pshSplit(FlightBrowser& browser) {
+    VS_SCOPE("FLIGHTBROWSER:PSHSPLIT");
+    if (atEnd(browser)) return;
+    const FlightPtr f = browser.flight();
+    if (!f || !splitable(*f)) return;
+    const auto baro = flightBaro(*f);
+    if (!std::dynamic_pointer_cast<BarogramFromIgc>(baro)) {
+        // A barogram that came from an instrument is split only through its IGC file.
+        VS_TRACE(QStringLiteral("split: barogram not from an IGC file"), f->id());
+        return;
+    }
+    TimeBuilder local(f->timeStart());
+    local.add(f->landUtc());
+    TimeBuilder utc(f->timeStartUtc());
+    utc.add(f->landUtc());
+    // Fixes carry the time of day: a flight across midnight UTC wraps.
+    const QString localSplit = local.dayTime();
+    const QString utcSplit = utc.dayTime();
+    if (!zulJaNeinBox(pdbTxt2(12513, localSplit, f->landUtc()) + QStringLiteral(" (IGC => invalid!)"),
+                      pdbTxt(12514)))
+        return;
+    const QString path = igcFullPath(*f);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        zulErrorBox(path + QStringLiteral("\r\n") + in.errorString(), pdbTxt(12514));
+        return;
+    }
+    const QByteArray text = in.readAll();
+    in.close();
+    const auto parts = splitIgcText(text, utcSplit, path);
+    if (!parts) return;
+    // The parts live in a folder of our own until the import has taken them.
+    QTemporaryDir temp(QDir(tempDirectory()).filePath(QStringLiteral("vs-split-XXXXXX")));
+    if (!temp.isValid()) {
+        zulErrorBox(temp.errorString(), pdbTxt(12514));
+        return;
+    }
+    const QString name = stripDir(path, true);
+    const auto partName = [&](const QString& letter) {
+        QString n = name;
+        const qsizetype dot = n.lastIndexOf(QStringLiteral(".IGC"), -1, Qt::CaseInsensitive);
+        if (dot >= 0 && dot == n.size() - 4)
+            n.replace(dot, 4, letter + QStringLiteral(".IGC"));
+        else
+            n += letter + QStringLiteral(".IGC");
+        return temp.filePath(n);
+    };
+    const QStringList files = {partName(QStringLiteral("a")), partName(QStringLiteral("b"))};
+    const QByteArray* texts[] = {&parts->first, &parts->second};
+    for (int i = 0; i < 2; ++i) {
+        QSaveFile out(files[i]);
+        if (!out.open(QIODevice::WriteOnly) || out.write(*texts[i]) != texts[i]->size() || !out.commit()) {
+            zulErrorBox(files[i] + QStringLiteral("\r\n") + out.errorString(), pdbTxt(12514));
+            return;
+        }
+    }
+    const bool remove = zulJaNeinBox(infoZeile(*f) + QStringLiteral("\r\n\r\nlöschen (") + path +
+                                         QStringLiteral(" bleibt erhalten)?"),
+                                     QStringLiteral("Split"));
+    if (hooksRef().importIgcs)
+        hooksRef().importIgcs(files, QStringLiteral("Split aus ") + name + QStringLiteral(" bei ") + utcSplit +
+                                         QStringLiteral(" (UTC)"),
+                              f);
+    if (remove)
+        if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeFlight(f, true);
+    if (hooksRef().refreshBrowser) hooksRef().refreshBrowser();
+    else browser.setup();
+}
+
+// ---- copy and delete ------------------------------------------------------------------------
+
+void pshFlugKopieren(FlightBrowser& browser) {
+    if (atEnd(browser)) return;
+    const FlightPtr f = browser.flight();
+    browser.setFlightInBuffer(f);
+    const QString folder = flightFileFolder();
+    const QString igc = f ? bareFileName(f->igc()) : QString();
+    if (!igc.isEmpty() && !folder.isEmpty() && QFileInfo(folder + igc).isFile())
+        setClipboardText(folder + igc);
+    else
+        setClipboardText(QString());
+    browser.refreshMenu(true);
+}
+
+void pshFlugLoeschen(FlightBrowser& browser) {
+    VS_SCOPE("FLIGHTBROWSER:PSHFLUGLOESCHEN");
+    if (atEnd(browser)) return;
+    const QList<FlightPtr> set = selectFlights(browser, 12502, 12503, 12536);
+    if (set.isEmpty()) return;
+    if (set.size() > 1 && !zulJaNeinBox(pdbTxt1(12534, QString::number(set.size())), pdbTxt(12536))) return;
+    const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(12506));
+    for (qsizetype i = set.size() - 1; i >= 0; --i) {
+        const FlightPtr& f = set[i];
+        if (!f) continue;
+        VS_TRACE(QStringLiteral("delete"), f->id());
+        if (progress) progress->update(infoZeile(*f));
+        // A flight the list does not show is not the current row: nothing of it is touched.
+        if (!browser.gotoFlight(f)) continue;
+        browser.deleteExtended(i == 0);
+    }
+    if (progress) progress->end();
+    RowServer* server = browser.server();
+    if (server->eof()) server->goTop();
+    if (server->eof()) browser.host()->loadEditor(nullptr);
+    browser.recalculate();
+    browser.refresh();
+    browser.notify(RowServer::kRecordChanged);
+    browser.host()->setChange(true);
+}
+
+void replaceAttributesFromClipboard(FlightBrowser& browser, const QStringList& properties) {
+    const FlightPtr f = browser.flight();
+    const FlightPtr clip = browser.flightInBuffer();
+    if (!f || !clip) return;
+    f->replaceAttributesFromFlight(clip.get(), properties);
+    browser.refreshCurrent();
+    browser.host()->setChange(true);
+}
+
+void onShAltR(FlightBrowser& browser) {
+    const FlightPtr f = browser.flight();
+    if (f && !f->rawFlight()) {
+        makeRawData(*f, true);
+        browser.refreshCurrent();
+        browser.host()->setChange(true);
+    }
+    browser.refresh();
+}
+
+// ---- maintenance ----------------------------------------------------------------------------
+
+void pshShowOptimize(FlightBrowser& browser) {
+    const FlightPtr f = browser.flight();
+    const auto o = f ? f->optimizedIgcAs<OptimizedIgc>() : nullptr;
+    if (!o) return;
+    const QString points = QLatin1Char(' ') + pdbTxt(40136) + QLatin1Char(')');
+    const QString text = pdbTxt(12154) + QStringLiteral(": ") + o->xcMode().name + QStringLiteral("\r\n") +
+                         num(o->xcKm()) + QStringLiteral("km (") + num(o->xcPt()) + points +
+                         QStringLiteral("\r\n\r\n\r\n") + pdbTxt(10033) + QStringLiteral(": \r\n") +
+                         num(o->fstKm) + QStringLiteral("km (") + num(o->fstXc) + points + QStringLiteral("\r\n\r\n") +
+                         pdbTxt(10032) + QStringLiteral(": \r\n") + num(o->fldKm) + QStringLiteral("km (") +
+                         num(o->fldXc) + points + QStringLiteral("\r\n\r\n") + pdbTxt(10031) +
+                         QStringLiteral(": \r\n") + num(o->faiKm) + QStringLiteral("km (") + num(o->faiXc) + points;
+    zulMessageBox(text, pdbTxt(12154));
+}
+
+void pshStartIgc(FlightBrowser& browser) {
+    const FlightPtr f = browser.flight();
+    const QString folder = flightFileFolder();
+    if (!f || f->igc().isEmpty() || folder.isEmpty()) return;
+    browser.shellOpenFile(folder + bareFileName(f->igc()), folder);
+}
+
+void pshKillImages(FlightBrowser& browser) {
+    const FlightPtr f = browser.flight();
+    if (!f) return;
+    const int option =
+        ui().choose(pdbTxt(12518), {pdbTxt(12519), pdbTxt(12520), pdbTxt(12521), pdbTxt(10076)}, 4);
+    const QString folder = flightFileFolder();
+    int count = 0;
+    if (option == 1 || option == 3) {
+        for (const QString& name : ownFiles(folder, *f)) {
+            const QString lower = name.toLower();
+            if (lower.contains(QStringLiteral(".mapsmall."))) continue;
+            if (option == 1 && lower.contains(QStringLiteral(".extimages"))) continue;
+            ++count;
+            QFile::remove(folder + name);
+        }
+    } else if (option == 2) {
+        if (!folder.isEmpty() && !f->id().isEmpty()) QFile::remove(folder + f->id() + QStringLiteral(".extimages"));
+    }
+    if (count > 0) {
+        browser.refreshCurrent();
+        browser.host()->loadEditor(f);
+        const int kind = option == 1 ? 12522 : option == 2 ? 12523 : 12524;
+        persistentBox(QString::number(count) + QLatin1Char(' ') + pdbTxt(kind) + QLatin1Char(' ') + pdbTxt(12535),
+                      pdbTxt(12526), QStringLiteral("IMAGES_DELETE_DONE"), 0);
+    }
+}
+
+namespace {
+
+// Writes the instrument name into each flight: into its raw flight when empty or when
+// overwriting, else (no raw flight) into the flight itself.
+bool askOverwrite(const QString& what) {
+    return zulJaNeinBox(what + QStringLiteral("\r\n\r\n") + pdbTxt(12530), pdbTxt(12529));
+}
+
+}  // namespace
+
+void pshCopyDeviceInfo(FlightBrowser& browser) {
+    const FlightPtr clip = browser.flightInBuffer();
+    const auto source = clip ? clip->rawFlightAs<RawFlight>() : nullptr;
+    if (atEnd(browser) || !source) return;
+    const QList<FlightPtr> set = selectFlights(browser, 12527, 12528, 12529);
+    if (set.isEmpty()) return;
+    const bool overwrite = askOverwrite(deviceInfo(*clip));
+    for (const FlightPtr& f : set) {
+        const auto raw = f ? f->rawFlightAs<RawFlight>() : nullptr;
+        if (!raw || raw == source) continue;
+        if (overwrite || (raw->device().isEmpty() && f->igcBased())) {
+            raw->setDevice(source->device());
+            raw->setSerial(source->serial());
+            raw->setFirmware(source->firmware());
+        }
+    }
+    browser.refreshAll();
+    browser.host()->setChange(true);
+}
+
+void pshEnterDeviceInfo(FlightBrowser& browser) {
+    if (atEnd(browser)) return;
+    const QList<FlightPtr> set = selectFlights(browser, 12527, 12528, 12529);
+    if (set.isEmpty()) return;
+    const auto name = ui().askText(QStringLiteral("Device/Vario"), QStringLiteral("Device/Vario"), QString());
+    if (!name || name->isEmpty()) return;
+    const bool overwrite = askOverwrite(*name);
+    for (const FlightPtr& f : set) {
+        if (!f) continue;
+        if (const auto raw = f->rawFlightAs<RawFlight>()) {
+            if (raw->device().isEmpty() || overwrite) raw->setDevice(*name);
+        } else {
+            f->setDevice(*name);
+        }
+    }
+    browser.refreshAll();
+    browser.host()->setChange(true);
+}
+
+void pshRecalcPoints(FlightBrowser& browser) {
+    if (atEnd(browser)) return;
+    const QList<FlightPtr> set = selectFlights(browser, 12527, 0, 0);
+    if (set.isEmpty()) return;
+    const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(10027) + QStringLiteral(", ") + pdbTxt(10026));
+    for (const FlightPtr& f : set) {
+        if (!f) continue;
+        if (progress) progress->update(infoZeile(*f));
+        if (!f->igc().isEmpty()) updateXcPunkte(*f);
+    }
+    if (progress) progress->end();
+    browser.refreshAll();
+    browser.host()->setChange(true);
+}
+
+void pshIncreaseIgcName(FlightBrowser& browser) {
+    const FlightPtr f = browser.flight();
+    if (!f || !increaseIgcName(*f)) return;
+    browser.host()->setChange(true);
+    browser.refreshCurrent();
+}
+
+// ---- uploads --------------------------------------------------------------------------------
+
+void pshUpload(FlightBrowser& browser, int target) {
+    const FlightPtr f = browser.flight();
+    if (!f || f->igc().isEmpty()) return;
+    if (hooksRef().uploadSingleFlight) hooksRef().uploadSingleFlight(f, target);
+}
+
+void leonardoUpload(FlightBrowser& browser) {
+    const FlightPtr f = browser.flight();
+    const QString folder = flightFileFolder();
+    if (!f || f->igc().isEmpty() || folder.isEmpty() || !QFileInfo(folder + bareFileName(f->igc())).isFile()) return;
+    uploadFlight(*f);
+}
+
+// ---- KML ------------------------------------------------------------------------------------
+
+QByteArray joinKmlTexts(const QList<QByteArray>& texts) {
+    QByteArray joined;
+    const qsizetype k = texts.size();
+    for (qsizetype i = 0; i < k; ++i) {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : texts[i].split('\n')) {
+            const QByteArray bare = line.endsWith('\r') ? line.chopped(1) : line;
+            if (!bare.isEmpty()) lines.append(bare);
+        }
+        const qsizetype m = lines.size();
+        // Head: the first three lines; tail: the last one. A file too short has neither.
+        const qsizetype from = i == 0 ? 0 : 3;
+        const qsizetype to = i == k - 1 ? m : m - 1;
+        for (qsizetype n = from; n < to; ++n) joined += lines[n] + kCrLf;
+    }
+    return joined;
+}
+
+void pshStartKml(FlightBrowser& browser) {
+    VS_SCOPE("FLIGHTBROWSER:PSHSTARTKML");
+    const QString folder = flightFileFolder();
+    if (folder.isEmpty()) return;
+    QList<FlightPtr> set = browser.visibleAndCheckedFlights();
+    const auto config = currentConfig();
+    for (qsizetype n = set.size() - 1; n >= 0; --n) {
+        const FlightPtr f = set[n];
+        const QString kml = f ? bareFileName(f->kml()) : QString();
+        if (kml.isEmpty() || !QFileInfo(folder + kml).isFile()) {
+            set.removeAt(n);
+            continue;
+        }
+        if (config && config->googleMapsShowClimb) {
+            QFile file(folder + kml);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QByteArray head = file.read(2048);
+            file.close();
+            if (head.size() == 2048 && !head.contains("\"asc1\"")) {
+                ProgressSpec spec;
+                spec.lines = {QStringLiteral("KML enthält keine Steiginformationen und wird konvertiert...")};
+                spec.steps = 1;
+                auto progress = ui().startProgress(spec);
+                browser.host()->kmlFromIgc(f);
+                if (progress) progress->end();
+            }
+        }
+    }
+    VS_TRACE(QString::number(set.size()) + QStringLiteral(" Flüge verbleibend..."));
+    QString open;
+    if (set.size() >= 5) {
+        zulErrorBox(QStringLiteral("Max. 4 Flüge, sonst bitte einzeln anklicken (Google Earth kombiniert selbständig)"),
+                    QString());
+        return;
+    }
+    if (set.size() >= 2) {
+        ProgressSpec spec;
+        spec.lines = {QStringLiteral("Processing...")};
+        spec.steps = set.size();
+        auto progress = ui().startProgress(spec);
+        QList<QByteArray> texts;
+        for (const FlightPtr& f : set) {
+            QFile file(folder + bareFileName(f->kml()));
+            texts.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            if (progress) progress->update(infoZeile(*f));
+        }
+        if (progress) progress->end();
+        const QByteArray joined = joinKmlTexts(texts);
+        QSaveFile out(folder + QStringLiteral("flights.kml"));
+        if (out.open(QIODevice::WriteOnly) && out.write(joined) == joined.size() && out.commit()) {
+            open = folder + QStringLiteral("flights.kml");
+            VS_TRACE(QStringLiteral("written"));
+        }
+    } else if (set.size() == 1) {
+        open = folder + bareFileName(set.first()->kml());
+    }
+    if (!open.isEmpty()) browser.shellOpenFile(open, stripDir(open));
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+void registerListFlightCommands(FlightListWindow& window) {
+    FlightBrowser* b = &window.browser();
+    CommandRegistry* c = window.commands();
+    const auto add = [c](const char* name, std::function<void()> handler) {
+        c->add(QString::fromLatin1(name), std::move(handler));
+    };
+    add("PSHSPLIT", [b] { pshSplit(*b); });
+    add("PSHFLUGKOPIEREN", [b] { pshFlugKopieren(*b); });
+    add("PSHFLUGLOESCHEN", [b] { pshFlugLoeschen(*b); });
+    add("ONSHALTR", [b] { onShAltR(*b); });
+    add("PSHSHOWOPTIMIZE", [b] { pshShowOptimize(*b); });
+    add("PSHSTARTIGC", [b] { pshStartIgc(*b); });
+    add("PSHKILLIMAGES", [b] { pshKillImages(*b); });
+    add("PSHCOPYDEVICEINFO", [b] { pshCopyDeviceInfo(*b); });
+    add("PSHENTERDEVICEINFO", [b] { pshEnterDeviceInfo(*b); });
+    add("PSHRECALCPOINTS", [b] { pshRecalcPoints(*b); });
+    add("PSHINCREASEIGCNAME", [b] { pshIncreaseIgcName(*b); });
+    add("PSHUPLOAD", [b] { pshUpload(*b, 0); });
+    add("PSHUPLOADXCONTEST", [b] { pshUpload(*b, 1); });
+    add("LEONARDOUPLOAD", [b] { leonardoUpload(*b); });
+    add("PSHSTARTKML", [b] { pshStartKml(*b); });
+    add("PSHSTARTIMAGES", [b] {
+        if (hooksRef().showImages) hooksRef().showImages();
+        else b->host()->showImages();
+    });
+}
+
+}  // namespace vs

@@ -1,0 +1,292 @@
+// The list's commands on whole flights: split of an IGC flight into byte-exact cuts,
+// copy to the list's clipboard, deletion with exactly the flight's files, picture deletion,
+// and the KML join.
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "flightlist_fixture.h"
+#include "foundation/shell.h"
+#include "foundation/time_builder.h"
+#include "logbook/flight_files.h"
+#include "windows/flightlist/list_flight_commands.h"
+
+namespace vs::test {
+namespace {
+
+// A small IGC text: header, fixes one second apart from 10:00:00 climbing and gliding
+// away, an L record, two security records.
+QByteArray smallIgc(int fixes = 240) {
+    QByteArray t = "AXXX001 test\r\nHFDTE010524\r\nHFPLTPILOTINCHARGE:Test Pilot\r\n";
+    for (int i = 0; i < fixes; ++i) {
+        const int s = 10 * 3600 + i;
+        const int alt = i < 20 ? 500 : i < 120 ? 500 + (i - 20) * 5 : 1000 - (i - 120) * 4;
+        const int minutes = 1000 + i * 3;  // thousandths of a minute of longitude
+        t += QString::asprintf("B%02d%02d%02d4700000N011%02d%03dEA%05d%05d\r\n", s / 3600, s / 60 % 60, s % 60,
+                               minutes / 1000, minutes % 1000, alt, alt)
+                 .toLatin1();
+    }
+    t += "LXXXend of track\r\nG0123456789ABCDEF\r\nGFEDCBA9876543210\r\n";
+    return t;
+}
+
+QByteArray bBlockOf(const QByteArray& text) {
+    QByteArray b;
+    for (const QByteArray& line : text.split('\n'))
+        if (line.startsWith('B')) b += line + '\n';
+    return b;
+}
+
+class ListFlightCommandsTest : public FlightListFixture {
+protected:
+    void SetUp() override {
+        FlightListFixture::SetUp();
+        setClipboardWriter([this](const QString& text) { clipboard << text; });
+    }
+    void TearDown() override {
+        setClipboardWriter({});
+        setListFlightHooks({});
+        FlightListFixture::TearDown();
+    }
+    void write(const QString& name, const QByteArray& bytes = "x") {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    bool exists(const QString& name) const { return QFileInfo::exists(folder + name); }
+    // A flight read from an IGC file of the flight-file folder, as the import reads it.
+    FlightPtr igcFlight(const QString& name, const QByteArray& text, const QString& id) {
+        write(name, text);
+        const auto raw = RawFlightFromIgc::create();
+        if (!raw->rereadFromIgcFile(folder + name, 0, false, false, {}, {}, true)) return nullptr;
+        auto f = Flight::create();
+        f->setIgc(name);
+        readFromRawFlight(*f, raw);
+        f->setId(id);
+        logbook->addFlight(f, false, 0, true, false);
+        return f;
+    }
+    void showOnly(const FlightPtr& current) {
+        browser.setup();
+        ASSERT_TRUE(browser.gotoFlight(current));
+        for (const FlightPtr& f : logbook->flights()) f->setMarked(f == current);
+    }
+
+    FlightBrowser browser{&host};
+    QStringList clipboard;
+};
+
+TEST(IgcSplitText, CutsAreByteExactAndCarryHeaderOwnEndAndNoSecurityRecords) {
+    const QByteArray text = smallIgc(10);
+    const auto parts = splitIgcText(text, QStringLiteral("10:00:04"), QStringLiteral("/x/flights/TRACK.IGC"));
+    ASSERT_TRUE(parts);
+    const QByteArray header = "AXXX001 test\r\nHFDTE010524\r\nHFPLTPILOTINCHARGE:Test Pilot\r\n";
+    EXPECT_TRUE(parts->first.startsWith(header + "B100000"));
+    EXPECT_TRUE(parts->second.startsWith(header + "B100004"));
+    // The fix of the split second opens the second part only.
+    EXPECT_TRUE(parts->first.contains("B100003"));
+    EXPECT_FALSE(parts->first.contains("B100004"));
+    EXPECT_TRUE(parts->first.endsWith("\r\nLXXXend of track\r\nL VSR split TRACK.IGC before 10:00:04 (UTC)"));
+    EXPECT_TRUE(parts->second.endsWith("\r\nLXXXend of track\r\nL VSR split TRACK.IGC from 10:00:04 (UTC)"));
+    EXPECT_FALSE(parts->first.contains("\r\nG"));
+    EXPECT_FALSE(parts->second.contains("\r\nG"));
+    // Together the two parts hold every fix of the source, byte for byte, once.
+    EXPECT_EQ(bBlockOf(parts->first) + bBlockOf(parts->second), bBlockOf(text));
+    const qsizetype cut = text.indexOf("B100004");
+    EXPECT_EQ(parts->first.mid(header.size(), cut - header.size()), text.mid(header.size(), cut - header.size()));
+}
+
+TEST(IgcSplitText, NoFixAtThatSecondOrNoFixesAtAllIsNoSplit) {
+    EXPECT_FALSE(splitIgcText(smallIgc(10), QStringLiteral("10:00:30"), QStringLiteral("T.IGC")));
+    EXPECT_FALSE(splitIgcText("AXXX\r\nHFDTE010524\r\n", QStringLiteral("10:00:00"), QStringLiteral("T.IGC")));
+    // A security record right after the last fix goes as well.
+    QByteArray bare = smallIgc(5);
+    bare.replace("LXXXend of track\r\n", "");
+    const auto parts = splitIgcText(bare, QStringLiteral("10:00:02"), QStringLiteral("T.IGC"));
+    ASSERT_TRUE(parts);
+    EXPECT_FALSE(parts->second.contains("G0123"));
+    EXPECT_TRUE(parts->second.endsWith("B100004" + bare.mid(bare.indexOf("B100004") + 7, 28) +
+                                       "\r\nL VSR split T.IGC from 10:00:02 (UTC)"));
+}
+
+TEST_F(ListFlightCommandsTest, SplitImportsTwoByteExactPartsAndRemovesTheFlightOnYes) {
+    const QByteArray text = smallIgc();
+    const FlightPtr f = igcFlight(QStringLiteral("TRACK.IGC"), text, QStringLiteral("20240501-igc"));
+    ASSERT_TRUE(f);
+    ASSERT_FALSE(f->timeStartUtc().isEmpty());
+    f->setLandUtc(QStringLiteral("00:01:00"));
+    TimeBuilder at(f->timeStartUtc());
+    at.add(f->landUtc());
+    const QString splitTime = at.dayTime();
+    QList<QByteArray> imported;
+    QString remark;
+    int refreshes = 0;
+    ListFlightHooks hooks;
+    hooks.importIgcs = [&](const QStringList& files, const QString& r, const FlightPtr& templ) {
+        EXPECT_EQ(templ, f);
+        remark = r;
+        for (const QString& file : files) {
+            EXPECT_TRUE(QFileInfo(file).fileName().endsWith(files.indexOf(file) == 0 ? "TRACKa.IGC" : "TRACKb.IGC"));
+            QFile in(file);
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            imported << in.readAll();
+        }
+    };
+    hooks.refreshBrowser = [&] { ++refreshes; };
+    setListFlightHooks(hooks);
+    showOnly(f);
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    pshSplit(browser);
+    ASSERT_EQ(imported.size(), 2);
+    const auto expected = splitIgcText(text, splitTime, QStringLiteral("TRACK.IGC"));
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(imported[0], expected->first);
+    EXPECT_EQ(imported[1], expected->second);
+    EXPECT_EQ(bBlockOf(imported[0]) + bBlockOf(imported[1]), bBlockOf(text));
+    EXPECT_EQ(remark, QStringLiteral("Split aus TRACK.IGC bei ") + splitTime + QStringLiteral(" (UTC)"));
+    EXPECT_EQ(logbook->getFlightIndexById(QStringLiteral("20240501-igc")), 0);
+    EXPECT_TRUE(exists(QStringLiteral("TRACK.IGC")));  // the source file stays
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(ListFlightCommandsTest, SplitNeedsALandingLimitAndKeepsTheFlightOnNo) {
+    const FlightPtr f = igcFlight(QStringLiteral("TRACK.IGC"), smallIgc(), QStringLiteral("20240501-igc"));
+    ASSERT_TRUE(f);
+    int imports = 0;
+    ListFlightHooks hooks;
+    hooks.importIgcs = [&](const QStringList&, const QString&, const FlightPtr&) { ++imports; };
+    setListFlightHooks(hooks);
+    showOnly(f);
+    pshSplit(browser);  // no landing limit: not splittable, nothing asked
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    f->setLandUtc(QStringLiteral("00:01:00"));
+    ui.answers = {mb::kIdNo};
+    pshSplit(browser);  // No to the first question
+    EXPECT_EQ(imports, 0);
+    ui.answers = {mb::kIdYes, mb::kIdNo};
+    pshSplit(browser);  // parts imported, the flight stays
+    EXPECT_EQ(imports, 1);
+    EXPECT_NE(logbook->getFlightIndexById(QStringLiteral("20240501-igc")), 0);
+}
+
+TEST_F(ListFlightCommandsTest, DeleteRemovesExactlyTheFlightsFilesAndBacksUpItsTrack) {
+    const FlightPtr a = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    const FlightPtr b = addFlight(QDate(2024, 5, 2), QStringLiteral("11:00"));
+    a->setId(QStringLiteral("20240501-1"));
+    b->setId(QStringLiteral("20240501-10"));
+    a->setIgc(QStringLiteral("A.IGC"));
+    b->setIgc(QStringLiteral("B.IGC"));
+    for (const char* name : {"A.IGC", "A.IBK", "B.IGC", "20240501-1.SUMMIT.JPG", "20240501-1.mapsmall.jpg",
+                             "20240501-1.extimages", "20240501-10.jpg", "20240501-10.extimages", "20240501-1X.jpg"})
+        write(QString::fromLatin1(name), "new");
+    showOnly(a);
+    browser.setFlightInBuffer(a);
+    ui.answers = {mb::kIdYes};
+    pshFlugLoeschen(browser);
+    EXPECT_EQ(logbook->getFlightIndexById(QStringLiteral("20240501-1")), 0);
+    EXPECT_FALSE(exists(QStringLiteral("A.IGC")));
+    QFile backup(folder + QStringLiteral("A.IBK"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), QByteArray("new"));  // the older backup was replaced
+    for (const char* gone : {"20240501-1.SUMMIT.JPG", "20240501-1.mapsmall.jpg", "20240501-1.extimages"})
+        EXPECT_FALSE(exists(QString::fromLatin1(gone))) << gone;
+    for (const char* kept : {"B.IGC", "20240501-10.jpg", "20240501-10.extimages", "20240501-1X.jpg"})
+        EXPECT_TRUE(exists(QString::fromLatin1(kept))) << kept;
+    EXPECT_FALSE(browser.flightInBuffer());
+    EXPECT_TRUE(host.changed);
+}
+
+TEST_F(ListFlightCommandsTest, DeleteAsksAndLeavesASharedTrackFileAlone) {
+    const FlightPtr a = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    const FlightPtr b = addFlight(QDate(2024, 5, 2), QStringLiteral("11:00"));
+    a->setIgc(QStringLiteral("SAME.IGC"));
+    b->setIgc(QStringLiteral("same.igc"));
+    write(QStringLiteral("SAME.IGC"));
+    showOnly(a);
+    ui.answers = {mb::kIdNo};
+    pshFlugLoeschen(browser);
+    EXPECT_EQ(logbook->flights().size(), 2);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(12503));
+    ui.answers = {mb::kIdYes};
+    pshFlugLoeschen(browser);
+    EXPECT_EQ(logbook->flights().size(), 1);
+    EXPECT_TRUE(exists(QStringLiteral("SAME.IGC")));
+    EXPECT_FALSE(exists(QStringLiteral("SAME.IBK")));
+}
+
+TEST_F(ListFlightCommandsTest, DeleteOfSeveralMarkedFlightsGoesThroughTheChoiceAndTheCount) {
+    QList<FlightPtr> flights;
+    for (int i = 1; i <= 3; ++i) flights << addFlight(QDate(2024, 5, i), QStringLiteral("10:00"));
+    QList<FlightPtr> offered;
+    ListFlightHooks hooks;
+    hooks.chooseFlights = [&](const QString& title, const QList<FlightPtr>& set) {
+        EXPECT_EQ(title, pdbTxt(12502));
+        offered = set;
+        return QList<FlightPtr>{set[0], set[1]};
+    };
+    setListFlightHooks(hooks);
+    browser.setup();
+    ASSERT_TRUE(browser.gotoFlight(flights[2]));
+    for (const FlightPtr& f : flights) f->setMarked(true);
+    ui.answers = {mb::kIdYes};
+    pshFlugLoeschen(browser);
+    EXPECT_EQ(offered.size(), 3);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(12534, QStringLiteral("2")));
+    ASSERT_EQ(logbook->flights().size(), 1);
+    EXPECT_TRUE(logbook->flights().contains(offered[2]));
+}
+
+TEST_F(ListFlightCommandsTest, CopyFillsTheListsClipboardAndPutsTheTrackPathOnTheDesktopsOne) {
+    const FlightPtr a = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    const FlightPtr b = addFlight(QDate(2024, 5, 2), QStringLiteral("10:00"));
+    a->setIgc(QStringLiteral("A.IGC"));
+    write(QStringLiteral("A.IGC"));
+    showOnly(a);
+    pshFlugKopieren(browser);
+    EXPECT_EQ(browser.flightInBuffer(), a);
+    ASSERT_EQ(clipboard.size(), 1);
+    EXPECT_EQ(clipboard[0], folder + QStringLiteral("A.IGC"));
+    showOnly(b);
+    pshFlugKopieren(browser);  // no track file: the desktop's clipboard is emptied
+    EXPECT_EQ(browser.flightInBuffer(), b);
+    EXPECT_EQ(clipboard.last(), QString());
+}
+
+TEST_F(ListFlightCommandsTest, PictureDeletionKeepsWhatItsOptionSpares) {
+    const FlightPtr a = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    a->setId(QStringLiteral("F1"));
+    const QStringList all = {QStringLiteral("F1.A.JPG"), QStringLiteral("F1.mapsmall.jpg"),
+                             QStringLiteral("F1.extimages"), QStringLiteral("F10.JPG")};
+    struct Case {
+        int option;
+        QStringList kept;
+    } cases[] = {
+        {1, {QStringLiteral("F1.mapsmall.jpg"), QStringLiteral("F1.extimages"), QStringLiteral("F10.JPG")}},
+        {2, {QStringLiteral("F1.A.JPG"), QStringLiteral("F1.mapsmall.jpg"), QStringLiteral("F10.JPG")}},
+        {3, {QStringLiteral("F1.mapsmall.jpg"), QStringLiteral("F10.JPG")}},
+        {4, all},
+    };
+    showOnly(a);
+    for (const Case& c : cases) {
+        for (const QString& n : all) write(n);
+        ui.choices = {c.option};
+        pshKillImages(browser);
+        for (const QString& n : all) EXPECT_EQ(exists(n), c.kept.contains(n)) << c.option << n.toStdString();
+    }
+}
+
+TEST(KmlJoin, FirstKeepsItsHeadLastItsTailMiddleNeither) {
+    const QByteArray one = "<?xml?>\r\n<kml>\r\n<Document>\r\n<Placemark>1</Placemark>\r\n\r\n</Document></kml>\r\n";
+    const QByteArray two = "<?xml?>\n<kml>\n<Document>\n<Placemark>2</Placemark>\n</Document></kml>\n";
+    const QByteArray three = "<?xml?>\r\n<kml>\r\n<Document>\r\n<Placemark>3</Placemark>\r\n</Document></kml>";
+    EXPECT_EQ(joinKmlTexts({one, two, three}),
+              QByteArray("<?xml?>\r\n<kml>\r\n<Document>\r\n<Placemark>1</Placemark>\r\n<Placemark>2</Placemark>\r\n"
+                         "<Placemark>3</Placemark>\r\n</Document></kml>\r\n"));
+    // Too short to have a head and a tail: it gives nothing.
+    EXPECT_EQ(joinKmlTexts({one, "<kml/>"}), QByteArray("<?xml?>\r\n<kml>\r\n<Document>\r\n<Placemark>1</Placemark>\r\n"));
+}
+
+}  // namespace
+}  // namespace vs::test
