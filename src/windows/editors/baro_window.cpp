@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTime>
+#include <QCloseEvent>
 
 #include "app/config.h"
 #include "foundation/message_boxes.h"
@@ -23,11 +24,28 @@
 #include "tracks/barogram.h"
 #include "foundation/texts.h"
 #include "logbook/flight_columns.h"
+#include "logbook/place_list_lookup.h"
+#include "airspace/airspace.h"
+#include "foundation/formats.h"
+#include "geo/geo_point.h"
+#include "places/kml_builder.h"
+#include "places/kml_track.h"
+#include "places/location_list.h"
 #include "windows/display/baro_controller.h"
 
 namespace vs {
 
 namespace {
+
+// The smoothing last applied by any of these windows.
+int gAppliedGlaettung = 0;
+
+// Size and origin of the last closed window of each kind, for this run only.
+std::optional<QRect>& rememberedSlot(bool mapOnly) {
+    static std::optional<QRect> charts;
+    static std::optional<QRect> map;
+    return mapOnly ? map : charts;
+}
 
 QPointer<BaroWindow>& slot(bool mapOnly) {
     static QPointer<BaroWindow> charts;
@@ -84,13 +102,13 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(
     auto* strip = new QHBoxLayout;
     preset_ = new QComboBox(this);
     preset_->setObjectName(QStringLiteral("CMBPRESET"));
-    auto* zoomOut = new QPushButton(QStringLiteral("-"), this);
+    auto* zoomOut = zoomOut_ = new QPushButton(QStringLiteral("-"), this);
     zoomOut->setObjectName(QStringLiteral("PSHZOOMOUT"));
     position_ = new QSlider(Qt::Horizontal, this);
     position_->setObjectName(QStringLiteral("FLIGHTPOSITION"));
     position_->setRange(0, 100);
     position_->setToolTip(QStringLiteral("FlightPosition"));
-    auto* zoomIn = new QPushButton(QStringLiteral("+"), this);
+    auto* zoomIn = zoomIn_ = new QPushButton(QStringLiteral("+"), this);
     zoomIn->setObjectName(QStringLiteral("PSHZOOMIN"));
     factor_ = new QLabel(QStringLiteral("1x"), this);
     factor_->setObjectName(QStringLiteral("FACTOR"));
@@ -123,16 +141,18 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(
     pane_ = new BaroPane(this, mapOnly ? BaroPane::Kind::MapOnly : BaroPane::Kind::Charts, this);
     column->addWidget(pane_, 1);
     if (mapOnly) {
-        // The map alone: the strip of the charts is not offered.
+        // The map alone fills the window: the strip of the charts is not offered.
         for (QWidget* w : {static_cast<QWidget*>(preset_), static_cast<QWidget*>(zoomOut),
                            static_cast<QWidget*>(position_), static_cast<QWidget*>(zoomIn),
                            static_cast<QWidget*>(factor_), static_cast<QWidget*>(smoothing_), static_cast<QWidget*>(csv),
-                           static_cast<QWidget*>(map_)})
+                           static_cast<QWidget*>(map_), static_cast<QWidget*>(relief_)}) {
+            w->setEnabled(false);
             w->hide();
+        }
     }
     const std::shared_ptr<Config> config = currentConfig();
     map_->setChecked(config ? config->baroMap : true);
-    relief_->setChecked(true);
+    relief_->setChecked(config ? config->ownMaps : true);
     smoothing_->setValue(config && config->glaettung > 0 ? static_cast<int>(config->glaettung) : 1);
     connect(csv, &QPushButton::clicked, this, [this] { pshExport(); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { pshZoomIn(); });
@@ -141,15 +161,80 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(
         if (pane_->controller()) pane_->controller()->setFlightPosition(v);
         repaintChartAndMap();
     });
-    connect(preset_, &QComboBox::currentIndexChanged, this, [this] { repaintChartAndMap(); });
-    connect(map_, &QCheckBox::toggled, this, [this] { setFlight(flight_); });
-    connect(relief_, &QCheckBox::toggled, this, [this] { repaintChartAndMap(); });
-    connect(smoothing_, &QSlider::valueChanged, this, [this](int v) {
-        if (const std::shared_ptr<Config> c = currentConfig()) c->glaettung = static_cast<quint32>(v);
-        if (flight_ && flight_->hasBaro()) flight_->setProperty(QStringLiteral("GLAETTUNG"), v);
-        setFlight(flight_);
+    connect(preset_, &QComboBox::currentIndexChanged, this, [this] { pane_->repaintDisplay(); });
+    connect(map_, &QCheckBox::toggled, this, [this] {
+        if (pane_->controller()) pane_->controller()->updateGraphValues();
+        pane_->repaintDisplay();
+        adjustControls();
     });
-    resize(900, 420);
+    connect(relief_, &QCheckBox::toggled, this, [this] { pane_->repaintDisplay(); });
+    connect(smoothing_, &QSlider::valueChanged, this, [this] { checkGlaettung(); });
+    setMinimumSize(700, 435);
+    if (const std::optional<QRect> last = rememberedSlot(mapOnly))
+        setGeometry(*last);
+    else
+        resize(900, 420);
+}
+
+std::optional<QRect> BaroWindow::rememberedGeometry(bool mapOnly) {
+    return rememberedSlot(mapOnly);
+}
+
+void BaroWindow::closeEvent(QCloseEvent* event) {
+    rememberedSlot(mapOnly_) = geometry();
+    QDialog::closeEvent(event);
+}
+
+void BaroWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+}
+
+void BaroWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    adjustControls();
+}
+
+int BaroWindow::flightGlaettung(const Flight* flight) {
+    if (!flight || !flight->flightDate().isValid()) return -1;
+    const auto baro = flight->barogramAs<Barogram>();
+    return baro ? baro->lastAnalyzeGlaettung() : -1;
+}
+
+void BaroWindow::checkGlaettung() {
+    const int value = smoothing_->value();
+    if (value == gAppliedGlaettung) return;
+    gAppliedGlaettung = value;
+    if (const std::shared_ptr<Config> c = currentConfig()) c->glaettung = static_cast<quint32>(value);
+    if (flightGlaettung(flight_.get()) != value) setFlight(flight_);
+}
+
+void BaroWindow::setFactor(int factor) {
+    if (BaroGraphicsController* c = pane_->controller()) c->setFactor(qBound(1, factor, kMaxFactor));
+    adjustControls();
+    repaintChartAndMap();
+}
+
+void BaroWindow::adjustControls() {
+    BaroGraphicsController* c = pane_->controller();
+    relief_->setEnabled(map_->isChecked());
+    const bool mapShown = mapOnly_ || map_->isChecked() || (c && c->gps());
+    if (mapShown) {
+        for (QWidget* w : {static_cast<QWidget*>(zoomIn_), static_cast<QWidget*>(zoomOut_),
+                           static_cast<QWidget*>(position_), static_cast<QWidget*>(factor_)})
+            w->hide();
+        factor_->setText(QStringLiteral("1x"));
+        return;
+    }
+    const auto baro = flight_ ? flight_->barogramAs<Barogram>() : nullptr;
+    zoomIn_->show();
+    zoomIn_->setEnabled(baro && c && c->factor() < kMaxFactor);
+    zoomOut_->show();
+    zoomOut_->setEnabled(c && c->factor() > 1);
+    // The slider shows where the zoomed part lies; it is moved from the charts.
+    position_->setEnabled(false);
+    position_->show();
+    factor_->setText(QStringLiteral("%1x").arg(factor()));
+    factor_->show();
 }
 
 BaroWindow::~BaroWindow() = default;
@@ -169,6 +254,10 @@ BaroWindow* BaroWindow::show(const FlightPtr& flight, bool mapOnly, QWidget* own
 
 void BaroWindow::setFlight(const FlightPtr& flight) {
     flight_ = flight;
+    const std::shared_ptr<Config> config = currentConfig();
+    if (flight && flight->hasBaro() && config && flightGlaettung(flight.get()) != static_cast<int>(config->glaettung))
+        if (const auto baro = flight->barogramAs<Barogram>())
+            baro->analyze(flight->startUtc(), flight->landUtc(), true, -1);
     {
         const QString before = preset_->currentText();
         QSignalBlocker block(preset_);
@@ -181,19 +270,60 @@ void BaroWindow::setFlight(const FlightPtr& flight) {
         const int index = preset_->findText(before);
         preset_->setCurrentIndex(index >= 0 ? index : (preset_->count() > 0 ? 0 : -1));
     }
+    smoothing_->setEnabled(flight && flight->hasBaro());
+    setupMapElements();
+    // A new flight starts unzoomed in its middle, painted once.
+    suspendPaint_ = true;
+    setFlightPosition(50);
+    setFactor(1);
+    suspendPaint_ = false;
     pane_->setFlight(flight);
-    factor_->setText(QStringLiteral("%1x").arg(factor()));
     updateCaption();
 }
 
+QString BaroWindow::captionOf(Flight& flight) {
+    QString distance = QString::number(flight.distance(), 'f', 2);
+    while (distance.contains(QLatin1Char('.')) && (distance.endsWith(QLatin1Char('0')) || distance.endsWith(QLatin1Char('.'))))
+        distance.chop(1);
+    return flightvalues::valueText(flight.property(QStringLiteral("FLIGHTDATE"))) + QStringLiteral(" (") + flight.area() +
+           QStringLiteral("; ") + flight.start().trimmed() + QLatin1Char('-') + flight.land().trimmed() +
+           QStringLiteral(") ") + flight.property(QStringLiteral("TIMESTART")).toString() + QStringLiteral(" - ") +
+           flight.property(QStringLiteral("TIMELAND")).toString() + QStringLiteral(" , ") + distance +
+           QStringLiteral(" km ") + flight.xcMode();
+}
+
 void BaroWindow::updateCaption() {
-    if (!flight_) {
-        setWindowTitle(QString());
-        return;
+    setWindowTitle(flight_ ? captionOf(*flight_) : QString());
+}
+
+void BaroWindow::setupMapElements() {
+    locations_.clear();
+    airspaces_.clear();
+    const LocationListPtr places = LocationList::globalList();
+    if (!flight_ || !places) return;
+    const auto margin = static_cast<qint32>(kilometer2Grad(100) * 100000);
+    const auto addPlace = [this](const LocationPtr& p) {
+        if (p && !locations_.contains(p)) locations_.append(p);
+    };
+    for (const auto& [lat, lon] : {std::pair{"BREITESTART", "LAENGESTART"}, std::pair{"BREITELAND", "LAENGELAND"}})
+        addPlace(places->getLocationByGeoCoordinates(flight_->property(QString::fromLatin1(lat)).toDouble(),
+                                                     flight_->property(QString::fromLatin1(lon)).toDouble(), 300, false,
+                                                     false, false, true));
+    KmlBuilder builder;
+    const auto baro = flight_->barogramAs<Barogram>();
+    const std::shared_ptr<GeoRectangle> box = buildTrack(builder, kmlTrackFlightOf(*flight_), baro.get(), true);
+    if (!box) return;
+    for (const LocationPtr& p : places->extendedLocations()) {
+        if (!p) continue;
+        if (p->isAirspace()) {
+            const auto airspace = std::dynamic_pointer_cast<Airspace>(p);
+            const std::shared_ptr<GeoRectangle> r = airspace ? airspace->rectangle() : nullptr;
+            if (airspace && r && airspace->isVerbotsKlasse(0) && box->matchRectangle(*r, margin)) airspaces_.append(airspace);
+        } else if (box->matchLocation(*p, margin) &&
+                   ((p->area.isEmpty() && !p->fromFlight) || p->land || p->turnPoint || !p->mapSymbol.isEmpty())) {
+            addPlace(p);
+        }
     }
-    setWindowTitle(flightvalues::valueText(flight_->property(QStringLiteral("FLIGHTDATE"))) + QStringLiteral(" ") +
-                   flight_->property(QStringLiteral("TIMESTART")).toString().left(5) + QStringLiteral(" ") +
-                   flight_->pilot() + QStringLiteral(" ") + flight_->start());
 }
 
 int BaroWindow::factor() const {
@@ -215,30 +345,31 @@ std::optional<bool> BaroWindow::bmpAllowed() const {
 }
 
 bool BaroWindow::analysisMode() const {
-    return !map_->isChecked() && !mapOnly_;
+    BaroGraphicsController* c = pane_->controller();
+    return !mapOnly_ && !map_->isChecked() && !(c && c->gps());
 }
 
 void BaroWindow::pshZoomIn() {
-    BaroGraphicsController* c = pane_->controller();
-    if (!c || c->factor() >= kMaxFactor) return;
-    c->setFactor(c->factor() * 2);
-    factor_->setText(QStringLiteral("%1x").arg(factor()));
-    repaintChartAndMap();
+    setFactor(factor() * 2);
 }
 
 void BaroWindow::pshZoomOut() {
-    BaroGraphicsController* c = pane_->controller();
-    if (!c || c->factor() <= 1) return;
-    c->setFactor(c->factor() / 2);
-    factor_->setText(QStringLiteral("%1x").arg(factor()));
-    repaintChartAndMap();
+    setFactor(qMax(1, factor() / 2));
 }
 
 void BaroWindow::setFlightPosition(int percent) {
-    position_->setValue(qBound(0, percent, 100));
+    const int value = qBound(0, percent, 100);
+    {
+        QSignalBlocker block(position_);
+        position_->setValue(value);
+    }
+    if (pane_->controller()) pane_->controller()->setFlightPosition(value);
+    repaintChartAndMap();
 }
 
 void BaroWindow::repaintChartAndMap() {
+    BaroGraphicsController* c = pane_->controller();
+    if (suspendPaint_ || (c && c->gps())) return;
     pane_->repaintDisplay();
 }
 

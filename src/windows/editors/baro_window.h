@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
+#include <optional>
 
 #include "windows/display/display_interfaces.h"
 #include "windows/editors/info_panes.h"
@@ -15,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 
 namespace vs {
@@ -45,7 +48,24 @@ public:
     BaroPane* pane() const { return pane_; }
     int factor() const;
 
+    // The caption: date (area; take-off-landing) times , distance km contest kind.
+    static QString captionOf(Flight& flight);
+    // The places and airspaces the map shows: the take-off and landing places, and within
+    // 100 km of the track the forbidden-class airspaces and the places worth a symbol.
+    void setupMapElements();
+    // The smoothing the flight's barogram was analysed with; -1 without barogram or date.
+    static int flightGlaettung(const Flight* flight);
+    bool mapControlled() const { return mapControlled_; }
+    // The size and origin a window of this kind had when it closed last in this run.
+    static std::optional<QRect> rememberedGeometry(bool mapOnly);
+
     // InfoPaneOwner
+    QList<LocationPtr>* locations() override { return &locations_; }
+    const QList<AirspacePtr>* airspaces() const override { return &airspaces_; }
+    bool setMapControlled() override {
+        mapControlled_ = true;
+        return true;
+    }
     std::optional<QStringList> baroPreset() const override;
     std::optional<bool> baroMap() const override;
     std::optional<bool> bmpAllowed() const override;
@@ -59,9 +79,17 @@ public:
     // was written (no samples, cancelled, refused, or the write failed, which is told).
     bool pshExport();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void repaintChartAndMap();
     void updateCaption();
+    void adjustControls();
+    void setFactor(int factor);
+    void checkGlaettung();
 
     bool mapOnly_;
     FlightPtr flight_;
@@ -72,6 +100,12 @@ private:
     QCheckBox* map_ = nullptr;
     QCheckBox* relief_ = nullptr;
     QLabel* factor_ = nullptr;
+    QPushButton* zoomIn_ = nullptr;
+    QPushButton* zoomOut_ = nullptr;
+    QList<LocationPtr> locations_;
+    QList<AirspacePtr> airspaces_;
+    bool mapControlled_ = false;
+    bool suspendPaint_ = false;
 };
 
 }  // namespace vs

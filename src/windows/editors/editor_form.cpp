@@ -156,6 +156,29 @@ QWidget* makeControl(QWidget& parent, const FormControl& c) {
 
 }  // namespace
 
+namespace {
+
+// A caption that the font makes longer than its place in the form (another language, a
+// larger font) takes room to its right up to the next control of its row.
+void fitCaptions(const QList<QWidget*>& made) {
+    for (QWidget* w : made) {
+        const bool label = qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap() &&
+                           qobject_cast<QLabel*>(w)->pixmap().isNull();
+        if (!label && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) continue;
+        const int wanted = w->sizeHint().width();
+        if (wanted <= w->width()) continue;
+        int limit = w->x() + wanted;
+        for (QWidget* other : made) {
+            if (other == w || other->x() <= w->x() || qobject_cast<QGroupBox*>(other)) continue;
+            const bool sameRow = other->y() < w->y() + w->height() && w->y() < other->y() + other->height();
+            if (sameRow) limit = qMin(limit, other->x() - 1);
+        }
+        if (limit - w->x() > w->width()) w->resize(limit - w->x(), w->height());
+    }
+}
+
+}  // namespace
+
 QList<QWidget*> buildForm(QWidget& parent, const FormSpec& spec, const DialogUnits& units) {
     QList<QWidget*> made;
     QWidget* previous = nullptr;
@@ -204,6 +227,7 @@ QList<QWidget*> buildForm(QWidget& parent, const FormSpec& spec, const DialogUni
         }
         made.append(w);
     }
+    fitCaptions(made);
     return made;
 }
 

@@ -27,6 +27,9 @@
 #include "logbook/logbuch.h"
 #include "logbook/value_lists.h"
 #include "ui/file_name_edit.h"
+#include "logbook/place_list_lookup.h"
+#include "windows/editors/editor_check_boxes.h"
+#include "places/location_list.h"
 #include "ui/named_colours.h"
 #include "ui/small_controls.h"
 #include "ui/time_edit.h"
@@ -168,7 +171,7 @@ FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorF
 
     // The info panes: barogram beside the fields, and the map.
     baro_ = new BaroPane(nullptr, BaroPane::Kind::Charts, this);
-    map_ = new BaroPane(nullptr, BaroPane::Kind::MapOnly, this);
+    map_ = new MapPreviewPane(host_, this);
     baro_->hide();
     map_->hide();
     chartBox_ = host_.createChartBox(this);
@@ -339,7 +342,7 @@ QVariant FlightEditor::fieldGet(const QString& fieldName) const {
 
 void FlightEditor::setFlight(const FlightPtr& flight) {
     flight_ = flight;
-    if (map_ && statMode() == 3) map_->setFlight(flight);
+    if (map_) map_->setFlight(flight);
 }
 
 void FlightEditor::unmark() {
@@ -384,6 +387,13 @@ void FlightEditor::reread(const FlightPtr& flight, bool force) {
     diffMode_ = false;
     drawData(force);
     host_.showFlightWindows();
+}
+
+bool FlightEditor::showValue(const QString& field, const QVariant& value) {
+    if (!flight_ || !hasField(field)) return false;
+    ProgramWrite guard(*this);
+    fieldPut(field, value);
+    return true;
 }
 
 void FlightEditor::fillPresets(const QVariantList& presetList) {
@@ -610,6 +620,7 @@ int FlightEditor::initialWidth() const {
 
 void FlightEditor::setupInfoArea(bool draw) {
     const int mode = statMode();
+    for (EditorCheckBox* box : findChildren<EditorCheckBox*>()) box->updateCaption();
     QWidget* remarks = control(QStringLiteral("REMARKS"));
     QWidget* info = control(QStringLiteral("FTINFO"));
     if (mode == 6) {
@@ -659,6 +670,8 @@ void FlightEditor::drawData(bool force) {
         break;
     case 3:
         map_->setFlight(flight_);
+        updateOnlineMapButton();
+        map_->paintPane();
         break;
     case 5:
         break;
@@ -696,6 +709,27 @@ bool FlightEditor::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the commit -----------------------------------------------------------------------------
 
+namespace {
+
+// The place list follows an edited flight: changed names of a flight whose take-off comes
+// from its own track may go into the list at once (the pilot decides), otherwise only the
+// country codes of its area are brought in line.
+void updatePlaceList(Flight& flight, bool placeChanged) {
+    const LocationListPtr places = LocationList::globalList();
+    if (!places) return;
+    const QString area = flight.property(QStringLiteral("AREA")).toString();
+    if (placeChanged && !area.isEmpty() && hasGeoData(flight, false) == 1 &&
+        zulJaNeinBox(QStringLiteral("Sie haben die Ortsdaten eines bestehenden Fluges geändert - wollen Sie die "
+                                    "Ortsliste zwingend aktualisieren (sonst Auto-Aktualisierung neuer Flüge und "
+                                    "geänderter Außenlandungsorte beim nächsten Laden des Flugbuchs)?"),
+                     QStringLiteral("Flugbearbeitung")))
+        places->addFlight(flightPlacesOf(flight), true, false, true, false);
+    else
+        places->updateCountryCodes(area, flight.property(QStringLiteral("COUNTRYCODE")).toString());
+}
+
+}  // namespace
+
 bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore) {
     if (!editor.edited()) return false;
     if (!ignore && !zulJaNeinBox(pdbTxt(12531), pdbTxt(12532))) return false;
@@ -707,6 +741,7 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
     EditorHost& host = editor.host();
     host.setChange(true);
     const bool group = selection.size() >= 2;
+    bool placeChanged = false;
     for (const QString& p : Flight::readAccessorNames()) {
         if (!flight->hasWriteAccess(p) || !editor.hasField(p)) continue;
         // A duration shown only is derived from the times; writing it back would move the
@@ -716,6 +751,9 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
             continue;
         const QVariant value = editor.fieldGet(p);
         if (!value.isValid()) continue;
+        if ((p == QLatin1String("AREA") || p == QLatin1String("START") || p == QLatin1String("LAND")) &&
+            flightvalues::valueText(flight->property(p)) != flightvalues::valueText(value))
+            placeChanged = true;
         if (group) {
             if (!editor.groupEditAllowed(p)) continue;
             VS_TRACE(p + QStringLiteral(" := ") + flightvalues::valueText(value));
@@ -725,6 +763,7 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
             flight->setProperty(p, value);
         }
     }
+    if (!group) updatePlaceList(*flight, placeChanged);
     if (!group && flight->id().isEmpty()) host.insertFlight(flight);
     host.refreshCurrent();
     editor.reread(group ? host.listCurrentFlight() : flight, false);

@@ -23,6 +23,7 @@
 
 #include "logbook/flight.h"
 #include "windows/editors/editor_form.h"
+#include "windows/editors/info_panes.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -49,13 +50,13 @@ struct EditorField {
 // What an editor needs of the window that hosts it: the flight list's current flight and
 // selection, the list's save path, the statistics of the listed flights and the separate
 // windows. Everything has a harmless default, so a test implements only what it watches.
-class EditorHost {
+class EditorHost : public MapPreviewHost {
 public:
     virtual ~EditorHost();
     // The flight list's current flight (null: none or past the last row).
     virtual FlightPtr listCurrentFlight() { return nullptr; }
     // The flights that are visible and ticked in the list.
-    virtual QList<FlightPtr> visibleAndCheckedFlights() { return {}; }
+    QList<FlightPtr> visibleAndCheckedFlights() override { return {}; }
     // The save button: the list commits the editor as when it leaves its row, without its
     // question. The default commits straight into the current flight (commitEditor()).
     virtual void saveEditor(FlightEditor& editor);
@@ -79,9 +80,14 @@ public:
     virtual int visibleCount() { return 0; }
     virtual int logbookCount() { return 0; }
     virtual QString filterText() { return {}; }
+    // A Ctrl click on a flag's check box: the list shows the flights with that flag set
+    // (favourites restriction off), the description in the status bar.
+    virtual void filterOnFlag(const QString& /*property*/, const QString& /*description*/) {}
     // The width the editor and its info panes share (the main window's canvas).
     virtual int canvasWidth() { return 0; }
-    virtual bool online() { return false; }
+    bool online() override { return false; }
+    // The main window is closing: nothing is drawn any more.
+    bool closing() override { return false; }
 };
 
 // A control's look that a flight sets after checking it against its recorded data.
@@ -124,6 +130,9 @@ public:
     // The fields the editor reads and writes (the flight's names).
     bool hasField(const QString& field) const;
     QStringList fieldNames() const;
+    // A value changed outside the editor (a cell of the list) shown in its control without
+    // counting as an edit; FALSE when the editor has no control for it.
+    bool showValue(const QString& field, const QVariant& value);
     bool edited() const { return edited_; }
     // The EDITED write: TRUE derives landing or duration and enables save and reset.
     virtual void setEdited(bool edited);
@@ -152,7 +161,7 @@ public:
     void adjustBaroWindow();
     void switchBaroMap();
     BaroPane* baroWindow() const { return baro_; }
-    BaroPane* mapWindow() const { return map_; }
+    MapPreviewPane* mapWindow() const { return map_; }
     QWidget* chartBox() const { return chartBox_; }
     // STATINFO: a line describing the statistics shown; empty here.
     virtual QString statInfo() const { return {}; }
@@ -172,6 +181,8 @@ protected:
     virtual void afterSelect(const QString& /*name*/) {}
     // A push button of the form that the base does not handle.
     virtual void buttonCommand(const QString& /*name*/) {}
+    // The online map's switch in the map mode (the standard editor has one).
+    virtual void updateOnlineMapButton() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void fillPresets(const QVariantList& presets);
@@ -215,7 +226,7 @@ private:
     QList<std::pair<QString, QString>> comboBoxes_;
     QButtonGroup* modes_ = nullptr;
     BaroPane* baro_ = nullptr;
-    BaroPane* map_ = nullptr;
+    MapPreviewPane* map_ = nullptr;
     QWidget* chartBox_ = nullptr;
     QWidget* memo_ = nullptr;
     QRect remarksGeometry_;

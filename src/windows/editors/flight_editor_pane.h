@@ -47,14 +47,8 @@ public:
     QWidget* widget() override { return editor_; }
     QString className() const override { return editor_->className(); }
     FlightPtr flight() const override { return editor_->flight(); }
-    void reread(const FlightPtr& flight) override {
-        // The list moved on while a stored flight was edited: its changes are offered
-        // before the next flight is shown (the list's own commit does the same first).
-        const FlightPtr shown = editor_->flight();
-        if (editor_->edited() && shown && !shown->id().isEmpty() && shown != flight)
-            commitEditor(*editor_, {}, false);
-        editor_->reread(flight, true);
-    }
+    // The list has committed (or the pilot declined) when it left its row.
+    void reread(const FlightPtr& flight) override { editor_->reread(flight, true); }
     int statMode() const override { return editor_->statMode(); }
     void setStatMode(int mode) override { editor_->setStatMode(mode); }
     void fillComboBoxes() override {
@@ -117,6 +111,16 @@ public:
     }
     QString filterText() override { return owner_.browser() ? owner_.browser()->filter() : QString(); }
     bool online() override { return owner_.online(); }
+    bool closing() override { return owner_.closing(); }
+    void filterOnFlag(const QString& property, const QString& description) override {
+        FlightBrowser* b = browser();
+        if (!b) return;
+        b->setFavoritesOnly(false);
+        b->setFilter(RowFilter::flightFlag(property), true, description);
+        b->recalculate();
+        b->setNoMarkerChangeByMove(true);
+        if (RowServer* s = b->server()) s->goTo(s->recNo());
+    }
 
 private:
     FlightBrowser* browser() const {
@@ -129,10 +133,25 @@ private:
 };
 
 // The main window's lower pane becomes the flight editor of the logbook's flight class.
+// The flight list reaches it when it leaves a row (the commit with its question), for the
+// value lists of its cell combos and to show a value typed into a cell.
 inline void installFlightEditorPane() {
     setFlightEditorFactory([](SdiLogbuch& owner, const QString& flightClass) {
         return new MainFlightEditorPane(owner, flightClass);
     });
+    FlightListEditorLinks& links = flightListEditorLinks();
+    links.commit = [](SdiLogbuch& owner, const QList<FlightPtr>& selection, bool ignore) {
+        if (auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor()))
+            commitEditor(*pane->editor(), selection, ignore);
+    };
+    links.comboBoxList = [](SdiLogbuch& owner) {
+        auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor());
+        return pane ? pane->editor()->comboBoxList() : QList<std::pair<QString, QString>>();
+    };
+    links.setValue = [](SdiLogbuch& owner, const QString& property, const QVariant& value) {
+        auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor());
+        return pane && pane->editor()->showValue(property, value);
+    };
 }
 
 }  // namespace vs

@@ -1,29 +1,187 @@
-// The barogram and map-only panes over the display engine's canvas.
+// The barogram and map-only panes over the display engine's canvas, and the map preview.
 
 #include "windows/editors/info_panes.h"
 
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 
 #include "app/config.h"
+#include "app/startup_tables.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/process.h"
+#include "foundation/trace.h"
+#include "logbook/flight_columns.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/flight_images.h"
+#include "logbook/flight_map_pages.h"
+#include "tracks/barogram.h"
+#include "ui/browser_control.h"
+#include "ui/window_snapping.h"
 #include "windows/display/baro_controller.h"
+#include "windows/display/hard_copy.h"
 
 namespace vs {
 
+namespace {
+
+// The last position the map-only panes passed on (a repeated move is dropped).
+std::optional<QPoint> gMapOnlyLastMove;
+
+// The map preview's page, shared by every preview pane.
+std::weak_ptr<Flight> gLastMapFlight;
+int gPageState = MapPreviewPane::kNoPage;
+
+}  // namespace
+
 InfoPaneOwner::~InfoPaneOwner() = default;
+MapPreviewHost::~MapPreviewHost() = default;
+
+// ---- barogram and map-only panes ----------------------------------------------------------
 
 BaroPane::BaroPane(InfoPaneOwner* owner, Kind kind, QWidget* parent)
     : DisplayCanvas(parent), owner_(owner), kind_(kind) {
     setObjectName(kind == Kind::Charts ? QStringLiteral("DTABARO") : QStringLiteral("DTABAROMAPONLY"));
-    setMoveRest(20);
+    setFocusPolicy(Qt::ClickFocus);
+    // The pane defers its moves itself; the canvas passes them on at once.
+    setMoveRest(0);
+    moveTimer_.setSingleShot(true);
+    connect(&moveTimer_, &QTimer::timeout, this, [this] {
+        if (!destroying_ && controller()) controller()->onMouseAction(kMouseMove, pendingMove_.x(), pendingMove_.y());
+    });
     setUpController(kind == Kind::MapOnly);
 }
 
-BaroPane::~BaroPane() = default;
+BaroPane::~BaroPane() {
+    destroying_ = true;
+    moveTimer_.stop();
+}
 
 void BaroPane::setFlight(const FlightPtr& flight) {
     flight_ = flight;
     if (controller()) controller()->setFlight(flight);
     repaintDisplay();
+}
+
+bool BaroPane::mouseControlAllowed() const {
+    const std::optional<int> mode = owner_ ? owner_->editorStatMode() : std::nullopt;
+    if (!mode) return true;
+    if (*mode != 2 || !flight_) return false;
+    const auto baro = flight_->barogramAs<Barogram>();
+    return baro && !baro->graphValues().isEmpty();
+}
+
+void BaroPane::takeFocus() {
+    // Only the map of the window the pilot works in takes the keys; never from a message.
+    if (!owner_ || !window()->isActiveWindow()) return;
+    if (owner_->setMapControlled() && !boxOpen()) setFocus();
+}
+
+void BaroPane::mapOnlyAction(unsigned code, const QPoint& position) {
+    if (code == kMouseMove && gMapOnlyLastMove == position) return;
+    gMapOnlyLastMove = position;
+    if (controller()) controller()->onMouseAction(code, position.x(), position.y());
+}
+
+void BaroPane::mousePressEvent(QMouseEvent* event) {
+    // The barogram pane never passes a button-down; the map needs it to drag.
+    if (kind_ != Kind::MapOnly) return;
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) mapOnlyAction(kLeftButtonDown, p);
+    if (event->button() == Qt::RightButton) mapOnlyAction(kRightButtonDown, p);
+}
+
+void BaroPane::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const unsigned code = event->button() == Qt::LeftButton    ? kLeftButtonUp
+                          : event->button() == Qt::RightButton ? kRightButtonUp
+                                                               : 0;
+    if (!code) return;
+    if (kind_ == Kind::MapOnly)
+        mapOnlyAction(code, p);
+    else if (mouseControlAllowed() && controller())
+        controller()->onMouseAction(code, p.x(), p.y());
+}
+
+void BaroPane::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (kind_ == Kind::MapOnly) {
+        if (event->button() == Qt::LeftButton) mapOnlyAction(kLeftDoubleClick, p);
+        if (event->button() == Qt::RightButton) mapOnlyAction(kRightDoubleClick, p);
+        return;
+    }
+    if (!controller()) return;
+    // The area tests count y from the bottom edge.
+    const int y = height() - p.y();
+    const bool inCharts = controller()->inChartWorld(p.x(), y);
+    if (event->button() == Qt::RightButton) {
+        if (inCharts && owner_ && owner_->editorStatMode()) owner_->switchBaroMap();
+    } else if (event->button() == Qt::LeftButton && (inCharts || controller()->inGpsWorld(p.x(), y))) {
+        controller()->onMouseAction(kLeftDoubleClick, p.x(), p.y());
+        if (owner_) owner_->showBaroWindow(flight_, !inCharts);
+    }
+}
+
+void BaroPane::mouseMoveEvent(QMouseEvent* event) {
+    takeFocus();
+    const QPoint p = event->position().toPoint();
+    if (kind_ == Kind::MapOnly) {
+        mapOnlyAction(kMouseMove, p);
+        return;
+    }
+    if (!mouseControlAllowed()) return;
+    // Only where the mouse rests for a moment does the display follow it.
+    pendingMove_ = p;
+    moveTimer_.start(kMoveRestMs);
+}
+
+void BaroPane::wheelEvent(QWheelEvent* event) {
+    if (!controller()) return;
+    if (event->angleDelta().y() > 0)
+        controller()->zoomIn();
+    else
+        controller()->zoomOut();
+    repaintDisplay();
+    event->accept();
+}
+
+void BaroPane::keyPressEvent(QKeyEvent* event) {
+    BaroGraphicsController* c = controller();
+    if (!c) return;
+    const double step = shiftPressed() ? 5 : ctrlPressed() ? 2 : 10;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_Plus:
+        c->zoomIn();
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Minus:
+        c->zoomOut();
+        break;
+    case Qt::Key_Left:
+        c->panLeft(step);
+        break;
+    case Qt::Key_Right:
+        c->panRight(step);
+        break;
+    case Qt::Key_Up:
+        c->panUp(step);
+        break;
+    case Qt::Key_Down:
+        c->panDown(step);
+        break;
+    default:
+        DisplayCanvas::keyPressEvent(event);
+        return;
+    }
+    repaintDisplay();
+    event->accept();
 }
 
 std::optional<bool> BaroPane::baroMap() const {
@@ -34,7 +192,12 @@ std::optional<bool> BaroPane::baroMap() const {
 }
 
 std::optional<QStringList> BaroPane::baroPreset() const {
-    if (owner_) return owner_->baroPreset();
+    if (owner_)
+        if (auto own = owner_->baroPreset(); own && !own->isEmpty()) return own;
+    // Without a choice the flight's first preset: the display has no layout for no chart.
+    if (flight_)
+        if (const QVariantList all = presets(*flight_); !all.isEmpty())
+            return flightvalues::symbolNames(all.first().toList().value(1));
     return std::nullopt;
 }
 
@@ -60,15 +223,126 @@ BaroControlWindow* BaroPane::controlWindow() const {
     return owner_ ? owner_->controlWindow() : nullptr;
 }
 
-void BaroPane::mouseDoubleClickEvent(QMouseEvent* event) {
-    DisplayCanvas::mouseDoubleClickEvent(event);
-    if (!owner_ || kind_ != Kind::Charts || !controller()) return;
-    const QPointF p = event->position();
-    const bool inCharts = controller()->inChartWorld(p.x(), p.y());
-    if (event->button() == Qt::LeftButton)
-        owner_->showBaroWindow(flight_, !inCharts);
-    else if (event->button() == Qt::RightButton && inCharts)
-        owner_->switchBaroMap();
+// ---- map preview ----------------------------------------------------------------------------
+
+MapPreviewPane::MapPreviewPane(MapPreviewHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), browser_(new Msizul(this)), standIn_(new BaroPane(nullptr, BaroPane::Kind::MapOnly, this)) {
+    setObjectName(QStringLiteral("DTAMAP"));
+    browser_->setObjectName(QStringLiteral("MSIE"));
+    browser_->setGeometry(rect());
+    standIn_->setGeometry(rect());
+    standIn_->hide();
+    browser_->show();
+}
+
+MapPreviewPane::~MapPreviewPane() = default;
+
+int MapPreviewPane::pageState() {
+    return gPageState;
+}
+
+void MapPreviewPane::resetShared() {
+    gLastMapFlight.reset();
+    gPageState = kNoPage;
+}
+
+bool MapPreviewPane::browserRunsScripts() const {
+    return browser_->engine() && !dynamic_cast<TextBrowserEngine*>(browser_->engine());
+}
+
+void MapPreviewPane::showBrowser(bool on) {
+    browser_->setVisible(on);
+    if (!on) standIn_->hide();
+}
+
+void MapPreviewPane::paintPane() {
+    if (host_.closing()) return;
+    // A stored picture of the flight comes first; a short file is a failed copy.
+    if (flight_) {
+        const QFileInfo stored(smallMapFileName(*flight_));
+        if (!stored.filePath().isEmpty() && stored.isFile() && stored.size() >= kMinPictureBytes) {
+            showBrowser(false);
+            picture_ = QImage(stored.filePath());
+            gPageState = kStoredPicture;
+            update();
+            return;
+        }
+    }
+    picture_ = QImage();
+    update();
+    browser_->show();
+    const QList<FlightPtr> checked = host_.visibleAndCheckedFlights();
+    if (!host_.online()) {
+        standIn_->hide();
+        browser_->navigate(programFolder() + QStringLiteral("offline.html"));
+        gPageState = kNoPage;
+        return;
+    }
+    const auto positioned = [](Flight& f) { return hasGeoData(f, false) == 1 && hasGeoData(f, true) == 1; };
+    if (!flight_ || (checked.size() <= 1 && !positioned(*flight_))) {
+        standIn_->hide();
+        browser_->navigate(programFolder() + QStringLiteral("nogps.html"));
+        gPageState = kNoPage;
+        return;
+    }
+    if (gLastMapFlight.lock() == flight_ && gPageState == kMapPage) return;
+    const std::shared_ptr<Config> config = currentConfig();
+    const bool several = checked.size() >= 2 && config && config->multipleFlights;
+    const QList<FlightPtr> drawn = several ? checked : QList<FlightPtr>{flight_};
+    QString tracks;
+    bool first = true;
+    for (const FlightPtr& f : drawn) {
+        if (!f) continue;
+        gLastMapFlight = f;
+        if (!positioned(*f)) continue;
+        const QString data = googleMapsDataset(*f, 200, first, false, false, false);
+        first = false;
+        if (!tracks.isEmpty()) tracks += QChar(12);
+        tracks += QLatin1Char('t') + data.mid(1);
+    }
+    gLastMapFlight = flight_;
+    if (tracks.isEmpty()) {
+        standIn_->hide();
+        browser_->navigate(programFolder() + QStringLiteral("nogps.html"));
+    } else if (browserRunsScripts()) {
+        standIn_->hide();
+        QGuiApplication::clipboard()->setText(tracks);
+        browser_->navigate(mapPage().isEmpty() ? programFolder() + QStringLiteral("maps.html") : mapPage());
+    } else {
+        // The plain browser cannot run the map page: the display engine draws the track.
+        browser_->hide();
+        standIn_->setGeometry(rect());
+        standIn_->show();
+        standIn_->setFlight(flight_);
+    }
+    gPageState = kMapPage;
+}
+
+bool MapPreviewPane::hardCopyToFile(const QString& fileName) {
+    if (fileName.isEmpty() || !browser_->engine()) return false;
+    for (int waits = 0; browser_->engine()->busy(); ++waits) {
+        if (waits >= kBusyWaits) return false;
+        VS_TRACE(QStringLiteral("busy..."));
+        QEventLoop loop;
+        QTimer::singleShot(kBusyWaitMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return fabWindowHardCopyToFile(this, fileName);
+}
+
+void MapPreviewPane::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    if (picture_.isNull() || browser_->isVisible()) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    painter.drawImage(rect(), picture_);
+}
+
+void MapPreviewPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    browser_->setGeometry(rect());
+    standIn_->setGeometry(rect());
 }
 
 }  // namespace vs

@@ -2,6 +2,7 @@
 // flag, the mode push buttons, the statistics heading and the IGC file name stepping.
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -9,10 +10,13 @@
 
 #include "app/startup_tables.h"
 #include "foundation/paths.h"
+#include "foundation/texts.h"
 #include "logbook/flight_files.h"
+#include "logbook/flight_images.h"
 #include "ui/gui_utilities.h"
 #include "tracks/raw_flight.h"
 #include "ui/time_edit.h"
+#include "windows/editors/editor_check_boxes.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/editors/info_panes.h"
 #include "windows/editors/standard_editor.h"
@@ -174,6 +178,7 @@ StandardEditor::StandardEditor(EditorHost& host, QWidget* parent)
     if (auto* country = control<QComboBox>(QStringLiteral("COUNTRYCODE")))
         for (const CountryListRow& row : countryList()) country->addItem(row.name, row.code);
     if (auto* offset = control<SleTime>(QStringLiteral("UTCOFFSET"))) offset->setNegativErlaubt(true);
+    installEditorCheckBoxes(*this);
     for (const char* name : {"PSHSTATISTIK", "PSHBARO", "PSHMAP", "PSHTOTAL", "PSHIMAGES"})
         if (auto* b = control<QPushButton>(QString::fromLatin1(name))) {
             const bool additive = QLatin1String(name) == QLatin1String("PSHSTATISTIK") ||
@@ -270,7 +275,43 @@ QString StandardEditor::statInfo() const {
            QStringLiteral(" Flügen; ") + filter;
 }
 
+void StandardEditor::updateOnlineMapButton() {
+    if (statMode() != 3) return;
+    QWidget* button = control(QStringLiteral("PSHONLINEMAP"));
+    if (!button) return;
+    const FlightPtr f = flight();
+    if (!f || !host().online()) {
+        button->hide();
+        return;
+    }
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setText(QFileInfo::exists(smallMapFileName(*f)) ? QStringLiteral("> GoogleMaps")
+                                                              : QStringLiteral("> ") + pdbTxt(12300));
+    button->show();
+}
+
+void StandardEditor::pshOnlineMap() {
+    const FlightPtr f = flight();
+    if (!f) return;
+    const QString file = smallMapFileName(*f);
+    if (file.isEmpty()) return;
+    const QFileInfo stored(file);
+    if (stored.isFile() && stored.size() >= MapPreviewPane::kMinPictureBytes) {
+        // Offline the stored picture is all the pilot has: it stays.
+        if (host().online()) QFile::remove(file);
+    } else if (mapWindow()) {
+        mapWindow()->hardCopyToFile(file);
+    }
+    updateOnlineMapButton();
+    if (mapWindow() && statMode() == 3) mapWindow()->paintPane();
+    host().refreshCurrent();
+}
+
 void StandardEditor::buttonCommand(const QString& name) {
+    if (name == QLatin1String("PSHONLINEMAP")) {
+        pshOnlineMap();
+        return;
+    }
     if (name == QLatin1String("PSHIGCUP") || name == QLatin1String("PSHIGCDOWN")) {
         const FlightPtr f = flight();
         if (!f || f->id().isEmpty()) return;

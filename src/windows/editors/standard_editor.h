@@ -29,11 +29,17 @@ public:
     std::optional<QStringList> baroPreset() const override;
     void showBaroWindow(const FlightPtr& flight, bool mapOnly) override;
     void switchBaroMap() override { FlightEditor::switchBaroMap(); }
+    std::optional<int> editorStatMode() const override { return statMode(); }
+
+    // PSHONLINEMAP: the flight's stored map picture is dropped (online, a picture of at
+    // least 10,000 bytes) or taken anew from the map pane.
+    void pshOnlineMap();
 
 protected:
     void afterSelect(const QString& name) override;
     void buttonCommand(const QString& name) override;
     QList<QWidget*> modeControls(int mode) const override;
+    void updateOnlineMapButton() override;
 
 private:
     QString safeCountryCode() const;

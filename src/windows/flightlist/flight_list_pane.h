@@ -23,6 +23,18 @@
 
 namespace vs {
 
+// The editor's side of the list's editor calls, set when the editor pane is installed (the
+// list's library does not know the editors); unset, the list works without an editor.
+struct FlightListEditorLinks {
+    std::function<void(SdiLogbuch&, const QList<FlightPtr>&, bool)> commit;
+    std::function<QList<std::pair<QString, QString>>(SdiLogbuch&)> comboBoxList;
+    std::function<bool(SdiLogbuch&, const QString&, const QVariant&)> setValue;
+};
+inline FlightListEditorLinks& flightListEditorLinks() {
+    static FlightListEditorLinks links;
+    return links;
+}
+
 class MainFlightListPane : public FlightListPane, public FlightListHost {
 public:
     explicit MainFlightListPane(SdiLogbuch& owner) : owner_(owner), window_(new FlightListWindow(this)) {
@@ -99,6 +111,16 @@ public:
     bool closing() const override { return owner_.closing(); }
     void loadEditor(const FlightPtr& flight) override {
         if (currentChanged_) currentChanged_(flight);
+    }
+    void commitEditor(const QList<FlightPtr>& selection, bool ignore) override {
+        if (flightListEditorLinks().commit) flightListEditorLinks().commit(owner_, selection, ignore);
+    }
+    QList<std::pair<QString, QString>> editorComboBoxList() const override {
+        return flightListEditorLinks().comboBoxList ? flightListEditorLinks().comboBoxList(owner_)
+                                                    : QList<std::pair<QString, QString>>();
+    }
+    bool setEditorValue(const QString& property, const QVariant& value) override {
+        return flightListEditorLinks().setValue && flightListEditorLinks().setValue(owner_, property, value);
     }
     int editorStatMode() const override { return owner_.editor() ? owner_.editor()->statMode() : 0; }
     void removeInteractiveBaroLines() override {

@@ -9,6 +9,8 @@
 #include "tracks/barogram.h"
 #include "windows/display/baro_controller.h"
 #include "windows/editors/baro_window.h"
+#include "places/location_list.h"
+#include "logbook/flight_columns.h"
 
 namespace vs::test {
 namespace {
@@ -65,6 +67,104 @@ TEST_F(BaroExport, WritesTheChosenFileAndRemembersIt) {
     ASSERT_TRUE(window->pshExport());
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/napret.average3s.partial-%1.CSV")
                                                .arg(window->pane()->controller()->flightPosition())));
+}
+
+class BaroWindows : public EditorFixture {
+protected:
+    void TearDown() override {
+        LocationList::setGlobalList(nullptr);
+        EditorFixture::TearDown();
+    }
+    FlightPtr ownIgcFlight(const QString& name) {
+        const QString target = folder + name.toUpper();
+        QFile::remove(target);
+        if (!QFile::copy(QStringLiteral(VS_TEST_DATA "/igc/") + name, target)) return nullptr;
+        const auto raw = RawFlightFromIgc::create();
+        if (!raw->rereadFromIgcFile(target, 0, false, false, {}, {}, true)) return nullptr;
+        auto f = Flight::create();
+        f->setIgc(name.toUpper());
+        readFromRawFlight(*f, raw);
+        f->setId(QStringLiteral("20240301-1-igc"));
+        logbook->addFlight(f, false, 0, true, false);
+        return f;
+    }
+    static LocationPtr place(const QString& name, qint32 breite, qint32 laenge) {
+        auto p = std::make_shared<Location>();
+        p->name = name;
+        p->breite = breite;
+        p->laenge = laenge;
+        return p;
+    }
+};
+
+TEST_F(BaroWindows, TheCaptionTellsDatePlacesTimesAndDistance) {
+    const FlightPtr f = addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
+    f->setStart(" Wank Ost ");
+    f->setLand("Garmisch");
+    f->setProperty("DISTANCE", 12.5);
+    EXPECT_EQ(BaroWindow::captionOf(*f).toStdString(),
+              (flightvalues::valueText(f->property("FLIGHTDATE")) + " (Wank; Wank Ost-Garmisch) " +
+               f->property("TIMESTART").toString() + " - " + f->property("TIMELAND").toString() + " , 12.5 km " +
+               f->xcMode()).toStdString());
+}
+
+TEST_F(BaroWindows, AFlightStartsUnzoomedAndTheWindowKeepsItsPlaceForTheRun) {
+    const FlightPtr f = ownIgcFlight("no_pressure.igc");
+    ASSERT_TRUE(f);
+    config->baroMap = false;
+    auto* window = new BaroWindow(nullptr, false);
+    window->setFlight(f);
+    window->pshZoomIn();
+    window->pshZoomIn();
+    EXPECT_EQ(window->factor(), 4);
+    window->setFlightPosition(130);
+    EXPECT_EQ(window->pane()->controller()->flightPosition(), 100);
+    window->setFlightPosition(-5);
+    EXPECT_EQ(window->pane()->controller()->flightPosition(), 0);
+    window->setFlight(f);
+    EXPECT_EQ(window->factor(), 1);
+    EXPECT_EQ(window->pane()->controller()->flightPosition(), 50);
+    window->pshZoomOut();
+    EXPECT_EQ(window->factor(), 1);
+    EXPECT_TRUE(window->analysisMode());
+    window->QDialog::show();
+    window->setGeometry(40, 50, 760, 480);
+    const QRect kept = window->geometry();
+    window->close();  // deletes itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(BaroWindow::rememberedGeometry(false));
+    EXPECT_EQ(*BaroWindow::rememberedGeometry(false), kept);
+    BaroWindow again(nullptr, false);
+    EXPECT_EQ(again.size(), kept.size());
+    // The map-only window is no analysis window and offers none of the strip.
+    BaroWindow map(nullptr, true);
+    map.setFlight(f);
+    EXPECT_FALSE(map.analysisMode());
+    for (const char* name : {"CMBPRESET", "GLAETTUNG", "CHKMAP", "CHKBMPALLOWED"})
+        EXPECT_TRUE(map.findChild<QWidget*>(name)->isHidden()) << name;
+}
+
+TEST_F(BaroWindows, PlacesAndForbiddenAirspacesWithinAHundredKilometresOfTheTrack) {
+    const FlightPtr f = ownIgcFlight("no_pressure.igc");
+    ASSERT_TRUE(f);
+    const auto baro = f->barogramAs<Barogram>();
+    ASSERT_TRUE(baro && !baro->graphValues().track.isEmpty());
+    const TrackRow first = baro->graphValues().track.first();
+    auto list = std::make_shared<LocationList>();
+    const LocationPtr nearWaypoint = place("Near", first.breite + 50000, first.laenge);  // about 55 km
+    const LocationPtr farWaypoint = place("Far", first.breite + 300000, first.laenge);   // about 330 km
+    const LocationPtr nearArea = place("Area take-off", first.breite + 1000, first.laenge);
+    nearArea->area = "Somewhere";
+    nearArea->fromFlight = true;
+    for (const LocationPtr& p : {nearWaypoint, farWaypoint, nearArea}) list->locations.append(p);
+    LocationList::setGlobalList(list);
+    BaroWindow window(nullptr, false);
+    window.setFlight(f);
+    const QList<LocationPtr>* shown = window.locations();
+    EXPECT_TRUE(shown->contains(nearWaypoint));
+    EXPECT_FALSE(shown->contains(farWaypoint));
+    // A place of an area made from a flight is no map symbol of its own.
+    EXPECT_FALSE(shown->contains(nearArea));
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST_F(MainWindowEditor, ASharedIgcFlightFillsTheEditorWithItsBarogramAndMap) {
     editor->drawData(true);
     grabToPng(window, shots.path(), "editor_statistics");
 
-    // An edit of a stored flight is offered for saving when the list moves on.
+    // An edit of a stored flight is offered for saving when the list leaves its row.
+    list()->gotoFlight(hand);
     editor->reread(hand, true);
     auto* wing = editor->control<QComboBox>("WING");
     QFocusEvent focus(QEvent::FocusIn);
@@ -95,9 +96,39 @@ TEST_F(MainWindowEditor, ASharedIgcFlightFillsTheEditorWithItsBarogramAndMap) {
     wing->setEditText("Rush 6");
     ASSERT_TRUE(editor->edited());
     ui.answers = {mb::kIdYes};
-    window->editor()->reread(igc);
+    list()->gotoFlight(igc);
     EXPECT_EQ(hand->wing(), "Rush 6");
-    EXPECT_EQ(editor->flight(), igc);
+    EXPECT_FALSE(editor->edited());
+}
+
+TEST_F(MainWindowEditor, LeavingTheRowCommitsOnlyWhenThePilotSaysYes) {
+    const FlightPtr a = addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
+    const FlightPtr b = addFlight({2023, 5, 2}, "13:30", "Anna", "Delta 4", "Wank");
+    open();
+    FlightEditor* editor = pane()->editor();
+    list()->gotoFlight(a);
+    editor->reread(a, true);
+    auto* wing = editor->control<QComboBox>("WING");
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(wing, &focus);
+    wing->setEditText("Rush 6");
+    ASSERT_TRUE(editor->edited());
+    ui.answers = {mb::kIdNo};
+    list()->gotoFlight(b);
+    EXPECT_EQ(a->wing(), "Delta 4");
+    // No copies nothing and the edit stays for the pilot to see.
+    EXPECT_TRUE(editor->edited());
+    EXPECT_EQ(editor->fieldGet("WING").toString(), "Rush 6");
+    window->editor()->reread(b);
+    EXPECT_EQ(editor->fieldGet("WING").toString(), "Delta 4");
+    EXPECT_EQ(b->wing(), "Delta 4");
+
+    // The list's cells reach the editor: its value lists, and a value typed into a cell.
+    EXPECT_FALSE(list()->editorComboBoxList().isEmpty());
+    EXPECT_TRUE(list()->setEditorValue("PILOT", QStringLiteral("Jonas")));
+    EXPECT_EQ(editor->fieldGet("PILOT").toString(), "Jonas");
+    EXPECT_FALSE(editor->edited());
+    EXPECT_FALSE(list()->setEditorValue("NOSUCHFIELD", 1));
 }
 
 TEST_F(MainWindowEditor, AJarLogbookGetsItsEditorAndKeepsAnEditedOnBlockTime) {

@@ -1,0 +1,132 @@
+// The standard editor's flight-kind boxes with Ctrl (filter) and Shift (own label), the
+// captions that the font makes longer than their place, and the place list after a commit.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "editor_fixture.h"
+#include "windows/editors/editor_check_boxes.h"
+
+namespace vs::test {
+namespace {
+
+class FilteringHost : public FakeEditorHost {
+public:
+    void filterOnFlag(const QString& property, const QString& description) override {
+        filtered.append({property, description});
+    }
+    QList<std::pair<QString, QString>> filtered;
+};
+
+class EditorCheckBoxes : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        EditorCheckBox::setLabelQuestion([this](QWidget*, const QString& prompt, const QString& initial) {
+            prompts.append(prompt + "|" + initial);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        EditorCheckBox::setLabelQuestion({});
+        EditorFixture::TearDown();
+    }
+    FlightEditor* make() {
+        editor = createStandardEditor(filtering);
+        editor->resize(1100, editor->minimumHeight());
+        return editor;
+    }
+    static void clickWith(QCheckBox* box, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(4, 4);
+        QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, modifiers);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, modifiers);
+        QCoreApplication::sendEvent(box, &press);
+        QCoreApplication::sendEvent(box, &release);
+    }
+
+    FilteringHost filtering;
+    QStringList prompts;
+    QString answer;
+};
+
+TEST_F(EditorCheckBoxes, CtrlClickFiltersWithoutTickingAndShiftClickGivesALabel) {
+    make();
+    editor->reread(addFlight({2023, 5, 1}, "12:30", "Anna"), true);
+    auto* glide = editor->control<QCheckBox>("GLEITFLUG");
+    ASSERT_TRUE(glide);
+    const QString formCaption = glide->text();
+    ASSERT_FALSE(formCaption.isEmpty());
+    const bool ticked = glide->isChecked();
+
+    clickWith(glide, Qt::ControlModifier);
+    EXPECT_EQ(glide->isChecked(), ticked);
+    ASSERT_EQ(filtering.filtered.size(), 1);
+    EXPECT_EQ(filtering.filtered[0].first, "GLEITFLUG");
+    EXPECT_TRUE(filtering.filtered[0].second.endsWith(" " + formCaption)) << filtering.filtered[0].second.toStdString();
+
+    // Shift on a box with a user label: the pilot's label, kept in the settings.
+    answer = "Hike & Fly   ";
+    clickWith(glide, Qt::ShiftModifier);
+    EXPECT_EQ(glide->isChecked(), ticked);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0], formCaption + " -> ?|");
+    EXPECT_EQ(config->labelGleitFlug, "Hike & Fly");
+    EXPECT_EQ(glide->text(), "Hike & Fly");
+    // The filter now names the label.
+    clickWith(glide, Qt::ControlModifier);
+    EXPECT_TRUE(filtering.filtered.last().second.endsWith(" Hike & Fly"));
+    // An empty answer gives the form's caption back.
+    answer = "   ";
+    clickWith(glide, Qt::ShiftModifier);
+    EXPECT_EQ(config->labelGleitFlug, "");
+    EXPECT_EQ(glide->text(), formCaption);
+
+    // A box without a user label takes Shift as a plain click; a plain click ticks.
+    auto* thermal = editor->control<QCheckBox>("THERMIKFLUG");
+    ASSERT_TRUE(thermal);
+    const bool before = thermal->isChecked();
+    clickWith(thermal, Qt::ShiftModifier);
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_NE(thermal->isChecked(), before);
+    clickWith(thermal, Qt::NoModifier);
+    EXPECT_EQ(thermal->isChecked(), before);
+}
+
+TEST_F(EditorCheckBoxes, AStoredNilLabelShowsTheFormCaption) {
+    config->labelSicherheitsFlug = "NIL";
+    config->labelMotorFlug = "Trike  ";
+    make();
+    editor->setupInfoArea(false);
+    EXPECT_EQ(editor->control<QCheckBox>("MOTORFLUG")->text(), "Trike");
+    EXPECT_NE(editor->control<QCheckBox>("SICHERHEITSFLUG")->text(), "NIL");
+}
+
+TEST_F(EditorCheckBoxes, CaptionsLongerThanTheirPlaceAreWidenedUpToTheirNeighbour) {
+    for (bool jar : {false, true}) {
+        delete editor;
+        editor = jar ? createJarEditor(filtering) : createStandardEditor(filtering);
+        int checked = 0;
+        for (QWidget* w : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            auto* label = qobject_cast<QLabel*>(w);
+            auto* box = qobject_cast<QCheckBox*>(w);
+            if (label && (label->text().isEmpty() || !label->pixmap().isNull() || label->wordWrap())) continue;
+            if (!label && (!box || box->text().isEmpty())) continue;
+            const QRect r = w->geometry();
+            const int wanted = w->sizeHint().width();
+            bool blocked = false;
+            for (QWidget* other : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (other != w && other->x() > r.x() && other->x() <= r.x() + wanted && other->y() < r.bottom() &&
+                    r.y() < other->geometry().bottom() && !qobject_cast<QGroupBox*>(other))
+                    blocked = true;
+            if (blocked) continue;
+            ++checked;
+            EXPECT_GE(r.width(), wanted) << w->objectName().toStdString() << " " << (label ? label->text() : box->text()).toStdString();
+        }
+        EXPECT_GT(checked, 10);
+    }
+}
+
+}  // namespace
+}  // namespace vs::test
