@@ -626,5 +626,32 @@ TEST_F(ReadDeviceTest, RawFlightsUpdateTheirFlightByIdentityElseBecomeNewFlights
     EXPECT_EQ(again[2], firstRead[0]);
 }
 
+// A raw flight whose identity no logbook flight holds, but whose IGC file lies in the flight
+// folder, updates the flight that carries that file instead of adding one.
+TEST_F(ReadDeviceTest, ARawFlightFindsTheFlightOfItsIgcFile) {
+    setRawFlightLogbook(logbook.get());
+    const QString folder = logbook->extDataDir();
+    ASSERT_FALSE(folder.isEmpty());
+    QFile file(QDir(folder).filePath("4CEXX1.IGC"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("AXXX\r\n");
+    file.close();
+    auto other = Flight::create();
+    other->setFlightDate(QDate(2024, 6, 1));
+    other->setTimeStart("08:00");
+    other->setIgc("4cexx1.igc");
+    logbook->addFlight(other, true, 0, false, true);
+    ASSERT_EQ(logbook->count(), 1);
+    auto read = raw(QDate(2024, 6, 14), "10:00", "11:00");
+    read->setExtFileName("4CEXX1.IGC");
+    read->setExtFileDate(QDate(2024, 6, 14));
+    ASSERT_EQ(read->validFileName(), "4CEXX1.IGC");
+    const QList<FlightPtr> handled = applyRawFlights(*logbook, {read});
+    setRawFlightLogbook(nullptr);
+    EXPECT_EQ(logbook->count(), 1);
+    ASSERT_EQ(handled.size(), 1);
+    EXPECT_EQ(handled[0], other);
+}
+
 }  // namespace
 }  // namespace vs
