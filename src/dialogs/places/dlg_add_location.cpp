@@ -49,6 +49,8 @@ DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
     altitude_->setValidator(new QIntValidator(0, 9999, altitude_));
     latitude_->setEnabled(false);
     longitude_->setEnabled(false);
+    // Room for a full position in 1/100000 degree ("-17012345").
+    for (QLineEdit* e : {latitude_, longitude_}) e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-170123456")));
     fromFlight_->setEnabled(false);
     invalid_->setStyleSheet(QStringLiteral("color: red;"));
     forceNew_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
