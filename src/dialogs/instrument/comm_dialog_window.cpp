@@ -34,12 +34,15 @@
 #include "dialogs/instrument/serial_parameters_dialog.h"
 #include "dialogs/instrument/track_point_editor.h"
 #include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/ui_services.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/filebased/gpsdump_driver.h"
 #include "places/location_list.h"
+#include "places/place_import.h"
 #include "windows/placeviews/upload_list.h"
 #include "instruments/transport/garmin_usb_port.h"
 #include "instruments/transport/serial_port.h"
@@ -1054,6 +1057,8 @@ std::unique_ptr<QMenu> CommDialogWindow::contextMenu() {
         add(14022, "ExitButton", {}, [this] { exitButton(); });
     } else {
         menu->addSection(pdbTxt(40510));
+        add(40511, "LoadWayPointList", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { loadWaypointList(); });
+        menu->addSeparator();
         add(40513, "ExitButton", QKeySequence(Qt::Key_Space), [this] { exitButton(); });
         menu->addSeparator();
         add(40517, "Delete", QKeySequence(Qt::Key_Delete), [this] { deleteSelectedPlaces(); });
@@ -1097,6 +1102,31 @@ void CommDialogWindow::deleteSelectedPlaces() {
 
 void CommDialogWindow::markAll() { list_->selectAll(); }
 
+void CommDialogWindow::loadWaypointList(bool ownListsOnly) {
+    if (!wptMode_) return;
+    const QString filter = ownListsOnly
+                               ? QStringLiteral("*.XML *.LOC")
+                               : QStringLiteral("*.XML *.LOC *.GPX *.KML *.KMZ *.IGC *.WPT *.TXT *.FAS *.CUP *.TSK");
+    const QString caption = pdbTxt(40511);
+    const QString file = ui().openFileName(caption, QDir(dataDir()).filePath(QStringLiteral("WAYPOINTS")),
+                                           caption + QStringLiteral(" (") + filter + QLatin1Char(')'));
+    if (file.isEmpty()) return;
+    QString info;
+    const LocationListPtr loaded = readLocationList(file, info, QString(), caption, true, false, false);
+    if (!loaded) return;
+    QList<LabelledPlace> entries;
+    for (const LocationPtr& location : loaded->locations)
+        if (location) {
+            auto place = std::make_shared<LocationUploadPlace>(location);
+            entries.append({place->waypointNameLongComplete(), place});
+        }
+    loadedPlaceList_ = std::make_unique<LocationUploadList>(loaded);
+    placeAdapter_->list = loadedPlaceList_.get();
+    const QScopedValueRollback quiet(fillingList_, true);
+    placeAdapter_->fillUsing(entries);
+    markAll();
+}
+
 void CommDialogWindow::showItemHelp() {
     const int row = list_->currentRow();
     const bool selected = row >= 0 && list_->item(row) && list_->item(row)->isSelected();
@@ -1137,6 +1167,10 @@ bool CommDialogWindow::listKey(QKeyEvent* event) {
     case Qt::Key_A:
         if (!ctrl) return false;
         if (press) markAll();
+        return true;
+    case Qt::Key_L:
+        if (!ctrl) return false;
+        if (press) loadWaypointList(true);
         return true;
     default: return false;
     }

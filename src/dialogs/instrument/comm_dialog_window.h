@@ -113,6 +113,9 @@ public:
     // In waypoint mode: the selected places leave the list (not the place list).
     void deleteSelectedPlaces();
     void markAll();
+    // LOADWAYPOINTLIST: a place file chosen in the data folder's "WAYPOINTS" (Ctrl+L: only
+    // the program's own lists) fills the list, every place marked; the place list stays.
+    void loadWaypointList(bool ownListsOnly = false);
     // LISTBOXSELECT of the list box: help for the selected item in the log.
     void showItemHelp();
     // SLETIME's report of its state: "UTCOFFSETMODE" with -1, 1 or 0 (automatic).
@@ -218,6 +221,7 @@ private:
     bool timerOnce_ = false;
     std::unique_ptr<PlaceAdapter> placeAdapter_;
     std::unique_ptr<UploadPlaceList> ownPlaceList_;
+    std::unique_ptr<UploadPlaceList> loadedPlaceList_;
     std::unique_ptr<PortWatch> portWatch_;
 
     QComboBox* varioCombo_ = nullptr;

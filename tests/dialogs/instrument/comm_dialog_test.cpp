@@ -391,7 +391,8 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
               std::make_shared<kit::FakePlace>("Tegelberg", "DE")};
     dialog.wptButton();
     ASSERT_TRUE(dialog.waypointMode());
-    EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"ExitButton", "Delete", "LoadAll", "MarkAll"}));
+    EXPECT_EQ(commands(*dialog.contextMenu()),
+              (QStringList{"LoadWayPointList", "ExitButton", "Delete", "LoadAll", "MarkAll"}));
     // Shift on another control shows the clearing face of ">>".
     auto* code = dialog.findChild<QLineEdit*>("ODCSLEIGCCODE");
     key(code, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
@@ -415,6 +416,37 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     EXPECT_TRUE(dialog.waypointMode());
     key(list, QEvent::KeyRelease, Qt::Key_Escape);
     EXPECT_FALSE(dialog.waypointMode());
+}
+
+// A place file loaded in waypoint mode fills the list with its places, every one marked;
+// "Load all" brings back the program's places.
+TEST_F(CommDialogTest, WaypointModeLoadsAPlaceFile) {
+    registerPlacesClasses();
+    QTemporaryDir dir;
+    const QString cup = dir.filePath("alps.cup");
+    QFile file(cup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+               "\"Brauneck\",\"BRA\",DE,4740.000N,01131.000E,1500.0m,1,,,,\r\n"
+               "\"Wallberg\",\"WAL\",DE,4739.600N,01147.400E,1620.0m,1,,,,\r\n");
+    file.close();
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    places = {std::make_shared<kit::FakePlace>("Tegelberg", "DE")};
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    test::ScriptedUi ui;
+    ui.fileNames = {cup};
+    dialog.contextMenu()->findChild<QAction*>("LoadWayPointList")->trigger();
+    auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().contains("Brauneck")) << list->item(0)->text().toStdString();
+    EXPECT_EQ(list->selectedItems().size(), 2);
+    dialog.exitButton();
+    EXPECT_EQ(probe->sent, (QStringList{"Brauneck", "Wallberg"}));
+    dialog.contextMenu()->findChild<QAction*>("LoadAll")->trigger();
+    EXPECT_EQ(list->count(), 1);
 }
 
 // The date-span box: one-off choices that return to " - ", the month from its first day,
