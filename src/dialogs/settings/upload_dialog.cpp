@@ -39,6 +39,7 @@ QSpinBox* spinBox(QWidget* parent, int value, int maximum) {
 DlgUpload::DlgUpload(QWidget* owner, Config& config) : QDialog(owner), config_(config) {
     setObjectName(QStringLiteral("DLGUPLOAD"));
     setWindowTitle(QStringLiteral("Online-Contest"));
+    setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
 
     auto* dhv = new QGroupBox(QStringLiteral("DHV-XC"), this);

@@ -73,6 +73,8 @@ public:
     void restoreLayout() override;
     // CHANGELOG: the installed version's change log, once.
     void changeLog() override;
+    // CHECKFORONLINEUPDATE at start (silent when nothing is new); version_check.cpp.
+    void checkForOnlineUpdate(bool atStart) override;
 
     // ---- panes and selections ----------------------------------------------------------
     FlightListPane* browser() const { return browser_.get(); }

@@ -286,6 +286,8 @@ void checkForOnlineUpdate(SdiLogbuch& window, bool automatic) {
     if (config) config->autoUpdateCheck = answer;
 }
 
+void SdiLogbuch::checkForOnlineUpdate(bool atStart) { vs::checkForOnlineUpdate(*this, atStart); }
+
 void registerOnlineCommands(SdiLogbuch& window) {
     DownloadServer& server = downloadServer();
     if (server.downloadUrl.isEmpty()) {

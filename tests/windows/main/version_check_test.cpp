@@ -121,7 +121,7 @@ TEST_F(VersionCheck, TheProgramComesFirstPreselectionFollowsTheItemsAndTickedIte
 
 TEST_F(VersionCheck, NoUsableAnswerAndNothingNewAreToldOnlyWhenAsked) {
     // The service answers with an error: told when asked, silent at start.
-    checkForOnlineUpdate(*window, true);
+    window->checkForOnlineUpdate(true);  // at start
     EXPECT_TRUE(ui.boxes.isEmpty());
     window->runCommand("CheckForOnlineUpdate");
     EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12039)});
