@@ -1177,6 +1177,10 @@ bool CommDialogWindow::listKey(QKeyEvent* event) {
 }
 
 bool CommDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The instrument box rebuilds its list when it gets the focus: cards and instruments
+    // plugged in since the dialog opened appear, the chosen one stays.
+    if (watched == varioCombo_ && event->type() == QEvent::FocusIn && varioCombo_->currentIndex() >= 0)
+        selectInstrument(currentSymbol());
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool shift = key->key() == Qt::Key_Shift ? event->type() == QEvent::KeyPress

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -447,6 +448,24 @@ TEST_F(CommDialogTest, WaypointModeLoadsAPlaceFile) {
     EXPECT_EQ(probe->sent, (QStringList{"Brauneck", "Wallberg"}));
     dialog.contextMenu()->findChild<QAction*>("LoadAll")->trigger();
     EXPECT_EQ(list->count(), 1);
+}
+
+// The instrument box rebuilds its list on getting the focus; the chosen instrument stays.
+TEST_F(CommDialogTest, TheInstrumentBoxRefreshesOnFocus) {
+    QList<VarioListEntry> entries{probeEntry()};
+    CommDialogHooks hooks = hooksFor({});
+    hooks.instruments = [&entries] { return entries; };
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    auto* box = dialog.findChild<QComboBox*>("ODCVARIOLISTBOX");
+    ASSERT_EQ(box->count(), 1);
+    auto card = std::make_shared<ProbeVario>();
+    card->setPort(QStringLiteral("FILE"));
+    entries.prepend({QStringLiteral("A card"), QStringLiteral("H36CARD"), card});
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(box, &focus);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(dialog.currentSymbol(), "H36PROBE");
 }
 
 // The date-span box: one-off choices that return to " - ", the month from its first day,
