@@ -343,10 +343,13 @@ void ImagesPane::dropFiles(const QStringList& paths, bool copy) {
     }
     bool rowChanged = false;
     bool refsChanged = false;
+    QString shown;
     for (const QString& path : paths) {
         if (progress) progress->update(QFileInfo(path).fileName());
         if (!isImageFile(QFileInfo(path).suffix())) continue;
-        if (!addImage(*flight_, path, copy ? size : std::nullopt, !copy).isEmpty()) {
+        const QString added = addImage(*flight_, path, copy ? size : std::nullopt, !copy);
+        if (!added.isEmpty()) {
+            shown = copy ? added : path;
             rowChanged = true;
             refsChanged = refsChanged || !copy;
         }
@@ -358,7 +361,10 @@ void ImagesPane::dropFiles(const QStringList& paths, bool copy) {
     const int before = static_cast<int>(files_.size());
     reread(false);
     if (files_.size() > before) {
+        // The list is in name order: the picture just added is shown wherever it landed.
         count_ = before + 1;
+        for (int i = 0; i < files_.size(); ++i)
+            if (files_[i].path.compare(shown, Qt::CaseInsensitive) == 0) count_ = i + 1;
         setText(files_[count_ - 1].path);
     }
 }

@@ -102,8 +102,11 @@ void ImagesWindow::closeEvent(QCloseEvent* event) {
     addGlobal(kName + QStringLiteral("SIZE"), QVariant(size()));
     addGlobal(kName + QStringLiteral("ORIGIN"), QVariant(pos()));
     if (getGlobal(kName).value<QObject*>() == this) killGlobal(kName);
-    QDialog::closeEvent(event);
+    event->accept();
 }
+
+// Escape ends the window like its close button.
+void ImagesWindow::reject() { close(); }
 
 void installImagesWindowCommand(CommandRegistry& commands, QWidget* owner,
                                 std::function<FlightPtr()> currentFlight) {
