@@ -332,7 +332,18 @@ void CommDialogWindow::buildForm() {
     progress_->setOrientation(Qt::Vertical);
     progress_->setTextVisible(false);
     progress_->setFixedWidth(10);
-    root->addWidget(progress_);
+    // The column between log and list: the progress bar, in waypoint mode with a route also
+    // the route button at its foot.
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(progress_, 1);
+    routeBtn_ = new QPushButton(QStringLiteral("R"), this);
+    routeBtn_->setObjectName(QStringLiteral("ODCROUTEBUTTON"));
+    routeBtn_->setToolTip(QStringLiteral("Routeinfo"));
+    routeBtn_->setFixedSize(progress_->width() + 6, 50);
+    routeBtn_->hide();
+    column->addWidget(routeBtn_);
+    root->addLayout(column);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("COMMDIALOGLISTBOXFLIGHTS"));
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -357,6 +368,7 @@ void CommDialogWindow::buildForm() {
     connect(wptBtn_, &QPushButton::clicked, this, [this] { wptButton(); });
     connect(exitBtn_, &QPushButton::clicked, this, [this] { exitButton(); });
     connect(configBtn_, &QPushButton::clicked, this, [this] { configButton(); });
+    connect(routeBtn_, &QPushButton::clicked, this, [this] { showRouteLength(); });
     connect(varioCombo_, &QComboBox::activated, this, [this] {
         // Another instrument is connected at once.
         reading_ = false;
@@ -842,7 +854,25 @@ void CommDialogWindow::showTrackPoints(const RawFlightPtr& flight) {
     if (flights_.size() == before) updateFlightList(flight);  // a split shows its new part itself
 }
 
-void CommDialogWindow::enableMap(bool /*enable*/) {}
+void CommDialogWindow::enableMap(bool enable) {
+    setValue(0);
+    const UploadPlaceList* places = placeAdapter_->list;
+    routeBtn_->setVisible(enable && wptMode_ && places && places->route());
+}
+
+bool CommDialogWindow::routeButtonShown() const { return !routeBtn_->isHidden(); }
+
+void CommDialogWindow::showRouteLength() {
+    double length = 0;
+    QString info;
+    if (const auto* places = dynamic_cast<const LocationUploadList*>(placeAdapter_->list); places && places->list()) {
+        places->list()->calcRoute();
+        length = places->list()->routeLength;
+        info = places->list()->routeLengthInfo;
+    }
+    if (length == 0) zulMessageBox(pdbTxt(14133), QStringLiteral("Info"));
+    else zulMessageBox(pdbTxt2(14134, QString::number(length, 'f', 2), info), pdbTxt(14135));
+}
 
 UploadPlaceList* CommDialogWindow::locationList() { return placeAdapter_->list; }
 
@@ -954,6 +984,7 @@ void CommDialogWindow::wptButton() {
         wptMode_ = true;
         list_->clear();
         fillPlaces();
+        enableMap(true);
         wptBtn_->setText(pdbTxt(13220));
         flightsBtn_->setEnabled(false);
         exitBtn_->setEnabled(connected_);
@@ -962,6 +993,7 @@ void CommDialogWindow::wptButton() {
     } else {
         // Back to the flights: connect again as "Verbinden" does.
         wptMode_ = false;
+        enableMap(false);
         wptBtn_->setText(pdbTxt(13223));
         list_->clear();
         setExitButtonShift(false);
@@ -1063,7 +1095,10 @@ std::unique_ptr<QMenu> CommDialogWindow::contextMenu() {
         menu->addSeparator();
         add(40517, "Delete", QKeySequence(Qt::Key_Delete), [this] { deleteSelectedPlaces(); });
         menu->addSeparator();
-        add(40518, "LoadAll", {}, [this] { fillPlaces(); });
+        add(40518, "LoadAll", {}, [this] {
+            fillPlaces();
+            enableMap(true);
+        });
         add(40519, "MarkAll", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { markAll(); });
     }
     return menu;
@@ -1125,6 +1160,7 @@ void CommDialogWindow::loadWaypointList(bool ownListsOnly) {
     const QScopedValueRollback quiet(fillingList_, true);
     placeAdapter_->fillUsing(entries);
     markAll();
+    enableMap(true);
 }
 
 void CommDialogWindow::showItemHelp() {

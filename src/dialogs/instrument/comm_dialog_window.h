@@ -113,6 +113,9 @@ public:
     // In waypoint mode: the selected places leave the list (not the place list).
     void deleteSelectedPlaces();
     void markAll();
+    // SHOWROUTELENGTH ("R"): the place list's route length in a box.
+    void showRouteLength();
+    bool routeButtonShown() const;
     // LOADWAYPOINTLIST: a place file chosen in the data folder's "WAYPOINTS" (Ctrl+L: only
     // the program's own lists) fills the list, every place marked; the place list stays.
     void loadWaypointList(bool ownListsOnly = false);
@@ -238,6 +241,7 @@ private:
     QPushButton* flightsBtn_ = nullptr;
     QPushButton* exitBtn_ = nullptr;
     QPushButton* configBtn_ = nullptr;
+    QPushButton* routeBtn_ = nullptr;
     QDateEdit* von_ = nullptr;
     QDateEdit* bis_ = nullptr;
     QComboBox* dateSpan_ = nullptr;

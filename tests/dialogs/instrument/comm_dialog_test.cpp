@@ -31,6 +31,8 @@
 #include "instruments/filebased/filebased_drivers.h"
 #include "instruments/filebased/filebased_family.h"
 #include "places/location.h"
+#include "places/location_list.h"
+#include "windows/placeviews/upload_list.h"
 #include "places/places_classes.h"
 #include "logbook/flight.h"
 #include "logbook/logbuch.h"
@@ -466,6 +468,40 @@ TEST_F(CommDialogTest, TheInstrumentBoxRefreshesOnFocus) {
     QCoreApplication::sendEvent(box, &focus);
     EXPECT_EQ(box->count(), 2);
     EXPECT_EQ(dialog.currentSymbol(), "H36PROBE");
+}
+
+// The route button: shown in waypoint mode when the place list has a route; it tells the
+// route's length.
+TEST_F(CommDialogTest, TheRouteButtonTellsTheRouteLength) {
+    registerPlacesClasses();
+    auto list = LocationList::create();
+    for (double lat : {47.0, 47.1}) {
+        auto p = std::make_shared<Location>();
+        p->name = QStringLiteral("P%1").arg(lat);
+        p->breite = qRound(lat * 100000);
+        p->laenge = 1100000;
+        list->addLocation(p, false, false);
+        list->addRoutePoint(*p);
+    }
+    LocationUploadList route(list);
+    CommDialogHooks hooks = hooksFor({probeEntry()});
+    hooks.placeList = [&route]() -> UploadPlaceList* { return &route; };
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    EXPECT_FALSE(dialog.routeButtonShown());
+    places = {std::make_shared<kit::FakePlace>("Tegelberg", "DE")};
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    EXPECT_TRUE(dialog.routeButtonShown());
+    test::grabIfAsked(dialog, QStringLiteral("comm_dialog_route"));
+    test::ScriptedUi ui;
+    dialog.findChild<QPushButton*>("ODCROUTEBUTTON")->click();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(14135));
+    EXPECT_TRUE(ui.boxes[0].text.contains("11.1")) << ui.boxes[0].text.toStdString();  // 0.1 degree north
+    dialog.wptButton();
+    EXPECT_FALSE(dialog.routeButtonShown());
 }
 
 // The date-span box: one-off choices that return to " - ", the month from its first day,
