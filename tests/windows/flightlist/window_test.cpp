@@ -148,7 +148,7 @@ TEST_F(WindowTest, TheContextMenuFollowsTheSixConditions) {
     item("pshMark")->trigger();
     EXPECT_EQ(recorded, QStringList({"PSHMARK"}));
     ui.boxes.clear();
-    EXPECT_FALSE(list->runCommand("pshSplit"));
+    EXPECT_FALSE(list->runCommand("pshNoSuchCommand"));
     EXPECT_EQ(ui.boxes.size(), 1);
 }
 
