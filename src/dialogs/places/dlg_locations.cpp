@@ -13,6 +13,7 @@
 #include "app/config.h"
 #include "foundation/shell.h"
 #include "ui/html_dialog.h"
+#include "ui/window_manager.h"
 #include "instruments/filebased/drive_scan.h"
 #include "online/download_watcher.h"
 #include "ui/menus/menu_definitions.h"
@@ -626,6 +627,7 @@ void DlgLocations::updateSymName() {
         if (getGlobal(symName__).value<QObject*>() == this) killGlobal(symName__);
         symName__ = name;
         addGlobal(symName__, QVariant::fromValue<QObject*>(this));
+        if (WindowManager* manager = windowManager()) manager->dialogGroup().updateWindow(symName__, this);
         break;
     }
 }
@@ -923,9 +925,15 @@ void DlgLocations::closeEvent(QCloseEvent* event) {
 }
 
 void DlgLocations::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && drawing_.editing()) {
-        resetEditedAirspace();
-        mapPane()->repaintDisplay();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // The first Escape leaves a drawing; otherwise it closes like the close box, so a
+        // list without a file is asked about first.
+        if (drawing_.editing()) {
+            resetEditedAirspace();
+            mapPane()->repaintDisplay();
+        } else {
+            close();
+        }
         return;
     }
     LocationDialogWindow::keyPressEvent(event);

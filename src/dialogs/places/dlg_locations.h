@@ -82,6 +82,8 @@ public:
     std::optional<bool> dragging() const override { return dragging_; }
     void setDragging(bool on) override { dragging_ = on; }
     std::optional<QString> symName() const override { return symName__; }
+    // PSHOK (Escape in a place view): the dialog closes.
+    void pshOk() override { close(); }
 
     // ---- filters and sorting -----------------------------------------------------------------
     DlgLocations& changeLocationFilter(const QString& filter);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QToolBar>
 
 #include "app/language.h"
@@ -109,6 +110,19 @@ TEST_F(MenuTest, DialogOnAFileListTakesTheFirstFreeNumberedName) {
     f.reset();
     EXPECT_FALSE(isGlobal(QStringLiteral("DLGLOCATIONS2")));
     killGlobal(QStringLiteral("DLGLOCATIONS1"));
+}
+
+TEST_F(MenuTest, EscapeClosesTheDialog) {
+    auto d = open(routeFile(), QStringLiteral("DLGLOCATIONS2"));
+    d->show();
+    ASSERT_TRUE(d->isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &escape);
+    EXPECT_FALSE(d->isVisible());
+    // Escape in the grid closes it as well.
+    d->show();
+    QCoreApplication::sendEvent(d->mainListBox()->focusProxy() ? d->mainListBox()->focusProxy() : d->mainListBox(), &escape);
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(MenuTest, AutoSortOfTheProgramsListIsRemembered) {
