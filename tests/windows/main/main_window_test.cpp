@@ -26,6 +26,7 @@
 #include "ui/window_manager.h"
 #include "window_fixture.h"
 #include "windows/main/connection_probe.h"
+#include "windows/main/main_window_sync.h"
 
 namespace vs {
 namespace {
@@ -73,9 +74,16 @@ TEST_F(MainWindow, ACommandWithoutItsWindowSaysSoAndChangesNothing) {
     EXPECT_EQ(ui.boxes[0].caption, "System");
     EXPECT_FALSE(window->changed());
     // A menu entry reaches the same registry.
+    int sticksAsked = 0;
+    setUsbStickChooser([&sticksAsked](bool, bool) {
+        ++sticksAsked;
+        return std::optional<UsbInfo>();
+    });
     for (const auto& [event, number] : window->menu()->itemList())
         if (event == "INSTALLONUSB") window->menu()->action(number)->trigger();
-    EXPECT_EQ(ui.boxes.last().text, "Function INSTALLONUSB is not implemented yet/wird noch nicht unterstützt");
+    setUsbStickChooser({});
+    EXPECT_EQ(sticksAsked, 1);
+    EXPECT_EQ(ui.boxes.size(), 1);
 }
 
 TEST_F(MainWindow, ChangedMarksShowInTheIconAndTheSaveEntry) {
