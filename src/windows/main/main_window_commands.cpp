@@ -28,6 +28,7 @@
 #include "windows/main/flight_repair.h"
 #include "windows/main/main_window.h"
 #include "windows/main/main_window_sync.h"
+#include "windows/main/main_window_imports.h"
 #include "windows/main/reorganise.h"
 #include "windows/main/system_info.h"
 #include "windows/main/version_check.h"
@@ -112,6 +113,7 @@ void SdiLogbuch::registerCommands() {
     setFileImporter(QStringLiteral("IMPORTIMAGES"), [](const QStringList& files) {
         if (SdiLogbuch* window = instance()) window->importImages(files);
     });
+    registerImportAndPrintCommands(*this);
     registerSyncCommands(*this);
     registerOnlineCommands(*this);
     registerUploadCommands(*this);

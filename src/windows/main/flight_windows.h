@@ -1,0 +1,22 @@
+#pragma once
+// The barogram windows opened from the main window: the charts window and the map-only
+// window of the current (or first ticked) flight; an open window of the other kind
+// follows that flight too.
+
+#include <QRect>
+
+#include "logbook/flight.h"
+
+namespace vs {
+
+class SdiLogbuch;
+
+// _SHOWBARO: without a flight the current flight, then the ticked ones, of which fewer
+// than 12 may be; focus brings an open window of the asked kind to the front.
+void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool focus);
+
+// Where a first barogram window opens: the width of the main window's canvas, at most
+// half as high as wide, at the editor's height.
+QRect baroWindowDefault(const QRect& frame, int frameWidth, const QSize& canvas, int editorY);
+
+}  // namespace vs

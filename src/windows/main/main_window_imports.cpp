@@ -1,0 +1,27 @@
+#include "windows/main/main_window_imports.h"
+
+#include "ui/menus/command_registry.h"
+#include "windows/main/flight_windows.h"
+#include "windows/main/flychart_import.h"
+#include "windows/main/main_window.h"
+#include "windows/main/print_statistics.h"
+#include "windows/main/rolx_import.h"
+
+namespace vs {
+
+void registerImportAndPrintCommands(SdiLogbuch& window) {
+    CommandRegistry* commands = window.commands();
+    commands->add(QStringLiteral("ImportRolXTxt"), [&window] { importRolXTxt(window, {}); });
+    commands->add(QStringLiteral("ImportFlyChartTxt"), [&window] { importFlyChartTxt(window, {}); });
+    commands->add(QStringLiteral("SHOWDLGBAROMODAL"), [&window] { showBaro(window, nullptr, false, false); });
+    commands->add(QStringLiteral("SHOWDLGBAROMAPONLY"), [&window] { showBaro(window, nullptr, true, false); });
+    commands->add(QStringLiteral("Print"), [&window] { printFlights(window); });
+    SdiLogbuch::setFileImporter(QStringLiteral("IMPORTROLXTXT"), [](const QStringList& files) {
+        if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importRolXTxt(*w, files.first());
+    });
+    SdiLogbuch::setFileImporter(QStringLiteral("IMPORTFLYCHARTTXT"), [](const QStringList& files) {
+        if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importFlyChartTxt(*w, files.first());
+    });
+}
+
+}  // namespace vs
