@@ -65,7 +65,11 @@ BaroPane::~BaroPane() {
 
 void BaroPane::setFlight(const FlightPtr& flight) {
     flight_ = flight;
-    if (controller()) controller()->setFlight(flight);
+    if (controller()) {
+        controller()->setFlight(flight);
+        // The map's extent and zoom start anew from the new flight's track.
+        controller()->reset();
+    }
     repaintDisplay();
 }
 
@@ -285,7 +289,8 @@ void MapPreviewPane::paintPane() {
         gPageState = kNoPage;
         return;
     }
-    if (gLastMapFlight.lock() == flight_ && gPageState == kMapPage) return;
+    // A pane made since has nothing on display yet.
+    if (gLastMapFlight.lock() == flight_ && gPageState == kMapPage && builtFor_.lock() == flight_) return;
     const std::shared_ptr<Config> config = currentConfig();
     const bool several = checked.size() >= 2 && config && config->multipleFlights;
     const QList<FlightPtr> drawn = several ? checked : QList<FlightPtr>{flight_};
@@ -301,6 +306,7 @@ void MapPreviewPane::paintPane() {
         tracks += QLatin1Char('t') + data.mid(1);
     }
     gLastMapFlight = flight_;
+    builtFor_ = flight_;
     if (tracks.isEmpty()) {
         standIn_->hide();
         browser_->navigate(programFolder() + QStringLiteral("nogps.html"));

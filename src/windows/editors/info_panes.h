@@ -155,6 +155,7 @@ private:
     Msizul* browser_;
     BaroPane* standIn_;
     QImage picture_;
+    std::weak_ptr<Flight> builtFor_;
 };
 
 }  // namespace vs

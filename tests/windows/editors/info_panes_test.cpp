@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "app/startup_tables.h"
+#include "../../ui/ui_test_helpers.h"
 #include "editor_fixture.h"
 #include "logbook/flight_images.h"
 #include "ui/browser_control.h"
@@ -188,6 +189,22 @@ TEST_F(MapPreview, AHardCopyIsWrittenOnceTheBrowserIsIdle) {
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(pane->hardCopyToFile(file));
     EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(MapPreview, WithThePlainBrowserTheDisplayEngineDrawsTheTrack) {
+    const FlightPtr a = ownIgcFlight("no_pressure.igc");
+    ASSERT_TRUE(a);
+    setBrowserEngineFactory({});
+    MapPreviewPane plain(previewHost);
+    plain.resize(359, 246);
+    plain.show();
+    plain.setFlight(a);
+    plain.paintPane();
+    EXPECT_EQ(MapPreviewPane::pageState(), MapPreviewPane::kMapPage);
+    EXPECT_FALSE(plain.browser()->isVisible());
+    ASSERT_TRUE(plain.mapStandIn()->isVisible());
+    EXPECT_EQ(plain.mapStandIn()->flight(), a);
+    grabToPng(&plain, qEnvironmentVariable("VS_SCREENSHOT_DIR"), "map_preview");
 }
 
 // A host that plays the editor around its barogram pane.
