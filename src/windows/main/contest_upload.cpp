@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QTextDocumentFragment>
 #include <QUrl>
 
@@ -29,6 +28,7 @@
 #include "ui/html_dialog.h"
 #include "ui/menus/command_registry.h"
 #include "windows/main/main_window.h"
+#include "windows/main/version_check.h"
 
 namespace vs {
 
@@ -39,12 +39,6 @@ namespace {
 UploadSettingsDialog& settingsDialog() {
     static UploadSettingsDialog dialog;
     return dialog;
-}
-
-bool secureOrLoopback(const QUrl& url) {
-    if (url.scheme() == QStringLiteral("https")) return true;
-    return url.scheme() == QStringLiteral("http") &&
-           (url.host() == QStringLiteral("localhost") || QHostAddress(url.host()).isLoopback());
 }
 
 // Values the server takes as they are still travel percent-encoded: the server decodes
@@ -87,7 +81,7 @@ QString dhvXcSubmitAddress(const QString& setting) {
     const QUrl url = value.contains(QStringLiteral("://"))
                          ? QUrl(value)
                          : QUrl(QStringLiteral("https://") + value + kDhvXcSubmitPath);
-    if (!url.isValid() || url.host().isEmpty() || !secureOrLoopback(url)) return {};
+    if (!url.isValid() || url.host().isEmpty() || !isSecureOrLoopbackAddress(url.toString())) return {};
     return url.toString();
 }
 
@@ -176,7 +170,9 @@ QString uploadSingleFlight(SdiLogbuch& window, Flight& flight, bool quiet, int t
                                                  config->igcUploadClassXContest);
         upload.flightClass = xcontestClassNum2Class(config->igcUploadClassXContest);
         upload.gliderName = flight.wing();
-        if (client.uploadFlight(upload)) {
+        if (!isSecureOrLoopbackAddress(client.url)) {
+            body = pdbTxt(18395).toHtmlEscaped();
+        } else if (client.uploadFlight(upload)) {
             body = pdbTxt(10083).toHtmlEscaped() + QLatin1Char('!');
         } else {
             QString raw = client.result().asRawString().toHtmlEscaped();

@@ -56,7 +56,7 @@ QString checkValue() {
 
 // A list of the service, or nothing when the address may not be fetched or nothing came.
 QString fetchList(const QString& address) {
-    if (!isAllowedDownloadAddress(address)) {
+    if (!isSecureOrLoopbackAddress(address)) {
         safeDebOut32({QStringLiteral("refused"), address.section(QLatin1Char('?'), 0, 0)});
         return {};
     }
@@ -114,7 +114,7 @@ QString downloadParams(const QString& itemName) {
     return QStringLiteral("hash=") + mcHexMd5(checkValue() + itemName).toLower();
 }
 
-bool isAllowedDownloadAddress(const QString& address) {
+bool isSecureOrLoopbackAddress(const QString& address) {
     const QUrl url(address);
     if (!url.isValid() || url.host().isEmpty()) return false;
     if (url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0) return true;

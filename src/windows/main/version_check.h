@@ -30,8 +30,8 @@ void setDownloadCheckValue(const QString& value);
 // DOWNLOADPARAMS: "hash=" + the lower-case MD5 of the check value followed by the name.
 QString downloadParams(const QString& itemName);
 
-// TRUE for an address the update may fetch: HTTPS, or HTTP to the loopback host.
-bool isAllowedDownloadAddress(const QString& address);
+// TRUE for an address the online commands may reach: HTTPS, or HTTP to the loopback host.
+bool isSecureOrLoopbackAddress(const QString& address);
 
 // GETNEWERDOWNLOADSFROMSUBDIR: the newer items of one subfolder of the service, sorted by
 // their file names.

@@ -109,6 +109,10 @@ TEST_F(ContestUpload, ConditionalFieldsTargetsAndRefusals) {
     EXPECT_TRUE(answer.contains(pdbTxt(18382).toHtmlEscaped()));
     EXPECT_EQ(server.requests.size(), 1);
 
+    // Neither is a contest interface without HTTPS.
+    config->igcUploadUrlXContest = "http://example.org/api";
+    EXPECT_TRUE(uploadSingleFlight(*window, *flight, true, 1).contains(pdbTxt(18395).toHtmlEscaped()));
+
     // An XMP file with binary data after its glider type is refused with a message.
     writeFile(logbook->extDataDir() + flight->igc(), QByteArray("AXMP\r\nHFGTYGLIDERTYPE:X\0\r\n", 27));
     config->igcUploadUrl = server.url(kDhvXcSubmitPath);

@@ -186,7 +186,7 @@ TEST_F(VersionCheck, OnlySecureAddressesOrTheLoopbackHostAreFetched) {
         {"", false},
     };
     for (const auto& [address, allowed] : cases)
-        EXPECT_EQ(isAllowedDownloadAddress(address), allowed) << address.toStdString();
+        EXPECT_EQ(isSecureOrLoopbackAddress(address), allowed) << address.toStdString();
     downloadServer().downloadUrl = "http://example.org/downloads";
     window->runCommand("CheckForOnlineUpdate");
     EXPECT_TRUE(server.targets.isEmpty());
