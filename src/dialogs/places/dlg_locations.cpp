@@ -556,7 +556,10 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
     else if (fromRouteList && route_->runCommand(name)) {}
     else if (!fromRouteList && (upper == QLatin1String("SEEKINLOCATIONLIST") || upper == QLatin1String("EDITROUTEPOINTINFO"))) {}
     else {
-        if (resetSortFirst.contains(upper)) setSortMode(QStringLiteral("RESET"));
+        // Loading the program's list into a dialog keeps the sort when another window
+        // shows that list already.
+        if (resetSortFirst.contains(upper) && !(upper == QLatin1String("LOADGLOBALLIST") && globalListOpened()))
+            setSortMode(QStringLiteral("RESET"));
         done = grid_->runCommand(name);
     }
     if (updateAfter.contains(upper)) updateControls();
@@ -616,6 +619,16 @@ void DlgLocations::updateControls() {
     }
     updateSymName();
     adjust();
+}
+
+bool DlgLocations::globalListOpened() {
+    WindowManager* manager = windowManager();
+    if (!manager) return false;
+    const DialogGroup& group = manager->dialogGroup();
+    for (int n = 1; n <= group.count(); ++n)
+        if (auto* places = dynamic_cast<DlgLocations*>(group.getWindowByIndex(n)))
+            if (const LocationListPtr list = places->locationList(); list && list->isGlobalList()) return true;
+    return false;
 }
 
 void DlgLocations::updateSymName() {

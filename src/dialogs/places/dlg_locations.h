@@ -147,6 +147,8 @@ public:
     void updateControls();
     // _UPDATESYMNAME: a dialog on a file list takes the first free DLGLOCATIONSn.
     void updateSymName();
+    // GLOBALLISTOPENED: a places dialog of the program's dialog group shows the program's list.
+    static bool globalListOpened();
     // PSHPRINT: the print preview of the map.
     void pshPrint();
     // PSHCLEAR: the list emptied (all of it, or keeping the pilot's own places) on request.

@@ -16,6 +16,7 @@
 #include "foundation/process.h"
 #include "places_fixture.h"
 #include "ui/menus/menu_object.h"
+#include "ui/window_manager.h"
 #include "windows/placeviews/location_list_view.h"
 
 namespace vs::test {
@@ -123,6 +124,18 @@ TEST_F(MenuTest, EscapeClosesTheDialog) {
     d->show();
     QCoreApplication::sendEvent(d->mainListBox()->focusProxy() ? d->mainListBox()->focusProxy() : d->mainListBox(), &escape);
     EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(MenuTest, GlobalListOpenedAsksTheDialogGroup) {
+    QWidget mainWindow;
+    WindowManager manager(&mainWindow);  // the registry the dialogs join
+    auto f = open(routeFile(), QStringLiteral("DLGLOCATIONS1"));
+    EXPECT_FALSE(DlgLocations::globalListOpened());
+    auto g = open();
+    EXPECT_TRUE(DlgLocations::globalListOpened());
+    g.reset();
+    EXPECT_FALSE(DlgLocations::globalListOpened());
+    f.reset();
 }
 
 TEST_F(MenuTest, AutoSortOfTheProgramsListIsRemembered) {
