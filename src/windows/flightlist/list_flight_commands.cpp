@@ -21,7 +21,9 @@
 #include "logbook/flight_optimization.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
+#include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
+#include "tracks/raw_flight_from_igc.h"
 #include "tracks/optimized_igc.h"
 #include "tracks/raw_flight.h"
 #include "ui/menus/command_registry.h"
@@ -373,6 +375,94 @@ void pshIncreaseIgcName(FlightBrowser& browser) {
     browser.refreshCurrent();
 }
 
+// ---- recompute from the tracks ---------------------------------------------------------------
+
+void pshVerwerfeFlugAenderungen(FlightBrowser& browser) {
+    VS_SCOPE("FLIGHTBROWSER:PSHVERWERFEFLUGAENDERUNGEN");
+    if (atEnd(browser)) return;
+    QList<FlightPtr> set = browser.visibleAndCheckedFlights();
+    if (set.size() > 1) set = chooseAmong(pdbTxt(12527), set);
+    // Several flights: no question, their manual limits stay.
+    std::optional<bool> dropLimits;
+    const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(10027) + QStringLiteral(", ") + pdbTxt(10026));
+    if (set.size() > 1) dropLimits = false;
+    const QString folder = flightFileFolder();
+    for (const FlightPtr& f : set) {
+        if (!f) continue;
+        const QString igc = bareFileName(f->igc());
+        const QString path = folder + igc;
+        const bool hasFile = !folder.isEmpty() && !igc.isEmpty() && QFileInfo(path).isFile();
+        const auto raw = f->rawFlightAs<RawFlight>();
+        const auto baro = f->barogramAs<Barogram>();
+        if (!raw && !hasFile && !baro) continue;
+        if (progress) progress->update(infoZeile(*f));
+        bool reread = false;
+        bool noTrackFile = false;
+        const bool winch = f->startArt() == QLatin1String("W");
+        if (!raw) {
+            if (hasFile) {
+                f->setRawFlight(RawFlightFromIgc::create());
+                reread = true;
+            } else {
+                noTrackFile = true;
+            }
+        } else if (!std::dynamic_pointer_cast<RawFlightFromIgc>(raw) && hasFile) {
+            if (zulJaNeinBox(pdbTxt(12507), pdbTxt(12508))) {
+                // The instrument's values stay; the file completes them.
+                const auto fromFile = RawFlightFromIgc::create();
+                if ((!f->startUtc().isEmpty() || !f->landUtc().isEmpty()) &&
+                    zulJaNeinBox(pdbTxt(12509), pdbTxt(12510))) {
+                    f->setStartUtc(QString());
+                    f->setLandUtc(QString());
+                }
+                if (fromFile->rereadFromIgcFile(path, -1, winch, false, f->startUtc(), f->landUtc(), false)) {
+                    raw->setLaengeLand(fromFile->laengeLand());
+                    raw->setBreiteLand(fromFile->breiteLand());
+                    raw->setLaengeStart(fromFile->laengeStart());
+                    raw->setBreiteStart(fromFile->breiteStart());
+                    raw->setAltLand(fromFile->altLand());
+                    raw->setAltStart(fromFile->altStart());
+                    raw->setDistance(fromFile->distance());
+                    if (raw->maxDescent() == 0) raw->setMaxDescent(fromFile->maxDescent());
+                    if (raw->maxAscent() == 0) raw->setMaxAscent(fromFile->maxAscent());
+                    if (raw->maxA2() == 0) raw->setMaxA2(fromFile->maxA2());
+                    if (raw->maxA1() == 0) raw->setMaxA1(fromFile->maxA1());
+                    if (raw->gewinn() == 0) raw->setGewinn(fromFile->gewinn());
+                }
+            } else {
+                f->setRawFlight(RawFlightFromIgc::create());
+                reread = true;
+            }
+        } else {
+            reread = true;
+        }
+        if ((reread || noTrackFile) && (!f->startUtc().isEmpty() || !f->landUtc().isEmpty())) {
+            if (!dropLimits)
+                dropLimits = zulJaNeinBox(QStringLiteral("Alle manuellen Barogrammgrenzen verwerfen?"),
+                                          QStringLiteral("Flug neu berechnen"));
+            if (*dropLimits) {
+                f->setLandUtc(QString());
+                f->setStartUtc(QString());
+            }
+        }
+        if (reread) {
+            if (const auto r = f->rawFlightAs<RawFlight>()) {
+                r->setUtcOffset(f->utcOffset());
+                r->setUtcOffsetMode(f->utcOffsetMode());
+                r->rereadFromIgcFile(path, -1, winch, false, f->startUtc(), f->landUtc(), true);
+            }
+        } else if (noTrackFile && baro) {
+            baro->analyze(f->startUtc(), f->landUtc(), true, -1);
+        }
+        restoreRawData(*f, true, !reread, 0, false, true, true);
+        browser.host()->setChange(true);
+        if (removeBarogramAllowed(*f, true)) removeBarogram(*f, true);
+    }
+    if (progress) progress->end();
+    browser.refreshAll();
+    browser.notify(RowServer::kRecordChanged, true);
+}
+
 // ---- uploads --------------------------------------------------------------------------------
 
 void pshUpload(FlightBrowser& browser, int target) {
@@ -490,6 +580,7 @@ void registerListFlightCommands(FlightListWindow& window) {
     add("PSHUPLOADXCONTEST", [b] { pshUpload(*b, 1); });
     add("LEONARDOUPLOAD", [b] { leonardoUpload(*b); });
     add("PSHSTARTKML", [b] { pshStartKml(*b); });
+    add("PSHVERWERFEFLUGAENDERUNGEN", [b] { pshVerwerfeFlugAenderungen(*b); });
     add("PSHSTARTIMAGES", [b] {
         if (hooksRef().showImages) hooksRef().showImages();
         else b->host()->showImages();

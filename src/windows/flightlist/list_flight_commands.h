@@ -2,7 +2,7 @@
 // The flight list's commands on whole flights and their files: split a flight recorded
 // with two flights in one IGC file, copy a flight to the list's clipboard, delete flights
 // with their files, delete a flight's pictures, open its IGC file, show its contest
-// optimisation, set instrument names, recompute contest points, move the IGC file to the
+// optimisation, set instrument names, recompute a flight from its track, contest points, move the IGC file to the
 // next short name, hand a flight to the contest uploads, and open the KML files of the
 // marked flights (two to four joined into "flights.kml").
 //
@@ -75,6 +75,8 @@ void pshCopyDeviceInfo(FlightBrowser& browser);
 void pshEnterDeviceInfo(FlightBrowser& browser);
 void pshRecalcPoints(FlightBrowser& browser);
 void pshIncreaseIgcName(FlightBrowser& browser);
+// Alt+R: the measured values recomputed from the IGC file, else from the barogram.
+void pshVerwerfeFlugAenderungen(FlightBrowser& browser);
 void pshUpload(FlightBrowser& browser, int target);
 void leonardoUpload(FlightBrowser& browser);
 void pshStartKml(FlightBrowser& browser);

@@ -277,6 +277,33 @@ TEST_F(ListFlightCommandsTest, PictureDeletionKeepsWhatItsOptionSpares) {
     }
 }
 
+TEST_F(ListFlightCommandsTest, RecomputeReadsTheTrackAgainAndAsksOnceAboutTheLimits) {
+    const FlightPtr f = igcFlight(QStringLiteral("TRACK.IGC"), smallIgc(), QStringLiteral("20240501-igc"));
+    ASSERT_TRUE(f);
+    const int altStart = f->altStart();
+    f->setAltStart(altStart + 777);  // the pilot's edit
+    f->setLandUtc(QStringLiteral("00:01:00"));
+    showOnly(f);
+    ui.answers = {mb::kIdNo};  // keep the limits
+    pshVerwerfeFlugAenderungen(browser);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Alle manuellen Barogrammgrenzen verwerfen?"));
+    EXPECT_EQ(f->altStart(), altStart);
+    EXPECT_EQ(f->landUtc(), QStringLiteral("00:01:00"));
+    EXPECT_TRUE(host.changed);
+    showOnly(f);
+    ui.answers = {mb::kIdYes};
+    pshVerwerfeFlugAenderungen(browser);
+    EXPECT_EQ(ui.boxes.size(), 2);
+    EXPECT_TRUE(f->landUtc().isEmpty()) << f->landUtc().toStdString();
+    // A flight without any track is passed over without a word.
+    const FlightPtr bare = addFlight(QDate(2024, 5, 3), QStringLiteral("10:00"));
+    showOnly(bare);
+    ui.boxes.clear();
+    pshVerwerfeFlugAenderungen(browser);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
 TEST(KmlJoin, FirstKeepsItsHeadLastItsTailMiddleNeither) {
     const QByteArray one = "<?xml?>\r\n<kml>\r\n<Document>\r\n<Placemark>1</Placemark>\r\n\r\n</Document></kml>\r\n";
     const QByteArray two = "<?xml?>\n<kml>\n<Document>\n<Placemark>2</Placemark>\n</Document></kml>\n";
