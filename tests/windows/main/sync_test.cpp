@@ -7,6 +7,9 @@
 
 #include "dialogs/import/sync_dialogs.h"
 #include "foundation/file_copy.h"
+#include "foundation/process.h"
+#include "persistence/object_reader.h"
+#include "places/location.h"
 #include "foundation/portable_copy.h"
 #include "foundation/ui_services.h"
 #include "logbook/logbook_sync.h"
@@ -242,6 +245,53 @@ TEST_F(SyncCommands, TheSyncDialogOpensOverTheWindowAndIsGrabbed) {
     window->runCommand("Sync");
     setSyncTargetProbe({});
     EXPECT_TRUE(seen);
+}
+
+TEST_F(SyncCommands, PlacesAreMergedBothWaysAndCtrlReplacesTheOtherData) {
+    savedFlight(QDate(2024, 5, 1), "a.igc");
+    auto place = [](const QString& name, qint32 lat) {
+        auto p = std::make_shared<Location>();
+        p->name = name;
+        p->area = "Tirol";
+        p->breite = lat;
+        p->laenge = 1200000;
+        p->hoehe = 1000;
+        p->start = true;
+        return p;
+    };
+    places->addLocation(place("Here", 4700000), false, false);
+    ASSERT_TRUE(places->writeToFile(places->fullPath(), false));
+    auto theirs = LocationList::create();
+    theirs->addLocation(place("There", 4600000), false, false);
+    ASSERT_TRUE(writeFile(target("DATA/.keep"), ""));
+    ASSERT_TRUE(theirs->writeToFile(target("DATA/Locations.XML"), false));
+    ASSERT_TRUE(QFile::copy(data("Flugbuch.XML"), target("DATA/Flugbuch.XML")));
+
+    ASSERT_TRUE(synchronize(*window, target(), "FOLDER", target(), false, false));
+    ASSERT_TRUE(places->count() == 2);
+    auto merged = std::dynamic_pointer_cast<LocationList>(
+        objectFromXmlSerializedFile(target("DATA/Locations.XML"), 50));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->count(), 2);
+    EXPECT_TRUE(syncLog().contains(" -> " + target("DATA/Locations.XML")));
+
+    // Nothing new on either side: the other place list is not written again.
+    QFile::remove(data("SYNC.LOG"));
+    touchFile(target("DATA/Locations.XML"), QDate(2020, 1, 1));
+    const QString stamp = fileTimeStamp(target("DATA/Locations.XML"));
+    ASSERT_TRUE(synchronize(*window, target(), "FOLDER", target(), false, false));
+    EXPECT_EQ(fileTimeStamp(target("DATA/Locations.XML")), stamp);
+
+    // Ctrl and two yes: this logbook and place list replace the other ones.
+    ASSERT_TRUE(writeFile(target("DATA/Flugbuch.XML"), "<?xml version=\"1.0\"?><other/>"));
+    setCtrlKeyQuery([] { return true; });
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    const bool done = synchronize(*window, target(), "FOLDER", target(), false, false);
+    setCtrlKeyQuery({});
+    EXPECT_TRUE(done);
+    EXPECT_EQ(ui.boxes.value(0).caption, "Sync");
+    EXPECT_EQ(fileSize(target("DATA/Flugbuch.XML")), fileSize(data("Flugbuch.XML")));
 }
 
 }  // namespace vs::test
