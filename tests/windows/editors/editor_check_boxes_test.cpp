@@ -2,12 +2,18 @@
 // captions that the font makes longer than their place, and the place list after a commit.
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 
 #include "editor_fixture.h"
 #include "windows/editors/editor_check_boxes.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/flight_images.h"
+#include "places/location_list.h"
 
 namespace vs::test {
 namespace {
@@ -126,6 +132,97 @@ TEST_F(EditorCheckBoxes, CaptionsLongerThanTheirPlaceAreWidenedUpToTheirNeighbou
         }
         EXPECT_GT(checked, 10);
     }
+}
+
+// A flight of our own small IGC files: its take-off comes from its track.
+FlightPtr ownIgcFlight(const QString& folder, const LogbuchPtr& logbook) {
+    const QString target = folder + QStringLiteral("NO_PRESSURE.IGC");
+    QFile::remove(target);
+    if (!QFile::copy(QStringLiteral(VS_TEST_DATA "/igc/no_pressure.igc"), target)) return nullptr;
+    const auto raw = RawFlightFromIgc::create();
+    if (!raw->rereadFromIgcFile(target, 0, false, false, {}, {}, true)) return nullptr;
+    auto f = Flight::create();
+    f->setIgc(QStringLiteral("NO_PRESSURE.IGC"));
+    readFromRawFlight(*f, raw);
+    f->setId(QStringLiteral("20240301-7-igc"));
+    logbook->addFlight(f, false, 0, true, false);
+    return f;
+}
+
+TEST_F(EditorCheckBoxes, ChangedPlaceNamesOfATrackFlightGoToThePlaceListWhenThePilotSaysSo) {
+    const FlightPtr f = ownIgcFlight(folder, logbook);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(hasGeoData(*f, false), 1);
+    auto places = std::make_shared<LocationList>();
+    LocationList::setGlobalList(places);
+    make();
+    editor->reread(f, true);
+    typeInto("AREA", "Wank");
+    typeInto("START", "Wank Nord");
+    ui.answers = {mb::kIdYes, mb::kIdNo};
+    ASSERT_TRUE(commitEditor(*editor, {}, false));
+    EXPECT_EQ(f->area(), "Wank");
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[1].caption, "Flugbearbeitung");
+    EXPECT_TRUE(places->locations.isEmpty());  // the pilot said No
+    // Yes: the flight's places go into the list.
+    editor->reread(f, true);
+    typeInto("START", "Wank Süd");
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    ASSERT_TRUE(commitEditor(*editor, {}, false));
+    EXPECT_FALSE(places->locations.isEmpty());
+    // A change of anything else asks only the first question.
+    editor->reread(f, true);
+    typeInto("PILOT", "Jonas");
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    ASSERT_TRUE(commitEditor(*editor, {}, false));
+    EXPECT_EQ(ui.boxes.size(), 1);
+    LocationList::setGlobalList(nullptr);
+}
+
+// The online map's switch: a stored picture is dropped while online, otherwise the map on
+// display becomes the stored picture.
+class OnlineHost : public FakeEditorHost {
+public:
+    bool online() override { return true; }
+};
+
+TEST_F(EditorCheckBoxes, TheOnlineMapSwitchStoresOrDropsTheFlightsMapPicture) {
+    const FlightPtr f = ownIgcFlight(folder, logbook);
+    ASSERT_TRUE(f);
+    OnlineHost online;
+    online.current = f;
+    editor = createStandardEditor(online);
+    editor->resize(1100, editor->minimumHeight());
+    editor->show();
+    editor->reread(f, true);
+    editor->setStatMode(3);
+    editor->drawData(true);
+    auto* button = editor->control<QPushButton>("PSHONLINEMAP");
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());
+    const QString file = smallMapFileName(*f);
+    ASSERT_FALSE(file.isEmpty());
+    QFile::remove(file);
+    EXPECT_FALSE(button->text().contains("GoogleMaps"));
+    {
+        QFile small(file);
+        ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+        small.write(QByteArray(9999, 'x'));
+    }
+    button->click();  // too small to count: the map on display is stored
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_NE(QFileInfo(file).size(), 9999);
+    EXPECT_TRUE(button->text().contains("GoogleMaps"));
+    {
+        QFile big(file);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(10000, 'x'));
+    }
+    button->click();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(button->text().contains("GoogleMaps"));
 }
 
 }  // namespace
