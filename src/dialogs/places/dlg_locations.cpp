@@ -583,6 +583,23 @@ void DlgLocations::createMenu() {
         toolbar_ = bar;
     }
     installContextMenu(this, menu_.get());
+
+    // The context menus of the two lists; their commands come back here with their origin.
+    // Their keys stay the lists' own (a window-wide Left or Del would reach every field).
+    const auto popup = [](QAbstractScrollArea* list, Menzul* menu) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, menu,
+                [list, menu](const QPoint& pos) { menu->showAsPopup(list->viewport()->mapToGlobal(pos)); });
+    };
+    gridMenu_ = std::make_unique<Menzul>(definitions->locationMenuLocationDialog());
+    applyMenuPictures(*gridMenu_);
+    connect(gridMenu_.get(), &MyVoMenu::commandChosen, this, [this](int, const QString& event) { runCommand(event); });
+    popup(grid_, gridMenu_.get());
+    routeMenu_ = std::make_unique<Menzul>(definitions->routeMenu());
+    applyMenuPictures(*routeMenu_);
+    connect(routeMenu_.get(), &MyVoMenu::commandChosen, this,
+            [this](int, const QString& event) { runCommand(event, true); });
+    popup(route_, routeMenu_.get());
     refreshMenu();
 }
 

@@ -141,6 +141,9 @@ public:
 
     // ---- menu, toolbar, caption, download folder ------------------------------------------------
     Menzul* menu() const { return menu_.get(); }
+    // The context menus of the place grid and of the route list.
+    Menzul* gridMenu() const { return gridMenu_.get(); }
+    Menzul* routeMenu() const { return routeMenu_.get(); }
     QMenuBar* menuBar() const { return menuBar_; }
     QWidget* toolbar() const { return toolbar_; }
     // _UPDATECONTROLS: map, drawing buttons, name and the list column after a change.
@@ -228,6 +231,8 @@ private:
     QTimer floorTimer_;
     QTimer sortTimer_;
     std::unique_ptr<Menzul> menu_;
+    std::unique_ptr<Menzul> gridMenu_;
+    std::unique_ptr<Menzul> routeMenu_;
     QMenuBar* menuBar_ = nullptr;
     QWidget* toolbar_ = nullptr;
     DownloadWatcher* watcher_ = nullptr;

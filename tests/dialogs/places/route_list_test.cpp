@@ -2,6 +2,7 @@
 // rows and route together, points taken out of the route, the route point dialog on a copy
 // with its time and name rules, one such dialog at a time, and the seek into the main list.
 
+#include <QAction>
 #include <QKeyEvent>
 
 #include "app/language.h"
@@ -10,6 +11,7 @@
 #include "dialogs/places/route_list_box.h"
 #include "places/route_point.h"
 #include "places_fixture.h"
+#include "ui/menus/menu_object.h"
 #include "windows/placeviews/location_list_view.h"
 
 namespace vs::test {
@@ -92,6 +94,30 @@ TEST_F(RouteListTest, MovesChangeRowsAndRouteInStep) {
         EXPECT_EQ(point(1)->index(), 1u);
         EXPECT_TRUE(point(1)->name.startsWith(QLatin1String("TP001 ")));
     }
+}
+
+TEST_F(RouteListTest, ContextMenusReachTheRouteAndTheGrid) {
+    setLanguage(QStringLiteral("ENGLISH"));
+    build();
+    ASSERT_TRUE(dialog->routeMenu());
+    ASSERT_TRUE(dialog->gridMenu());
+    const auto action = [](Menzul* menu, const QString& event) -> QAction* {
+        for (QAction* a : menu->itemActions())
+            if (a->objectName().compare(event, Qt::CaseInsensitive) == 0) return a;
+        return nullptr;
+    };
+    box->setCurrentItemNo(1);
+    ASSERT_TRUE(action(dialog->routeMenu(), "MoveDown"));
+    action(dialog->routeMenu(), "MoveDown")->trigger();
+    EXPECT_EQ(route(), (QStringList{"P2", "P1", "P3", "P4", "P5"}));
+    // The grid's menu works on the grid: mark all.
+    ASSERT_TRUE(action(dialog->gridMenu(), "MarkAll") || action(dialog->gridMenu(), "SelectAll"));
+    QAction* all = action(dialog->gridMenu(), "SelectAll") ? action(dialog->gridMenu(), "SelectAll")
+                                                           : action(dialog->gridMenu(), "MarkAll");
+    all->trigger();
+    EXPECT_EQ(dialog->mainListBox()->selectedCount(), 5);
+    EXPECT_EQ(dialog->mainListBox()->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(box->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST_F(RouteListTest, ArrowKeysMoveTheCurrentPoint) {
