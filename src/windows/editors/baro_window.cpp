@@ -243,9 +243,12 @@ BaroWindow* BaroWindow::instance(bool mapOnly) {
     return slot(mapOnly).data();
 }
 
-BaroWindow* BaroWindow::show(const FlightPtr& flight, bool mapOnly, QWidget* owner) {
+BaroWindow* BaroWindow::show(const FlightPtr& flight, bool mapOnly, QWidget* owner, const QString& presetCaption) {
     QPointer<BaroWindow>& window = slot(mapOnly);
-    if (!window) window = new BaroWindow(owner, mapOnly);
+    if (!window) {
+        window = new BaroWindow(owner, mapOnly);
+        window->wantedPreset_ = presetCaption;
+    }
     window->setFlight(flight);
     window->QDialog::show();
     window->raise();
@@ -259,7 +262,7 @@ void BaroWindow::setFlight(const FlightPtr& flight) {
         if (const auto baro = flight->barogramAs<Barogram>())
             baro->analyze(flight->startUtc(), flight->landUtc(), true, -1);
     {
-        const QString before = preset_->currentText();
+        const QString before = preset_->count() > 0 ? preset_->currentText() : wantedPreset_;
         QSignalBlocker block(preset_);
         preset_->clear();
         if (flight)

@@ -40,7 +40,10 @@ public:
     ~BaroWindow() override;
 
     // The window of that kind, made on first use, showing the flight.
-    static BaroWindow* show(const FlightPtr& flight, bool mapOnly, QWidget* owner = nullptr);
+    // A new window starts with the chart preset of that caption when the flight has it
+    // (the editor's current preset).
+    static BaroWindow* show(const FlightPtr& flight, bool mapOnly, QWidget* owner = nullptr,
+                            const QString& presetCaption = {});
     static BaroWindow* instance(bool mapOnly);
 
     void setFlight(const FlightPtr& flight);
@@ -104,6 +107,7 @@ private:
     QPushButton* zoomOut_ = nullptr;
     QList<LocationPtr> locations_;
     QList<AirspacePtr> airspaces_;
+    QString wantedPreset_;
     bool mapControlled_ = false;
     bool suspendPaint_ = false;
 };

@@ -7,6 +7,7 @@
 //   vs::installFlightEditorPane();   // before the main window is made
 //   auto* window = new vs::SdiLogbuch;
 
+#include <QComboBox>
 #include <QScrollArea>
 
 #include "dialogs/settings/bar_chart.h"
@@ -80,7 +81,8 @@ public:
     }
     void showBaro(bool mapOnly) {
         const FlightPtr f = editor_->flight();
-        if (f && !f->id().isEmpty()) BaroWindow::show(f, mapOnly, &owner_);
+        auto* preset = editor_->control<QComboBox>(QStringLiteral("CMBPRESET"));
+        if (f && !f->id().isEmpty()) BaroWindow::show(f, mapOnly, &owner_, preset ? preset->currentText() : QString());
     }
     QWidget* createChartBox(QWidget* parent) override { return new BarChart(parent); }
     void updateStatistics(QWidget* box, int statistic, const QString& period) override {

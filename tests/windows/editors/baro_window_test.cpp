@@ -1,6 +1,7 @@
 // The barogram window's CSV export: the text of the samples, the file name by smoothing
 // and zoom, the write into the chosen file and a failed write told.
 
+#include <QComboBox>
 #include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -136,6 +137,18 @@ TEST_F(BaroWindows, AFlightStartsUnzoomedAndTheWindowKeepsItsPlaceForTheRun) {
     EXPECT_EQ(*BaroWindow::rememberedGeometry(false), kept);
     BaroWindow again(nullptr, false);
     EXPECT_EQ(again.size(), kept.size());
+    // A new window takes the editor's preset when the flight offers it, else the first.
+    const QVariantList offered = presets(*f);
+    ASSERT_GE(offered.size(), 2);
+    const QString second = offered[1].toList().value(0).toString();
+    BaroWindow* chosen = BaroWindow::show(f, false, nullptr, second);
+    EXPECT_EQ(chosen->findChild<QComboBox*>("CMBPRESET")->currentText(), second);
+    chosen->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chosen = BaroWindow::show(f, false, nullptr, "no such preset");
+    EXPECT_EQ(chosen->findChild<QComboBox*>("CMBPRESET")->currentIndex(), 0);
+    chosen->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The map-only window is no analysis window and offers none of the strip.
     BaroWindow map(nullptr, true);
     map.setFlight(f);
