@@ -19,8 +19,10 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_optimization.h"
+#include "logbook/flight_places.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
+#include "persistence/object_reader.h"
 #include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
 #include "tracks/raw_flight_from_igc.h"
@@ -124,17 +126,84 @@ std::optional<IgcSplit> splitIgcText(const QByteArray& text, const QString& utcT
     return parts;
 }
 
+namespace {
+
+QString idOf(const Flight& f) {
+    return f.flightDate().toString(QStringLiteral("yyyyMMdd")) + QString(f.timeStart()).remove(QLatin1Char(':')) +
+           QString(f.timeLand()).remove(QLatin1Char(':'));
+}
+
+// The analysed barogram's values become the flight's, as if the barogram were the source.
+void takeBaroValues(Flight& f, Barogram& baro, bool keptOverride) {
+    baro.setOverrideRawFlight(true);
+    getBaroValues(f);
+    baro.setOverrideRawFlight(keptOverride);
+    restoreRawData(f, false, false, 0, true, false, false);
+    refreshLocationData(f, false);
+    f.setId(idOf(f));
+}
+
+// A barogram from an instrument: the flight keeps the points up to the landing limit, a copy
+// of it takes those from there on; the point at the limit belongs to both.
+void splitInstrumentFlight(FlightBrowser& browser, const FlightPtr& f, Barogram& baro, const QString& localSplit) {
+    const QString landUtc = f->landUtc();
+    if (!zulJaNeinBox(pdbTxt2(12513, localSplit, landUtc), pdbTxt(12514))) return;
+    const BaroPointList points = baro.pointList();
+    const int n = baro.getTimePos(landUtc);
+    // A limit beyond the last point would leave the first part without points.
+    if (n <= 0 || n > points.size()) return;
+    BaroPointList second = points.mid(n - 1);
+    const qint32 t0 = second.first().seconds;
+    for (BaroPoint& p : second) p.seconds -= t0;
+    const QString landBefore = f->timeLand();
+    const QString limit = landUtc;
+
+    if (baro.timeStart().isEmpty()) baro.setTimeStart(f->timeStart());
+    baro.setTimeLand(localSplit);
+    f->setLand(QString());
+    f->setLandUtc(QString());
+    QString remarks = f->remarks();
+    if (!remarks.isEmpty()) remarks += QStringLiteral("\r\n\r\n");
+    f->setRemarks(remarks + pdbTxt2(12515, localSplit, limit));
+    const bool keptOverride = baro.overrideRawFlight();
+    baro.setPointsAsString(QString());
+    baro.setPointList(points.mid(0, n));
+    baro.analyze(f->startUtc(), QString(), false, -1, std::nullopt, true);
+    takeBaroValues(*f, baro, keptOverride);
+
+    const FlightPtr copy = std::dynamic_pointer_cast<Flight>(safeClone(f));
+    const auto copyBaro = copy ? flightBaro(*copy) : nullptr;
+    if (!copy || !copyBaro) return;
+    const QString copiedRemarks = copy->remarks();
+    copyBaro->setTimeStart(localSplit);
+    copyBaro->setTimeLand(landBefore);
+    copy->setStart(QString());
+    copy->setStartUtc(QString());
+    copy->setRemarks(pdbTxt3(12516, f->id(), localSplit, limit) +
+                     (copiedRemarks.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + copiedRemarks));
+    copy->setIgc(QString());
+    copy->setKml(QString());
+    copy->setXcKm(0);
+    copy->setXcPunkte(0);
+    copyBaro->setPointList(second);
+    copyBaro->analyze(QString(), QString(), false, -1, std::nullopt, false);
+    takeBaroValues(*copy, *copyBaro, keptOverride);
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!logbook || logbook->addFlight(copy, false, 0, false, true) == 0) return;
+    browser.host()->setChange(true);
+    if (hooksRef().refreshBrowser) hooksRef().refreshBrowser();
+    else browser.setup();
+    browser.gotoFlight(copy);
+}
+
+}  // namespace
+
 void pshSplit(FlightBrowser& browser) {
     VS_SCOPE("FLIGHTBROWSER:PSHSPLIT");
     if (atEnd(browser)) return;
     const FlightPtr f = browser.flight();
     if (!f || !splitable(*f)) return;
     const auto baro = flightBaro(*f);
-    if (!std::dynamic_pointer_cast<BarogramFromIgc>(baro)) {
-        // A barogram that came from an instrument is split only through its IGC file.
-        VS_TRACE(QStringLiteral("split: barogram not from an IGC file"), f->id());
-        return;
-    }
     TimeBuilder local(f->timeStart());
     local.add(f->landUtc());
     TimeBuilder utc(f->timeStartUtc());
@@ -142,6 +211,10 @@ void pshSplit(FlightBrowser& browser) {
     // Fixes carry the time of day: a flight across midnight UTC wraps.
     const QString localSplit = local.dayTime();
     const QString utcSplit = utc.dayTime();
+    if (!std::dynamic_pointer_cast<BarogramFromIgc>(baro)) {
+        splitInstrumentFlight(browser, f, *baro, localSplit);
+        return;
+    }
     if (!zulJaNeinBox(pdbTxt2(12513, localSplit, f->landUtc()) + QStringLiteral(" (IGC => invalid!)"),
                       pdbTxt(12514)))
         return;

@@ -9,6 +9,7 @@
 #include "foundation/shell.h"
 #include "foundation/time_builder.h"
 #include "logbook/flight_files.h"
+#include "tracks/barogram.h"
 #include "windows/flightlist/list_flight_commands.h"
 
 namespace vs::test {
@@ -302,6 +303,50 @@ TEST_F(ListFlightCommandsTest, RecomputeReadsTheTrackAgainAndAsksOnceAboutTheLim
     ui.boxes.clear();
     pshVerwerfeFlugAenderungen(browser);
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(ListFlightCommandsTest, InstrumentFlightSplitsItsPointsAtTheLandingLimit) {
+    const FlightPtr f = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    auto baro = std::make_shared<Barogram>();
+    BaroPointList points;
+    for (int i = 0; i < 200; ++i) {
+        BaroPoint p;
+        p.seconds = i;
+        p.altitude = 1000 + (i < 100 ? i : 200 - i);
+        p.valid = true;
+        points << p;
+    }
+    baro->setPointList(points);
+    f->setBarogram(baro);
+    f->setIgc(QStringLiteral("OLD.IGC"));
+    f->setXcKm(12.5);
+    f->setStart(QStringLiteral("Hill"));
+    f->setLand(QStringLiteral("Valley"));
+    f->setLandUtc(QStringLiteral("00:01:39"));  // the 100th point
+    f->setRemarks(QStringLiteral("windy"));
+    showOnly(f);
+    ui.answers = {mb::kIdYes};
+    pshSplit(browser);
+    ASSERT_EQ(logbook->flights().size(), 2);
+    const FlightPtr second = logbook->flights()[0] == f ? logbook->flights()[1] : logbook->flights()[0];
+    const auto firstBaro = flightBaro(*f);
+    const auto secondBaro = flightBaro(*second);
+    ASSERT_TRUE(firstBaro && secondBaro);
+    ASSERT_EQ(firstBaro->size(), 100);
+    EXPECT_EQ(firstBaro->pointList().last().seconds, 99);
+    ASSERT_EQ(secondBaro->size(), 101);
+    EXPECT_EQ(secondBaro->pointList().first().seconds, 0);
+    EXPECT_EQ(secondBaro->pointList().first().altitude, 1099);
+    EXPECT_TRUE(f->land().isEmpty());
+    EXPECT_TRUE(f->landUtc().isEmpty());
+    EXPECT_EQ(f->start(), QStringLiteral("Hill"));
+    EXPECT_TRUE(f->remarks().startsWith(QStringLiteral("windy\r\n\r\n")));
+    EXPECT_TRUE(second->start().isEmpty());
+    EXPECT_TRUE(second->startUtc().isEmpty());
+    EXPECT_TRUE(second->igc().isEmpty());
+    EXPECT_EQ(second->xcKm(), 0);
+    EXPECT_EQ(second->remarks(), pdbTxt3(12516, f->id(), QStringLiteral("10:01:39"), QStringLiteral("00:01:39")) +
+                                     QStringLiteral("\r\n\r\n") + f->remarks());
 }
 
 TEST(KmlJoin, FirstKeepsItsHeadLastItsTailMiddleNeither) {
