@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "flightlist_fixture.h"
 #include "foundation/shell.h"
@@ -347,6 +348,44 @@ TEST_F(ListFlightCommandsTest, InstrumentFlightSplitsItsPointsAtTheLandingLimit)
     EXPECT_EQ(second->xcKm(), 0);
     EXPECT_EQ(second->remarks(), pdbTxt3(12516, f->id(), QStringLiteral("10:01:39"), QStringLiteral("00:01:39")) +
                                      QStringLiteral("\r\n\r\n") + f->remarks());
+}
+
+TEST_F(ListFlightCommandsTest, KmlFilesOfTheMarkedFlightsOpenAloneJoinedOrNotAtAll) {
+    QStringList opened;
+    setUrlOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    QList<FlightPtr> flights;
+    for (int i = 1; i <= 6; ++i) {
+        flights << addFlight(QDate(2024, 5, i), QStringLiteral("10:00"));
+        flights.last()->setKml(QStringLiteral("F%1.KML").arg(i));
+        write(QStringLiteral("F%1.KML").arg(i),
+              QStringLiteral("<?xml?>\r\n<kml>\r\n<Document>\r\n<P>%1</P>\r\n</Document></kml>\r\n").arg(i).toLatin1());
+    }
+    flights[1]->setKml(QStringLiteral("MISSING.KML"));
+    browser.setup();
+    const auto mark = [&](const QList<int>& which) {
+        ASSERT_TRUE(browser.gotoFlight(flights[which.first()]));
+        for (int i = 0; i < flights.size(); ++i) flights[i]->setMarked(which.contains(i));
+    };
+    mark({0});
+    pshStartKml(browser);
+    EXPECT_EQ(opened, QStringList{folder + "F1.KML"});
+    EXPECT_FALSE(exists(QStringLiteral("flights.kml")));
+    mark({0, 1, 2});  // the one without its file drops out
+    pshStartKml(browser);
+    EXPECT_EQ(opened.last(), folder + "flights.kml");
+    QFile joined(folder + "flights.kml");
+    ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
+    EXPECT_EQ(joined.readAll(), QByteArray("<?xml?>\r\n<kml>\r\n<Document>\r\n<P>1</P>\r\n<P>3</P>\r\n</Document></kml>\r\n"));
+    opened.clear();
+    mark({0, 2, 3, 4, 5});  // five: refused
+    pshStartKml(browser);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_TRUE(ui.boxes.last().text.startsWith(QStringLiteral("Max. 4")));
+    setUrlOpener({});
 }
 
 TEST(KmlJoin, FirstKeepsItsHeadLastItsTailMiddleNeither) {
