@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QTime>
 #include <QCloseEvent>
+#include <QHideEvent>
 
 #include "app/config.h"
 #include "foundation/message_boxes.h"
@@ -183,6 +184,12 @@ std::optional<QRect> BaroWindow::rememberedGeometry(bool mapOnly) {
 void BaroWindow::closeEvent(QCloseEvent* event) {
     rememberedSlot(mapOnly_) = geometry();
     QDialog::closeEvent(event);
+}
+
+void BaroWindow::hideEvent(QHideEvent* event) {
+    // Escape ends the window without a close event: its place is kept all the same.
+    if (!event->spontaneous()) rememberedSlot(mapOnly_) = geometry();
+    QDialog::hideEvent(event);
 }
 
 void BaroWindow::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 // and zoom, the write into the chosen file and a failed write told.
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -136,7 +137,16 @@ TEST_F(BaroWindows, AFlightStartsUnzoomedAndTheWindowKeepsItsPlaceForTheRun) {
     ASSERT_TRUE(BaroWindow::rememberedGeometry(false));
     EXPECT_EQ(*BaroWindow::rememberedGeometry(false), kept);
     BaroWindow again(nullptr, false);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(again.size(), kept.size());
+    // Escape ends it too, and its place is kept as well.
+    again.QDialog::show();
+    again.setGeometry(60, 70, 780, 500);
+    const QRect moved = again.geometry();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&again, &escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(*BaroWindow::rememberedGeometry(false), moved);
     // A new window takes the editor's preset when the flight offers it, else the first.
     const QVariantList offered = presets(*f);
     ASSERT_GE(offered.size(), 2);
