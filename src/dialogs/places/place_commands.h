@@ -24,6 +24,7 @@
 #include "ui/menus/command_registry.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
+#include "windows/placeviews/place_views_services.h"
 
 namespace vs {
 
@@ -63,6 +64,11 @@ inline void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight
 }
 
 inline void installPlaceCommands(SdiLogbuch& window, App& app) {
+    // The place windows ask the main window whether the program is online.
+    placeViewsServices().online = [] {
+        SdiLogbuch* main = SdiLogbuch::instance();
+        return main && main->online();
+    };
     window.commands()->add(QStringLiteral("EditLocations"), [&window, &app] { editLocations(window, app, nullptr); });
     window.commands()->add(QStringLiteral("RefreshLocationData"), [&window] { refreshLocationData(window, false, false); });
     window.commands()->add(QStringLiteral("RefreshLocationDataForced"), [&window] { refreshLocationData(window, true, false); });
