@@ -308,6 +308,10 @@ void pshFlugLoeschen(FlightBrowser& browser) {
 }
 
 void replaceAttributesFromClipboard(FlightBrowser& browser, const QStringList& properties) {
+    if (keyState().shift() && hooksRef().replaceAttributes) {
+        hooksRef().replaceAttributes(properties);
+        return;
+    }
     const FlightPtr f = browser.flight();
     const FlightPtr clip = browser.flightInBuffer();
     if (!f || !clip) return;

@@ -40,6 +40,9 @@ struct ListFlightHooks {
     std::function<void()> refreshBrowser;
     // SHOWDLGIMAGES: the pictures window of the current flight.
     std::function<void()> showImages;
+    // _REPLACEATTRIBUTESFROMCLIPBOARD of the main window: flights chosen by the user take
+    // the clipboard flight's properties.
+    std::function<void(const QStringList& properties)> replaceAttributes;
 };
 void setListFlightHooks(ListFlightHooks hooks);
 const ListFlightHooks& listFlightHooks();

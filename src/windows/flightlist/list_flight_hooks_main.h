@@ -37,6 +37,9 @@ inline void installListFlightHooks() {
     hooks.showImages = [] {
         if (SdiLogbuch* w = SdiLogbuch::instance()) w->runCommand(QStringLiteral("SHOWDLGIMAGES"));
     };
+    hooks.replaceAttributes = [](const QStringList& properties) {
+        if (SdiLogbuch* w = SdiLogbuch::instance()) w->replaceAttributesFromClipboard(properties);
+    };
     setListFlightHooks(std::move(hooks));
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/time_builder.h"
 #include "logbook/flight_files.h"
 #include "tracks/barogram.h"
+#include "tracks/raw_flight.h"
 #include "windows/flightlist/list_flight_commands.h"
 
 namespace vs::test {
@@ -386,6 +387,35 @@ TEST_F(ListFlightCommandsTest, KmlFilesOfTheMarkedFlightsOpenAloneJoinedOrNotAtA
     ASSERT_FALSE(ui.boxes.isEmpty());
     EXPECT_TRUE(ui.boxes.last().text.startsWith(QStringLiteral("Max. 4")));
     setUrlOpener({});
+}
+
+TEST_F(ListFlightCommandsTest, InstrumentNamesGoIntoRawFlightsOnlyWhereEmptyUnlessOverwritten) {
+    const FlightPtr a = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    const FlightPtr b = addFlight(QDate(2024, 5, 2), QStringLiteral("10:00"));
+    const FlightPtr c = addFlight(QDate(2024, 5, 3), QStringLiteral("10:00"));
+    auto rawA = std::make_shared<RawFlight>();
+    rawA->setDevice(QStringLiteral("Old vario"));
+    a->setRawFlight(rawA);
+    auto rawB = std::make_shared<RawFlight>();
+    b->setRawFlight(rawB);
+    browser.setup();
+    ASSERT_TRUE(browser.gotoFlight(a));
+    for (const FlightPtr& f : {a, b, c}) f->setMarked(true);
+    ui.texts = {QStringLiteral("New vario")};
+    ui.answers = {mb::kIdNo};  // do not overwrite
+    pshEnterDeviceInfo(browser);
+    EXPECT_EQ(rawA->device(), QStringLiteral("Old vario"));
+    EXPECT_EQ(rawB->device(), QStringLiteral("New vario"));
+    EXPECT_EQ(c->device(), QStringLiteral("New vario"));  // no raw flight: its own name
+    for (const FlightPtr& f : {a, b, c}) f->setMarked(true);
+    ui.texts = {QStringLiteral("Third")};
+    ui.answers = {mb::kIdYes};
+    pshEnterDeviceInfo(browser);
+    EXPECT_EQ(rawA->device(), QStringLiteral("Third"));
+    ui.texts = {};  // cancelled: nothing changes
+    for (const FlightPtr& f : {a, b, c}) f->setMarked(true);
+    pshEnterDeviceInfo(browser);
+    EXPECT_EQ(rawB->device(), QStringLiteral("Third"));
 }
 
 TEST(KmlJoin, FirstKeepsItsHeadLastItsTailMiddleNeither) {
