@@ -763,7 +763,14 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
             flight->setProperty(p, value);
         }
     }
-    if (!group) updatePlaceList(*flight, placeChanged);
+    if (group) {
+        // The group is done: only the list's current flight keeps its tick.
+        const FlightPtr current = host.listCurrentFlight();
+        for (const FlightPtr& f : selection)
+            if (f && f != current) f->setMarked(false);
+    } else {
+        updatePlaceList(*flight, placeChanged);
+    }
     if (!group && flight->id().isEmpty()) host.insertFlight(flight);
     host.refreshCurrent();
     editor.reread(group ? host.listCurrentFlight() : flight, false);

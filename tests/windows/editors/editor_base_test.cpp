@@ -159,6 +159,8 @@ TEST_F(EditorBase, GroupEditWritesOnlyChangedAllowedFieldsIntoTheTickedFlights) 
     const FlightPtr other = addFlight({2023, 5, 3}, "14:30", "Eva", "Mentor", "Tegelberg");
     editorHost.current = a;
     editorHost.ticked = {a, b};
+    a->setMarked(true);
+    b->setMarked(true);
     makeStandard();
     editor->reread(a, true);
     EXPECT_TRUE(editor->flight()->id().isEmpty());  // a blank flight stands for the group
@@ -176,6 +178,8 @@ TEST_F(EditorBase, GroupEditWritesOnlyChangedAllowedFieldsIntoTheTickedFlights) 
     EXPECT_EQ(b->pilot(), "Jonas");
     EXPECT_EQ(other->wing(), "Mentor");
     EXPECT_TRUE(editorHost.inserted.isEmpty());
+    EXPECT_TRUE(a->marked());
+    EXPECT_FALSE(b->marked());
 }
 
 TEST_F(EditorBase, LeavingAnEditedFlightAsksAndCommitsOnYes) {
