@@ -23,6 +23,9 @@ class ImagesPaneTest : public FlightListFixture {
 protected:
     void SetUp() override {
         FlightListFixture::SetUp();
+        // The window's size and place are kept for the run: each test starts without.
+        killGlobal(QStringLiteral("DLGIMAGESSIZE"));
+        killGlobal(QStringLiteral("DLGIMAGESORIGIN"));
         setCtrlKeyQuery([this] { return keys.ctrl; });
         shift.setCheckable(true);
         setShiftToggleButton(&shift);
