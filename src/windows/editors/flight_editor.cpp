@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include "app/config.h"
 #include "foundation/formats.h"
+#include "foundation/process.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -33,6 +35,7 @@
 #include "ui/named_colours.h"
 #include "ui/small_controls.h"
 #include "ui/time_edit.h"
+#include "windows/display/hard_copy.h"
 #include "windows/editors/info_panes.h"
 
 namespace vs {
@@ -652,6 +655,14 @@ void FlightEditor::adjustBaroWindow() {
         const int mapWidth = 359;
         map_->setGeometry(qMax(w, width() - mapWidth), 0, qMin(mapWidth, qMax(20, width() - w)), qMin(246, h));
     }
+}
+
+void FlightEditor::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && (ctrlPressed() || event->modifiers().testFlag(Qt::ControlModifier))) {
+        canvasHardCopyToClipboard(this, true);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void FlightEditor::resizeEvent(QResizeEvent* event) {

@@ -185,6 +185,8 @@ protected:
     virtual void updateOnlineMapButton() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Ctrl + right click copies the editor's picture to the clipboard.
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void fillPresets(const QVariantList& presets);
     // Writes by the program (not the user) run under this guard: no change is tracked.
     struct ProgramWrite {

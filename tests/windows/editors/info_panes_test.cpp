@@ -261,5 +261,19 @@ TEST_F(MapPreview, TheWheelZoomsTheMapOutAlsoAtDistanceZero) {
     EXPECT_GT(pane.controller()->factorPercent(), start);
 }
 
+TEST_F(MapPreview, CtrlAndARightClickCopyTheEditorToTheClipboard) {
+    FakeEditorHost editorHost;
+    std::unique_ptr<FlightEditor> editor(createStandardEditor(editorHost));
+    editor->resize(800, 200);
+    QGuiApplication::clipboard()->clear();
+    const QPointF at(5, 5);
+    QMouseEvent plain(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.get(), &plain);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    QMouseEvent ctrl(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(editor.get(), &ctrl);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+}
+
 }  // namespace
 }  // namespace vs::test
