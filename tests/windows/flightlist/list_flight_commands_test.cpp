@@ -11,6 +11,7 @@
 #include "foundation/time_builder.h"
 #include "logbook/flight_files.h"
 #include "tracks/barogram.h"
+#include "tracks/optimized_igc.h"
 #include "tracks/raw_flight.h"
 #include "windows/flightlist/list_flight_commands.h"
 
@@ -416,6 +417,44 @@ TEST_F(ListFlightCommandsTest, InstrumentNamesGoIntoRawFlightsOnlyWhereEmptyUnle
     for (const FlightPtr& f : {a, b, c}) f->setMarked(true);
     pshEnterDeviceInfo(browser);
     EXPECT_EQ(rawB->device(), QStringLiteral("Third"));
+}
+
+TEST_F(ListFlightCommandsTest, OptimisationBoxPointsAndUploadsNeedWhatTheyWorkOn) {
+    const FlightPtr a = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    const FlightPtr b = addFlight(QDate(2024, 5, 2), QStringLiteral("10:00"));
+    QList<std::pair<FlightPtr, int>> uploads;
+    ListFlightHooks hooks;
+    hooks.uploadSingleFlight = [&](const FlightPtr& f, int target) { uploads.append({f, target}); };
+    setListFlightHooks(hooks);
+    showOnly(a);
+    pshShowOptimize(browser);  // no result: no box
+    pshUpload(browser, 0);     // no IGC name: no upload
+    leonardoUpload(browser);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(uploads.isEmpty());
+    auto result = std::make_shared<OptimizedIgc>();
+    result->fstKm = 40;
+    result->faiKm = 30;
+    result->deserialize();
+    a->setOptimizedIgc(result);
+    a->setIgc(QStringLiteral("A.IGC"));
+    pshShowOptimize(browser);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(12154));
+    EXPECT_TRUE(ui.boxes[0].text.contains(pdbTxt(10033) + QStringLiteral(": \r\n40.00km ("))) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(pdbTxt(10031) + QStringLiteral(": \r\n30.00km (")));
+    pshUpload(browser, 1);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0], std::make_pair(a, 1));
+    // Points only for flights with a track name.
+    b->setXcPunkte(7);
+    browser.setup();
+    ASSERT_TRUE(browser.gotoFlight(a));
+    a->setMarked(true);
+    b->setMarked(true);
+    pshRecalcPoints(browser);
+    EXPECT_EQ(b->xcPunkte(), 7);
+    EXPECT_TRUE(host.changed);
 }
 
 TEST(KmlJoin, FirstKeepsItsHeadLastItsTailMiddleNeither) {
