@@ -36,6 +36,7 @@
 #include "ui/small_controls.h"
 #include "ui/time_edit.h"
 #include "windows/display/hard_copy.h"
+#include "windows/editors/images_pane.h"
 #include "windows/editors/info_panes.h"
 
 namespace vs {
@@ -175,6 +176,9 @@ FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorF
     // The info panes: barogram beside the fields, and the map.
     baro_ = new BaroPane(nullptr, BaroPane::Kind::Charts, this);
     map_ = new MapPreviewPane(host_, this);
+    images_ = new ImagesPane(this);
+    images_->setRowRefresh([this] { host_.refreshCurrent(); });
+    images_->hide();
     baro_->hide();
     map_->hide();
     chartBox_ = host_.createChartBox(this);
@@ -599,6 +603,8 @@ QList<QWidget*> FlightEditor::modeControls(int mode) const {
         return {control(QStringLiteral("CMBPRESET")), control(QStringLiteral("GLAETTUNG")), baro_};
     case 3:
         return {map_};
+    case 5:
+        return {images_};
     case 4:
         return {chartBox_};
     default:
@@ -651,6 +657,8 @@ void FlightEditor::adjustBaroWindow() {
         chartBox_->setGeometry(qMax(left, w), 0, qMax(20, width() - qMax(left, w) - 10), h);
     } else if (mode == 2) {
         baro_->setGeometry(w, 0, qMax(20, width() - w), h);
+    } else if (mode == 5) {
+        images_->setGeometry(w, 0, qMax(20, width() - w), h);
     } else if (mode == 3) {
         const int mapWidth = 359;
         map_->setGeometry(qMax(w, width() - mapWidth), 0, qMin(mapWidth, qMax(20, width() - w)), qMin(246, h));
@@ -685,6 +693,7 @@ void FlightEditor::drawData(bool force) {
         map_->paintPane();
         break;
     case 5:
+        if (flight_) images_->setFlight(flight_);
         break;
     default:
         if (force) {

@@ -31,6 +31,7 @@ class QComboBox;
 namespace vs {
 
 class BaroPane;
+class ImagesPane;
 class FlightEditor;
 
 // How a field's value passes between the flight and its control.
@@ -162,6 +163,7 @@ public:
     void switchBaroMap();
     BaroPane* baroWindow() const { return baro_; }
     MapPreviewPane* mapWindow() const { return map_; }
+    ImagesPane* imageWindow() const { return images_; }
     QWidget* chartBox() const { return chartBox_; }
     // STATINFO: a line describing the statistics shown; empty here.
     virtual QString statInfo() const { return {}; }
@@ -229,6 +231,7 @@ private:
     QButtonGroup* modes_ = nullptr;
     BaroPane* baro_ = nullptr;
     MapPreviewPane* map_ = nullptr;
+    ImagesPane* images_ = nullptr;
     QWidget* chartBox_ = nullptr;
     QWidget* memo_ = nullptr;
     QRect remarksGeometry_;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor_fixture.h"
+#include "windows/editors/images_pane.h"
 #include "windows/editors/standard_editor.h"
 
 namespace vs::test {
@@ -226,7 +227,15 @@ TEST_F(EditorBase, InfoAreaModesShowTheirControls) {
     editor->setStatMode(3);
     EXPECT_TRUE(editor->mapWindow()->isVisible());
     EXPECT_LE(editor->mapWindow()->width(), 359);
+    // The pictures mode: the images pane beside the fields with the editor's flight.
+    editor->setStatMode(5);
+    editor->drawData(true);
+    EXPECT_FALSE(editor->mapWindow()->isVisible());
+    EXPECT_TRUE(editor->imageWindow()->isVisible());
+    EXPECT_EQ(editor->imageWindow()->x(), editor->initialWidth());
+    EXPECT_EQ(editor->imageWindow()->flight(), f);
     editor->setStatMode(6);
+    EXPECT_FALSE(editor->imageWindow()->isVisible());
     EXPECT_GT(editor->control("REMARKS")->x(), editor->initialWidth());
     editor->setStatMode(1);
     EXPECT_LT(editor->control("REMARKS")->x(), editor->initialWidth());

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 
 #include "windows/editors/flight_editor_pane.h"
+#include "windows/editors/images_pane.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
 
@@ -83,6 +84,10 @@ TEST_F(MainWindowEditor, ASharedIgcFlightFillsTheEditorWithItsBarogramAndMap) {
     editor->drawData(true);
     EXPECT_TRUE(editor->mapWindow()->isVisible());
     grabToPng(window, shots.path(), "editor_map");
+    editor->setStatMode(5);
+    editor->drawData(true);
+    EXPECT_EQ(editor->imageWindow()->flight(), igc);
+    grabToPng(window, shots.path(), "editor_pictures");
     editor->setStatMode(1);
     editor->drawData(true);
     grabToPng(window, shots.path(), "editor_statistics");
