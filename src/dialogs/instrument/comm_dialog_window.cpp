@@ -31,7 +31,9 @@
 #include "app/config.h"
 #include "app/debug_flags.h"
 #include "app/startup_tables.h"
+#include "dialogs/instrument/comm_dialog_map.h"
 #include "dialogs/instrument/serial_parameters_dialog.h"
+#include "dialogs/places/location_dialog_window.h"
 #include "dialogs/instrument/track_point_editor.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
@@ -42,6 +44,7 @@
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/filebased/gpsdump_driver.h"
 #include "places/location_list.h"
+#include "places/route_point.h"
 #include "places/place_import.h"
 #include "windows/placeviews/upload_list.h"
 #include "instruments/transport/garmin_usb_port.h"
@@ -326,7 +329,18 @@ void CommDialogWindow::buildForm() {
     logView_->setObjectName(QStringLiteral("ODCCOMMEDIT"));
     logView_->setReadOnly(true);
     logView_->setMinimumWidth(260);
-    root->addWidget(logView_, 1);
+    // The log's place, which the map takes in waypoint mode when the pilot asks for it.
+    auto* logSlot = new QVBoxLayout;
+    logSlot->setContentsMargins(0, 0, 0, 0);
+    logSlot->addWidget(logView_, 1);
+    root->addLayout(logSlot, 1);
+    map_ = new CommDialogMap(this, logSlot);
+    mapTimer_.setObjectName(QStringLiteral("inputTimer"));
+    mapTimer_.setSingleShot(true);
+    connect(&mapTimer_, &QTimer::timeout, this, [this] {
+        // A redraw under an open box could start a second box or steal its focus.
+        if (!boxOpen()) showSelectedLocationsNow();
+    });
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ODCPROGRESSBAR"));
     progress_->setOrientation(Qt::Vertical);
@@ -337,6 +351,12 @@ void CommDialogWindow::buildForm() {
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     column->addWidget(progress_, 1);
+    mapBtn_ = new QPushButton(QStringLiteral("<"), this);
+    mapBtn_->setObjectName(QStringLiteral("_OPSHMAP"));
+    mapBtn_->setFixedWidth(progress_->width() + 6);
+    mapBtn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    mapBtn_->hide();
+    column->addWidget(mapBtn_, 1);
     routeBtn_ = new QPushButton(QStringLiteral("R"), this);
     routeBtn_->setObjectName(QStringLiteral("ODCROUTEBUTTON"));
     routeBtn_->setToolTip(QStringLiteral("Routeinfo"));
@@ -356,7 +376,11 @@ void CommDialogWindow::buildForm() {
         menu->exec(list_->viewport()->mapToGlobal(at));
     });
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!fillingList_) showItemHelp();
+        if (fillingList_) return;
+        showItemHelp();
+        // The map follows the pilot's choice after a pause, so that a run of changes draws
+        // once.
+        if (wptMode_) enableMap(true);
     });
     root->addWidget(list_, 1);
 
@@ -369,6 +393,7 @@ void CommDialogWindow::buildForm() {
     connect(exitBtn_, &QPushButton::clicked, this, [this] { exitButton(); });
     connect(configBtn_, &QPushButton::clicked, this, [this] { configButton(); });
     connect(routeBtn_, &QPushButton::clicked, this, [this] { showRouteLength(); });
+    connect(mapBtn_, &QPushButton::clicked, this, [this] { toggleMap(); });
     connect(varioCombo_, &QComboBox::activated, this, [this] {
         // Another instrument is connected at once.
         reading_ = false;
@@ -856,8 +881,101 @@ void CommDialogWindow::showTrackPoints(const RawFlightPtr& flight) {
 
 void CommDialogWindow::enableMap(bool enable) {
     setValue(0);
-    const UploadPlaceList* places = placeAdapter_->list;
-    routeBtn_->setVisible(enable && wptMode_ && places && places->route());
+    if (enable && wptMode_) {
+        // The column beside the list: the map button, above the route button when the
+        // place list has a route.
+        const UploadPlaceList* places = placeAdapter_->list;
+        mapBtn_->show();
+        routeBtn_->setVisible(places && places->route());
+        progress_->hide();
+        if (mapWished_ && !placeAdapter_->places.isEmpty()) {
+            mapBtn_->setText(QStringLiteral(">"));
+            mapBtn_->setToolTip(pdbTxt(13227));
+            showMapControl(currentConfig() && currentConfig()->ownMaps ? CommDialogMap::kOwnMap
+                                                                       : CommDialogMap::kWebMap);
+            logView_->hide();
+            // What it shows may be of an earlier list: drawn again after the pause.
+            mapTimer_.start(LocationDialogWindow::kInputTimerMs);
+        } else {
+            mapBtn_->setText(QStringLiteral("<"));
+            mapBtn_->setToolTip(pdbTxt(13228));
+            showMapControl(CommDialogMap::kNoMap);
+            logView_->show();
+        }
+        routeBtn_->setToolTip(QStringLiteral("Routeinfo"));
+        return;
+    }
+    // Flight mode, or an upload that ended: its report in the log, the progress bar back.
+    mapTimer_.stop();
+    mapBtn_->hide();
+    routeBtn_->hide();
+    progress_->show();
+    showMapControl(CommDialogMap::kNoMap);
+    logView_->show();
+}
+
+void CommDialogWindow::toggleMap() {
+    mapWished_ = wptMode_ && !mapWished_;
+    enableMap(true);
+    if (map_->mode() != CommDialogMap::kNoMap) showSelectedLocationsNow();
+}
+
+bool CommDialogWindow::mapButtonShown() const { return !mapBtn_->isHidden(); }
+QString CommDialogWindow::mapButtonText() const { return mapBtn_->text(); }
+bool CommDialogWindow::logShown() const { return !logView_->isHidden(); }
+
+void CommDialogWindow::showMapControl(int mode) {
+    if (!mapWished_ || placeAdapter_->places.isEmpty()) mode = CommDialogMap::kNoMap;
+    map_->showMapControl(mode);
+}
+
+void CommDialogWindow::showSelectedLocationsNow() {
+    mapTimer_.stop();
+    if (!wptMode_ || mapBtn_->isHidden()) return;
+    const QList<int> rows = placeAdapter_->selection();
+    const auto placeAt = [this](int row) -> LocationPtr {
+        const UploadPlacePtr place = placeAdapter_->places.value(row - 1);
+        return place ? placeRecord(*place) : nullptr;
+    };
+    if (rows.isEmpty()) {
+        map_->clear();
+        return;
+    }
+    QList<IndexedLocationPtr> route;
+    if (const UploadPlaceList* list = placeAdapter_->list; list && list->route())
+        for (const UploadPlacePtr& point : list->routePoints())
+            if (auto indexed = std::dynamic_pointer_cast<IndexedLocation>(placeRecord(*point))) route.append(indexed);
+    const bool own = currentConfig() && currentConfig()->ownMaps;
+    LocationPtr reference;
+    QList<LocationPtr> others;
+    if (!route.isEmpty()) {
+        // With a route: the chosen places, then the route's points.
+        for (int row : rows)
+            if (const LocationPtr place = placeAt(row)) others.append(place);
+        for (const IndexedLocationPtr& point : route) others.append(point);
+        reference = others.takeFirst();
+    } else {
+        const int current = list_->currentRow() + 1;
+        const int referenceRow = rows.contains(current) ? current : rows.first();
+        reference = placeAt(referenceRow);
+        const auto config = currentConfig();
+        const int limit = config && config->maxElements ? int(config->maxElements) : 500;
+        for (int row : rows) {
+            if (row == referenceRow) continue;
+            if (others.size() > limit) {
+                zulMessageBox(pdbTxt(13473).replace(QLatin1String("%1"), QString::number(limit)), pdbTxt(13474));
+                break;
+            }
+            const LocationPtr place = placeAt(row);
+            // The own map draws around the reference place; far places would shrink it to dots.
+            if (!place || (own && reference &&
+                           place->distanceFrom(*reference) > LocationDialogWindow::kMaxDistanceFromStartLocation))
+                continue;
+            others.append(place);
+        }
+    }
+    map_->display(reference, others, route, own);
+    showMapControl(own ? CommDialogMap::kOwnMap : CommDialogMap::kWebMap);
 }
 
 bool CommDialogWindow::routeButtonShown() const { return !routeBtn_->isHidden(); }
@@ -1133,6 +1251,7 @@ void CommDialogWindow::deleteSelectedPlaces() {
         placeAdapter_->labels.removeAt(*it - 1);
         delete list_->takeItem(*it - 1);
     }
+    enableMap(true);
 }
 
 void CommDialogWindow::markAll() { list_->selectAll(); }

@@ -37,6 +37,7 @@ class QSpinBox;
 
 namespace vs {
 
+class CommDialogMap;
 class SleTime;
 
 struct CommDialogHooks {
@@ -116,6 +117,20 @@ public:
     // SHOWROUTELENGTH ("R"): the place list's route length in a box.
     void showRouteLength();
     bool routeButtonShown() const;
+    // TOGGLEMAP ("<" / ">"): in waypoint mode the map of the chosen places in the log's place;
+    // in flight mode the wish is dropped.
+    void toggleMap();
+    bool mapWished() const { return mapWished_; }
+    bool mapButtonShown() const;
+    QString mapButtonText() const;
+    bool logShown() const;
+    CommDialogMap* mapArea() const { return map_; }
+    // SHOWMAPCONTROL: 1 web map, 2 own map, 0 none; none unless the map is wished and the
+    // list holds places.
+    void showMapControl(int mode);
+    // The list's selection on the map, at once (a selection change does it after a pause).
+    void showSelectedLocationsNow();
+    bool mapTimerActive() const { return mapTimer_.isActive(); }
     // LOADWAYPOINTLIST: a place file chosen in the data folder's "WAYPOINTS" (Ctrl+L: only
     // the program's own lists) fills the list, every place marked; the place list stays.
     void loadWaypointList(bool ownListsOnly = false);
@@ -221,6 +236,9 @@ private:
     bool fillingList_ = false;  // selection changes of our own show no help
     QString portKind_;
     QTimer requestTimer_;
+    QTimer mapTimer_;
+    bool mapWished_ = false;
+    CommDialogMap* map_ = nullptr;
     bool timerOnce_ = false;
     std::unique_ptr<PlaceAdapter> placeAdapter_;
     std::unique_ptr<UploadPlaceList> ownPlaceList_;
@@ -242,6 +260,7 @@ private:
     QPushButton* exitBtn_ = nullptr;
     QPushButton* configBtn_ = nullptr;
     QPushButton* routeBtn_ = nullptr;
+    QPushButton* mapBtn_ = nullptr;
     QDateEdit* von_ = nullptr;
     QDateEdit* bis_ = nullptr;
     QComboBox* dateSpan_ = nullptr;
