@@ -1,5 +1,10 @@
 // The online update check against a local server with canned lists.
 
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QTimer>
+
 #include "app/application.h"
 #include "foundation/file_copy.h"
 #include "foundation/hashes.h"
@@ -216,6 +221,30 @@ TEST_F(VersionCheck, ShortAnswersAreJudgedAndTransfersFollowed) {
     transfer.downloadComplete(2600, {});
     EXPECT_EQ(transfer.bytes(), 2600);
     EXPECT_EQ(ui.progressSteps.size(), 2);
+}
+
+TEST_F(VersionCheck, TheOfferListShowsOneTickPerItemAndCancelInstallsNothing) {
+    update = itemList({makeObject(newer("a.pdf", true, false)), makeObject(newer("b.pdf", false, false))});
+    setDownloadListDialog({});
+    QStringList rows;
+    // The list shows after the service answered: look for it until it is there.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        if (auto* list = dialog->findChild<QListWidget*>())
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? " +" : " -");
+        dialog->grab().save(QDir::tempPath() + "/vs_download_list.png");
+        dialog->reject();
+    });
+    poll.start();
+    window->runCommand("CheckForOnlineUpdate");
+    EXPECT_EQ(rows, (QStringList{"a.pdf -", "b.pdf +"}));
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + "b.pdf"));
+    EXPECT_EQ(server.targets.size(), 4);
 }
 
 }  // namespace vs::test
