@@ -108,7 +108,8 @@ void BaroGraphicsController::onPaint() {
     }
     const ChartParams master = getChartParameterArray();
     // A pane too narrow for the charts beside the map square gets no charts.
-    if (hasCharts() && hasBaroFlight() && master.xRight > 0) paintCharts(master);
+    // A preset of no known chart kind leaves the chart pane empty rather than reading band −1.
+    if (hasCharts() && hasBaroFlight() && !aBaroPreset_.isEmpty() && master.xRight > 0) paintCharts(master);
     if (gps())
         paintMap(master);
     else

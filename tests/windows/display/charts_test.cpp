@@ -188,5 +188,14 @@ TEST(ChartPainting, SpeedOnlyWithValuesAndGpsAndTheGroundFill) {
     EXPECT_NE(test::pixelAt(image, 500, 800), QColor(217, 224, 225));
 }
 
+TEST(ChartPainting, APresetOfNoKnownKindPaintsNoCharts) {
+    for (const QStringList& preset : {QStringList(), QStringList{"NOSUCHCHART"}}) {
+        Display d(QSize(1000, 600), true, std::nullopt, preset);
+        d.c().setFlight(test::syntheticFlight(test::SyntheticTrack()));
+        const QImage image = d.paint();
+        EXPECT_FALSE(image.isNull()) << preset.join(',').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace vs
