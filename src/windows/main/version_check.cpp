@@ -77,7 +77,7 @@ bool defaultListDialog(QWidget* owner, QList<DownloadOffer>& rows) {
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("Online-Update"));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(pdbTxt(12031), &dialog));
+    layout->addWidget(new QLabel(pdbTxt(18396), &dialog));
     auto* list = new QListWidget(&dialog);
     for (const DownloadOffer& row : rows) {
         const QString label = row.item->description.isEmpty()
