@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         vs::installImagesWindow(*window);
         window->setQuitOnClose(true);
         vs::installPlaceCommands(*window, app);
+        vs::flightListPlacesLink() = [&app](vs::SdiLogbuch& w, const vs::FlightPtr& f) { vs::editLocations(w, app, f); };
         vs::installReadDevice(*window);
         uiServices.setOwner(window);
         return window;

@@ -18,6 +18,7 @@
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_list_window.h"
 #include "windows/flightlist/list_filters.h"
+#include "windows/main/igc_flight.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
 
@@ -33,6 +34,13 @@ struct FlightListEditorLinks {
 inline FlightListEditorLinks& flightListEditorLinks() {
     static FlightListEditorLinks links;
     return links;
+}
+
+// The places window, set when the place commands are installed (the list's library does not
+// know the place dialogs).
+inline std::function<void(SdiLogbuch&, const FlightPtr&)>& flightListPlacesLink() {
+    static std::function<void(SdiLogbuch&, const FlightPtr&)> link;
+    return link;
 }
 
 class MainFlightListPane : public FlightListPane, public FlightListHost {
@@ -127,6 +135,16 @@ public:
         if (owner_.editor()) owner_.editor()->removeInteractiveBaroLines();
     }
     bool runShellCommand(const QString& name) override { return owner_.runCommand(name); }
+    void showMap() override { owner_.showMap(false); }
+    void editLocations(const FlightPtr& flight) override {
+        if (flightListPlacesLink()) flightListPlacesLink()(owner_, flight);
+    }
+    void importImages() override { owner_.importImages({}); }
+    void showImages() override { owner_.runCommand(QStringLiteral("SHOWDLGIMAGES")); }
+    void kmlFromIgc(const FlightPtr& flight) override {
+        if (flight) vs::kmlFromIgc(*flight, false);
+    }
+    void removeAllIgcRawData() override { owner_.removeAllIgcRawData(true); }
 
 private:
     FlightBrowser& browser() { return window_->browser(); }

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "app/startup_tables.h"
+#include "ui/menus/command_registry.h"
 #include "flightlist_fixture.h"
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_list_pane.h"
@@ -98,6 +99,23 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     EXPECT_TRUE(window->runCommand(QStringLiteral("pshFlugAusschneiden")));
     EXPECT_EQ(logbook->count(), 3);
     EXPECT_EQ(pane()->flightInBuffer(), wank);
+}
+
+TEST_F(MainPaneTest, TheListsWindowCommandsReachTheMainWindow) {
+    const FlightPtr wank = addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
+    window = new SdiLogbuch;
+    window->refreshMenu(true);
+    ASSERT_TRUE(pane());
+    QStringList ran;
+    window->commands()->add(QStringLiteral("SHOWDLGIMAGES"), [&ran] { ran << "images"; });
+    FlightPtr placesOf;
+    flightListPlacesLink() = [&placesOf](SdiLogbuch&, const FlightPtr& f) { placesOf = f; };
+    pane()->showImages();
+    pane()->editLocations(wank);
+    flightListPlacesLink() = {};
+    pane()->editLocations(wank);  // without the place dialogs nothing opens
+    EXPECT_EQ(ran, QStringList{"images"});
+    EXPECT_EQ(placesOf, wank);
 }
 
 TEST_F(MainPaneTest, TheMainWindowWithTheSharedFlights) {
