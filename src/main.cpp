@@ -1,8 +1,10 @@
 // Volatiscriptor: the pilot's logbook.
 
 #include <QGuiApplication>
+#include <QPointer>
 
 #include "app/application.h"
+#include "app/memory_stats.h"
 #include "dialogs/instrument/read_device_command.h"
 #include "dialogs/import/import_dialogs.h"
 #include "dialogs/places/place_commands.h"
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
         vs::installPlaceCommands(*window, app);
         vs::flightListPlacesLink() = [&app](vs::SdiLogbuch& w, const vs::FlightPtr& f) { vs::editLocations(w, app, f); };
         vs::installReadDevice(*window);
+        vs::setMemorySummaryReceiver([w = QPointer<vs::SdiLogbuch>(window)](const QString& text) {
+            if (w) w->setupMemInfo(QString(), text);
+        });
         uiServices.setOwner(window);
         return window;
     };

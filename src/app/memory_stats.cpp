@@ -250,10 +250,31 @@ QString memInfoString(const QString& collectionText, const QString& growthText) 
            QStringLiteral("% ") + growthText;
 }
 
+namespace {
+std::function<void(const QString&)>& summaryReceiver() {
+    static std::function<void(const QString&)> receiver;
+    return receiver;
+}
+}  // namespace
+
+QString memorySummary() {
+    const MemorySource& src = memorySource();
+    const int percent = std::clamp(src.usedPercent(), 0, 100);
+    return QStringLiteral("Mem ") + QString(percent / 10, QLatin1Char('|')) + QString::number(percent) +
+           QStringLiteral("%/") + QString::number(src.collectCount()) + QStringLiteral("x K:") +
+           QString::number(src.registeredReferences()) + QStringLiteral(" A:") +
+           QString::number(src.registeredFinalisers());
+}
+
+void setMemorySummaryReceiver(std::function<void(const QString&)> receiver) {
+    summaryReceiver() = std::move(receiver);
+}
+
 void logDynMemFast(const QString& collectionText, const QString& growthText) {
-    Protokoll* log = programLog();
-    if (memoryTuningState().memoryTrace && log)
+    if (!memoryTuningState().memoryTrace) return;
+    if (Protokoll* log = programLog())
         log->schreibe(memInfoString(collectionText, growthText), QStringLiteral("m"));
+    if (summaryReceiver()) summaryReceiver()(memorySummary());
 }
 
 void traceGcStart() {
@@ -326,7 +347,7 @@ void traceGcEnd() {
             st.warned = false;
         }
     }
-    if (st.memoryTrace && programLog()) logDynMemFast(st.collectionText, growthText);
+    logDynMemFast(st.collectionText, growthText);
     st.inCollection = false;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 namespace vs {
@@ -87,9 +88,14 @@ QString gcInfoStr();
 // One statistics line.
 QString memInfoString(const QString& collectionText = QString(),
                       const QString& growthText = QString());
-// Writes memInfoString() to the program log (kind "m") while the memory trace is on.
+// Writes memInfoString() to the program log (kind "m") while the memory trace is on, and
+// hands the short summary to the receiver (the main window's status bar).
 void logDynMemFast(const QString& collectionText = QString(),
                    const QString& growthText = QString());
+// "Mem " + one "|" per tenth used + percentage + "%/" + collections + "x K:" + outside
+// references + " A:" + finalisers.
+QString memorySummary();
+void setMemorySummaryReceiver(std::function<void(const QString&)> receiver);
 
 // The bookkeeping around one collection (the two call-backs).
 void traceGcStart();

@@ -172,5 +172,18 @@ TEST_F(MemoryTuningTest, StatisticsLineAndItsLog) {
     EXPECT_TRUE(text.contains("m     ___________: 0.GC LONGOPERATION (")) << text.toStdString();
 }
 
+TEST_F(MemoryTuningTest, TheStatusBarGetsTheSummaryWhileTheTraceIsOn) {
+    startUp();
+    QStringList shown;
+    setMemorySummaryReceiver([&shown](const QString& text) { shown << text; });
+    gcClean();
+    EXPECT_TRUE(shown.isEmpty());
+    setMemoryTrace(true);
+    gcClean();  // also without a program log
+    setMemorySummaryReceiver({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "Mem ||||42%/" + QString::number(mem->collections) + "x K:0 A:0");
+}
+
 }  // namespace
 }  // namespace vs
