@@ -23,7 +23,7 @@ CommDialogMap::CommDialogMap(QWidget* dialog, QBoxLayout* slot)
     // Both surfaces share the log pane's slot; a hidden widget takes no room in it.
     for (QWidget* surface : {webMap_->widget(), static_cast<QWidget*>(mapPane_)}) {
         surface->hide();
-        surface->setMinimumSize(0, 0);
+        surface->setMinimumWidth(260);
         slot->addWidget(surface, 1);
     }
     webMap_->widget()->setObjectName(QStringLiteral("WEBMAP"));
@@ -49,7 +49,11 @@ void CommDialogMap::display(const LocationPtr& reference, const QList<LocationPt
     route_ = route;
     if (ownMaps) {
         webMap_->showHtml(offlineText());
-        if (auto* c = graphicsController()) c->center();
+        // Fitted anew to the places shown, not to the ones of the last display.
+        if (auto* c = graphicsController()) {
+            c->reset();
+            c->center();
+        }
         mapPane_->repaintDisplay();
         mapPane_->update();
         return;

@@ -410,7 +410,8 @@ void CommDialogWindow::buildForm() {
         if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
             qobject_cast<QDateEdit*>(w) || w == list_)
             w->installEventFilter(this);
-    resize(1000, 480);
+    // Room for a map about as wide as high in the log's place: the map fits the places by height.
+    resize(1200, 500);
 }
 
 void CommDialogWindow::loadSettings() {
