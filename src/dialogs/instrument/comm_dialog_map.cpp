@@ -29,7 +29,10 @@ CommDialogMap::CommDialogMap(QWidget* dialog, QBoxLayout* slot)
     webMap_->widget()->setObjectName(QStringLiteral("WEBMAP"));
 }
 
-CommDialogMap::~CommDialogMap() = default;
+CommDialogMap::~CommDialogMap() {
+    // The pane reads this object's lists until its controller is gone: it goes first.
+    delete mapPane_.data();
+}
 
 BaroGraphicsController* CommDialogMap::graphicsController() const { return mapPane_->controller(); }
 

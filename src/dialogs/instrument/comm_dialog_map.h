@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 #include "places/location.h"
@@ -49,7 +50,7 @@ public:
     ~CommDialogMap() override;
 
     WebMapSurface* webMap() const { return webMap_.get(); }
-    CommMapPane* mapPane() const { return mapPane_; }
+    CommMapPane* mapPane() const { return mapPane_.data(); }
     BaroGraphicsController* graphicsController() const;
 
     // Shows the surface of the mode (else both hidden); the same mode again does nothing.
@@ -68,7 +69,7 @@ public:
 
 private:
     std::unique_ptr<WebMapSurface> webMap_;
-    CommMapPane* mapPane_;
+    QPointer<CommMapPane> mapPane_;
     int mode_ = kNoMap;
     QList<LocationPtr> locations_;
     QList<IndexedLocationPtr> route_;

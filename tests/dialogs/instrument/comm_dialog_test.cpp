@@ -740,5 +740,61 @@ TEST_F(ReadDeviceTest, ARawFlightFindsTheFlightOfItsIgcFile) {
     EXPECT_EQ(handled[0], other);
 }
 
+// The command around the dialog: nothing without an open logbook, nothing more when the
+// dialog hands no flights back; otherwise the flight list prepared before the flights
+// arrive, reloaded at the last flight once they are in, and optimised only when asked.
+TEST_F(ReadDeviceTest, TheCommandPreparesTheListGoesToTheLastFlightAndOptimisesWhenAsked) {
+    auto config = Config::create();
+    setCurrentConfig(config);
+    QStringList calls;
+    FlightPtr wentTo;
+    bool logbookOpen = false;
+    QList<RawFlightPtr> delivered;
+    ReadDeviceHooks hooks;
+    hooks.checkLogbook = [&] {
+        calls << "check";
+        return logbookOpen;
+    };
+    hooks.logbook = [&] { return logbook; };
+    hooks.prepareFlightList = [&] { calls << QStringLiteral("prepare %1").arg(logbook->count()); };
+    hooks.finished = [&](const FlightPtr& last) {
+        calls << QStringLiteral("finished %1").arg(logbook->count());
+        wentTo = last;
+    };
+    hooks.optimize = [&] { calls << "optimize"; };
+    hooks.dialog.instruments = [] { return QList<VarioListEntry>(); };
+    hooks.run = [&](CommDialogWindow& dialog) {
+        calls << "dialog";
+        for (const RawFlightPtr& f : delivered) dialog.addFlight(f, false);
+        if (!delivered.isEmpty()) dialog.exitButton();  // ">>"
+    };
+
+    runReadDevice(hooks);
+    EXPECT_EQ(calls, QStringList{"check"});
+    logbookOpen = true;
+    calls.clear();
+    runReadDevice(hooks);  // the pilot closed the dialog
+    EXPECT_EQ(calls, (QStringList{"check", "dialog"}));
+
+    int day = 10;
+    for (const bool optimise : {false, true}) {
+        config->varioAutoOptimize = optimise;
+        calls.clear();
+        const int before = logbook->count();
+        delivered = {raw(QDate(2024, 6, day + 1), "12:00", "13:00"), raw(QDate(2024, 6, day), "10:00", "11:00")};
+        delivered[0]->setNumber(1);
+        delivered[1]->setNumber(2);
+        runReadDevice(hooks);
+        QStringList expected{"check", "dialog", QStringLiteral("prepare %1").arg(before),
+                             QStringLiteral("finished %1").arg(before + 2)};
+        if (optimise) expected << "optimize";
+        EXPECT_EQ(calls, expected);
+        ASSERT_TRUE(wentTo);
+        EXPECT_EQ(wentTo->flightDate(), QDate(2024, 6, day + 1));  // the list's last, by date
+        day += 2;
+    }
+    setCurrentConfig(nullptr);
+}
+
 }  // namespace
 }  // namespace vs
