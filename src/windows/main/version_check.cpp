@@ -22,6 +22,8 @@
 #include "foundation/registry.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "ui/window_snapping.h"
+#include "windows/main/download_descriptor.h"
 #include "foundation/ui_services.h"
 #include "online/download.h"
 #include "online/download_server.h"
@@ -302,8 +304,15 @@ void registerOnlineCommands(SdiLogbuch& window) {
             return downloadError(QString::fromLatin1(reply.body));
         };
     CommandRegistry& commands = *window.commands();
-    commands.add(QStringLiteral("CheckForOnlineUpdate"),
-                 [&window] { checkForOnlineUpdate(window, false); });
+    commands.add(QStringLiteral("CheckForOnlineUpdate"), [&window] {
+        // Shift: the maintainer's descriptor of this version's update items instead.
+        if (shiftPressed()) {
+            const QString written = writeDownloadDescriptor(programFolder(), dataDir(), versionText());
+            if (!written.isEmpty()) zulMessageBox(written + QStringLiteral(" written!"), QStringLiteral("System"));
+            return;
+        }
+        checkForOnlineUpdate(window, false);
+    });
     commands.add(QStringLiteral("ImportIGCsByURL"), [&window] {
         const std::shared_ptr<Config> config = currentConfig();
         IgcImportArguments args;
