@@ -24,6 +24,7 @@
 #include "ui/menus/command_registry.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
+#include "windows/main/thermal_place_list.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
@@ -69,6 +70,10 @@ inline void installPlaceCommands(SdiLogbuch& window, App& app) {
         SdiLogbuch* main = SdiLogbuch::instance();
         return main && main->online();
     };
+    // The map command's thermals-only choice lists them in a places dialog with the overlays.
+    setThermalPlacesViewer([&window, &app](const QString& caption, const QList<LocationPtr>& places) {
+        showLocationsOf(&window, app.overlayManager(), caption, places);
+    });
     window.commands()->add(QStringLiteral("EditLocations"), [&window, &app] { editLocations(window, app, nullptr); });
     window.commands()->add(QStringLiteral("RefreshLocationData"), [&window] { refreshLocationData(window, false, false); });
     window.commands()->add(QStringLiteral("RefreshLocationDataForced"), [&window] { refreshLocationData(window, true, false); });

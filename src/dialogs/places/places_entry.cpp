@@ -51,19 +51,39 @@ void selectFlightPlaces(DlgLocations& dialog, const FlightPlaceObjects& flight) 
 }
 }  // namespace
 
-void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption, const QString& placeFile,
-                   const std::optional<FlightPlaceObjects>& flight, bool online) {
+namespace {
+// The places dialog on the program's name, or a new one the size of the main window.
+DlgLocations* openPlacesDialog(QWidget* mainWindow, OverlayManager* overlays, const QString& caption, bool forFlight,
+                               bool& isNew) {
     auto* dialog = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
-    const bool isNew = dialog == nullptr;
+    isNew = dialog == nullptr;
     if (isNew) {
         installOverlayChoice(overlays, mainWindow);
         if (overlays) overlays->ensureOverlays();
         const QSize size = mainWindow ? mainWindow->size() - QSize(50, 50) : QSize(1200, 800);
-        dialog = new DlgLocations(nullptr, flight ? QString() : QStringLiteral("Germany"), caption, size.width(), size.height(),
-                                  QStringLiteral("DLGLOCATIONS"));
+        dialog = new DlgLocations(nullptr, forFlight ? QString() : QStringLiteral("Germany"), caption, size.width(),
+                                  size.height(), QStringLiteral("DLGLOCATIONS"));
         dialog->setAttribute(Qt::WA_DeleteOnClose, true);
         if (mainWindow) dialog->move(mainWindow->pos() + QPoint(8, 8));
     }
+    return dialog;
+}
+
+void presentPlacesDialog(DlgLocations* dialog, bool isNew) {
+    dialog->showSelectedLocations();
+    if (isNew) {
+        dialog->show();
+    } else {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+}  // namespace
+
+void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption, const QString& placeFile,
+                   const std::optional<FlightPlaceObjects>& flight, bool online) {
+    bool isNew = false;
+    DlgLocations* dialog = openPlacesDialog(mainWindow, overlays, caption, flight.has_value(), isNew);
     if (flight && !online) {
         zulErrorBox(pdbTxt(12192), pdbTxt(12193));
         if (isNew) delete dialog;
@@ -91,13 +111,21 @@ void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString&
         const QString ending = placeFile.right(4).toUpper();
         dialog->postLoad(ending == QLatin1String(".WPT") || ending == QLatin1String(".CUP"));
     }
-    dialog->showSelectedLocations();
-    if (isNew) {
-        dialog->show();
-    } else {
-        dialog->raise();
-        dialog->activateWindow();
-    }
+    presentPlacesDialog(dialog, isNew);
+}
+
+void showLocationsOf(QWidget* mainWindow, OverlayManager* overlays, const QString& caption,
+                     const QList<std::shared_ptr<Location>>& places) {
+    bool isNew = false;
+    DlgLocations* dialog = openPlacesDialog(mainWindow, overlays, caption, false, isNew);
+    const LocationListPtr list = LocationList::create();
+    for (const LocationPtr& place : places) list->mergeLocation(place);
+    dialog->fillLocationsFrom(list);
+    dialog->setListInfo(caption);
+    // A list of its own frees the program's name for the next dialog on the program's list.
+    dialog->updateSymName();
+    dialog->postLoad(false);
+    presentPlacesDialog(dialog, isNew);
 }
 
 bool selectOverlaysDialog(QWidget* owner, OverlayManager& manager, OverlayEntries& entries) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the main window calls of the place dialogs, without their headers.
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ struct FlightPlaceObjects {
 void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption,
                    const QString& placeFile, const std::optional<FlightPlaceObjects>& flight = std::nullopt,
                    bool online = true);
+// SHOWLOCATIONS with places: the open places dialog, or a new one, on a new list into which
+// the places are merged (a list held in memory only), named by the caption.
+void showLocationsOf(QWidget* mainWindow, OverlayManager* overlays, const QString& caption,
+                     const QList<std::shared_ptr<Location>>& places);
 // SELECTOVERLAYS over the manager's entries; TRUE with the entries as the user left them.
 bool selectOverlaysDialog(QWidget* owner, OverlayManager& manager, OverlayEntries& entries);
 

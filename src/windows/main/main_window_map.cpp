@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
+#include "dialogs/places/places_entry.h"
 #include "dialogs/settings/thermal_limits_combi.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
@@ -22,6 +23,7 @@
 #include "windows/main/igc_flight.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
+#include "windows/main/thermal_place_list.h"
 
 namespace vs {
 
@@ -127,14 +129,28 @@ void SdiLogbuch::showMap(bool ask) {
                     ++dropped;
                     continue;
                 }
-                if (limits) thermals += getThermals(*f, matcherOf(limits));
+                if (limits) {
+                    // An imported flight keeps no barogram: without it read again, its
+                    // thermals would be missing.
+                    updateBarogram(*f, false);
+                    thermals += getThermals(*f, matcherOf(limits));
+                }
             }
             kept.prepend(f);
         }
     }
     if (thermalsOnly) {
-        // The thermals as places belong to the places window; without one found, say so.
-        if (thermals.isEmpty()) zulErrorBox(pdbTxt(12183), pdbTxt(12184));
+        // No map: the thermals go as places into a places dialog of their own.
+        if (thermals.isEmpty()) {
+            zulErrorBox(pdbTxt(12183), pdbTxt(12184));
+            return;
+        }
+        const QString caption = pdbTxt1(12182, QString::number(kept.size()));
+        const QList<std::shared_ptr<Location>> places = thermalPlaces(thermals);
+        if (const ThermalPlacesViewer& viewer = thermalPlacesViewer())
+            viewer(caption, places);
+        else
+            showLocationsOf(this, nullptr, caption, places);
         return;
     }
     // What the map window asks of the main window: the online state for its downloads, the

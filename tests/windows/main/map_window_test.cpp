@@ -1,10 +1,24 @@
 // The track map of the ticked flights: track points per flight, flights without their IGC
-// file left out, one map window that a second menu call only brings to the front.
+// file left out, one map window that a second menu call only brings to the front; the
+// choice "thermals only" lists the flights' thermals in a places dialog instead.
+
+#include <QApplication>
+#include <cmath>
+#include <QTimer>
 
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
+#include "dialogs/places/dlg_locations.h"
+#include "dialogs/places/places_entry.h"
+#include "dialogs/settings/thermal_limits_combi.h"
+#include "foundation/named_globals.h"
 #include "foundation/texts.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
+#include "places/location.h"
+#include "tracks/igc_records.h"
+#include "tracks/thermal.h"
+#include "tracks/thermal_limits.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -14,7 +28,79 @@ class MapWindow : public test::WindowFixture {
 protected:
     void TearDown() override {
         delete DlgTracks::instance();
+        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
+            delete getGlobal(name).value<QObject*>();
+        installThermalDetection({});
         test::WindowFixture::TearDown();
+    }
+    // The settings' detection limits, as the program hands them to the analysis: climbs of
+    // at least 100 m over 30 s at 1 m/s.
+    static void detectThermals() {
+        auto limits = std::make_shared<ThermalLimits>();
+        limits->minGain = 100;
+        limits->minSeconds = 30;
+        limits->minClimbRate = 1.0;
+        currentConfig()->thermalLimitsErmittlung = limits;
+        // The options dialog starts from the display limits, which let all of them in.
+        currentConfig()->thermalLimitsAnzeige = limits->copy();
+        installThermalDetection([limits] { return std::shared_ptr<const ThermalLimits>(limits); });
+    }
+    // The options dialog, once it is up, answers with that map content.
+    static void chooseModus(int modus) {
+        QTimer::singleShot(0, [modus] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<DlgThermalLimitsCombi*>(w); d && d->isVisible()) {
+                    d->setModus(modus);
+                    d->accept();
+                }
+        });
+    }
+    // Ten minutes on the ground, then two climbs of five minutes at 2 m/s in 32-second
+    // circles of 50 m, each followed by a glide east, and the landing.
+    static QByteArray thermalFlight(const QDate& date, double lat, double lon) {
+        QByteArray text = "AXXXVST flight\r\nHFDTE" + date.toString("ddMMyy").toLatin1() + "\r\n";
+        const double metreLat = 1.0 / 111195.0;
+        const double metreLon = metreLat / std::cos(lat * M_PI / 180.0);
+        double alt = 800;
+        double angle = 0;
+        QTime t(10, 0);
+        const auto fix = [&](double dLat, double dLon) {
+            text += makeBRecord(lat + dLat, lon + dLon, qint32(alt) + 30, t.toString("hh:mm:ss"), "A", qint32(alt))
+                        .toLatin1() +
+                    "\r\n";
+            t = t.addSecs(4);
+        };
+        for (int s = 0; s < 600; s += 4) fix(0, 0);
+        for (int climb = 0; climb < 2; ++climb) {
+            for (int s = 0; s < 300; s += 4) {
+                angle += M_PI / 4;
+                alt += 8;
+                fix(50 * metreLat * std::sin(angle), 50 * metreLon * (1 - std::cos(angle)));
+            }
+            for (int s = 0; s < 120; s += 4) {
+                alt -= 6;
+                lon += 40 * metreLon;
+                fix(0, 0);
+            }
+        }
+        while (alt > 800) {
+            alt = std::max(800.0, alt - 6);
+            lon += 40 * metreLon;
+            fix(0, 0);
+        }
+        for (int s = 0; s < 600; s += 4) fix(0, 0);
+        return text + "LXXX end\r\n";
+    }
+    FlightPtr importTicked(const QString& name, const QDate& date, double lat, double lon) {
+        const QString path = program.path() + "incoming/" + name;
+        EXPECT_TRUE(test::writeFile(path, thermalFlight(date, lat, lon)));
+        window->importFiles({path});
+        for (const FlightPtr& f : logbook->flights())
+            if (f->flightDate() == date) {
+                f->setMarked(true);
+                return f;
+            }
+        return nullptr;
     }
 };
 
@@ -57,6 +143,72 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     window->runCommand("pshShowMap");
     EXPECT_EQ(DlgTracks::instance(), map);
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(MapWindow, ThermalsOnlyListsTheThermalsOfTheNearFlightsAsPlaces) {
+    currentConfig()->autoThermik = false;
+    currentConfig()->thermalLimits = true;
+    // Imported before thermals are detected: a flight without any.
+    const FlightPtr calm = importTicked("calm.igc", QDate(2023, 7, 10), 47.68, 11.57);
+    ASSERT_TRUE(calm);
+    window->refreshBrowser();
+    ui.answers = {mb::kIdYes};
+    chooseModus(6);
+    window->runCommand("pshShowMap");
+    EXPECT_TRUE(ui.boxTexts().contains(pdbTxt(12183)));
+    EXPECT_FALSE(isGlobal(QStringLiteral("DLGLOCATIONS")));
+    EXPECT_FALSE(isGlobal(QStringLiteral("DLGLOCATIONS1")));
+    EXPECT_FALSE(DlgTracks::instance());
+
+    detectThermals();
+    // 600 km from the take-off of the set's first flight (either end of the list): left
+    // out, as on a map.
+    const FlightPtr far = importTicked("far.igc", QDate(2023, 7, 12), 42.30, 11.60);
+    const FlightPtr near = importTicked("near.igc", QDate(2023, 7, 14), 47.70, 11.60);
+    ASSERT_TRUE(near && far);
+    // The import keeps no barogram; the command reads the track again for its thermals.
+    ASSERT_TRUE(flightThermals(*near).isEmpty());
+    // An import leaves only the new flight ticked.
+    for (const FlightPtr& f : {calm, far, near}) f->setMarked(true);
+    window->refreshBrowser();
+    ASSERT_EQ(window->visibleAndCheckedFlights().size(), 3);
+    // A places dialog open on the program's list takes the thermals' list instead; the
+    // program's list itself gets no thermal.
+    showLocations(window, nullptr, QStringLiteral("Places"), QString());
+    auto* open = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(LocationList::globalList());
+    const qsizetype programPlaces = LocationList::globalList()->locations.size();
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    chooseModus(6);
+    window->runCommand("pshShowMap");
+    EXPECT_FALSE(ui.boxTexts().contains(pdbTxt(12183)));
+    EXPECT_EQ(LocationList::globalList()->locations.size(), programPlaces);
+    EXPECT_FALSE(DlgTracks::instance());
+    // The list is the dialog's own: the program's name stays free for its place list.
+    EXPECT_FALSE(isGlobal(QStringLiteral("DLGLOCATIONS")));
+    auto* dialog = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS1")).value<QObject*>());
+    ASSERT_EQ(dialog, open);
+    const LocationListPtr list = dialog->locationList();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->isGlobalList());
+    EXPECT_TRUE(dialog->windowTitle().contains(pdbTxt1(12182, QStringLiteral("2")))) << dialog->windowTitle().toStdString();
+    const QList<std::shared_ptr<SerializableBusinessObject>> found = flightThermals(*near);
+    ASSERT_FALSE(found.isEmpty());
+    // The far flight has thermals too, but none of them is listed.
+    updateBarogram(*far, false);
+    ASSERT_FALSE(flightThermals(*far).isEmpty());
+    // Thermals at one spot are merged into one marker.
+    ASSERT_FALSE(list->locations.isEmpty());
+    EXPECT_LE(list->locations.size(), found.size());
+    for (const LocationPtr& place : list->locations) {
+        ASSERT_TRUE(place->isThermal());
+        EXPECT_NEAR(place->breite, 47.70 * 100000, 3000) << place->name.toStdString();
+        EXPECT_FALSE(place->name.isEmpty());
+    }
+    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty())
+        dialog->grab().save(dir + "/thermal_places.png");
 }
 
 }  // namespace
