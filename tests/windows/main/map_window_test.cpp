@@ -207,8 +207,10 @@ TEST_F(MapWindow, ThermalsOnlyListsTheThermalsOfTheNearFlightsAsPlaces) {
         EXPECT_NEAR(place->breite, 47.70 * 100000, 3000) << place->name.toStdString();
         EXPECT_FALSE(place->name.isEmpty());
     }
-    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty())
+    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();
         dialog->grab().save(dir + "/thermal_places.png");
+    }
 }
 
 }  // namespace
