@@ -88,6 +88,8 @@ public:
     // The list's file; the data folder's "Locations.XML" when none is set.
     QString fullPath() const;
     void setFullPath(const QString& path) { cFullPath_ = path; }
+    // Whether the list was given a file of its own (fullPath() always answers one).
+    bool hasOwnFile() const { return !cFullPath_.isEmpty(); }
     bool quiet() const { return lQuiet_; }
     void setQuiet(bool on) { lQuiet_ = on; }
     bool shortened() const { return lShortened_; }

@@ -938,7 +938,8 @@ void DlgLocations::adjust() {
 
 bool DlgLocations::queryClose() {
     const LocationListPtr list = locationList();
-    if (list && list->fullPath().isEmpty()) {
+    // A list made here (drawn, dropped, thermals) has no file yet: closing would lose it.
+    if (list && !list->hasOwnFile() && list != LocationList::globalList()) {
         const QString text = pdbTxt(listHasRoute() ? 13487 : 13488) + QLatin1Char(' ') + pdbTxt(13489);
         if (!zulJaNeinBox(text, pdbTxt(13490))) return false;
     }

@@ -58,6 +58,30 @@ TEST_F(DialogTest, OpensOnTheGlobalListAtLeast800By600) {
     EXPECT_EQ(big->size(), QSize(1200, 900));
 }
 
+TEST_F(DialogTest, AListWithoutFileIsAskedAboutBeforeClosing) {
+    auto fresh = LocationList::create();
+    fresh->locations = {place("Th1", 47.1, 11.2, 900)};
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), fresh);
+    d->show();
+    ui.answers = {mb::kIdNo};
+    EXPECT_FALSE(d->close());
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_TRUE(ui.boxes.last().text.contains(pdbTxt(13488)));
+    ui.answers = {mb::kIdYes};
+    EXPECT_TRUE(d->close());
+    // The program's list and a list with its file close without a question.
+    const int asked = ui.boxes.size();
+    auto onGlobal = open();
+    onGlobal->show();
+    EXPECT_TRUE(onGlobal->close());
+    fresh->setFullPath(folder.file("th.cup"));
+    auto withFile = open(1200, 900, QStringLiteral("DLGLOCATIONS2"), fresh);
+    withFile->show();
+    EXPECT_TRUE(withFile->close());
+    EXPECT_EQ(ui.boxes.size(), asked);
+}
+
 TEST_F(DialogTest, AirspaceFilterNoneStillHasFaiAndHidesAirspaces) {
     auto d = open();
     d->runCommand(QStringLiteral("AirspaceFilter_None"));
