@@ -141,16 +141,9 @@ std::optional<TextImportOutcome> importFlyChartFile(Logbuch& logbook, const QStr
 
 void importFlyChartTxt(SdiLogbuch& window, const QString& chosen) {
     const QString title = pdbTxt(12118);
-    if (!window.checkActualLogbuch()) return;
-    QString file = chosen;
-    if (file.isEmpty()) file = ui().openFileName(QString(), QString(), pdbTxt(12116) + QStringLiteral(" (*.TXT *.txt)"));
-    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
-    if (FlightListPane* list = window.browser()) {
-        list->setFavoritesOnly(false);
-        list->clearFilter();
-    }
-    const LogbuchPtr logbook = mainLogbuch();
-    if (!logbook) return;
+    const auto target = textImportTarget(window, chosen, pdbTxt(12116) + QStringLiteral(" (*.TXT *.txt)"));
+    if (!target) return;
+    const auto& [file, logbook] = *target;
     ProgressSpec spec;
     spec.caption = title;
     spec.lines = {file, pdbTxt(12117)};
@@ -159,10 +152,7 @@ void importFlyChartTxt(SdiLogbuch& window, const QString& chosen) {
     progress->end();
     window.refreshBrowser();
     // A file that cannot be read ends silently, as a cancelled choice does.
-    if (!outcome) return;
-    if (!outcome->headerValid) zulMessageBox(pdbTxt2(12119, QStringLiteral("1"), file), title);
-    if (outcome->added > 0) window.setChange(true);
-    zulMessageBox(importOutcomeText(*outcome), title);
+    if (outcome) reportTextImport(window, file, title, *outcome);
 }
 
 }  // namespace vs

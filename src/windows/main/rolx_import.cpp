@@ -195,16 +195,9 @@ std::optional<TextImportOutcome> importRolXFile(Logbuch& logbook, const QString&
 
 void importRolXTxt(SdiLogbuch& window, const QString& chosen) {
     const QString title = pdbTxt(12137);
-    if (!window.checkActualLogbuch()) return;
-    QString file = chosen;
-    if (file.isEmpty()) file = ui().openFileName(QString(), QString(), pdbTxt(12135) + QStringLiteral(" (*.CSV *.csv)"));
-    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
-    if (FlightListPane* list = window.browser()) {
-        list->setFavoritesOnly(false);
-        list->clearFilter();
-    }
-    const LogbuchPtr logbook = mainLogbuch();
-    if (!logbook) return;
+    const auto target = textImportTarget(window, chosen, pdbTxt(12135) + QStringLiteral(" (*.CSV *.csv)"));
+    if (!target) return;
+    const auto& [file, logbook] = *target;
     QFile probe(file);
     if (!probe.open(QIODevice::ReadOnly)) {
         zulErrorBox(pdbTxt1(12136, file), title);
@@ -227,9 +220,7 @@ void importRolXTxt(SdiLogbuch& window, const QString& chosen) {
         zulErrorBox(pdbTxt1(12136, file), title);
         return;
     }
-    if (!outcome->headerValid) zulMessageBox(pdbTxt2(12119, QStringLiteral("1"), file), title);
-    if (outcome->added > 0) window.setChange(true);
-    zulMessageBox(importOutcomeText(*outcome), title);
+    reportTextImport(window, file, title, *outcome);
 }
 
 }  // namespace vs

@@ -1,6 +1,7 @@
 #include "windows/main/text_import_rows.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
@@ -9,7 +10,11 @@
 #include "foundation/texts.h"
 #include "foundation/time_builder.h"
 #include "foundation/value_text.h"
+#include "foundation/message_boxes.h"
+#include "foundation/ui_services.h"
 #include "logbook/logbuch.h"
+#include "windows/main/main_window.h"
+#include "windows/main/panes.h"
 
 namespace vs {
 
@@ -145,6 +150,27 @@ QString importOutcomeText(const TextImportOutcome& outcome) {
                     pdbTxt1(93802, QString::number(outcome.skipped.size() - kListedRows));
     }
     return text;
+}
+
+std::optional<std::pair<QString, std::shared_ptr<Logbuch>>> textImportTarget(SdiLogbuch& window, const QString& chosen,
+                                                                            const QString& filter) {
+    if (!window.checkActualLogbuch()) return std::nullopt;
+    QString file = chosen;
+    if (file.isEmpty()) file = ui().openFileName(QString(), QString(), filter);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return std::nullopt;
+    if (FlightListPane* list = window.browser()) {
+        list->setFavoritesOnly(false);
+        list->clearFilter();
+    }
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!logbook) return std::nullopt;
+    return std::make_pair(file, logbook);
+}
+
+void reportTextImport(SdiLogbuch& window, const QString& file, const QString& title, const TextImportOutcome& outcome) {
+    if (!outcome.headerValid) zulMessageBox(pdbTxt2(12119, QStringLiteral("1"), file), title);
+    if (outcome.added > 0) window.setChange(true);
+    zulMessageBox(importOutcomeText(outcome), title);
 }
 
 }  // namespace vs

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "logbook/flight.h"
 
@@ -15,6 +17,7 @@ namespace vs {
 
 class Logbuch;
 class Progress;
+class SdiLogbuch;
 
 // The text without leading and trailing blanks (other white space stays).
 QString trimImportBlanks(const QString& text);
@@ -73,5 +76,13 @@ void appendRemark(Flight& flight, const QString& line);
 void addImportedFlight(Logbuch& logbook, const FlightPtr& flight, TextImportOutcome& outcome);
 // The closing message: flights gained, and the rows left out with their line numbers.
 QString importOutcomeText(const TextImportOutcome& outcome);
+
+// The file an import reads and the logbook it fills, the list showing every flight: the
+// given file or the pilot's choice among the filter's files; nullopt when there is no file
+// or no logbook.
+std::optional<std::pair<QString, std::shared_ptr<Logbuch>>> textImportTarget(SdiLogbuch& window, const QString& chosen,
+                                                                            const QString& filter);
+// The end of an import: the header warning, the change mark and the closing report.
+void reportTextImport(SdiLogbuch& window, const QString& file, const QString& title, const TextImportOutcome& outcome);
 
 }  // namespace vs
