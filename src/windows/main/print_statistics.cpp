@@ -13,6 +13,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include "app/debug_flags.h"
 #include "app/application.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
@@ -227,6 +228,40 @@ QByteArray renderPrintXml(const QString& xmlPath, QString& error) {
     return page;
 }
 
+namespace {
+
+// The page of the print file rendered by its stylesheet and shown in the HTML window; FALSE
+// when the stylesheet failed (reported) or the page could not be written.
+bool showPrintPage(QWidget& window, const QString& xmlPath, const QString& pagePath, const QString& stylesheet) {
+    QString error;
+    const QByteArray page = renderPrintXml(xmlPath, error);
+    if (page.isEmpty()) {
+        zulErrorBox(pdbTxt(93806) + QStringLiteral("\r\n") + stylesheet + QStringLiteral("\r\n") + error,
+                    properPdbTxt(10066));
+        return false;
+    }
+    QSaveFile html(pagePath);
+    if (!html.open(QIODevice::WriteOnly) || html.write(page) != page.size() || !html.commit()) return false;
+    const QString suffix = QStringLiteral(" - ") + pdbTxt(10066) + QLatin1Char(' ') + pdbTxt(10038);
+    QString caption = window.windowTitle();
+    if (caption.endsWith(suffix)) caption.chop(suffix.size());
+    window.setWindowTitle(caption + suffix);
+    const QList<DlgHtml*> before = window.findChildren<DlgHtml*>();
+    showHtml(&window, pagePath, properPdbTxt(10038), false, true);
+    DlgHtml* shown = nullptr;
+    for (DlgHtml* dialog : window.findChildren<DlgHtml*>())
+        if (!before.contains(dialog)) shown = dialog;
+    // The caption tells what the window shows while the page is open.
+    if (shown)
+        QObject::connect(shown, &QObject::destroyed, &window,
+                         [&window, caption] { window.setWindowTitle(caption); });
+    else
+        window.setWindowTitle(caption);
+    return true;
+}
+
+}  // namespace
+
 QString printFlights(SdiLogbuch& window) {
     VS_SCOPE("SDILOGBUCH:PRINT");
     const LogbuchPtr logbook = mainLogbuch();
@@ -266,29 +301,12 @@ QString printFlights(SdiLogbuch& window) {
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) return {};
     beepOk();
 
-    QString error;
-    const QByteArray page = renderPrintXml(xmlPath, error);
-    if (page.isEmpty()) {
-        zulErrorBox(pdbTxt(93806) + QStringLiteral("\r\n") + input.stylesheet + QStringLiteral("\r\n") + error,
-                    properPdbTxt(10066));
-        return {};
-    }
     const QString pagePath = folder + QStringLiteral("out.html");
-    QSaveFile html(pagePath);
-    if (!html.open(QIODevice::WriteOnly) || html.write(page) != page.size() || !html.commit()) return {};
-    const QString caption = window.windowTitle();
-    window.setWindowTitle(caption + QStringLiteral(" - ") + pdbTxt(10066) + QLatin1Char(' ') + pdbTxt(10038));
-    const QList<DlgHtml*> before = window.findChildren<DlgHtml*>();
-    showHtml(&window, pagePath, properPdbTxt(10038), false, true);
-    DlgHtml* shown = nullptr;
-    for (DlgHtml* dialog : window.findChildren<DlgHtml*>())
-        if (!before.contains(dialog)) shown = dialog;
-    // The caption tells what the window shows while the page is open.
-    if (shown)
-        QObject::connect(shown, &QObject::destroyed, &window,
-                         [&window, caption] { window.setWindowTitle(caption); });
-    else
-        window.setWindowTitle(caption);
+    if (!showPrintPage(window, xmlPath, pagePath, input.stylesheet)) return {};
+    // The print test: a stylesheet edited meanwhile is tried again at once.
+    if (runFlags().printTrace)
+        while (zulJaNeinBox(pdbTxt(10067) + QLatin1Char('?'), properPdbTxt(10066)))
+            if (!showPrintPage(window, xmlPath, pagePath, input.stylesheet)) break;
     return pagePath;
 }
 

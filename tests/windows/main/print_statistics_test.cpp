@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 
+#include "app/debug_flags.h"
 #include "foundation/paths.h"
 #include "logbook/flight_set.h"
 #include "ui/html_dialog.h"
@@ -188,6 +189,18 @@ TEST_F(PrintStatistics, TheCommandWritesShowsAndKeepsTheUsersLayouts) {
     window->runCommand("Print");
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes.at(0).text, pdbTxt(10058));
+}
+
+TEST_F(PrintStatistics, ThePrintTestShowsThePageAgainWhileAskedTo) {
+    flight(1, 45)->setArea("Brauneck");
+    runFlags().printTrace = true;
+    ui.choices = {1, 1};
+    ui.answers = {mb::kIdYes, mb::kIdNo};
+    window->runCommand("Print");
+    runFlags().printTrace = false;
+    EXPECT_EQ(window->findChildren<DlgHtml*>().size(), 2);
+    EXPECT_TRUE(ui.answers.empty());
+    qDeleteAll(window->findChildren<DlgHtml*>());
 }
 
 }  // namespace
