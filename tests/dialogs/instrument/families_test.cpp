@@ -192,7 +192,8 @@ TEST_F(FamilyTest, GarminTrackLogBecomesThreeFlights) {
         {command(3), {records(0), complete(3)}},
         {command(6), track},
     };
-    kit::PtyInstrument pty(serialScript(unit), &clock);
+    kit::PtyInstrument pty({}, &clock);
+    answerSerially(pty.instrument(), unit);
     auto driver = std::make_shared<Garmin>(true);
     ASSERT_TRUE(session(driver, pty));
     EXPECT_EQ(driver->model(), "GPSMAP 60CSx");

@@ -138,7 +138,8 @@ TEST_F(Dialogue, TheDeviceInterfaceDocumentsDialogueDecodes) {
 }
 
 TEST_F(Dialogue, AUnitOnASerialLine) {
-    kit::PtyInstrument unit(serialScript(gpsmapDialogue()), &clock);
+    kit::PtyInstrument unit({}, &clock);
+    answerSerially(unit.instrument(), gpsmapDialogue());
     ASSERT_TRUE(unit.isOpen());
     auto driver = std::make_shared<Garmin>(true);
     auto port = std::make_shared<Serial>(&dialog.log);
@@ -168,6 +169,24 @@ TEST_F(Dialogue, AUnitOnASerialLine) {
     EXPECT_EQ(ids(acks), ids(expected));
     EXPECT_EQ(expected.size(), 2 + 4 + 3 + 1 + 1 + 50 + 1);
     driver->closeDevice();
+}
+
+// "Connected" shows while the unit still sends its waypoints: flights asked for at that
+// moment cut the waypoint download short, and the track log still arrives whole, however
+// many packets of the waypoint transfer are still on their way.
+TEST_F(Dialogue, FlightsAskedForWhileTheWaypointsStillCome) {
+    auto port = std::make_shared<kit::FakePort>(kit::InstrumentScript{}, &clock);
+    answerSerially(port->instrument(), gpsmapDialogue());
+    auto driver = std::make_shared<Garmin>(true);
+    ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyS0"));
+    for (int i = 0; i < 100 && !dialog.called("setConnected(1)"); ++i) clock.processEvents();
+    ASSERT_TRUE(dialog.called("setConnected(1)"));
+    ASSERT_EQ(driver->symRequest(), QStringLiteral("WPTINFO"));
+
+    driver->requestInfo();
+    settle();
+    ASSERT_TRUE(dialog.called("enableExit(1)")) << kit::formatTranscript(port->instrument().dialogue()).toStdString();
+    EXPECT_EQ(flightsSeen(), threeFlights);
 }
 
 TEST_F(Dialogue, TheSameUnitThroughUsb) {

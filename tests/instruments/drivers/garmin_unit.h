@@ -1,13 +1,14 @@
 #pragma once
 // A scripted Garmin unit for the Garmin driver's tests: its packets (product data,
 // protocol array, D108 waypoints, D301 track points) and its side of the dialogue, as a
-// serial script (each packet after the acknowledgement of the one before, as a unit waits
+// serial unit (each packet after the acknowledgement of the one before, as a unit waits
 // for them) or as answers of the fake USB unit (all packets of an answer at once).
 
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <QTimeZone>
+#include <memory>
 
 #include "instrument_kit.h"
 #include "instruments/transport/garmin_packet.h"
@@ -94,17 +95,50 @@ inline Packet command(int code) { return {garmin::kPidCommandData, bytes({code, 
 inline Packet records(int n) { return {garmin::kPidRecords, garmin::uint16Bytes(static_cast<quint16>(n))}; }
 inline Packet complete(int code) { return {garmin::kPidXferCmplt, bytes({code, 0})}; }
 
-// The unit's side over a serial line: the first packet answers the request, every further
-// one the acknowledgement of the packet before.
-inline kit::InstrumentScript serialScript(const QList<Exchange>& dialogue) {
-    kit::InstrumentScript script;
-    for (const Exchange& e : dialogue) {
-        if (e.answers.isEmpty()) continue;
-        script.on(frame(e.request), frame(e.answers.first()), 0, 1);
-        for (int i = 1; i < e.answers.size(); ++i)
-            script.on(ack(e.answers[i - 1].id), frame(e.answers[i]), 0, 1);
-    }
-    return script;
+// The unit's side over a serial line, as a unit keeps it: a request starts its exchange with
+// the first packet, and only the acknowledgement of the packet last sent brings the next one
+// of that exchange. A new request ends the exchange in progress; acknowledgements of packets
+// of an earlier exchange, which still arrive after it, are not answered. A request listed
+// twice is answered by its exchanges in turn, then by the first again.
+inline void answerSerially(kit::ScriptedInstrument& unit, const QList<Exchange>& dialogue) {
+    struct State {
+        GarminFrameAssembler assembler;
+        int exchange = -1;
+        int next = 0;
+        QList<bool> started;
+    };
+    auto state = std::make_shared<State>();
+    state->started = QList<bool>(dialogue.size(), false);
+    unit.respond = [dialogue, state](const QByteArray& bytes) {
+        QByteArray out;
+        for (const QByteArray& f : state->assembler.feed(bytes)) {
+            GarminPacket packet(f);
+            if (!packet.validate()) continue;
+            if (garmin::isAcknowledgement(packet.rawType())) {
+                if (packet.rawType() != garmin::kPidAck || state->exchange < 0) continue;
+                const QList<Packet>& answers = dialogue[state->exchange].answers;
+                if (state->next <= 0 || state->next >= answers.size() || answers[state->next - 1].id != packet.type())
+                    continue;
+                out += frame(answers[state->next++]);
+                continue;
+            }
+            int chosen = -1;
+            for (int i = 0; i < dialogue.size(); ++i) {
+                if (dialogue[i].request.id != packet.type() || dialogue[i].request.data != packet.nutzdaten()) continue;
+                if (chosen < 0) chosen = i;
+                if (!state->started[i]) {
+                    chosen = i;
+                    break;
+                }
+            }
+            if (chosen < 0) continue;
+            state->started[chosen] = true;
+            state->exchange = chosen;
+            state->next = 0;
+            if (!dialogue[chosen].answers.isEmpty()) out += frame(dialogue[chosen].answers[state->next++]);
+        }
+        return out;
+    };
 }
 
 // The unit's side over USB: each request is answered by all its packets at once.
