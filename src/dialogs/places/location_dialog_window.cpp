@@ -108,6 +108,8 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
         showMapControl(kOwnMap);
         setInternalItemList(place, list);
         if (auto* c = graphicsController()) {
+            // The controller keeps the extent of its first display: a new content is fitted anew.
+            c->reset();
             c->center();
             c->setAllTaskObjects(allTaskObjects);
         }

@@ -7,6 +7,8 @@
 #include "foundation/message_boxes.h"
 
 #include "dialogs/places/location_dialog_window.h"
+#include "geo/geo_point.h"
+#include "windows/display/baro_controller.h"
 #include "places/route_point.h"
 #include "places_fixture.h"
 #include "tracks/thermal.h"
@@ -135,6 +137,26 @@ TEST_F(MapDialogTest, OwnMapLeavesOutPlacesBeyond500Km) {
     EXPECT_TRUE(names.contains(QStringLiteral("Near")));
     EXPECT_FALSE(names.contains(QStringLiteral("Far")));
     EXPECT_EQ(dialog.mapStatus(), LocationDialogWindow::kOwnMap);
+}
+
+TEST_F(MapDialogTest, OwnMapFitsEachNewSelection) {
+    global->locations = {place("Here", 47.0, 11.0), place("There", 48.2, 12.6)};
+    dialog.grid->adapter()->refreshAll();
+    dialog.setOwnMaps(true);
+    dialog.resize(1000, 700);
+    dialog.show();
+    dialog.grid->setCurrentItemNo(1);
+    select({1});
+    dialog.showSelectedLocationsNow();
+    // Both places: the map widens to hold the second, not only the first display's area.
+    select({1, 2});
+    dialog.showSelectedLocationsNow();
+    ASSERT_TRUE(dialog.graphicsController());
+    const auto area = dialog.graphicsController()->currentRectangle();
+    EXPECT_LE(area->breiteMin(), 4700000);
+    EXPECT_GE(area->breiteMax(), 4820000);
+    EXPECT_LE(area->laengeMin(), 1100000);
+    EXPECT_GE(area->laengeMax(), 1260000);
 }
 
 TEST_F(MapDialogTest, RouteShowsSelectionThenRoutePoints) {
