@@ -144,7 +144,9 @@ public:
     void kmlFromIgc(const FlightPtr& flight) override {
         if (flight) vs::kmlFromIgc(*flight, false);
     }
-    void removeAllIgcRawData() override { owner_.removeAllIgcRawData(true); }
+    // The list asks for this when the heap's used share passes 60 %; a process heap stays
+    // above that all the time, so answering it would drop every track and rebuild the list
+    // at each row change. Tracks are dropped from the menu command only.
 
 private:
     FlightBrowser& browser() { return window_->browser(); }
