@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <cerrno>
+#include <sys/ioctl.h>
 
 #include "foundation/call_stack.h"
 #include "foundation/trace.h"
@@ -435,9 +436,12 @@ void Serial::onReadyRead() {
 
 void Serial::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
-    if (port_->errorString() == qt_error_string(EAGAIN)) {
-        // A notification whose bytes a read had already taken: Qt takes the empty read for a
-        // lost device and stops reading. The device is there; reading goes on.
+    // A notification whose bytes a read or a purge had already taken finds nothing to read:
+    // Qt takes the empty read for a failure, with the text of whatever error the last system
+    // call left behind, and may stop reading. A lost device no longer answers even the
+    // question how many bytes wait; one that answers "none" is there, and reading goes on.
+    int waiting = -1;
+    if (port_->isOpen() && ioctl(static_cast<int>(port_->handle()), FIONREAD, &waiting) == 0 && waiting == 0) {
         port_->clearError();
         port_->setReadBufferSize(port_->readBufferSize());
         return;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+
 #include "instrument_kit.h"
 #include "instruments/transport/line_settings.h"
 #include "instruments/transport/serial_mle.h"
@@ -182,6 +186,28 @@ TEST_F(PtyPort, VanishedPortFailsWritesAndTellsTheDriverOnce) {
     EXPECT_EQ(reader.codes.count(128), 1);
     EXPECT_TRUE(port->read(1).isEmpty());
     EXPECT_TRUE(port->close());  // CLOSE always answers TRUE
+}
+
+// A notification whose bytes a read of the driver or a purge had already taken finds nothing
+// to read. Qt reports the empty read with whatever error the last system call left behind;
+// none of them makes a device that is still there a lost one, and reading goes on.
+TEST_F(PtyPort, NotificationWithItsBytesAlreadyTakenLosesNoDevice) {
+    start();
+    Reader reader(mle);
+    port->enableEvents(1);
+    QSocketNotifier* notifier = nullptr;
+    for (QSocketNotifier* n : port->findChildren<QSocketNotifier*>())
+        if (n->type() == QSocketNotifier::Read) notifier = n;
+    ASSERT_NE(notifier, nullptr);
+    for (int leftOver : {EAGAIN, ENOENT, EIO, 0}) {
+        errno = leftOver;
+        QEvent activation(QEvent::SockAct);
+        QCoreApplication::sendEvent(notifier, &activation);
+    }
+    pty->sendNow("PONG 47\r\n");
+    ASSERT_TRUE(pty->waitFor([&] { return reader.got == "PONG 47\r\n"; }));
+    EXPECT_FALSE(reader.codes.contains(commnotify::kWaitFailed));
+    EXPECT_EQ(port->write("PING\r\n"), 6);
 }
 
 TEST_F(PtyPort, CloseWithAWindowRestoresItsPointer) {
