@@ -65,7 +65,7 @@ void SdiLogbuch::replaceAttributesFromClipboard(const QStringList& properties) {
     VS_SCOPE("SDILOGBUCH:_REPLACEATTRIBUTESFROMCLIPBOARD");
     const FlightPtr buffered = browser_ ? browser_->flightInBuffer() : nullptr;
     if (!buffered) return;
-    const FlightSet set = getSelectedFlights(pdbTxt1(12087, QStringLiteral(" aus ") + shortInfoText(*buffered)),
+    const FlightSet set = getSelectedFlights(pdbTxt1(12087, shortInfoText(*buffered)),
                                              false, true, false, true);
     if (set.count() == 0) return;
     for (const FlightPtr& f : set.flights())
