@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -77,46 +79,52 @@ struct SourceFile {
     QHash<QString, int> constants;  // named integer constants it defines
 };
 
-TEST(LanguageTablesTest, EveryTextNumberOfTheSourcesIsInEveryTable) {
-    // Numbers passed on purpose although no table holds them, with the reason.
-    const QMap<int, const char*> allowed = {
-        {10000, "base of the month names: 10000 + month"},
-    };
+struct Sources {
+    QList<SourceFile> files;
+    QHash<QString, QSet<int>> everyConstant;
+};
 
+Sources readSources() {
+    Sources sources;
     const QString root = QStringLiteral(VS_SOURCE_DIR);
     const QRegularExpression constant(
         QStringLiteral(R"(\b(?:constexpr|const)\s+(?:int|qint32|int32_t)\s+(\w+)\s*=\s*(\d+)\s*;)"));
-    QList<SourceFile> files;
-    QHash<QString, QSet<int>> everyConstant;
     QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        if (!f.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << path.toStdString();
+            continue;
+        }
         SourceFile file{path.mid(root.size() + 1), withoutComments(QString::fromUtf8(f.readAll())), {}};
         for (const auto& m : constant.globalMatch(file.code)) {
             file.constants.insert(m.captured(1), m.captured(2).toInt());
-            everyConstant[m.captured(1)].insert(m.captured(2).toInt());
+            sources.everyConstant[m.captured(1)].insert(m.captured(2).toInt());
         }
-        files.append(file);
+        sources.files.append(file);
     }
-    ASSERT_GT(files.size(), 100) << "sources not found under " << root.toStdString();
+    return sources;
+}
 
+// Every number the calls matched by `callsOf(file)` pass as first argument that one of the
+// three tables lacks, with where it is passed; `checked` counts the numbers read.
+QString missingNumbers(const Sources& sources, const std::function<QRegularExpression(const SourceFile&)>& callsOf,
+                       const QMap<int, const char*>& allowed, int& checked) {
     TextTable ger, eng, fra;
-    ASSERT_TRUE(ger.load(textTablePath(QStringLiteral("GER"))));
-    ASSERT_TRUE(eng.load(textTablePath(QStringLiteral("ENG"))));
-    ASSERT_TRUE(fra.load(textTablePath(QStringLiteral("FRA"))));
+    if (!ger.load(textTablePath(QStringLiteral("GER"))) || !eng.load(textTablePath(QStringLiteral("ENG"))) ||
+        !fra.load(textTablePath(QStringLiteral("FRA"))))
+        return QStringLiteral("the language tables could not be read\n");
 
     // Each alternative of the argument (a ? b : c) counts with its leading literal or named
     // constant; what follows it (an offset, a call) is beyond what can be read here.
-    const QRegularExpression call(QStringLiteral(R"(\b(?:pdbTxt[0-9]?|properPdbTxt)\s*\()"));
     const QRegularExpression splitter(QStringLiteral(R"([?:])"));
     const QRegularExpression leading(QStringLiteral(R"(^[\s(]*(?:(\d+)|([A-Za-z_]\w*))\b(?!\s*(?:\(|\[|##|\.|->)))"));
     QMap<int, QStringList> missing;
-    int checked = 0;
-    for (const SourceFile& file : files) {
-        for (const auto& m : call.globalMatch(file.code)) {
+    checked = 0;
+    for (const SourceFile& file : sources.files) {
+        for (const auto& m : callsOf(file).globalMatch(file.code)) {
             QString argument = firstArgument(file.code, m.capturedEnd());
             argument.replace(QStringLiteral("::"), QStringLiteral("##"));  // no alternative there
             for (const QString& part : argument.split(splitter)) {
@@ -127,8 +135,8 @@ TEST(LanguageTablesTest, EveryTextNumberOfTheSourcesIsInEveryTable) {
                     number = lead.captured(1).toInt();
                 } else if (file.constants.contains(lead.captured(2))) {
                     number = file.constants.value(lead.captured(2));
-                } else if (everyConstant.value(lead.captured(2)).size() == 1) {
-                    number = *everyConstant.value(lead.captured(2)).cbegin();
+                } else if (sources.everyConstant.value(lead.captured(2)).size() == 1) {
+                    number = *sources.everyConstant.value(lead.captured(2)).cbegin();
                 } else {
                     continue;  // a variable: its values are not in the text
                 }
@@ -145,12 +153,48 @@ TEST(LanguageTablesTest, EveryTextNumberOfTheSourcesIsInEveryTable) {
             }
         }
     }
-    EXPECT_GT(checked, 500);
     QString report;
     for (auto m = missing.cbegin(); m != missing.cend(); ++m)
         report += QString::number(m.key()) + QStringLiteral(": ") + m.value().join(QStringLiteral(", ")) +
                   QLatin1Char('\n');
-    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " text numbers used but missing:\n" << report.toStdString();
+    return report;
+}
+
+TEST(LanguageTablesTest, EveryTextNumberOfTheSourcesIsInEveryTable) {
+    // Numbers passed on purpose although no table holds them, with the reason.
+    const QMap<int, const char*> allowed = {
+        {10000, "base of the month names: 10000 + month"},
+    };
+    const Sources sources = readSources();
+    ASSERT_GT(sources.files.size(), 100) << "sources not found under " << VS_SOURCE_DIR;
+    const QRegularExpression call(QStringLiteral(R"(\b(?:pdbTxt[0-9]?|properPdbTxt)\s*\()"));
+    int checked = 0;
+    const QString report = missingNumbers(sources, [&](const SourceFile&) { return call; }, allowed, checked);
+    EXPECT_GT(checked, 500);
+    EXPECT_TRUE(report.isEmpty()) << "text numbers used but missing:\n" << report.toStdString();
+}
+
+// The forms fall back to their German wording where a table lacks the number, so a missing
+// number shows German to every pilot: each must be in all three tables as well.
+TEST(LanguageTablesTest, EveryNumberOfTheFormTextsIsInEveryTable) {
+    const QMap<int, const char*> allowed = {
+        {13620, "base of the map content choices: 13620 + choice 1 to 6"},
+    };
+    const Sources sources = readSources();
+    ASSERT_GT(sources.files.size(), 100) << "sources not found under " << VS_SOURCE_DIR;
+    // A file's own helpers that hand their number on (a label maker, a row adder) count too.
+    const QRegularExpression helper(QStringLiteral(
+        R"(\b(\w+)\s*=\s*\[[^\]]*\]\s*\(\s*int\s+(\w+)\s*,[^)]*\)\s*\{[^}]*\b(?:formText|textOr)\s*\(\s*\2\b)"));
+    auto callsOf = [&](const SourceFile& file) {
+        QStringList names = {QStringLiteral("formText"), QStringLiteral("textOr")};
+        for (const auto& m : helper.globalMatch(file.code)) names.append(m.captured(1));
+        return QRegularExpression(QStringLiteral(R"((?<![.>])\b(?:)") + names.join(QLatin1Char('|')) +
+                                  QStringLiteral(R"()\s*\()"));
+    };
+    int checked = 0;
+    const QString report = missingNumbers(sources, callsOf, allowed, checked);
+    EXPECT_GT(checked, 150);
+    EXPECT_TRUE(report.isEmpty()) << "form text numbers missing:\n" << report.toStdString();
 }
 
 }  // namespace
