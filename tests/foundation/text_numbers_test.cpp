@@ -198,4 +198,20 @@ TEST(LanguageTablesTest, EveryNumberOfTheFormTextsIsInEveryTable) {
 }
 
 }  // namespace
+// One number, one text: a number listed twice shows one of two messages in the other's place.
+TEST(LanguageTablesTest, EveryNumberStandsOnceInEachTable) {
+    for (const QString lang : {QStringLiteral("GER"), QStringLiteral("ENG"), QStringLiteral("FRA")}) {
+        QFile table(textTablePath(lang));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << lang.toStdString();
+        QMap<QByteArray, int> seen;
+        QByteArrayList twice;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QByteArray number = line.left(line.indexOf('\t'));
+            if (number.isEmpty() || line.indexOf('\t') < 0) continue;
+            if (++seen[number] == 2) twice << number;
+        }
+        EXPECT_TRUE(twice.isEmpty()) << lang.toStdString() << ": " << twice.join(' ').toStdString();
+    }
+}
+
 }  // namespace vs

@@ -269,7 +269,7 @@ void DlgTracks::addIgc(const QStringList& files, bool optimise) {
     for (const FlightPtr& f : store.takenOut()) map_.takeOut(f);
     addFlightSet(batch, false, 100, false, false);
     if (!store.failedWrites().isEmpty())
-        zulErrorBox(formText(13473, QStringLiteral("Diese Referenzflug-Dateien konnten nicht geschrieben werden:")) +
+        zulErrorBox(formText(13475, QStringLiteral("Diese Referenzflug-Dateien konnten nicht geschrieben werden:")) +
                         QLatin1Char('\n') + store.failedWrites().join(QLatin1Char('\n')),
                     windowTitle());
 }
@@ -363,7 +363,7 @@ void DlgTracks::checkClipboard() {
         }
         if (added > 0 && !arrayToXmlSerializedFile(list, referenceFlightsFileName(), false, false,
                                                    false, 20, false, true))
-            zulErrorBox(formText(13473, QStringLiteral("Diese Referenzflug-Dateien konnten nicht geschrieben werden:")) +
+            zulErrorBox(formText(13475, QStringLiteral("Diese Referenzflug-Dateien konnten nicht geschrieben werden:")) +
                             QLatin1Char('\n') + referenceFlightsFileName(),
                         windowTitle());
         VS_TRACE(QString::number(added) + QStringLiteral(" neu in Referenz-DB"));
