@@ -103,9 +103,9 @@ void BaroPane::mousePressEvent(QMouseEvent* event) {
 
 void BaroPane::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    const unsigned code = event->button() == Qt::LeftButton    ? kLeftButtonUp
-                          : event->button() == Qt::RightButton ? kRightButtonUp
-                                                               : 0;
+    unsigned code = 0;
+    if (event->button() == Qt::LeftButton) code = kLeftButtonUp;
+    if (event->button() == Qt::RightButton) code = kRightButtonUp;
     if (!code) return;
     if (kind_ == Kind::MapOnly)
         mapOnlyAction(code, p);
