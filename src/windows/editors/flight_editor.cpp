@@ -104,12 +104,6 @@ bool ControlValidState::hasAutoUpdate() const {
 
 namespace {
 
-const QStringList& timeFields() {
-    static const QStringList names{"TIMELAND",     "TIMESTART",     "DAUER",       "DAUERBLOCK",
-                                   "TIMEONBLOCK",  "TIMEOFFBLOCK",  "TIMESPECIAL"};
-    return names;
-}
-
 // "12:34:56" and "12:34" both become "12:34:00".
 QString minutesOnly(const QVariant& value) {
     return flightvalues::valueText(value).left(5) + QStringLiteral(":00");
