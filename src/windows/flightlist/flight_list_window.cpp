@@ -210,7 +210,6 @@ void FlightListWindow::registerCommands() {
     add("PSHLOADIMAGES", [this] {
         if (browser_.flight()) browser_.host()->importImages();
     });
-    add("PSHSTARTIMAGES", [this] { browser_.host()->showImages(); });
     add("PSHSHOWMAP", [this] { browser_.host()->showMap(); });
     registerListFlightCommands(*this);
     Q_UNUSED(host);

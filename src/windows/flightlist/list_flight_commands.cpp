@@ -18,6 +18,7 @@
 #include "foundation/ui_services.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
+#include "logbook/flight_images.h"
 #include "logbook/flight_optimization.h"
 #include "logbook/flight_places.h"
 #include "logbook/flight_text.h"
@@ -256,11 +257,13 @@ void pshSplit(FlightBrowser& browser) {
     const bool remove = zulJaNeinBox(infoZeile(*f) + QStringLiteral("\r\n\r\nlöschen (") + path +
                                          QStringLiteral(" bleibt erhalten)?"),
                                      QStringLiteral("Split"));
-    if (hooksRef().importIgcs)
+    // The flight goes only when its parts have arrived: a cancelled or failed import keeps it.
+    const bool imported =
+        hooksRef().importIgcs &&
         hooksRef().importIgcs(files, QStringLiteral("Split aus ") + name + QStringLiteral(" bei ") + utcSplit +
                                          QStringLiteral(" (UTC)"),
                               f);
-    if (remove)
+    if (remove && imported)
         if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeFlight(f, true);
     if (hooksRef().refreshBrowser) hooksRef().refreshBrowser();
     else browser.setup();
@@ -370,8 +373,13 @@ void pshKillImages(FlightBrowser& browser) {
             QFile::remove(folder + name);
         }
     } else if (option == 2) {
-        if (!folder.isEmpty() && !f->id().isEmpty()) QFile::remove(folder + f->id() + QStringLiteral(".extimages"));
+        if (!folder.isEmpty() && !f->id().isEmpty() &&
+            QFile::remove(folder + bareFileName(f->id()) + imageRefExtension()))
+            ++count;
     }
+    // The flight holds its reference list once read: without the file it is read afresh,
+    // else the next picture added writes the old references back.
+    if (option == 2 || option == 3) f->setImageRefsField(nullptr);
     if (count > 0) {
         browser.refreshCurrent();
         browser.host()->loadEditor(f);

@@ -20,13 +20,13 @@ inline void installListFlightHooks() {
     };
     hooks.importIgcs = [](const QStringList& files, const QString& remark, const FlightPtr& templateFlight) {
         SdiLogbuch* w = SdiLogbuch::instance();
-        if (!w) return;
+        if (!w) return false;
         IgcImportArguments args;
         args.files = files;
         args.autoCommit = true;
         args.remark = remark;
         args.templateFlight = templateFlight;
-        w->importIgcs(args);
+        return !w->importIgcs(args).added.isEmpty();
     };
     hooks.uploadSingleFlight = [](const FlightPtr& flight, int target) {
         if (SdiLogbuch* w = SdiLogbuch::instance(); w && flight) uploadSingleFlight(*w, *flight, false, target);

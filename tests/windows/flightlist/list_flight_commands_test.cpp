@@ -13,6 +13,7 @@
 #include "tracks/barogram.h"
 #include "tracks/optimized_igc.h"
 #include "tracks/raw_flight.h"
+#include "logbook/flight_images.h"
 #include "windows/flightlist/list_flight_commands.h"
 
 namespace vs::test {
@@ -135,6 +136,7 @@ TEST_F(ListFlightCommandsTest, SplitImportsTwoByteExactPartsAndRemovesTheFlightO
             EXPECT_TRUE(in.open(QIODevice::ReadOnly));
             imported << in.readAll();
         }
+        return true;
     };
     hooks.refreshBrowser = [&] { ++refreshes; };
     setListFlightHooks(hooks);
@@ -153,12 +155,28 @@ TEST_F(ListFlightCommandsTest, SplitImportsTwoByteExactPartsAndRemovesTheFlightO
     EXPECT_EQ(refreshes, 1);
 }
 
+TEST_F(ListFlightCommandsTest, SplitKeepsTheFlightWhenItsPartsWereNotImported) {
+    const FlightPtr f = igcFlight(QStringLiteral("TRACK.IGC"), smallIgc(), QStringLiteral("20240501-igc"));
+    ASSERT_TRUE(f);
+    f->setLandUtc(QStringLiteral("00:01:00"));
+    ListFlightHooks hooks;
+    hooks.importIgcs = [](const QStringList&, const QString&, const FlightPtr&) { return false; };
+    setListFlightHooks(hooks);
+    showOnly(f);
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    pshSplit(browser);
+    EXPECT_GE(logbook->getFlightIndexById(QStringLiteral("20240501-igc")), 1);
+}
+
 TEST_F(ListFlightCommandsTest, SplitNeedsALandingLimitAndKeepsTheFlightOnNo) {
     const FlightPtr f = igcFlight(QStringLiteral("TRACK.IGC"), smallIgc(), QStringLiteral("20240501-igc"));
     ASSERT_TRUE(f);
     int imports = 0;
     ListFlightHooks hooks;
-    hooks.importIgcs = [&](const QStringList&, const QString&, const FlightPtr&) { ++imports; };
+    hooks.importIgcs = [&](const QStringList&, const QString&, const FlightPtr&) {
+        ++imports;
+        return true;
+    };
     setListFlightHooks(hooks);
     showOnly(f);
     pshSplit(browser);  // no landing limit: not splittable, nothing asked
@@ -279,6 +297,20 @@ TEST_F(ListFlightCommandsTest, PictureDeletionKeepsWhatItsOptionSpares) {
         pshKillImages(browser);
         for (const QString& n : all) EXPECT_EQ(exists(n), c.kept.contains(n)) << c.option << n.toStdString();
     }
+}
+
+TEST_F(ListFlightCommandsTest, DeletedReferenceListIsReportedAndNotWrittenBack) {
+    const FlightPtr a = addFlight(QDate(2024, 5, 1), QStringLiteral("10:00"));
+    a->setId(QStringLiteral("F1"));
+    write(QStringLiteral("F1.extimages"));
+    imageRefs(*a);  // read once, as the pictures pane does
+    ASSERT_TRUE(a->imageRefsField());
+    showOnly(a);
+    ui.choices = {2};
+    pshKillImages(browser);
+    EXPECT_FALSE(exists(QStringLiteral("F1.extimages")));
+    EXPECT_FALSE(a->imageRefsField());
+    EXPECT_EQ(ui.boxes.size(), 1);
 }
 
 TEST_F(ListFlightCommandsTest, RecomputeReadsTheTrackAgainAndAsksOnceAboutTheLimits) {
