@@ -114,7 +114,6 @@ FormRequest dhvXcForm(const Config& config, const Flight& flight, const QString&
     p.append({QStringLiteral("software"),
               encodedAsIs(QStringLiteral("Volatiscriptor v.") + programVersion)});
     p.append({QStringLiteral("igcfn"), encodedAsIs(ohneExt(stripDir(igcFileName, true)).toLower())});
-    for (auto& pair : p) pair.second.replace(QLatin1Char('&'), QStringLiteral("%26"));
     p.append({QStringLiteral("IGCigcIGC"), toUrlString(igcText)});
     return form;
 }

@@ -50,16 +50,8 @@ std::optional<TextImportOutcome> importFlyChartFile(Logbuch& logbook, const QStr
     for (qsizetype i = 2; i < lines->size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
         QString line = lines->at(i);
-        auto skip = [&](const QString& why) {
-            outcome.skipped << pdbTxt2(93803, QString::number(lineNumber), why);
-            VS_TRACE(path + QStringLiteral(" line ") + QString::number(lineNumber) +
-                     QStringLiteral(" skipped: ") + why + QStringLiteral(" | ") + line);
-        };
-        if (line.trimmed().isEmpty()) continue;
-        if (line.size() > kTextImportLineLimit) {
-            skip(pdbTxt1(93804, QString::number(kTextImportLineLimit)));
-            continue;
-        }
+        auto skip = [&](const QString& why) { skipImportRow(outcome, path, lineNumber, line, why); };
+        if (!importRowReadable(outcome, path, lineNumber, line)) continue;
         line.remove(QChar(0x00FF));
         QStringList fields = line.split(QLatin1Char('\t'));
         for (QString& field : fields) field = trimImportBlanks(field);

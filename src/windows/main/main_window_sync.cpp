@@ -370,7 +370,12 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
     LocationListPtr remotePlaces;
     if (!placesMissing) {
         remotePlaces = readPlaceList(remotePlacesPath);
-        if (remotePlaces) remotePlaces->setFullPath(remotePlacesPath);
+        // An unreadable place list there is never replaced by a copy of this one unasked.
+        if (!remotePlaces) {
+            zulErrorBox(pdbTxt1(18397, remotePlacesPath), pdbTxt(12196));
+            return false;
+        }
+        remotePlaces->setFullPath(remotePlacesPath);
     }
     const LocationListPtr localPlaces = LocationList::globalList();
 

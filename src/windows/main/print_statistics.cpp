@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <libxml/parser.h>
+#include <libxml/xmlIO.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
@@ -188,20 +189,23 @@ QByteArray renderPrintXml(const QString& xmlPath, QString& error) {
     xsltSetGenericErrorFunc(nullptr, collect);
     QByteArray page;
     const QByteArray path = QFile::encodeName(xmlPath);
+    // A layout is a file anyone may pass around: it may read, but never write or reach the
+    // network, neither while it is loaded (xsl:import, xsl:include, DTDs) nor while it runs.
+    xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    const xsltSecurityPrefsPtr previousPrefs = xsltGetDefaultSecurityPrefs();
+    xsltSetDefaultSecurityPrefs(prefs);
+    const xmlExternalEntityLoader previousLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
     xmlDocPtr doc = xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET);
     if (doc) {
         xsltStylesheetPtr style = xsltLoadStylesheetPI(doc);
         if (style) {
-            // A layout is a file anyone may pass around: it may read, but never write or
-            // reach the network.
-            xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
-            xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
             xsltTransformContextPtr context = xsltNewTransformContext(style, doc);
             if (context) {
-                xsltSetCtxtSecurityPrefs(prefs, context);
                 xmlDocPtr result = xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, context);
                 if (result && context->state == XSLT_STATE_OK) {
                     xmlChar* bytes = nullptr;
@@ -213,13 +217,15 @@ QByteArray renderPrintXml(const QString& xmlPath, QString& error) {
                 if (result) xmlFreeDoc(result);
                 xsltFreeTransformContext(context);
             }
-            xsltFreeSecurityPrefs(prefs);
             xsltFreeStylesheet(style);  // frees the document it was read from within doc
         } else if (error.isEmpty()) {
             error = QStringLiteral("no stylesheet");
         }
         xmlFreeDoc(doc);
     }
+    xmlSetExternalEntityLoader(previousLoader);
+    xsltSetDefaultSecurityPrefs(previousPrefs);
+    xsltFreeSecurityPrefs(prefs);
     xmlSetGenericErrorFunc(nullptr, nullptr);
     xsltSetGenericErrorFunc(nullptr, nullptr);
     collected = nullptr;

@@ -118,17 +118,9 @@ std::optional<TextImportOutcome> importRolXFile(Logbuch& logbook, const QString&
     for (qsizetype i = 1; i < lines->size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
         QString line = lines->at(i);
-        auto skip = [&](const QString& why) {
-            outcome.skipped << pdbTxt2(93803, QString::number(lineNumber), why);
-            VS_TRACE(path + QStringLiteral(" line ") + QString::number(lineNumber) +
-                     QStringLiteral(" skipped: ") + why + QStringLiteral(" | ") + line);
-        };
+        auto skip = [&](const QString& why) { skipImportRow(outcome, path, lineNumber, line, why); };
         // Blank rows between the flights (spreadsheets leave them) hold no flight.
-        if (line.trimmed().isEmpty()) continue;
-        if (line.size() > kTextImportLineLimit) {
-            skip(pdbTxt1(93804, QString::number(kTextImportLineLimit)));
-            continue;
-        }
+        if (!importRowReadable(outcome, path, lineNumber, line)) continue;
         line.remove(QLatin1Char('\t'));
         line.remove(kChar255);
         const QStringList values = getToken(line, QStringLiteral(";"), false, QStringLiteral("\""));

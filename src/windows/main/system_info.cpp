@@ -61,7 +61,8 @@ QString getSystemInfo() {
 }
 
 QString systemInfoHtml(const QString& report) {
-    QString html = report;
+    // Device names and the vario's answer come from the hardware.
+    QString html = report.toHtmlEscaped();
     html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
     html.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
     return QStringLiteral("<Font face=\"Lucida Console\">") + html + QStringLiteral("</font>");

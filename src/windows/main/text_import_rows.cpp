@@ -8,6 +8,7 @@
 
 #include "foundation/codec.h"
 #include "foundation/texts.h"
+#include "foundation/trace.h"
 #include "foundation/time_builder.h"
 #include "foundation/value_text.h"
 #include "foundation/message_boxes.h"
@@ -35,6 +36,22 @@ QString trimImportBlanks(const QString& text) {
     while (from < to && text.at(from) == QLatin1Char(' ')) ++from;
     while (to > from && text.at(to - 1) == QLatin1Char(' ')) --to;
     return text.mid(from, to - from);
+}
+
+void skipImportRow(TextImportOutcome& outcome, const QString& path, int lineNumber,
+                   const QString& line, const QString& why) {
+    outcome.skipped << pdbTxt2(93803, QString::number(lineNumber), why);
+    VS_TRACE(path + QStringLiteral(" line ") + QString::number(lineNumber) +
+             QStringLiteral(" skipped: ") + why + QStringLiteral(" | ") + line);
+}
+
+bool importRowReadable(TextImportOutcome& outcome, const QString& path, int lineNumber,
+                       const QString& line) {
+    if (line.trimmed().isEmpty()) return false;
+    if (line.size() <= kTextImportLineLimit) return true;
+    skipImportRow(outcome, path, lineNumber, line,
+                  pdbTxt1(93804, QString::number(kTextImportLineLimit)));
+    return false;
 }
 
 std::optional<QStringList> readTextImportLines(const QString& path) {

@@ -32,6 +32,14 @@ struct TextImportOutcome {
     QStringList skipped;      // "line 7: TIME "25:99"", in file order
 };
 
+// Names a row that is left out in the report and the trace.
+void skipImportRow(TextImportOutcome& outcome, const QString& path, int lineNumber,
+                   const QString& line, const QString& why);
+// FALSE for a row that holds no flight to read: a blank one (passed silently) or one longer
+// than kTextImportLineLimit (reported).
+bool importRowReadable(TextImportOutcome& outcome, const QString& path, int lineNumber,
+                       const QString& line);
+
 // The file's lines without their line ends (CR LF or LF), decoded from Windows-1252;
 // nullopt when it cannot be read.
 std::optional<QStringList> readTextImportLines(const QString& path);

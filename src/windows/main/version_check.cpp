@@ -136,8 +136,9 @@ QList<DownloadPtr> getNewerDownloadsFromSubdir(const QString& subdir, bool offer
     if (!listed || listed->isEmpty()) return result;
     for (const DownloadPtr& item : *listed) {
         if (!item) continue;
-        QString local = item->localFile;
-        local.replace(QStringLiteral("%datadir%"), dataDir(), Qt::CaseInsensitive);
+        // Where run() will write it; an item it would refuse is not offered.
+        const QString local = item->localPath();
+        if (local.isEmpty()) continue;
         const bool exists = QFileInfo::exists(local);
         if (!offerMissing && !exists) continue;
         if (item->forceTimestamp.isEmpty()) continue;

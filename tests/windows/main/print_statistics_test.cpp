@@ -125,6 +125,15 @@ TEST_F(PrintStatistics, AStylesheetThatWritesFilesOrIsBrokenIsRefused) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(folder + "written.txt"));
 
+    // A layout made of local parts still loads them.
+    ASSERT_TRUE(test::writeFile(folder + "part.xsl",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><p>from the part</p></xsl:template></xsl:stylesheet>"));
+    ASSERT_TRUE(test::writeFile(folder + "w.xsl",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:import href=\"part.xsl\"/></xsl:stylesheet>"));
+    EXPECT_TRUE(renderPrintXml(folder + "out.xml", error).contains("from the part")) << error.toStdString();
+
     ASSERT_TRUE(test::writeFile(folder + "w.xsl", "<xsl:stylesheet broken"));
     EXPECT_TRUE(renderPrintXml(folder + "out.xml", error).isEmpty());
     EXPECT_FALSE(error.isEmpty());

@@ -157,6 +157,19 @@ TEST_F(SyncCommands, AnUnreadableLogbookThereIsNeitherMergedNorReplaced) {
     EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12210) + " STICK (x)!"});
 }
 
+TEST_F(SyncCommands, AnUnreadablePlaceListThereIsNotReplaced) {
+    savedFlight(QDate(2024, 5, 1), "a.igc");
+    const QByteArray broken = "<?xml version=\"1.0\"?><broken";
+    ASSERT_TRUE(writeFile(target("DATA/Locations.XML"), broken));
+    EXPECT_FALSE(synchronize(*window, target(), "FOLDER", target(), false, false));
+    ASSERT_FALSE(ui.boxTexts().isEmpty());
+    EXPECT_EQ(ui.boxTexts().last(), pdbTxt1(18397, target("DATA/Locations.XML")));
+    QFile f(target("DATA/Locations.XML"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), broken);
+    EXPECT_FALSE(QFileInfo::exists(data("SYNC.LOG")));
+}
+
 TEST_F(SyncCommands, InstallationsAreFoundBelowTheChosenFolderAndOwnFoldersRefused) {
     ASSERT_TRUE(writeFile(target("a/b/volatiscriptor"), "x"));
     ASSERT_TRUE(writeFile(target("z/volatiscriptor"), "x"));

@@ -29,6 +29,8 @@ TEST_F(SystemInfo, TheReportHoldsItsHeadingsEvenWithoutSticks) {
     EXPECT_TRUE(report.endsWith("Vario/GPS (last successfull read):\r\nFlytec 6030 / 4711\r\n"));
     const QString html = systemInfoHtml("\r\nver:1.8  13.12.2026");
     EXPECT_EQ(html, "<Font face=\"Lucida Console\"><br>ver:1.8&nbsp;&nbsp;13.12.2026</font>");
+    // A device's own text shows as text.
+    EXPECT_EQ(systemInfoHtml("<b>&"), "<Font face=\"Lucida Console\">&lt;b&gt;&amp;</font>");
 }
 
 TEST_F(SystemInfo, TheChangeLogIsShownUntilDismissed) {
