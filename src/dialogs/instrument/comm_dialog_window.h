@@ -210,7 +210,6 @@ private:
     void updateCaption();
     bool closingRefused();
     void finishDialog(int result);
-    SerialPortPtr portFor(const QString& cls);
     QString portKindFor(const QString& cls) const;
     void showLog(const QString& text, int colour);
     void fillPlaces();

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QDir>
-#include <cmath>
 
 #include "app/application.h"
 #include "foundation/message_boxes.h"
@@ -28,29 +27,6 @@ bool allowedHeaderChar(QChar c) {
 // The 35 characters of a B record from its "B", or empty when the line is shorter.
 QString bRecordCore(const QString& line) {
     return line.size() >= 35 && line.startsWith(QLatin1Char('B')) ? line.left(35) : QString();
-}
-
-int gpsAltitude(const QString& record) { return record.mid(30, 5).toInt(); }
-
-double igcToDegrees(const QString& digits, int degreeDigits, bool negative) {
-    const double raw = digits.toDouble() / 100000.0;  // DDMM.mmm as D + MM.mmm/100
-    (void)degreeDigits;
-    const double whole = std::trunc(raw);
-    const double degrees = whole + (raw - whole) * 100.0 / 60.0;
-    return negative ? -degrees : degrees;
-}
-
-// Degrees as whole degrees and thousandths of a minute, the minutes carried into the
-// degrees when they round up to 60.
-QString igcCoordinate(double value, int degreeDigits) {
-    const double a = std::fabs(value);
-    qint64 degrees = static_cast<qint64>(std::floor(a));
-    qint64 milliMinutes = std::llround((a - static_cast<double>(degrees)) * 60000.0);
-    if (milliMinutes >= 60000) {
-        ++degrees;
-        milliMinutes -= 60000;
-    }
-    return QStringLiteral("%1%2").arg(degrees, degreeDigits, 10, QLatin1Char('0')).arg(milliMinutes, 5, 10, QLatin1Char('0'));
 }
 
 bool nameTaken(const QString& name, const QStringList& taken, const QString& folder) {
@@ -78,11 +54,11 @@ QString verifyBRecords(const QString& text, bool& corrected, const ElevationLook
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     QString last;
     for (auto it = lines.crbegin(); it != lines.crend() && last.isEmpty(); ++it) last = bRecordCore(*it);
-    if (last.isEmpty() || gpsAltitude(last) <= 20000) return text;
+    if (last.isEmpty() || bRecordAltiGps(last) <= 20000) return text;
 
-    const int lastAltitude = gpsAltitude(last) - 65536;
-    const double breite = igcToDegrees(last.mid(7, 7), 2, last.at(14) != QLatin1Char('N'));
-    const double laenge = igcToDegrees(last.mid(15, 8), 3, last.at(23) != QLatin1Char('E'));
+    const int lastAltitude = bRecordAltiGps(last) - 65536;
+    const double breite = bRecordBreiteDezimal(last);
+    const double laenge = bRecordLaengeDezimal(last);
     const int terrain = elevation ? elevation(laenge, breite) : 9999;
     const int correction = (terrain == 9999 || terrain == -9999) ? -lastAltitude : terrain - lastAltitude;
 
@@ -91,7 +67,7 @@ QString verifyBRecords(const QString& text, bool& corrected, const ElevationLook
     for (const QString& line : lines) {
         const QString record = bRecordCore(line);
         if (record.isEmpty()) continue;
-        int altitude = gpsAltitude(record);
+        int altitude = bRecordAltiGps(record);
         if (altitude > 20000) altitude -= 65536;
         altitude = std::max(0, altitude + correction);
         out += record.left(30) + QStringLiteral("%1").arg(altitude, 5, 10, QLatin1Char('0')) + kCrLf;
@@ -170,14 +146,8 @@ IgcBuildResult buildIgcFromBRecords(QString& buffer, const RawFlight& flight, co
 
 QString bRecordFromTrackPoint(const GarminTrackPoint& point) {
     if (!point.valid) return {};
-    QString altitude;
-    if (point.hoehe >= 0)
-        altitude = QStringLiteral("%1").arg(point.hoehe, 10, 10, QLatin1Char('0')).right(10);
-    else  // below sea level: the sign in the GPS altitude's field
-        altitude = QStringLiteral("00000-") + QStringLiteral("%1").arg(-point.hoehe, 4, 10, QLatin1Char('0')).right(4);
-    return QStringLiteral("B") + QString(point.trackTime).remove(QLatin1Char(':')) + igcCoordinate(point.breite, 2) +
-           (point.breite < 0 ? QStringLiteral("S") : QStringLiteral("N")) + igcCoordinate(point.laenge, 3) +
-           (point.laenge < 0 ? QStringLiteral("W") : QStringLiteral("E")) + QStringLiteral("A") + altitude + kCrLf;
+    const QString record = makeBRecord(point.breite, point.laenge, point.hoehe, point.trackTime, QStringLiteral("A"), 0);
+    return record.isEmpty() ? QString() : record + kCrLf;
 }
 
 QString freeIgcName(const QDate& date, const QString& pilotCode, const QStringList& taken, const QString& folder) {

@@ -187,9 +187,11 @@ void DlgTrackPoints::switchSelected(bool enable) {
 }
 
 void DlgTrackPoints::pshSplit() {
-    const RawFlightPtr part = list_.split(view_->currentRow() + 1);
-    if (part && commDialog_ && commDialog_->vario() &&
-        DriverRegistry::instance().derivesFrom(commDialog_->vario()->className(), QStringLiteral("VARIOMITGPS"))) {
+    // Only a dialog that can list the second part may cut the flight: otherwise it would be lost.
+    if (!commDialog_ || !commDialog_->vario() ||
+        !DriverRegistry::instance().derivesFrom(commDialog_->vario()->className(), QStringLiteral("VARIOMITGPS")))
+        return pshCancel();
+    if (const RawFlightPtr part = list_.split(view_->currentRow() + 1)) {
         // The second part is a flight of its own: a number no listed flight has, so that
         // removing one part never takes the other (or its file) along.
         int highest = 0;
@@ -197,9 +199,8 @@ void DlgTrackPoints::pshSplit() {
         part->setNumber(highest + 1);
         part->setExtFileName(QString());
         part->setExtFileDate(QDate());
-        commDialog_->flights().append(part);
         commDialog_->setValidIgcName(part, false);
-        commDialog_->updateFlightList(part);
+        commDialog_->addFlight(part, false);  // sorted in by date and start, listed, selected
     }
     pshCancel();
 }

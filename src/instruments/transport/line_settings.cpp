@@ -60,7 +60,7 @@ std::optional<LineSettings> readLineSettings(int fd) {
 
 int kernelInputPending(int fd) {
     int n = 0;
-    if (fd < 0 || ioctl(fd, FIONREAD, &n) != 0) return 0;
+    if (fd < 0 || ioctl(fd, FIONREAD, &n) != 0) return -1;
     return n;
 }
 

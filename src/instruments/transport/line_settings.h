@@ -38,7 +38,7 @@ bool setSpeedTermios2(int fd, quint32 rate);
 // The output speed through termios2; 0 when it cannot be read.
 quint32 speedTermios2(int fd);
 
-// Bytes waiting in the kernel's input queue; 0 when unknown.
+// Bytes waiting in the kernel's input queue; -1 when the device does not answer.
 int kernelInputPending(int fd);
 
 }  // namespace vs

@@ -1,8 +1,8 @@
 #include "instruments/transport/serial_port.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cerrno>
-#include <sys/ioctl.h>
 
 #include "foundation/call_stack.h"
 #include "foundation/trace.h"
@@ -228,7 +228,7 @@ bool Serial::flush() {
 
 quint32 Serial::receiverPending() {
     if (!port_->isOpen()) return 0;
-    return static_cast<quint32>(port_->bytesAvailable() + kernelInputPending(nativeHandle()));
+    return static_cast<quint32>(port_->bytesAvailable() + std::max(0, kernelInputPending(nativeHandle())));
 }
 
 // ---- device settings -----------------------------------------------------------------
@@ -440,8 +440,7 @@ void Serial::onError(QSerialPort::SerialPortError error) {
     // Qt takes the empty read for a failure, with the text of whatever error the last system
     // call left behind, and may stop reading. A lost device no longer answers even the
     // question how many bytes wait; one that answers "none" is there, and reading goes on.
-    int waiting = -1;
-    if (port_->isOpen() && ioctl(static_cast<int>(port_->handle()), FIONREAD, &waiting) == 0 && waiting == 0) {
+    if (kernelInputPending(nativeHandle()) == 0) {
         port_->clearError();
         port_->setReadBufferSize(port_->readBufferSize());
         return;
