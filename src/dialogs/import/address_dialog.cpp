@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "dialogs/import/reference_store.h"
 #include "foundation/paths.h"
 #include "foundation/trace.h"
 #include "foundation/whole_file.h"
@@ -21,14 +22,6 @@ namespace {
 QString countCaption(qsizetype n) {
     return QString::number(n) + QLatin1Char(' ') +
            formText(13471, QStringLiteral("IGC-Dateien gesammelt"));
-}
-
-// An IGC text names its date in the head; a web page (an error page that quotes a header)
-// never is one.
-bool isIgcText(const QString& text) {
-    const QString head = text.left(500);
-    if (head.trimmed().startsWith(QLatin1Char('<'))) return false;
-    return head.contains(QLatin1String("HFDTE")) || head.contains(QLatin1String("HPDTE"));
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ QStringList droppedIgcFiles(const QStringList& paths) {
     return out;
 }
 
+bool isIgcText(const QString& text) {
+    const QString head = text.left(500);
+    if (head.trimmed().startsWith(QLatin1Char('<'))) return false;
+    return head.contains(QLatin1String("HFDTE")) || head.contains(QLatin1String("HPDTE"));
+}
+
 FlightPtr ReferenceStore::loadStored(const QString& referenceFile) const {
     auto flight = std::dynamic_pointer_cast<Flight>(objectFromXmlSerializedFile(referenceFile, 15));
     if (!flight) return nullptr;

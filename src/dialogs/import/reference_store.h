@@ -69,4 +69,8 @@ private:
 // The IGC files among dropped paths (".IGC" in any case).
 QStringList droppedIgcFiles(const QStringList& paths);
 
+// A downloaded text is an IGC file: its head names the date, and it is no web page (an
+// error page that quotes a header).
+bool isIgcText(const QString& text);
+
 }  // namespace vs

@@ -428,11 +428,8 @@ void DlgTracks::getIgc(const QStringList& sources, bool optimise) {
         }
         offlineNoticeShown() = false;
         const QString text = url2StringExtended(source);
-        const QString head = text.left(500);
-        const bool igc = !text.isEmpty() && !text.startsWith(QLatin1Char('<')) &&
-                         (head.contains(QLatin1String("HFDTE")) || head.contains(QLatin1String("HPDTE")));
-        if (igc) {
-            if (!QFile::exists(file) && string2File(text, file))
+        if (isIgcText(text)) {
+            if (string2File(text, file))  // an existing file was taken above
                 files << file;
             else
                 VS_TRACE(QStringLiteral("write err ") + file);

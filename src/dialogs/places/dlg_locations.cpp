@@ -14,6 +14,7 @@
 #include "foundation/shell.h"
 #include "ui/html_dialog.h"
 #include "ui/window_manager.h"
+#include "windows/display/graphics.h"
 #include "instruments/filebased/drive_scan.h"
 #include "online/download_watcher.h"
 #include "ui/menus/menu_definitions.h"
@@ -106,7 +107,7 @@ void DlgLocationsDrawingHost::selectInArea(const AirspacePtr& area) {
             const std::shared_ptr<GeoRectangle> r = place->rectangle();
             match = box && r && box->matchRectangle(*r);
         } else {
-            match = isPointInPolygon(place->laenge, place->breite, polygon);
+            match = Graphics::isPointInPolygon(place->laenge, place->breite, polygon);
         }
         if (match) found->locations.append(place);
     }
@@ -735,7 +736,8 @@ bool DlgLocations::processDownloadChanges(const QVariantList& changes, const QSt
     request.allFormats = true;
     request.fileName = path;
     request.quiet = true;
-    adapter->load(request);
+    // A file the list could not read stays where the pilot downloaded it.
+    if (!adapter->load(request)) return false;
     updateSymName();
     postLoad(true);
     showSelectedLocations();

@@ -260,15 +260,4 @@ bool MapDrawing::closeAirspaceEdit(double latitude, double longitude) {
     return true;
 }
 
-bool isPointInPolygon(qint32 laenge, qint32 breite, const QList<QPair<qint32, qint32>>& polygon) {
-    bool inside = false;
-    const qsizetype n = polygon.size();
-    for (qsizetype i = 0, j = n - 1; i < n; j = i++) {
-        const double xi = polygon[i].first, yi = polygon[i].second;
-        const double xj = polygon[j].first, yj = polygon[j].second;
-        if ((yi > breite) != (yj > breite) && laenge < (xj - xi) * (breite - yi) / (yj - yi) + xi) inside = !inside;
-    }
-    return inside;
-}
-
 }  // namespace vs

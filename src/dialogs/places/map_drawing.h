@@ -73,8 +73,4 @@ private:
     AirspacePointPtr moving_;
 };
 
-// The position (1/100000 degree) lies inside the polygon of whole-number pairs
-// {longitude, latitude} (even-odd rule).
-bool isPointInPolygon(qint32 laenge, qint32 breite, const QList<QPair<qint32, qint32>>& polygon);
-
 }  // namespace vs

@@ -198,6 +198,15 @@ TEST_F(MenuTest, DownloadedWaypointFileIsLoadedIntoAFileListAndDeleted) {
     auto g = open(global, QStringLiteral("DLGLOCATIONS6"));
     EXPECT_FALSE(g->processDownloadChanges({row("import.CUP", "+")}, folder));
     EXPECT_TRUE(QFile::exists(file));
+    // A file the list cannot read stays where it was downloaded.
+    const QString empty = folder + QStringLiteral("/empty.CUP");
+    {
+        QFile out(empty);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(d->processDownloadChanges({row("empty.CUP", "+")}, folder));
+    EXPECT_TRUE(QFile::exists(empty));
+    QFile::remove(empty);
 
     EXPECT_TRUE(d->processDownloadChanges({row("notes.txt", "+"), row("import.CUP", "?")}, folder));
     EXPECT_FALSE(QFile::exists(file));
