@@ -1,7 +1,10 @@
 // Writes the synthetic flights that are hardest for the contest optimiser as IGC files into
 // a folder, for bench/optimizer/run: a 465 km straight line with GPS noise at 1 s, a long
 // cross-country flight of thermals and glides, a flight with a 37-minute gap, a short hop,
-// and small cross-country flights of 1,800 to 8,000 fixes. The same files every time.
+// cross-country flights of 1,800 to 12,000 fixes, and the shapes of local flights: a ridge
+// run to and fro in a 5 x 31 km strip, a 300 km out-and-return along a narrow valley, soaring
+// in a 3 x 4 km box, a small triangle flown slowly and a 220 km flat triangle. The same
+// files every time.
 //
 //   bench_optimizer_tracks <folder>
 
@@ -36,6 +39,14 @@ int main(int argc, char** argv) {
         {"synthetic-xc-1800.igc", [] { return s::crossCountry(6, 1800); }},
         {"synthetic-xc-4000.igc", [] { return s::crossCountry(7, 4000); }},
         {"synthetic-xc-8000.igc", [] { return s::crossCountry(8, 8000); }},
+        {"synthetic-xc-12000.igc", [] { return s::crossCountry(9, 12000); }},
+        {"synthetic-ridge-17000.igc", [] { return s::ridgeRun(10, 17000); }},
+        {"synthetic-out-return-300km.igc", [] { return s::outAndReturn(11, 150.0); }},
+        {"synthetic-local-8000.igc", [] { return s::localSoaring(12, 8000); }},
+        {"synthetic-triangle-22km.igc",
+         [] { return s::triangleFlight(13, {9.6, 1.0, 4.0, 3.5}, 5.0, 600); }},
+        {"synthetic-triangle-220km.igc",
+         [] { return s::triangleFlight(14, {100.0, 0.0, 55.0, 30.0}, 10.0, 700); }},
     };
     for (const auto& t : tracks) {
         const QString path = dir.filePath(QString::fromLatin1(t.name));
