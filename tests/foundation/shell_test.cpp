@@ -3,12 +3,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
@@ -221,11 +221,27 @@ TEST(ShellProcess, CommandLinesAreSplitWithoutAShell) {
     EXPECT_FALSE(startApplicationAndWaitForExit(QString(), false));
 }
 
+// The pids of running processes whose command line is exactly these words.
+QList<int> processesRunning(const QStringList& words) {
+    QList<int> pids;
+    const QByteArray wanted = words.join(QChar(0)).toLocal8Bit() + '\0';
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number) continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll() == wanted) pids << pid;
+    }
+    return pids;
+}
+
 TEST(ShellProcess, NoWaitReturnsWhileTheProgramRuns) {
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep 2"), true));
-    EXPECT_LT(clock.elapsed(), 1500);
+    // A waiting call would return only after the program ended; this one finds it still running.
+    const QString seconds = QStringLiteral("60.%1").arg(::getpid());
+    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep ") + seconds, true));
+    const QList<int> running = processesRunning({QStringLiteral("/bin/sleep"), seconds});
+    EXPECT_EQ(running.size(), 1);
+    for (int pid : running) ::kill(pid, SIGKILL);
     EXPECT_FALSE(startApplicationAndWaitForExit(QStringLiteral("/no/such/program"), true));
 }
 

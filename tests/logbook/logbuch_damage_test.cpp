@@ -75,13 +75,27 @@ protected:
 TEST_F(LogbuchDamageTest, EveryStoredFieldReadsBack) {
     auto logbook = Logbuch::create();
     logbook->flights() = {makeFlight("A", QDate(2023, 5, 1))};
-    for (const std::shared_ptr<SerializableBusinessObject> object :
-         {std::static_pointer_cast<SerializableBusinessObject>(logbook),
-          std::static_pointer_cast<SerializableBusinessObject>(logbook->flights()[0])}) {
-        for (const FieldInfo* f : object->classInfo().allFields()) {
-            if (f->visibility >= visibility::kProperty) continue;
+    // Loading counts the tandem rules again on today's date.
+    logbook->checkTandem(QDate::currentDate());
+    const QString path = file("Flugbuch.XML");
+    ASSERT_TRUE(logbook->writeToFile(path, false));
+    const LogbuchPtr loaded = Logbuch::readFile(path);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->count(), 1);
+    EXPECT_TRUE(damagedCopies().isEmpty());
+    const std::pair<std::shared_ptr<SerializableBusinessObject>,
+                    std::shared_ptr<SerializableBusinessObject>>
+        pairs[] = {{logbook, loaded}, {logbook->flights()[0], loaded->flights()[0]}};
+    for (const auto& [written, read] : pairs) {
+        for (const FieldInfo* f : written->classInfo().allFields()) {
+            // The flights themselves are compared field by field as the second pair.
+            if (f->visibility >= visibility::kProperty || f->name == "_AFLIGHTS") continue;
             SCOPED_TRACE(f->name.toStdString());
-            EXPECT_NO_THROW(f->set(*object, f->get(*object)));
+            const QVariant value = f->get(*written);
+            EXPECT_EQ(f->get(*read), value) << value.toString().toStdString();
+            // Setting a field to its own value changes nothing.
+            f->set(*written, value);
+            EXPECT_EQ(f->get(*written), value);
         }
     }
 }

@@ -27,6 +27,60 @@ protected:
             out << f->flightDate().toString(QStringLiteral("yyyy-MM-dd ")) + f->timeStart();
         return out;
     }
+
+    // Every card instrument lists the flights of its folder: a flight of our own, and beside it
+    // the shared real flights when they are given.
+    void listEveryCardInstrument(const QStringList& shared) {
+        const struct {
+            const char* cls;
+            QStringList folders;
+            QStringList files;
+            const char* flights;  // the folder that holds the flights
+            const char* firmware;
+        } cases[] = {
+            {"SKYTRAXX2", {"flights", "Waypoints", "airspaces", "Firmware"}, {}, "flights", ""},
+            {"LK8000", {"LK8000/_Configuration"}, {"LK8000/_System/Version.txt"}, "LK8000/_Logger", "x"},
+            {"FLYTEC7000", {"flights", "RT_WP", "airspaces", "topo"}, {"settings.ini"}, "flights", ""},
+            {"XCSOAR", {}, {"XCSoarData/repository"}, "XCSoarData/LOGS", ""},
+            {"OUDIE3", {"Flights", "2577"}, {}, "Flights", "unknown"},
+            {"HYPER", {}, {"system/hyper.ico"}, "Flights", ""},
+            {"VOLIRIUM", {"log"}, {"config/galapagos.fcf"}, "Flights", ""},
+            {"XCTRACK", {"XCTrack/Log"}, {}, "XCTrack/tracklogs", ""},
+        };
+        const bool withShared = !shared.isEmpty();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.cls);
+            CardTree card;
+            for (const QString& f : c.folders) card.mkdir(f);
+            for (const QString& f : c.files) card.write(f, "x");
+            const QString folder = QLatin1String(c.flights) + QLatin1Char('/');
+            card.write(folder + "own.IGC", igcFlight({.date = QDate(2023, 8, 15), .aRecord = "AXSX SKYTRAXX V3.01 012345"}));
+            for (const QString& name : shared) ASSERT_TRUE(card.copyShared(name, folder + "2023/" + name));
+            dialog.flights().clear();
+            auto driver = driverOn(c.cls, card);
+            ASSERT_TRUE(driver);
+            driver->getVarioData();
+            ASSERT_TRUE(connect(driver, true));
+            const int expected = withShared ? 4 : 1;
+            ASSERT_EQ(dialog.flights().size(), expected);
+            QStringList dates;
+            for (const RawFlightPtr& f : dialog.flights()) {
+                dates << f->flightDate().toString(Qt::ISODate);
+                EXPECT_FALSE(f->igcBuffer().isEmpty());
+                EXPECT_EQ(f->device(), driver->modelCaption());
+            }
+            if (withShared) {
+                EXPECT_EQ(dates, (QStringList{"2019-04-15", "2022-04-07", "2023-04-15", "2023-08-15"}));
+            }
+            // The Skytraxx keeps what the IGC reader takes from the A record; the others
+            // give every flight their own firmware.
+            const QString own = QString(c.cls) == "SKYTRAXX2" ? "3.01" : driver->firmware();
+            EXPECT_EQ(dialog.flights().last()->firmware(), own);
+            if (QString(c.firmware) == "unknown") {
+                EXPECT_EQ(own, "unknown");
+            }
+        }
+    }
 };
 
 TEST_F(Listing, FlightsSortedWithTheirTextNumberedByTheirRow) {
@@ -129,58 +183,14 @@ TEST_F(Listing, OudieTwoProgressStepsPerFileAndItsFirmwareOnEachFlight) {
     }
 }
 
+TEST_F(Listing, EveryInstrumentListsItsFolder) {
+    listEveryCardInstrument({});
+}
+
 TEST_F(Listing, EveryInstrumentListsItsFolderWithRealFlights) {
-    const struct {
-        const char* cls;
-        QStringList folders;
-        QStringList files;
-        const char* flights;  // the folder that holds the flights
-        const char* firmware;
-    } cases[] = {
-        {"SKYTRAXX2", {"flights", "Waypoints", "airspaces", "Firmware"}, {}, "flights", ""},
-        {"LK8000", {"LK8000/_Configuration"}, {"LK8000/_System/Version.txt"}, "LK8000/_Logger", "x"},
-        {"FLYTEC7000", {"flights", "RT_WP", "airspaces", "topo"}, {"settings.ini"}, "flights", ""},
-        {"XCSOAR", {}, {"XCSoarData/repository"}, "XCSoarData/LOGS", ""},
-        {"OUDIE3", {"Flights", "2577"}, {}, "Flights", "unknown"},
-        {"HYPER", {}, {"system/hyper.ico"}, "Flights", ""},
-        {"VOLIRIUM", {"log"}, {"config/galapagos.fcf"}, "Flights", ""},
-        {"XCTRACK", {"XCTrack/Log"}, {}, "XCTrack/tracklogs", ""},
-    };
     const QStringList shared{"xctrack-2022-04-07.igc", "skytraxx21-2023-04-15.igc", "skydrop-2019-04-15.igc"};
-    const bool withShared = !sharedIgc(shared.first()).isEmpty();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.cls);
-        CardTree card;
-        for (const QString& f : c.folders) card.mkdir(f);
-        for (const QString& f : c.files) card.write(f, "x");
-        const QString folder = QLatin1String(c.flights) + QLatin1Char('/');
-        card.write(folder + "own.IGC", igcFlight({.date = QDate(2023, 8, 15), .aRecord = "AXSX SKYTRAXX V3.01 012345"}));
-        for (const QString& name : shared) card.copyShared(name, folder + "2023/" + name);
-        dialog.flights().clear();
-        auto driver = driverOn(c.cls, card);
-        ASSERT_TRUE(driver);
-        driver->getVarioData();
-        ASSERT_TRUE(connect(driver, true));
-        const int expected = withShared ? 4 : 1;
-        ASSERT_EQ(dialog.flights().size(), expected);
-        QStringList dates;
-        for (const RawFlightPtr& f : dialog.flights()) {
-            dates << f->flightDate().toString(Qt::ISODate);
-            EXPECT_FALSE(f->igcBuffer().isEmpty());
-            EXPECT_EQ(f->device(), driver->modelCaption());
-        }
-        if (withShared) {
-            EXPECT_EQ(dates, (QStringList{"2019-04-15", "2022-04-07", "2023-04-15", "2023-08-15"}));
-        }
-        // The Skytraxx keeps what the IGC reader takes from the A record; the others
-        // give every flight their own firmware.
-        const QString own = QString(c.cls) == "SKYTRAXX2" ? "3.01" : driver->firmware();
-        EXPECT_EQ(dialog.flights().last()->firmware(), own);
-        if (QString(c.firmware) == "unknown") {
-            EXPECT_EQ(own, "unknown");
-        }
-    }
-    if (!withShared) GTEST_SKIP() << "shared IGC files absent: own fixtures only";
+    if (sharedIgc(shared.first()).isEmpty()) GTEST_SKIP() << "shared IGC files absent beside the project";
+    listEveryCardInstrument(shared);
 }
 
 TEST_F(Listing, XcTrackFlightsOfThePhone) {
