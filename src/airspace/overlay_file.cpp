@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include "foundation/call_stack.h"
 #include "foundation/file_copy.h"
@@ -109,6 +111,9 @@ bool LocationListOverlay::initialized() {
             list.reset();
         } else {
             cSourceMode_ = QStringLiteral("from Cache");
+            // A cache of an earlier version may hold one stamp for several places.
+            oLocationList_ = list;
+            stampLocations();
         }
     }
     if (!list) {
@@ -130,11 +135,34 @@ void LocationListOverlay::limitThermals() {
 }
 
 void LocationListOverlay::stampLocations() {
+    // The short stamp (five characters of the file's hash, three of the name's) is what
+    // earlier versions stored, also in copies of overlay places in the pilot's own list; a
+    // place keeps it while no other place of this overlay shares it. Places whose short
+    // stamps meet take the name's whole hash and, for a repeated name, a running number,
+    // so that no two places of the overlay carry one stamp.
     const QString prefix = cbHash(ohneExt(cFile_)).left(5);
+    const auto shortStamp = [&prefix](const Location& p) {
+        return hexCodes((prefix + cbHash(p.name)).leftJustified(8, QLatin1Char(' '), true));
+    };
+    QHash<QString, int> shortCount;
+    for (const LocationPtr& p : oLocationList_->locations)
+        if (p) ++shortCount[shortStamp(*p)];
+    QSet<QString> used;
+    for (auto it = shortCount.cbegin(); it != shortCount.cend(); ++it)
+        if (it.value() == 1) used.insert(it.key());
     for (const LocationPtr& p : oLocationList_->locations) {
         if (!p) continue;
-        const QString key = (prefix + cbHash(p->name)).leftJustified(8, QLatin1Char(' '), true);
-        p->overlayId = hexCodes(key);
+        const QString stamp = shortStamp(*p);
+        if (shortCount.value(stamp) == 1) {
+            p->overlayId = stamp;
+            continue;
+        }
+        const QString key = (prefix + cbHash(p->name)).leftJustified(8, QLatin1Char(' '));
+        QString unique = hexCodes(key);
+        for (int n = 2; used.contains(unique); ++n)
+            unique = hexCodes(key + QLatin1Char('#') + QString::number(n));
+        used.insert(unique);
+        p->overlayId = unique;
     }
 }
 

@@ -241,6 +241,77 @@ TEST_F(OverlayTest, DisplayValues) {
     EXPECT_FALSE(o->stand().isEmpty());
 }
 
+// Every place of an overlay keeps a stamp of its own, also for names that differ only at
+// the end and for an area given in two sectors of one name; so the extended list keeps them
+// all, from the source and from the cache.
+TEST_F(OverlayTest, EveryPlaceOfAnOverlayKeepsAStampOfItsOwn) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VS_TEST_DATA) + "/airspace/restricted.txt", folder + "restricted.txt"));
+    const auto stamps = [](const LocationListPtr& list) {
+        QStringList s;
+        for (const LocationPtr& p : list->locations) s.append(p->overlayId);
+        return s;
+    };
+    const auto extendedCount = [](const LocationListOverlayPtr& o) {
+        auto entry = std::make_shared<OverlayEntry>(OverlayEntry{o, true});
+        placesServices().overlays = [entry] { return OverlayEntries{entry}; };
+        auto own = LocationList::create();
+        own->getOverlays(false);
+        const qsizetype n = own->extendedLocations(true, false).size();
+        placesServices().overlays = nullptr;
+        return n;
+    };
+    LocationListOverlayPtr first = overlay("restricted.txt");
+    ASSERT_TRUE(first->initialized());
+    ASSERT_EQ(first->locationList()->count(), 5);
+    const QStringList fromSource = stamps(first->locationList());
+    EXPECT_EQ(QSet<QString>(fromSource.begin(), fromSource.end()).size(), 5) << fromSource.join(' ').toStdString();
+    EXPECT_EQ(extendedCount(first), 5);
+
+    LocationListOverlayPtr cached = overlay("restricted.txt");
+    ASSERT_TRUE(cached->initialized());
+    EXPECT_EQ(cached->sourceMode(), "from Cache");
+    EXPECT_EQ(stamps(cached->locationList()), fromSource);
+    EXPECT_EQ(extendedCount(cached), 5);
+
+    // A cache written before stamps were unique: one stamp for all, read and stamped anew.
+    for (const LocationPtr& p : cached->locationList()->locations) p->overlayId = "4142434445464748";
+    ASSERT_TRUE(cached->locationList()->writeToFile(cached->cacheFile(), true));
+    QFile cache(cached->cacheFile());
+    ASSERT_TRUE(cache.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cache.setFileTime(QFileInfo(folder + "restricted.txt").lastModified(), QFileDevice::FileModificationTime));
+    cache.close();
+    LocationListOverlayPtr old = overlay("restricted.txt");
+    ASSERT_TRUE(old->initialized());
+    EXPECT_EQ(old->sourceMode(), "from Cache");
+    EXPECT_EQ(stamps(old->locationList()), fromSource);
+    EXPECT_EQ(extendedCount(old), 5);
+}
+
+TEST_F(OverlayTest, SharedOpenAirOverlayLosesNoAirspace) {
+    const QString source = QStringLiteral(VS_SHARED_DATA) + "/openair/sample.txt";
+    if (!QFileInfo::exists(source)) GTEST_SKIP() << "shared data not found: " << source.toStdString();
+    ASSERT_TRUE(QFile::copy(source, folder + "sample.txt"));
+    LocationListOverlayPtr o = overlay("sample.txt");
+    ASSERT_TRUE(o->initialized());
+    const LocationListPtr list = o->locationList();
+    QStringList names;
+    for (const LocationPtr& p : list->locations) names.append(p->name);
+    for (const char* name : {"R-4810", "R-4811", "R-4813"}) EXPECT_TRUE(names.contains(name)) << name;
+    auto entry = std::make_shared<OverlayEntry>(OverlayEntry{o, true});
+    placesServices().overlays = [entry] { return OverlayEntries{entry}; };
+    auto own = LocationList::create();
+    own->getOverlays(false);
+    const LocationPtrList extended = own->extendedLocations(true, false);
+    placesServices().overlays = nullptr;
+    QStringList seen;
+    for (const LocationPtr& p : extended) seen.append(p->name);
+    for (const char* name : {"R-4810", "R-4811", "R-4813"}) EXPECT_TRUE(seen.contains(name)) << name;
+    // Only exact repeats of a name and place may go.
+    QSet<QString> distinct;
+    for (const LocationPtr& p : list->locations) distinct.insert(p->waypointNameListId());
+    EXPECT_EQ(extended.size(), distinct.size());
+}
+
 // ---- the manager -------------------------------------------------------------------------------
 
 TEST_F(OverlayTest, ManagerListsTheFolderAndDropsWhatCannotBeRead) {
