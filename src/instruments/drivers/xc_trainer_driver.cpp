@@ -1,5 +1,7 @@
 #include "instruments/drivers/xc_trainer_driver.h"
 
+#include <cctype>
+
 #include <QDate>
 
 #include "foundation/call_stack.h"
@@ -21,6 +23,15 @@ constexpr int kLineKept = 28;
 // A point line is some 30 characters; anything much longer without its line end is noise.
 constexpr int kMaxLine = 256;
 constexpr quint32 kLastPositive = 0x7FFFFF;
+
+// Date and start time in digits, point count and interval in hexadecimal digits.
+bool wellFormedHeader(const QByteArray& header) {
+    for (int i = 13; i < 25; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(header[i]))) return false;
+    for (int i = 27; i < 33; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(header[i]))) return false;
+    return true;
+}
 
 // The number a field of hexadecimal digits stands for; 0 when it is not one.
 quint32 hexValue(const QString& text) {
@@ -90,15 +101,23 @@ void XcTrainer::readDataSet(quint16 code) {
         if (one.isEmpty()) break;
         addToBuffer(one);
         const QByteArray held = buffer();
-        const qsizetype marker = held.lastIndexOf('@');
+        // The first marker: unused header characters may hold "@" as well.
+        const qsizetype marker = held.indexOf('@');
         if (marker >= 0) {
-            // A start marker begins a flight afresh, also after a header that broke off.
+            // A start marker begins a flight afresh.
             clearBuffer();
             addToBuffer(held.mid(marker));
             xctPointLines_.clear();
             xctHeader_.clear();
             xctPointCount_ = 0;
             xctPointsReceived_ = 0;
+        }
+        if (xctHeader_.isEmpty() && buffer().startsWith('@') && buffer().size() >= kHeaderLength &&
+            !wellFormedHeader(buffer()) && buffer().indexOf('@', 1) > 0) {
+            // A header that broke off: the next start marker begins the flight.
+            const QByteArray rest = buffer();
+            clearBuffer();
+            addToBuffer(rest.mid(rest.indexOf('@', 1)));
         }
         if (xctHeader_.isEmpty() && buffer().startsWith('@') && buffer().size() >= kHeaderLength) {
             const QByteArray rest = buffer();

@@ -150,6 +150,21 @@ TEST_F(XcTrainerTest, NewStartMarkerDiscardsTheLinesSoFar) {
     EXPECT_LT(driver->buffer().size(), 300);
 }
 
+TEST_F(XcTrainerTest, AStartMarkerInAnUnusedHeaderCharacterKeepsTheFlight) {
+    int day = 0;
+    for (const auto& [from, length] : {std::pair{1, 1}, std::pair{25, 2}, std::pair{33, 7}}) {
+        QByteArray h = header(QStringLiteral("24060%1").arg(++day), QStringLiteral("1030%1").arg(from, 2, 10, QLatin1Char('0')),
+                              2, 4, from);
+        h.replace(from, length, QByteArray(length, '@'));
+        send(h + pointLine(0, 47.5, 11.25, 1500) + pointLine(4, 47.50025, 11.2505, 1504));
+    }
+    ASSERT_EQ(dialog.flights().size(), 3);
+    EXPECT_EQ(dialog.flights()[0]->number(), 1);
+    EXPECT_EQ(dialog.flights()[2]->timeStart(), "10:30");
+    EXPECT_EQ(dialog.flights()[2]->recLen(), 2);
+    EXPECT_TRUE(dialog.flights()[1]->igcBuffer().contains("B1030294730015N01115030EA0150400000"));
+}
+
 TEST_F(XcTrainerTest, HemispheresAroundNinetyEastAndMidnight) {
     // A flight in Australia that passes midnight, and one in the Americas.
     send(header("240101", "235958", 3, 2, 1) + pointLine(0, -33.9, 151.2, 300) + pointLine(2, -33.9, 151.2, 310) +
