@@ -103,6 +103,8 @@ private:
     bool trackFailed(bool damaged);
 
     QString cFixTime_;  // hh:mm:ss of the last track point decoded
+    // The same time in tenths of a second: the points' intervals add up here unrounded.
+    qint64 fixTenths_ = 0;
     std::weak_ptr<RawFlight> failedJob_;
     int restartAttempts_ = 0;  // of the job, after damaged packets
     int silentAttempts_ = 0;   // in a row, after time-outs

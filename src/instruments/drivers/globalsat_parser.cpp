@@ -264,6 +264,7 @@ void Gh625::trackData(const QByteArray& payload) {
         // The unit's start less its UTC offset, once: B records are UTC.
         const qint64 start = job ? instrumentTimeSeconds(job->timeStartRaw()) : 0;
         cFixTime_ = dayTimeText(start - qint64(utcOffsetMinutes()) * 60);
+        fixTenths_ = instrumentTimeSeconds(cFixTime_) * 10;
         lStartFlightData = false;
         gsDebOut({QStringLiteral("Lap;"), hex(payload)});
         return;
@@ -273,7 +274,9 @@ void Gh625::trackData(const QByteArray& payload) {
     qint64 fix = instrumentTimeSeconds(cFixTime_);
     for (int p = dialog && dialog->igcBuffer().isEmpty() ? 47 : 32; p <= payload.size(); p += kPoint) {
         const QByteArray point = payload.mid(p - 1, kPoint);
-        fix += globalSatBin2I(point.mid(13, 2)) / 10;
+        // The intervals are summed in tenths and rounded once, so the times do not drift.
+        fixTenths_ += globalSatBin2I(point.mid(13, 2));
+        fix = (fixTenths_ + 5) / 10;
         const QString record =
             makeBRecord(globalSatBin2L(point.mid(0, 4)) / 1000000.0, globalSatBin2L(point.mid(4, 4)) / 1000000.0,
                         static_cast<qint16>(static_cast<quint16>(globalSatBin2I(point.mid(8, 2)))),

@@ -293,25 +293,44 @@ TEST_F(Gh625Test, LapAndPointPacketsBecomeTrackPoints) {
     // The lap gives the start once in UTC: the unit's 09:05:00 less its 6:30.
     EXPECT_EQ(driver->currentFixTime(), "02:35:00");
     EXPECT_EQ(written().last(), kNext);
-    // 76 bytes: two points (at 47 and 62), 1.5 s counting as one second each; the first point
-    // has no fix, which costs only that point.
+    // 76 bytes: two points (at 47 and 62), 1.5 s each, summed in tenths and rounded to whole
+    // seconds for the records; the first point has no fix, which costs only that point.
     deliver(answer(0x80, points({point(0, 0, 0, 15), point(47.5, 11.25, 1200, 15)})));
     deliver(answer(0x80, points({point(47.501, 11.2501, 1210, 25)})));  // 61 bytes: one point
     deliver(answer(0x80, points({})));  // 46 bytes: no point
     const RawFlightPtr flight = dialog.flights().first();
     ASSERT_EQ(flight->trackPoints().size(), 2);
-    EXPECT_EQ(flight->trackPoints()[0]->trackTime, "02:35:02");
+    EXPECT_EQ(flight->trackPoints()[0]->trackTime, "02:35:03");
     EXPECT_NEAR(flight->trackPoints()[0]->breite, 47.5, 1e-9);
     EXPECT_NEAR(flight->trackPoints()[0]->laenge, 11.25, 1e-9);
     EXPECT_EQ(flight->trackPoints()[0]->hoehe, 1200);
-    EXPECT_EQ(flight->trackPoints()[1]->trackTime, "02:35:04");
-    EXPECT_EQ(driver->timeStart(), "02:35:02");
-    EXPECT_EQ(dialog.progressValue, 2);  // seconds from the first record
+    EXPECT_EQ(flight->trackPoints()[1]->trackTime, "02:35:06");  // 5.5 s after the start
+    EXPECT_EQ(driver->timeStart(), "02:35:03");
+    EXPECT_EQ(dialog.progressValue, 3);  // seconds from the first record
     deliver(kEnd);
     EXPECT_TRUE(dialog.called("updateFlightList(1)"));
     EXPECT_TRUE(dialog.called("enableExit(1)"));
     EXPECT_FALSE(driver->readIgcMode());
     EXPECT_EQ(written().count(kNext), 4);
+}
+
+// Intervals in tenths of a second add up over the whole track: 400 points 1.2 s apart end
+// 8 minutes after the start, the records in whole seconds.
+TEST_F(Gh625Test, TenthsOfASecondAddUpOverTheTrack) {
+    listed(trackEntry(21, 7, 4, 9, 5, 0, 6000, 7), 1);
+    deliver(kLap);
+    for (int packet = 0; packet < 4; ++packet) {
+        QList<QByteArray> list;
+        for (int i = 0; i < 100; ++i) list.append(point(47.5 + (packet * 100 + i) * 1e-4, 11.25, 1200, 12));
+        deliver(answer(0x80, points(list)));
+    }
+    const RawFlightPtr flight = dialog.flights().first();
+    ASSERT_EQ(flight->trackPoints().size(), 400);
+    EXPECT_EQ(flight->trackPoints()[0]->trackTime, "02:35:01");
+    EXPECT_EQ(flight->trackPoints()[1]->trackTime, "02:35:02");   // 2.4 s
+    EXPECT_EQ(flight->trackPoints()[2]->trackTime, "02:35:04");   // 3.6 s
+    EXPECT_EQ(flight->trackPoints()[99]->trackTime, "02:37:00");  // 120 s
+    EXPECT_EQ(flight->trackPoints()[399]->trackTime, "02:43:00");
 }
 
 TEST_F(Gh625Test, TrackThatFallsSilentIsAskedAgainThenGivenUpAndTheNextOneRead) {
