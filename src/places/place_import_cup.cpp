@@ -58,11 +58,10 @@ qint32 cupElevation(const QString& field) {
 LocationPtr cupPlace(const QStringList& fields) {
     auto place = std::make_shared<Location>();
     place->hoehe = cupElevation(fields[5]);
-    // The description names the place only when it says anything: files of this program
-    // and of most others keep the name in the first column and leave the description empty.
-    const QString description = fields.size() >= 11 ? unquoted(fields[10]) : QString();
-    place->name = description.isEmpty() ? unquoted(fields[0]) : description;
-    place->shortName = unquoted(fields[0]);
+    // The name column names the place; description, frequency and the columns some files
+    // add after them say other things about it.
+    place->name = unquoted(fields[0]);
+    place->shortName = place->name;
     if (place->shortName.isEmpty() || place->shortName.size() > 6)
         place->shortName = Location::createWaypointName(QString(), QString(), unquoted(fields[1]), place->hoehe);
     place->breite = cupCoordinate(fields[3], QLatin1Char('N'));

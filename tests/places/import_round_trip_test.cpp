@@ -242,8 +242,19 @@ TEST_F(SharedPlaceFilesTest, FiveWaypointsInEveryFormat) {
     // GpsDump's UTM form is none of the three dialects read.
     EXPECT_EQ(read("waypoints/waypoints_utm.wpt")->count(), 0);
     ASSERT_EQ(ui.boxes.size(), 1);
-    // The waypoints before the task section only.
-    EXPECT_EQ(read("waypoints/simple.cup")->count(), 8);
+    // The waypoints before the task section only, each named by its name column.
+    const LocationListPtr simple = read("waypoints/simple.cup");
+    ASSERT_EQ(simple->count(), 8);
+    EXPECT_EQ(simple->locations[0]->name, "Meiersberg");
+    EXPECT_EQ(simple->locations[3]->name, "Sydney Nsw Kinss");
+    EXPECT_EQ(simple->locations[7]->name, "Eddln0 Eddl N P");
+    for (const char* file : {"waypoints/waypoints.cup", "waypoints/waypoints3.cup"}) {
+        const LocationListPtr list = read(file);
+        QStringList names;
+        for (const LocationPtr& p : list->locations) names.append(p->name);
+        EXPECT_EQ(names, (QStringList{"Aconcagua", "Bergneustadt", "Golden Gate Bridge", "Red Square", "Sydney Opera"}))
+            << file;
+    }
 }
 
 TEST_F(SharedPlaceFilesTest, GpxAndKml) {

@@ -119,10 +119,10 @@ TEST_F(ImportTest, CupFieldsUnitsAndTaskSection) {
     EXPECT_EQ(up->breite, -4712345);
     EXPECT_EQ(up->laenge, -1112345);
     EXPECT_TRUE(up->land);
-    // A quoted comma stays in the description, which names the place; a long name gets a
-    // made-up short name from the code.
+    // The name column names the place, not the description; a long name gets a made-up
+    // short name from the code.
     const LocationPtr hut = list->locations[2];
-    EXPECT_EQ(hut->name, "Hut, with a view");
+    EXPECT_EQ(hut->name, "Ninechars");
     EXPECT_EQ(hut->shortName, Location::createWaypointName({}, {}, "NIN", 900));
     // Padded fields, an empty description: the name column names the place.
     const LocationPtr plain = list->locations[3];
@@ -131,6 +131,22 @@ TEST_F(ImportTest, CupFieldsUnitsAndTaskSection) {
     EXPECT_TRUE(plain->start);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(info, pdbTxt(14104) + ": foreign (CUP)");
+}
+
+// Quoted commas in any column; frequency, description and further columns name nothing.
+TEST_F(ImportTest, CupPlacesAreNamedByTheirNameColumn) {
+    LocationListPtr list = read(importData("names.cup"));
+    ASSERT_TRUE(list);
+    QStringList names;
+    for (const LocationPtr& p : list->locations) names.append(p->name);
+    EXPECT_EQ(names, (QStringList{"Meiersberg", "Alm, upper", "Sulz", "Peak"}));
+    EXPECT_EQ(list->locations[0]->shortName, Location::createWaypointName({}, {}, "MEIER", 164));
+    EXPECT_EQ(list->locations[1]->shortName, Location::createWaypointName({}, {}, "ALM", 1500));
+    EXPECT_EQ(list->locations[1]->breite, 4720000);
+    EXPECT_EQ(list->locations[2]->shortName, "Sulz");
+    EXPECT_EQ(list->locations[2]->hoehe, 488);
+    EXPECT_EQ(list->locations[3]->hoehe, 2800);
+    EXPECT_EQ(list->locations[3]->laenge, 1075000);
 }
 
 TEST_F(ImportTest, CupStopsAtAnEmptyLineAndAtTheLimit) {
