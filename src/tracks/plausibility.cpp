@@ -20,8 +20,8 @@ void traceWindowError(qsizetype length, qint64 n, qint64 j, qint64 k) {
 // One step of the averaged maxima: the rate over the window around position n (1-based,
 // within first..last) lowers the sink and, once no winch tow can be on, raises the climb.
 inline void averagedMaximaStep(const BaroPoint* points, qsizetype size, qint64 n, qint64 first,
-                               qint64 last, quint32 w, double& maxAscent, double& maxDescent,
-                               bool& winch) {
+                               qint64 last, quint32 w, double limit, double& maxAscent,
+                               double& maxDescent, bool& winch) {
     const auto time = [points](qint64 i) { return double(points[i - 1].seconds); };
     const AveragingWindow win = averagingWindow(n, first, last, w, time);
     const double span = time(win.k) - time(win.j);
@@ -30,6 +30,9 @@ inline void averagedMaximaStep(const BaroPoint* points, qsizetype size, qint64 n
         return;
     }
     const double rate = (double(points[win.k - 1].altitude) - points[win.j - 1].altitude) / span;
+    // A rate beyond the analysis' own limit is no measurement (a GNSS altitude that jumps
+    // for a second or two): shown, it would be a climb or sink no glider flies.
+    if (limit > 0 && std::fabs(rate) > limit) return;
     maxDescent = std::min(maxDescent, rate);
     // After a winch launch the tow's climb counts only once a real sink has been seen.
     if (winch && maxDescent < -1.0) winch = false;
@@ -89,8 +92,8 @@ void Barogram::analyzeUpdateAveragedMaxima(quint32 n, quint32 first, quint32 las
         traceWindowError(size, n, first, last);
         return;
     }
-    averagedMaximaStep(aPointList_.constData(), size, n, first, last, w, fMaxAscent_, fMaxDescent_,
-                       winch);
+    averagedMaximaStep(aPointList_.constData(), size, n, first, last, w, nVarioLimit_,
+                       fMaxAscent_, fMaxDescent_, winch);
 }
 
 void Barogram::analyzeUpdateAveragedSpeed(quint32 n, quint32 w) {
@@ -117,7 +120,8 @@ void Barogram::analyzeAveragedMaxima(quint32 first, quint32 last, quint32 w, boo
     }
     const BaroPoint* const points = aPointList_.constData();
     for (quint32 n = first; n <= last; ++n)
-        averagedMaximaStep(points, size, n, first, last, w, fMaxAscent_, fMaxDescent_, winch);
+        averagedMaximaStep(points, size, n, first, last, w, nVarioLimit_, fMaxAscent_,
+                           fMaxDescent_, winch);
 }
 
 void Barogram::analyzeAveragedSpeed(quint32 w) {

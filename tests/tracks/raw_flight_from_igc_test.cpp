@@ -209,6 +209,46 @@ TEST_F(RawFlightFromIgcTest, TheFlightsUtcTimesLimitTheAnalysis) {
     EXPECT_LT(limited->maxA1(), whole->maxA1());
 }
 
+// A flight without pressure altitude whose GNSS altitude jumps every 13 seconds: up by
+// 130 m for a second, then by 60 m, then back; the flight climbs 2 m/s, then sinks 3 m/s.
+QString gnssOnlyWithJumps() {
+    QStringList lines{QStringLiteral("AXGD001"), QStringLiteral("HFDTE020623"),
+                      QStringLiteral("HFPLTPILOTINCHARGE:Jo Muster")};
+    const int start = 11 * 3600;
+    double lon = 11.0;
+    double alt = 900;
+    for (int t = 0; t <= 20 * 60; ++t) {
+        if (t > 60 && t <= 19 * 60) {
+            lon += 0.0001;
+            alt += t < 15 * 60 ? 2.0 : -3.0;
+        }
+        const int jump = t % 13 == 0 ? 130 : t % 13 == 1 ? 60 : 0;
+        const int s = start + t;
+        const QString time = QStringLiteral("%1:%2:%3")
+                                 .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                                 .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(s % 60, 2, 10, QLatin1Char('0'));
+        lines.append(
+            makeBRecord(47.0, lon, qRound(alt) + jump, time, QStringLiteral("A"), 0));
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+TEST_F(RawFlightFromIgcTest, GnssJumpsShowNoClimbOrSinkBeyondTheLimit) {
+    auto r = RawFlightFromIgc::create();
+    ASSERT_TRUE(r->rereadFromIgcText(gnssOnlyWithJumps(), 0, false, false, {}, {}, true));
+    const auto& baro = dynamic_cast<const BarogramFromIgc&>(*r->baro());
+    const double limit = baro.varioLimit();
+    ASSERT_GT(limit, 0.0);
+    EXPECT_LE(baro.maxAscent(), limit);
+    EXPECT_GE(baro.maxDescent(), -limit);
+    EXPECT_LE(r->maxAscent(), limit);
+    EXPECT_GE(r->maxDescent(), -limit);
+    // The flight's own climb and sink still show.
+    EXPECT_GE(baro.maxAscent(), 1.5);
+    EXPECT_LE(baro.maxDescent(), -2.5);
+}
+
 // Every point handed to the thermal step becomes a thermal starting at its seconds: the
 // thermals kept show which points fed the detection.
 class EveryPointAThermal : public ThermalSearch {
