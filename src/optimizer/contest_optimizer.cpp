@@ -44,6 +44,7 @@ OptimizerResult runOptimizer(std::span<const TrackFix> fixes, const TrackMetric&
                           *work};
         searchShortTrack(ctx, result.freeDistance, result.flatTriangle, result.faiTriangle);
         result.cancelled = control.cancelled();
+        result.overWorkLimit = control.overWorkLimit();
         return result;
     }
     work->tree.build(fixes, metric);
@@ -67,6 +68,7 @@ OptimizerResult runOptimizer(std::span<const TrackFix> fixes, const TrackMetric&
 
     result.cancelled = control.cancelled();
     result.timedOut = control.everTimedOut();
+    result.overWorkLimit = control.overWorkLimit();
     return result;
 }
 

@@ -12,14 +12,15 @@
 //   perimeter (25 leg >= 7 p); an FAI-shaped triangle competes only as FAI, any other one
 //   as flat.
 //
-// The search stops early on the time limit, on the cancel flag or when the progress
-// callback answers false; it then answers the best routes found so far, marked as not
+// The search stops early on the time limit, on the work limit, on the cancel flag or when
+// the progress callback answers false; it then answers the best routes found so far, marked as not
 // proven. Distances go through the metric (by default the program's great-circle distance,
 // which traces through the error handler stack, so run the optimiser on one thread).
 
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -36,6 +37,9 @@ struct OptimizerProgress {
 
 struct OptimizerOptions {
     double timeLimit = 10.0;               // seconds for the whole search; 0: none
+    // Search nodes for the whole run, a limit that does not hang on the machine's speed;
+    // 0: none.
+    std::uint64_t workLimit = 0;
     std::size_t memoryLimit = 256u << 20;  // bytes for queues and caches of the search
     const std::atomic<bool>* cancel = nullptr;
     std::function<bool(const OptimizerProgress&)> progress;  // false stops the search
@@ -60,6 +64,7 @@ struct OptimizerResult {
     OptimizedRoute faiTriangle;
     bool cancelled = false;
     bool timedOut = false;
+    bool overWorkLimit = false;
     bool proven() const { return freeDistance.proven && flatTriangle.proven && faiTriangle.proven; }
 };
 

@@ -23,6 +23,7 @@ void SearchControl::beginPhase(double from, double to, double share) {
 bool SearchControl::stop() {
     // The clock is read only every few hundred calls; a call stands for a node of a search.
     if ((++calls_ & 255u) == 0) check();
+    if (options_.workLimit > 0 && ++work_ > options_.workLimit) overWorkLimit_ = true;
     return stopped();
 }
 

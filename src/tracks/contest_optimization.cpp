@@ -243,19 +243,24 @@ ContestOptimization optimizeFixes(const ContestFixes& track, const ContestOption
     }
     OptimizerOptions limits;
     limits.timeLimit = options.timeLimit;
+    limits.workLimit = options.workLimit;
     limits.cancel = options.cancel;
     const TrackGreatCircle metric(track.fixes);
     const OptimizerResult r = runOptimizer(track.fixes, metric, limits);
     run.result = resultOf(track.fixes, r, metric);
     run.timedOut = r.timedOut;
+    run.overWorkLimit = r.overWorkLimit;
     run.cancelled = r.cancelled;
     run.proven = r.proven();
     run.milliseconds = clock.nsecsElapsed() / 1e6;
-    if (run.timedOut || run.cancelled) {
-        const QString why = run.timedOut ? QStringLiteral("time limit of ") +
-                                               QString::number(options.timeLimit) +
-                                               QStringLiteral(" s reached")
-                                         : QStringLiteral("cancelled");
+    if (run.timedOut || run.overWorkLimit || run.cancelled) {
+        const QString why =
+            run.timedOut        ? QStringLiteral("time limit of ") +
+                                      QString::number(options.timeLimit) + QStringLiteral(" s reached")
+            : run.overWorkLimit ? QStringLiteral("work limit of ") +
+                                      QString::number(options.workLimit) +
+                                      QStringLiteral(" search nodes reached")
+                                : QStringLiteral("cancelled");
         VS_TRACE(QStringLiteral(" ...optimizer ") + why +
                  QStringLiteral(": best routes found, not proven best (") +
                  QString::number(run.fixes) + QStringLiteral(" fixes)"));

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ ContestFixes contestFixes(const QByteArray& igcBytes, bool speedCheck = true);  
 
 struct ContestOptions {
     double timeLimit = kContestTimeLimit;  // seconds; 0: none
+    std::uint64_t workLimit = 0;           // search nodes (OptimizerOptions); 0: none
     const std::atomic<bool>* cancel = nullptr;
     bool speedCheck = true;  // false for a track of route points, whose speeds mean nothing
 };
@@ -52,6 +54,7 @@ struct ContestOptimization {
     std::shared_ptr<OptimizedIgc> result;
     int fixes = 0;            // fixes scored
     bool timedOut = false;    // the time limit ended the search: the best found, maybe not the best
+    bool overWorkLimit = false;  // the work limit ended it, as the time limit would
     bool cancelled = false;   // the cancel flag ended it
     bool proven = false;      // each kind is the best the track holds
     double milliseconds = 0;  // the whole run, reading the text included

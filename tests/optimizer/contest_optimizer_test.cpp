@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "optimizer/contest_optimizer.h"
@@ -206,6 +208,7 @@ void expectExact(const std::vector<TrackFix>& fixes, const QString& what, const 
     for (const int tableUpTo : {0, 1000}) {
         SCOPED_TRACE(tableUpTo == 0 ? "by ranges" : "by table");
         OptimizerOptions options;
+        options.timeLimit = 0.0;
         options.tableUpTo = tableUpTo;
         const OptimizerResult r = optimizeTrack<D>(fixes, options, dist);
         EXPECT_TRUE(r.proven());
@@ -284,7 +287,9 @@ TEST(ContestOptimizer, ThinFaiTriangleBeatsAFatOne) {
         const std::vector<TrackFix> fixes = polygonTrack(corners, 10, seed, 0.00002);
         expectExact(fixes, QStringLiteral("thin %1").arg(seed));
         expectExact(fixes, QStringLiteral("thin %1 flat").arg(seed), FlatDistance{});
-        const OptimizerResult r = optimizeTrack(fixes);
+        OptimizerOptions options;
+        options.timeLimit = 0.0;
+        const OptimizerResult r = optimizeTrack(fixes, options);
         EXPECT_GT(r.faiTriangle.perimeter, 19900.0);
         EXPECT_GE(r.faiTriangle.points[1], 40);
     }
@@ -386,7 +391,7 @@ TEST(ContestOptimizer, RealTracksThinnedMatchExhaustiveSearch) {
 
 TEST(ContestOptimizer, WholeTrackBeatsEverySample) {
     // A route through some of the fixes is a route through all of them, so the full search
-    // can only find more; it must also end within its limit.
+    // can only find more.
     const QStringList paths = sharedTracks();
     if (paths.isEmpty()) GTEST_SKIP() << "no shared IGC files under " << VS_SHARED_DATA;
     for (const QString& path : paths) {
@@ -394,7 +399,7 @@ TEST(ContestOptimizer, WholeTrackBeatsEverySample) {
         SCOPED_TRACE(path.toStdString());
         const std::vector<TrackFix> fixes = readBRecords(path);
         OptimizerOptions options;
-        options.timeLimit = 120.0;
+        options.timeLimit = 0.0;
         const OptimizerResult full = optimizeTrack(fixes, options);
         EXPECT_TRUE(full.proven());
         expectConsistent(fixes, full, GreatCircleDistance{});
@@ -419,14 +424,48 @@ TEST(ContestOptimizer, CancelFlagAnswersBestSoFarUnproven) {
     expectConsistent(fixes, r, GreatCircleDistance{});
 }
 
-TEST(ContestOptimizer, TimeLimitAnswersBestSoFarUnproven) {
+TEST(ContestOptimizer, WorkLimitAnswersBestSoFarUnproven) {
     const std::vector<TrackFix> fixes = randomTrack(4, 5000, 200.0);
     OptimizerOptions options;
-    options.timeLimit = 1e-9;
+    options.timeLimit = 0.0;
+    const OptimizerResult full = optimizeTrack(fixes, options);
+    ASSERT_TRUE(full.proven());
+    options.workLimit = 50;
+    const OptimizerResult r = optimizeTrack(fixes, options);
+    EXPECT_TRUE(r.overWorkLimit);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.cancelled);
+    // Used up in the first search, it leaves every later one unproven too.
+    EXPECT_FALSE(r.freeDistance.proven);
+    EXPECT_FALSE(r.faiTriangle.proven);
+    EXPECT_FALSE(r.flatTriangle.proven);
+    EXPECT_GT(r.freeDistance.distance, 0.0);
+    EXPECT_LE(r.freeDistance.distance, full.freeDistance.distance);
+    expectConsistent(fixes, r, GreatCircleDistance{});
+
+    // A budget the search does not use up changes nothing.
+    options.workLimit = 1u << 30;
+    const OptimizerResult roomy = optimizeTrack(fixes, options);
+    EXPECT_FALSE(roomy.overWorkLimit);
+    EXPECT_TRUE(roomy.proven());
+    EXPECT_EQ(roomy.freeDistance.distance, full.freeDistance.distance);
+}
+
+TEST(ContestOptimizer, TimeLimitPassedAnswersBestSoFarUnproven) {
+    // The first progress report waits past the limit: the search stops at its next look at
+    // the clock, whatever the machine's speed.
+    const std::vector<TrackFix> fixes = randomTrack(4, 5000, 200.0);
+    OptimizerOptions options;
+    options.timeLimit = 0.01;
+    options.progressInterval = 1000.0;
+    options.progress = [](const OptimizerProgress&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    };
     const OptimizerResult r = optimizeTrack(fixes, options);
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.cancelled);
-    EXPECT_FALSE(r.freeDistance.proven);
+    EXPECT_FALSE(r.proven());
     EXPECT_GT(r.freeDistance.distance, 0.0);
     expectConsistent(fixes, r, GreatCircleDistance{});
 }
@@ -434,6 +473,7 @@ TEST(ContestOptimizer, TimeLimitAnswersBestSoFarUnproven) {
 TEST(ContestOptimizer, ProgressReportsAndCanStop) {
     const std::vector<TrackFix> fixes = randomTrack(5, 3000, 200.0);
     OptimizerOptions options;
+    options.timeLimit = 0.0;
     options.progressInterval = 0.0;
     int calls = 0;
     bool inRange = true;

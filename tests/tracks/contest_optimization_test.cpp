@@ -166,10 +166,11 @@ TEST_F(ContestOptimizationTest, ResultTextReadsBackWithEveryField) {
     const QString path = sharedTrack("tri.igc");
     if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
     setXcSettings(XcSettings{1.25f, 2.0f, 3.0f});
-    const ContestOptimization run = optimizeContestFile(path);
+    ContestOptions unlimited;
+    unlimited.timeLimit = 0.0;
+    const ContestOptimization run = optimizeContestFile(path, unlimited);
     ASSERT_TRUE(run.result);
     EXPECT_TRUE(run.proven);
-    EXPECT_FALSE(run.timedOut);
     const OptimizedIgc& r = *run.result;
     EXPECT_NEAR(r.fldKm, 12.97, 0.01);
     EXPECT_DOUBLE_EQ(r.fldXc, r.fldKm * 2.0);
@@ -208,7 +209,7 @@ TEST_F(ContestOptimizationTest, NoFixesNoResult) {
     EXPECT_EQ(run.fixes, 0);
 }
 
-TEST_F(ContestOptimizationTest, ATimeLimitHitIsFlagged) {
+TEST_F(ContestOptimizationTest, ALimitHitIsFlagged) {
     // A long track: the 65,000 fixes of a logger that records several times a second.
     const QString path = sharedTrack("trifai-xcontest-189.65.igc");
     if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
@@ -225,21 +226,23 @@ TEST_F(ContestOptimizationTest, ATimeLimitHitIsFlagged) {
     }
     const QString text = igcText(dense);
 
-    const ContestOptimization full = optimizeContestText(text);
+    ContestOptions unlimited;
+    unlimited.timeLimit = 0.0;
+    const ContestOptimization full = optimizeContestText(text, unlimited);
     ASSERT_TRUE(full.result);
     EXPECT_GT(full.fixes, count - 100);  // the speed check may drop a sharp turn
-    // The whole search fits the limit many times over, even in a sanitizer build.
-    EXPECT_FALSE(full.timedOut);
     EXPECT_TRUE(full.proven);
+    EXPECT_FALSE(full.overWorkLimit);
     EXPECT_NEAR(full.result->faiKm, 118.5, 0.2);
 
     // Past the limit: the best found so far, flagged and traced.
     traces.clear();
-    ContestOptions quick;
-    quick.timeLimit = 0.001;
+    ContestOptions quick = unlimited;
+    quick.workLimit = 100;
     const ContestOptimization cut = optimizeContestText(text, quick);
     ASSERT_TRUE(cut.result);
-    EXPECT_TRUE(cut.timedOut);
+    EXPECT_TRUE(cut.overWorkLimit);
+    EXPECT_FALSE(cut.timedOut);
     EXPECT_FALSE(cut.proven);
     EXPECT_GT(cut.result->fstKm, 0.0);
     EXPECT_LE(cut.result->fstKm, full.result->fstKm + 1e-9);
