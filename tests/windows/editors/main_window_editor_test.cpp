@@ -90,6 +90,13 @@ TEST_F(MainWindowEditor, ASharedIgcFlightFillsTheEditorWithItsBarogramAndMap) {
     grabToPng(window, shots.path(), "editor_pictures");
     editor->setStatMode(1);
     editor->drawData(true);
+    EXPECT_EQ(editor->statMode(), 1);
+    // The statistics chart takes the place of the other modes' panes.
+    ASSERT_TRUE(editor->chartBox());
+    EXPECT_TRUE(editor->chartBox()->isVisible());
+    EXPECT_FALSE(editor->baroWindow()->isVisible());
+    EXPECT_FALSE(editor->mapWindow()->isVisible());
+    EXPECT_FALSE(editor->imageWindow()->isVisible());
     grabToPng(window, shots.path(), "editor_statistics");
 
     // An edit of a stored flight is offered for saving when the list leaves its row.

@@ -1,4 +1,4 @@
-// The filter box's grammar on a logbook of the shared IGC flights: search terms over the
+// The filter box's grammar on a logbook of small IGC flights of our own: search terms over the
 // eight cells, "," and "+", negation, the flag codes, "#" for flights with external data,
 // the status and empty-list texts, the remembered entries, and a flight class that lacks
 // the searched columns.
@@ -16,14 +16,13 @@ class FilterBoxTest : public test::FlightListFixture {
 protected:
     void SetUp() override {
         FlightListFixture::SetUp();
-        napret = addIgcFlight("napret.igc");
-        olsztyn = addIgcFlight("olsztyn.igc");
-        skytraxx = addIgcFlight("skytraxx21-2023-04-15.igc");
-        xctrack = addIgcFlight("xctrack-2020-09-04.igc");
-        gpsdump = addIgcFlight("20180427.igc");
-        skydrop = addIgcFlight("skydrop-2019-04-15.igc");
-        if (!napret || !olsztyn || !skytraxx || !xctrack || !gpsdump || !skydrop)
-            GTEST_SKIP() << "shared IGC files not found beside the project";
+        napret = addOwnIgcFlight("midnight.igc", "NAPRET.IGC", {2016, 7, 2});
+        olsztyn = addOwnIgcFlight("gps_dropout.igc", "OLSZTYN.IGC", {2018, 5, 20});
+        skytraxx = addOwnIgcFlight("no_pressure.igc", "SKYTRAXX.IGC", {2023, 4, 15});
+        xctrack = addOwnIgcFlight("gnss_spike.igc", "XCTRACK.IGC", {2020, 9, 4});
+        gpsdump = addOwnIgcFlight("hfdtedate.igc", "GPSDUMP.IGC", {2018, 4, 27});
+        skydrop = addOwnIgcFlight("fix_block_records.igc", "SKYDROP.IGC", {2019, 4, 15});
+        ASSERT_TRUE(napret && olsztyn && skytraxx && xctrack && gpsdump && skydrop);
         napret->setArea("Bassano Thermik");
         napret->setTandem(true);
         napret->setPassenger("Eva");
@@ -46,6 +45,22 @@ protected:
         list = std::make_unique<FlightListWindow>(&host);
         list->setup();
         box = std::make_unique<FilterBox>(list.get());
+    }
+    // A track file of our own under a name of its own, read as the import reads it, on the
+    // date given (the search by date text needs distinct years).
+    FlightPtr addOwnIgcFlight(const QString& fixture, const QString& name, const QDate& date) {
+        const QString target = folder + name;
+        QFile::remove(target);
+        if (!QFile::copy(QStringLiteral(VS_TEST_DATA "/igc/") + fixture, target)) return nullptr;
+        const auto raw = RawFlightFromIgc::create();
+        if (!raw->rereadFromIgcFile(target, 0, false, false, {}, {}, true)) return nullptr;
+        auto f = Flight::create();
+        f->setIgc(name);
+        readFromRawFlight(*f, raw);
+        f->setFlightDate(date);
+        f->setId(date.toString(QStringLiteral("yyyyMMdd")) + name.left(3) + QStringLiteral("-igc"));
+        logbook->addFlight(f, false, 0, true, false);
+        return f;
     }
     QSet<Flight*> apply(const QString& text) {
         box->setCurrentText(text);
