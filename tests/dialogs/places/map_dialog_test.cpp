@@ -3,6 +3,7 @@
 // and the grid's tool tips; the web map's pure texts.
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "foundation/message_boxes.h"
 
@@ -70,10 +71,19 @@ TEST_F(MapDialogTest, BurstOfSelectionChangesGivesOneDisplay) {
     for (int i = 0; i < 10; ++i) dialog.showSelectedLocations();
     EXPECT_TRUE(dialog.inputTimerActive());
     EXPECT_EQ(dialog.web->displays, 0);
-    QElapsedTimer t;
-    t.start();
-    while (dialog.inputTimerActive() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_GE(t.elapsed(), 700);
+    // One display, once the selection timer has run out, never before.
+    auto* timer = dialog.findChild<QTimer*>(QStringLiteral("inputTimer"));
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->interval(), 750);
+    EXPECT_TRUE(timer->isSingleShot());
+    QElapsedTimer guard;
+    guard.start();
+    while (dialog.inputTimerActive() && guard.elapsed() < 10000) {
+        EXPECT_EQ(dialog.web->displays, 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_FALSE(dialog.inputTimerActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialog.web->displays, 1);
     EXPECT_EQ(shownLabels(), (QStringList{"A", "B"}));
     // The web map's marker cache is the list shown.
