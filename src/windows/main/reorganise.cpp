@@ -42,6 +42,27 @@ QStringList keptLogs(const QFileInfoList& logs) {
     return kept;
 }
 
+// TRUE when the file's head shows stored data of another kind than a logbook: an array
+// file (the terrain site list) or an object of another class (serial settings per
+// instrument, a place list). Such files belong to the program and are left alone; only a
+// file that may be a logbook is read, and set aside when that fails.
+bool holdsOtherData(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(4096);
+    const qsizetype array = head.indexOf("<SERIALIZEDARRAY");
+    const qsizetype object = head.indexOf("<SERIALIZEDOBJECT");
+    if (array >= 0 && (object < 0 || array < object)) return true;
+    if (object < 0) return false;
+    static const QByteArray kClass = "<OBJECT CLASSNAME=\"";
+    const qsizetype at = head.indexOf(kClass, object);
+    if (at < 0) return false;
+    const qsizetype start = at + kClass.size();
+    const qsizetype end = head.indexOf('"', start);
+    if (end < 0) return false;
+    return head.mid(start, end - start).toUpper() != "LOGBUCH";
+}
+
 }  // namespace
 
 int reorganizeExtFiles() {
@@ -59,7 +80,7 @@ int reorganizeExtFiles() {
         const QString name = f.fileName();
         progress->update(name);
         if (name.contains(QLatin1String("_error_")) ||
-            name.toUpper() == QLatin1String("LOCATIONS.XML"))
+            name.toUpper() == QLatin1String("LOCATIONS.XML") || holdsOtherData(data + name))
             continue;
         LogbuchPtr book;
         try {

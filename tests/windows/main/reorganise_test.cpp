@@ -8,6 +8,8 @@
 #include "foundation/error.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
+#include "persistence/object_writer.h"
+#include "places/location_list.h"
 #include "window_fixture.h"
 #include "windows/main/reorganise.h"
 
@@ -55,6 +57,26 @@ TEST_F(Reorganise, LogbooksTakeTheirLooseFilesAndTheRestIsClearedAway) {
     ui.answers = {mb::kIdYes};
     EXPECT_EQ(reorganizeExtFiles(), 2);
     EXPECT_TRUE(QFileInfo::exists(data("Alt/a.igc")));
+}
+
+// The program's own files in the data folder (serial settings per instrument, the terrain
+// site list, a place list under another name) are no logbooks and keep their names.
+TEST_F(Reorganise, TheProgramsOwnDataFilesKeepTheirNames) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VS_TEST_DATA) + "/xml/serial_parameters_long_readable.xml",
+                            data("ConfigFLYMASTER.XML")));
+    ASSERT_TRUE(arrayToXmlSerializedFile(QVariantList{QVariantList{"https://example.invalid/HGT.ZIP/", ".HGT.ZIP"}},
+                                         data("HGTSITES.XML"), true, false, false, 20, false, false));
+    auto places = LocationList::create();
+    ASSERT_TRUE(places->writeToFile(data("Alps.XML"), false));
+    ASSERT_TRUE(test::writeFile(data("broken.XML"), "<?xml version=\"1.0\"?><SERIALIZEDOBJECT><OBJECT CLASSNAME=\"LOGBUCH\""));
+    ui.answers = {mb::kIdYes};
+    window->runCommand("ReorganizeExtFiles");
+    for (const char* name : {"ConfigFLYMASTER.XML", "HGTSITES.XML", "Alps.XML"}) {
+        EXPECT_TRUE(QFileInfo::exists(data(name))) << name;
+        EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("_error_") + name))) << name;
+    }
+    // A logbook that cannot be read is still set aside.
+    EXPECT_TRUE(QFileInfo::exists(data("_error_broken.XML")));
 }
 
 TEST_F(Reorganise, OldLogsGoButThisRunsErrorFileAndTheNewestLogStay) {
