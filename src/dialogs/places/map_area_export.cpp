@@ -10,6 +10,7 @@
 
 #include "dialogs/places/dialog_texts.h"
 #include "foundation/error.h"
+#include "foundation/file_copy.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -127,12 +128,10 @@ MapAreaExport exportMapArea(const QStringList& tiles, const MapAreaExportOptions
         const QString target = elevationFolder(root) + name;
         if (progress) progress->update(QStringLiteral("-> SkyTraxx 2: ") + name);
         VS_TRACE(QFile::exists(source) ? QStringLiteral("found") : QStringLiteral("missing"), source, target);
-        QFile::remove(target);
-        if (QFile::exists(source) && QFile::copy(source, target)) {
-            if (name.contains(QLatin1String("E000"))) {
-                QFile::remove(elevationFolder(root) + westTwin(name));
-                QFile::copy(source, elevationFolder(root) + westTwin(name));
-            }
+        // Copied beside the tile and renamed over it: a failed copy leaves the card's tile.
+        QVariantList failed;
+        if (QFile::exists(source) && fCopySafe(source, target, failed)) {
+            if (name.contains(QLatin1String("E000"))) fCopySafe(source, elevationFolder(root) + westTwin(name), failed);
             row(name, QStringLiteral("SkyTraxx 2 ok"), QStringLiteral("A000A0"));
         } else {
             row(name, QStringLiteral("copy error!"), kRed);

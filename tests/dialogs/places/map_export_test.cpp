@@ -138,6 +138,23 @@ TEST_F(MapExportTest, InstrumentGetsTheTilesItLacksAfterTheQuestion) {
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("ELEVATION/N47E012.HGT")));
 }
 
+// A copy to the instrument that fails leaves the tile it had, and its twin, in place.
+TEST_F(MapExportTest, AFailedInstrumentCopyKeepsTheTileOnTheCard) {
+    // A folder where the tile should be: it exists but cannot be copied.
+    ASSERT_TRUE(QDir().mkpath(hgtDir() + QStringLiteral("N47E000.HGT")));
+    const QString root = folder.path() + QStringLiteral("SKYTRAXX/");
+    writeFile(root + QStringLiteral("ELEVATION/N47E000.HGT"), "old zero");
+    MapAreaExportOptions options = offline();
+    options.instrumentRoot = root;
+    options.confirmInstrument = [](const QString&) { return true; };
+    const MapAreaExport result = exportMapArea({"N47E000.HGT"}, options, nullptr);
+    ASSERT_EQ(result.rows.size(), 2);
+    EXPECT_EQ(result.rows.at(1).state, QStringLiteral("copy error!"));
+    EXPECT_EQ(readFile(root + QStringLiteral("ELEVATION/N47E000.HGT")), "old zero");
+    EXPECT_EQ(QDir(root + QStringLiteral("ELEVATION")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"N47E000.HGT"});  // no temporary file left behind
+}
+
 }  // namespace
 }  // namespace vs::test
 
