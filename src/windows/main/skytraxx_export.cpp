@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/file_copy.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
@@ -100,6 +101,7 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
     spec.steps = flights.size() * 2;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     int copied = 0;
+    int failed = 0;
     for (const FlightPtr& f : flights) {
         progress->update(infoZeile(*f));
         VS_TRACE(infoZeile(*f));
@@ -123,7 +125,9 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
         }
         VS_TRACE(target + QLatin1Char('/') + name + (found ? QStringLiteral(" FOUND") : QString()));
         bool done = false;
-        if (!found && QDir().mkpath(target)) {
+        if (!found && !QDir().mkpath(target)) {
+            ++failed;
+        } else if (!found) {
             QString source = f->igc();
             // The logbook's file takes the card's name only when the renaming worked.
             if (name != f->igc() && !QFileInfo::exists(folder + name) &&
@@ -132,13 +136,22 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
                 source = name;
                 markLogbookChanged();
             }
-            done = QFile::copy(folder + source,
-                               target + QLatin1Char('/') + ohneExt(name) + QStringLiteral(".igc"));
-            if (done) ++copied;
+            // Copied beside and renamed into place: a failed copy leaves no piece of a track
+            // that a later run would take for the whole one.
+            QVariantList refused;
+            done = fCopySafe(folder + source, target + QLatin1Char('/') + ohneExt(name) + QStringLiteral(".igc"),
+                             refused);
+            if (done)
+                ++copied;
+            else
+                ++failed;
         }
-        progress->update((found ? QString() : name) + (done ? QStringLiteral(" created") : QStringLiteral(" found")));
+        progress->update((found ? QString() : name) +
+                         (done ? QStringLiteral(" created") : found ? QStringLiteral(" found") : QStringLiteral(" nicht kopiert")));
     }
     progress->end();
+    if (failed > 0)
+        zulErrorBox(QStringLiteral("%1/%2 IGCs nicht kopiert").arg(failed).arg(flights.size()), caption);
     return copied;
 }
 

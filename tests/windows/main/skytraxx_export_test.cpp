@@ -60,6 +60,31 @@ TEST_F(SkytraxxExport, ATrackIsCopiedOnceAndTheRepairPassFixesExtensions) {
     EXPECT_EQ(ui.boxes.last().text, "1/2 IGC-Namen korrigiert");
 }
 
+// A copy the card refuses (here a name longer than the card's file system takes) is
+// reported and counted, never taken for a track already there.
+TEST_F(SkytraxxExport, AFailedCopyIsReportedAndCounted) {
+    QTemporaryDir card;
+    const QString root = card.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(root + "flights"));
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr flight = logbook->flights().first();
+    flight->setArea(QString(300, 'A'));
+    const QString igc = flight->igc();
+    window->refreshBrowser();
+
+    ui.choices = {1};
+    ui.boxes.clear();
+    EXPECT_EQ(exportToSkytraxx(*window, root), 0);
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().text, "1/1 IGCs nicht kopiert");
+    EXPECT_FALSE(ui.progressSteps.filter(" found").size() > 0) << ui.progressSteps.join('|').toStdString();
+    EXPECT_EQ(ui.progressSteps.filter(" nicht kopiert").size(), 1);
+    EXPECT_TRUE(QDir(root + "flights/2023/07/").entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(flight->igc(), igc);
+    EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/") + igc));
+}
+
 TEST_F(SkytraxxExport, NoCardIsReported) {
     window->runCommand("ExportToSkyTraxx3");
     ASSERT_EQ(ui.boxes.size(), 1);
