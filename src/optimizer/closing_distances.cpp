@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kMaxBlocks = 512;
 constexpr int kBruteForcePairs = 16;
+// Exact closing distances start from the one at the grid point at or before the start and
+// at or after the finish; a power of two.
+constexpr int kAnchor = 32;
 
 std::uint64_t key(int x, int y) {
     return (static_cast<std::uint64_t>(x) << 32) | static_cast<std::uint32_t>(y);
@@ -41,10 +44,17 @@ void ClosingDistances::reset(const FixTree& tree, std::span<const TrackFix> fixe
     // Row by row, squared and in double; the row above is kept for the minimum.
     above_.assign(blocks_, std::numeric_limits<double>::infinity());
     row_.assign(blocks_, 0.0);
+    constexpr UpperPair kNoPair{std::numeric_limits<float>::infinity(), -1, -1};
+    upper_.resize(table_.size());
+    upperAbove_.assign(blocks_, kNoPair);
+    upperRow_.assign(blocks_, kNoPair);
     for (int i = 0; i < blocks_ - 1; ++i) {
         const Box bi = blockBoxes_[i];
         float* out = &table_[cell(i, i + 1)] - (i + 1);  // out[k] is cell(i, k)
+        UpperPair* up = &upper_[cell(i, i + 1)] - (i + 1);
+        const Box& si = tree.box(tree.leaf(i * blockSize_));
         double right = std::numeric_limits<double>::infinity();
+        UpperPair nearest = kNoPair;
         for (int k = blocks_ - 1; k > i; --k) {
             const Box& bk = blockBoxes_[k];
             const double dx = std::max({0.0, bi.x0 - bk.x1, bk.x0 - bi.x1});
@@ -53,8 +63,17 @@ void ClosingDistances::reset(const FixTree& tree, std::span<const TrackFix> fixe
             right = std::min({dx * dx + dy * dy + dz * dz, right, above_[k]});
             row_[k] = right;
             out[k] = floatBelow(std::sqrt(right));
+
+            const Box& sk = tree.box(tree.leaf(k * blockSize_));
+            const double ex = si.x0 - sk.x0, ey = si.y0 - sk.y0, ez = si.z0 - sk.z0;
+            const float here = static_cast<float>(ex * ex + ey * ey + ez * ez);
+            if (here < nearest.chordSq) nearest = {here, i * blockSize_, k * blockSize_};
+            if (upperAbove_[k].chordSq < nearest.chordSq) nearest = upperAbove_[k];
+            upperRow_[k] = nearest;
+            up[k] = nearest;
         }
         std::swap(above_, row_);
+        std::swap(upperAbove_, upperRow_);
     }
 }
 
@@ -62,6 +81,25 @@ double ClosingDistances::lowerBound(int x, int y) const {
     if (x >= y) return 0.0;
     if (auto it = known_.find(key(x, y)); it != known_.end()) return it->second.distance;
     return blockBound(x, y);
+}
+
+ClosingPair ClosingDistances::upperPair(int x, int y) const {
+    ClosingPair p{metric_->distance(fixes_[x], fixes_[y]), x, y};
+    const int bx = x >> blockShift_;
+    const int by = (y + blockSize_ - 1) >> blockShift_;  // the first block starting at or after y
+    if (bx < by && by < blocks_) {
+        const UpperPair& u = upper_[cell(bx, by)];
+        if (u.start >= 0 && u.start != x && u.finish != y) {
+            const double d = metric_->distance(fixes_[u.start], fixes_[u.finish]);
+            if (d < p.distance) p = {d, u.start, u.finish};
+        }
+    }
+    return p;
+}
+
+double ClosingDistances::upperBound(int x, int y) const {
+    if (auto it = known_.find(key(x, y)); it != known_.end()) return it->second.distance;
+    return upperPair(x, y).distance;
 }
 
 ClosingPair ClosingDistances::exact(int x, int y) {
@@ -74,8 +112,18 @@ ClosingPair ClosingDistances::exact(int x, int y) {
         p = nearest(x, x, y, last, it->second);
     } else if (auto jt = known_.find(key(x, y + 1)); y < last && jt != known_.end()) {
         p = nearest(0, x, y, y, jt->second);
+    } else if (const int x0 = x & ~(kAnchor - 1), y0 = std::min(last, y | (kAnchor - 1));
+               x0 != x || y0 != y) {
+        // From the anchor of a grid nearby: its nearest pair bounds this one, so only the
+        // pairs with a start after its start or a finish before its finish are left, and
+        // they are searched within that bound. Queries come in clusters that share anchors,
+        // and on a track that runs back along itself a search from scratch would look at
+        // every stretch where the way out and the way back meet.
+        p = exact(x0, y0);
+        if (x0 < x) p = nearest(x0 + 1, x, y, last, p);
+        if (y < y0) p = nearest(0, x, y, y0 - 1, p);
     } else {
-        p = nearest(0, x, y, last, {metric_->distance(fixes_[x], fixes_[y]), x, y});
+        p = nearest(0, x, y, last, upperPair(x, y));
     }
     if (known_.size() >= maxKnown_) known_.clear();
     known_.emplace(key(x, y), p);

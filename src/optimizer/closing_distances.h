@@ -49,6 +49,9 @@ public:
     }
     // cd(x, y) exactly, with the pair of fixes that gives it (x < y).
     ClosingPair exact(int x, int y);
+    // A value at least cd(x, y) without a search: of a pair of fixes at or before x and at or
+    // after y, taken from the first fixes of the blocks, or cd(x, y) when it is known.
+    double upperBound(int x, int y) const;
 
 private:
     ClosingPair nearest(int a0, int a1, int b0, int b1, ClosingPair best);
@@ -66,6 +69,15 @@ private:
     std::vector<float> table_;  // chords by pairs of blocks, see cell()
     std::vector<Box> blockBoxes_;
     std::vector<double> above_, row_;
+    // The nearest pair of first fixes of blocks I' <= I and K' >= K, for I < K (see cell()),
+    // by its squared chord: a real pair, an upper bound of the closing distance and a start
+    // for its search.
+    struct UpperPair {
+        float chordSq;
+        std::int32_t start, finish;
+    };
+    std::vector<UpperPair> upper_, upperAbove_, upperRow_;
+    ClosingPair upperPair(int x, int y) const;
     std::unordered_map<std::uint64_t, ClosingPair> known_;
     std::size_t maxKnown_ = 0;
     std::vector<std::uint32_t> prefix_, suffix_;

@@ -83,7 +83,7 @@ public:
         // The closing distance is at most that of the inner ends themselves: when even that
         // would not prune, the search for the nearest pair is not worth it.
         const int x = t.hi(r[0]), y = t.lo(r[2]);
-        if (ctx_.distance(x, y) < std::min(cap / 5.0, cap - best())) return cap - closing;
+        if (ctx_.closing.upperBound(x, y) < std::min(cap / 5.0, cap - best())) return cap - closing;
         const double exact = ctx_.closing.exact(x, y).distance;
         if (cap < 5.0 * exact) return kNoRoute;
         return cap - exact;
@@ -104,24 +104,33 @@ public:
             for (int k = std::max(k0, j + 1); k <= k1; ++k)
                 djk[j - j0][k - k0] = ctx_.distance(j, k);
         }
+        // Every closing distance here is at least that of the inner ends, cd(i1, k0): known
+        // once one pair of ends is worth a look, it rules out most of the others. The finish
+        // runs backwards so that each exact closing distance has a known neighbour.
+        double inner = -1.0;
         for (int i = i0; i <= i1; ++i) {
-            for (int k = std::max(k0, i + 2); k <= k1; ++k) {
+            for (int k = k1; k >= std::max(k0, i + 2); --k) {
                 // The exact closing distance is asked only for triangles of the right shape
                 // that could beat the best even with the least closing distance.
                 const double ik = ctx_.distance(i, k);
-                const double least = ctx_.closing.lowerBound(i, k);
-                bool candidate = false;
-                for (int j = std::max(j0, i + 1); j <= std::min(j1, k - 1); ++j) {
-                    const double a = dij[i - i0][j - j0];
-                    const double b = djk[j - j0][k - k0];
-                    const double p = a + b + ik;
-                    if (isFaiShaped(a, b, ik, p) == fai_ && p >= 5.0 * least &&
-                        p - least > best()) {
-                        candidate = true;
-                        break;
+                auto worthALook = [&](double least) {
+                    for (int j = std::max(j0, i + 1); j <= std::min(j1, k - 1); ++j) {
+                        const double a = dij[i - i0][j - j0];
+                        const double b = djk[j - j0][k - k0];
+                        const double p = a + b + ik;
+                        if (isFaiShaped(a, b, ik, p) == fai_ && p >= 5.0 * least &&
+                            p - least > best()) {
+                            return true;
+                        }
                     }
+                    return false;
+                };
+                const double least = std::max(inner, ctx_.closing.lowerBound(i, k));
+                if (!worthALook(least)) continue;
+                if (inner < 0.0 && i1 < k0) {
+                    inner = ctx_.closing.exact(i1, k0).distance;
+                    if (inner > least && !worthALook(inner)) continue;
                 }
-                if (!candidate) continue;
                 const ClosingPair closing = ctx_.closing.exact(i, k);
                 for (int j = std::max(j0, i + 1); j <= std::min(j1, k - 1); ++j) {
                     offer(i, j, k, dij[i - i0][j - j0], djk[j - j0][k - k0], ik, closing);
