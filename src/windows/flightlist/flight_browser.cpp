@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/config.h"
-#include "foundation/process.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value.h"
@@ -459,7 +458,9 @@ void FlightBrowser::leaveRow(bool ignore) {
         else
             setAllVisibleMarks(false, 0, 0);
     }
-    if (dynMemUsedPercent() > 60) host_->removeAllIgcRawData();
+    // No memory relief here: a process heap is always above any share of its own size, so
+    // dropping the tracks at each row change would re-read them on every move; the menu
+    // command frees them when the pilot asks.
     host_->commitEditor(selection, ignore);
     emit cellsChanged();
 }

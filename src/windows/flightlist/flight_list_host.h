@@ -63,8 +63,6 @@ public:
     virtual void showImages() {}
     // KMLFROMIGC with FALSE: the flight's KML file written again from its IGC file.
     virtual void kmlFromIgc(const FlightPtr& /*flight*/) {}
-    // REMOVEALLIGCRAWDATA with TRUE: tracks that can be read again leave memory, quietly.
-    virtual void removeAllIgcRawData() {}
 };
 
 }  // namespace vs
