@@ -90,19 +90,24 @@ void FlightSetMap::addToWebText(QString& text, const QString& dataset) {
     text += dataset;
 }
 
+bool FlightSetMap::shown(const LocationPtr& object, bool force) const {
+    return object && (force || (object->isAirspace() ? showAirspaces : showWaypoints));
+}
+
+void FlightSetMap::addToOwnMap(const LocationPtr& object, QList<TracksMapObject>& list, bool force,
+                               bool front) const {
+    if (!shown(object, force)) return;
+    const TracksMapObject entry{nullptr, object};
+    if (front)
+        list.prepend(entry);
+    else if (!list.contains(entry))
+        list.append(entry);
+}
+
 void FlightSetMap::addLocationToMap(const LocationPtr& object, QList<TracksMapObject>& list,
                                     QString& text, bool force, bool front) const {
-    if (!object) return;
-    if (!force && !(object->isAirspace() ? showAirspaces : showWaypoints)) return;
-    if (ownMaps) {
-        const TracksMapObject entry{nullptr, object};
-        if (front)
-            list.prepend(entry);
-        else if (!list.contains(entry))
-            list.append(entry);
-        return;
-    }
-    addToWebText(text, services_.placeDataset(*object));
+    addToOwnMap(object, list, force, front);
+    if (!ownMaps && shown(object, force)) addToWebText(text, services_.placeDataset(*object));
 }
 
 bool FlightSetMap::addFlightSet(const QList<FlightPtr>& flights, bool replace, int trackPoints,
@@ -157,16 +162,18 @@ bool FlightSetMap::addFlightSet(const QList<FlightPtr>& flights, bool replace, i
         if (!blocked) {
             if (!noBarogram && services_.loadBarogram) services_.loadBarogram(*f);
             const bool task = flights.size() == 1 || allTaskObjects;
-            if (ownMaps)
-                list.append({f, nullptr});
-            else
+            // The object list is kept for the web map too: the own map stands in for it
+            // wherever no web view can be shown.
+            list.append({f, nullptr});
+            if (!ownMaps)
                 addToWebText(text, services_.flightDataset(*f, trackPoints, text.isEmpty(), task,
                                                            forceViolations));
             addLocationToMap(services_.startPlace(*f), list, text, true, false);
             addLocationToMap(services_.landPlace(*f), list, text, true, false);
             if (thermalLimits) {
                 for (const Services::ThermalOnMap& t : services_.thermals(*f, thermalLimits)) {
-                    addLocationToMap(ownMaps ? t.circle : t.marker, list, text, true, true);
+                    addToOwnMap(t.circle, list, true, true);
+                    if (!ownMaps && t.marker) addToWebText(text, services_.placeDataset(*t.marker));
                     if (t.marker) thermalPlaces_->addLocation(t.marker, true, true, t.shortName);
                 }
             }
@@ -195,23 +202,19 @@ bool FlightSetMap::addFlightSet(const QList<FlightPtr>& flights, bool replace, i
     }
 
     if (!changed) return false;
-    if (ownMaps) {
-        locations_.clear();
-        airspaces_.clear();
-        tracks_.clear();
-        for (const TracksMapObject& o : list) {
-            if (o.flight)
-                tracks_.append(o.flight);
-            else if (o.place && o.place->isAirspace())
-                airspaces_.append(o.place);
-            else if (o.place)
-                locations_.append(o.place);
-        }
-        if (show_) show_(list, QString());
-    } else {
-        webText_ = text;
-        if (show_) show_({}, text);
+    locations_.clear();
+    airspaces_.clear();
+    tracks_.clear();
+    for (const TracksMapObject& o : list) {
+        if (o.flight)
+            tracks_.append(o.flight);
+        else if (o.place && o.place->isAirspace())
+            airspaces_.append(o.place);
+        else if (o.place)
+            locations_.append(o.place);
     }
+    if (!ownMaps) webText_ = text;
+    if (show_) show_(list, ownMaps ? QString() : text);
     return true;
 }
 

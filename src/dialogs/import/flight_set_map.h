@@ -3,8 +3,10 @@
 // brings its track, its take-off and landing places and its thermals; then come the places
 // and airspaces near the set. A call replaces the content or adds to it; a flight already
 // on the map (same IGC file) is not added twice, one with the same ID replaces the old one
-// unless only the new one has a contest distance. Feeds either the own map pane (a list of
-// objects) or the web map (one text of data sets joined by form feeds).
+// unless only the new one has a contest distance. Feeds the own map pane (a list of
+// objects) and, unless the own maps are chosen, the web map (one text of data sets joined
+// by form feeds); the list is kept for the web map too, so that the own map can stand in
+// where no web view can be shown.
 //
 //   FlightSetMap map;
 //   map.setShow([](const QList<TracksMapObject>& objects, const QString& text) {...});
@@ -73,7 +75,7 @@ public:
     // The thermal thresholds; none: no thermals shown.
     ThermalMatcher thermalLimits;
 
-    // Called when the map must be redrawn: own map with the objects, web map with the text.
+    // Called when the map must be redrawn, with the objects and (web map only) the text.
     void setShow(std::function<void(const QList<TracksMapObject>&, const QString&)> show) {
         show_ = std::move(show);
     }
@@ -103,6 +105,9 @@ public:
 
 private:
     bool inDialog(const Flight& flight) const;
+    bool shown(const LocationPtr& object, bool force) const;
+    void addToOwnMap(const LocationPtr& object, QList<TracksMapObject>& list, bool force,
+                     bool front) const;
     void addLocationToMap(const LocationPtr& object, QList<TracksMapObject>& list, QString& text,
                           bool force, bool front) const;
     static void addToWebText(QString& text, const QString& dataset);

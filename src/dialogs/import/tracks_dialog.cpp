@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "airspace/airspace.h"
 #include "app/config.h"
 #include "app/reference_flights.h"
+#include "app/startup_tables.h"
 #include "dialogs/import/reference_browser.h"
 #include "dialogs/import/reference_store.h"
 #include "foundation/scrambler.h"
@@ -31,6 +33,7 @@
 #include "foundation/trace.h"
 #include "logbook/flight_images.h"
 #include "places/location_list.h"
+#include "ui/browser_control.h"
 #include "ui/form_texts.h"
 #include "windows/display/baro_controller.h"
 
@@ -94,6 +97,10 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     : DlgDialogWindow(owner, false), pane_(new TracksMapPane(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("DLGTRACKS"));
+    // A window of its own with caption, system menu, maximise box and sizing frame, also
+    // when it has no owner.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     if (width <= 0) width = 800;
     if (height <= 0) height = 600;
@@ -101,7 +108,7 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     resize(width, height);
     removeTemporaryFolder();
     map_.ownMaps = true;
-    map_.setShow([this](const QList<TracksMapObject>& objects, const QString&) { mapShown(objects); });
+    map_.setShow([this](const QList<TracksMapObject>& objects, const QString& text) { mapShown(objects, text); });
     map_.setCaption([this](const QString& text) { setWindowTitle(text); });
 
     ok_->setObjectName(QStringLiteral("pshOk"));
@@ -142,6 +149,13 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
         checkClipboard();
         enableDownloadTimer(true);
     });
+
+    // The whole row, OK at its left end included, fits into the narrowest dialog.
+    int row = 20 + 10 + qMax(60, ok_->sizeHint().width());
+    for (QPushButton* b : buttons_)
+        if (b != ok_) row += b->width() + 30;
+    setMinimumSize(qMax(512, row), 580);
+    resize(qMax(width, row), height);
 
     setAcceptDrops(true);
     pane_->setUpController(true);
@@ -187,7 +201,7 @@ void DlgTracks::addFlightSet(const QList<FlightPtr>& flights, bool replace, int 
     updateCaptions();
 }
 
-void DlgTracks::mapShown(const QList<TracksMapObject>& objects) {
+void DlgTracks::mapShown(const QList<TracksMapObject>& objects, const QString& text) {
     shownLocations_.clear();
     shownAirspaces_.clear();
     for (const TracksMapObject& o : objects) {
@@ -197,6 +211,10 @@ void DlgTracks::mapShown(const QList<TracksMapObject>& objects) {
         else
             shownLocations_.append(o.place);
     }
+    if (!map_.ownMaps && showWebMap(text)) return;
+    // The own map: chosen, or standing in where no web view can run the map page.
+    if (web_) web_->hide();
+    pane_->show();
     if (auto* c = pane_->controller()) {
         c->setAllTaskObjects(map_.allTaskObjects);
         c->reset();
@@ -205,6 +223,27 @@ void DlgTracks::mapShown(const QList<TracksMapObject>& objects) {
     pane_->repaintDisplay();
     pane_->update();
 }
+
+bool DlgTracks::showWebMap(const QString& text) {
+    if (!web_) {
+        // Made only when the web map is wanted, so the engine starts only then.
+        web_ = new Msizul(this);
+        web_->setObjectName(QStringLiteral("MSIE"));
+        adjust();
+    }
+    if (!web_->embedded() || dynamic_cast<TextBrowserEngine*>(web_->engine())) {
+        web_->hide();
+        return false;
+    }
+    pane_->hide();
+    web_->show();
+    // The map page takes its data from the clipboard as it loads.
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    web_->navigate(mapPage().isEmpty() ? programFolder() + QStringLiteral("maps.html") : mapPage());
+    return true;
+}
+
+bool DlgTracks::webMapShown() const { return web_ && !web_->isHidden(); }
 
 void DlgTracks::updateCaptions() {
     const int thermals = map_.thermalPlaces().count();
@@ -241,6 +280,7 @@ void DlgTracks::adjust() {
         right -= w + 30;
     }
     pane_->setGeometry(0, 0, width(), height() - h - 6);
+    if (web_) web_->setGeometry(pane_->geometry());
 }
 
 void DlgTracks::resizeEvent(QResizeEvent* event) {
@@ -295,6 +335,16 @@ void DlgTracks::setCurrentFlightLookup(std::function<FlightPtr()> lookup) {
 }
 
 void DlgTracks::pshHardCopy() {
+    if (webMapShown() && web_->engine()) {
+        // The page first finishes loading (at most ten waits of 500 ms); else no copy.
+        for (int waits = 0; web_->engine()->busy(); ++waits) {
+            if (waits >= 10) return;
+            VS_TRACE(QStringLiteral("busy..."));
+            QEventLoop loop;
+            QTimer::singleShot(500, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
     const QPixmap picture = grab();
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setPixmap(picture);
     const FlightPtr flight = currentFlightLookup() ? currentFlightLookup()() : nullptr;
@@ -328,7 +378,10 @@ void DlgTracks::changeEvent(QEvent* event) {
 
 void DlgTracks::activated() {
     VS_TRACE(windowTitle());
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The web map's own data, put there for the page, is no copy of the pilot's.
+    if (clipboard && !map_.webText().isEmpty() && clipboard->text() == map_.webText()) clipboard = nullptr;
+    if (clipboard) {
         const QString text = clipboard->text().toLower();
         // Only what is copied while the dialog is on top is fetched.
         qsizetype digits = 0;
@@ -345,6 +398,7 @@ void DlgTracks::checkClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
     QString text = clipboard->text();
+    if (!map_.webText().isEmpty() && text == map_.webText()) return;
     processIgcDownloadUrl(text);
     if (text.isEmpty()) return;
     VS_TRACE(text);

@@ -1,7 +1,8 @@
 #pragma once
 // DLGTRACKS: a set of flights on one map (tracks, take-off and landing places, thermals,
 // the places and airspaces near them) above a row of buttons, modeless and resizable; at
-// most one at a time. This build draws on the program's own map pane.
+// most one at a time. The map is the web map page in the browser control, or the
+// program's own map pane when the own maps are chosen or no web view can run the page.
 //
 //   DlgTracks* d = DlgTracks::instance();
 //   if (!d) d = DlgTracks::open(mainWindow, width, height);   // shown, deleted on close
@@ -20,6 +21,7 @@ class QPushButton;
 namespace vs {
 
 class DlgTracks;
+class Msizul;
 
 // The own map pane over the dialog's lists.
 class TracksMapPane : public DisplayCanvas {
@@ -59,6 +61,9 @@ public:
     // The row from right to left: "+IGC", "+Referenz", copy thermals, hard copy, OK.
     QList<QPushButton*> buttons() const { return buttons_; }
     TracksMapPane* mapPane() const { return pane_; }
+    // The web map (null until the web map was first wanted) and whether it is on display.
+    Msizul* webMap() const { return web_; }
+    bool webMapShown() const;
     QList<LocationPtr>& shownLocations() { return shownLocations_; }
     const QList<AirspacePtr>& shownAirspaces() const { return shownAirspaces_; }
     const QList<FlightPtr>& shownTracks() const { return map_.tracks(); }
@@ -109,11 +114,13 @@ protected:
 private:
     void adjust();
     void enableDownloadTimer(bool on);
-    void mapShown(const QList<TracksMapObject>& objects);
+    void mapShown(const QList<TracksMapObject>& objects, const QString& text);
+    bool showWebMap(const QString& text);
 
     FlightSetMap map_;
     int modus_ = 1;
     TracksMapPane* pane_;
+    Msizul* web_ = nullptr;
     QPushButton* ok_;
     QList<QPushButton*> buttons_;
     QPushButton* copyThermals_ = nullptr;

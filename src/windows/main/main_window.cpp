@@ -291,6 +291,14 @@ void SdiLogbuch::closeEvent(QCloseEvent* event) {
     if (quitOnClose_) QCoreApplication::exit(0);
 }
 
+void SdiLogbuch::setQuitOnClose(bool on) {
+    quitOnClose_ = on;
+    // This window does not count as a window that quits on close (it ends the program
+    // itself, after its questions), so a top-level tool window closed last would else be
+    // taken as the program's last window.
+    if (on) QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
 void SdiLogbuch::storePlacement() {
     const std::shared_ptr<Config> config = currentConfig();
     if (editor_) config->statMode = editor_->statMode();

@@ -199,8 +199,9 @@ public:
     Q_INVOKABLE void disableClose() { closeDisabled_ = true; }
     Q_INVOKABLE void enableClose() { closeDisabled_ = false; }
     bool closeDisabled() const { return closeDisabled_; }
-    // Closing the window ends the program's event loop (the program sets it).
-    void setQuitOnClose(bool on) { quitOnClose_ = on; }
+    // Closing the window ends the program's event loop (the program sets it); then closing
+    // any other window, the last one shown included, never ends it.
+    void setQuitOnClose(bool on);
     // After the settings changed (the settings command): the lower layers take them, the
     // list pane and the map colours are built again, the status icons follow.
     void settingsChanged();
@@ -224,6 +225,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The tracks map beside this window, inside the screen.
+    void placeBeside(QWidget* window) const;
     void registerCommands();
     void registerSettingsHooks();
     void forward(const QString& name);

@@ -3,6 +3,8 @@
 // the front.
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
@@ -48,6 +50,28 @@ int mapTrackPoints(int modus, bool thermalsOnlyChosen, int flights) {
     if (flights > 6) return 100;
     if (flights >= 2) return 200;
     return 500;
+}
+
+// Left of this window when there is room, else on it; whole, caption included, inside the
+// screen's free area. The map's frame is not known before the window system decorates it:
+// this window's frame stands in for it.
+void SdiLogbuch::placeBeside(QWidget* window) const {
+    const QRect frame = frameGeometry();
+    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry().marginsRemoved(margins) : QRect();
+    QSize size = window->size();
+    if (area.isValid()) size = size.boundedTo(area.size()).expandedTo(window->minimumSize());
+    window->resize(size);
+    const int outer = size.width() + margins.left() + margins.right();
+    QPoint at(frame.left() >= outer ? frame.left() - outer + margins.left() : frame.left() + margins.left(),
+              frame.top() + margins.top());
+    if (area.isValid()) {
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+    }
+    window->setGeometry(QRect(at, size));
 }
 
 void SdiLogbuch::showMap(bool ask) {
@@ -171,8 +195,7 @@ void SdiLogbuch::showMap(bool ask) {
         window->setWindowTitle(pdbTxt1(12185, QString::number(kept.size()) + QStringLiteral(" (=") +
                                                   QString::number(flights.size()) + QLatin1Char('-') +
                                                   QString::number(dropped) + QLatin1Char(')')));
-        const int x = pos().x() >= window->width() ? pos().x() - window->width() : pos().x();
-        window->move(x, pos().y());
+        placeBeside(window);
         window->map().ownMaps = config->ownMaps;
         window->map().thermalLimits = matcherOf(limits);
         window->map().allTaskObjects = allTasks;

@@ -111,13 +111,20 @@ TEST_F(FlightSetMapTest, WebTextIdentityAndSkips) {
     FlightSetMap map(services());
     map.showWaypoints = true;
     QString text;
-    map.setShow([&](const QList<TracksMapObject>&, const QString& t) { text = t; });
+    QList<TracksMapObject> shown;
+    map.setShow([&](const QList<TracksMapObject>& list, const QString& t) {
+        shown = list;
+        text = t;
+    });
     // Same IGC twice in one set, and one without a track: only the first is drawn.
     ASSERT_TRUE(map.addFlightSet({flight("A", "a.igc"), flight("A2", "a.igc"), flight("C", "missing.igc")},
                                  true, 500, true, true));
     const QChar ff(12);
     EXPECT_EQ(text, QStringList({"FA/500/first", "PS1", "PW2", "PW1"}).join(ff));
     EXPECT_EQ(map.flightSet().count(), 1);
+    // The own map's list comes along, for the own map to stand in for the web map.
+    EXPECT_EQ(names(shown), QStringList({"FA", "S1", "W2", "W1"}));
+    EXPECT_EQ(map.tracks().size(), 1);
 
     // Adding: a new flight with the same ID replaces the old one ...
     ASSERT_TRUE(map.addFlightSet({flight("A", "a-new.igc")}, false, 100, false, true));

@@ -46,6 +46,13 @@ TEST_F(TracksDialogTest, RowLayoutCaptionAndLifetime) {
     }
     EXPECT_EQ(DlgTracks::instance(), nullptr);
     EXPECT_FALSE(QDir(dataDir() + "TMP~").exists());
+    {
+        // Asked for less than its row needs: OK stays whole at the row's left end.
+        DlgTracks narrow(nullptr, 300, 300);
+        narrow.show();
+        EXPECT_GE(narrow.width(), 512);
+        EXPECT_GE(narrow.buttons().last()->geometry().left(), 0);
+    }
 }
 
 TEST_F(TracksDialogTest, TrackPointsByModeAndCount) {

@@ -3,6 +3,11 @@
 // choice "thermals only" lists the flights' thermals in a places dialog instead.
 
 #include <QApplication>
+#include <QFileInfo>
+#include <iostream>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <cmath>
 #include <QTimer>
 
@@ -20,6 +25,7 @@
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
 #include "window_fixture.h"
+#include "../../ui/ui_test_helpers.h"
 
 namespace vs {
 namespace {
@@ -210,6 +216,95 @@ TEST_F(MapWindow, ThermalsOnlyListsTheThermalsOfTheNearFlightsAsPlaces) {
     if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty()) {
         QCoreApplication::processEvents();
         dialog->grab().save(dir + "/thermal_places.png");
+    }
+}
+
+// Whether the program was asked to quit, and which windows were asked to close.
+class QuitWatch : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Quit) quit = true;
+        if (event->type() == QEvent::Close) closed << object;
+        return false;
+    }
+    bool quit = false;
+    QObjectList closed;
+};
+
+TEST_F(MapWindow, OkClosesTheMapWindowAndNotTheProgram) {
+    window->setQuitOnClose(true);  // as the program has it
+    window->show();
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    logbook->flights().first()->setMarked(true);
+    window->refreshBrowser();
+    // As a pilot meets it: the options dialog first, which leaves no window active.
+    currentConfig()->autoThermik = false;
+    chooseModus(1);
+    ui.answers = {mb::kIdYes};
+    window->runCommand("pshShowMap");
+    QPointer<DlgTracks> map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    // A window with its caption and system menu, whole inside the screen's free area.
+    EXPECT_TRUE(map->isWindow());
+    EXPECT_TRUE(map->windowFlags().testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(map->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(map->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(map->screen()->availableGeometry().contains(map->geometry()));
+    QPushButton* ok = map->buttons().last();
+    ASSERT_EQ(ok->text(), "OK");
+
+    // The map is the last window that quits on close; pressed inside the running event
+    // loop, OK must neither ask the program to quit nor try to close the main window.
+    QuitWatch watch;
+    qApp->installEventFilter(&watch);
+    QTimer::singleShot(0, ok, [ok] {
+        ok->click();
+        QTimer::singleShot(50, [] { QCoreApplication::exit(42); });
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 42);
+    qApp->removeEventFilter(&watch);
+    EXPECT_FALSE(watch.quit);
+    EXPECT_FALSE(watch.closed.contains(window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(map);
+    EXPECT_FALSE(DlgTracks::instance());
+    EXPECT_TRUE(window->isVisible());
+    window->hide();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
+// With the settings as they come (the web map chosen) the own map stands in and shows the
+// tracks: never an empty map.
+TEST_F(MapWindow, DefaultSettingsShowTheTrackOnTheMap) {
+    const QString shared = QStringLiteral(VS_SHARED_DATA) + "/igc/napret.igc";
+    QStringList sources = {flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))};
+    if (QFile::exists(shared)) sources << shared;
+    else std::cout << "[   INFO   ] " << shared.toStdString() << " not there: own flight only\n";
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        delete DlgTracks::instance();
+        const QList<FlightPtr> before = logbook->flights();
+        for (const FlightPtr& f : before) f->setMarked(false);
+        window->importFiles({source});
+        FlightPtr flight;
+        for (const FlightPtr& f : logbook->flights())
+            if (!before.contains(f)) flight = f;
+        ASSERT_TRUE(flight);
+        flight->setMarked(true);
+        window->refreshBrowser();
+        ASSERT_FALSE(currentConfig()->ownMaps);
+        currentConfig()->autoThermik = true;
+        ui.answers = {mb::kIdYes};
+        window->runCommand("pshShowMap");
+        DlgTracks* map = DlgTracks::instance();
+        ASSERT_TRUE(map);
+        EXPECT_FALSE(map->map().ownMaps);
+        ASSERT_TRUE(map->mapPane()->tracks());
+        EXPECT_EQ(*map->mapPane()->tracks(), QList<FlightPtr>({flight}));
+        EXPECT_FALSE(map->shownLocations().isEmpty());  // take-off and landing
+        EXPECT_FALSE(map->map().webText().isEmpty());
+        if (source == shared) test::grabToPng(map, program.path(), "tracks_map_napret");
     }
 }
 
