@@ -91,7 +91,7 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("ShowSitesInGoogleEarth"), [this] { showSitesInGoogleEarth(*this); });
     commands_->add(QStringLiteral("ExportAsIGCZIP"), [this] { exportAsIgcZip(*this); });
     commands_->add(QStringLiteral("pshROZuriziz"), [this] {
-        openXcPlanner(browser_ ? browser_->currentFlight() : nullptr);
+        openXcPlanner(browser_ ? browser_->currentFlight() : nullptr, this);
     });
     commands_->add(QStringLiteral("ShowSysInfo"), [this] { showSysInfo(this); });
     commands_->add(QStringLiteral("Support"), [] { support(); });

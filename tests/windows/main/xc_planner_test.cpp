@@ -1,11 +1,16 @@
-// The XC planner command: the program's planner page, or the user's address with the
-// current flight's take-off, height and rules, and the IGC copy offered for dragging.
+// The XC planner command: the program's planner page in the program's planner window, or
+// the user's address in the desktop's browser with the current flight's take-off, height
+// and rules, and the IGC copy offered for dragging.
 
+#include <QApplication>
+#include <algorithm>
+#include <QPointer>
 #include <QUrl>
 
 #include "app/config.h"
 #include "foundation/shell.h"
 #include "places/location.h"
+#include "ui/html_dialog.h"
 #include "window_fixture.h"
 #include "windows/main/xc_planner.h"
 
@@ -45,19 +50,39 @@ TEST_F(XcPlanner, OwnAddressWithTheFlightsTakeOffAndTheIgcCopy) {
     ASSERT_EQ(logbook->count(), 1);
     const FlightPtr flight = logbook->flights().first();
 
-    // The program's page first.
+    // The program's page first, in the program's own planner window over the main
+    // window's client area; a second call reuses it. The desktop's browser stays shut.
     window->refreshBrowser();
     list->gotoFlight(flight);
+    window->show();
     window->runCommand("pshROZuriziz");
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith("?getgpx=Volatiscriptor")) << opened[0].toStdString();
+    QPointer<DlgHtml> planner = xcPlannerWindow();
+    ASSERT_TRUE(planner);
+    EXPECT_TRUE(planner->isVisible());
+    EXPECT_TRUE(planner->fileBased());
+    EXPECT_TRUE(planner->shownPath().endsWith("?getgpx=Volatiscriptor")) << planner->shownPath().toStdString();
+    EXPECT_EQ(planner->geometry().topLeft(), window->geometry().topLeft());
+    EXPECT_EQ(planner->width(), qMax(800, window->width()));
+    EXPECT_GE(planner->height(), 600);
+    window->runCommand("pshROZuriziz");
+    EXPECT_EQ(xcPlannerWindow(), planner.data());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget* w) { return qobject_cast<DlgHtml*>(w) && w->isVisible(); }),
+              1);
+    EXPECT_TRUE(opened.isEmpty());
+    planner->pshOk();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(planner);
+    EXPECT_FALSE(xcPlannerWindow());
+    window->hide();
 
     currentConfig()->rozurizizStandardUrl = "https://planner.example/xc";
     currentConfig()->xcFaktorNormal = 1.5f;
     const QString copy = openXcPlanner(flight);
-    ASSERT_EQ(opened.size(), 3);  // the page and the folder of the copy
-    EXPECT_TRUE(opened[1].startsWith("https://planner.example/xc?c=47.680")) << opened[1].toStdString();
-    EXPECT_TRUE(opened[1].contains(QStringLiteral("&a=%1&l=leonardo").arg(xcPlannerAltitude(flight->maxA1()))));
+    ASSERT_EQ(opened.size(), 2);  // the page and the folder of the copy
+    EXPECT_TRUE(opened[0].startsWith("https://planner.example/xc?c=47.680")) << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("&a=%1&l=leonardo").arg(xcPlannerAltitude(flight->maxA1()))));
     EXPECT_TRUE(copy.endsWith("Flugbuch/rozuriziz/rozuriziz.igc")) << copy.toStdString();
     EXPECT_TRUE(QFileInfo::exists(copy));
 
