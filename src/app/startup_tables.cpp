@@ -79,6 +79,7 @@ void setupProgramFilesList() {
         QStringLiteral("maps.js"),
         QStringLiteral("nogps.html"),
         QStringLiteral("offline.html"),
+        QStringLiteral("notice.js"),
         QStringLiteral("DATA/DEMO/84RSTUN1.igc"),
         QStringLiteral("DATA/DEMO/84RSTUN1.kml"),
         QStringLiteral("DATA/demo.XML"),

@@ -16,6 +16,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "logbook/flight_columns.h"
 #include "logbook/flight_from_raw.h"
@@ -37,6 +38,11 @@ std::optional<QPoint> gMapOnlyLastMove;
 // The map preview's page, shared by every preview pane.
 std::weak_ptr<Flight> gLastMapFlight;
 int gPageState = MapPreviewPane::kNoPage;
+
+// A notice page of the program folder in the pilot's language.
+QString noticePage(const QString& name) {
+    return programFolder() + name + QStringLiteral("?lang=") + currentLanguage();
+}
 
 }  // namespace
 
@@ -278,14 +284,14 @@ void MapPreviewPane::paintPane() {
     const QList<FlightPtr> checked = host_.visibleAndCheckedFlights();
     if (!host_.online()) {
         standIn_->hide();
-        browser_->navigate(programFolder() + QStringLiteral("offline.html"));
+        browser_->navigate(noticePage(QStringLiteral("offline.html")));
         gPageState = kNoPage;
         return;
     }
     const auto positioned = [](Flight& f) { return hasGeoData(f, false) == 1 && hasGeoData(f, true) == 1; };
     if (!flight_ || (checked.size() <= 1 && !positioned(*flight_))) {
         standIn_->hide();
-        browser_->navigate(programFolder() + QStringLiteral("nogps.html"));
+        browser_->navigate(noticePage(QStringLiteral("nogps.html")));
         gPageState = kNoPage;
         return;
     }
@@ -309,7 +315,7 @@ void MapPreviewPane::paintPane() {
     builtFor_ = flight_;
     if (tracks.isEmpty()) {
         standIn_->hide();
-        browser_->navigate(programFolder() + QStringLiteral("nogps.html"));
+        browser_->navigate(noticePage(QStringLiteral("nogps.html")));
     } else if (browserRunsScripts()) {
         standIn_->hide();
         QGuiApplication::clipboard()->setText(tracks);
