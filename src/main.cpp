@@ -14,6 +14,7 @@
 #include "ui/application.h"
 #include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
+#include "ui/web/web_engine.h"
 #include "windows/editors/flight_editor_pane.h"
 #include "windows/editors/images_window_main.h"
 #include "windows/flightlist/list_flight_hooks_main.h"
@@ -22,6 +23,9 @@
 #include "windows/main/settings_wiring.h"
 
 int main(int argc, char** argv) {
+    // Before the application object: the web engine needs a say in how it is set up. The
+    // engine itself starts only with the first page shown.
+    vs::installWebEngine();
     vs::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Volatiscriptor"));
     QApplication::setApplicationVersion(QStringLiteral(VS_VERSION_TEXT));

@@ -192,6 +192,8 @@ const ClassInfo& Config::staticClassInfo() {
             plainField("SYNCPROGRAMFILES", &Config::syncProgramFiles),
             plainField("SYNCOVERLAYS", &Config::syncOverlays),
             plainField("GOOGLEMAPSURL", &Config::googleMapsUrl),
+            plainField("MAPTILESURL", &Config::mapTilesUrl),
+            plainField("MAPTILESATTRIBUTION", &Config::mapTilesAttribution),
             numberField("XCFAKTORNORMAL", &Config::xcFaktorNormal),
             numberField("XCFAKTORDREIECK", &Config::xcFaktorDreieck),
             numberField("XCFAKTORFAI", &Config::xcFaktorFai),
@@ -288,6 +290,9 @@ void Config::init() {
 void Config::setup() {
     if (baroCalcInterval == 0) baroCalcInterval = 2;
     googleMapsUrl = kDefaultMapsUrl;
+    if (mapTilesUrl.isEmpty()) mapTilesUrl = QString::fromLatin1(kDefaultMapTilesUrl);
+    if (mapTilesAttribution.isEmpty())
+        mapTilesAttribution = QString::fromLatin1(kDefaultMapTilesAttribution);
     if (igcUploadUrl.isEmpty()) igcUploadUrl = kDefaultUploadUrl;
     if (igcUploadUrlXContest.isEmpty()) igcUploadUrlXContest = kDefaultUploadUrlXContest;
     if (!thermalLimitsAnzeige) thermalLimitsAnzeige = newThermalLimits();
@@ -412,6 +417,8 @@ std::shared_ptr<Config> Config::copy() const {
 void Config::publishCoreSettings() const {
     CoreSettings& core = coreSettings();
     core.googleMapsUrl = googleMapsUrl;
+    core.mapTilesUrl = mapTilesUrl;
+    core.mapTilesAttribution = mapTilesAttribution;
     core.noPing = noPing;
     core.additionalDrivesToTest = additionalDrivesToTest;
     core.syncProgramFiles = syncProgramFiles;

@@ -96,6 +96,9 @@ public:
     bool syncProgramFiles = false;
     bool syncOverlays = false;
     QString googleMapsUrl;         // fixed: map-search prefix ending in "/maps?q="
+    // The web map's tile address ({z}/{x}/{y}, optional {s}) and the credit shown with it.
+    QString mapTilesUrl;
+    QString mapTilesAttribution;
     float xcFaktorNormal = 0.0f;   // 1.5 repair
     float xcFaktorDreieck = 0.0f;  // 1.75 repair
     float xcFaktorFai = 0.0f;      // 2.0 repair

@@ -7,9 +7,17 @@
 
 namespace vs {
 
+inline constexpr const char* kDefaultMapTilesUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+inline constexpr const char* kDefaultMapTilesAttribution =
+    "&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
+
 struct CoreSettings {
     // The map page address; its host is what ping() tries when given no host.
     QString googleMapsUrl;
+    // The web map's tiles: an address with {z}, {x}, {y} (and {s} for a server letter),
+    // the only address the map page may reach, and the credit the page shows for them.
+    QString mapTilesUrl = QString::fromLatin1(kDefaultMapTilesUrl);
+    QString mapTilesAttribution = QString::fromLatin1(kDefaultMapTilesAttribution);
     // The program counts as online without a network test (the main window's check).
     bool noPing = false;
     // Mount roots of fixed drives that the scan for file-based instruments examines

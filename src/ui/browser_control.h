@@ -7,10 +7,10 @@
 // 500 ms, while the engine is busy; and reading and writing an attribute of a page element
 // by its id.
 //
-// The default engine is a QTextBrowser: it shows HTML texts and local files and runs no
-// scripts; a web address shows as a link that opens in the desktop's browser. A window
-// that needs a full browser (script pages, web maps) installs an engine factory of its own
-// (setBrowserEngineFactory); tests install a fake.
+// The program installs the web engine (ui/web/web_engine.h, installWebEngine) for every
+// control. Without a factory, and where that engine cannot start, the engine is a
+// QTextBrowser: it shows HTML texts and local files and runs no scripts; a web address shows
+// as a link that opens in the desktop's browser. Tests install a fake.
 
 #include <QPointer>
 #include <QString>

@@ -1,0 +1,327 @@
+#include "ui/web/web_engine.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLibraryInfo>
+#include <QNetworkInformation>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <unistd.h>
+
+#include "foundation/core_settings.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+
+namespace vs {
+
+namespace {
+
+QString jsString(const QString& text) {
+    // A JSON array of one string is a valid JavaScript literal; take the string out of it.
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+QString canonicalFolder(const QString& folder) {
+    const QString c = QFileInfo(folder).canonicalFilePath();
+    return c.isEmpty() ? QString() : c + QLatin1Char('/');
+}
+
+// The host part of the tile address as a pattern: "{s}" stands for one server label.
+QRegularExpression tileHostPattern() {
+    QString tpl = coreSettings().mapTilesUrl;
+    tpl.replace(QLatin1String("{s}"), QLatin1String("SERVERLABEL"));
+    tpl.replace(QRegularExpression(QStringLiteral("\\{[a-z]+\\}")), QStringLiteral("0"));
+    const QString host = QUrl(tpl).host().toLower();
+    if (host.isEmpty()) return QRegularExpression(QStringLiteral("(?!)"));
+    QString pattern = QRegularExpression::escape(host);
+    pattern.replace(QLatin1String("serverlabel"), QLatin1String("[a-z0-9-]+"));
+    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"));
+}
+
+// A local page reads no local file outside its own folder. The program's own pages (the
+// maps) reach besides only the web-channel script and the tiles.
+class LocalPageGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    LocalPageGuard(const QString& folder, bool programPage, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), folder_(canonicalFolder(folder)),
+          programPage_(programPage), tileHost_(tileHostPattern()) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        info.block(!allowed(info.requestUrl()));
+    }
+
+private:
+    bool allowed(const QUrl& url) const {
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return true;
+        if (scheme == QLatin1String("file")) {
+            const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+            return !folder_.isEmpty() && !path.isEmpty() && path.startsWith(folder_);
+        }
+        if (!programPage_) return scheme != QLatin1String("qrc");
+        if (scheme == QLatin1String("qrc"))
+            return url.path() == QLatin1String("/qtwebchannel/qwebchannel.js");
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+            return tileHost_.match(url.host().toLower()).hasMatch();
+        return false;
+    }
+
+    const QString folder_;
+    const bool programPage_;
+    const QRegularExpression tileHost_;  // read here: requests are checked on another thread
+};
+
+class Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    bool programPage = false;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        // A program page stays what the program loaded: links on it (the tile credit) do not
+        // replace the map.
+        if (programPage && isMainFrame && type != NavigationTypeTyped &&
+            type != NavigationTypeReload)
+            return false;
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
+};
+
+bool isProgramPage(const QUrl& url) {
+    if (!url.isLocalFile()) return false;
+    const QString page = QFileInfo(url.toLocalFile()).canonicalPath();
+    const QString folder = QFileInfo(programFolder()).canonicalFilePath();
+    return !page.isEmpty() && page == folder;
+}
+
+}  // namespace
+
+QString WebPageHost::tileUrl() const { return coreSettings().mapTilesUrl; }
+QString WebPageHost::tileAttribution() const { return coreSettings().mapTilesAttribution; }
+QString WebPageHost::tilesFailedText() const { return pdbTxt(92807); }
+QString WebPageHost::mapText() const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+QWebEngineProfile* webProfile() {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(qApp);  // off the record: nothing kept on disk
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        QWebEngineSettings* s = profile->settings();
+        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::XSSAuditingEnabled, true);
+    }
+    return profile;
+}
+
+WebEngine::WebEngine(QWidget* parent) : QObject(parent), box_(new QWidget(parent)) {
+    auto* layout = new QVBoxLayout(box_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    box_->setAcceptDrops(false);
+}
+
+WebEngine::~WebEngine() = default;
+
+QWidget* WebEngine::widget() { return box_; }
+
+QWebEngineView* WebEngine::view() {
+    if (view_) return view_;
+    view_ = new QWebEngineView(box_);
+    auto* page = new Page(webProfile(), view_);
+    view_->setPage(page);
+    view_->setAcceptDrops(false);
+    view_->installEventFilter(this);
+    box_->layout()->addWidget(view_);
+    if (zoom_ != 100) view_->setZoomFactor(qBound(0.25, zoom_ / 100.0, 5.0));
+    connect(view_, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        // A failed load is dropped: no message, no error page.
+        loading_ = false;
+        emit loadFinished(ok);
+    });
+    return view_;
+}
+
+bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The page's drawing surface is a child the engine adds later: it must refuse drops too.
+        if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType()) {
+            static_cast<QWidget*>(child)->setAcceptDrops(false);
+            child->installEventFilter(this);
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // Files dropped on the page are not opened by it.
+        event->ignore();
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WebEngine::setPageKind(const QUrl& url) {
+    const bool on = isProgramPage(url);
+    auto* page = static_cast<Page*>(view()->page());
+    page->programPage = on;
+    QWebEngineUrlRequestInterceptor* guard =
+        url.isLocalFile() ? new LocalPageGuard(QFileInfo(url.toLocalFile()).absolutePath(), on, page) : nullptr;
+    page->setUrlRequestInterceptor(guard);
+    if (guard_) guard_->deleteLater();
+    guard_ = guard;
+    if (on && !channel_) {
+        channel_ = new QWebChannel(this);
+        host_ = new WebPageHost(this);
+        channel_->registerObject(QStringLiteral("host"), host_);
+    }
+    page->setWebChannel(on ? channel_ : nullptr);
+    programPage_ = on;
+}
+
+void WebEngine::navigate(const QUrl& url) {
+    requested_ = url;
+    if (url.toString() == QLatin1String("about:blank") && !view_) return;  // no need to start
+    setPageKind(url);
+    started_ = true;
+    loading_ = true;
+    view()->load(url);
+}
+
+QUrl WebEngine::currentUrl() const {
+    return view_ ? view_->url() : requested_;
+}
+
+void WebEngine::stop() {
+    if (view_) view_->stop();
+    loading_ = false;
+}
+
+bool WebEngine::offline() const {
+    if (!QNetworkInformation::instance() &&
+        !QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
+        return false;  // nothing tells: count as online, as without a network check
+    return QNetworkInformation::instance()->reachability() ==
+           QNetworkInformation::Reachability::Disconnected;
+}
+
+void WebEngine::setZoom(int percent) {
+    zoom_ = percent;
+    if (view_) view_->setZoomFactor(qBound(0.25, percent / 100.0, 5.0));
+}
+
+void WebEngine::printPreview() {
+    QWebEngineView* v = view();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, v);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, v, [v](QPrinter* p) {
+        // The engine prints asynchronously; the preview needs the pages now.
+        QEventLoop loop;
+        QObject::connect(v, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+        v->print(p);
+        loop.exec();
+    });
+    preview.exec();
+}
+
+std::optional<QString> WebEngine::evaluate(const QString& script, int timeoutMs, bool pageWorld) {
+    if (!view_ || !started_) return std::nullopt;
+    struct Answer {
+        bool done = false;
+        std::optional<QString> value;
+        QEventLoop loop;
+    };
+    // The answer may arrive after the time-out: it must find its state still alive.
+    auto answer = std::make_shared<Answer>();
+    std::weak_ptr<Answer> weak = answer;
+    view_->page()->runJavaScript(script, pageWorld ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld,
+                                 [weak](const QVariant& result) {
+                                     auto a = weak.lock();
+                                     if (!a) return;
+                                     a->done = true;
+                                     if (result.isValid() && !result.isNull())
+                                         a->value = result.toString();
+                                     a->loop.quit();
+                                 });
+    if (!answer->done) {
+        QTimer::singleShot(timeoutMs, &answer->loop, &QEventLoop::quit);
+        answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return answer->done ? answer->value : std::nullopt;
+}
+
+std::optional<QString> WebEngine::attribute(const QString& id, const QString& name) {
+    // An input's current value is its "value" property; the attribute only holds the start.
+    return evaluate(QStringLiteral("(function(){var e=document.getElementById(%1);if(!e)return null;"
+                                   "var n=%2;if(n.toLowerCase()==='value'&&('value' in e))return String(e.value);"
+                                   "var v=e.getAttribute(n);return v===null?'':String(v);})()")
+                        .arg(jsString(id), jsString(name)));
+}
+
+std::optional<QString> WebEngine::setAttribute(const QString& id, const QString& name,
+                                               const QString& value) {
+    return evaluate(QStringLiteral("(function(){var e=document.getElementById(%1);if(!e)return null;"
+                                   "var n=%2,v=%3;e.setAttribute(n,v);"
+                                   "if(n.toLowerCase()==='value'&&('value' in e))e.value=v;return '';})()")
+                        .arg(jsString(id), jsString(name), jsString(value)));
+}
+
+bool webEngineAvailable() {
+    const QByteArray env = qgetenv("QTWEBENGINEPROCESS_PATH");
+    if (!env.isEmpty()) return QFileInfo(QString::fromLocal8Bit(env)).isExecutable();
+    const QString helper = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                           QStringLiteral("/QtWebEngineProcess");
+    return QFileInfo(helper).isExecutable() ||
+           QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/QtWebEngineProcess"))
+               .isExecutable();
+}
+
+void installWebEngine() {
+    if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's sandbox cannot run for the superuser; for everyone else it stays on.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    setBrowserEngineFactory([](QWidget* parent) -> std::unique_ptr<BrowserEngine> {
+        static const bool available = webEngineAvailable();
+        if (available) return std::make_unique<WebEngine>(parent);
+        static bool told = false;
+        if (!told) {
+            told = true;
+            zulMessageBox(pdbTxt(92808), QStringLiteral("Volatiscriptor"));
+        }
+        return std::make_unique<TextBrowserEngine>(parent);
+    });
+}
+
+}  // namespace vs

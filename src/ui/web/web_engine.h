@@ -1,0 +1,112 @@
+#pragma once
+// The embedded web engine behind the browser control (Msizul), on Qt WebEngine.
+//
+// main() calls installWebEngine() once; from then on every Msizul a window creates shows its
+// pages in a WebEngine, and windows keep using the Msizul interface only:
+//
+//   auto* browser = new vs::Msizul(this);       // this window answers autoNav
+//   QGuiApplication::clipboard()->setText(mapDataText);
+//   browser->setMyVal(mapPagePath());           // the program's maps.html
+//   browser->getNodeValue("result", "value");   // the map's visible bounds
+//   browser->getNodeValue("locations", "value");
+//
+// The engine (a separate process) starts when the first page is shown, not when a window
+// with a browser control is built. Pages from the program folder (the map pages) are kept
+// to that folder and to the tile address of the settings, and see one web-channel object,
+// "host" (WebPageHost): the map data text, the tile address and credit, and a few texts.
+// Other pages (the HTML window's texts and files, web addresses) get no bridge at all.
+// Where the engine cannot start, the control falls back to the text browser and the user is
+// told so once.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+#include "ui/browser_control.h"
+
+#include <QWebEngineView>
+class QWebEngineProfile;
+class QWebChannel;
+
+namespace vs {
+
+// The object the program's own pages reach through the web channel as "host".
+class WebPageHost : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString tileUrl READ tileUrl CONSTANT)
+    Q_PROPERTY(QString tileAttribution READ tileAttribution CONSTANT)
+    Q_PROPERTY(QString tilesFailedText READ tilesFailedText CONSTANT)
+public:
+    using QObject::QObject;
+    QString tileUrl() const;
+    QString tileAttribution() const;
+    QString tilesFailedText() const;
+    // The map data text the program handed over on the clipboard.
+    Q_INVOKABLE QString mapText() const;
+};
+
+class WebEngine : public QObject, public BrowserEngine {
+    Q_OBJECT
+public:
+    static constexpr int kScriptTimeoutMs = 3000;
+
+    explicit WebEngine(QWidget* parent);
+    ~WebEngine() override;
+
+    QWidget* widget() override;
+    void navigate(const QUrl& url) override;
+    QUrl currentUrl() const override;
+    bool busy() const override { return loading_; }
+    void stop() override;
+    bool offline() const override;
+    void setZoom(int percent) override;
+    void printPreview() override;
+    std::optional<QString> attribute(const QString& id, const QString& name) override;
+    std::optional<QString> setAttribute(const QString& id, const QString& name,
+                                        const QString& value) override;
+
+    // Runs a script and waits for its answer (as text; nothing on a time-out, a page that is
+    // not there, or an undefined/null answer). The script runs apart from the page's own
+    // scripts (it sees the document only) unless pageWorld.
+    std::optional<QString> evaluate(const QString& script, int timeoutMs = kScriptTimeoutMs,
+                                    bool pageWorld = false);
+    // The view, created on first use (this starts the engine).
+    QWebEngineView* view();
+    bool viewCreated() const { return view_ != nullptr; }
+    // TRUE once the last navigation finished (whether or not it succeeded).
+    bool loaded() const { return !loading_ && started_; }
+
+signals:
+    void loadFinished(bool ok);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A local page gets the guard of its folder; a program page also the web channel.
+    void setPageKind(const QUrl& url);
+
+    QWidget* box_;
+    QPointer<QWebEngineView> view_;
+    QWebChannel* channel_ = nullptr;
+    WebPageHost* host_ = nullptr;
+    QPointer<QObject> guard_;
+    QUrl requested_;
+    bool loading_ = false;
+    bool started_ = false;
+    bool programPage_ = false;
+    int zoom_ = 100;
+};
+
+// TRUE when the engine's helper process is there (the engine can start at all).
+bool webEngineAvailable();
+// Makes WebEngine the engine of every new browser control (the text browser where the engine
+// cannot start). Call before the QApplication exists: sets what the engine needs of it.
+void installWebEngine();
+// The profile all views share: no disk cache, no persistent cookies, no error pages.
+QWebEngineProfile* webProfile();
+
+}  // namespace vs

@@ -1,0 +1,85 @@
+// The embedded web engine and the program's map page, offscreen and without network.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "foundation/paths.h"
+#include "ui/browser_control.h"
+#include "ui/html_dialog.h"
+#include "ui/web/web_engine.h"
+#include "web_test_helpers.h"
+
+namespace vs {
+namespace {
+
+class AutoNavOwner : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool autoNav READ autoNav)
+public:
+    bool autoNav() const { return true; }
+};
+
+TEST(WebEngine, ProgramInstallsTheEngineThatStartsOnlyWithAPage) {
+    AutoNavOwner owner;
+    Msizul browser(&owner);
+    auto* engine = dynamic_cast<WebEngine*>(browser.engine());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->viewCreated());
+    browser.setMyVal(QString());  // about:blank needs no engine
+    EXPECT_FALSE(engine->viewCreated());
+}
+
+TEST(WebEngine, ReadsAndWritesElementAttributesSynchronously) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><table border=1><tr><td>x</td></tr></table>"
+            "<input type=hidden id=result value='((1, 2), (3, 4))'><div id=box title='t'></div></body></html>");
+    f.close();
+    AutoNavOwner owner;
+    owner.resize(400, 300);
+    Msizul browser(&owner);
+    browser.resize(400, 300);
+    owner.show();
+    browser.setMyVal(page);
+    auto* engine = dynamic_cast<WebEngine*>(browser.engine());
+    ASSERT_TRUE(waitLoaded(*engine));
+    EXPECT_EQ(browser.getNodeValue(QStringLiteral("result"), QStringLiteral("value")),
+              QStringLiteral("((1, 2), (3, 4))"));
+    EXPECT_EQ(browser.setNodeValue(QStringLiteral("box"), QStringLiteral("title"), QStringLiteral("a'\"b")),
+              QString());
+    EXPECT_EQ(browser.getNodeValue(QStringLiteral("box"), QStringLiteral("title")), QStringLiteral("a'\"b"));
+    // No such element: nothing from the page, and the clipboard stands in only for its two ids.
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\nc\nd"));
+    EXPECT_FALSE(engine->attribute(QStringLiteral("nothing"), QStringLiteral("value")).has_value());
+    EXPECT_EQ(browser.getNodeValue(QStringLiteral("nothing"), QStringLiteral("value")), QString());
+    // A script that answers too late does not hold the program: the wait ends, and the late
+    // answer finds nobody waiting.
+    EXPECT_FALSE(engine->evaluate(QStringLiteral("(function(){var t=Date.now();while(Date.now()-t<1500){}return 'late';})()"), 300)
+                     .has_value());
+    QTest::qWait(1600);
+    EXPECT_EQ(engine->evaluate(QStringLiteral("'now'")).value_or(QString()), QStringLiteral("now"));
+}
+
+TEST(WebEngine, HtmlWindowShowsItsPageInTheEngine) {
+    DlgHtml dialog(nullptr, QString(), QStringLiteral("<table border=1><tr><td id=cell title=seen>x</td></tr></table>"));
+    dialog.showDialog();
+    auto* engine = dynamic_cast<WebEngine*>(dialog.browser()->engine());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitLoaded(*engine));
+    EXPECT_EQ(dialog.browser()->getNodeValue(QStringLiteral("cell"), QStringLiteral("title")), QStringLiteral("seen"));
+}
+
+}  // namespace
+}  // namespace vs
+
+#include "web_engine_test.moc"
