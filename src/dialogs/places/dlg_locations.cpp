@@ -157,8 +157,14 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     updateLocationSortCombo();
     updateAirspaceSortCombo();
 
-    // No script engine here: the own map is the usual surface, the web map a list with
-    // the link to the area's map in the desktop's browser.
+    clipboardTimer_.setObjectName(QStringLiteral("clipboardTimer"));
+    clipboardTimer_.setSingleShot(true);
+    connect(&clipboardTimer_, &QTimer::timeout, this, [this] {
+        clipboardTimer_.stop();
+        // Not under an open box: the watch may redraw the route list.
+        if (!boxOpen()) checkRoutePointsMovedInGoogleMaps();
+        enableClipboardTimer(mapsActive());
+    });
     const bool online = config ? !config->ownMaps : true;
     setMapsActive(online && !(config && config->ownMaps));
     chkMaps_->setEnabled(true);
@@ -182,6 +188,7 @@ DlgLocations::~DlgLocations() {
     if (watcher_) watcher_->destroy();
     floorTimer_.stop();
     sortTimer_.stop();
+    clipboardTimer_.stop();
     if (getGlobal(symName__).value<QObject*>() == this) killGlobal(symName__);
 }
 
@@ -350,6 +357,7 @@ void DlgLocations::setMapsActive(bool on) {
     chkMaps_->setChecked(on);
     setOwnMaps(!on);
     LocationDialogWindow::setMapsActive(true);
+    enableClipboardTimer(on);
 }
 
 std::optional<GeoRectangle> DlgLocations::visibleRectangle() {
@@ -509,16 +517,6 @@ std::shared_ptr<AirspacePoint> DlgLocations::nearestEditPoint(double latitude, d
     return drawing_.currentEditPoint(latitude / 100000.0, longitude / 100000.0);
 }
 
-void DlgLocations::pshGet(const LocationPtr& object) {
-    resetEditedAirspace();
-    LocationListAdapter* adapter = mainListAdapter();
-    if (!adapter || !object) return;
-    if (object->isAirspace())
-        adapter->editAirspace(object);
-    else
-        adapter->edit(object);
-}
-
 void DlgLocations::resetEditedAirspace() {
     drawing_.reset();
 }
@@ -552,6 +550,7 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
     else if (upper == QLatin1String("PSHPRINT")) pshPrint();
     else if (upper == QLatin1String("PSHCLEAR")) pshClear();
     else if (upper == QLatin1String("PSHROZURIZIZ")) pshRozuriziz();
+    else if (upper == QLatin1String("PSHGET") && fromRouteList) route_->runCommand(QStringLiteral("EDITROUTEPOINTINFO"));
     else if (upper == QLatin1String("PSHGET")) pshGet(nullptr);
     else if (upper == QLatin1String("PSHOK")) close();
     else if (fromRouteList && route_->runCommand(name)) {}
@@ -946,6 +945,7 @@ bool DlgLocations::queryClose() {
         if (!zulJaNeinBox(text, pdbTxt(13490))) return false;
     }
     destroying_ = true;
+    clipboardTimer_.stop();
     return true;
 }
 

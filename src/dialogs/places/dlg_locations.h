@@ -43,8 +43,11 @@ void setRouteAltitudeLookup(RouteAltitudeLookup lookup);
 
 class DlgLocations : public LocationDialogWindow, public MapEditHost, public RouteListHost {
     Q_OBJECT
+    // The browser control shows web addresses here.
+    Q_PROPERTY(bool autoNav READ autoNav)
 public:
     static constexpr int kCheckBoxHeight = 14;
+    static constexpr int kClipboardTimerMs = 500;
     static constexpr int kFloorInputMs = 500;
     static constexpr int kSortInputMs = 500;
 
@@ -111,7 +114,18 @@ public:
     AirspacePtr mapMouseClick(unsigned code, double latitude, double longitude, const AirspacePtr& airspaceHit,
                               const LocationPtr& placeHit, int section) override;
     std::shared_ptr<AirspacePoint> nearestEditPoint(double latitude, double longitude) override;
+    // PSHGET: from the route list (or with one of its points) the point's task data;
+    // otherwise the object, a marker the pilot set on the web map, a Google Earth placemark
+    // on the clipboard or the grid's current place, offered in its add dialog. Places the
+    // pilot dragged on the web map are taken over after a question.
     void pshGet(const LocationPtr& object) override;
+    // Space in the grid or the route list.
+    void pshGet() override;
+    // The watch for route points dragged on the web map (every tick of the clipboard
+    // timer): TRUE when one moved.
+    bool checkRoutePointsMovedInGoogleMaps();
+    QTimer& clipboardTimer() { return clipboardTimer_; }
+    bool autoNav() const { return true; }
     void resetEditedAirspace() override;
     // The route point dialog brackets its work with these two.
     void suppressPaintHelper() override { suppressPaintHelper_ = true; }
@@ -199,6 +213,10 @@ private:
     void adjust();
     bool listHasRoute() const;
     bool queryClose();
+    void enableClipboardTimer(bool on, int delayMs = kClipboardTimerMs);
+    void takeObject(const LocationPtr& object);
+    void takePlace(const LocationPtr& place, bool shown);
+    void takeAirspace(const AirspacePtr& airspace);
 
     QString symName__;
     QString listInfo_;
@@ -230,6 +248,7 @@ private:
     QComboBox* cmbAirspaceFilter_ = nullptr;
     QTimer floorTimer_;
     QTimer sortTimer_;
+    QTimer clipboardTimer_;
     std::unique_ptr<Menzul> menu_;
     std::unique_ptr<Menzul> gridMenu_;
     std::unique_ptr<Menzul> routeMenu_;

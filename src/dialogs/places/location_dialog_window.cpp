@@ -115,6 +115,13 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
         }
         mapPane_->repaintDisplay();
         mapPane_->update();
+    } else if (webMap_->scripted()) {
+        const QString text = mapDataText(place, list);
+        showMapControl(kWebMap);
+        if (!text.isEmpty())
+            webMap_->showMapData(text);
+        else if (!keepsNamedAddress())
+            webMap_->showHtml(noLocationText());
     } else {
         QList<WebMapPlace> places;
         if (place) places.append(webMapPlace(*place));
@@ -127,6 +134,19 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
             webMap_->showHtml(noLocationText());
     }
     updateCaption();
+}
+
+QString LocationDialogWindow::mapDataText(const LocationPtr& place, const QList<LocationPtr>& list) const {
+    const auto record = [this](const LocationPtr& p) {
+        QString text = p->googleMapsDataset();
+        // The page tells route points by their small letter.
+        if (isRoutePoint(p) && !text.isEmpty()) text[0] = text[0].toLower();
+        return text;
+    };
+    QString text = place ? record(place) : QString();
+    for (const LocationPtr& p : list)
+        if (p && !p->invalid) text += QLatin1Char('\f') + record(p);
+    return text;
 }
 
 bool LocationDialogWindow::isRoutePoint(const LocationPtr& place) const {

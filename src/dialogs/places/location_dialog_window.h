@@ -86,6 +86,9 @@ public:
     // ---- what the map shows -----------------------------------------------------------------
     // SHOWLOCATION: the place (centred) and the list on the surface in use.
     void showLocation(const LocationPtr& place, const QList<LocationPtr>& list, bool allTaskObjects = false);
+    // The map page's data: the place's record, then a form feed and the record of each
+    // valid place of the list; route points' records begin with a small letter.
+    QString mapDataText(const LocationPtr& place, const QList<LocationPtr>& list) const;
     // The web side: a text, an address or nothing.
     void showWebText(const QString& text);
     // SHOWSELECTEDLOCATIONS: restarts the input timer (TRUE: offered).

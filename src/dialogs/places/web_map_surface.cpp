@@ -1,11 +1,18 @@
 #include "dialogs/places/web_map_surface.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTextBrowser>
 #include <QUrlQuery>
 #include <cmath>
 
 #include "airspace/airspace.h"
 #include "app/config.h"
+#include "app/startup_tables.h"
+#include "foundation/paths.h"
+#include "foundation/trace.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
 #include "ui/browser_control.h"
@@ -74,6 +81,31 @@ QUrl webMapAddress(const std::optional<GeoRectangle>& box) {
     return QUrl(address);
 }
 
+std::optional<GeoRectangle> rectangleFromBoundsText(const QString& input) {
+    QString text = input;
+    if (text.isEmpty() || !text.startsWith(QLatin1String("((")) || !text.endsWith(QLatin1String("))")))
+        return std::nullopt;
+    text.remove(QLatin1Char(' '));
+    text.replace(QLatin1String("),("), QLatin1String("|"));
+    text.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    const QStringList corners = text.split(QLatin1Char('|'));
+    if (corners.size() != 2) return std::nullopt;
+    const QStringList sw = corners[0].split(QLatin1Char(','));
+    const QStringList ne = corners[1].split(QLatin1Char(','));
+    if (sw.size() != 2 || ne.size() != 2) return std::nullopt;
+    bool ok[4] = {};
+    const double v[4] = {sw[0].toDouble(&ok[0]), sw[1].toDouble(&ok[1]), ne[0].toDouble(&ok[2]),
+                         ne[1].toDouble(&ok[3])};
+    for (bool b : ok)
+        if (!b) return std::nullopt;
+    GeoRectangle box;
+    box.setBreiteMin(qint32(std::lround(v[0] * 100000)));
+    box.setLaengeMin(qint32(std::lround(v[1] * 100000)));
+    box.setBreiteMax(qint32(std::lround(v[2] * 100000)));
+    box.setLaengeMax(qint32(std::lround(v[3] * 100000)));
+    return box;
+}
+
 QString properHtml(const QString& text) {
     if (text.left(40).toUpper().contains(QLatin1String("<BODY>"))) return text;
     return QStringLiteral("<HTML><BODY>") + text + QStringLiteral("</BODY></HTML>");
@@ -129,7 +161,33 @@ BrowserWebMap::BrowserWebMap(QWidget* parent) : browser_(new Msizul(parent)) {
     browser_->setObjectName(QStringLiteral("MSIZUL"));
 }
 
-BrowserWebMap::~BrowserWebMap() = default;
+BrowserWebMap::~BrowserWebMap() {
+    if (!tempPage_.isEmpty()) QFile::remove(tempPage_);
+}
+
+bool BrowserWebMap::scripted() const {
+    return browser_->embedded() && !dynamic_cast<TextBrowserEngine*>(browser_->engine());
+}
+
+std::optional<GeoRectangle> BrowserWebMap::bounds() const {
+    if (!scripted()) return bounds_;
+    const QString text = browser_->getNodeValue(QStringLiteral("result"), QStringLiteral("value"));
+    VS_TRACE(QStringLiteral("result"), text);
+    return rectangleFromBoundsText(text);
+}
+
+QString BrowserWebMap::markerText() const {
+    if (!scripted()) return {};
+    return browser_->getNodeValue(QStringLiteral("locations"), QStringLiteral("value"));
+}
+
+void BrowserWebMap::showMapData(const QString& text) {
+    html_.clear();
+    // The page takes the text from the clipboard as it loads: it must be there first.
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    // A page of the program's own: shown at once, never held back by a page still loading.
+    browser_->navigate(mapPage().isEmpty() ? programFolder() + QStringLiteral("maps.html") : mapPage());
+}
 
 void BrowserWebMap::printPreview() {
     if (BrowserEngine* engine = browser_->engine()) engine->printPreview();
@@ -151,8 +209,25 @@ void BrowserWebMap::showAddress(const QUrl& address) {
 
 void BrowserWebMap::showHtml(const QString& html) {
     html_ = html;
-    if (auto* engine = dynamic_cast<TextBrowserEngine*>(browser_->engine()))
+    if (auto* engine = dynamic_cast<TextBrowserEngine*>(browser_->engine())) {
         engine->browser()->setHtml(html);
+        return;
+    }
+    // The engine shows files: the notice goes to a page file of its own in the private
+    // temporary folder; the one before it is deleted.
+    for (int attempt = 0; attempt < 11; ++attempt) {
+        const QString name = QString::number(QRandomGenerator::global()->bounded(90000001)).leftJustified(8, QLatin1Char('0'));
+        const QString path = tempDirectory() + name + QStringLiteral(".TMP.HTM");
+        QFile file(path);
+        if (file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) continue;
+        file.write("\xEF\xBB\xBF");  // UTF-8, said the only way a bare fragment can
+        file.write(properHtml(html).toUtf8());
+        file.close();
+        browser_->navigate(path);
+        if (!tempPage_.isEmpty()) QFile::remove(tempPage_);
+        tempPage_ = path;
+        return;
+    }
 }
 
 void BrowserWebMap::showPlaces(const QList<WebMapPlace>& places) {

@@ -4,13 +4,16 @@
 // visible bounds and the markers the pilot set or moved), kept in a cache that the
 // dialogs read at once.
 //
-// BrowserWebMap is the surface of this build: the program's browser control, which runs
-// no scripts. It shows the places as a list with a link that opens the web map of the
-// area in the desktop's browser; the area it reports is the box around the places shown.
-// Markers come only from the map addresses the pilot pastes (see web_map_places.h).
+// BrowserWebMap is the surface on the program's browser control. With the web engine it
+// shows the program's map page: the dialog hands it the map data text (showMapData) and
+// reads back the visible bounds (the page's "result") and the markers the pilot set or
+// moved (its "locations"). Where no engine runs, the control is a text browser: the places
+// show as a list with a link to the web map of their area in the desktop's browser, and the
+// area reported is the box around them.
 //
 //   auto map = std::make_unique<BrowserWebMap>(dialog);
-//   map->showPlaces(places);  map->bounds();  // the box of the places
+//   if (map->scripted()) map->showMapData(text); else map->showPlaces(places);
+//   map->bounds();  map->markerText();
 //
 // User-interface thread only.
 
@@ -65,6 +68,11 @@ public:
     virtual QList<WebMapPlace> markers() const = 0;
     virtual QString markerText() const { return {}; }
     virtual void clearMarkerText() {}
+    // TRUE when the surface runs the program's map page.
+    virtual bool scripted() const { return false; }
+    // The map page with the map data text (records joined by form feeds), handed over on
+    // the clipboard.
+    virtual void showMapData(const QString& /*text*/) {}
     // The print preview of what the surface shows.
     virtual void printPreview() {}
 };
@@ -78,8 +86,11 @@ public:
     void showAddress(const QUrl& address) override;
     void showHtml(const QString& html) override;
     void showPlaces(const QList<WebMapPlace>& places) override;
-    std::optional<GeoRectangle> bounds() const override { return bounds_; }
+    std::optional<GeoRectangle> bounds() const override;
     QList<WebMapPlace> markers() const override { return markers_; }
+    QString markerText() const override;
+    bool scripted() const override;
+    void showMapData(const QString& text) override;
     void printPreview() override;
     Msizul* browser() const { return browser_; }
     // The page's text as last given (for tests and the print preview).
@@ -88,6 +99,7 @@ public:
 private:
     Msizul* browser_;
     QString html_;
+    QString tempPage_;  // the page file of the last notice, deleted with the next one
     std::optional<GeoRectangle> bounds_;
     QList<WebMapPlace> markers_;
 };
@@ -97,6 +109,10 @@ std::optional<GeoRectangle> boxOfPlaces(const QList<WebMapPlace>& places);
 // The web map of the box (or of one point) in the desktop's browser: the tile server's
 // map page from the settings, the centre and a zoom that holds the box.
 QUrl webMapAddress(const std::optional<GeoRectangle>& box);
+
+// The map page's bounds text "((south, west), (north, east))" as a rectangle; nothing for
+// any other text.
+std::optional<GeoRectangle> rectangleFromBoundsText(const QString& text);
 
 // PROPERHTML: a fragment wrapped into document and body tags unless its first 40
 // characters hold "<BODY>" (any case).

@@ -1,0 +1,182 @@
+// The places dialog on the program's web map, offscreen and without network: what the page
+// draws and reports, "Get" of a marker the pilot set, places and route points dragged.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "dialogs/places/dlg_locations.h"
+#include "dialogs/places/places_fixture.h"
+#include "dialogs/places/web_map_places.h"
+#include "dialogs/places/web_map_surface.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "places/route_point.h"
+#include "ui/browser_control.h"
+#include "ui/web/web_engine.h"
+#include "web_test_helpers.h"
+#include "windows/placeviews/location_list_view.h"
+
+namespace vs::test {
+namespace {
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (f.isDir()) copyTree(f.filePath(), to + QLatin1Char('/') + f.fileName());
+        else QFile::copy(f.filePath(), to + QLatin1Char('/') + f.fileName());
+    }
+}
+
+// The label the page gives a place's marker: the last line of its tooltip.
+QString labelOf(const Location& place) {
+    return place.googleMapsTooltip().section(QLatin1Char('\n'), -1);
+}
+
+class PlacesWebTest : public PlacesTest {
+protected:
+    PlacesWebTest() {
+        for (const char* name : {"maps.html", "maps.js", "maps.css"})
+            QFile::copy(QStringLiteral(VS_WEB_DIR "/") + QLatin1String(name), programFolder() + QLatin1String(name));
+        copyTree(QStringLiteral(VS_WEB_DIR "/leaflet"), programFolder() + QStringLiteral("leaflet"));
+        // No terrain data here, and no box asking to download it.
+        QDir().mkpath(dataDir());
+        for (const char* name : {"HGTLIST", "MAPLIST"}) {
+            QFile list(dataDir() + QLatin1String(name));
+            list.open(QIODevice::WriteOnly);
+        }
+        file = LocationList::create();
+        file->locations = {place("Koessen", 47.66, 12.40, 930), place("Unterberg", 47.68, 12.45, 1200),
+                           place("Walchsee", 47.64, 12.32, 660), airspace("CTR Test", 47.60, 12.20, 47.75, 12.35)};
+        file->addRoutePoint(*file->locations[0]);
+        file->addRoutePoint(*file->locations[1]);
+        dialog = std::make_unique<DlgLocations>(nullptr, QStringLiteral("Germany"), QString(), 1200, 800,
+                                                QStringLiteral("DLGLOCATIONS1"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->fillLocationsFrom(file);
+        dialog->setMapsActive(true);
+        dialog->show();
+        dialog->runCommand(QStringLiteral("SELECTALL"));
+        // The selection's own redraw comes from queued events: let them pass, then draw once.
+        QTest::qWait(200);
+        dialog->showSelectedLocationsNow();
+    }
+    ~PlacesWebTest() override { dialog.reset(); }
+
+    WebEngine* engine() const {
+        auto* surface = dynamic_cast<BrowserWebMap*>(dialog->webMap());
+        return surface ? dynamic_cast<WebEngine*>(surface->browser()->engine()) : nullptr;
+    }
+    // The page has drawn what it was given.
+    QString drawn() {
+        WebEngine* e = engine();
+        if (!e || !e->loaded()) return {};
+        return e->attribute(QStringLiteral("drawn"), QStringLiteral("value")).value_or(QString());
+    }
+    bool waitDrawn() {
+        const bool ok = waitFor([this] { return !dialog->inputTimerActive() && !drawn().isEmpty(); });
+        if (!ok && engine())
+            ADD_FAILURE() << engine()->currentUrl().toString().toStdString() << " loaded " << engine()->loaded()
+                          << " page: "
+                          << engine()->evaluate(QStringLiteral("document.documentElement.outerHTML.slice(0,300) + ' L=' + (typeof L) + ' res=' + performance.getEntriesByType('resource').map(function(e){return e.name}).join(',') + ' qt=' + (typeof qt) + ' QWC=' + (typeof QWebChannel)"), 3000, true).value_or("-").toStdString();
+        return ok;
+    }
+    QString script(const QString& code) {
+        return engine()
+            ->evaluate(QStringLiteral("(function(){try{return String(%1);}catch(e){return 'error '+e;}})()").arg(code), 3000, true)
+            .value_or(QStringLiteral("no answer"));
+    }
+    QString dragScript(const Location& place, double lat, double lon) {
+        const QString label = QString::fromUtf8(QJsonDocument(QJsonArray{labelOf(place)}).toJson(QJsonDocument::Compact));
+        return script(QStringLiteral("vsDragMarker(%1[0], %2, %3)").arg(label).arg(lat).arg(lon));
+    }
+
+    LocationListPtr file;
+    std::unique_ptr<DlgLocations> dialog;
+};
+
+TEST_F(PlacesWebTest, PageDrawsPlacesRouteAndAirspaceAndReportsItsBounds) {
+    ASSERT_NE(engine(), nullptr);
+    ASSERT_TRUE(dialog->webMap()->scripted());
+    ASSERT_TRUE(waitDrawn());
+    const QStringList entries = drawn().split(QLatin1Char(':'));
+    QStringList kinds;
+    for (const QString& e : entries) kinds << e.section(QLatin1Char('|'), 0, 0);
+    kinds.sort();
+    // Three places, two route points (small letters), one airspace of four points.
+    EXPECT_EQ(kinds, (QStringList{"A", "W", "W", "W", "w", "w"})) << drawn().toStdString();
+    EXPECT_TRUE(drawn().contains(QLatin1Char('|') + labelOf(*file->locations[2]) + QStringLiteral("|(47.64,12.32)")));
+    EXPECT_TRUE(drawn().contains(QStringLiteral("A|5|(47.6,12.2)"))) << drawn().toStdString();
+    // Nothing set or moved yet: no marker text.
+    EXPECT_FALSE(isWebMapMarkerText(dialog->webMap()->markerText()));
+    // The visible area holds every place.
+    const std::optional<GeoRectangle> area = dialog->visibleRectangle();
+    ASSERT_TRUE(area.has_value());
+    EXPECT_LE(area->breiteMin(), 4760000);
+    EXPECT_GE(area->breiteMax(), 4775000);
+    EXPECT_LE(area->laengeMin(), 1220000);
+    EXPECT_GE(area->laengeMax(), 1245000);
+    if (const QByteArray shots = qgetenv("VS_SHOTS"); !shots.isEmpty()) {
+        QTest::qWait(4500);  // the tiles' notice
+        dialog->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/places-web.png"));
+    }
+}
+
+TEST_F(PlacesWebTest, MarkerSetOnTheMapIsTakenThroughGetIntoTheAddDialog) {
+    ASSERT_TRUE(waitDrawn());
+    ASSERT_NE(script(QStringLiteral("vsSetNewMarker(47.123456, 11.5, 'my place (mount test)')")), QStringLiteral("no answer"));
+    LocationPtr offered;
+    placeViewsServices().editLocation = [&offered](const PlaceEditRequest& request) -> std::optional<PlaceEditResult> {
+        offered = request.place;
+        return PlaceEditResult{request.place, false};
+    };
+    dialog->runCommand(QStringLiteral("PSHGET"));
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->name, QStringLiteral("Mount Test"));
+    EXPECT_EQ(offered->breite, 4712346);
+    EXPECT_EQ(offered->laenge, 1150000);
+    EXPECT_EQ(offered->mapSymbol, QStringLiteral("L"));
+    EXPECT_TRUE(file->locations.contains(offered));
+}
+
+TEST_F(PlacesWebTest, DraggedPlaceMovesAfterTheQuestion) {
+    ASSERT_TRUE(waitDrawn());
+    const LocationPtr walchsee = file->locations[2];
+    ASSERT_EQ(dragScript(*walchsee, 47.7, 12.1), QStringLiteral("true"));
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    dialog->runCommand(QStringLiteral("PSHGET"));
+    const auto question = std::find_if(ui.boxes.begin(), ui.boxes.end(),
+                                       [](const ShownBox& b) { return b.caption == pdbTxt(13504); });
+    ASSERT_NE(question, ui.boxes.end());
+    EXPECT_TRUE(question->text.startsWith(QStringLiteral("1 places were moved")));
+    EXPECT_TRUE(question->text.contains(QStringLiteral("\r\n\r\nWalchsee (um ")));
+    ui.answers.clear();
+    EXPECT_EQ(walchsee->breite, 4764000);  // No: stays
+    ui.answers = {mb::kIdYes};
+    dialog->runCommand(QStringLiteral("PSHGET"));
+    EXPECT_EQ(walchsee->breite, 4770000);
+    EXPECT_EQ(walchsee->laenge, 1210000);
+}
+
+TEST_F(PlacesWebTest, RoutePointDraggedOnTheMapIsSeenByTheWatch) {
+    ASSERT_TRUE(waitDrawn());
+    const LocationPtr point = file->routePoints->locations[1];
+    EXPECT_FALSE(dialog->checkRoutePointsMovedInGoogleMaps());
+    ASSERT_EQ(dragScript(*point, 47.5, 12.6), QStringLiteral("true"));
+    // The dialog's own clipboard timer runs the watch.
+    ASSERT_TRUE(dialog->clipboardTimer().isActive());
+    ASSERT_TRUE(waitFor([&point] { return point->breite == 4750000; }, 5000));
+    EXPECT_EQ(point->laenge, 1260000);
+    EXPECT_TRUE(point->name.contains(QStringLiteral("...moved")));
+    EXPECT_TRUE(point->name.startsWith(QStringLiteral("TP002")));
+    // The same text again moves nothing.
+    point->breite = 0;
+    EXPECT_FALSE(dialog->checkRoutePointsMovedInGoogleMaps());
+    EXPECT_EQ(point->breite, 0);
+}
+
+}  // namespace
+}  // namespace vs::test
