@@ -32,6 +32,7 @@
 #include "app/debug_flags.h"
 #include "app/startup_tables.h"
 #include "dialogs/instrument/comm_dialog_map.h"
+#include "dialogs/instrument/instrument_offer.h"
 #include "dialogs/instrument/serial_parameters_dialog.h"
 #include "dialogs/places/location_dialog_window.h"
 #include "dialogs/instrument/track_point_editor.h"
@@ -59,6 +60,10 @@ namespace {
 
 constexpr int kRed = 0x0000FF;  // the log box's colour value for errors (BGR)
 constexpr int kBlue = 1;        // help for the selected item
+constexpr int kTextNoPortFound = 13224;
+constexpr int kTextNoGpsDump = 14626;
+constexpr int kTextChooseFirst = 49203;
+constexpr int kTextNoPortSettings = 49204;
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 QString padCode(const QString& code) {
@@ -151,7 +156,7 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
     if (!hooks_.instruments)
         hooks_.instruments = [] {
             setupVarioList();
-            return globalVarioList();
+            return offeredInstruments(globalVarioList());
         };
     if (!hooks_.makePort)
         hooks_.makePort = [](const QString& kind, SerialMle* log) -> SerialPortPtr {
@@ -160,8 +165,11 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
             return std::make_shared<Serial>(log);
         };
     if (!hooks_.editSerialParameters)
-        hooks_.editSerialParameters = [](Vario& driver, QWidget* owner) {
-            if (!driver.serialParameters()) return;
+        hooks_.editSerialParameters = [this](Vario& driver, QWidget* owner) {
+            if (!driver.serialParameters()) {
+                showHint(pdbTxt(kTextNoPortSettings), false);
+                return;
+            }
             // Saved: the driver takes its settings file again at once.
             if (editSerialParameters(*driver.serialParameters(), driver.modelCaption(), driver.className(), owner) &&
                 driver.serialDevice())
@@ -223,6 +231,10 @@ void CommDialogWindow::buildForm() {
     flightsBtn_ = new QPushButton(QString::fromUtf8("Flüge"), memory);
     configBtn_ = new QPushButton(QStringLiteral("..."), memory);
     configBtn_->setToolTip(QStringLiteral("Schnittstelle"));
+    beginBtn_->setObjectName(QStringLiteral("OCCBEGINBUTTON"));
+    wptBtn_->setObjectName(QStringLiteral("OCCWPTBUTTON"));
+    flightsBtn_->setObjectName(QStringLiteral("OCCBEGINIGCBUTTON"));
+    configBtn_->setObjectName(QStringLiteral("ODCPORTSETTINGS"));
     mg->addWidget(varioCombo_, 0, 0, 1, 3);
     mg->addWidget(configBtn_, 0, 3);
     mg->addWidget(portLabel_, 1, 0, 1, 4);
@@ -457,9 +469,9 @@ void CommDialogWindow::loadSettings() {
 
 void CommDialogWindow::selectInstrument(const QString& symbol) {
     entries_ = hooks_.instruments ? hooks_.instruments() : QList<VarioListEntry>();
-    // Only instruments with a port (or a card, or a USB unit) are offered.
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const VarioListEntry& e) { return !e.driver || e.driver->port().isEmpty(); }),
+    // An instrument without a port stays choosable: its port line and "Verbinden" say what
+    // is missing.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const VarioListEntry& e) { return !e.driver; }),
                    entries_.end());
     int selected = -1;
     for (int i = entries_.size() - 1; i >= 0 && selected < 0; --i)
@@ -468,7 +480,7 @@ void CommDialogWindow::selectInstrument(const QString& symbol) {
     varioCombo_->clear();
     for (const VarioListEntry& e : entries_) varioCombo_->addItem(e.caption, e.symbol);
     varioCombo_->setCurrentIndex(selected);
-    if (selected >= 0) portLabel_->setText(entries_[selected].driver->port());
+    if (selected >= 0) portLabel_->setText(portLineText(*entries_[selected].driver));
     VS_TRACE(QStringLiteral("instrument list"), entries_.size(), symbol);
 }
 
@@ -492,7 +504,6 @@ QString CommDialogWindow::portKindFor(const QString& cls) const {
 }
 
 void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
-    Q_UNUSED(automatic);
     if (varioCombo_->currentIndex() < 0) selectInstrument(QString());
     progress_->setValue(0);
     fullRead_ = fullRead;
@@ -521,7 +532,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
             log_.setDevice(hooks_.makePort(kind, &log_));
             portKind_ = kind;
         }
-        portLabel_->setText(driver_->port());
+        portLabel_->setText(portLineText(*driver_));
         driver_->setSerialDevice(log_.device());
         // The models of the external download program share a class: the caption names the model.
         if (auto* dump = dynamic_cast<VarioGpsDump*>(driver_.get())) dump->setName(varioCombo_->currentText());
@@ -545,6 +556,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
     if (driver_ && !prepareOnly) {
         QString message;
         bool ok = false;
+        bool plainMessage = false;  // no port was opened: no system error to add
         try {
             setCurrentItemNo(0);
             const QString portName = driver_->port();
@@ -561,13 +573,25 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
                                           manuell);
             };
             if (portKind_ == QLatin1String("DUMMY") || portName == QLatin1String("FILE")) {
-                driver_->setReadMode(driver_->connected());
-                setConnected(driver_->connected());
-                if (connected_) {
-                    if (fullRead) driver_->requestFlightMemory();
-                    else driver_->requestDirect();
+                // Nothing is opened here, so the pilot learns what is missing from us: the
+                // GPSDump program, its port, or the card or folder.
+                const bool gpsDump = dynamic_cast<VarioGpsDump*>(driver_.get()) != nullptr;
+                plainMessage = true;
+                if (gpsDump && getGpsDumpExe().isEmpty()) {
+                    message = pdbTxt1(kTextNoGpsDump, QDir::toNativeSeparators(programFolder()));
+                } else if (gpsDump && portName.isEmpty()) {
+                    message = pdbTxt(kTextNoPortFound);
+                } else {
+                    driver_->setReadMode(driver_->connected());
+                    setConnected(driver_->connected());
+                    if (connected_) {
+                        if (fullRead) driver_->requestFlightMemory();
+                        else driver_->requestDirect();
+                        ok = true;
+                    } else {
+                        message = driver_->defaultProblemHintText();
+                    }
                 }
-                ok = true;
             } else if (portKind_ == QLatin1String("GARMINUSB")) {
                 if (!openPort() || (!manuell && !port->setProtocol())) {
                     message = pdbTxt1(13225, portName);
@@ -591,7 +615,8 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
                 log_.setTextValue(guide);
                 if (!openPort() || (!manuell && !port->setProtocol())) {
                     VS_TRACE(QStringLiteral("open error"), portName, port ? port->errorCode() : QString());
-                    message = portName.isEmpty() ? pdbTxt(13224) : pdbTxt1(13225, portName);
+                    message = portName.isEmpty() ? pdbTxt(kTextNoPortFound) : pdbTxt1(13225, portName);
+                    plainMessage = portName.isEmpty();  // nothing was opened: no system error to tell
                 } else {
                     port->enableEvents(driver_->eventMask());
                     if (!driver_->readMode()) driver_->setReadIgcMode(false);
@@ -611,9 +636,11 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
             if (error.isEmpty()) error = lastSystemError();
             closeDevice();
             log_.setTextColor(kRed);
-            log_.setTextValue(pdbTxt2(13226, message, error));
+            log_.setTextValue(plainMessage ? message : pdbTxt2(13226, message, error));
             begin(fullRead, true);
         }
+    } else if (!driver_ && !prepareOnly) {
+        showHint(pdbTxt(kTextChooseFirst), !automatic);
     }
     reading_ = false;
 }
@@ -670,8 +697,22 @@ void CommDialogWindow::updateCaption() {
         setWindowTitle(caption_);
 }
 
+void CommDialogWindow::showHint(const QString& text, bool error) {
+    log_.setTextColor(error ? kRed : -1);
+    log_.setTextValue(text);
+}
+
 void CommDialogWindow::configButton() {
-    if (!driver_ || !hooks_.editSerialParameters) return;
+    if (!driver_) {
+        showHint(pdbTxt(kTextChooseFirst), true);
+        return;
+    }
+    // Cards, folders and GPSDump are read without a port of ours.
+    if (portKindFor(driver_->className()) == QLatin1String("DUMMY")) {
+        showHint(pdbTxt(kTextNoPortSettings), false);
+        return;
+    }
+    if (!hooks_.editSerialParameters) return;
     hooks_.editSerialParameters(*driver_, this);
     updateCaption();
 }

@@ -212,6 +212,8 @@ private:
     void finishDialog(int result);
     QString portKindFor(const QString& cls) const;
     void showLog(const QString& text, int colour);
+    // A word in the log box on why a button did nothing.
+    void showHint(const QString& text, bool error);
     void fillPlaces();
     void commitFlights();
     bool listKey(QKeyEvent* event);
