@@ -1,7 +1,9 @@
 #include "tracks/igc_reader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringView>
 #include <bit>
 #include <climits>
@@ -14,6 +16,7 @@
 #include "foundation/file_kinds.h"
 #include "foundation/local_time.h"
 #include "foundation/message_boxes.h"
+#include "foundation/paths.h"
 #include "foundation/profiler.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
@@ -119,6 +122,36 @@ qsizetype nextLineEnd(const char16_t* text, qsizetype from, qsizetype size) {
     for (; i < size; ++i)
         if (text[i] == u'\r' || text[i] == u'\n') return i;
     return size;
+}
+
+constexpr int kTextRecordAmongFixes = 49210;
+constexpr int kTextNoFix = 49211;
+constexpr int kTextTooFewFixes = 49212;
+
+// The 1-based line of the file a line view into the buffer stands on: blank lines count,
+// as the pilot's editor counts them (CR LF is one line end).
+qsizetype fileLineNumber(const QString& buffer, QStringView line) {
+    const qsizetype offset = line.data() - buffer.constData();
+    const QStringView before = QStringView(buffer).left(offset);
+    // A file of CR line ends alone (old Mac style) counts those.
+    const QLatin1Char end(buffer.contains(QLatin1Char('\n')) ? '\n' : '\r');
+    return 1 + before.count(end);
+}
+
+// A file in the program's own temporary folders: a copy it downloaded itself.
+bool isProgramsOwnCopy(const QString& fileName) {
+    const QString folder = QFileInfo(fileName).canonicalPath();
+    if (folder.isEmpty()) return false;
+    const QString systemTemp = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    for (const QString& own : {tempDirectory(), dataDir() + QStringLiteral("TMP~/")}) {
+        const QString ownFolder = QFileInfo(own).canonicalFilePath();
+        // Without a private folder of its own the program names the system's, which holds
+        // anybody's files.
+        if (ownFolder == systemTemp) continue;
+        if (!ownFolder.isEmpty() && (folder == ownFolder || folder.startsWith(ownFolder + QLatin1Char('/'))))
+            return true;
+    }
+    return false;
 }
 
 QList<QStringView> splitLines(const QString& buffer) {
@@ -309,14 +342,17 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             const QString faulty = original[bad].toString();
             if (bad > 0) VS_TRACE(original[bad - 1].toString());
             VS_TRACE(QStringLiteral("IGC-Fehler"), faulty, static_cast<qint64>(bad + 1));
-            lastError_ = QStringLiteral("IGC-Fehler in line ") + QString::number(bad + 1) +
-                         QStringLiteral(": ") + faulty.left(80);
+            lastError_ = pdbTxt2(kTextRecordAmongFixes, QString::number(fileLineNumber(buffer, original[bad])),
+                                 faulty.left(80));
             QString text = fileName.isEmpty() ? pdbTxt(14253) + QLatin1Char(' ')
                                               : pdbTxt(14254) + QStringLiteral("\n\n") + fileName +
                                                     QStringLiteral("\n\n");
-            text += pdbTxt(14255);
-            if (zulJaNeinBox(text, pdbTxt(14256)) && !fileName.isEmpty()) {
-                // The file goes to the trash, where the pilot can still get it back.
+            text += lastError_;
+            // The pilot's own file is only reported; a copy the program fetched itself may
+            // go to the trash, where it can still be got back.
+            if (fileName.isEmpty() || !isProgramsOwnCopy(fileName)) {
+                zulErrorBox(text, pdbTxt(14256));
+            } else if (zulJaNeinBox(text + QStringLiteral("\n\n") + pdbTxt(14255), pdbTxt(14256))) {
                 QFile file(fileName);
                 if (!file.moveToTrash())
                     VS_TRACE(QStringLiteral("IGC file kept, no trash: ") + fileName);
@@ -504,8 +540,7 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
 
     const bool result = !aPointList_.isEmpty();
     if (!result && lastError_.isEmpty())
-        lastError_ = acceptedFixes_ == 0 ? QStringLiteral("no fix (B record) in the text")
-                                         : QStringLiteral("too few valid fixes");
+        lastError_ = pdbTxt(acceptedFixes_ == 0 ? kTextNoFix : kTextTooFewFixes);
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/texts.h"
 #include "foundation/whole_file.h"
 #include "geo/geo_point.h"
 #include "test_support.h"
@@ -179,6 +180,7 @@ qint32 madeUpTerrain(double laenge, double breite) {
 class AnalysisValuesTest : public ::testing::Test {
 protected:
     AnalysisValuesTest() : saved_(barogramSettings()) {
+        loadLanguage(QStringLiteral("ENG"));  // the reasons of refused files are texts
         setTerrainFunction(madeUpTerrain);
         // Thermals by the least limits a pilot can set: 100 m, 30 s, 1 m/s.
         installThermalDetection([] {
@@ -189,6 +191,7 @@ protected:
         });
     }
     ~AnalysisValuesTest() override {
+        setCurrentTexts(TextTable());
         barogramSettings() = saved_;
         installThermalDetection({});
         setTerrainFunction({});
@@ -250,7 +253,7 @@ TEST_F(AnalysisValuesTest, OwnFixturesAndALongFlight) {
     expectDigests(
         texts,
         {
-            {QStringLiteral("binary_junk.igc"), QStringLiteral("c8ddc4fe913a183390798b557a5880fc")},
+            {QStringLiteral("binary_junk.igc"), QStringLiteral("90a197b7b89d45e32cf3bb485fd36857")},
             {QStringLiteral("first_fix_at_midnight.igc"),
              QStringLiteral("c16e8a7daa1497b8d5b52677d0d2896a")},
             {QStringLiteral("fix_block_records.igc"),
@@ -258,7 +261,7 @@ TEST_F(AnalysisValuesTest, OwnFixturesAndALongFlight) {
             {QStringLiteral("gnss_spike.igc"), QStringLiteral("b63fb0b76d7d3c97e9a2d198a19222d3")},
             {QStringLiteral("gps_dropout.igc"), QStringLiteral("8a54c011fe5c40ee4110b990ca97ff3e")},
             {QStringLiteral("h_among_fixes.igc"),
-             QStringLiteral("aae0cdc47b2d3a72b3e85ab0e177cfd5")},
+             QStringLiteral("458fa1da0ab17879a22b5f720cf0c244")},
             {QStringLiteral("hfdtedate.igc"), QStringLiteral("59a308268e47b47fac0830fff8516e21")},
             {QStringLiteral("long flight"), QStringLiteral("e7c313b3817af34c82562e0571768753")},
             {QStringLiteral("midnight.igc"), QStringLiteral("eaee86a9453b3a3a3b5a740a0d41c85b")},
@@ -286,7 +289,7 @@ TEST_F(AnalysisValuesTest, SharedFiles) {
             {QStringLiteral("20180427.igc"), QStringLiteral("984fe8b6ead819b5c146837a1dc1c80d")},
             {QStringLiteral("20241007TZN.igc"), QStringLiteral("197071f84e266755d713d1918842ed68")},
             {QStringLiteral("bad-line.igc"), QStringLiteral("9b85f2c3100518670d4ef5d24b0ab077")},
-            {QStringLiteral("example.igc"), QStringLiteral("187086fc826ac2510f40e37dba43d60f")},
+            {QStringLiteral("example.igc"), QStringLiteral("95f8b932de4449c7409a104ac8e1628e")},
             {QStringLiteral("lad_lod_extensions.igc"),
              QStringLiteral("279536bfdc8f2672e9ea97109b720e25")},
             {QStringLiteral("napret.igc"), QStringLiteral("d9775e4269dcde997cc899939a5bd8c4")},

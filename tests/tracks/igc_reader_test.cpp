@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
 #include "persistence/object_reader.h"
@@ -87,9 +88,18 @@ public:
 
 class IgcReaderTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(loadLanguage(QStringLiteral("ENG"))); }
+    void TearDown() override { setCurrentTexts(TextTable()); }
     test::ScriptedUi ui;
     NoTerrain noTerrain;
 };
+
+// The reason of a file refused for a record among its fixes.
+bool refusedAmongFixes(const QString& error) {
+    const QString text = pdbTxt(49210);
+    const QString before = text.left(text.indexOf(QLatin1String("%1")));
+    return !before.isEmpty() && error.startsWith(before);
+}
 
 // ---- the shared collection of real files -------------------------------------------------
 
@@ -147,7 +157,7 @@ TEST_F(IgcReaderTest, EverySharedFileReadsWithItsFacts) {
         auto baro = read(readText(path), path);
         if (f.fixes < 0) {
             EXPECT_EQ(baro->size(), 0);
-            EXPECT_TRUE(baro->lastError().startsWith(QLatin1String("IGC-Fehler")));
+            EXPECT_TRUE(refusedAmongFixes(baro->lastError())) << baro->lastError().toStdString();
             continue;
         }
         EXPECT_TRUE(baro->lastError().isEmpty()) << baro->lastError().toStdString();
@@ -229,29 +239,49 @@ TEST_F(IgcReaderTest, RecordsOfOtherKindsAmongTheFixes) {
     EXPECT_DOUBLE_EQ(all->pointList()[31].gLoad, 1.0);
 }
 
+// A refused file: the box names the line and the record; the pilot's own file is never
+// offered for deletion, only a copy the program downloaded into its own folders.
 TEST_F(IgcReaderTest, AnHeaderAmongTheFixesRefusesTheFile) {
     const QString text = readText(fixture("h_among_fixes.igc"));
-    // Without a file name: the question names no file; "Yes" has nothing to delete.
-    ui.answers.push_back(mb::kIdYes);
+    const QString why = pdbTxt2(49210, "45", "HFPLTPILOTINCHARGE: late header");
     auto anonymous = read(text);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].caption, pdbTxt(14256));
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt(14253)));
-    EXPECT_TRUE(ui.boxes[0].text.endsWith(pdbTxt(14255)));
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(14253) + " " + why);
+    EXPECT_FALSE(ui.boxes[0].style & mb::kYesNo);
     EXPECT_EQ(anonymous->size(), 0);
     EXPECT_EQ(anonymous->acceptedFixes(), 0);
-    EXPECT_TRUE(anonymous->lastError().contains(QLatin1String("HFPLTPILOTINCHARGE: late header")));
+    EXPECT_EQ(anonymous->lastError(), why);
 
-    // With a file name and "No" the file stays.
+    // The pilot's own file: told why, asked nothing, kept.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("faulty.igc"));
     ASSERT_TRUE(QFile::copy(fixture("h_among_fixes.igc"), path));
+    ui.answers.push_back(mb::kIdYes);  // a "Yes" that no question may take
     auto named = read(text, path);
     ASSERT_EQ(ui.boxes.size(), 2);
-    EXPECT_TRUE(ui.boxes[1].text.startsWith(pdbTxt(14254)));
-    EXPECT_TRUE(ui.boxes[1].text.contains(path));
-    EXPECT_FALSE(named->readBuffer(text, 0, path, true, false, false, {}, {}, std::nullopt));
+    EXPECT_EQ(ui.boxes[1].text, pdbTxt(14254) + "\n\n" + path + "\n\n" + why);
+    EXPECT_FALSE(ui.boxes[1].style & mb::kYesNo);
     EXPECT_TRUE(QFileInfo::exists(path));
+    ui.answers.clear();
+
+    // A copy in the program's own temporary folder may go: the question says why first.
+    const QString copy = tempDirectory() + QStringLiteral("downloaded.igc");
+    ASSERT_TRUE(QFile::copy(fixture("h_among_fixes.igc"), copy));
+    read(text, copy);
+    ASSERT_EQ(ui.boxes.size(), 3);
+    EXPECT_TRUE(ui.boxes[2].style & mb::kYesNo);
+    EXPECT_EQ(ui.boxes[2].text, pdbTxt(14254) + "\n\n" + copy + "\n\n" + why + "\n\n" + pdbTxt(14255));
+    EXPECT_TRUE(QFileInfo::exists(copy));  // "No"
+    QFile::remove(copy);
+
+    // Blank lines count as the pilot's editor counts them; CR alone ends lines too.
+    QString spaced = text;
+    spaced.replace("HFDTE150723\r\n", "HFDTE150723\r\n\r\n\r\n");
+    EXPECT_EQ(read(spaced)->lastError(), pdbTxt2(49210, "47", "HFPLTPILOTINCHARGE: late header"));
+    QString oldMac = text;
+    oldMac.replace("\r\n", "\r");
+    EXPECT_EQ(read(oldMac)->lastError(), why);
 
     // Without the check the same text reads.
     auto unchecked = BarogramFromIgc::create();
@@ -402,10 +432,10 @@ TEST_F(IgcReaderTest, DamagedTextsAreRefusedWithoutHarm) {
     auto truncated = read(readText(fixture("truncated.igc")));
     EXPECT_EQ(truncated->acceptedFixes(), 150);
     EXPECT_GT(truncated->size(), 1);
-    // Binary junk whose lines break a fix block: the question, then no points.
+    // Binary junk whose lines break a fix block: the reason in a box, then no points.
     auto junk = read(readText(fixture("binary_junk.igc")));
     EXPECT_EQ(junk->size(), 0);
-    EXPECT_TRUE(junk->lastError().startsWith(QLatin1String("IGC-Fehler")));
+    EXPECT_TRUE(refusedAmongFixes(junk->lastError())) << junk->lastError().toStdString();
     EXPECT_EQ(ui.boxes.size(), 1);
     // Empty and broken texts without a fix block: no points, a reason, no question.
     for (const QString& text : {QString(), QStringLiteral("\r\n\r\n"), QStringLiteral("B"),

@@ -111,7 +111,10 @@ FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
     const QString readName = isFile ? source : QString();
     std::shared_ptr<BarogramFromIgc> baro = readBarogram(text, readName, winch, carrier);
     if (baro->size() == 0) {
-        report += fileName + QStringLiteral(" (") + pdbTxt(10061) + QStringLiteral(")") + kCrLf;
+        // The summary says why, so that the pilot can mend or report the file.
+        QString why = pdbTxt(10061);
+        if (!baro->lastError().isEmpty()) why += QStringLiteral(": ") + baro->lastError();
+        report += fileName + QStringLiteral(" (") + why + QStringLiteral(")") + kCrLf;
         return nullptr;
     }
     baro->setDateRead(dateRead);

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app/config.h"
 #include "foundation/texts.h"
+#include "foundation/ui_services.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
@@ -16,6 +21,7 @@
 #include "places/location_list.h"
 #include "main_fixture.h"
 #include "tracks/raw_flight.h"
+#include "ui/qt_ui_services.h"
 #include "windows/main/gpx_import.h"
 #include "windows/main/igc_flight.h"
 #include "windows/main/igc_import.h"
@@ -104,7 +110,7 @@ TEST_F(IgcImport, RefusedSourcesLeaveOneLineEach) {
     report.clear();
     test::writeFile(program.path() + "empty.igc", "AXXX\r\nHFDTE010120\r\n");
     EXPECT_FALSE(importFromIgc(program.path() + "empty.igc", nullptr, {}, report, nullptr, false));
-    EXPECT_EQ(report, "empty.igc (" + pdbTxt(10061) + ")\r\n");
+    EXPECT_EQ(report, "empty.igc (" + pdbTxt(10061) + ": " + pdbTxt(49211) + ")\r\n");
     // Anything not ending in ".IGC" is the text itself.
     report.clear();
     const FlightPtr fromText = importFromIgc(
@@ -200,7 +206,7 @@ TEST_F(IgcImport, TheImportAddsMarksAndSummarises) {
     EXPECT_EQ(host.calls, QStringList({"prepare", "finished 2"}));
     EXPECT_FALSE(host.lastFlight);  // the last file failed
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.contains("broken.igc (" + pdbTxt(10061) + ")"));
+    EXPECT_TRUE(ui.boxes[0].text.contains("broken.igc (" + pdbTxt(10061) + ": " + pdbTxt(49211) + ")"));
     EXPECT_EQ(currentConfig()->igcPath, program.path() + "incoming");
 
     // The same files again: screened out, one box, nothing added.
@@ -212,6 +218,49 @@ TEST_F(IgcImport, TheImportAddsMarksAndSummarises) {
     EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt(12028)));
     EXPECT_TRUE(ui.boxes[0].text.contains("a.igc " + pdbTxt(12025)));
     EXPECT_TRUE(ui.boxes[0].text.contains("b.igc " + pdbTxt(12025)));
+}
+
+// A file with a record among its fixes: the box and the summary say which line and why;
+// the pilot's file is never offered for deletion and stays.
+TEST_F(IgcImport, ARefusedFileIsExplainedAndKept) {
+    const QString file = program.path() + "incoming/faulty.igc";
+    QByteArray text = test::igcFlight(QDate(2023, 7, 14), QTime(10, 0), 46.5, 11.0);
+    const qsizetype at = text.indexOf("\r\nB", text.indexOf("\r\nB") + 4) + 2;  // the second fix
+    text.insert(at, "HFGTYGLIDERTYPE:late\r\n");
+    test::writeFile(file, text);
+    const QString why = pdbTxt2(49210, "6", "HFGTYGLIDERTYPE:late");
+
+    const auto showsWhy = [&](const QString& boxText) { return boxText.contains("faulty.igc") && boxText.contains(why); };
+    const QString grabFolder = qEnvironmentVariable("VS_GRAB_DIR");
+    std::unique_ptr<QtUiServices> real;
+    QTimer answerer;
+    int shots = 0;
+    if (!grabFolder.isEmpty()) {
+        // A look at the boxes as the program shows them, each answered by its default button.
+        real = std::make_unique<QtUiServices>();
+        setUiServices(real.get());
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    box->grab().save(grabFolder + QStringLiteral("/import_refused_%1.png").arg(++shots));
+                    (box->defaultButton() ? box->defaultButton() : box->buttons().first())->click();
+                }
+        });
+        answerer.start(200);
+    }
+    const IgcImportResult result = run({file});
+    if (real) {
+        setUiServices(&ui);
+        return;
+    }
+    EXPECT_TRUE(result.added.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(14256));  // the reader's box: no question
+    EXPECT_TRUE(showsWhy(ui.boxes[0].text)) << ui.boxes[0].text.toStdString();
+    EXPECT_FALSE(ui.boxes[0].style & mb::kYesNo);
+    EXPECT_TRUE(ui.boxes[1].text.contains("faulty.igc (" + pdbTxt(10061) + ": " + why + ")"))
+        << ui.boxes[1].text.toStdString();  // the summary
 }
 
 TEST_F(IgcImport, AnOrphanedFileOfThatNameIsKeptAsBackupOnlyWhenTheUserAgrees) {
