@@ -74,7 +74,11 @@ public:
 
         // The exact closing distance is left to small ranges: on tracks that cross
         // themselves often it costs far more than it prunes.
-        cap = std::min(cap, cornerPerimeter(r, chordIJ, chordJK, chordIK));
+        double legs[3];
+        cap = std::min(cap, cornerPerimeter(r, chordIJ, chordJK, chordIK, legs));
+        // The turned rectangles bound each leg closer than the boxes: a near-FAI triangle
+        // on a track that zig-zags along a valley has many neighbours of almost its size.
+        if (fai_) cap = std::min(cap, 25.0 / 7.0 * std::min({legs[0], legs[1], legs[2]}));
         if (cap < 5.0 * closing) return kNoRoute;
         if (cap - closing <= best() || t.count(r[0]) > kExactClosingRange ||
             t.count(r[2]) > kExactClosingRange) {
@@ -165,19 +169,41 @@ private:
             const double dx = (q.x0 + q.x1 - p.x0 - p.x1) / 2.0;
             const double dy = (q.y0 + q.y1 - p.y0 - p.y1) / 2.0;
             const double length = std::sqrt(dx * dx + dy * dy);
-            if (length > 0.0) least = std::min(least, t.stripWidth(r, -dy / length, dx / length));
+            if (length > 0.0) {
+                const double nx = -dy / length, ny = dx / length;
+                least = std::min({least, t.stripWidth(r, nx, ny), cornerWidth(r, nx, ny)});
+            }
         }
         for (int d = 0; d < FixTree::kDirections / 2; ++d)
             least = std::min(least, t.stripWidth(r, d));
         return least + 1e-12;  // the rounding of the support values' blend
     }
 
+    // Width of the strip with the unit normal (nx, ny) that holds the rectangles of the
+    // three ranges: between directions of the support table its bound widens by the length
+    // of the ranges, while a range flown straight lies in a thin turned rectangle.
+    double cornerWidth(const TriangleRanges& r, double nx, double ny) const {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (std::uint32_t id : r) {
+            const Corners& c = ctx_.tree.corners(id);
+            for (int i = 0; i < c.count; ++i) {
+                const double v = c.x[i] * nx + c.y[i] * ny;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        return hi - lo;
+    }
+
     static double thirdSpread(const Box& a, const Box& b, const Box& c) {
         return std::max({a.z1, b.z1, c.z1}) - std::min({a.z0, b.z0, c.z0});
     }
 
+    // The largest perimeter over the corners of the ranges' rectangles, and in `legs` the
+    // largest of each leg (i-j, j-k, i-k).
     double cornerPerimeter(const TriangleRanges& r, double chordIJ, double chordJK,
-                           double chordIK) const {
+                           double chordIK, double legs[3]) const {
         const FixTree& t = ctx_.tree;
         const Box& bi = t.box(r[0]);
         const Box& bj = t.box(r[1]);
@@ -188,13 +214,19 @@ private:
         legTable(cj, ck, maxThirdGap(bj, bk), ChordLine(ctx_.metric, atZero_, chordJK), tjk);
         legTable(ck, ci, maxThirdGap(bk, bi), ChordLine(ctx_.metric, atZero_, chordIK), tki);
         double most = kNoRoute;
+        legs[0] = legs[1] = legs[2] = kNoRoute;
         for (int a = 0; a < ci.count; ++a) {
             for (int b = 0; b < cj.count; ++b) {
+                legs[0] = std::max(legs[0], tij[a][b]);
                 for (int c = 0; c < ck.count; ++c) {
                     most = std::max(most, tij[a][b] + tjk[b][c] + tki[c][a]);
                 }
             }
         }
+        for (int b = 0; b < cj.count; ++b)
+            for (int c = 0; c < ck.count; ++c) legs[1] = std::max(legs[1], tjk[b][c]);
+        for (int c = 0; c < ck.count; ++c)
+            for (int a = 0; a < ci.count; ++a) legs[2] = std::max(legs[2], tki[c][a]);
         return most;
     }
 
