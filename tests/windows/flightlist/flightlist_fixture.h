@@ -143,10 +143,25 @@ protected:
         const QString target = folder + name.toUpper();
         QFile::remove(target);
         if (!QFile::copy(source, target)) return nullptr;
+        return addIgcFile(name.toUpper());
+    }
+
+    // An IGC text of the test's own written into the flight-file folder and read as the
+    // import reads it.
+    FlightPtr addIgcText(const QString& name, const QByteArray& igc) {
+        QFile file(folder + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(igc) != igc.size()) return nullptr;
+        file.close();
+        return addIgcFile(name);
+    }
+
+    // A file already in the flight-file folder, read as the import reads it.
+    FlightPtr addIgcFile(const QString& name) {
+        const QString target = folder + name;
         const auto raw = RawFlightFromIgc::create();
         if (!raw->rereadFromIgcFile(target, 0, false, false, {}, {}, true)) return nullptr;
         auto f = Flight::create();
-        f->setIgc(name.toUpper());
+        f->setIgc(name);
         readFromRawFlight(*f, raw);
         f->setId(f->flightDate().toString(QStringLiteral("yyyyMMdd")) + QString::number(++serial_) +
                  QStringLiteral("-igc"));

@@ -2,12 +2,19 @@
 // status bar's count and filter, the toolbar's filter box, the main window's forwarded
 // commands, and the editor that follows the list's cursor.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QMouseEvent>
+#include <QRegularExpression>
 
 #include "app/startup_tables.h"
 #include "ui/menus/command_registry.h"
 #include "flightlist_fixture.h"
 #include "windows/flightlist/filter_box.h"
+#include "foundation/shell.h"
+#include "ui/window_manager.h"
+#include "places/places_settings.h"
+#include "windows/editors/flight_editor_pane.h"
 #include "windows/flightlist/flight_list_pane.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
@@ -30,6 +37,10 @@ protected:
     void TearDown() override {
         delete window;
         setFlightListFactory({});
+        setFlightEditorFactory({});
+        flightListEditorLinks() = {};
+        setUrlOpener({});
+        placesSettings() = savedPlaces_;
         uninstallWindowServices();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ConnectionProbe::setTest({});
@@ -37,8 +48,70 @@ protected:
     }
     MainFlightListPane* pane() const { return dynamic_cast<MainFlightListPane*>(window->browser()); }
 
+    void open() {
+        window = new SdiLogbuch;
+        window->resize(1200, 800);
+        window->refreshMenu(true);
+        window->show();
+        QApplication::processEvents();
+    }
+
     SdiLogbuch* window = nullptr;
+
+private:
+    PlacesSettings savedPlaces_ = placesSettings();
 };
+
+// Three minutes at one place east of Innsbruck, moving east a little each second: a minute
+// level at 1000 m, a minute climbing 3 m/s, a minute sinking 3 m/s, then level again.
+QByteArray climbAndSinkIgc() {
+    QByteArray igc = "AXXXTST\r\nHFDTE150723\r\nHFPLTPILOTINCHARGE: Erika Muster\r\nHFGTYGLIDERTYPE: Testwing 3\r\n";
+    int altitude = 1000;
+    for (int s = 0; s < 240; ++s) {
+        if (s > 60 && s <= 120) altitude += 3;
+        else if (s > 120 && s <= 180) altitude -= 3;
+        const int minutes = 24000 + s * 10;  // thousandths of a minute east of 11 degrees
+        igc += QStringLiteral("B10%1%2%3N011%4E%5%6%7\r\n")
+                   .arg(s / 60, 2, 10, QLatin1Char('0'))
+                   .arg(s % 60, 2, 10, QLatin1Char('0'))
+                   .arg(QStringLiteral("4712000"))
+                   .arg(minutes, 5, 10, QLatin1Char('0'))
+                   .arg(QStringLiteral("A"))
+                   .arg(altitude, 5, 10, QLatin1Char('0'))
+                   .arg(altitude, 5, 10, QLatin1Char('0'))
+                   .toLatin1();
+    }
+    return igc;
+}
+
+// The placemarks of a KML in order: the number of each one's climb style ("asc2" gives 2;
+// 0 without one) and its coordinates.
+struct KmlLine {
+    int style = 0;
+    QStringList coordinates;
+};
+QList<KmlLine> kmlLines(const QString& kml) {
+    QList<KmlLine> lines;
+    static const QRegularExpression placemark(QStringLiteral("<Placemark>(.*?)</Placemark>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression style(QStringLiteral("<styleUrl>#asc(\\d+)</styleUrl>"));
+    static const QRegularExpression coordinates(QStringLiteral("<coordinates>(.*?)</coordinates>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = placemark.globalMatch(kml); it.hasNext();) {
+        const QString body = it.next().captured(1);
+        KmlLine line;
+        if (const auto m = style.match(body); m.hasMatch()) line.style = m.captured(1).toInt();
+        line.coordinates = coordinates.match(body).captured(1).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                     Qt::SkipEmptyParts);
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     const FlightPtr wank = addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
@@ -134,6 +207,167 @@ TEST_F(MainPaneTest, TheMainWindowWithTheSharedFlights) {
     EXPECT_GT(pane()->listWindow()->height(), 100);
     const QString dir = qEnvironmentVariable("VS_SCREENSHOT_DIR");
     if (!dir.isEmpty()) window->grab().save(dir + "/main-flightlist.png");
+}
+
+TEST_F(MainPaneTest, KmlFromIgcWritesTheTrackOfTheIgcFileBesideIt) {
+    const FlightPtr f = addIgcText("CLIMB.IGC", climbAndSinkIgc());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->kml().isEmpty());
+    placesSettings().googleMapsShowClimb = false;
+    open();
+    ASSERT_TRUE(pane());
+    pane()->gotoFlight(f);
+    ASSERT_TRUE(pane()->runCommand(QStringLiteral("PSHKMLFROMIGC")));
+    EXPECT_EQ(f->kml(), "CLIMB.KML");
+    const QString kml = readText(folder + "CLIMB.KML");
+    EXPECT_TRUE(kml.contains("Erika Muster"));
+    EXPECT_TRUE(kml.contains("Max. altitude    :1180 MSL / 180 m"));
+    // One line from take-off (the level start is cut) to the last fix, a point every four
+    // seconds: longitude, latitude, altitude.
+    const QList<KmlLine> plain = kmlLines(kml);
+    ASSERT_EQ(plain.size(), 1);
+    const QStringList& points = plain[0].coordinates;
+    ASSERT_EQ(points.size(), 52);
+    EXPECT_EQ(points.first(), "11.406000,47.200000,1000");  // the fix at 10:00:36
+    EXPECT_EQ(points.last(), "11.439500,47.200000,1000");   // the fix at 10:03:57
+    EXPECT_TRUE(kml.contains("0 1 5 9 13 17 21"));
+    EXPECT_TRUE(kml.contains(QRegularExpression("193 197 201\\s*</SecondsFromTimeOfFirstPoint>")));
+    int highest = 0;
+    double east = 0;
+    for (const QString& c : points) {
+        EXPECT_EQ(c.section(',', 1, 1), "47.200000");
+        EXPECT_GE(c.section(',', 0, 0).toDouble(), east);
+        east = c.section(',', 0, 0).toDouble();
+        highest = qMax(highest, c.section(',', 2).toInt());
+    }
+    EXPECT_EQ(highest, 1177);  // the top of 1180 falls between two points kept
+
+    // Coloured by climb: one line per run of fixes in one class, the fix where the class
+    // changes ending one line and beginning the next.
+    placesSettings().googleMapsShowClimb = true;
+    placesSettings().ascentClasses = {{-1, "#FF0000FF", 255, 0, 0}, {1, "#FF00FF00", 0, 255, 0},
+                                      {99, "#FFFF0000", 0, 0, 255}};
+    ASSERT_TRUE(pane()->runCommand(QStringLiteral("PSHKMLFROMIGC")));
+    const QString coloured = readText(folder + "CLIMB.KML");
+    EXPECT_TRUE(coloured.contains(QRegularExpression("<Style id=\"asc1\">\\s*<LineStyle>\\s*<color>FF0000FF</color>")));
+    EXPECT_TRUE(coloured.contains(QRegularExpression("<Style id=\"asc3\">\\s*<LineStyle>\\s*<color>FFFF0000</color>")));
+    const QList<KmlLine> lines = kmlLines(coloured);
+    QList<int> styles;
+    qsizetype count = 0;
+    for (const KmlLine& l : lines) {
+        styles.append(l.style);
+        count += l.coordinates.size();
+    }
+    EXPECT_EQ(styles, QList<int>({2, 3, 2, 1, 2})) << coloured.toStdString();
+    EXPECT_EQ(count, 52 + lines.size() - 1);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0].coordinates.first(), points.first());
+    EXPECT_EQ(lines[4].coordinates.last(), points.last());
+    // Climbing lines go up, sinking lines down.
+    const auto altitude = [](const QString& c) { return c.section(',', 2).toInt(); };
+    EXPECT_GT(altitude(lines[1].coordinates.last()), altitude(lines[1].coordinates.first()));
+    EXPECT_LT(altitude(lines[3].coordinates.last()), altitude(lines[3].coordinates.first()));
+}
+
+TEST_F(MainPaneTest, AKmlWithoutClimbIsWrittenAnewBeforeItOpens) {
+    const FlightPtr f = addIgcText("CLIMB.IGC", climbAndSinkIgc());
+    ASSERT_TRUE(f);
+    // A KML written before the climb colours were chosen: long enough, no climb styles.
+    f->setKml("CLIMB.KML");
+    {
+        QFile old(folder + "CLIMB.KML");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<kml><Document>" + QByteArray(4000, ' ') + "</Document></kml>");
+    }
+    config->googleMapsShowClimb = true;
+    placesSettings().googleMapsShowClimb = true;
+    placesSettings().ascentClasses = {{-1, "#FF0000FF", 255, 0, 0}, {1, "#FF00FF00", 0, 255, 0},
+                                      {99, "#FFFF0000", 0, 0, 255}};
+    QStringList opened;
+    setUrlOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    open();
+    ASSERT_TRUE(pane());
+    pane()->gotoFlight(f);
+    f->setMarked(true);
+    ASSERT_TRUE(pane()->runCommand(QStringLiteral("PSHSTARTKML")));
+    const QString kml = readText(folder + "CLIMB.KML");
+    EXPECT_TRUE(kml.contains("\"asc1\""));
+    EXPECT_EQ(kmlLines(kml).size(), 5);
+    EXPECT_EQ(opened, QStringList{QFileInfo(folder + "CLIMB.KML").canonicalFilePath()});
+}
+
+TEST_F(MainPaneTest, TheDiagramLosesItsCursorLinesWhenTheMouseMovesOnTheList) {
+    installFlightEditorPane();
+    const FlightPtr f = addIgcText("CLIMB.IGC", climbAndSinkIgc());
+    ASSERT_TRUE(f);
+    open();
+    ASSERT_TRUE(pane());
+    auto* editorPane = dynamic_cast<MainFlightEditorPane*>(window->editor());
+    ASSERT_TRUE(editorPane);
+    FlightEditor* editor = editorPane->editor();
+    pane()->gotoFlight(f);
+    window->editor()->reread(f);
+    ASSERT_EQ(editor->flight(), f);
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QWidget* diagram = editor->baroWindow();
+    diagram->installEventFilter(&counter);
+    QWidget* rows = pane()->listWindow()->findChild<QAbstractItemView*>()->viewport();
+    const auto moveOnList = [&] {
+        QApplication::processEvents();
+        counter.paints = 0;
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), QPointF(20, 20), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &move);
+        QApplication::processEvents();
+        return counter.paints;
+    };
+    // The statistics chart: the diagram is hidden and has nothing to clear.
+    window->editor()->setStatMode(1);
+    EXPECT_EQ(window->browser() ? pane()->editorStatMode() : -1, 1);
+    EXPECT_EQ(moveOnList(), 0);
+    // The diagram: a move on the list draws it anew, without its cursor lines.
+    window->editor()->setStatMode(2);
+    editor->drawData(true);
+    EXPECT_EQ(pane()->editorStatMode(), 2);
+    ASSERT_TRUE(diagram->isVisible());
+    EXPECT_GT(moveOnList(), 0);
+}
+
+TEST_F(MainPaneTest, AClosingMainWindowLeavesTheListAsItIs) {
+    open();
+    ASSERT_TRUE(pane());
+    FlightListWindow* list = pane()->listWindow();
+    QLabel* info = nullptr;
+    for (QLabel* l : list->findChildren<QLabel*>())
+        if (l->text() == list->browser().noRecordInfo()) info = l;
+    ASSERT_TRUE(info) << "the empty list says so";
+    EXPECT_FALSE(pane()->closing());
+    list->resize(700, 300);
+    QApplication::processEvents();
+    const QRect open = info->geometry();
+    // While the main window closes its panes, the list follows no resize.
+    window->windowManager()->setClosing(true);
+    EXPECT_TRUE(pane()->closing());
+    list->resize(500, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(info->geometry(), open);
+    window->windowManager()->setClosing(false);
+    list->resize(600, 250);
+    QApplication::processEvents();
+    EXPECT_NE(info->geometry(), open);
+    // A real close keeps the editor's mode in the settings and takes the list away.
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->browser());
 }
 
 }  // namespace
