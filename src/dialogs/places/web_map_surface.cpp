@@ -213,6 +213,8 @@ void BrowserWebMap::showHtml(const QString& html) {
         engine->browser()->setHtml(html);
         return;
     }
+    // A notice behind the own map is never seen: it does not start the web engine.
+    if (browser_->isHidden()) return;
     // The engine shows files: the notice goes to a page file of its own in the private
     // temporary folder; the one before it is deleted.
     for (int attempt = 0; attempt < 11; ++attempt) {

@@ -178,5 +178,20 @@ TEST_F(PlacesWebTest, RoutePointDraggedOnTheMapIsSeenByTheWatch) {
     EXPECT_EQ(point->breite, 0);
 }
 
+TEST_F(PlacesWebTest, OwnMapsLeaveTheEngineUnstarted) {
+    currentConfig()->ownMaps = true;
+    DlgLocations own(nullptr, QStringLiteral("Germany"), QString(), 1200, 800, QStringLiteral("DLGLOCATIONS2"));
+    own.setAttribute(Qt::WA_DeleteOnClose, false);
+    own.fillLocationsFrom(file);
+    own.show();
+    own.showSelectedLocationsNow();
+    auto* surface = dynamic_cast<BrowserWebMap*>(own.webMap());
+    ASSERT_NE(surface, nullptr);
+    auto* ownEngine = dynamic_cast<WebEngine*>(surface->browser()->engine());
+    ASSERT_NE(ownEngine, nullptr);
+    EXPECT_FALSE(own.mapsActive());
+    EXPECT_FALSE(ownEngine->viewCreated());
+}
+
 }  // namespace
 }  // namespace vs::test
