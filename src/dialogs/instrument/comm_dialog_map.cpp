@@ -62,14 +62,23 @@ void CommDialogMap::display(const LocationPtr& reference, const QList<LocationPt
         return;
     }
     QList<WebMapPlace> places;
+    QString text;
     for (const LocationPtr& p : std::as_const(locations_)) {
         if (p->invalid) continue;
         const bool routePoint =
             p != reference && std::any_of(route.begin(), route.end(), [&p](const IndexedLocationPtr& r) { return r == p; });
         places.append(webMapPlace(*p, routePoint));
+        // The map page's records, joined by form feeds; a route point's begins small.
+        QString record = p->googleMapsDataset();
+        if (record.isEmpty()) continue;
+        if (routePoint) record[0] = record[0].toLower();
+        if (!text.isEmpty()) text += QChar(12);
+        text += record;
     }
     if (places.isEmpty())
         webMap_->showHtml(noLocationText());
+    else if (webMap_->scripted())
+        webMap_->showMapData(text);
     else
         webMap_->showPlaces(places);
 }
