@@ -1,4 +1,5 @@
 #include "foundation/message_boxes.h"
+#include "foundation/yes_no_cancel.h"
 
 #include "foundation/registry.h"
 #include "foundation/texts.h"
@@ -37,6 +38,12 @@ int messageBoxRaw(const QString& text, const QString& caption, int style) {
 void zulErrorBox(const QString& text, const QString& caption) {
     BoxOpenGuard guard;
     messageBoxRaw(text, caption, mb::kIconHand | mb::kOk);
+}
+
+int yesNoCancelBox(const QString& text, const QString& caption) {
+    BoxOpenGuard guard;
+    const int code = messageBoxRaw(text, caption, mb::kYesNoCancel | mb::kIconQuestion);
+    return code == mb::kIdYes || code == mb::kIdNo ? code : mb::kIdCancel;
 }
 
 void zulMessageBox(const QString& text, const QString& caption) {

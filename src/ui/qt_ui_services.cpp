@@ -1,4 +1,5 @@
 #include "ui/qt_ui_services.h"
+#include "foundation/yes_no_cancel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,12 +35,16 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
     QMessageBox box(iconOf(style), caption, text, QMessageBox::NoButton, owner);
     box.setWindowModality(Qt::ApplicationModal);
     const bool yesNo = (style & 0xF) == mb::kYesNo;
-    if (yesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    const bool withCancel = (style & 0xF) == mb::kYesNoCancel;
+    if (yesNo || withCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No |
+                               (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton));
         box.setDefaultButton(defaultCode == mb::kIdNo ? QMessageBox::No : QMessageBox::Yes);
         // In the program's language, whatever translations Qt has installed.
         box.button(QMessageBox::Yes)->setText(formText(92805, box.button(QMessageBox::Yes)->text()));
         box.button(QMessageBox::No)->setText(formText(92806, box.button(QMessageBox::No)->text()));
+        if (withCancel)
+            box.button(QMessageBox::Cancel)->setText(formText(10076, box.button(QMessageBox::Cancel)->text()));
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
@@ -50,6 +55,7 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
         case QMessageBox::Yes: return mb::kIdYes;
         case QMessageBox::No: return mb::kIdNo;
         case QMessageBox::Ok: return mb::kIdOk;
+        case QMessageBox::Cancel: return mb::kIdCancel;
         default: return yesNo ? mb::kIdNo : mb::kIdCancel;
     }
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "foundation/yes_no_cancel.h"
 #include "foundation/error.h"
 #include "foundation/texts.h"
 #include "foundation/whole_file.h"
@@ -77,6 +78,12 @@ TEST(QtUiServicesTest, BoxesAnswerTheButtonPressed) {
                                           mb::kIdYes, &ticked),
               mb::kIdYes);
     EXPECT_TRUE(ticked);
+
+    // The three-button question: Cancel is a button of its own.
+    answerBox(QMessageBox::Cancel, false);
+    EXPECT_EQ(services.messageBox(QStringLiteral("Save?"), QStringLiteral("c"), mb::kYesNoCancel), mb::kIdCancel);
+    answerBox(QMessageBox::No, false);
+    EXPECT_EQ(services.messageBox(QStringLiteral("Save?"), QStringLiteral("c"), mb::kYesNoCancel), mb::kIdNo);
 }
 
 template <class D>

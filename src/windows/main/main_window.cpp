@@ -16,6 +16,7 @@
 #include "foundation/icons_choice.h"
 #include "instruments/drivers/driver_settings.h"
 #include "foundation/message_boxes.h"
+#include "foundation/yes_no_cancel.h"
 #include "foundation/named_globals.h"
 #include "foundation/profiler.h"
 #include "foundation/texts.h"
@@ -271,7 +272,10 @@ bool SdiLogbuch::queryClose() {
         LogbookFiles(*this).save();
         return true;
     }
-    if (!zulJaNeinBox(pdbTxt(12141), pdbTxt(12142))) return false;
+    // Save and end, end without saving, or stay (also Escape).
+    const int answer = yesNoCancelBox(pdbTxt(12141), pdbTxt(12142));
+    if (answer == mb::kIdNo) return true;
+    if (answer != mb::kIdYes) return false;
     // A save that failed or was cancelled keeps the window open: nothing is lost.
     return LogbookFiles(*this).save();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QAbstractButton>
 #include <QMimeData>
@@ -13,6 +15,7 @@
 #include <QToolBar>
 
 #include "app/application.h"
+#include "foundation/yes_no_cancel.h"
 #include "dialogs/settings/thermal_limits_dialog.h"
 #include "tracks/thermal_limits.h"
 #include "foundation/texts.h"
@@ -256,11 +259,12 @@ TEST_F(MainWindow, ChoosingFlightsOffersWhatTheListHolds) {
 TEST_F(MainWindow, ClosingAsksAboutUnsavedChanges) {
     window->show();
     window->setChange(true);
-    ui.answers = {mb::kIdNo};
+    ui.answers = {mb::kIdCancel};
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->changed());
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(12141));
+    EXPECT_EQ(ui.boxes.last().style & 0xF, mb::kYesNoCancel);
 
     // While an instrument is read the window stays open.
     window->disableClose();
@@ -278,6 +282,17 @@ TEST_F(MainWindow, ClosingAsksAboutUnsavedChanges) {
     EXPECT_EQ(ui.offers.last().choices, QStringList({pdbTxt(12004), pdbTxt(12006)}));
     EXPECT_FALSE(window->changed());
     EXPECT_TRUE(currentConfig()->size.size() == 2);
+}
+
+TEST_F(MainWindow, NoEndsWithoutSaving) {
+    window->show();
+    const QString path = mainLogbuch()->actualPath();
+    const QDateTime before = QFileInfo(path).lastModified();
+    window->setChange(true);
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(ui.offers.isEmpty());  // nothing asked about saving
+    EXPECT_EQ(QFileInfo(path).lastModified(), before);
 }
 
 TEST_F(MainWindow, DeveloperModeClosesWithoutAsking) {
