@@ -32,6 +32,8 @@ LogbookFilesHost::~LogbookFilesHost() = default;
 
 namespace {
 
+constexpr int kTextNewLogbook = 49220;
+
 // Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
 QString dialogFilter(const QString& description, const QString& masks) {
     QStringList patterns;
@@ -211,7 +213,8 @@ void LogbookFiles::open() {
 
 void LogbookFiles::newLogbook() {
     VS_SCOPE("SDILOGBUCH:NEW");
-    const QString title = properPdbTxt(12002);
+    // The dialog says what it does, not the caption's "no logbook open".
+    const QString title = properPdbTxt(kTextNewLogbook);
     const QString data = dataDir();
     QString file;
     for (;;) {

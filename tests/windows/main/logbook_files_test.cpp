@@ -101,6 +101,8 @@ TEST_F(LogbookFilesTest, NewRefusesReservedNamesAndCreatesInTheDataFolder) {
     EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt1(12064, "CONFIG"), pdbTxt1(12064, "OUT"),
                                           pdbTxt1(93002, "Flugbuch")}));
     EXPECT_EQ(mainLogbuch()->actualPath(), data("Neu.XML"));
+    EXPECT_EQ(ui.fileDialogs.first(), properPdbTxt(49220));
+    EXPECT_NE(properPdbTxt(49220), properPdbTxt(12002));
     EXPECT_TRUE(QFileInfo(data("Neu")).isDir());
     EXPECT_FALSE(QFileInfo::exists(program.path() + "elsewhere/Neu.XML"));
     // Cancelling the dialog does nothing.
