@@ -48,10 +48,9 @@ QString kmzFileName(const QString& chosen) {
 }
 
 QString igcZipFileName(const QString& chosen) {
-    const QString name = chosen.contains(QLatin1String("_IGC.ZIP"), Qt::CaseInsensitive)
-                             ? chosen
-                             : ohneExt(chosen) + QStringLiteral("_igc.zip");
-    return ohneExt(name) + QStringLiteral(".ZIP");
+    // A ZIP name is taken as the pilot typed it; any other gets the archive's usual ending.
+    if (chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) return chosen;
+    return ohneExt(chosen) + QStringLiteral("_igc.zip");
 }
 
 void exportAsKml(LogbookFilesHost& host) {
@@ -68,7 +67,8 @@ void exportAsKml(LogbookFilesHost& host) {
         zulErrorBox(pdbTxt(12102), title);
         return;
     }
-    const QString temp = dataDir() + QStringLiteral("temp.kml");
+    // The entry is named after the archive, so that it says what it holds once unpacked.
+    const QString temp = tempDirectory() + QFileInfo(archive).completeBaseName() + QStringLiteral(".kml");
     if (!string2File(kml.toUtf8(), temp)) {
         zulErrorBox(pdbTxt1(12101, archive), title);
         return;

@@ -11,8 +11,8 @@ namespace vs {
 class LogbookFilesHost;
 
 // The archive names made of a chosen name: ".kmz" in place of its extension; for the IGC
-// archive the name as typed when it holds "_IGC.ZIP" (any case), else "_igc.zip" in place
-// of the extension, and then ".ZIP" as the extension either way.
+// archive the name as typed when it ends in ".zip" (any case), else "_igc.zip" in place of
+// the extension.
 QString kmzFileName(const QString& chosen);
 QString igcZipFileName(const QString& chosen);
 

@@ -1,4 +1,4 @@
-// The exports from their menu entries: the tracks as a KMZ archive of one "temp.kml", KML
+// The exports from their menu entries: the tracks as a KMZ archive of one KML file, KML
 // files beside the IGC files (the older one kept as ".KBK"), the KML files handed to the
 // desktop, and the IGC files as a ZIP archive whose path goes to the clipboard.
 
@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include "foundation/paths.h"
 #include "foundation/shell.h"
 #include "foundation/texts.h"
 #include "foundation/zip_archive.h"
@@ -52,10 +53,10 @@ TEST_F(FlightExports, TracksAsOneKmzArchive) {
     window->refreshBrowser();
     window->runCommand("ExportAsKML");
     const QString archive = program.path() + "tracks.kmz";
-    EXPECT_EQ(getFilesInZip(archive), QStringList({"temp.kml"}));
-    EXPECT_FALSE(QFileInfo::exists(data("temp.kml")));
+    EXPECT_EQ(getFilesInZip(archive), QStringList({"tracks.kml"}));
+    EXPECT_FALSE(QFileInfo::exists(tempDirectory() + "tracks.kml"));
     EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12099, archive));
-    const QString unpacked = program.path() + "temp.kml";
+    const QString unpacked = program.path() + "tracks.kml";
     ASSERT_TRUE(unzipSingleFile(archive, unpacked));
     test::expectWellFormedFile(unpacked);
 
@@ -115,13 +116,14 @@ TEST_F(FlightExports, IgcFilesAsOneArchiveWithItsPathOnTheClipboard) {
     ui.choices = {1};
     window->refreshBrowser();
     window->runCommand("ExportAsIGCZIP");
-    const QString archive = program.path() + "mine_igc.ZIP";
+    const QString archive = program.path() + "mine.zip";  // as typed
     EXPECT_EQ(getFilesInZip(archive), QStringList({"2023-07-14-XXX-1.IGC"}));
     EXPECT_EQ(clipboard, archive);
-    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12105, program.path() + "mine_igc"));
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12105, program.path() + "mine"));
 
-    EXPECT_EQ(igcZipFileName("/x/Tour_igc.zip"), "/x/Tour_igc.ZIP");
-    EXPECT_EQ(igcZipFileName("/x/Tour.txt"), "/x/Tour_igc.ZIP");
+    EXPECT_EQ(igcZipFileName("/x/igcs.zip"), "/x/igcs.zip");
+    EXPECT_EQ(igcZipFileName("/x/Tour_igc.ZIP"), "/x/Tour_igc.ZIP");
+    EXPECT_EQ(igcZipFileName("/x/Tour.txt"), "/x/Tour_igc.zip");
     EXPECT_EQ(kmzFileName("/x/a.b.kml"), "/x/a.b.kmz");
 
     // Only flights without files: the error box, no archive.
@@ -132,7 +134,7 @@ TEST_F(FlightExports, IgcFilesAsOneArchiveWithItsPathOnTheClipboard) {
     window->refreshBrowser();
     window->runCommand("ExportAsIGCZIP");
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(12106));
-    EXPECT_FALSE(QFileInfo::exists(program.path() + "empty_igc.ZIP"));
+    EXPECT_FALSE(QFileInfo::exists(program.path() + "empty.zip"));
 }
 
 }  // namespace
