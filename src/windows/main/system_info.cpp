@@ -17,9 +17,14 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
+#include "instruments/drivers/instrument_list.h"
 #include "ui/html_dialog.h"
 
 namespace vs {
+
+namespace {
+constexpr int kTextNoPortFound = 49201;
+}  // namespace
 
 SupportSettings& supportSettings() {
     static SupportSettings settings;
@@ -37,8 +42,11 @@ QString getSystemInfo() {
                      standardText(now.date()) + QStringLiteral(", ") +
                      now.time().toString(QStringLiteral("HH:mm:ss"));
     report += crlf + QStringLiteral("os :") + os;
-    report += crlf + QStringLiteral("va :") + (config ? config->vario : QString()) +
-              QStringLiteral(" / ") + (config ? config->comPort : QString());
+    // The serial ports this machine has, not a stored port name of another system.
+    QStringList ports;
+    for (const ComPortPair& p : getValidComPorts()) ports << p.port;
+    report += crlf + QStringLiteral("va :") + (config ? config->vario : QString()) + QStringLiteral(" / ") +
+              (ports.isEmpty() ? pdbTxt(kTextNoPortFound) : ports.join(QStringLiteral(", ")));
     report += crlf + QStringLiteral("USB-Drives:");
     const QList<UsbDescriptor> sticks = getUsbDescriptors();
     for (const UsbDescriptor& stick : sticks) {

@@ -8,6 +8,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/texts.h"
+#include "instruments/transport/port_list.h"
 #include "../../ui/ui_test_helpers.h"
 #include "window_fixture.h"
 #include "windows/main/system_info.h"
@@ -17,13 +18,34 @@ namespace {
 
 class SystemInfo : public test::WindowFixture {};
 
+class TwoPorts : public SerialPortProvider {
+public:
+    QList<SerialPortEntry> ports() const override {
+        SerialPortEntry a, b;
+        a.portName = "/dev/ttyUSB1";
+        b.portName = "/dev/ttyUSB0";
+        return {a, b};
+    }
+};
+
+class NoPorts : public SerialPortProvider {
+public:
+    QList<SerialPortEntry> ports() const override { return {}; }
+};
+
 TEST_F(SystemInfo, TheReportHoldsItsHeadingsEvenWithoutSticks) {
     currentConfig()->vario = "Flytec 6030";
-    currentConfig()->comPort = "ttyUSB0";
+    currentConfig()->comPort = "Com1";  // a stored name of another system
     currentConfig()->deviceInfoString = "Flytec 6030 / 4711";
+    TwoPorts two;
+    setSerialPortProvider(&two);
     const QString report = getSystemInfo();
     EXPECT_TRUE(report.startsWith("\r\nver:"));
-    EXPECT_TRUE(report.contains("\r\nva :Flytec 6030 / ttyUSB0\r\n"));
+    EXPECT_TRUE(report.contains("\r\nva :Flytec 6030 / /dev/ttyUSB0, /dev/ttyUSB1\r\n")) << report.toStdString();
+    NoPorts none;
+    setSerialPortProvider(&none);
+    EXPECT_TRUE(getSystemInfo().contains("\r\nva :Flytec 6030 / " + pdbTxt(49201) + "\r\n"));
+    setSerialPortProvider(nullptr);
     EXPECT_TRUE(report.contains("\r\nUSB-Drives:"));
     EXPECT_TRUE(report.contains("\r\nUSB-Devices:"));
     EXPECT_TRUE(report.endsWith("Vario/GPS (last successfull read):\r\nFlytec 6030 / 4711\r\n"));
