@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
@@ -29,6 +30,8 @@
 namespace vs {
 
 namespace {
+
+constexpr int kTextNoProgramFor = 49230;
 
 // An identity for a flight entered by hand: today's date and the time of day, "-man", and a
 // number when a flight of the logbook has that identity already (two in one second).
@@ -185,10 +188,12 @@ bool FlightBrowser::shellOpenFile(const QString& file, const QString& folder) {
         VS_TRACE(QStringLiteral("SHELLOPENFILE refused"), info.filePath());
         return false;
     }
-    if (keyState().shift())
-        shellOpenAs(path, folder);
-    else
-        shellOpen(path, folder);
+    const bool handed =
+        keyState().shift() ? shellOpenAs(path, folder).has_value() : openUrl(QUrl::fromLocalFile(path));
+    // Without a program for the kind of file the desktop does nothing: the pilot hears why
+    // and where the file is.
+    if (!handed)
+        zulMessageBox(pdbTxt2(kTextNoProgramFor, suffix.toUpper(), QDir::toNativeSeparators(path)), info.fileName());
     return true;
 }
 

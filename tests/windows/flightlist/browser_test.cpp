@@ -314,6 +314,14 @@ TEST_F(BrowserTest, OnlyTrackFilesOfTheFlightFolderAreOpened) {
     EXPECT_FALSE(browser.shellOpenFile({}, folder));
     EXPECT_EQ(opened, QStringList({QFileInfo(folder + "A.IGC").canonicalFilePath(),
                                    QFileInfo(folder + "A.kml").canonicalFilePath()}));
+
+    // A desktop without a program for IGC files: the pilot is told, with the file's place.
+    setUrlOpener([](const QUrl&) { return false; });
+    const qsizetype before = ui.boxes.size();
+    EXPECT_TRUE(browser.shellOpenFile("A.IGC", folder));
+    ASSERT_EQ(ui.boxes.size(), before + 1);
+    EXPECT_EQ(ui.boxes.last().text,
+              pdbTxt2(49230, "IGC", QDir::toNativeSeparators(QFileInfo(folder + "A.IGC").canonicalFilePath())));
     setUrlOpener({});
 }
 
