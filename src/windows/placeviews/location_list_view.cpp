@@ -44,12 +44,12 @@ LocationListView::LocationListView(PlaceListOwner* owner, QWidget* parent)
       owner_(owner),
       model_(new PlaceRowModel(this)),
       proxy_(new PlaceOrderProxy(this)),
-      rowHeight_(runFlags().largeDisplay ? kRowHeightTablet : kRowHeight) {
+      rowHeight_(PlaceGridDelegate::fittingRowHeight(runFlags().largeDisplay ? kRowHeightTablet : kRowHeight)) {
     proxy_->setSourceModel(model_);
     model_->setToolTips([this](const Location& place) { return owner_ ? owner_->cellToolTip(place) : QString(); });
     setModel(proxy_);
     setItemDelegate(new PlaceGridDelegate(
-        rowHeight_, [this] { return proxy_->distanceOrder(); }, [this] { return currentItemNo(); }, this));
+        runFlags().largeDisplay ? kRowHeightTablet : kRowHeight, [this] { return proxy_->distanceOrder(); }, [this] { return currentItemNo(); }, this));
     setStyles();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LocationListView::selectionChangedByGrid);

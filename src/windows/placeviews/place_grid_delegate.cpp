@@ -1,6 +1,9 @@
 #include "windows/placeviews/place_grid_delegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 
 #include "foundation/named_globals.h"
@@ -17,12 +20,25 @@ bool isDarkPartColour(const QColor& c) {
     return c.lightness() < 80;
 }
 
+// The relative luminance of a colour, as contrast ratios are reckoned.
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
 }  // namespace
+
+QColor readableOn(const QColor& colour, const QColor& background, const QColor& rowText) {
+    const double a = luminance(colour) + 0.05;
+    const double b = luminance(background) + 0.05;
+    return std::max(a, b) / std::min(a, b) >= 2.0 ? colour : rowText;
+}
 
 PlaceGridDelegate::PlaceGridDelegate(int rowHeight, std::function<bool()> distanceOrder,
                                      std::function<int()> currentRecord, QObject* parent)
     : QStyledItemDelegate(parent),
-      rowHeight_(rowHeight),
+      tablet_(rowHeight > kRowHeight),
+      rowHeight_(fittingRowHeight(rowHeight)),
       distanceOrder_(std::move(distanceOrder)),
       currentRecord_(std::move(currentRecord)) {}
 
@@ -35,6 +51,13 @@ QFont PlaceGridDelegate::partFont(const QString& name, bool tablet) {
     font.setPointSize(medium ? (tablet ? 12 : 9) : (tablet ? 10 : 7));
     font.setBold(name.endsWith(QLatin1String("BOLD")));
     return font;
+}
+
+int PlaceGridDelegate::fittingRowHeight(int rowHeight) {
+    const bool tablet = rowHeight > kRowHeight;
+    const int line = std::max(QFontMetrics(partFont(QStringLiteral("FONTSMALLBOLD"), tablet)).height(),
+                              QFontMetrics(partFont(QStringLiteral("FONTSMALL"), tablet)).height());
+    return std::max(rowHeight, 2 * line + 2);
 }
 
 QSize PlaceGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -70,7 +93,7 @@ void PlaceGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
 
-    const bool tablet = rowHeight_ > kRowHeight;
+    const bool tablet = tablet_;
     CellMeasures m{option.rect.width(), rowHeight_, distanceOrder_ && distanceOrder_() ? kCellDistanceWidth : 0};
     const double distance = index.data(PlaceRowModel::DistanceRole).toDouble();
     const QList<CellPart> parts = index.column() == PlaceRowModel::kRouteFlag ? routeFlagCell(*place, m)
@@ -80,6 +103,8 @@ void PlaceGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QPoint origin = option.rect.topLeft();
     for (const CellPart& part : parts) {
         QRect r = part.rect.translated(origin);
+        // A line laid out a little above the cell would lose the top of its letters.
+        if (r.top() < option.rect.top()) r.moveTop(option.rect.top());
         if (part.kind == CellPart::Kind::Picture) {
             const QPixmap picture = placePicture(part.picture, part.rect.size());
             if (!picture.isNull())
@@ -90,6 +115,7 @@ void PlaceGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (part.text.isEmpty()) continue;
         QColor colour = part.colour.value_or(text);
         if (darkCell && part.colour && isDarkPartColour(*part.colour)) colour = text;
+        if (part.colour) colour = readableOn(colour, background, text);
         const QFont font = partFont(part.font, tablet);
         painter->setFont(font);
         painter->setPen(colour);

@@ -8,6 +8,11 @@
 
 namespace vs {
 
+// A part's own colour where it stands out from the cell's background enough to be read
+// (the light blue of class Q on the light blue of a selected row does not), else the
+// row's text colour.
+QColor readableOn(const QColor& colour, const QColor& background, const QColor& rowText);
+
 class PlaceGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,8 +26,12 @@ public:
 
     // The font of a part by its name, for the large display in its larger variant.
     static QFont partFont(const QString& name, bool tablet);
+    // The row height asked for, or more where the fonts need it for two whole lines.
+    static int fittingRowHeight(int rowHeight);
+    int rowHeight() const { return rowHeight_; }
 
 private:
+    bool tablet_;
     int rowHeight_;
     std::function<bool()> distanceOrder_;
     std::function<int()> currentRecord_;

@@ -241,6 +241,28 @@ TEST_F(GridTest, DelegatePaintsConditionAndSelectionColours) {
     EXPECT_EQ(pixelOf(2), g->palette().color(QPalette::Base));
 }
 
+// Two lines of text per row: the row is as high as its fonts need, and no line is drawn
+// above its row (whose top edge would cut the letters).
+TEST_F(GridTest, RowsHoldBothLinesWhole) {
+    global->locations = {place("Tegelberg", 47.5, 10.8)};
+    global->locations.first()->area = QStringLiteral("Ammergauer Alpen");
+    auto g = grid();
+    g->resize(300, 200);
+    const int line = std::max(QFontMetrics(PlaceGridDelegate::partFont("FONTSMALLBOLD", false)).height(),
+                              QFontMetrics(PlaceGridDelegate::partFont("FONTSMALL", false)).height());
+    EXPECT_GE(g->rowHeight(0), 2 * line);
+    if (const QString folder = qEnvironmentVariable("VS_GRAB_DIR"); !folder.isEmpty())
+        g->grab().save(folder + QStringLiteral("/place_rows.png"));
+}
+
+TEST_F(GridTest, PartColoursGiveWayWhereTheyCannotBeRead) {
+    const QColor classQ(96, 176, 255);
+    EXPECT_EQ(readableOn(classQ, selectedRowBackground(), Qt::black), QColor(Qt::black));  // was blue on cyan
+    EXPECT_EQ(readableOn(classQ, Qt::white, Qt::black), classQ);
+    EXPECT_EQ(readableOn(QColor(64, 64, 64), selectedRowBackground(), Qt::black), QColor(64, 64, 64));
+    EXPECT_EQ(readableOn(QColor(Qt::red), QColor(255, 200, 200), Qt::black), QColor(Qt::red));
+}
+
 TEST_F(GridTest, ToolTipsComeFromTheOwner) {
     struct TipOwner : RecordingOwner {
         QString cellToolTip(const Location& p) override { return QStringLiteral("tip ") + p.name; }
