@@ -71,6 +71,10 @@ struct ChartLimits {
     double maxG = 0;
 };
 
+// The time axis's grid step nearest to a step in seconds among the round ones (5, 10, 15,
+// 30 minutes, hours ...).
+double roundTimeStep(double seconds);
+
 // A chart band: lower and upper world y above the chart origin.
 struct Band {
     double low = 0;

@@ -63,6 +63,18 @@ void BaroGraphicsController::updateGraphValues() {
     aGraphValues_.markers.clear();
 }
 
+double roundTimeStep(double seconds) {
+    // Steps a pilot reads at a glance: seconds, then 1, 2, 5, 10, 15 and 30 minutes, then hours.
+    static constexpr double kSteps[] = {1,    2,    5,    10,   15,    30,    60,    120,   300,
+                                        600,  900,  1800, 3600, 7200,  10800, 21600, 43200, 86400};
+    if (!(seconds > 0)) return 1;
+    if (seconds > 86400) return 86400 * std::round(seconds / 86400);
+    double best = kSteps[0];
+    for (const double step : kSteps)
+        if (std::abs(std::log(step / seconds)) < std::abs(std::log(best / seconds))) best = step;
+    return best;
+}
+
 ChartParams BaroGraphicsController::getChartParameterArray() {
     ChartParams p;
     p.xRight = 0;
@@ -75,10 +87,10 @@ ChartParams BaroGraphicsController::getChartParameterArray() {
         if (!gps() && factor() > 1 && !aGraphValues_.altitude.isEmpty()) {
             p.xMin = aGraphValues_.altitude.first().x;
             p.xMax = aGraphValues_.altitude.last().x;
-            p.xStep = std::trunc((p.xMax - p.xMin) / 6);
+            p.xStep = roundTimeStep((p.xMax - p.xMin) / 6);
         } else {
             p.xMax = baro->seconds();
-            p.xStep = std::trunc(baro->seconds() * 0.9 / (gps() ? 3 : 6));
+            p.xStep = roundTimeStep(baro->seconds() * 0.9 / (gps() ? 3 : 6));
         }
     } else {
         p.xMax = p.xMin + 1;

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <shapefil.h>
 
 #include "tracks/barogram.h"
@@ -229,22 +230,26 @@ void Graphics::paintChartEmpty(double ox, double oy, const ChartParams& params) 
     p.setFont(font);
     const QFontMetricsF metrics(font);
 
-    // Grid and labels of the y axis, from the bottom up.
+    // Grid and labels of the y axis, from the bottom up. A label too close to the one below
+    // it is left out (its grid line stays), so that a low band never piles them up.
     p.setPen(QPen(params.gridColour, 0));
+    double lastLabelY = std::numeric_limits<double>::infinity();
     forEachStep(params.yMin, params.yMax, params.yStep, [&](double v) {
         const double y = qt(0, chartPoint(ox, oy, params, params.xMin, v).y()).y();
         p.setPen(QPen(params.gridColour, 0));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         if (params.yLabel) {
             const QString label = stripLabel(params.yLabel(v));
-            if (!label.isEmpty()) {
+            if (!label.isEmpty() && std::abs(lastLabelY - y) >= metrics.height()) {
+                lastLabelY = y;
                 p.setPen(Qt::black);
                 const double w = metrics.horizontalAdvance(label);
                 p.drawText(QPointF(plot.left() - w - 3, y + metrics.ascent() / 2 - 1), label);
             }
         }
     });
-    // Grid and labels of the x axis.
+    // Grid and labels of the x axis; a label that would touch the one before is left out.
+    double lastLabelRight = -std::numeric_limits<double>::infinity();
     forEachStep(params.xMin, params.xMax, params.xStep, [&](double v) {
         const double x = qt(chartPoint(ox, oy, params, v, params.yMin).x(), 0).x();
         if (x < plot.left() - 0.5 || x > plot.right() + 0.5) return;
@@ -255,6 +260,8 @@ void Graphics::paintChartEmpty(double ox, double oy, const ChartParams& params) 
             if (!label.isEmpty()) {
                 p.setPen(QColor(60, 60, 60));
                 const double w = metrics.horizontalAdvance(label);
+                if (x - w / 2 < lastLabelRight + metrics.averageCharWidth()) return;
+                lastLabelRight = x + w / 2;
                 p.drawText(QPointF(x - w / 2, plot.bottom() + metrics.ascent() + 1), label);
             }
         }

@@ -118,14 +118,19 @@ TEST(ChartSetup, TimeAxisAndMarkerLines) {
     EXPECT_FALSE(c.drawEntry("LINEMANSTART")->isStatic);
     const ChartParams p = c.getChartParameterArray();
     EXPECT_EQ(p.xMax, 51600);
-    EXPECT_EQ(p.xStep, std::trunc(51600 * 0.9 / 6));
+    EXPECT_EQ(p.xStep, 7200);  // two hours, not 02:09:00
     EXPECT_EQ(p.xLabel(3725), "01:02:05");
 
     Display map(QSize(1600, 1000), true, true, {"MSL"});
     map.c().setFlight(c.flight());
     map.c().initGraphics();
     const ChartParams withMap = map.c().getChartParameterArray();
-    EXPECT_EQ(withMap.xStep, std::trunc(51600 * 0.9 / 3));
+    EXPECT_EQ(withMap.xStep, 21600);
+    // Round steps only: a 20-minute flight is marked every 2 minutes, not every 00:03:00.
+    const struct {
+        double raw, step;
+    } steps[] = {{798, 900}, {180, 120}, {260, 300}, {1500, 1800}, {40, 30}, {0, 1}, {200000, 172800}};
+    for (const auto& s : steps) EXPECT_EQ(roundTimeStep(s.raw), s.step) << s.raw;
     EXPECT_NEAR(withMap.xRight, 980 - 120 - 920 / 1.6, 1e-9);
 }
 

@@ -105,6 +105,61 @@ TEST(GraphicsKit, ChartFramePlacesValuesAndAsksLabelsFromTheBottom) {
     EXPECT_DOUBLE_EQ(mid.y(), 50);
 }
 
+// Rows of the image between x0 and x1 holding a dark pixel, as runs of touching rows.
+int darkRowRuns(const QImage& image, int x0, int x1, int y0, int y1) {
+    int runs = 0;
+    bool inRun = false;
+    for (int y = y0; y <= y1; ++y) {
+        bool dark = false;
+        for (int x = x0; x <= x1 && !dark; ++x) dark = QColor(image.pixel(x, y)).lightness() < 100;
+        if (dark && !inRun) ++runs;
+        inRun = dark;
+    }
+    return runs;
+}
+
+TEST(GraphicsKit, AxisLabelsOfALowBandDoNotPileUp) {
+    Graphics g(QSize(600, 300));
+    g.setWorldSystem(1, 1);
+    g.setBackgroundColor(Qt::white);
+    g.paintEraseCanvas();
+    ChartParams p;
+    p.xLeft = 1;
+    p.xRight = 400;
+    p.xMax = 100;
+    p.xStep = 2;  // fifty labels for 400 pixels
+    p.xLabel = [](double v) { return QStringLiteral("%1 s").arg(v); };
+    p.bandLow = 100;
+    p.bandHigh = 148;
+    p.yMax = 80;
+    p.yStep = 10;  // nine speed labels on 48 pixels
+    QList<double> asked;
+    p.yLabel = [&](double v) {
+        asked.append(v);
+        return QStringLiteral("%1 km/h").arg(v);
+    };
+    g.paintChartEmpty(100, 0, p);
+    g.end();
+    EXPECT_EQ(asked.size(), 9);  // every label is asked for, as the kinds count on it
+    const QImage& image = g.image();
+    if (const QString folder = qEnvironmentVariable("VS_GRAB_DIR"); !folder.isEmpty())
+        image.save(folder + QStringLiteral("/chart_axes.png"));
+    // Left of the plot the labels stand apart: several runs of text, none merged into one.
+    const int yRuns = darkRowRuns(image, 40, 97, 140, 205);
+    EXPECT_GE(yRuns, 3);
+    EXPECT_LE(yRuns, 5);
+    // Below the plot: separate labels with gaps between them.
+    int xRuns = 0;
+    bool inRun = false;
+    for (int x = 95; x < 510; ++x) {
+        bool dark = false;
+        for (int y = 200; y < 212 && !dark; ++y) dark = QColor(image.pixel(x, y)).lightness() < 100;
+        if (dark && !inRun) ++xRuns;
+        inRun = dark;
+    }
+    EXPECT_GE(xRuns, 4);
+}
+
 TEST(GraphicsKit, FilledAreaStaysInItsPlotAndSplineFollowsTheSeries) {
     Graphics g(QSize(400, 400));
     g.setWorldSystem(0.4, 0.4);
