@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/named_globals.h"
+#include "foundation/texts.h"
 #include "geo/distance.h"
 #include "places/location.h"
 #include "places/route_point.h"
@@ -12,6 +13,8 @@
 namespace vs {
 
 namespace {
+constexpr int kTextNoElevation = 49240;
+
 bool isWhite(const QColor& c) {
     return c.red() == 255 && c.green() == 255 && c.blue() == 255;
 }
@@ -27,9 +30,11 @@ void BaroGraphicsController::addLocationObjects() {
         if (!p || p->invalid) continue;
         const QColor colour = namedColour(p->mapColorName());
         if (isWhite(colour)) continue;
+        // A missing relief tile is marked where it lies; its file name says nothing to a pilot.
+        const QString shown = p->mapSymbol == QLatin1String("TILE") ? pdbTxt(kTextNoElevation) : p->name;
         addDrawObjectAsStaticGps(QStringLiteral("LOC") + QString::number(i + 1),
                                  std::make_shared<TextObjectExtended>(
-                                     QPoint(laengeToPhysX(p->laenge), breiteToPhysY(p->breite)), p->name,
+                                     QPoint(laengeToPhysX(p->laenge), breiteToPhysY(p->breite)), shown,
                                      font, colour, p->mapSymbolType()));
     }
 

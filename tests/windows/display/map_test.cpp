@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/texts.h"
 #include "app/config.h"
 #include "display_test_support.h"
 #include "app/startup_tables.h"
@@ -215,6 +216,20 @@ TEST(MapAirspaces, CirclesPolygonsAndAirspacesBeingDrawn) {
     EXPECT_TRUE(label->text()->startsWith("Start "));
 }
 
+// Where relief data is missing the map says so, not the tile's file name ("35_08").
+TEST(MapPlaces, AMissingTileIsNamedForThePilot) {
+    Display d(QSize(600, 600), false);
+    d.surface.bmp = false;
+    d.surface.offersLocations = true;
+    auto tile = test::place("35_08", 4700000, 1100000);
+    tile->mapSymbol = "TILE";
+    d.surface.places.append(tile);
+    d.paint();
+    const auto label = d.c().getDrawObject("LOC1");
+    ASSERT_TRUE(label && label->text());
+    EXPECT_EQ(*label->text(), pdbTxt(49240));
+}
+
 TEST(MapPlaces, PlacesRouteCylindersAndCrossLines) {
     Display d(QSize(600, 600), false);
     auto& c = d.c();
@@ -240,6 +255,7 @@ TEST(MapPlaces, PlacesRouteCylindersAndCrossLines) {
     EXPECT_TRUE(c.getDrawObject("LOC1"));
     EXPECT_FALSE(c.getDrawObject("LOC2"));
     EXPECT_TRUE(c.getDrawObject("LOC3"));
+
     EXPECT_EQ(verticesOf(c, "ROUTE").size(), 4);
     EXPECT_EQ(c.getDrawObject("LOCCYL12")->className(), "ELLIPSEOBJECTEXTENDED");
     EXPECT_EQ(c.getDrawObject("LOCCYL13")->className(), "LINEOBJECTEXTENDED");  // a line across
