@@ -295,11 +295,18 @@ QString BaroWindow::captionOf(Flight& flight) {
     QString distance = QString::number(flight.distance(), 'f', 2);
     while (distance.contains(QLatin1Char('.')) && (distance.endsWith(QLatin1Char('0')) || distance.endsWith(QLatin1Char('.'))))
         distance.chop(1);
-    return flightvalues::valueText(flight.property(QStringLiteral("FLIGHTDATE"))) + QStringLiteral(" (") + flight.area() +
-           QStringLiteral("; ") + flight.start().trimmed() + QLatin1Char('-') + flight.land().trimmed() +
-           QStringLiteral(") ") + flight.property(QStringLiteral("TIMESTART")).toString() + QStringLiteral(" - ") +
-           flight.property(QStringLiteral("TIMELAND")).toString() + QStringLiteral(" , ") + distance +
-           QStringLiteral(" km ") + flight.xcMode();
+    // Only the values there are: a flight without places shows no "(; -)".
+    const auto joined = [](const QString& a, const QString& between, const QString& b) {
+        return a.isEmpty() || b.isEmpty() ? a + b : a + between + b;
+    };
+    const QString places = joined(flight.area().trimmed(), QStringLiteral("; "),
+                                  joined(flight.start().trimmed(), QStringLiteral("-"), flight.land().trimmed()));
+    const QString times = joined(flight.property(QStringLiteral("TIMESTART")).toString().trimmed(), QStringLiteral(" - "),
+                                 flight.property(QStringLiteral("TIMELAND")).toString().trimmed());
+    QString caption = flightvalues::valueText(flight.property(QStringLiteral("FLIGHTDATE")));
+    if (!places.isEmpty()) caption += QStringLiteral(" (") + places + QLatin1Char(')');
+    if (!times.isEmpty()) caption += QLatin1Char(' ') + times;
+    return caption + QStringLiteral(" , ") + distance + QStringLiteral(" km ") + flight.xcMode();
 }
 
 void BaroWindow::updateCaption() {
