@@ -36,7 +36,16 @@ namespace {
 
 using MainWindow = test::WindowFixture;
 
-TEST_F(MainWindow, OpensWithMenuToolbarStatusBarAndPanes) {
+// The main window with the program's own flight list and editor.
+class MainWindowPanes : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        realPanes = true;
+        WindowFixture::SetUp();
+    }
+};
+
+TEST_F(MainWindowPanes, OpensWithMenuToolbarStatusBarAndPanes) {
     EXPECT_EQ(window->objectName(), "SHELL");
     EXPECT_EQ(SdiLogbuch::instance(), window);
     EXPECT_EQ(window->minimumSize(), QSize(1024, 580));
@@ -63,9 +72,11 @@ TEST_F(MainWindow, OpensWithMenuToolbarStatusBarAndPanes) {
     EXPECT_EQ(window->statusIcon("THERMALS"), "ICOTHERMALSOFF");
     EXPECT_EQ(window->statusText("LOCATIONS"),
               properPdbTxt(10080) + ": 0 / " + properPdbTxt(10081) + ": 0");
-    ASSERT_TRUE(window->browser());
-    ASSERT_TRUE(window->editor());
-    EXPECT_EQ(window->editor()->className(), "DTAFLIGHT");
+    ASSERT_TRUE(listPane());
+    ASSERT_TRUE(editorPane());
+    EXPECT_EQ(editorPane()->editor()->className(), "DTAFLIGHT");
+    EXPECT_EQ(listPane()->listWindow()->window(), window);
+    EXPECT_EQ(editorPane()->editor()->window(), window);
     EXPECT_TRUE(window->windowManager());
     EXPECT_FALSE(enabled("SaveForced"));
 }
@@ -123,27 +134,28 @@ TEST_F(MainWindow, LanguageEntriesAndTheCopyBufferGroups) {
     EXPECT_TRUE(list->calls.contains("command PSHFLUGKOPIEREN"));
 }
 
-TEST_F(MainWindow, CountsAndTheFilterAndThermalsClicks) {
-    addFlight(QDate(2023, 5, 1), true);
-    addFlight(QDate(2023, 5, 2));
-    addFlight(QDate(2023, 5, 3));
+TEST_F(MainWindowPanes, CountsAndTheFilterAndThermalsClicks) {
+    addFlight(QDate(2023, 5, 1), true)->setArea("Wank");
+    addFlight(QDate(2023, 5, 2))->setArea("Brauneck");
+    addFlight(QDate(2023, 5, 3))->setArea("Wank");
     window->refreshBrowser();
     EXPECT_EQ(window->statusText("COUNT"), "3 / 3 [1]");
     window->refreshStatusBarCount(0);
     EXPECT_EQ(window->statusText("COUNT"), "0 / 3 [1]");
 
-    // Without a filter the click does nothing.
-    list->calls.clear();
+    // Without a filter the click leaves the list as it is.
     window->notifyFilterClick();
-    EXPECT_TRUE(list->calls.isEmpty());
-    list->filterText = "AREA = X";
+    EXPECT_EQ(listPane()->visibleFlights().size(), 3);
+    ASSERT_NO_FATAL_FAILURE(filterList("WANK"));
+    EXPECT_EQ(listPane()->visibleFlights().size(), 2);
+    EXPECT_EQ(window->statusText("COUNT"), "2 / 3 [1]");
+    EXPECT_EQ(window->statusText("FILTER"), currentFilterCaption());
     window->show();
     QLabel* filter = window->statusBarItems()->item("FILTER");
     QTest::mouseClick(window->statusBar(), Qt::LeftButton, {},
                       filter->geometry().center());
-    EXPECT_TRUE(list->filterText.isEmpty());
-    EXPECT_TRUE(list->calls.contains("favorites 0"));
-    EXPECT_TRUE(list->calls.contains("refreshBuffer"));
+    EXPECT_TRUE(listPane()->filter().isEmpty());
+    EXPECT_EQ(listPane()->visibleFlights().size(), 3);
     EXPECT_EQ(window->statusText("FILTER"), pdbTxt(14017));
 
     // The thermals icon opens the thresholds (here answered by a stand-in editor).
@@ -185,7 +197,7 @@ TEST_F(MainWindow, TheConnectionTestNeverHoldsUpTheWindow) {
     EXPECT_TRUE(window->online());
 }
 
-TEST_F(MainWindow, DroppedIgcFilesBecomeMarkedFlights) {
+TEST_F(MainWindowPanes, DroppedIgcFilesBecomeMarkedFlights) {
     const QString a = flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0));
     const QString b = flightFile("b.igc", QDate(2023, 7, 15), QTime(11, 0));
     const QString gpx = flightFile("c.gpx", QDate(2023, 7, 16), QTime(11, 0));
@@ -199,7 +211,9 @@ TEST_F(MainWindow, DroppedIgcFilesBecomeMarkedFlights) {
     EXPECT_EQ(window->statusText("COUNT"), "2 / 2 [2]");
     EXPECT_TRUE(window->changed());
     EXPECT_TRUE(ui.boxes.isEmpty());
-    EXPECT_TRUE(list->calls.contains("clearFilter"));
+    // The list shows every flight, the new ones among them.
+    EXPECT_TRUE(listPane()->filter().isEmpty());
+    EXPECT_EQ(listPane()->visibleFlights().size(), 2);
 
     // Nothing is imported while a drag from the program's own views goes on.
     window->setDragging(true);
@@ -208,18 +222,20 @@ TEST_F(MainWindow, DroppedIgcFilesBecomeMarkedFlights) {
     EXPECT_FALSE(window->dragging());
 }
 
-TEST_F(MainWindow, TheFlightClassOfAnEmptyLogbook) {
+TEST_F(MainWindowPanes, TheFlightClassOfAnEmptyLogbook) {
     ui.choices = {2};
     window->runCommand("SetLogbuchClass");
     EXPECT_EQ(logbook->flightClass(), "FLIGHTJAR");
-    EXPECT_EQ(window->editor()->className(), "DTAFLIGHTJAR");
+    ASSERT_TRUE(editorPane());
+    EXPECT_EQ(editorPane()->editor()->className(), "DTAFLIGHTJAR");
     EXPECT_EQ(totalsTable().size(), 9);
     EXPECT_EQ(ui.offers.last().preselected, 1);
     // Cancelling switches back to the standard class.
     ui.choices = {0};
     window->runCommand("SetLogbuchClass");
     EXPECT_EQ(ui.offers.last().preselected, 2);
-    EXPECT_EQ(window->editor()->className(), "DTAFLIGHT");
+    ASSERT_TRUE(editorPane());
+    EXPECT_EQ(editorPane()->editor()->className(), "DTAFLIGHT");
     EXPECT_EQ(totalsTable().size(), 32);
 
     addFlight(QDate(2023, 1, 1));
@@ -227,11 +243,18 @@ TEST_F(MainWindow, TheFlightClassOfAnEmptyLogbook) {
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(12129));
 }
 
-TEST_F(MainWindow, ChoosingFlightsOffersWhatTheListHolds) {
+TEST_F(MainWindowPanes, ChoosingFlightsOffersWhatTheListHolds) {
     const FlightPtr marked = addFlight(QDate(2023, 5, 1), true);
     const FlightPtr current = addFlight(QDate(2023, 5, 2));
+    const FlightPtr other = addFlight(QDate(2023, 5, 3));
+    marked->setArea("Wank");
+    current->setArea("Brauneck");
+    other->setArea("Wank");
     window->refreshBrowser();
-    list->gotoFlight(current);
+    // A move without Ctrl takes the marks along: the pilot marks the flight again after it.
+    listPane()->gotoFlight(current);
+    ASSERT_EQ(listPane()->currentFlight(), current);
+    marked->setMarked(true);
     ui.choices = {2};
     FlightSet set = window->getSelectedFlights(QString(), true, true, false, true);
     EXPECT_EQ(ui.offers.last().prompt, pdbTxt(12088));
@@ -243,14 +266,25 @@ TEST_F(MainWindow, ChoosingFlightsOffersWhatTheListHolds) {
     EXPECT_EQ(set.flights()[0], current);
     EXPECT_EQ(set.flights()[1], marked);
 
-    list->filterText = "X";
+    // A filtered list offers its flights by the caption the status bar shows.
+    ASSERT_NO_FATAL_FAILURE(filterList("WANK"));
+    // The filtered list's cursor row is marked on arrival; the pilot keeps only the first.
+    for (const FlightPtr& f : {marked, current, other}) f->setMarked(f == marked);
+    const QString caption = currentFilterCaption();
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_EQ(window->statusText("FILTER"), caption);
     ui.choices = {2};
     set = window->getSelectedFlights("Export", false, true, true, true);
     EXPECT_EQ(ui.offers.last().choices,
-              QStringList({"Filter X", pdbTxt1(12092, "Filter X"), pdbTxt(12089)}));
+              QStringList({caption, pdbTxt1(12092, caption), pdbTxt(12089)}));
     EXPECT_EQ(ui.offers.last().preselected, 3);
     ASSERT_EQ(set.count(), 1);
     EXPECT_EQ(set.flights()[0], marked);
+    EXPECT_EQ(set.description, pdbTxt1(12092, caption));
+    ui.choices = {1};
+    set = window->getSelectedFlights("Export", false, true, true, true);
+    EXPECT_EQ(set.flights(), QList<FlightPtr>({other, marked}));
+    EXPECT_EQ(set.description, caption);
 
     ui.choices = {0};
     EXPECT_EQ(window->getSelectedFlights("x", true, true, false, true).count(), 0);

@@ -1,12 +1,19 @@
 #pragma once
-// The main window on top of the main fixture, and a flight list that records what the main
-// window asks of it (the real list is not built into these tests).
+// The main window on top of the main fixture, with either the program's own panes as the
+// program wires them (realPanes: the flight list, the flight editor and the list's hooks
+// into the main window) or a flight list that only records what the main window asks of it.
 
 #include <QWidget>
 
 #include "main_fixture.h"
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_object.h"
+#include "windows/editors/flight_editor_pane.h"
+#include "windows/flightlist/filter_box.h"
+#include "windows/flightlist/flight_browser.h"
+#include "windows/flightlist/flight_list_pane.h"
+#include "windows/flightlist/list_filters.h"
+#include "windows/flightlist/list_flight_hooks_main.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
 
@@ -57,17 +64,32 @@ class WindowFixture : public MainFixture {
 protected:
     void SetUp() override {
         MainFixture::SetUp();
-        if (recordingList)
+        if (realPanes) {
+            FlightBrowser::resetRunState();
+            setCurrentFilterCaption({});
+            installFlightListPane();
+            installFlightEditorPane();
+            installListFlightHooks();
+        } else if (recordingList)
             setFlightListFactory([this](SdiLogbuch&) {
                 list = new RecordingList;
                 return list;
             });
         window = new SdiLogbuch;
         window->resize(1100, 700);
+        // The program builds its menu and toolbar (with the list's filter box) once started.
+        if (realPanes) window->refreshMenu(true);
     }
     void TearDown() override {
         delete window;
         setFlightListFactory({});
+        if (realPanes) {
+            setFlightEditorFactory({});
+            flightListEditorLinks() = {};
+            setListFlightHooks({});
+            setCurrentFilterCaption({});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         SdiLogbuch::setFilesDialog({});
         MainFixture::TearDown();
     }
@@ -90,6 +112,18 @@ protected:
         return f;
     }
 
+    // The real panes (with realPanes).
+    MainFlightListPane* listPane() const { return dynamic_cast<MainFlightListPane*>(window->browser()); }
+    MainFlightEditorPane* editorPane() const { return dynamic_cast<MainFlightEditorPane*>(window->editor()); }
+    // Text typed into the toolbar's filter box and applied, as the pilot filters the list.
+    void filterList(const QString& text) {
+        auto* box = window->findChild<FilterBox*>(QStringLiteral("TOOLBARCOMBO"));
+        ASSERT_TRUE(box) << "the toolbar has its filter box";
+        box->setCurrentText(text);
+        box->apply();
+    }
+
+    bool realPanes = false;
     bool recordingList = true;
     RecordingList* list = nullptr;
     SdiLogbuch* window = nullptr;
