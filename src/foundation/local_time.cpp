@@ -1,5 +1,6 @@
 #include "foundation/local_time.h"
 
+#include <QTime>
 #include <cstdlib>
 #include <optional>
 
@@ -82,6 +83,24 @@ QString utcToLocalTime(const QString& utc, const QString& offset, int offsetMode
                  QString::number(longitude) + QLatin1Char(')'));
     }
     return result;
+}
+
+int utcOffsetSeconds(const QString& offset, int offsetMode, const QDate& date, int longitude) {
+    if (offsetMode == 0)
+        return longitude == 0 ? 0 : utcDifferenz(longitude, isDaylightSavingTime(date)) * 3600;
+    const TimeBuilder amount(offset);
+    const int seconds = amount.hours() * 3600 + amount.minutes() * 60 + amount.seconds();
+    return offsetMode > 0 ? seconds : -seconds;
+}
+
+QDate localDateOf(const QDate& utcDate, const QString& utc, const QString& offset, int offsetMode,
+                  int longitude) {
+    if (!utcDate.isValid()) return utcDate;
+    const QTime time = QTime::fromString(utc.left(8), QStringLiteral("hh:mm:ss"));
+    if (!time.isValid()) return utcDate;
+    const qint64 local =
+        time.msecsSinceStartOfDay() / 1000 + utcOffsetSeconds(offset, offsetMode, utcDate, longitude);
+    return utcDate.addDays(local < 0 ? -1 : local >= 86400 ? 1 : 0);
 }
 
 QString localTimeToUtc(const QString& local, const QString& offset, int offsetMode,

@@ -23,6 +23,15 @@ int utcDifferenz(int longitude, bool summerTime);
 QString utcToLocalTime(const QString& utc, const QString& offset, int offsetMode, const QDate& date,
                        int longitude, bool trace = false);
 
+// The signed difference local minus UTC in seconds by the same two rules (0 for mode 0 and
+// longitude 0).
+int utcOffsetSeconds(const QString& offset, int offsetMode, const QDate& date, int longitude);
+
+// The local date of a UTC date and time of day by those rules: one day on or back where
+// the offset crosses midnight.
+QDate localDateOf(const QDate& utcDate, const QString& utc, const QString& offset, int offsetMode,
+                  int longitude);
+
 QString localTimeToUtc(const QString& local, const QString& offset, int offsetMode,
                        const QDate& date, int longitude);
 

@@ -1,7 +1,14 @@
 #include "geo/time_zone.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QLocale>
+#include <QTimeZone>
 #include <cmath>
+#include <limits>
 
+#include "foundation/formats.h"
+#include "foundation/local_time.h"
 #include "foundation/texts.h"
 #include "foundation/time_builder.h"
 
@@ -14,7 +21,102 @@ QList<TimeZoneRow>& tableStore() {
     return rows;
 }
 
+// One zone of the system's zone list: its country, main place and name.
+struct ZonePlace {
+    QString iso;
+    double latitude = 0;
+    double longitude = 0;
+    QByteArray id;
+};
+
+// "+DDMM" / "+DDDMM" (optionally with seconds) as degrees.
+double isoDegrees(const QString& text, int degreeDigits) {
+    const double sign = text.startsWith(QLatin1Char('-')) ? -1.0 : 1.0;
+    const QString digits = text.mid(1);
+    const double degrees = digits.left(degreeDigits).toDouble();
+    const double minutes = digits.mid(degreeDigits, 2).toDouble();
+    const double seconds = digits.mid(degreeDigits + 2, 2).toDouble();
+    return sign * (degrees + minutes / 60.0 + seconds / 3600.0);
+}
+
+const QList<ZonePlace>& systemZonePlaces() {
+    static const QList<ZonePlace> places = [] {
+        QList<ZonePlace> list;
+        QFile file(QStringLiteral("/usr/share/zoneinfo/zone.tab"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return list;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() < 3) continue;
+            const QString& position = fields[1];
+            const qsizetype split = position.indexOf(QRegularExpression(QStringLiteral("[+-]")), 1);
+            if (split < 0) continue;
+            list.append({fields[0], isoDegrees(position.left(split), 2),
+                         isoDegrees(position.mid(split), 3), fields[2].toLatin1()});
+        }
+        return list;
+    }();
+    return places;
+}
+
+QString isoOfCountry(const QString& code) {
+    for (const CountryCodeRow& row : countryCodeTable())
+        if (row.code == code) return row.iso.trimmed().left(2).toUpper();
+    return {};
+}
+
+std::optional<int> systemZoneOffset(const QString& iso, const QDateTime& utc, double latitude,
+                                    double longitude) {
+    if (iso.size() != 2) return std::nullopt;
+    QByteArray nearest;
+    double best = std::numeric_limits<double>::max();
+    const double cosLat = std::cos(latitude * M_PI / 180.0);
+    for (const ZonePlace& place : systemZonePlaces()) {
+        if (place.iso != iso) continue;
+        double dLon = std::fabs(place.longitude - longitude);
+        if (dLon > 180) dLon = 360 - dLon;
+        const double dLat = place.latitude - latitude;
+        const double distance = dLat * dLat + (dLon * cosLat) * (dLon * cosLat);
+        if (distance < best) {
+            best = distance;
+            nearest = place.id;
+        }
+    }
+    if (nearest.isEmpty()) {
+        // Without the zone list: the country's zone whose offset is nearest to the sun's.
+        const QLocale::Territory territory = QLocale::codeToTerritory(iso);
+        if (territory == QLocale::AnyTerritory) return std::nullopt;
+        const int solar = static_cast<int>(longitude * 240.0);
+        for (const QByteArray& id : QTimeZone::availableTimeZoneIds(territory)) {
+            const double difference = std::abs(QTimeZone(id).offsetFromUtc(utc) - solar);
+            if (difference < best) {
+                best = difference;
+                nearest = id;
+            }
+        }
+    }
+    const QTimeZone zone(nearest);
+    if (nearest.isEmpty() || !zone.isValid()) return std::nullopt;
+    return zone.offsetFromUtc(utc);
+}
+
 }  // namespace
+
+std::optional<int> countryUtcOffsetSeconds(const QString& countryCode, const QDateTime& utc,
+                                           double latitude, double longitude) {
+    if (countryCode.isEmpty() || !utc.isValid()) return std::nullopt;
+    if (const std::optional<int> seconds =
+            systemZoneOffset(isoOfCountry(countryCode), utc, latitude, longitude))
+        return seconds;
+    TimeZone zone;
+    zone.fillFromCountryCode(countryCode);
+    if (!zone.active()) return std::nullopt;
+    const TimeBuilder amount(zone.utcOffset());
+    int seconds = zone.utcOffsetMode() * (amount.hours() * 3600 + amount.minutes() * 60);
+    if (zone.standardSommerzeit() && isDaylightSavingTime(utc.date())) seconds += 3600;
+    return seconds;
+}
 
 void setTimeZoneTable(const QList<TimeZoneRow>& rows) {
     tableStore() = rows;

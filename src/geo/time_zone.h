@@ -3,6 +3,7 @@
 // of that offset, and whether it keeps summer time by the standard rule. Filled from the
 // time-zone table that start-up builds from the country table.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -21,6 +22,14 @@ struct TimeZoneRow {
 // The process-wide time-zone table (empty until start-up sets it).
 void setTimeZoneTable(const QList<TimeZoneRow>& rows);
 const QList<TimeZoneRow>& timeZoneTable();
+
+// The UTC offset in seconds (local minus UTC) of a country at an instant, from the
+// system's time-zone data with its summer time; of a country with several zones, the zone
+// whose main place lies nearest to the given position (degrees, east and north positive).
+// A country the system does not know falls back to the time-zone table and the standard
+// summer-time rule; none for an unknown or empty code.
+std::optional<int> countryUtcOffsetSeconds(const QString& countryCode, const QDateTime& utc,
+                                           double latitude, double longitude);
 
 class TimeZone {
 public:

@@ -279,7 +279,7 @@ Flight& getBaroValues(Flight& flight) {
         take("DEVICE", igc->device());
         take("DATEREAD", igc->dateRead());
         take("WING", igc->wing());
-        take("FLIGHTDATE", igc->flightDate());
+        take("FLIGHTDATE", igc->localDate());
         take("SERIAL", igc->serial());
         take("PILOT", igc->pilot());
     }

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QStringView>
 #include <bit>
 #include <climits>
@@ -22,6 +24,7 @@
 #include "foundation/texts.h"
 #include "foundation/time_builder.h"
 #include "foundation/trace.h"
+#include "geo/time_zone.h"
 #include "tracks/igc_records.h"
 #include "tracks/vector_state.h"
 
@@ -86,6 +89,22 @@ qint64 fixSecondsOfDay(QStringView line) {
     const int s = twoDigits(line, 5);
     if (h > 23 || m > 59 || s > 59) return -1;
     return h * 3600 + m * 60 + s;
+}
+
+// The value of a time-zone record in seconds: hours with a fraction ("+5.50", "-3", "2h") or
+// hours and minutes ("+05:30"); none for anything else or beyond 14 hours.
+std::optional<int> igcZoneSeconds(const QString& value) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([+-]?)(\\d{1,2})(?:([.,]\\d+)|:(\\d{2}))?\\s*(?:h|H|hours?|UTC)?\\s*$"));
+    const QRegularExpressionMatch m = form.match(value);
+    if (!m.hasMatch()) return std::nullopt;
+    double hours = m.captured(2).toInt();
+    if (!m.captured(3).isEmpty()) hours += QString(m.captured(3)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    if (!m.captured(4).isEmpty()) hours += m.captured(4).toInt() / 60.0;
+    if (hours > 14) return std::nullopt;
+    // Zones lie on quarter hours.
+    int seconds = static_cast<int>(std::lround(hours * 4)) * 900;
+    return m.captured(1) == QLatin1String("-") ? -seconds : seconds;
 }
 
 QString timeText(QStringView line) {
@@ -325,6 +344,9 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     clearUpperVectorState();
     lastError_.clear();
     acceptedFixes_ = 0;
+    dLocalDate_ = QDate();
+    appliedUtcOffset_ = 0;
+    fileUtcOffset_.reset();
 
     nMaxG_ = 1.0;
     // The lines without their ends, blank lines dropped; views into the buffer, as a long
@@ -414,6 +436,11 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
                     cTimeStartUtc_ = timeText(view);
                     cTimeStart_ =
                         utcToLocalTime(cTimeStartUtc_, offset, mode, dFlightDate_, longitudeUnits);
+                    appliedUtcOffset_ = utcOffsetSeconds(offset, mode, dFlightDate_, longitudeUnits);
+                    dLocalDate_ = localDateOf(dFlightDate_, cTimeStartUtc_, offset, mode,
+                                              longitudeUnits);
+                    startLongitude_ = longitudeUnits / 100000.0;
+                    startLatitude_ = igcLongitudeUnits(breite) / 100000.0;
                 }
             }
             acceptedYet = true;
@@ -496,6 +523,8 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
                 cPilot_ = value.trimmed();
             } else if (subtype == QLatin1String("GTY")) {
                 if (!xmpCoded) cWing_ = value.trimmed();
+            } else if (subtype == QLatin1String("TZN")) {
+                fileUtcOffset_ = igcZoneSeconds(value);
             } else if (subtype == QLatin1String("DTE")) {
                 dFlightDate_ = extractDateFromHfdte(line);
             } else if (subtype == QLatin1String("FTY")) {
@@ -542,6 +571,22 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     if (!result && lastError_.isEmpty())
         lastError_ = pdbTxt(acceptedFixes_ == 0 ? kTextNoFix : kTextTooFewFixes);
     return result;
+}
+
+std::optional<UtcOffsetRule> igcTimeZoneRule(const BarogramFromIgc& baro,
+                                             const QString& countryCode) {
+    std::optional<int> seconds = baro.fileUtcOffset();
+    if (!seconds && !countryCode.isEmpty()) {
+        const QTime start = QTime::fromString(baro.timeStartUtc().left(8), QStringLiteral("hh:mm:ss"));
+        const QDateTime utc(baro.flightDate(), start.isValid() ? start : QTime(12, 0),
+                            QTimeZone::utc());
+        seconds = countryUtcOffsetSeconds(countryCode, utc, baro.startLatitude(),
+                                          baro.startLongitude());
+    }
+    if (!seconds) return std::nullopt;
+    const int amount = std::abs(*seconds) / 60;
+    return UtcOffsetRule{TimeBuilder::textOf(amount / 60, amount % 60, 0).left(5),
+                         *seconds < 0 ? -1 : 1};
 }
 
 }  // namespace vs

@@ -70,6 +70,15 @@ public:
     QString firmware() const { return cFirmware_; }
     void setFirmware(const QString& v) { cFirmware_ = v; }
     QDate flightDate() const { return dFlightDate_; }
+    // The date of the first fix in local time by the rule of the last read.
+    QDate localDate() const { return dLocalDate_.isValid() ? dLocalDate_ : dFlightDate_; }
+    // Local minus UTC in seconds as the last read applied it.
+    int appliedUtcOffset() const { return appliedUtcOffset_; }
+    // The file's own time-zone record (HFTZN) in seconds, when it has a readable one.
+    std::optional<int> fileUtcOffset() const { return fileUtcOffset_; }
+    // Position of the first fix in degrees (east and north positive).
+    double startLatitude() const { return startLatitude_; }
+    double startLongitude() const { return startLongitude_; }
     QDate dateRead() const { return dDateRead_; }
     void setDateRead(const QDate& v) { dDateRead_ = v; }
 
@@ -97,6 +106,16 @@ private:
 
     QString lastError_;
     int acceptedFixes_ = 0;
+    QDate dLocalDate_;
+    int appliedUtcOffset_ = 0;
+    std::optional<int> fileUtcOffset_;
+    double startLatitude_ = 0;
+    double startLongitude_ = 0;
 };
+
+// The rule for a flight's local times when no one gave it: the file's own time-zone record,
+// else the zone of the take-off country (when known); none leaves it to the longitude.
+std::optional<UtcOffsetRule> igcTimeZoneRule(const BarogramFromIgc& baro,
+                                             const QString& countryCode);
 
 }  // namespace vs

@@ -544,7 +544,7 @@ std::optional<QVariant> RawFlight::baroValue(const Barogram& baro, const QString
     if (name == QLatin1String("DATEREAD")) return QVariant(igc->dateRead());
     if (name == QLatin1String("DEVICE")) return QVariant(igc->device());
     if (name == QLatin1String("FIRMWARE")) return QVariant(igc->firmware());
-    if (name == QLatin1String("FLIGHTDATE")) return QVariant(igc->flightDate());
+    if (name == QLatin1String("FLIGHTDATE")) return QVariant(igc->localDate());
     if (name == QLatin1String("MAXA1")) return QVariant(igc->maxA1());
     if (name == QLatin1String("MAXAGL")) return QVariant(igc->maxAgl());
     if (name == QLatin1String("MAXG")) return QVariant(igc->maxG());

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "foundation/call_stack.h"
+#include "foundation/local_time.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "foundation/whole_file.h"
@@ -69,7 +70,7 @@ QString RawFlightFromIgc::setWing(const QString& v) {
 
 QDate RawFlightFromIgc::flightDate() const {
     const BarogramFromIgc* baro = igcBaro();
-    return baro ? baro->flightDate() : dDate_;
+    return baro ? baro->localDate() : dDate_;
 }
 
 bool RawFlightFromIgc::rereadFromIgcFile(const QString& path, qint32, bool winch, bool keepValues,
@@ -97,10 +98,22 @@ bool RawFlightFromIgc::reread(const QString& text, const QString& fileName, cons
                               bool winch, bool keepValues, const QString& utcStart,
                               const QString& utcLand, bool force) {
     const bool large = text.size() > kLargeIgcText;
-    const std::shared_ptr<BarogramFromIgc> baro = BarogramFromIgc::create();
+    std::shared_ptr<BarogramFromIgc> baro = BarogramFromIgc::create();
     baro->readBuffer(text, 0, fileName, true, winch, true, QString(), QString(),
                      UtcOffsetRule{utcOffset(), utcOffsetMode()});
     if (baro->size() <= 0) return false;
+    if (utcOffsetMode() == 0) {
+        // Read again, the pilot's flight takes the file's or its country's time zone.
+        if (const std::optional<UtcOffsetRule> zone = igcTimeZoneRule(*baro, countryCode())) {
+            setUtcOffset(zone->offset);
+            setUtcOffsetMode(static_cast<qint16>(zone->mode));
+            if (utcOffsetSeconds(zone->offset, zone->mode, QDate(), 0) != baro->appliedUtcOffset()) {
+                auto again = BarogramFromIgc::create();
+                again->readBuffer(text, 0, QString(), true, winch, true, QString(), QString(), *zone);
+                if (again->size() > 0) baro = again;
+            }
+        }
+    }
     // The analysis takes its limits as seconds after the barogram's start, which is known
     // only once the file is read: the flight's UTC times are placed on that axis and the
     // track is analysed again between them.

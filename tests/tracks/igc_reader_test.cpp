@@ -219,6 +219,38 @@ TEST_F(IgcReaderTest, SharedTimeZoneFromTheRawFlightsOffset) {
 
 // ---- the reader's rules on files of our own -----------------------------------------------
 
+TEST_F(IgcReaderTest, TheFilesZoneRecordIsReadAndOfferedAsTheRule) {
+    const struct {
+        const char* record;
+        std::optional<int> seconds;
+    } cases[] = {
+        {"HFTZNTIMEZONE:+5.50", 19800}, {"HFTZNTIMEZONE:2", 7200},  {"HFTZNTIMEZONE:-3", -10800},
+        {"HFTZNTIMEZONE:+05:30", 19800}, {"HFTZNUTCOFFSET:5,75h", 20700}, {"HFTZNTIMEZONE:0", 0},
+        {"HFTZNTIMEZONE:CET", std::nullopt}, {"HFTZNTIMEZONE:+15", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const QString text = QStringLiteral("AXXX test\r\nHFDTE020623\r\n") + c.record + "\r\n" +
+                             flightFixes(10 * 3600, 300).join("\r\n") + "\r\n";
+        auto baro = read(text);
+        EXPECT_EQ(baro->fileUtcOffset(), c.seconds);
+        const std::optional<UtcOffsetRule> rule = igcTimeZoneRule(*baro, QString());
+        ASSERT_EQ(rule.has_value(), c.seconds.has_value());
+        if (rule) EXPECT_EQ(rule->mode, *c.seconds < 0 ? -1 : 1);
+    }
+    // The rule's offset text and the local date: 23:00 UTC at +5:30 is the next morning.
+    const QString late = QStringLiteral("AXXX test\r\nHFDTE020623\r\nHFTZNTIMEZONE:+5.50\r\n") +
+                         flightFixes(23 * 3600, 300).join("\r\n") + "\r\n";
+    auto first = read(late);
+    const std::optional<UtcOffsetRule> rule = igcTimeZoneRule(*first, QString());
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->offset, "05:30");
+    auto local = read(late, {}, rule);
+    EXPECT_EQ(local->flightDate(), QDate(2023, 6, 2));
+    EXPECT_EQ(local->localDate(), QDate(2023, 6, 3));
+    EXPECT_TRUE(local->timeStart().startsWith("04:3")) << local->timeStart().toStdString();
+}
+
 TEST_F(IgcReaderTest, RecordsOfOtherKindsAmongTheFixes) {
     // F, E and K records go, the logger's L lines stay, an H line right after a removed F
     // record is not examined, and nothing after the G records is checked.

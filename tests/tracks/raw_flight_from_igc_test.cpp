@@ -94,6 +94,24 @@ TEST_F(RawFlightFromIgcTest, PilotGliderAndDateComeFromTheBarogram) {
     EXPECT_TRUE(r->id().startsWith(QStringLiteral("20200101")));
 }
 
+TEST_F(RawFlightFromIgcTest, ReReadingTakesTheFilesZoneOnlyWhereNoOffsetWasGiven) {
+    const QString text = syntheticIgc().replace(QStringLiteral("HFDTE020623\r\n"),
+                                                QStringLiteral("HFDTE020623\r\nHFTZNTIMEZONE:+5.50\r\n"));
+    // A stored flight with an offset of its own keeps it.
+    auto kept = RawFlightFromIgc::create();
+    kept->setUtcOffset(QStringLiteral("02:00"));
+    kept->setUtcOffsetMode(1);
+    ASSERT_TRUE(kept->rereadFromIgcText(text, 0, false, false, {}, {}, true));
+    EXPECT_EQ(kept->utcOffset(), QStringLiteral("02:00"));
+    EXPECT_TRUE(kept->timeStart().startsWith(QStringLiteral("12:0"))) << kept->timeStart().toStdString();
+    // One on the longitude rule takes the file's zone when re-read.
+    auto automatic = RawFlightFromIgc::create();
+    ASSERT_TRUE(automatic->rereadFromIgcText(text, 0, false, false, {}, {}, true));
+    EXPECT_EQ(automatic->utcOffset(), QStringLiteral("05:30"));
+    EXPECT_EQ(automatic->utcOffsetMode(), 1);
+    EXPECT_TRUE(automatic->timeStart().startsWith(QStringLiteral("15:3"))) << automatic->timeStart().toStdString();
+}
+
 TEST_F(RawFlightFromIgcTest, ReadingTakesTheValues) {
     auto r = RawFlightFromIgc::create();
     EXPECT_TRUE(r->rereadFromIgcText(syntheticIgc(), 0, false, true, {}, {}, false));
@@ -312,7 +330,8 @@ struct SharedFile {
 const SharedFile kSharedFiles[] = {
     {"napret.igc", QDate(2016, 4, 3), "test_pilot", "test_glider", "12:00:00", "13:29:39", 218,
      1143},
-    {"new_zealand.igc", QDate(2009, 11, 6), "some_pilot", "some_glider", "23:48:08", "04:08:30",
+    // Local date: the first fix, 23:48 UTC on 6 November, is the next morning at 176 E.
+    {"new_zealand.igc", QDate(2009, 11, 7), "some_pilot", "some_glider", "23:48:08", "04:08:30",
      351, 1878},
     {"skytraxx21-2023-04-15.igc", QDate(2023, 4, 15), "Tilmann Bubeck", "", "07:39:37", "08:13:04",
      -53, 704},

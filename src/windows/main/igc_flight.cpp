@@ -154,16 +154,15 @@ FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
     }
     if (flight->startArt().isEmpty()) flight->setStartArt(currentConfig()->igcStartArt);
 
-    if (!flight->countryCode().isEmpty() && carrier.utcOffsetMode == 0) {
-        const CountryOffset zone = countryOffset(flight->countryCode(), raw->flightDate());
-        if (zone.mode != 0) {
-            carrier.utcOffset = zone.offset;
-            carrier.utcOffsetMode = zone.mode;
-            // The local times of the track were taken from its longitude; when the country's
-            // offset gives other ones, the track is read again with it, so that the flight's
-            // UTC times, which it works out from its local times, stay true.
-            if (utcToLocalTime(baro->timeStartUtc(), zone.offset, zone.mode, raw->flightDate(),
-                               0) != baro->timeStart()) {
+    if (carrier.utcOffsetMode == 0) {
+        // Nobody gave an offset: the file's own time zone, else the take-off country's.
+        if (const std::optional<UtcOffsetRule> zone = igcTimeZoneRule(*baro, flight->countryCode())) {
+            carrier.utcOffset = zone->offset;
+            carrier.utcOffsetMode = zone->mode;
+            // The local times of the track were taken from its longitude; when the zone gives
+            // other ones, the track is read again with it, so that the flight's UTC times,
+            // which it works out from its local times, and its local date stay true.
+            if (utcOffsetSeconds(zone->offset, zone->mode, QDate(), 0) != baro->appliedUtcOffset()) {
                 auto again = readBarogram(text, QString(), winch, carrier);
                 if (again->size() > 0) {
                     again->setDateRead(dateRead);

@@ -168,6 +168,61 @@ TEST_F(IgcImport, TheCountrysOffsetDecidesTheUtcTimes) {
     EXPECT_EQ(far->timeStartUtc().left(5), far->rawFlightAs<RawFlight>()->timeStartUtc().left(5));
 }
 
+TEST_F(IgcImport, LocalTimesAndDateFollowTheFilesZoneElseTheCountrysElseTheLongitude) {
+    struct Case {
+        const char* file;
+        const char* country;
+        QDate date;
+        const char* start;  // local take-off, hh:mm
+        const char* offset;
+        int mode;
+    };
+    const Case cases[] = {
+        // Take-off at 06:25 UTC. The file's zone record, a half-hour zone the longitude
+        // would make 12:25.
+        {"zone_record.igc", "", QDate(2024, 10, 7), "11:55", "05:30", 1},
+        // ... even where the country would say otherwise.
+        {"zone_record.igc", "GER", QDate(2024, 10, 7), "11:55", "05:30", 1},
+        // 11:59 UTC in France in winter, no zone record: UTC + 1, where 6 degrees east alone
+        // give UTC + 0.
+        {"winter_france.igc", "FRA", QDate(2024, 1, 14), "12:59", "01:00", 1},
+        {"winter_france.igc", "", QDate(2024, 1, 14), "11:59", "", 0},
+        // 02:54 UTC at UTC - 3 is 23:54 of the day before: the flight's date is the local one.
+        {"local_midnight.igc", "", QDate(2023, 7, 14), "23:54", "03:00", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.country);
+        IgcImportOptions o;
+        o.countryCode = c.country;
+        QString report;
+        const FlightPtr flight = importFromIgc(QStringLiteral(VS_TEST_DATA) + "/igc/zones/" + c.file, &o,
+                                               {}, report, nullptr, true);
+        ASSERT_TRUE(flight) << report.toStdString();
+        EXPECT_EQ(flight->flightDate(), c.date);
+        EXPECT_EQ(flight->timeStart().left(5), c.start);
+        EXPECT_EQ(flight->utcOffsetMode(), c.mode);
+        if (c.mode != 0) EXPECT_EQ(flight->utcOffset(), c.offset);
+        // The UTC times stay those of the file.
+        EXPECT_EQ(flight->timeStartUtc().left(5),
+                  flight->rawFlightAs<RawFlight>()->timeStartUtc().left(5));
+    }
+}
+
+TEST_F(IgcImport, NewZealandInSpringIsUtcPlus13OnTheNextDay) {
+    const QString file = QStringLiteral(VS_SHARED_DATA) + "/igc/new_zealand.igc";
+    if (!QFileInfo::exists(file)) GTEST_SKIP() << "shared data not beside the project";
+    // The country table gives 12 hours without summer time; the system's zone knows better.
+    IgcImportOptions o;
+    o.countryCode = "NZL";
+    QString report;
+    const FlightPtr flight = importFromIgc(file, &o, {}, report, nullptr, true);
+    ASSERT_TRUE(flight) << report.toStdString();
+    EXPECT_EQ(flight->flightDate(), QDate(2009, 11, 7));
+    EXPECT_EQ(flight->utcOffset(), "13:00");
+    EXPECT_EQ(flight->utcOffsetMode(), 1);
+    EXPECT_TRUE(flight->timeStart().startsWith("12:")) << flight->timeStart().toStdString();
+}
+
 TEST_F(IgcImport, AKnownTakeOffGivesPlacesCountryAndItsOffset) {
     // The fixture's track starts and ends on the ground at 47.68 N 11.57 E (landing east).
     auto hill = std::make_shared<Location>();
