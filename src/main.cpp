@@ -14,6 +14,7 @@
 #include "ui/application.h"
 #include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
+#include "ui/screen_fit.h"
 #include "ui/web/web_engine.h"
 #include "windows/editors/flight_editor_pane.h"
 #include "windows/editors/images_window_main.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     vs::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Volatiscriptor"));
     QApplication::setApplicationVersion(QStringLiteral(VS_VERSION_TEXT));
+    vs::keepWindowsOnScreen(app);
 
     vs::QtUiServices uiServices;
     vs::setUiServices(&uiServices);

@@ -7,6 +7,10 @@ namespace vs {
 Progress::~Progress() = default;
 UiServices::~UiServices() = default;
 
+void UiServices::notice(const QString& text, const QString& caption) {
+    messageBox(text, caption, mb::kOk | mb::kIconAsterisk);
+}
+
 namespace {
 
 class NullProgress : public Progress {

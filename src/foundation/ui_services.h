@@ -74,6 +74,10 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
+
+    // Information that needs no answer and must not stop the work in hand; by default an
+    // ordinary box.
+    virtual void notice(const QString& text, const QString& caption);
 };
 
 // The installed implementation; a quiet default (answers "cancel"/"no", writes boxes to

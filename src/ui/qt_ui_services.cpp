@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <utility>
 #include <climits>
 
 #include "foundation/texts.h"
@@ -86,14 +88,47 @@ private:
 
 }  // namespace
 
+void QtUiServices::setOwner(QWidget* owner) {
+    owner_ = owner;
+    if (!owner_) return;
+    // Shown once the main window is up, beside it.
+    QTimer::singleShot(0, owner_, [this] {
+        const auto pending = std::exchange(pendingNotices_, {});
+        for (const auto& [text, caption] : pending) showNotice(text, caption);
+    });
+}
+
+void QtUiServices::notice(const QString& text, const QString& caption) {
+    if (!owner_) {
+        pendingNotices_.append({text, caption});
+        return;
+    }
+    showNotice(text, caption);
+}
+
+void QtUiServices::showNotice(const QString& text, const QString& caption) {
+    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, asker());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+QWidget* QtUiServices::asker() const {
+    // The dialog that asks owns its box: parented to the main window, the box would raise
+    // the main window over that dialog.
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return owner_;
+}
+
 int QtUiServices::messageBox(const QString& text, const QString& caption, int style) {
-    return runBox(owner_, text, caption, style, nullptr, mb::kIdYes);
+    return runBox(asker(), text, caption, style, nullptr, mb::kIdYes);
 }
 
 int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption, int style,
                                      int defaultCode, bool* ticked) {
     auto* tick = new QCheckBox(pdbTxt(90001));
-    const int code = runBox(owner_, text, caption, style, tick, defaultCode);
+    const int code = runBox(asker(), text, caption, style, tick, defaultCode);
     if (ticked) *ticked = tick->isChecked();
     delete tick;
     return code;
@@ -110,12 +145,12 @@ void QtUiServices::clearInput(bool) {
 }
 
 int QtUiServices::choose(const QString& prompt, const QStringList& choices, int preselected) {
-    return auswahl(owner_, prompt, choices, preselected);
+    return auswahl(asker(), prompt, choices, preselected);
 }
 
 std::optional<QString> QtUiServices::askText(const QString& caption, const QString& prompt,
                                              const QString& initial) {
-    DlgOneValue dialog(owner_);
+    DlgOneValue dialog(asker());
     dialog.setWindowTitle(caption.isEmpty() ? pdbTxt(20003) : caption);
     dialog.setLabel(prompt.isEmpty() ? pdbTxt(20004) : prompt);
     dialog.setEntry(initial);
@@ -132,16 +167,16 @@ std::unique_ptr<Progress> QtUiServices::startProgress(const ProgressSpec& spec) 
 
 QString QtUiServices::openFileName(const QString& caption, const QString& folder,
                                    const QString& filter) {
-    return QFileDialog::getOpenFileName(owner_, caption, folder, filter);
+    return QFileDialog::getOpenFileName(asker(), caption, folder, filter);
 }
 
 QString QtUiServices::saveFileName(const QString& caption, const QString& folder,
                                    const QString& filter) {
-    return QFileDialog::getSaveFileName(owner_, caption, folder, filter);
+    return QFileDialog::getSaveFileName(asker(), caption, folder, filter);
 }
 
 QString QtUiServices::folderName(const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(owner_, caption, folder);
+    return QFileDialog::getExistingDirectory(asker(), caption, folder);
 }
 
 }  // namespace vs

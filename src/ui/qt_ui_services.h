@@ -14,7 +14,7 @@ namespace vs {
 class QtUiServices : public UiServices {
 public:
     // The window that owns the dialogs (the main window once it exists).
-    void setOwner(QWidget* owner) { owner_ = owner; }
+    void setOwner(QWidget* owner);
 
     int messageBox(const QString& text, const QString& caption, int style) override;
     int messageBoxWithTick(const QString& text, const QString& caption, int style,
@@ -30,9 +30,18 @@ public:
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString folderName(const QString& caption, const QString& folder) override;
+    // A box that stays open beside the work, owned by the asking window; given before the
+    // main window exists, it waits for it.
+    void notice(const QString& text, const QString& caption) override;
 
 private:
+    // The window a box or dialog belongs to: the modal or active one, else the owner.
+    QWidget* asker() const;
+
+    void showNotice(const QString& text, const QString& caption);
+
     QPointer<QWidget> owner_;
+    QList<QPair<QString, QString>> pendingNotices_;
 };
 
 }  // namespace vs

@@ -50,6 +50,7 @@ public:
     std::deque<QString> fileNames;      // answers of the file dialogs
     QList<ShownBox> boxes;              // every box shown
     QStringList progressSteps;          // every progress step shown
+    QStringList notices;                // every notice given (text only)
     int clearInputCalls = 0;
     // Called while a box is up (to open a nested one, for example).
     std::function<void()> whileShowing;
@@ -66,6 +67,7 @@ public:
     QString openFileName(const QString&, const QString&, const QString&) override;
     QString saveFileName(const QString&, const QString&, const QString&) override;
     QString folderName(const QString&, const QString&) override;
+    void notice(const QString& text, const QString&) override { notices << text; }
 
 private:
     int nextAnswer(int style);

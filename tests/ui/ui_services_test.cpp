@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QMessageBox>
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -63,6 +64,83 @@ void answerBox(QMessageBox::StandardButton button, bool tick) {
             box->button(button)->click();
         }
     });
+}
+
+TEST(QtUiServicesTest, TheAskingDialogOwnsTheBoxNotTheMainWindow) {
+    QWidget main;
+    main.show();
+    QtUiServices services;
+    services.setOwner(&main);
+    QDialog asking(&main);
+    asking.setModal(true);
+    asking.show();
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&parent] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            parent = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    services.messageBox(QStringLiteral("Done"), QStringLiteral("c"), mb::kOk);
+    EXPECT_EQ(parent, &asking);
+    // With no dialog up, the main window owns it.
+    asking.hide();
+    parent = nullptr;
+    QTimer::singleShot(0, [&parent] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            parent = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    services.messageBox(QStringLiteral("Done"), QStringLiteral("c"), mb::kOk);
+    EXPECT_TRUE(parent == &main || parent == QApplication::activeWindow());
+}
+
+TEST(QtUiServicesTest, ANoticeStaysBesideTheWorkAndWaitsForTheMainWindow) {
+    QtUiServices services;
+    const auto noticeBoxes = [] {
+        QList<QMessageBox*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() &&
+                                                          box->text() == QStringLiteral("Heights missing"))
+                found << box;
+        return found;
+    };
+    // Before the main window exists nothing shows; it comes once the main window is there.
+    services.notice(QStringLiteral("Heights missing"), QStringLiteral("Terrain"));
+    QApplication::processEvents();
+    EXPECT_TRUE(noticeBoxes().isEmpty());
+    QWidget main;
+    main.show();
+    services.setOwner(&main);
+    QApplication::processEvents();
+    QList<QMessageBox*> shown = noticeBoxes();
+    ASSERT_EQ(shown.size(), 1);
+    // It returned without an answer and blocks nothing.
+    EXPECT_EQ(shown[0]->windowModality(), Qt::NonModal);
+    EXPECT_EQ(shown[0]->windowTitle(), QStringLiteral("Terrain"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    shown[0]->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(noticeBoxes().isEmpty());
+}
+
+TEST(QtUiServicesTest, TheChoiceIsTitledInThePilotsLanguage) {
+    const TextTable saved = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    for (const char* language : {"ENG", "FRA", "GER"}) {
+        loadLanguage(QString::fromLatin1(language));
+        DlgAuswahl dialog(nullptr, QStringLiteral("Which?"), {QStringLiteral("a"), QStringLiteral("b")}, 1);
+        EXPECT_EQ(dialog.windowTitle(), pdbTxt(10055));
+    }
+    EXPECT_EQ(pdbTxt(10055), "Auswahl");
+    loadLanguage("ENG");
+    EXPECT_EQ(pdbTxt(10055), "Selection");
+    setCurrentTexts(saved, savedLanguage);
 }
 
 TEST(QtUiServicesTest, BoxesAnswerTheButtonPressed) {

@@ -1,0 +1,89 @@
+#include "ui/screen_fit.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+
+namespace vs {
+
+namespace {
+
+bool fits(const QWidget* w) {
+    if (!w || !w->isWindow()) return false;
+    switch (w->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+        case Qt::SubWindow:
+            return false;
+        default:
+            break;
+    }
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+class ScreenFit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (fits(w)) {
+                fitIntoScreen(w);
+                // Once the window system has put its frame round the window, once more.
+                QPointer<QWidget> later(w);
+                for (int delay : {0, 300})
+                    QTimer::singleShot(delay, w, [later] {
+                        if (fits(later) && later->isVisible()) fitIntoScreen(later);
+                    });
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void fitIntoScreen(QWidget* window) {
+    if (!fits(window)) return;
+    const QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QSize decorations = window->frameGeometry().size() - window->size();
+    if (decorations.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // Not framed yet: a title bar and thin borders, as most window managers draw them.
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        decorations = QSize(2, title + 2);
+    }
+    const QSize room = (area.size() - decorations).expandedTo(QSize(1, 1));
+    QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (size != window->size()) window->resize(size);
+    const QRect frame(window->pos(), window->size() + decorations);
+    // move() places the frame's top-left corner.
+    QPoint at = window->pos();
+    if (frame.right() > area.right()) at.setX(area.right() - frame.width() + 1);
+    if (frame.bottom() > area.bottom()) at.setY(area.bottom() - frame.height() + 1);
+    at.setX(qMax(at.x(), area.left()));
+    at.setY(qMax(at.y(), area.top()));
+    if (at != window->pos()) window->move(at);
+}
+
+void keepWindowsOnScreen(QApplication& app, bool on) {
+    static QPointer<ScreenFit> filter;
+    if (on == !filter.isNull()) return;
+    if (on) {
+        filter = new ScreenFit(&app);
+        app.installEventFilter(filter);
+    } else {
+        delete filter;
+    }
+}
+
+}  // namespace vs

@@ -1,0 +1,76 @@
+// Windows open inside the screen's available area, whatever place or size they ask for.
+
+#include "ui/screen_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QScreen>
+#include <QStatusBar>
+
+namespace vs {
+namespace {
+
+// The program's rule for the test's length only: other tests place windows freely.
+struct OnScreen {
+    OnScreen() { keepWindowsOnScreen(*qApp); }
+    ~OnScreen() { keepWindowsOnScreen(*qApp, false); }
+};
+
+TEST(ScreenFit, WindowsOpenInsideTheAvailableArea) {
+    const OnScreen onScreen;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QRect asked;
+        QSize minimum;
+    } cases[] = {
+        // A chart window below the middle, taller than what is left under it.
+        {QRect(area.left() + 20, area.top() + area.height() - 40, 600, area.height() + 120), {}},
+        // The whole area asked for by a window whose frame is added on top.
+        {QRect(area.topLeft(), area.size()), {}},
+        // Left of and above the screen.
+        {QRect(area.left() - 300, area.top() - 200, 300, 200), {}},
+        // Wider than the screen, with a smaller minimum.
+        {QRect(area.left(), area.top(), area.width() * 2, 100), QSize(200, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                         .arg(c.asked.x())
+                         .arg(c.asked.y())
+                         .arg(c.asked.width())
+                         .arg(c.asked.height())
+                         .toStdString());
+        QMainWindow window;
+        window.statusBar()->showMessage(QStringLiteral("status"));
+        if (!c.minimum.isEmpty()) window.setMinimumSize(c.minimum);
+        window.move(c.asked.topLeft());
+        window.resize(c.asked.size());
+        window.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().y();
+        // The status bar lies on the screen.
+        const QRect status(window.statusBar()->mapToGlobal(QPoint(0, 0)), window.statusBar()->size());
+        EXPECT_TRUE(area.contains(status));
+    }
+}
+
+TEST(ScreenFit, AWindowThatFitsStaysWhereItWasPut) {
+    const OnScreen onScreen;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.move(area.left() + 10, area.top() + 10);
+    dialog.resize(200, 100);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.pos(), QPoint(area.left() + 10, area.top() + 10));
+    EXPECT_EQ(dialog.size(), QSize(200, 100));
+    // What the user does afterwards is the user's.
+    dialog.move(area.right() - 50, area.top() + 10);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.pos().x(), area.right() - 50);
+}
+
+}  // namespace
+}  // namespace vs
