@@ -22,7 +22,6 @@ constexpr double kOnSample = 1e-6;
 constexpr qint64 kLastSampleOffset = kHgtFileSize - 2;
 
 struct HgtRunState {
-    bool warningShown = false;
     bool firstQuestion = true;
 };
 
@@ -137,19 +136,7 @@ bool Hgt::load() {
         HgtRunState& run = runState();
         if (hgtListText().isEmpty()) {
             // The tile stays unsettled, so a list that arrives later still brings it.
-            if (!run.warningShown) {
-                zulMessageBox(
-                    QStringLiteral("Höhendaten für ") + description +
-                        QStringLiteral(
-                            " fehlen, könnten aber wahrscheinlich heruntergeladen werden.\r\n\r\n"
-                            "Bitte führen Sie zunächst einen Online-Test auf vorhandene Updates "
-                            "durch und aktualisieren Sie auf jeden Fall Kartenliste und "
-                            "Grundhöhen. Leeren Sie dann den IGC-Cache (unter "
-                            "'Extras').\r\n\r\nDiese Warnung wird erst beim nächsten "
-                            "Programmstart wieder angezeigt."),
-                    QStringLiteral("Download"));
-                run.warningShown = true;
-            }
+            noteMissingTerrainData();
         } else {
             if (hgtListText().contains(tile)) {
                 if (lAutoDownload_) {

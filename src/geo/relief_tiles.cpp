@@ -56,7 +56,6 @@ const char* const kWorldRows[kRows] = {
 
 struct ReliefRunState {
     QSet<QString> requested;
-    bool mapListWarningShown = false;
     bool firstQuestion = true;
 };
 
@@ -143,18 +142,7 @@ QString testBmp(double laenge, double breite) {
     bool download = false;
     ReliefRunState& run = runState();
     if (mapListText().isEmpty()) {
-        if (!run.mapListWarningShown) {
-            zulMessageBox(
-                QStringLiteral("Karten für ") + tile +
-                    QStringLiteral(" fehlen, könnten aber wahrscheinlich heruntergeladen "
-                                   "werden.\r\n\r\nBitte führen Sie zunächst einen Online-Test "
-                                   "auf vorhandene Updates durch und aktualisieren Sie auf jeden "
-                                   "Fall Kartenliste und Grundhöhen. Leeren Sie dann den "
-                                   "IGC-Cache (unter 'Extras').\r\n\r\nDiese Warnung wird erst "
-                                   "beim nächsten Programmstart wieder angezeigt."),
-                QStringLiteral("Download"));
-            run.mapListWarningShown = true;
-        }
+        noteMissingTerrainData();
     } else {
         download = mapListText().contains(tile) &&
                    zulJaNeinBox(QStringLiteral("Die Terrainkarten für den Bereich ") + tile +

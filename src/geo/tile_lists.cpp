@@ -9,6 +9,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/secrets.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "foundation/whole_file.h"
@@ -28,6 +29,7 @@ struct ListState {
     QString hgtList;
     QString mapList;
     QVariantList sites;
+    bool missingNoted = false;
 };
 
 ListState& state() {
@@ -55,13 +57,8 @@ void initMapsAndHgt() {
     const QString hgtList = dataDir() + QStringLiteral("HGTLIST");
     const QString mapList = dataDir() + QStringLiteral("MAPLIST");
     if (!QFile::exists(hgtList) || !QFile::exists(mapList)) {
-        zulMessageBox(
-            QStringLiteral("Fehlende Höhendaten/Karten könnten wahrscheinlich heruntergeladen "
-                           "werden. Bitte führen Sie zunächst einen Online-Test auf vorhandene "
-                           "Updates durch und aktualisieren Sie auf jeden Fall Kartenliste und "
-                           "Grundhöhen. Falls vorher schon Flüge ohne Höhen angezeigt werden, "
-                           "leeren Sie einmal den IGC-Cache (unter 'Extras')."),
-            kCaption);
+        // Said where it helps: when a flight or map first lacks a tile.
+        VS_TRACE(QStringLiteral("no tile lists: ") + hgtList + QLatin1Char(' ') + mapList);
         return;
     }
     state().hgtList = file2Text(hgtList);
@@ -82,6 +79,12 @@ void setMapListText(const QString& text) {
 }
 QVariantList downloadSites() {
     return state().sites;
+}
+
+void noteMissingTerrainData() {
+    if (state().missingNoted) return;
+    state().missingNoted = true;
+    ui().notice(pdbTxt(94961), pdbTxt(94960));
 }
 
 void resetTileLists() {

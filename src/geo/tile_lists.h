@@ -15,8 +15,12 @@
 namespace vs {
 
 // Loads "HGTSITES.XML" (writing its default when missing) and both lists; when either list
-// is missing, tells the user how to get them and loads neither.
+// is missing, loads neither (the first tile that is then missing says how to get them).
 void initMapsAndHgt();
+
+// Tells the pilot, once a run and without stopping the work, that terrain heights or relief
+// pictures are missing and how to get them.
+void noteMissingTerrainData();
 
 // The loaded lists; empty while not loaded.
 QString hgtListText();

@@ -233,7 +233,9 @@ TEST_F(Elevation, MissingTileWithEmptyListWarnsOnce) {
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(vs::getHoehe(12.5, 46.5, flag), vs::kNoElevation);
     EXPECT_EQ(vs::getHoehe(11.6, 47.6, flag), vs::kNoElevation);
-    EXPECT_EQ(ui.boxes.size(), 1);
+    // Said once, beside the work.
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.notices.size(), 1);
 }
 
 }  // namespace

@@ -296,8 +296,9 @@ TEST_F(HgtTiles, EmptyListWarnsOnceAndLaterListBringsTheTile) {
     EXPECT_FALSE(first->valid());
     EXPECT_FALSE(first->read());
     EXPECT_FALSE(second->valid());
-    ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Höhendaten für 47°N, 11°E fehlen")));
+    // Said once, beside the work, never as a box that stops it.
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.notices.size(), 1);
     EXPECT_TRUE(server.targets.isEmpty());
 
     // Once the online update has brought the list, the waiting tile fetches itself.
@@ -305,7 +306,7 @@ TEST_F(HgtTiles, EmptyListWarnsOnceAndLaterListBringsTheTile) {
     first->reload();
     EXPECT_TRUE(first->valid());
     EXPECT_EQ(server.targets.size(), 1);
-    EXPECT_EQ(ui.boxes.size(), 1);  // automatic download: no question
+    EXPECT_TRUE(ui.boxes.isEmpty());  // automatic download: no question
 }
 
 TEST_F(HgtTiles, FailedDownloadsAreReported) {

@@ -110,8 +110,8 @@ TEST_F(ReliefTiles, MissingMapListWarnsOnceAndOffersNothing) {
     savePicture(srtm + "srtm_39_03.jpg", blockPicture(50));  // only one of three
     EXPECT_EQ(vs::testBmp(11.4, 47.3), "");
     EXPECT_EQ(vs::testBmp(6.0, 47.3), "");
-    ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("Karten für 39_03 fehlen"));
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.notices.size(), 1);
     EXPECT_TRUE(server.targets.isEmpty());
 }
 

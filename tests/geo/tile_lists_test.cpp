@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/paths.h"
+#include "foundation/texts.h"
 #include "foundation/zip_archive.h"
 #include "geo/tile_lists.h"
 #include "persistence/object_reader.h"
@@ -38,15 +39,15 @@ protected:
     ScriptedUi ui;
 };
 
-TEST_F(TileLists, FirstStartWritesDefaultSitesAndWarns) {
+TEST_F(TileLists, FirstStartWritesDefaultSitesAndStaysQuiet) {
     vs::initMapsAndHgt();
     const QVariantList expected{
         QVariant(QVariantList{"https://server.example/downloads/HGT.ZIP/", ".HGT.ZIP"})};
     EXPECT_EQ(vs::downloadSites(), expected);
     EXPECT_EQ(vs::arrayFromXmlSerializedFile(vs::dataDir() + "HGTSITES.XML", 20), expected);
-    ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].caption, "Download");
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("Fehlende Höhendaten/Karten"));
+    // Nothing is missing yet for a pilot without flights: the first missing tile says so.
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(ui.notices.isEmpty());
     EXPECT_TRUE(vs::hgtListText().isEmpty());
     EXPECT_TRUE(vs::mapListText().isEmpty());
 }
@@ -56,7 +57,28 @@ TEST_F(TileLists, OneMissingListLoadsNeither) {
     vs::initMapsAndHgt();
     EXPECT_TRUE(vs::hgtListText().isEmpty());
     EXPECT_TRUE(vs::mapListText().isEmpty());
-    EXPECT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(TileLists, MissingTerrainIsNotedOnceARunInThePilotsLanguage) {
+    const vs::TextTable saved = vs::currentTexts();
+    const QString savedLanguage = vs::currentLanguage();
+    for (const char* language : {"GER", "ENG", "FRA"}) {
+        SCOPED_TRACE(language);
+        vs::resetTileLists();
+        ui.notices.clear();
+        vs::loadLanguage(QString::fromLatin1(language));
+        vs::noteMissingTerrainData();
+        vs::noteMissingTerrainData();
+        // A language switch starts no new run.
+        vs::initMapsAndHgt();
+        vs::noteMissingTerrainData();
+        ASSERT_EQ(ui.notices.size(), 1);
+        EXPECT_EQ(ui.notices[0], vs::pdbTxt(94961));
+        EXPECT_GT(ui.notices[0].size(), 80);
+        EXPECT_TRUE(ui.boxes.isEmpty());
+    }
+    vs::setCurrentTexts(saved, savedLanguage);
 }
 
 TEST_F(TileLists, PresentFilesAreLoaded) {
