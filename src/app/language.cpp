@@ -1,6 +1,10 @@
 #include "app/language.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
 #include <algorithm>
 #include <optional>
 
@@ -54,6 +58,28 @@ Entry* findLanguage(const QString& symbol) {
     return nullptr;
 }
 
+// Qt's own buttons and dialogs ("Cancel", the file dialogs) speak the program's language.
+void installQtTranslations(const QString& code) {
+    static QTranslator* installed = nullptr;
+    if (!QCoreApplication::instance()) return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString locale = code == QLatin1String("GER")   ? QStringLiteral("de")
+                           : code == QLatin1String("FRA") ? QStringLiteral("fr")
+                                                          : QString();
+    if (locale.isEmpty()) return;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QStringLiteral("qtbase_") + locale, folder) &&
+        QCoreApplication::installTranslator(translator.get()))
+        installed = translator.release();
+    else
+        VS_TRACE(QStringLiteral("no Qt translations: ") + folder + QStringLiteral("/qtbase_") + locale);
+}
+
 }  // namespace
 
 QList<LanguageClass> languageClasses() {
@@ -82,6 +108,7 @@ bool makeCurrent(Entry& entry) {
         entry.table = table;
     }
     setCurrentTexts(*entry.table, code);
+    installQtTranslations(code);
     state().current = entry.definition.language;
     return true;
 }

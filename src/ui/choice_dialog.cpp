@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "ui/form_texts.h"
 #include "ui/geometry.h"
 #include "ui/window_snapping.h"
 
@@ -21,7 +22,7 @@ int auswahl(QWidget* owner, const QString& title, const QStringList& options, in
 DlgAuswahl::DlgAuswahl(QWidget* owner, const QString& title, const QStringList& options,
                        int defaultNumber)
     : QDialog(owner), ok_(new QPushButton(QStringLiteral("OK"), this)), group_(new QButtonGroup(this)) {
-    setWindowTitle(QStringLiteral("Auswahl"));
+    setWindowTitle(formText(10055, QStringLiteral("Auswahl")));
     value_ = defaultNumber;
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &DlgAuswahl::pshOk);

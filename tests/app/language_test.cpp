@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -66,6 +67,27 @@ TEST_F(LanguageTest, SwitchingMakesTheTextsCurrent) {
     EXPECT_EQ(pdbTxt(10001), "Januar");
     EXPECT_EQ(ends, 0);
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(LanguageTest, QtsOwnButtonsAndFileDialogsFollowTheLanguage) {
+    table("GER", "10001\tJanuar\n");
+    table("ENG", "10001\tJanuary\n");
+    table("FRA", "10001\tjanvier\n");
+    const struct {
+        const char* language;
+        const char* cancel;
+        const char* lookIn;
+    } cases[] = {
+        {"GERMAN", "Abbrechen", "Suchen in:"},
+        {"FRENCH", "Annuler", "Voir dans :"},
+        {"ENGLISH", "Cancel", "Look in:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(setLanguage(c.language));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel);
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), c.lookIn);
+    }
 }
 
 TEST_F(LanguageTest, AMissingLanguageFallsBackToEnglishSilently) {

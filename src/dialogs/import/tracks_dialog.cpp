@@ -121,7 +121,7 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     };
     const Spec specs[] = {
         {"pshGetIgc", QStringLiteral("+IGC"), 60, formText(13652, QStringLiteral("+IGC"))},
-        {"pshGetReferenceIgc", QStringLiteral("+Referenz"), 60, QString()},
+        {"pshGetReferenceIgc", formText(94981, QStringLiteral("+Referenz")), 60, QString()},
         {"pshCopyThermals", formText(13653, QStringLiteral("Thermiken kopieren")), 120,
          formText(13654, QString())},
         {"pshHardCopy", formText(13655, QStringLiteral("Hardcopy")), 60, formText(13656, QString())}};

@@ -159,7 +159,8 @@ QWidget* makeControl(QWidget& parent, const FormControl& c) {
 namespace {
 
 // A caption that the font makes longer than its place in the form (another language, a
-// larger font) takes room to its right up to the next control of its row.
+// larger font) takes room to its right up to the next control of its row, and where that is
+// not enough, a smaller font.
 void fitCaptions(const QList<QWidget*>& made) {
     for (QWidget* w : made) {
         const bool label = qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap() &&
@@ -174,6 +175,14 @@ void fitCaptions(const QList<QWidget*>& made) {
             if (sameRow) limit = qMin(limit, other->x() - 1);
         }
         if (limit - w->x() > w->width()) w->resize(limit - w->x(), w->height());
+        // Where the row has no more room, a slightly smaller font shows the whole caption.
+        QFont font = w->font();
+        const qreal size = font.pointSizeF();
+        for (qreal s = size - 0.5; size > 0 && s >= size * 0.7 && w->sizeHint().width() > w->width();
+             s -= 0.5) {
+            font.setPointSizeF(s);
+            w->setFont(font);
+        }
     }
 }
 

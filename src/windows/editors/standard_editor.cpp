@@ -110,7 +110,7 @@ const FormSpec& standardForm() {
             {174, "FIXEDTEXT28", K::FixedText, 114, "Dauer", 3, 52, 36, 9},
             {175, "FIXEDTEXT24", K::FixedText, 0, "km", 110, 80, 12, 7, kSmallFont | kGrey},
             {176, "FIXEDTEXT26", K::FixedText, 0, "XC:", 3, 79, 12, 9},
-            {177, "FIXEDTEXT27", K::FixedText, 0, "Pkt.", 65, 80, 17, 7, kSmallFont | kGrey},
+            {177, "FIXEDTEXT27", K::FixedText, 94982, "Pkt.", 65, 80, 17, 7, kSmallFont | kGrey},
             {178, "BMPIGC", K::Bitmap, 0, "", 245, 122, 11, 10, 0, "", "bmpIGC"},
             {179, "BMPEARTH", K::Bitmap, 0, "", 245, 136, 11, 10, 0, "", "bmpEarth"},
             {180, "GGBTEST", K::Totals, 0, "GroupBox", 371, 108, 38, 10},

@@ -252,6 +252,8 @@ void SdiLogbuch::switchToLanguage(const QString& symbol) {
         currentConfig()->language = Symbol(definitions->language());
     currentConfig()->writeToFile();
     refreshLocationInfo();
+    // The new list starts unfiltered; one that keeps a filter names it anew.
+    setItemText(QStringLiteral("FILTER"), pdbTxt(12619));
     setBrowser();
     setEditor();
     refreshMenu(true);

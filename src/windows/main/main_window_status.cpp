@@ -53,7 +53,12 @@ void SdiLogbuch::setItemIcon(const QString& item, const QString& icon) {
 
 void SdiLogbuch::setItemText(const QString& item, const QString& text) {
     if (!status_) return;
-    if (QLabel* label = status_->item(item)) label->setText(text);
+    QLabel* label = status_->item(item);
+    if (!label) return;
+    label->setText(text);
+    // A fixed item whose text is longer in this language grows to show it whole.
+    if (label->minimumWidth() == label->maximumWidth() && label->pixmap().isNull() && !text.isEmpty())
+        label->setFixedWidth(qMax(label->property("nominalWidth").toInt(), label->sizeHint().width()));
 }
 
 QString SdiLogbuch::statusIcon(const QString& item) const {

@@ -4,12 +4,17 @@ namespace vs {
 
 namespace {
 
+QByteArray label(const char* name) {
+    return QByteArray("<xsl:value-of select=\"labels/") + name + "\"/>";
+}
+
 // The page around a table of the flights: title, source, the table, the counts and the
-// totals.
+// totals. Columns name their caption by a label of "out.xml" or, for units, literally
+// ("=km").
 QByteArray tableLayout(const QList<std::pair<const char*, const char*>>& columns, bool withStats) {
     QByteArray head, cells;
     for (const auto& [caption, element] : columns) {
-        head += QByteArray("<th>") + caption + "</th>";
+        head += QByteArray("<th>") + (caption[0] == '=' ? QByteArray(caption + 1) : label(caption)) + "</th>";
         cells += QByteArray("<td><xsl:value-of select=\"") + element + "\"/></td>";
     }
     QByteArray xsl =
@@ -26,20 +31,20 @@ QByteArray tableLayout(const QList<std::pair<const char*, const char*>>& columns
         "<xsl:for-each select=\"flight\"><tr>" + cells + "</tr></xsl:for-each>\n</table>\n";
     if (withStats)
         xsl +=
-            "<h3>Statistik</h3>\n<table cellspacing=\"0\" cellpadding=\"2\">\n"
-            "<tr><td>Flüge</td><td><xsl:value-of select=\"stats/anzahl\"/></td></tr>\n"
-            "<tr><td>Stunden</td><td><xsl:value-of select=\"stats/stunden\"/></td></tr>\n"
+            "<h3>" + label("statistik") + "</h3>\n<table cellspacing=\"0\" cellpadding=\"2\">\n"
+            "<tr><td>" + label("fluege") + "</td><td><xsl:value-of select=\"stats/anzahl\"/></td></tr>\n"
+            "<tr><td>" + label("stunden") + "</td><td><xsl:value-of select=\"stats/stunden\"/></td></tr>\n"
             "<tr><td>&gt;= 30 min</td><td><xsl:value-of select=\"stats/anzahllang\"/></td></tr>\n"
             "<tr><td>&gt;= 1 h</td><td><xsl:value-of select=\"stats/anzahl1h\"/></td></tr>\n"
             "<tr><td>&lt;= 3 min</td><td><xsl:value-of select=\"stats/anzahlkurz\"/></td></tr>\n"
             "<tr><td>IGC</td><td><xsl:value-of select=\"stats/anzahlIGC\"/></td></tr>\n"
-            "<tr><td>Außenlandungen</td><td><xsl:value-of select=\"stats/anzahlAussen\"/></td></tr>\n"
-            "<tr><td>Schulung</td><td><xsl:value-of select=\"stats/anzahlKurs\"/></td></tr>\n"
-            "<tr><td>Winde</td><td><xsl:value-of select=\"stats/anzahlWinde\"/></td></tr>\n"
-            "<tr><td>Rückwärts</td><td><xsl:value-of select=\"stats/anzahlRueck\"/></td></tr>\n"
-            "<tr><td>Hang</td><td><xsl:value-of select=\"stats/anzahlHang\"/></td></tr>\n"
+            "<tr><td>" + label("aussenlandungen") + "</td><td><xsl:value-of select=\"stats/anzahlAussen\"/></td></tr>\n"
+            "<tr><td>" + label("schulung") + "</td><td><xsl:value-of select=\"stats/anzahlKurs\"/></td></tr>\n"
+            "<tr><td>" + label("winde") + "</td><td><xsl:value-of select=\"stats/anzahlWinde\"/></td></tr>\n"
+            "<tr><td>" + label("rueck") + "</td><td><xsl:value-of select=\"stats/anzahlRueck\"/></td></tr>\n"
+            "<tr><td>" + label("hang") + "</td><td><xsl:value-of select=\"stats/anzahlHang\"/></td></tr>\n"
             "</table>\n"
-            "<h3>Summen</h3>\n<table cellspacing=\"0\" cellpadding=\"2\">\n"
+            "<h3>" + label("summen") + "</h3>\n<table cellspacing=\"0\" cellpadding=\"2\">\n"
             "<xsl:for-each select=\"typedependantstats/*[substring(name(), string-length(name()) - 6) = 'caption']\">"
             "<tr><td><xsl:value-of select=\".\"/></td><td><xsl:value-of select=\"following-sibling::*[1]\"/></td></tr>"
             "</xsl:for-each>\n</table>\n";
@@ -73,22 +78,47 @@ QByteArray pagesLayout() {
 
 }  // namespace
 
+const QList<PrintLabel>& printLabels() {
+    static const QList<PrintLabel> labels = {
+        {"nr", 94962},
+        {"datum", 94963},
+        {"start", 94964},
+        {"landung", 94965},
+        {"gebiet", 94966},
+        {"startplatz", 94967},
+        {"landeplatz", 94968},
+        {"geraet", 94969},
+        {"bemerkung", 94970},
+        {"passagier", 94971},
+        {"statistik", 94972},
+        {"fluege", 94973},
+        {"stunden", 94974},
+        {"aussenlandungen", 94975},
+        {"schulung", 94976},
+        {"winde", 94977},
+        {"rueck", 94978},
+        {"hang", 94979},
+        {"summen", 94980},
+    };
+    return labels;
+}
+
 const QList<PrintLayoutFile>& installedPrintLayouts() {
     static const QList<PrintLayoutFile> layouts = {
         {QStringLiteral("out.xsl"),
-         tableLayout({{"Nr", "lfdnr"}, {"Datum", "flightdate"}, {"Start", "timestart"},
-                      {"Landung", "timeland"}, {"Min", "minutes"}, {"Gebiet", "area"},
-                      {"Startplatz", "start"}, {"Landeplatz", "land"}, {"Gerät", "wing"},
-                      {"km", "distance"}, {"Bemerkung", "remarks"}},
+         tableLayout({{"nr", "lfdnr"}, {"datum", "flightdate"}, {"start", "timestart"},
+                      {"landung", "timeland"}, {"=Min", "minutes"}, {"gebiet", "area"},
+                      {"startplatz", "start"}, {"landeplatz", "land"}, {"geraet", "wing"},
+                      {"=km", "distance"}, {"bemerkung", "remarks"}},
                      true)},
         {QStringLiteral("out2.xsl"),
-         tableLayout({{"Nr", "lfdnr"}, {"Datum", "flightdate"}, {"Start", "timestart"},
-                      {"Min", "minutes"}, {"Startplatz", "start"}, {"Gerät", "wing"},
-                      {"Passagier", "passenger"}, {"Bemerkung", "remarks"}},
+         tableLayout({{"nr", "lfdnr"}, {"datum", "flightdate"}, {"start", "timestart"},
+                      {"=Min", "minutes"}, {"startplatz", "start"}, {"geraet", "wing"},
+                      {"passagier", "passenger"}, {"bemerkung", "remarks"}},
                      false)},
         {QStringLiteral("out3.xsl"),
-         tableLayout({{"Nr", "lfdnr"}, {"Datum", "flightdate"}, {"Min", "minutes"},
-                      {"Startplatz", "start"}, {"Gerät", "wing"}},
+         tableLayout({{"nr", "lfdnr"}, {"datum", "flightdate"}, {"=Min", "minutes"},
+                      {"startplatz", "start"}, {"geraet", "wing"}},
                      true)},
         {QStringLiteral("out4.xsl"), pagesLayout()},
     };

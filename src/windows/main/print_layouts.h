@@ -14,4 +14,11 @@ struct PrintLayoutFile {
 };
 const QList<PrintLayoutFile>& installedPrintLayouts();
 
+// The captions "out.xml" carries under "labels" for the layouts: element and text number.
+struct PrintLabel {
+    const char* element;
+    int text;
+};
+const QList<PrintLabel>& printLabels();
+
 }  // namespace vs

@@ -168,7 +168,12 @@ QByteArray printXml(const PrintInput& input) {
         text += element(key + QStringLiteral("caption"), escaped(row.caption)) + element(key, escaped(row.value));
     }
     text += QStringLiteral("</typedependantstats>") + kCrLf + QStringLiteral("<filter>") +
-            escaped(input.filter) + QStringLiteral("</filter>") + kCrLf + QStringLiteral("</flightlist>") + kCrLf;
+            escaped(input.filter) + QStringLiteral("</filter>") + kCrLf;
+    // The layouts' captions in the pilot's language.
+    text += QStringLiteral("<labels>");
+    for (const PrintLabel& label : printLabels())
+        text += element(QString::fromLatin1(label.element), escaped(pdbTxt(label.text)));
+    text += QStringLiteral("</labels>") + kCrLf + QStringLiteral("</flightlist>") + kCrLf;
     return latin1WithReferences(text);
 }
 

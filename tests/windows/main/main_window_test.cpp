@@ -23,6 +23,8 @@
 #include "foundation/named_globals.h"
 #include "foundation/process.h"
 #include "ui/ui_settings.h"
+#include <QLabel>
+
 #include "ui/status_bar.h"
 #include "ui/window_snapping.h"
 #include "windows/main/settings_wiring.h"
@@ -79,6 +81,21 @@ TEST_F(MainWindowPanes, OpensWithMenuToolbarStatusBarAndPanes) {
     EXPECT_EQ(editorPane()->editor()->window(), window);
     EXPECT_TRUE(window->windowManager());
     EXPECT_FALSE(enabled("SaveForced"));
+}
+
+TEST_F(MainWindow, AfterALanguageSwitchTheStatusBarSpeaksItAndShowsItsTextsWhole) {
+    window->switchToLanguage("GERMAN");
+    EXPECT_EQ(window->statusText("FILTER"), "kein Filter");
+    window->switchToLanguage("FRENCH");
+    EXPECT_EQ(window->statusText("FILTER"), "aucun filtre");
+    QLabel* places = window->statusBarItems()->item("LOCATIONS");
+    ASSERT_TRUE(places);
+    EXPECT_TRUE(places->text().contains(properPdbTxt(10081)));
+    // "Espaces aériens" is longer than the item's nominal width: the item grows.
+    EXPECT_GE(places->width(), places->fontMetrics().horizontalAdvance(places->text()));
+    EXPECT_EQ(window->statusBarItems()->item("COUNT")->width(), 150);
+    window->switchToLanguage("ENGLISH");
+    EXPECT_EQ(window->statusText("FILTER"), "no filter");
 }
 
 TEST_F(MainWindow, ACommandWithoutItsWindowSaysSoAndChangesNothing) {

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include "app/debug_flags.h"
+#include "app/language.h"
 #include "foundation/paths.h"
 #include "logbook/flight_set.h"
 #include "ui/html_dialog.h"
@@ -162,6 +163,40 @@ TEST_F(PrintStatistics, EveryInstalledLayoutRendersAndPrintsIntoAFile) {
         printer.setOutputFileName(pdf);
         document.print(&printer);
         EXPECT_GT(QFileInfo(pdf).size(), 1000) << layout.name.toStdString();
+    }
+}
+
+TEST_F(PrintStatistics, TheInstalledLayoutsSpeakThePilotsLanguage) {
+    flight(1, 30).get()->setWing("Mentor 7");
+    installPrintLayouts(program.path());
+    PrintInput input;
+    input.flights = logbook->flights();
+    input.today = QDate(2024, 6, 1);
+    input.stylesheet = "out.xsl";
+    const struct {
+        const char* language;
+        QStringList shown;
+    } cases[] = {
+        {"GERMAN", {"Startplatz", "Ger&#228;t", "Statistik", "Summen"}},
+        {"FRENCH", {"Site de d&#233;collage", "Aile", "Statistiques", "Totaux"}},
+        {"ENGLISH", {"Take-off site", "Glider", "Statistics", "Outlandings", "Totals"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(setLanguage(c.language));
+        ASSERT_TRUE(test::writeFile(program.path() + "out.xml", printXml(input)));
+        QString error;
+        const QString page = QString::fromUtf8(renderPrintXml(program.path() + "out.xml", error));
+        ASSERT_FALSE(page.isEmpty()) << error.toStdString();
+        QTextDocument document;
+        document.setHtml(page);
+        const QString text = document.toPlainText();
+        for (const QString& caption : c.shown) {
+            QTextDocument one;
+            one.setHtml(caption);
+            EXPECT_TRUE(text.contains(one.toPlainText())) << caption.toStdString();
+        }
+        if (QLatin1String(c.language) != QLatin1String("GERMAN")) EXPECT_FALSE(text.contains("Startplatz"));
     }
 }
 
