@@ -103,6 +103,16 @@ QList<TotalsTableRow> totalsTable() {
     return installedTable().isEmpty() ? totalsTableStandard() : installedTable();
 }
 
+QString flightTimeText(double hours) {
+    const qint64 minutes = std::llround(std::fabs(hours) * 60.0);
+    return (hours < 0 && minutes > 0 ? QStringLiteral("-") : QString()) + QString::number(minutes / 60) +
+           QLatin1Char(':') + QString::number(minutes % 60).rightJustified(2, QLatin1Char('0'));
+}
+
+double flightTimeHours(const Flight& flight) {
+    return flight.minutes() / 60.0;
+}
+
 FlightSet::FlightSet(const QList<FlightPtr>& flights, const QString& text)
     : description(text.isEmpty() ? pdbTxt(kDefaultDescription) : text) {
     setFlights(flights);
@@ -195,7 +205,9 @@ void FlightSet::evalStatisticRules(Flight& flight, const QString& property, int 
     const int minutes = flight.minutes();
     if (minutes > 9) ++r.count;
     const QVariant value = flight.property(property);
-    const double number = flightvalues::toNumber(value);
+    // Flight time counts in exact minutes: per-flight tenths of an hour would add up wrong.
+    const double number =
+        property == QLatin1String("HOURS") ? flightTimeHours(flight) : flightvalues::toNumber(value);
     const auto addDistinct = [&r, &value] {
         const QString text = flightvalues::valueText(value).trimmed().toUpper();
         if (!r.distinct.contains(text)) r.distinct.append(text);
@@ -254,7 +266,8 @@ QList<TotalsResult> FlightSet::getTotals(const FlightFilter& filter, bool shortF
         double value = rows[i].value;
         if (t.kind == 3) value = rows[i].count > 0 ? value / rows[i].count : 0;
         if (t.kind == 6 || t.kind == 9) value = rows[i].distinct.size();
-        result.append({t.caption, numberText(value) + QLatin1Char(' ') + t.unit,
+        const QString text = t.property == QLatin1String("HOURS") ? flightTimeText(value) : numberText(value);
+        result.append({t.caption, text + QLatin1Char(' ') + t.unit,
                        t.property + QString::number(t.kind)});
     }
     return result;

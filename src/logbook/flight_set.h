@@ -44,6 +44,12 @@ QList<TotalsTableRow> totalsTableFlightJar();
 void setTotalsTable(const QList<TotalsTableRow>& table);
 QList<TotalsTableRow> totalsTable();
 
+// Flight time as the totals, the statistics and the printed report all write it: hours and
+// minutes ("14:41"), rounded once to the whole minute.
+QString flightTimeText(double hours);
+// A flight's time for sums and maxima: its minutes in hours, not rounded.
+double flightTimeHours(const Flight& flight);
+
 // The working record of one totals row.
 struct TotalsRow {
     QString caption;

@@ -199,15 +199,29 @@ TEST_F(FlightSetTest, StandardTableOverASmallSet) {
     EXPECT_EQ(byKey.size(), 32);
     EXPECT_EQ(byKey["FLIGHTDATE8"], "2 ");
     EXPECT_EQ(byKey["FLIGHT60MIN10"], "1 ");
-    EXPECT_EQ(byKey["HOURS2"], "2 h");
-    EXPECT_EQ(byKey["HOURS3"], "1 h");
-    EXPECT_EQ(byKey["HOURS1"], "1.50 h");
+    EXPECT_EQ(byKey["HOURS2"], "2:00 h");
+    EXPECT_EQ(byKey["HOURS3"], "1:00 h");
+    EXPECT_EQ(byKey["HOURS1"], "1:30 h");
     EXPECT_EQ(byKey["MAXA11"], "1950 MSL");
     EXPECT_EQ(byKey["XCKM2"], "52.50 km");
     EXPECT_EQ(byKey["AREA6"], "1 ");
     EXPECT_EQ(byKey["COUNTRYCODE6"], "1 ");
     EXPECT_EQ(totalsTableFlightJar().size(), 9);
     EXPECT_EQ(totalsTableStandard().at(14).brush, "BRUSHLIGHTCYAN");
+}
+
+TEST_F(FlightSetTest, FlightTimeAddsUpInMinutesAndReadsAsHoursAndMinutes) {
+    // 881 minutes in three flights; the longest 4:56. Tenths of an hour per flight would
+    // give 4.9 + 5.0 + 4.8 = 14.7 h and a longest flight of 4.9 h.
+    FlightSet set({flightOf(296), flightOf(300), flightOf(285)});
+    QHash<QString, QString> byKey;
+    for (const TotalsResult& t : set.getTotals({}, false)) byKey.insert(t.key, t.value);
+    EXPECT_EQ(byKey["HOURS2"], "14:41 h");
+    EXPECT_EQ(byKey["HOURS1"], "4:56 h");
+    EXPECT_EQ(byKey["HOURS3"], "4:54 h");  // 293.67 minutes on average
+    for (const auto& [hours, text] : {std::pair{0.0, "0:00"}, {1.0 / 120, "0:01"}, {14.0 + 41.0 / 60, "14:41"},
+                                      {2.999999, "3:00"}, {125.5, "125:30"}})
+        EXPECT_EQ(flightTimeText(hours), text) << hours;
 }
 
 TEST_F(FlightSetTest, BoxMapObjectsAndSites) {

@@ -222,6 +222,8 @@ QList<QWidget*> buildForm(QWidget& parent, const FormSpec& spec, const DialogUni
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (c.flags & form::kRight) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c.maxLength > 0) edit->setMaxLength(c.maxLength);
+            // An input picture such as "999.9" gives the decimals a number is shown with.
+            if (*c.picture) edit->setProperty("picture", QString::fromLatin1(c.picture));
         }
         if (auto* label = qobject_cast<QLabel*>(w); label && (c.flags & form::kRight))
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -109,10 +109,26 @@ QString minutesOnly(const QVariant& value) {
     return flightvalues::valueText(value).left(5) + QStringLiteral(":00");
 }
 
+// A number as a field with an input picture ("999.9") shows it: with the picture's
+// decimals. Without a picture, or for a value that is no number, the plain value text.
+QString pictureText(const QWidget* edit, const QVariant& value) {
+    const QString picture = edit ? edit->property("picture").toString() : QString();
+    const qsizetype point = picture.indexOf(QLatin1Char('.'));
+    const int type = value.typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::Float;
+    if (point < 0 || !number) return flightvalues::valueText(value);
+    return QString::number(value.toDouble(), 'f', static_cast<int>(picture.size() - point - 1));
+}
+
 double numberOf(const QString& text) {
     bool ok = false;
     const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
     return ok ? v : 0;
+}
+
+bool infoCombo(const QString& name) {
+    return name == QLatin1String("CMBYEAR") || name == QLatin1String("CMBSTATISTICS") ||
+           name == QLatin1String("CMBPRESET");
 }
 
 const QStringList& modeButtons() {
@@ -190,10 +206,8 @@ FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorF
     chartBox_->installEventFilter(this);
 
     if (auto* kinds = control<QComboBox>(QStringLiteral("CMBSTATISTICS"))) kinds->addItems(host_.statisticKinds());
-    if (auto* periods = control<QComboBox>(QStringLiteral("CMBYEAR"))) periods->addItems(host_.statisticPeriods());
     wireControls();
-    if (auto* year = control<QComboBox>(QStringLiteral("CMBYEAR")))
-        year->setCurrentText(QString::number(QDate::currentDate().year()));
+    fillPeriods();
     const std::shared_ptr<Config> config = currentConfig();
     if (auto* slider = control<QSlider>(QStringLiteral("GLAETTUNG"))) {
         ProgramWrite guard(*this);
@@ -284,7 +298,7 @@ QVariant FlightEditor::fieldPut(const QString& fieldName, const QVariant& value)
         else
             combo->setCurrentIndex(-1);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(flightvalues::valueText(v));
+        edit->setText(pictureText(edit, v));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         memo->setPlainText(flightvalues::valueText(v));
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
@@ -322,6 +336,13 @@ QVariant FlightEditor::fieldGet(const QString& fieldName) const {
         v = label->text();
     } else if (auto* slider = qobject_cast<QSlider*>(w)) {
         v = slider->value();
+    }
+    // A number shown rounded by its picture and not edited keeps its full precision.
+    if (auto* edit = qobject_cast<QLineEdit*>(w);
+        edit && edit->property("picture").toString().contains(QLatin1Char('.')) && flight_ &&
+        flight_->hasReadAccess(field)) {
+        const QVariant stored = flight_->property(field);
+        if (edit->text() == pictureText(edit, stored)) return stored;
     }
     switch (conversions_.value(field, FieldConversion::Plain)) {
     case FieldConversion::Time:
@@ -383,10 +404,12 @@ void FlightEditor::reread(const FlightPtr& flight, bool force) {
         offset->setNegativ(mode < 0);
     }
     fillPresets(presets(*shown));
-    if (QWidget* slider = control(QStringLiteral("GLAETTUNG"))) slider->setEnabled(shown->hasBaro());
+    fillPeriods();
     setEdited(false);
     diffMode_ = false;
     drawData(force);
+    // After the drawing, which may have made the charts from the track.
+    if (QWidget* slider = control(QStringLiteral("GLAETTUNG"))) slider->setEnabled(shown->hasBaro());
     host_.showFlightWindows();
 }
 
@@ -408,6 +431,27 @@ void FlightEditor::fillPresets(const QVariantList& presetList) {
         combo->addItem(entry.value(0).toString(), QVariant(flightvalues::symbolNames(entry.value(1))));
     }
     const int index = combo->findText(before);
+    combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+}
+
+void FlightEditor::fillPeriods() {
+    auto* combo = control<QComboBox>(QStringLiteral("CMBYEAR"));
+    if (!combo) return;
+    const QStringList periods = host_.statisticPeriods();
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    if (periods == shown && combo->currentIndex() >= 0 && combo->currentText() == combo->itemText(combo->currentIndex()))
+        return;
+    ProgramWrite guard(*this);
+    const QString chosen = periodChosen_ && combo->currentIndex() >= 0 ? combo->currentText() : QString();
+    combo->clear();
+    combo->addItems(periods);
+    int index = chosen.isEmpty() ? -1 : combo->findText(chosen, Qt::MatchFixedString);
+    if (index < 0) {
+        const int year = host_.newestFlightYear() > 0 ? host_.newestFlightYear() : QDate::currentDate().year();
+        index = combo->findText(pdbTxt(10046) + QStringLiteral(" (") + QString::number(year) + QLatin1Char(')'),
+                                Qt::MatchFixedString);
+    }
     combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
 }
 
@@ -461,6 +505,8 @@ void FlightEditor::track(const QString& name, bool allowRed) {
 
 void FlightEditor::editChange(const QString& name) {
     if (programWriting()) return;
+    // The info area's choices change what is drawn, never the flight.
+    if (infoCombo(name)) return;
     if (name != QLatin1String("GLAETTUNG") && editedWrites_ == 0) setEdited(true);
     if (!flight_) return;
     track(name, true);
@@ -472,8 +518,8 @@ void FlightEditor::editChange(const QString& name) {
 
 void FlightEditor::listBoxSelect(const QString& name) {
     if (programWriting()) return;
-    if (name == QLatin1String("CMBYEAR") || name == QLatin1String("CMBSTATISTICS") ||
-        name == QLatin1String("CMBPRESET")) {
+    if (infoCombo(name)) {
+        if (name == QLatin1String("CMBYEAR")) periodChosen_ = true;
         drawData(true);
         return;
     }
@@ -634,7 +680,11 @@ void FlightEditor::setupInfoArea(bool draw) {
         if (remarks && remarksGeometry_.isValid()) remarks->setGeometry(remarksGeometry_);
         if (info) info->move(infoOrigin_);
     }
-    if ((mode == 2 || mode == 3 || mode == 5) && flight_ && flight_->hasBaro()) host_.refreshCurrent();
+    if ((mode == 2 || mode == 3 || mode == 5) && flight_) {
+        // A flight read from its file keeps no charts: they are made from its track here.
+        updateBarogram(*flight_, false);
+        host_.refreshCurrent();
+    }
     adjustBaroWindow();
     showModeControls();
     if (draw) drawData(true);
@@ -678,6 +728,9 @@ void FlightEditor::drawData(bool force) {
         if (force) host_.updateTotals(chartBox_);
         break;
     case 2:
+        // Each flight the editor shows brings its own charts, not only one whose chart window
+        // was opened before.
+        if (flight_) updateBarogram(*flight_, false);
         baro_->setOwner(dynamic_cast<InfoPaneOwner*>(this));
         baro_->setFlight(flight_);
         break;

@@ -78,6 +78,8 @@ public:
     // The statistics kinds and periods the statistics mode offers.
     virtual QStringList statisticKinds() { return {}; }
     virtual QStringList statisticPeriods() { return {}; }
+    // The latest year in which the logbook has a flight; 0 without flights.
+    virtual int newestFlightYear() { return 0; }
     virtual int visibleCount() { return 0; }
     virtual int logbookCount() { return 0; }
     virtual QString filterText() { return {}; }
@@ -190,6 +192,9 @@ protected:
     // Ctrl + right click copies the editor's picture to the clipboard.
     void mouseReleaseEvent(QMouseEvent* event) override;
     void fillPresets(const QVariantList& presets);
+    // The statistics' periods of the logbook as it is now; the pilot's choice stays while it
+    // is offered, else the newest year that has flights is chosen.
+    void fillPeriods();
     // Writes by the program (not the user) run under this guard: no change is tracked.
     struct ProgramWrite {
         explicit ProgramWrite(FlightEditor& e) : editor(e) { ++editor.programWrites_; }
@@ -238,6 +243,7 @@ private:
     QPoint infoOrigin_;
     int formWidth_ = 0;
     int programWrites_ = 0;
+    bool periodChosen_ = false;  // the pilot picked the statistics' period
     int editedWrites_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QScrollArea>
+#include <algorithm>
 
 #include "dialogs/settings/bar_chart.h"
 #include "logbook/logbuch.h"
@@ -102,6 +103,13 @@ public:
         int lastYear = 0;
         const LogbuchPtr logbook = mainLogbuch();
         return statisticPresets(logbook ? logbook->flights() : QList<FlightPtr>(), lastYear);
+    }
+    int newestFlightYear() override {
+        int year = 0;
+        if (const LogbuchPtr logbook = mainLogbuch())
+            for (const FlightPtr& f : logbook->flights())
+                if (f && f->flightDate().isValid()) year = std::max(year, f->flightDate().year());
+        return year;
     }
     int visibleCount() override {
         FlightBrowser* b = browser();

@@ -49,6 +49,9 @@ public:
     virtual bool setEditorValue(const QString& /*property*/, const QVariant& /*value*/) {
         return false;
     }
+    // The editor shows these properties of the flight anew when it shows that flight (values
+    // a list command computed), without counting as an edit.
+    virtual void showEditorValues(const FlightPtr& /*flight*/, const QStringList& /*properties*/) {}
 
     // ---- main-window commands the list forwards ------------------------------------------
     // A main-window command by name (READDEVICE, IMPORTFLG, ...); FALSE when it has none.

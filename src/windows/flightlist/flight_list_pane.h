@@ -74,6 +74,8 @@ public:
     void clearFilter() override { browser().clearFilter(); }
     void setFavoritesOnly(bool on) override { browser().setFavoritesOnly(on); }
     void setNoMarkerChangeByMove(bool on) override { browser().setNoMarkerChangeByMove(on); }
+    void suspendMarkerChange() override { browser().suspendMarkerChange(); }
+    void resetMarkerChange() override { browser().resetMarkerChange(); }
     void setNoRecordInfo() override { browser().setNoRecordInfo(); }
     void recalculate() override { browser().recalculate(); }
     void refreshBuffer() override { browser().refreshBuffer(); }
@@ -129,6 +131,11 @@ public:
     }
     bool setEditorValue(const QString& property, const QVariant& value) override {
         return flightListEditorLinks().setValue && flightListEditorLinks().setValue(owner_, property, value);
+    }
+    void showEditorValues(const FlightPtr& flight, const QStringList& properties) override {
+        if (!flight || !owner_.editor() || owner_.editor()->flight() != flight || !flightListEditorLinks().setValue)
+            return;
+        for (const QString& p : properties) flightListEditorLinks().setValue(owner_, p, flight->property(p));
     }
     int editorStatMode() const override { return owner_.editor() ? owner_.editor()->statMode() : 0; }
     void removeInteractiveBaroLines() override {

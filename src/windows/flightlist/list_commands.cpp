@@ -172,6 +172,9 @@ void FlightBrowser::pshOptimize() {
         optimize(*f, true, nullptr, 0, QString());
         VS_TRACE(QStringLiteral("DLL based: ") + QString::number(clock.elapsed()));
         refreshRow();
+        // The editor below shows the new result at once, not only once the flight is chosen again.
+        host_->showEditorValues(f, {QStringLiteral("XCPUNKTE"), QStringLiteral("XCKM"),
+                                    QStringLiteral("DISTANCE"), QStringLiteral("SPEED")});
     }
     refresh();
 }

@@ -202,8 +202,8 @@ StatisticResult listStatistic(const QList<FlightPtr>& flights, int statisticNumb
         else
             caption = chrOnly(presets.value(firstYearEntry + i), QStringLiteral("0123456789"));
         const double value = rows.at(i).value;
-        const QString text =
-            value == 0 ? QString() : numberText(value) + QLatin1Char(' ') + d.unit + QLatin1Char(' ');
+        const QString shown = d.valueSymbol == QLatin1String("HOURS") ? flightTimeText(value) : numberText(value);
+        const QString text = value == 0 ? QString() : shown + QLatin1Char(' ') + d.unit + QLatin1Char(' ');
         result.entries.append({caption, value, text});
     }
     if (grouped && group.field != QLatin1String("MONAT") && group.field != QLatin1String("WOCHENTAG") &&

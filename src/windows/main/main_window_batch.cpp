@@ -18,6 +18,27 @@
 
 namespace vs {
 
+namespace {
+
+// The list's ticks stay as the pilot set them while a command works through them and moves
+// the list's cursor afterwards.
+class MarkerChangeSuspension {
+public:
+    explicit MarkerChangeSuspension(FlightListPane* list) : list_(list) {
+        if (list_) list_->suspendMarkerChange();
+    }
+    ~MarkerChangeSuspension() {
+        if (list_) list_->resetMarkerChange();
+    }
+    MarkerChangeSuspension(const MarkerChangeSuspension&) = delete;
+    MarkerChangeSuspension& operator=(const MarkerChangeSuspension&) = delete;
+
+private:
+    FlightListPane* list_;
+};
+
+}  // namespace
+
 QList<FlightPtr> withIgcFile(const QList<FlightPtr>& flights) {
     QList<FlightPtr> kept;
     for (const FlightPtr& f : flights)
@@ -30,6 +51,7 @@ void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, b
     if (!checkActualLogbuch()) return;
     const QList<FlightPtr> flights = set ? *set : withIgcFile(visibleAndCheckedFlights());
     if (flights.isEmpty()) return;
+    MarkerChangeSuspension keepTicks(browser_.get());
     ProgressSpec spec;
     spec.caption = pdbTxt(12154);
     spec.lines = {pdbTxt1(12153, QString::number(flights.size())) + QLatin1Char(' ') + pdbTxt(10026)};
@@ -63,6 +85,7 @@ void SdiLogbuch::optimizeAll() {
 void SdiLogbuch::recalcPointsAll() {
     VS_SCOPE("SDILOGBUCH:RECALCPOINTSALL");
     if (!checkActualLogbuch()) return;
+    MarkerChangeSuspension keepTicks(browser_.get());
     const QList<FlightPtr> flights =
         withIgcFile(getSelectedFlights(pdbTxt(12152), true, true, false, true).flights());
     if (flights.isEmpty()) return;

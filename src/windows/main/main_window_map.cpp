@@ -136,7 +136,7 @@ void SdiLogbuch::showMap(bool ask) {
 
     QList<FlightPtr> kept;
     QList<std::shared_ptr<SerializableBusinessObject>> thermals;
-    int dropped = 1;
+    int dropped = 0;
     if (!flights.isEmpty()) {
         const FlightPtr reference = flights.first();
         const std::shared_ptr<Location> home = startLocation(*reference);

@@ -3,6 +3,7 @@
 // work on.
 
 #include <QLayout>
+#include <QSet>
 #include <QWidget>
 
 #include "app/config.h"
@@ -103,6 +104,12 @@ void SdiLogbuch::setLogbuchClass() {
 void SdiLogbuch::refreshBrowser(bool keepMarks) {
     const LogbuchPtr logbook = mainLogbuch();
     if (!browser_ || !logbook) return;
+    // Rebuilding the rows and each cursor move below change the ticks; the ticks a command
+    // left (the flights it worked on) are put back afterwards.
+    QSet<const Flight*> ticked;
+    if (keepMarks)
+        for (const FlightPtr& f : logbook->flights())
+            if (f && f->marked()) ticked.insert(f.get());
     browser_->setFavoritesOnly(false);
     browser_->setFlights(logbook->flights());
     if (keepMarks) browser_->setNoMarkerChangeByMove(true);
@@ -114,6 +121,11 @@ void SdiLogbuch::refreshBrowser(bool keepMarks) {
     browser_->refresh();
     browser_->sortNew();
     browser_->goTop();
+    if (keepMarks) {
+        for (const FlightPtr& f : logbook->flights())
+            if (f) f->setMarked(ticked.contains(f.get()));
+        browser_->refreshBuffer();
+    }
     refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
 }
 

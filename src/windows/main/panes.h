@@ -38,6 +38,10 @@ public:
     virtual void clearFilter() {}
     virtual void setFavoritesOnly(bool /*on*/) {}
     virtual void setNoMarkerChangeByMove(bool /*on*/) {}
+    // SUSPENDMARKERCHANGE / RESETMARKERCHANGE: while suspended (nested), cursor moves leave
+    // the ticks alone.
+    virtual void suspendMarkerChange() {}
+    virtual void resetMarkerChange() {}
     virtual void setNoRecordInfo() {}
     virtual void recalculate() {}
     virtual void refreshBuffer() {}

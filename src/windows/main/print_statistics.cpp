@@ -160,7 +160,7 @@ QByteArray printXml(const PrintInput& input) {
             element(QStringLiteral("anzahlHang"), withPercent(n - winch - reverse)) +
             element(QStringLiteral("anzahlCheck3"), QString::number(check)) +
             element(QStringLiteral("anzahlTandem90"), QString::number(tandem)) +
-            element(QStringLiteral("stunden"), QString::number(minutes / 60.0, 'f', 1)) +
+            element(QStringLiteral("stunden"), flightTimeText(minutes / 60.0)) +
             QStringLiteral("</stats>") + kCrLf + QStringLiteral("<typedependantstats>") + kCrLf;
     const FlightSet set(input.flights);
     for (const TotalsResult& row : set.getTotals({}, false)) {

@@ -4,12 +4,20 @@
 // (VS_SCREENSHOT_DIR to look at them).
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "../../ui/ui_test_helpers.h"
 #include "editor_fixture.h"
 #include <QCheckBox>
 
+#include "dialogs/settings/bar_chart.h"
+#include "dialogs/settings/statistics_window.h"
+#include "logbook/flight_from_raw.h"
+#include "tracks/barogram.h"
+#include "tracks/raw_flight_from_igc.h"
 #include "windows/editors/flight_editor_pane.h"
 #include "windows/editors/images_pane.h"
 #include "windows/main/connection_probe.h"
@@ -207,6 +215,242 @@ TEST_F(MainWindowEditor, TheBarogramWindowsShowTheFlightWithZoomAndSwitches) {
     grabToPng(map, shots.path(), "map_window");
     delete map;
     delete charts;
+}
+
+// What the analysis of a track gives, read afresh from its file.
+std::shared_ptr<RawFlightFromIgc> analysisOf(const QString& path) {
+    auto raw = RawFlightFromIgc::create();
+    return raw->rereadFromIgcFile(path, 0, false, false, {}, {}, true) ? raw : nullptr;
+}
+
+TEST_F(MainWindowEditor, FlightsAcrossMidnightUtcShowTheValuesOfTheirTrack) {
+    // Our own short flight from 23:58 to 00:01 UTC, and the shared one from 23:48 to 04:08.
+    QStringList files{QStringLiteral(VS_TEST_DATA "/igc/midnight.igc")};
+    const QString shared = QStringLiteral(VS_SHARED_DATA "/igc/new_zealand.igc");
+    if (QFile::exists(shared)) files << shared;
+    open();
+    FlightEditor* editor = pane()->editor();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString incoming = program.path() + "incoming/";
+        QDir().mkpath(incoming);
+        const QString path = incoming + QFileInfo(file).fileName();
+        ASSERT_TRUE(QFile::copy(file, path));
+        ui.answers.clear();
+        window->importFiles({path});
+        FlightPtr flight;
+        for (const FlightPtr& f : logbook->flights())
+            if (f->igc().compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0) flight = f;
+        ASSERT_TRUE(flight);
+        const auto track = analysisOf(file);
+        ASSERT_TRUE(track);
+        // The pilot chooses the flight in the list; the editor follows.
+        ASSERT_TRUE(list()->listWindow()->browser().gotoFlight(flight));
+        list()->listWindow()->browser().editorTimerFired();
+        ASSERT_EQ(editor->flight(), flight);
+        for (int mode : {1, 2}) {
+            editor->setStatMode(mode);
+            editor->drawData(true);
+            EXPECT_NEAR(editor->fieldGet("MAXASCENT").toDouble(), track->maxAscent(), 0.051) << mode;
+            EXPECT_NEAR(editor->fieldGet("MAXDESCENT").toDouble(), track->maxDescent(), 0.051) << mode;
+            // What the pilot reads: one decimal, whole in its field.
+            for (const auto& [name, value] : {std::pair{"MAXASCENT", track->maxAscent()},
+                                              {"MAXDESCENT", track->maxDescent()},
+                                              {"DISTANCE", flight->distance()}}) {
+                auto* field = editor->control<QLineEdit>(name);
+                ASSERT_TRUE(field);
+                EXPECT_EQ(field->text(), QString::number(value, 'f', 1)) << name;
+                EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width() - 4) << name;
+            }
+            EXPECT_EQ(editor->fieldGet("SPEED").toInt(), track->vMax()) << mode;
+            EXPECT_EQ(editor->fieldGet("DAUER").toString(), track->baro()->dauer().left(5) + ":00") << mode;
+        }
+        if (file == shared) {
+            EXPECT_EQ(editor->control<QLineEdit>("MAXASCENT")->text(), "10.2");
+            EXPECT_EQ(editor->control<QLineEdit>("MAXDESCENT")->text(), "-11.8");
+        }
+        // Extremes stored by an older analysis go when the flight is read again from its track.
+        flight->setMaxAscent(16.25);
+        flight->setMaxDescent(-23.75);
+        EXPECT_TRUE(list()->runCommand(QStringLiteral("PSHVERWERFEFLUGAENDERUNGEN")));
+        EXPECT_NEAR(flight->maxAscent(), track->maxAscent(), 0.051);
+        EXPECT_NEAR(flight->maxDescent(), track->maxDescent(), 0.051);
+        EXPECT_GE(flight->maxA1(), flight->altStart());
+    }
+}
+
+TEST_F(MainWindowEditor, TheHighestAltitudeIsNeverBelowTheTakeOff) {
+    // A sled ride straight down from the launch, and a shared flight that does the same.
+    QStringList files{QStringLiteral(VS_TEST_DATA "/igc/sled_ride.igc")};
+    const QString shared = QStringLiteral(VS_SHARED_DATA "/igc/new_date_format.igc");
+    if (QFile::exists(shared)) files << shared;
+    open();
+    FlightEditor* editor = pane()->editor();
+    const QString incoming = program.path() + "incoming/";
+    QDir().mkpath(incoming);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString path = incoming + QFileInfo(file).fileName();
+        ASSERT_TRUE(QFile::copy(file, path));
+        window->importFiles({path});
+        FlightPtr flight;
+        for (const FlightPtr& f : logbook->flights())
+            if (f->igc().compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0) flight = f;
+        ASSERT_TRUE(flight);
+        ASSERT_TRUE(list()->listWindow()->browser().gotoFlight(flight));
+        list()->listWindow()->browser().editorTimerFired();
+        ASSERT_EQ(editor->flight(), flight);
+        EXPECT_GT(editor->fieldGet("ALTSTART").toInt(), 0);
+        EXPECT_GE(editor->fieldGet("MAXA1").toInt(), editor->fieldGet("ALTSTART").toInt());
+        EXPECT_GE(flight->maxA1(), flight->altStart());
+    }
+}
+
+TEST_F(MainWindowEditor, TheDiagramShowsEveryChosenFlightsCharts) {
+    open();
+    FlightEditor* editor = pane()->editor();
+    const QString incoming = program.path() + "incoming/";
+    QDir().mkpath(incoming);
+    QStringList names;
+    for (const char* name : {"midnight.igc", "gnss_spike.igc"}) {
+        const QString path = incoming + QString::fromLatin1(name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VS_TEST_DATA "/igc/") + QString::fromLatin1(name), path));
+        names << path;
+    }
+    window->importFiles(names);
+    ASSERT_EQ(logbook->count(), 2);
+    editor->setStatMode(1);
+    for (const FlightPtr& f : logbook->flights()) {
+        // Imported flights keep no charts; no chart window has been opened for either.
+        ASSERT_FALSE(f->hasBaro());
+        ASSERT_TRUE(list()->listWindow()->browser().gotoFlight(f));
+        list()->listWindow()->browser().editorTimerFired();
+        ASSERT_EQ(editor->flight(), f);
+        // The pilot chooses the diagram.
+        editor->control<QAbstractButton>("BARO")->click();
+        ASSERT_EQ(editor->statMode(), 2);
+        EXPECT_TRUE(editor->baroWindow()->isVisible());
+        EXPECT_EQ(editor->baroWindow()->flight(), f);
+        ASSERT_TRUE(f->hasBaro());
+        EXPECT_FALSE(flightBaro(*f)->graphValues().isEmpty());
+        EXPECT_TRUE(editor->baroWindow()->mouseControlAllowed());
+        editor->setStatMode(1);
+    }
+    // In the diagram mode the next flight brings its charts as the list moves to it.
+    const FlightPtr first = logbook->flights().first();
+    const FlightPtr second = logbook->flights().last();
+    removeBarogram(*second, true);
+    ASSERT_FALSE(second->hasBaro());
+    editor->control<QAbstractButton>("BARO")->click();
+    ASSERT_TRUE(list()->listWindow()->browser().gotoFlight(second));
+    list()->listWindow()->browser().editorTimerFired();
+    EXPECT_EQ(editor->baroWindow()->flight(), second);
+    ASSERT_TRUE(second->hasBaro());
+    EXPECT_FALSE(flightBaro(*second)->graphValues().isEmpty());
+    EXPECT_NE(first, second);
+    const QString dir = qEnvironmentVariable("VS_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window->grab().save(dir + "/editor-diagram.png");
+}
+
+TEST_F(MainWindowEditor, AContestOptimisationShowsInTheEditorAtOnce) {
+    open();
+    FlightEditor* editor = pane()->editor();
+    const QString path = program.path() + "midnight.igc";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VS_TEST_DATA "/igc/midnight.igc"), path));
+    window->importFiles({path});
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr f = logbook->flights().first();
+    f->setOptimizedIgc(nullptr);
+    f->setXcKm(0);
+    f->setXcPunkte(0);
+    ASSERT_TRUE(list()->listWindow()->browser().gotoFlight(f));
+    list()->listWindow()->browser().editorTimerFired();
+    ASSERT_EQ(editor->flight(), f);
+    EXPECT_EQ(editor->fieldGet("XCKM").toDouble(), 0);
+    // The list's contest optimisation of its current flight (Alt+O).
+    EXPECT_TRUE(list()->runCommand(QStringLiteral("PSHOPTIMIZE")));
+    ASSERT_GT(f->xcKm(), 0);
+    EXPECT_EQ(editor->control<QLineEdit>("XCKM")->text(), QString::number(f->xcKm(), 'f', 1));
+    EXPECT_EQ(editor->control<QLineEdit>("XCPUNKTE")->text(), QString::number(f->xcPunkte(), 'f', 1));
+    EXPECT_EQ(editor->control<QLineEdit>("DISTANCE")->text(), QString::number(f->distance(), 'f', 1));
+    EXPECT_FALSE(editor->edited());
+    // Saved with another change, the result keeps its full precision.
+    const double km = f->xcKm();
+    auto* wing = editor->control<QComboBox>("WING");
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(wing, &focus);
+    wing->setEditText("Rush 6");
+    ASSERT_TRUE(editor->edited());
+    commitEditor(*editor, {}, true);
+    EXPECT_EQ(f->wing(), "Rush 6");
+    EXPECT_EQ(f->xcKm(), km);
+}
+
+TEST_F(MainWindowEditor, TheStatisticsStartOnTheNewestYearThatHasFlights) {
+    for (int day : {3, 4}) addFlight({2021, 6, day}, "12:30", "Anna");
+    for (int day : {5, 6, 7}) addFlight({2023, 8, day}, "11:00", "Anna");
+    open();
+    FlightEditor* editor = pane()->editor();
+    list()->listWindow()->browser().editorTimerFired();
+    editor->control<QAbstractButton>("STATISTIK")->click();
+    ASSERT_EQ(editor->statMode(), 1);
+    auto* periods = editor->control<QComboBox>("CMBYEAR");
+    auto* chart = dynamic_cast<BarChart*>(editor->chartBox());
+    ASSERT_TRUE(periods && chart);
+    const auto year = [](int y) { return pdbTxt(10046) + " (" + QString::number(y) + ")"; };
+    const auto flights = [chart] {
+        double n = 0;
+        for (const BarRow& r : chart->rows()) n += r.value;
+        return n;
+    };
+    // The first statistic counts flights, here by the months of the newest year with flights.
+    EXPECT_EQ(periods->currentText(), year(2023));
+    EXPECT_EQ(chart->rows().size(), 12);
+    EXPECT_EQ(flights(), 3);
+    EXPECT_FALSE(editor->edited());
+
+    // The first switch to another year draws that year; nothing counts as an edit.
+    const int index2021 = periods->findText(year(2021));
+    ASSERT_GE(index2021, 0);
+    periods->setCurrentIndex(index2021);
+    EXPECT_EQ(flights(), 2);
+    EXPECT_FALSE(editor->edited());
+    periods->setEditText("2023");
+    EXPECT_FALSE(editor->edited());
+    // The choice stays while the pilot goes from flight to flight.
+    periods->setCurrentIndex(index2021);
+    const FlightPtr next = logbook->flights().first();
+    ASSERT_TRUE(list()->listWindow()->browser().gotoFlight(next));
+    list()->listWindow()->browser().editorTimerFired();
+    EXPECT_EQ(periods->currentText(), year(2021));
+    EXPECT_EQ(flights(), 2);
+    EXPECT_FALSE(editor->edited());
+
+    // The statistics window opens on what the editor shows.
+    window->runCommand(QStringLiteral("SHOWDLGSTATMODAL"));
+    DlgStatModal* statistics = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DlgStatModal*>(w); d && d->isVisible()) statistics = d;
+    ASSERT_TRUE(statistics);
+    auto* shown = statistics->findChild<BarChart*>();
+    ASSERT_TRUE(shown);
+    double inWindow = 0;
+    for (const BarRow& r : shown->rows()) inWindow += r.value;
+    EXPECT_EQ(inWindow, 2);
+    EXPECT_FALSE(editor->edited());
+    const QString dir = qEnvironmentVariable("VS_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        window->grab().save(dir + "/editor-statistics.png");
+        statistics->grab().save(dir + "/statistics-window.png");
+    }
+    window->runCommand(QStringLiteral("SHOWDLGTOTALMODAL"));
+    DlgStatModal* totals = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DlgTotalModal*>(w); d && d->isVisible()) totals = d;
+    ASSERT_TRUE(totals);
+    if (!dir.isEmpty()) totals->grab().save(dir + "/totals-window.png");
+    delete totals;
+    delete statistics;
 }
 
 }  // namespace

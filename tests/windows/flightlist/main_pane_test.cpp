@@ -4,8 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "app/startup_tables.h"
 #include "ui/menus/command_registry.h"
@@ -172,6 +174,54 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     EXPECT_TRUE(window->runCommand(QStringLiteral("pshFlugAusschneiden")));
     EXPECT_EQ(logbook->count(), 3);
     EXPECT_EQ(pane()->flightInBuffer(), wank);
+}
+
+TEST_F(MainPaneTest, CommandsOverTheTickedFlightsLeaveTheirTicks) {
+    QList<FlightPtr> flights;
+    for (int day = 1; day <= 5; ++day) {
+        const FlightPtr f = addFlight({2023, 5, day}, "12:30", "Anna", "Delta 4", "Wank");
+        // A track file, so that the point recalculation takes the flight.
+        const QString igc = QStringLiteral("F%1.IGC").arg(day);
+        QFile file(folder + igc);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("AXXX\r\n");
+        f->setIgc(igc);
+        flights.append(f);
+    }
+    window = new SdiLogbuch;
+    window->resize(1100, 700);
+    window->refreshMenu(true);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(pane());
+    FlightBrowser& list = pane()->listWindow()->browser();
+    // The pilot has ticked three flights; the cursor stands on one of them.
+    ASSERT_TRUE(list.gotoFlight(flights[2]));
+    for (const FlightPtr& f : flights) f->setMarked(f == flights[1] || f == flights[2] || f == flights[4]);
+    list.refreshBuffer();
+    const auto ticked = [this] {
+        QList<int> days;
+        for (const FlightPtr& f : logbook->flights())
+            if (f->marked()) days << f->flightDate().day();
+        std::sort(days.begin(), days.end());
+        return days;
+    };
+    ASSERT_EQ(ticked(), QList<int>({2, 3, 5}));
+
+    // The airspace test, the point recalculation and a refresh that keeps the ticks.
+    window->runCommand(QStringLiteral("TestAirspaces"));
+    EXPECT_EQ(ticked(), QList<int>({2, 3, 5}));
+    ui.choices = {2};  // the ticked flights
+    window->runCommand(QStringLiteral("RecalcPointsAll"));
+    EXPECT_EQ(ticked(), QList<int>({2, 3, 5}));
+    window->refreshBrowser(true);
+    EXPECT_EQ(ticked(), QList<int>({2, 3, 5}));
+    EXPECT_TRUE(window->statusText("COUNT").endsWith("[3]")) << window->statusText("COUNT").toStdString();
+    for (const FlightPtr& f : flights) EXPECT_EQ(list.visibleAndCheckedFlights().contains(f), f->marked());
+
+    // A plain reload leaves only the flight at the list's top ticked.
+    window->refreshBrowser(false);
+    EXPECT_EQ(ticked(), QList<int>({5}));
 }
 
 TEST_F(MainPaneTest, TheListsWindowCommandsReachTheMainWindow) {

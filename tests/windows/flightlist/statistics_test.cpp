@@ -90,7 +90,7 @@ TEST_F(StatisticsTest, CalendarYearsSeasonsFlyingYearsAndProgress) {
     // Hours of flights above 9 minutes, and their average.
     stat(2, "year");
     EXPECT_EQ(box.values(), QList<double>({2.5, 0.5, 1, 1, 0}));
-    EXPECT_TRUE(box.entries[0].valueText.startsWith("2.5") && box.entries[0].valueText.endsWith(" h "));
+    EXPECT_EQ(box.entries[0].valueText, "2:30 h ");
     stat(3, "year");
     EXPECT_EQ(box.values(), QList<double>({1.25, 0.5, 1, 1, 0}));
     stat(4, "year");

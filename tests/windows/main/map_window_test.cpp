@@ -135,6 +135,8 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     EXPECT_EQ(ui.boxes.first().text, pdbTxt(12221));
     EXPECT_EQ(map->map().flightSet().flights(), QList<FlightPtr>({track}));
     EXPECT_EQ(map->modus(), 1);
+    // One flight kept of the one with its track, none dropped.
+    EXPECT_EQ(map->windowTitle(), pdbTxt1(12185, QStringLiteral("1 (=1-0)")));
 
     // The hard copy goes to the pictures of the list's current flight, which the main
     // window hands the map.

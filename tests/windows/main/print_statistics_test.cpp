@@ -84,7 +84,7 @@ TEST_F(PrintStatistics, TheXmlCountsInItsDeclaredBytes) {
     EXPECT_EQ(between(text, "anzahlWinde"), "1 ( 25.0 %)");
     EXPECT_EQ(between(text, "anzahlHang"), "3 ( 75.0 %)");
     EXPECT_EQ(between(text, "stand"), "01.06.2024");
-    EXPECT_EQ(between(text, "stunden"), "4.9");
+    EXPECT_EQ(between(text, "stunden"), "4:53");
     // Running numbers count down in the selection's order.
     const qsizetype first = text.indexOf("<lfdnr>4</lfdnr>");
     const qsizetype last = text.indexOf("<lfdnr>1</lfdnr>");
@@ -109,6 +109,18 @@ TEST_F(PrintStatistics, TheXmlCountsInItsDeclaredBytes) {
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_TRUE(QString::fromUtf8(page).contains(QString::fromUtf8("Jöchl ☀|AREA = \"A&amp;B\" &lt; 3")))
         << page.constData();
+}
+
+TEST_F(PrintStatistics, BothSectionsGiveTheSameFlightTime) {
+    PrintInput input;
+    input.stylesheet = "out.xsl";
+    input.flights = {flight(1, 296), flight(2, 300), flight(3, 285)};
+    input.logbookCount = 3;
+    input.today = QDate(2024, 6, 1);
+    const QString text = QString::fromLatin1(printXml(input));
+    EXPECT_EQ(between(text, "stunden"), "14:41");
+    EXPECT_EQ(between(text, "hours2"), "14:41 h");
+    EXPECT_EQ(between(text, "hours1"), "4:56 h");
 }
 
 TEST_F(PrintStatistics, AStylesheetThatWritesFilesOrIsBrokenIsRefused) {
