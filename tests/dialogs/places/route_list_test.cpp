@@ -205,9 +205,7 @@ TEST_F(RouteListTest, SeekFindsThePlaceByPositionAfterARename) {
     EXPECT_EQ(current->name, QStringLiteral("P4"));
 }
 
-TEST_F(RouteListTest, GrabbedWithMenuToolbarAndRoute) {
-    const QString dir = qEnvironmentVariable("VS_GRAB_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "VS_GRAB_DIR not set";
+TEST_F(RouteListTest, TheShownDialogListsTheRouteBesideThePlaces) {
     setLanguage(QStringLiteral("ENGLISH"));
     build();
     point(2)->routePointInfo()->cylinder = 400;
@@ -217,7 +215,28 @@ TEST_F(RouteListTest, GrabbedWithMenuToolbarAndRoute) {
     dialog->show();
     box->setCurrentItemNo(2);
     QCoreApplication::processEvents();
-    dialog->grab().save(dir + QStringLiteral("/places_route_menu.png"));
+
+    // What the pilot sees: the route's five points in route order, each row the numbered
+    // point and its task, the second one current, beside the list of all places.
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_EQ(box->itemCount(), 5);
+    EXPECT_EQ(rows(), (QStringList{"P1", "P2", "P3", "P4", "P5"}));
+    for (int n = 1; n <= 5; ++n) {
+        const QString text = box->item(n - 1)->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("TP%1 P%2 : ").arg(n, 3, 10, QLatin1Char('0')).arg(n)))
+            << text.toStdString();
+    }
+    const QString task = point(2)->routePointInfo()->asString().value_or(QString());
+    EXPECT_FALSE(task.isEmpty());
+    EXPECT_EQ(box->item(1)->text(), point(2)->name + QStringLiteral(" : ") + task);
+    EXPECT_NE(box->item(0)->text().section(QStringLiteral(" : "), 1), task);
+    EXPECT_EQ(box->currentItemNo(), 2);
+    EXPECT_TRUE(dialog->mainListBox()->isVisible());
+    const auto inDialog = [this](QWidget* w) { return QRect(w->mapTo(dialog.get(), QPoint(0, 0)), w->size()); };
+    EXPECT_FALSE(inDialog(box).intersects(inDialog(dialog->mainListBox())));
+
+    const QString dir = qEnvironmentVariable("VS_GRAB_DIR");
+    if (!dir.isEmpty()) dialog->grab().save(dir + QStringLiteral("/places_route_menu.png"));
 }
 
 }  // namespace
