@@ -326,8 +326,9 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         // 8. After the walk.
         VS_PROFILER(QStringLiteral("walk"));
         // The climb check skips the first point, so a flight that never rose above its
-        // take-off would report a highest altitude below it.
-        nAltMax_ = std::max(nAltMax_, nAltStart_);
+        // take-off would report a highest altitude below it. (A manual take-off later in the
+        // track leaves the first point out of the range.)
+        if (first <= 1) nAltMax_ = std::max(nAltMax_, nAltStart_);
         if (!g.track.isEmpty()) {
             const TrackRow& a = g.track.first();
             const TrackRow& b = g.track.last();

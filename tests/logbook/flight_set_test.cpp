@@ -212,8 +212,8 @@ TEST_F(FlightSetTest, StandardTableOverASmallSet) {
 
 TEST_F(FlightSetTest, FlightTimeAddsUpInMinutesAndReadsAsHoursAndMinutes) {
     // 881 minutes in three flights; the longest 4:56. Tenths of an hour per flight would
-    // give 4.9 + 5.0 + 4.8 = 14.7 h and a longest flight of 4.9 h.
-    FlightSet set({flightOf(296), flightOf(300), flightOf(285)});
+    // give 4.9 + 4.8 + 4.9 = 14.6 h and a longest flight of 4.9 h.
+    FlightSet set({flightOf(296), flightOf(290), flightOf(295)});
     QHash<QString, QString> byKey;
     for (const TotalsResult& t : set.getTotals({}, false)) byKey.insert(t.key, t.value);
     EXPECT_EQ(byKey["HOURS2"], "14:41 h");

@@ -268,6 +268,7 @@ TEST_F(AnalysisValuesTest, OwnFixturesAndALongFlight) {
             {QStringLiteral("negative_altitude.igc"),
              QStringLiteral("ae83c5810a9e8657cde03a0a5bd8d6ab")},
             {QStringLiteral("no_pressure.igc"), QStringLiteral("c805a467a6b6c5cb4b21e067c49d4fb9")},
+            {QStringLiteral("sled_ride.igc"), QStringLiteral("fef0aad0b7bf8ecaaf13c82c78697739")},
             {QStringLiteral("truncated.igc"), QStringLiteral("fb49c3badde98f228c47f3b0ba759212")},
         });
 }
@@ -294,7 +295,7 @@ TEST_F(AnalysisValuesTest, SharedFiles) {
              QStringLiteral("279536bfdc8f2672e9ea97109b720e25")},
             {QStringLiteral("napret.igc"), QStringLiteral("d9775e4269dcde997cc899939a5bd8c4")},
             {QStringLiteral("new_date_format.igc"),
-             QStringLiteral("63a5362e1aa663877e632ba1b8240579")},
+             QStringLiteral("a7c6ac3708b3c0114dd442f6e83d75d5")},
             {QStringLiteral("new_zealand.igc"), QStringLiteral("487472d3586e7b10c848946c5898aea6")},
             {QStringLiteral("no_time_increment.igc"),
              QStringLiteral("f422e9ee61d2203ab3ff43bbb110c83f")},
@@ -318,7 +319,7 @@ TEST_F(AnalysisValuesTest, SharedFiles) {
             {QStringLiteral("xctrack-2022-04-07.igc"),
              QStringLiteral("b9457a0e58f6eb17fc601dfa7d89cfcd")},
             {QStringLiteral("xctrack-2023-04-28.igc"),
-             QStringLiteral("5ef63304fb2081943e84690bea3e64ae")},
+             QStringLiteral("c913ebcc8367a373200363886bc6ad46")},
         });
 }
 

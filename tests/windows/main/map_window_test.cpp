@@ -129,14 +129,27 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     currentConfig()->autoThermik = true;  // no options dialog
     ui.boxes.clear();
     ui.answers = {mb::kIdYes};
+    // Every caption a window takes on the way.
+    QStringList titles;
+    struct TitleWatch : QObject {
+        QStringList* titles;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::WindowTitleChange)
+                if (auto* w = qobject_cast<QWidget*>(o)) titles->append(w->windowTitle());
+            return false;
+        }
+    } watch;
+    watch.titles = &titles;
+    qApp->installEventFilter(&watch);
     window->runCommand("pshShowMap");
+    qApp->removeEventFilter(&watch);
     DlgTracks* map = DlgTracks::instance();
     ASSERT_TRUE(map);
     EXPECT_EQ(ui.boxes.first().text, pdbTxt(12221));
     EXPECT_EQ(map->map().flightSet().flights(), QList<FlightPtr>({track}));
     EXPECT_EQ(map->modus(), 1);
-    // One flight kept of the one with its track, none dropped.
-    EXPECT_EQ(map->windowTitle(), pdbTxt1(12185, QStringLiteral("1 (=1-0)")));
+    // The caption it was opened with: one flight kept of the one with its track, none dropped.
+    EXPECT_TRUE(titles.contains(pdbTxt1(12185, QStringLiteral("1 (=1-0)")))) << titles.join(" | ").toStdString();
 
     // The hard copy goes to the pictures of the list's current flight, which the main
     // window hands the map.

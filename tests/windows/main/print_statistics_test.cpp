@@ -114,7 +114,7 @@ TEST_F(PrintStatistics, TheXmlCountsInItsDeclaredBytes) {
 TEST_F(PrintStatistics, BothSectionsGiveTheSameFlightTime) {
     PrintInput input;
     input.stylesheet = "out.xsl";
-    input.flights = {flight(1, 296), flight(2, 300), flight(3, 285)};
+    input.flights = {flight(1, 296), flight(2, 290), flight(3, 295)};
     input.logbookCount = 3;
     input.today = QDate(2024, 6, 1);
     const QString text = QString::fromLatin1(printXml(input));
