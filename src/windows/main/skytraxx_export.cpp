@@ -146,12 +146,14 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
             else
                 ++failed;
         }
-        progress->update((found ? QString() : name) +
-                         (done ? QStringLiteral(" created") : found ? QStringLiteral(" found") : QStringLiteral(" nicht kopiert")));
+        const QString shown = found ? QString() : name;
+        progress->update(done ? shown + QStringLiteral(" created")
+                         : found ? QStringLiteral(" found")
+                                 : pdbTxt1(14498, shown));
     }
     progress->end();
     if (failed > 0)
-        zulErrorBox(QStringLiteral("%1/%2 IGCs nicht kopiert").arg(failed).arg(flights.size()), caption);
+        zulErrorBox(pdbTxt2(14499, QString::number(failed), QString::number(flights.size())), caption);
     return copied;
 }
 

@@ -77,9 +77,9 @@ TEST_F(SkytraxxExport, AFailedCopyIsReportedAndCounted) {
     ui.boxes.clear();
     EXPECT_EQ(exportToSkytraxx(*window, root), 0);
     ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_EQ(ui.boxes.last().text, "1/1 IGCs nicht kopiert");
+    EXPECT_EQ(ui.boxes.last().text, "1/1 IGCs not copied");
     EXPECT_FALSE(ui.progressSteps.filter(" found").size() > 0) << ui.progressSteps.join('|').toStdString();
-    EXPECT_EQ(ui.progressSteps.filter(" nicht kopiert").size(), 1);
+    EXPECT_EQ(ui.progressSteps.filter(" not copied").size(), 1);
     EXPECT_TRUE(QDir(root + "flights/2023/07/").entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(flight->igc(), igc);
     EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/") + igc));
