@@ -42,6 +42,7 @@ class Menzul;
 class MultiThreadDirWatcher;
 class WindowManager;
 class Logbuch;
+class LocationList;
 
 class SdiLogbuch : public QMainWindow,
                    public ShellWindow,
@@ -136,6 +137,13 @@ public:
     void processDownloadChanges();
     // A place file handed to the places window; FALSE when none is installed or it failed.
     bool importPlaceFile(const QString& path);
+    // IMPORTLOCATIONLIST: the places of a place-list object file into the program's list, with
+    // the flight list showing all flights unfiltered. A missing file or one without a place
+    // list changes no place.
+    void importLocationList(const QString& path) override;
+    // UPDATEGLOBALLOCATIONLIST: the list's places added (after asking whether the old ones
+    // stay), then the places of the logbook's flights. TRUE when the old places went.
+    bool updateGlobalLocationList(LocationList& list);
 
     // ---- flight class --------------------------------------------------------------------
     void setBrowser();

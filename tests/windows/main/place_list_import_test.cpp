@@ -1,0 +1,89 @@
+// The place list in the data folder that start-up brings into an empty program list.
+
+#include "places/location.h"
+#include "tracks/raw_flight.h"
+#include "window_fixture.h"
+
+namespace vs::test {
+namespace {
+
+LocationPtr place(const QString& area, const QString& name, double lat, double lon, int alt) {
+    auto p = std::make_shared<Location>();
+    p->area = area;
+    p->name = name;
+    p->breite = qRound(lat * 100000);
+    p->laenge = qRound(lon * 100000);
+    p->hoehe = alt;
+    p->start = true;
+    return p;
+}
+
+class PlaceListImport : public WindowFixture {
+protected:
+    // A place list of two take-off sites as an object file.
+    QString placeFile() {
+        auto stored = LocationList::create();
+        stored->locations.append(place("Tegelberg", "Branderschrofen", 47.5641, 10.7695, 1707));
+        stored->locations.append(place("Wank", "Gipfel", 47.5074, 11.1432, 1755));
+        const QString path = data("Locations.LOC");
+        EXPECT_TRUE(stored->writeToFile(path));
+        return path;
+    }
+    QStringList names() const {
+        QStringList n;
+        for (const LocationPtr& p : places->locations) n << p->name;
+        n.sort();
+        return n;
+    }
+};
+
+TEST_F(PlaceListImport, AnEmptyListTakesThePlacesAndTheFlightsPlacesWithoutAsking) {
+    FlightPtr flown = addFlight(QDate(2024, 5, 1));
+    flown->setArea("Brauneck");
+    flown->setStart("Nordstart");
+    auto raw = RawFlight::create();
+    raw->setBreiteStart(4767400);
+    raw->setLaengeStart(1151700);
+    flown->setRawFlight(raw);
+    list->filterText = "Tandem";
+    const QString file = placeFile();
+    ASSERT_TRUE(places->locations.isEmpty());
+
+    window->importLocationList(file);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_TRUE(list->calls.contains("favorites 0"));
+    EXPECT_TRUE(list->calls.contains("clearFilter"));
+    EXPECT_EQ(list->filterText, QString());
+    EXPECT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel", "Nordstart"}));
+    EXPECT_TRUE(window->placesChanged());
+}
+
+TEST_F(PlaceListImport, KnownPlacesStayOrGoAsThePilotAnswers) {
+    places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
+    const QString file = placeFile();
+    ui.answers = {mb::kIdYes};
+    window->importLocationList(file);
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12111)});
+    EXPECT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel", "Nordstart"}));
+
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    window->importLocationList(file);
+    EXPECT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel"}));
+}
+
+TEST_F(PlaceListImport, AMissingOrForeignFileChangesNoPlace) {
+    places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
+    list->calls.clear();
+    window->importLocationList(QString());
+    window->importLocationList(data("none.LOC"));
+    EXPECT_TRUE(list->calls.isEmpty());
+    // An object file that holds a logbook, not a place list.
+    window->importLocationList(data("Flugbuch.XML"));
+    EXPECT_TRUE(list->calls.contains("clearFilter"));
+    EXPECT_EQ(names(), QStringList{"Nordstart"});
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+}  // namespace
+}  // namespace vs::test
