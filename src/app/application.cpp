@@ -42,6 +42,10 @@
 
 namespace vs {
 
+QString helpFilePath() {
+    return programFolder() + QStringLiteral("LB.html");
+}
+
 namespace {
 
 struct RunState {
@@ -202,7 +206,7 @@ void App::setupMainWindow() {
     shell_->setFarben();
     VS_PROFILER();
     help_ = std::make_unique<HelpDisplayStandIn>();
-    help_->helpFile = programFolder() + QStringLiteral("LB.CHM");
+    help_->helpFile = helpFilePath();
     help_->htmlHelp = true;
     VS_PROFILER();
     shell_->adjustSize();

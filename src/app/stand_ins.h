@@ -42,6 +42,9 @@ public:
 // The contest optimiser object that start-up keeps for the run.
 class OptimizerStandIn {};
 
+// The program's help: an HTML page of the program folder, in German, English and French.
+QString helpFilePath();
+
 // The help display of the main window: the help file and its kind.
 struct HelpDisplayStandIn {
     QString helpFile;

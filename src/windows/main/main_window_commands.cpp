@@ -95,7 +95,7 @@ void SdiLogbuch::registerCommands() {
     });
     commands_->add(QStringLiteral("ShowSysInfo"), [this] { showSysInfo(this); });
     commands_->add(QStringLiteral("Support"), [] { support(); });
-    commands_->add(QStringLiteral("Help"), [] { help(); });
+    commands_->add(QStringLiteral("Help"), [this] { help(this); });
     commands_->add(QStringLiteral("ChangeLog"), [this] { changeLog(); });
     commands_->add(QStringLiteral("ReorganizeExtFiles"), [] { reorganizeExtFiles(); });
     commands_->add(QStringLiteral("RemoveOrphandedIGCs"), [] { removeOrphanedIgcs(); });

@@ -106,16 +106,18 @@ bool changeLog(QWidget* owner) {
     return true;
 }
 
-bool help() {
+bool help(QWidget* owner) {
     VS_SCOPE("SDILOGBUCH:HELP");
     App* app = application();
     const HelpDisplayStandIn* display = app ? app->helpDisplay() : nullptr;
-    if (!display || display->helpFile.isEmpty() || !QFileInfo::exists(display->helpFile)) {
+    const QString file = display ? display->helpFile : helpFilePath();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
         VS_TRACE(QStringLiteral("no help file"));
+        zulErrorBox(pdbTxt1(12270, file), pdbTxt(40383));
         return false;
     }
-    shellOpen(display->helpFile);
-    return true;
+    // The index is the page's top.
+    return showHtml(owner, file, pdbTxt(40383), false, true);
 }
 
 }  // namespace vs

@@ -25,7 +25,8 @@ void support();
 // CHANGELOG: "whatsnew.htm" of the program folder when its size differs from the dismissed
 // "whatsnew.last.htm"; answered No, it becomes the dismissed one. TRUE when shown.
 bool changeLog(QWidget* owner);
-// HELP: the help file at its index, opened by the desktop. FALSE when there is none.
-bool help();
+// HELP: the program's help page at its index, in the HTML window over the owner. A missing
+// help file is reported in a box; FALSE then.
+bool help(QWidget* owner);
 
 }  // namespace vs

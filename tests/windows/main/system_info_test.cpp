@@ -6,11 +6,14 @@
 #include <QTemporaryDir>
 #include <QFile>
 
+#include "app/stand_ins.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "instruments/transport/port_list.h"
 #include "../../ui/ui_test_helpers.h"
 #include "window_fixture.h"
+#include "ui/html_dialog.h"
+#include "ui/menus/menu_object.h"
 #include "windows/main/system_info.h"
 
 namespace vs {
@@ -85,6 +88,43 @@ TEST_F(SystemInfo, TheReportWindowCoversTheMainWindow) {
     const QImage image = test::grabToPng(shown, dir.path(), "system_info");
     EXPECT_FALSE(image.isNull());
     delete shown;
+}
+
+// The program's own help page, from the Help menu, in the HTML window over the main window.
+TEST_F(SystemInfo, HelpOpensTheHelpPageFromTheMenuOrSaysItIsMissing) {
+    const auto triggerHelp = [this] {
+        for (const auto& [event, number] : window->menu()->itemList())
+            if (event == "HELP") window->menu()->action(number)->trigger();
+    };
+    const auto shown = [this]() -> DlgHtml* {
+        for (DlgHtml* d : window->findChildren<DlgHtml*>())
+            if (d->isVisible()) return d;
+        return nullptr;
+    };
+    QFile page(QStringLiteral(VS_SOURCE_DIR "/../resources/help/LB.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    // One page in the three languages, each with the topics a pilot looks for.
+    for (const char* topic : {"id=\"HelpIndex\"", "id=\"de-import\"", "id=\"en-places\"",
+                              "id=\"fr-settings\"", "id=\"en-device\"", "id=\"de-list\""})
+        EXPECT_TRUE(html.contains(topic)) << topic;
+    ASSERT_TRUE(test::writeFile(helpFilePath(), html));
+
+    window->show();
+    triggerHelp();
+    DlgHtml* help = shown();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->windowTitle(), pdbTxt(40383));
+    EXPECT_EQ(help->shownPath(), helpFilePath());
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    QTemporaryDir dir;
+    EXPECT_FALSE(test::grabToPng(help, dir.path(), "help_window").isNull());
+    delete help;
+
+    ASSERT_TRUE(QFile::remove(helpFilePath()));
+    triggerHelp();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(12270, helpFilePath())});
 }
 
 }  // namespace
