@@ -71,6 +71,7 @@ QString kmlColor(int red, int green, int blue) {
 void setupProgramFilesList() {
     QStringList files = {
         QStringLiteral("volatiscriptor"),
+        QStringLiteral("LB.html"),
         QStringLiteral("LB.GER"),
         QStringLiteral("LB.ENG"),
         QStringLiteral("LB.FRA"),
@@ -88,8 +89,8 @@ void setupProgramFilesList() {
         QStringLiteral("nogps.html"),
         QStringLiteral("offline.html"),
         QStringLiteral("notice.js"),
-        QStringLiteral("DATA/DEMO/84RSTUN1.igc"),
-        QStringLiteral("DATA/DEMO/84RSTUN1.kml"),
+        QStringLiteral("DATA/demo/84RSTUN1.igc"),
+        QStringLiteral("DATA/demo/84RSTUN1.KML"),
         QStringLiteral("DATA/demo.XML"),
         QStringLiteral("DATA/lb_earth.bmp"),
         QStringLiteral("DATA/lb_igc.bmp"),
@@ -99,7 +100,7 @@ void setupProgramFilesList() {
         QStringLiteral("DATA/LB_varioRed.bmp"),
         QStringLiteral("DATA/Locations.LOC"),
         QStringLiteral("DATA/LB.JPG"),
-        QStringLiteral("DATA/OCEAN.JPG"),
+        QStringLiteral("DATA/ocean.jpg"),
         QStringLiteral("DATA/HGTLIST"),
         QStringLiteral("DATA/MAPLIST"),
         QStringLiteral("DATA/out.xsl"),
