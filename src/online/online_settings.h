@@ -6,7 +6,9 @@
 // They are read once from the registry ("Software\Volatiscriptor\Online\" + the value name
 // below); tests and the application core may set them directly. User-interface thread only.
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace vs {
 
@@ -25,5 +27,21 @@ struct OnlineSettings {
 OnlineSettings& onlineSettings();
 // Reads them from the registry again.
 void reloadOnlineSettings();
+
+// The registry values of the online services as the settings page edits them, in its order:
+// the contest server's four values, then the download server ("DownloadUrl", its address
+// ending in "/downloads", from which terrain tiles and updates come) and its check value
+// ("DownloadCheckValue"). A secret is shown only on request.
+struct OnlineValue {
+    QString name;
+    bool secret = false;
+};
+const QList<OnlineValue>& onlineValues();
+// The stored text of one of them; empty when none is set.
+QString onlineValue(const QString& name);
+// Stores the values (an empty text removes the value), then puts them in force: the contest
+// settings are read again and the download server takes its address. FALSE when one could
+// not be stored.
+bool setOnlineValues(const QList<std::pair<QString, QString>>& values);
 
 }  // namespace vs

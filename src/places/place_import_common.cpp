@@ -10,6 +10,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
+#include "geo/elevation.h"
 #include "places/place_import.h"
 #include "places/places_settings.h"
 
@@ -119,7 +120,17 @@ double numberOf(const QString& text) {
 }
 
 void WebLookups::complete(Location& place) {
-    if (!placesSettings().webLookupsOnImport) return;
+    if (!placesSettings().webLookupsOnImport) {
+        // The elevation data already on this computer still give a missing altitude: no web
+        // query, no tile download and no question during the import.
+        if (place.hoehe == 0) {
+            int error = 0;
+            const qint16 found =
+                getHoehe(place.laenge / 100000.0, place.breite / 100000.0, error, 1, true);
+            if (std::abs(found) != kNoElevation) place.hoehe = found;
+        }
+        return;
+    }
     place.retrieveCountry(blocked_);
     if (place.hoehe == 0) place.retrieveAltitude(false, blocked_);
 }

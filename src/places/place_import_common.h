@@ -60,8 +60,10 @@ bool onEarth(double latitude, double longitude);
 // The number at the start of the text ("." as decimal point, blanks first); 0 for none.
 double numberOf(const QString& text);
 
-// The country and, for a place without altitude, the altitude of imported places from the
-// web service, when the user allows look-ups during imports; one refusal ends them.
+// The altitude of an imported place without one from the elevation data already on this
+// computer; when the user allows look-ups during imports, the country and the altitude as
+// the place's own look-ups find them (terrain data first, then the web service); one
+// refusal ends them.
 class WebLookups {
 public:
     void complete(Location& place);

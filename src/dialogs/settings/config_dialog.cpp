@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/config.h"
+#include "dialogs/settings/online_page.h"
 #include "dialogs/settings/settings_pages.h"
 #include "dialogs/settings/thermal_limits_dialog.h"
 #include "foundation/call_stack.h"
@@ -391,6 +392,13 @@ void DlgConfig::buildPages() {
         v->addWidget(scroll);
         tabs_->addTab(tab, formText(page.text, page.caption));
     }
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("otpOnlineTab"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    online_ = new PageOnline;
+    scroll->setWidget(online_);
+    tabs_->addTab(scroll, formText(94051, QStringLiteral("Online-Dienste")));
 }
 
 ConfigModel* DlgConfig::configModel() const {
@@ -566,6 +574,10 @@ void DlgConfig::pshOk() {
             markFaulty(b.control, pdbTxt(92802));
             failed = true;
         }
+    }
+    if (!failed && online_ && !online_->apply()) {
+        markFaulty(online_, pdbTxt(92802));
+        failed = true;
     }
     if (failed) {
         setError(true);

@@ -89,6 +89,8 @@ private:
     bool filling_ = false;
 };
 
+class PageOnline;
+
 class DlgConfig : public DlgObjectAbstract {
     Q_OBJECT
 public:
@@ -104,6 +106,8 @@ public:
 
     QTabWidget* tabs() const { return tabs_; }
     PageFarben* pageFarben() const { return farben_; }
+    // The page of the online services' addresses (last tab).
+    PageOnline* pageOnline() const { return online_; }
     // The control of a field ("IGCPILOT"), null when it has none.
     QWidget* fieldControl(const QString& field) const;
 
@@ -130,6 +134,7 @@ private:
 
     QTabWidget* tabs_;
     PageFarben* farben_ = nullptr;
+    PageOnline* online_ = nullptr;
     bool ok_ = false;
     bool changeThermalLimits_ = false;
 };

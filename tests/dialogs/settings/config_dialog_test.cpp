@@ -12,10 +12,14 @@
 #include <QTabWidget>
 
 #include "dialogs/settings/config_dialog.h"
+#include "dialogs/settings/online_page.h"
 #include "dialogs/settings/settings_commands.h"
 #include "dialogs/settings/settings_pages.h"
 #include "dialogs/settings/thermal_limits_dialog.h"
 #include "settings_fixture.h"
+#include "foundation/registry.h"
+#include "online/download_server.h"
+#include "online/online_settings.h"
 #include "tracks/thermal_limits.h"
 #include "ui/time_edit.h"
 
@@ -87,7 +91,7 @@ TEST_F(ConfigDialogTest, EveryFieldOfTheSettingsIsOnAPageOrKeptByItsOwnWindow) {
     DlgConfig dialog;
     ConfigModel model(config->copy());
     dialog.setModelObject(&model);
-    EXPECT_EQ(dialog.tabs()->count(), 7);
+    EXPECT_EQ(dialog.tabs()->count(), 8);  // the pages and the online services
     for (const QString& field : onPages)
         EXPECT_NE(dialog.fieldControl(field), nullptr) << field.toStdString();
     EXPECT_EQ(edit(dialog, "IGCPILOT")->text(), "Anna");
@@ -304,6 +308,59 @@ TEST_F(ConfigDialogTest, ColourPageDefaultsAndASecondCallWhileOpen) {
 
 namespace vs {
 namespace {
+
+// The addresses of the online services are registry values: the last page shows them (the
+// check values hidden unless asked), OK stores them and puts them in force at once.
+TEST_F(ConfigDialogTest, OnlineServicesPageShowsAndStoresTheAddresses) {
+    reloadRegistry();
+    const QString key = QStringLiteral("Software\\Volatiscriptor\\Online\\");
+    ASSERT_TRUE(setRegistryString(HKEY_CURRENT_USER, key + "ContestHost", "https://contest.example", true));
+    ASSERT_TRUE(setRegistryString(HKEY_CURRENT_USER, key + "DownloadCheckValue", "k3y", true));
+    reloadOnlineSettings();
+    const QString registry = registryFile();
+
+    // Cancel stores nothing.
+    whenShown<DlgConfig>([](DlgConfig& d) {
+        d.pageOnline()->edit("ContestHost")->setText("https://other.example");
+        press(d, QDialogButtonBox::Cancel);
+    });
+    runSettingsDialog(nullptr);
+    EXPECT_EQ(onlineValue("ContestHost"), "https://contest.example");
+
+    QStringList seen;
+    whenShown<DlgConfig>([&seen](DlgConfig& d) {
+        PageOnline* page = d.pageOnline();
+        d.tabs()->setCurrentIndex(d.tabs()->count() - 1);
+        seen << page->edit("ContestHost")->text() << page->edit("DownloadCheckValue")->text();
+        EXPECT_EQ(page->edit("DownloadCheckValue")->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(page->edit("ContestCheckPrefix")->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(page->edit("DownloadUrl")->echoMode(), QLineEdit::Normal);
+        page->findChild<QCheckBox*>("showDownloadCheckValue")->setChecked(true);
+        EXPECT_EQ(page->edit("DownloadCheckValue")->echoMode(), QLineEdit::Normal);
+        QString folder = qEnvironmentVariable("VS_SCREENSHOT_DIR");
+        if (folder.isEmpty()) folder = QDir::tempPath();
+        EXPECT_TRUE(d.grab().save(folder + "/settings-online.png"));
+        page->edit("ContestHost")->clear();
+        page->edit("DownloadUrl")->setText("  https://downloads.example/downloads/ ");
+        press(d, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(runSettingsDialog(nullptr).ok);
+    EXPECT_EQ(seen, (QStringList{"https://contest.example", "k3y"}));
+    EXPECT_EQ(onlineValue("ContestHost"), QString());
+    EXPECT_EQ(onlineValue("DownloadUrl"), "https://downloads.example/downloads/");
+    EXPECT_EQ(onlineValue("DownloadCheckValue"), "k3y");
+    EXPECT_EQ(onlineSettings().contestHost, QString());
+    EXPECT_EQ(downloadServer().downloadUrl, "https://downloads.example/downloads");
+    // The values live in the registry file, not in the settings file.
+    QFile file(registry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("downloads.example"));
+    EXPECT_FALSE(settingsFile().contains("downloads.example"));
+
+    setOnlineValues({{"DownloadUrl", {}}, {"DownloadCheckValue", {}}});
+    EXPECT_EQ(downloadServer().downloadUrl, QString());
+    reloadRegistry();
+}
 
 TEST_F(ConfigDialogTest, Screenshots) {
     const QString dir = qEnvironmentVariable("VS_SCREENSHOT_DIR");
