@@ -82,12 +82,18 @@ protected:
     }
 
     // Connect, "Flüge" and, once everything is read, ">>".
-    ::testing::AssertionResult session(const VarioPtr& driver, kit::PtyInstrument& pty, int maxMs = 8000) {
+    ::testing::AssertionResult session(const VarioPtr& driver, kit::PtyInstrument& pty, bool listsWaypoints = false,
+                                       int maxMs = 8000) {
         if (!pty.isOpen()) return ::testing::AssertionFailure() << "no pseudo-terminal";
         openDialog(driver, pty.slaveName());
         dialog->begin();
         if (!pty.waitFor([&] { return dialog->connectedState(); }, maxMs))
             return ::testing::AssertionFailure() << "not connected: " << dialog->logText().toStdString();
+        // Connected shows while the instrument still sends its waypoints; a pilot sees that
+        // list fill before asking for flights, and so does the test.
+        if (listsWaypoints && !pty.waitFor([&] { return dialog->vario() && dialog->vario()->symRequest() != QLatin1String("WPTINFO"); },
+                         maxMs))
+            return ::testing::AssertionFailure() << "waypoints not read: " << dialog->logText().toStdString();
         dialog->beginIgcButton();
         if (!pty.waitFor([&] { return dialog->exitEnabled(); }, maxMs))
             return ::testing::AssertionFailure() << "nothing read: " << dialog->logText().toStdString() << "\n"
@@ -261,7 +267,7 @@ TEST_F(FamilyTest, IqBasicListsAndDownloadsItsFlight) {
     script.on("ACT_21_00\r\n", readFile(QStringLiteral(VS_TEST_DATA "/instruments/iq_basic_track.igc")));
     kit::PtyInstrument pty(script, &clock);
     auto driver = std::make_shared<IqBasic6015>(true);
-    ASSERT_TRUE(session(driver, pty));
+    ASSERT_TRUE(session(driver, pty, true));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].startsWith("01: 24.07.2013 10:30")) << rows[0].toStdString();
     expectInLogbook(1);
