@@ -32,6 +32,7 @@
 #include "app/debug_flags.h"
 #include "app/startup_tables.h"
 #include "dialogs/instrument/comm_dialog_map.h"
+#include "dialogs/instrument/comm_dialog_places.h"
 #include "dialogs/instrument/instrument_offer.h"
 #include "dialogs/instrument/serial_parameters_dialog.h"
 #include "dialogs/places/location_dialog_window.h"
@@ -52,6 +53,7 @@
 #include "instruments/transport/serial_port.h"
 #include "tracks/raw_flight.h"
 #include "ui/form_texts.h"
+#include "ui/menus/menu_object.h"
 #include "ui/time_edit.h"
 
 namespace vs {
@@ -78,53 +80,6 @@ QString sortKey(const RawFlight& f) { return f.flightDate().toString(QStringLite
 QString lastSystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 }  // namespace
-
-// The places of waypoint mode as the drivers read them: the dialog's list box with its
-// selection, over a working copy of the place list.
-class CommDialogWindow::PlaceAdapter : public UploadListAdapter {
-public:
-    explicit PlaceAdapter(CommDialogWindow& dialog) : dialog_(dialog) {}
-    int itemCount() const override { return static_cast<int>(places.size()); }
-    UploadPlacePtr itemValue(int position) const override { return places.value(position - 1); }
-    int firstSelected() const override {
-        selected_ = selection();
-        cursor_ = 0;
-        return selected_.isEmpty() ? 0 : selected_.first();
-    }
-    int nextSelected() const override {
-        ++cursor_;
-        return cursor_ < selected_.size() ? selected_[cursor_] : 0;
-    }
-    UploadPlaceList* locationList() const override { return list; }
-    void fillUsing(const QList<LabelledPlace>& entries) override {
-        places.clear();
-        labels.clear();
-        for (const LabelledPlace& e : entries) {
-            places.append(e.place);
-            labels.append(e.label);
-        }
-        const QSignalBlocker quiet(dialog_.list_);
-        dialog_.list_->clear();
-        dialog_.list_->addItems(labels);
-    }
-    void setCurrentItemNo(int position) override { dialog_.setCurrentItemNo(position); }
-
-    QList<int> selection() const {
-        QList<int> rows;
-        for (int i = 0; i < dialog_.list_->count(); ++i)
-            if (dialog_.list_->item(i)->isSelected()) rows.append(i + 1);
-        return rows;
-    }
-
-    QList<UploadPlacePtr> places;
-    QStringList labels;
-    UploadPlaceList* list = nullptr;
-
-private:
-    CommDialogWindow& dialog_;
-    mutable QList<int> selected_;
-    mutable int cursor_ = 0;
-};
 
 // Between the log box and the driver: a port that stopped delivering (unplugged, read
 // error) is the dialog's to report, whatever the driver waits for.
@@ -219,16 +174,24 @@ void CommDialogWindow::buildForm() {
     auto* left = new QVBoxLayout;
     root->addLayout(left, 0);
 
-    auto* memory = new QGroupBox(QString::fromUtf8("Flugspeicher"), this);
+    QFont bold = font();
+    bold.setBold(true);
+    auto* memory = new QGroupBox(formText(13200, QString::fromUtf8("Flugspeicher")), this);
+    memory->setObjectName(QStringLiteral("ODCTHEGROUPBOX2"));
     auto* mg = new QGridLayout(memory);
     varioCombo_ = new QComboBox(memory);
     varioCombo_->setObjectName(QStringLiteral("ODCVARIOLISTBOX"));
     varioCombo_->setMinimumContentsLength(22);
     portLabel_ = new QLabel(QString::fromUtf8("»"), memory);
     portLabel_->setObjectName(QStringLiteral("ODCFTCOMPORT"));
+    varioCombo_->setFont(bold);
     beginBtn_ = new QPushButton(QStringLiteral("Verbinden"), memory);
-    wptBtn_ = new QPushButton(QStringLiteral("Wegpunkte"), memory);
-    flightsBtn_ = new QPushButton(QString::fromUtf8("Flüge"), memory);
+    beginBtn_->setToolTip(formText(13213, QStringLiteral("Teste (erneut) Kommunikation mit Vario")));
+    wptBtn_ = new QPushButton(formText(13201, QStringLiteral("Wegpunkte")), memory);
+    wptBtn_->setToolTip(formText(13212, QString::fromUtf8("Übertrage Wegpunkte ins Vario")));
+    flightsBtn_ = new QPushButton(formText(13202, QString::fromUtf8("Flüge")), memory);
+    flightsBtn_->setToolTip(formText(13211, QStringLiteral("Lese Flugspeicher komplett (inkl. IGC)")));
+    flightsBtn_->setFont(bold);
     configBtn_ = new QPushButton(QStringLiteral("..."), memory);
     configBtn_->setToolTip(QStringLiteral("Schnittstelle"));
     beginBtn_->setObjectName(QStringLiteral("OCCBEGINBUTTON"));
@@ -243,7 +206,8 @@ void CommDialogWindow::buildForm() {
     mg->addWidget(flightsBtn_, 2, 2, 1, 2);
     left->addWidget(memory);
 
-    auto* igc = new QGroupBox(QString::fromUtf8("IGC-Kopfdaten für OLC"), this);
+    auto* igc = new QGroupBox(formText(13204, QString::fromUtf8("IGC-Kopfdaten für OLC")), this);
+    igc->setObjectName(QStringLiteral("ODCTHEGROUPBOX1"));
     auto* ig = new QGridLayout(igc);
     const auto combo = [igc](const char* name) {
         auto* c = new QComboBox(igc);
@@ -253,29 +217,46 @@ void CommDialogWindow::buildForm() {
     };
     code_ = new QLineEdit(igc);
     code_->setObjectName(QStringLiteral("ODCSLEIGCCODE"));
-    code_->setMaxLength(8);
+    // Four characters in capitals: the code names the IGC files.
+    code_->setMaxLength(4);
+    code_->setFont(bold);
+    code_->setToolTip(formText(13217, QString::fromUtf8("Geben Sie hier ein vierstelliges Kürzel für die Erzeugung von "
+                                                        "IGC-Namen ein, das Sie mgl. als Pilot ident")));
+    connect(code_, &QLineEdit::textChanged, code_, [this](const QString& text) {
+        if (text == text.toUpper()) return;
+        const int at = code_->cursorPosition();
+        code_->setText(text.toUpper());
+        code_->setCursorPosition(at);
+    });
     pilot_ = combo("ODCPILOT");
     wing_ = combo("ODCWING");
     olcId_ = new QLineEdit(igc);
     olcId_->setObjectName(QStringLiteral("ODCSLEID"));
     olcClass_ = combo("ODCCMBCLASS");
-    olcClass_->addItems({QStringLiteral("FAI-3"), QStringLiteral("FAI-1"), QStringLiteral("FAI-2"),
-                         QStringLiteral("FAI-5")});
+    // The box sorts its entries, as the form's list does.
+    QStringList classes{QStringLiteral("Flexible Wing"), QStringLiteral("Rigid Wing"), QStringLiteral("Paraglider (open)"),
+                        QStringLiteral("Paraglider (Sport)"), QStringLiteral("Paraglider (Tandem)")};
+    std::sort(classes.begin(), classes.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    olcClass_->addItems(classes);
     area_ = combo("ODCAREA");
     contest_ = new QLineEdit(igc);
     contest_->setObjectName(QStringLiteral("ODCSLECONTEST"));
     int row = 0;
-    const auto line = [&](const QString& label, QWidget* w) {
-        ig->addWidget(new QLabel(label, igc), row, 0);
+    const auto line = [&](const char* name, const QString& label, QWidget* w) {
+        auto* caption = new QLabel(label, igc);
+        caption->setObjectName(QLatin1String(name));
+        ig->addWidget(caption, row, 0);
         ig->addWidget(w, row++, 1);
+        return caption;
     };
-    line(QStringLiteral("Code"), code_);
-    line(QStringLiteral("Pilot"), pilot_);
-    line(QStringLiteral("Flugzeug"), wing_);
-    line(QStringLiteral("Kennzeichen"), olcId_);
-    line(QStringLiteral("Wettbewerbsklasse"), olcClass_);
-    line(QString::fromUtf8("Fluggelände"), area_);
-    line(QStringLiteral("Wettbewerb"), contest_);
+    line("ODCFIXEDTEXT4", QStringLiteral("Code"), code_)->setFont(bold);
+    line("ODCFIXEDTEXT2", QStringLiteral("Pilot"), pilot_);
+    line("ODCFIXEDTEXT3", formText(13206, QStringLiteral("Flugzeug")), wing_);
+    line("ODCFIXEDTEXT5", formText(13207, QStringLiteral("Kennzeichen")), olcId_);
+    line("ODCFIXEDTEXT9", formText(13208, QStringLiteral("Wettbewerbsklasse")), olcClass_);
+    line("ODCFIXEDTEXT10", formText(13209, QString::fromUtf8("Fluggelände")), area_);
+    line("ODCFIXEDTEXT11", formText(13210, QStringLiteral("Wettbewerb")), contest_);
     left->addWidget(igc);
 
     auto* dates = new QGroupBox(this);
@@ -317,19 +298,26 @@ void CommDialogWindow::buildForm() {
     dg->addWidget(von_, 0, 0);
     dg->addWidget(bis_, 0, 1);
     dg->addWidget(dateSpan_, 0, 2);
-    dg->addWidget(new QLabel(QStringLiteral("UTC (leer=Auto)"), dates), 1, 0);
+    auto* utcCaption = new QLabel(formText(13205, QStringLiteral("UTC (leer=Auto)")), dates);
+    utcCaption->setObjectName(QStringLiteral("ODCFIXEDTEXT7"));
+    dg->addWidget(utcCaption, 1, 0);
     dg->addWidget(utcOffset_, 1, 1);
     dg->addWidget(country_, 1, 2);
     left->addWidget(dates);
 
     auto* commit = new QGroupBox(this);
     auto* cg = new QHBoxLayout(commit);
-    readDirect_ = new QCheckBox(QStringLiteral("direkt"), commit);
+    readDirect_ = new QCheckBox(formText(13203, QStringLiteral("direkt")), commit);
     readDirect_->setObjectName(QStringLiteral("ODCCHKREADDIRECT"));
+    readDirect_->setToolTip(formText(13214, QStringLiteral("Flugauswahl nicht bearbeiten")));
     readFull_ = new QCheckBox(QStringLiteral("auto"), commit);
     readFull_->setObjectName(QStringLiteral("ODCCHKREADFULL"));
+    readFull_->setToolTip(formText(13215, QString::fromUtf8("Flugdaten sofort übernehmen")));
     exitBtn_ = new QPushButton(QStringLiteral(">>"), commit);
     exitBtn_->setObjectName(QStringLiteral("OCCEXITBUTTON"));
+    exitBtn_->setFont(bold);
+    exitBtn_->setToolTip(
+        formText(13216, QString::fromUtf8("Übernehme angezeigte Flüge ins Flugbuch und schreibe ggf. IGC")));
     cg->addWidget(readDirect_);
     cg->addWidget(readFull_);
     cg->addStretch(1);
@@ -384,8 +372,7 @@ void CommDialogWindow::buildForm() {
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const std::unique_ptr<QMenu> menu = contextMenu();
-        menu->exec(list_->viewport()->mapToGlobal(at));
+        if (QMenu* menu = contextMenu()) menu->exec(list_->viewport()->mapToGlobal(at));
     });
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
         if (fillingList_) return;
@@ -412,10 +399,10 @@ void CommDialogWindow::buildForm() {
         if (driver_) driver_->setReadMode(false);
         begin();
     });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (wptMode_ || !driver_ || !driver_->hasEditTrackPoints()) return;
-        const int row = list_->row(item);
-        if (row >= 0 && row < flights_.size()) driver_->editTrackPoints(flights_[row]);
+    // A double click edits a place in waypoint mode; a flight's track points only open from
+    // the menu.
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+        if (wptMode_) runCommand(QStringLiteral("EDIT"));
     });
     // Whichever control has the focus, Shift shows on ">>"; the list box has keys of its own.
     for (QWidget* w : findChildren<QWidget*>())
@@ -703,17 +690,18 @@ void CommDialogWindow::showHint(const QString& text, bool error) {
 }
 
 void CommDialogWindow::configButton() {
-    if (!driver_) {
-        showHint(pdbTxt(kTextChooseFirst), true);
-        return;
+    // Without a driver yet, the chosen instrument's class gives one of its own, without a
+    // port, so that its settings can be edited before the first connect.
+    VarioPtr driver = driver_;
+    if (!driver) {
+        const QString cls = classFromVarioSymbol(currentSymbol());
+        if (!cls.isEmpty() && DriverRegistry::instance().contains(cls)) driver = DriverRegistry::instance().create(cls);
     }
-    // Cards, folders and GPSDump are read without a port of ours.
-    if (portKindFor(driver_->className()) == QLatin1String("DUMMY")) {
-        showHint(pdbTxt(kTextNoPortSettings), false);
-        return;
+    if (driver && hooks_.editSerialParameters) {
+        // Cards, folders and GPSDump are read without a port of ours.
+        if (portKindFor(driver->className()) == QLatin1String("DUMMY")) showHint(pdbTxt(kTextNoPortSettings), false);
+        else hooks_.editSerialParameters(*driver, this);
     }
-    if (!hooks_.editSerialParameters) return;
-    hooks_.editSerialParameters(*driver_, this);
     updateCaption();
 }
 
@@ -1150,12 +1138,14 @@ void CommDialogWindow::wptButton() {
         exitBtn_->setEnabled(connected_);
         setCurrentItemNo(1);
         if (driver_) log_.setTextValue(placeAdapter_->labels.value(0) + QStringLiteral("\r\n\r\n") + driver_->defaultWptText());
+        rebuildContextMenu();
     } else {
         // Back to the flights: connect again as "Verbinden" does.
         wptMode_ = false;
         enableMap(false);
         wptBtn_->setText(pdbTxt(13223));
         list_->clear();
+        rebuildContextMenu();
         setExitButtonShift(false);
         begin();
     }
@@ -1229,11 +1219,14 @@ void CommDialogWindow::fieldPut(const QString& field, const QVariant& value) {
     if (field == QLatin1String("UTCOFFSETMODE")) utcOffsetMode_->setValue(value.toInt());
 }
 
-std::unique_ptr<QMenu> CommDialogWindow::contextMenu() {
-    auto menu = std::make_unique<QMenu>(this);
-    const auto add = [&](int text, const char* name, const QKeySequence& keys, auto&& run) {
-        QAction* a = menu->addAction(pdbTxt(text), this, run);
+QMenu* CommDialogWindow::flightMenu() {
+    // Made anew each time: the track point entry follows the driver chosen now.
+    flightMenu_ = std::make_unique<QMenu>(this);
+    QMenu* menu = flightMenu_.get();
+    const auto add = [&](int text, const char* name, const QKeySequence& keys) {
+        QAction* a = menu->addAction(pdbTxt(text));
         a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, name] { runCommand(QLatin1String(name)); });
         if (!keys.isEmpty()) {
             // The list box handles the keys itself; the menu only shows them.
             a->setShortcut(keys);
@@ -1241,26 +1234,11 @@ std::unique_ptr<QMenu> CommDialogWindow::contextMenu() {
             a->setShortcutVisibleInContextMenu(true);
         }
     };
-    if (!wptMode_) {
-        menu->addSection(pdbTxt(10043));
-        add(14020, "Delete", QKeySequence(Qt::Key_Delete), [this] { deleteSelectedFlight(); });
-        if (driver_ && driver_->hasEditTrackPoints()) add(14021, "EditTrack", {}, [this] { editTrack(); });
-        menu->addSeparator();
-        add(14022, "ExitButton", {}, [this] { exitButton(); });
-    } else {
-        menu->addSection(pdbTxt(40510));
-        add(40511, "LoadWayPointList", QKeySequence(Qt::CTRL | Qt::Key_L), [this] { loadWaypointList(); });
-        menu->addSeparator();
-        add(40513, "ExitButton", QKeySequence(Qt::Key_Space), [this] { exitButton(); });
-        menu->addSeparator();
-        add(40517, "Delete", QKeySequence(Qt::Key_Delete), [this] { deleteSelectedPlaces(); });
-        menu->addSeparator();
-        add(40518, "LoadAll", {}, [this] {
-            fillPlaces();
-            enableMap(true);
-        });
-        add(40519, "MarkAll", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { markAll(); });
-    }
+    menu->addSection(pdbTxt(10043));
+    add(14020, "Delete", QKeySequence(Qt::Key_Delete));
+    if (driver_ && driver_->hasEditTrackPoints()) add(14021, "EditTrack", {});
+    menu->addSeparator();
+    add(14022, "ExitButton", {});
     return menu;
 }
 
@@ -1287,12 +1265,7 @@ void CommDialogWindow::editTrack() {
 void CommDialogWindow::deleteSelectedPlaces() {
     if (!wptMode_) return;
     const QList<int> rows = placeAdapter_->selection();
-    const QScopedValueRollback quiet(fillingList_, true);
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        placeAdapter_->places.removeAt(*it - 1);
-        placeAdapter_->labels.removeAt(*it - 1);
-        delete list_->takeItem(*it - 1);
-    }
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) placeAdapter_->removeRow(*it);
     enableMap(true);
 }
 
@@ -1368,6 +1341,10 @@ bool CommDialogWindow::listKey(QKeyEvent* event) {
     case Qt::Key_L:
         if (!ctrl) return false;
         if (press) loadWaypointList(true);
+        return true;
+    case Qt::Key_S:
+        if (!ctrl) return false;
+        if (press) waypointAdapter().saveAs();
         return true;
     default: return false;
     }

@@ -38,6 +38,8 @@ class QSpinBox;
 namespace vs {
 
 class CommDialogMap;
+class LocationListAdapter;
+class Menzul;
 class SleTime;
 
 struct CommDialogHooks {
@@ -105,8 +107,15 @@ public:
     void chooseDateSpan(const QString& value);
 
     // ---- the list box ----
-    // The context menu of the mode: flights (delete, track points, commit) or places.
-    std::unique_ptr<QMenu> contextMenu();
+    // The context menu of the mode: flights (delete, track points, commit) or places (the
+    // place menu of the menu descriptions); the dialog keeps it.
+    QMenu* contextMenu();
+    // A command of the menus or of a driver by name (case aside): the dialog's own, else
+    // the list box's, else its place adapter's; a name none of them has does nothing.
+    bool runCommand(const QString& name);
+    // LOADROUTE: a route file chosen in the data folder's "ROUTES" fills the list, every
+    // place marked; the upload sends its route with the places.
+    void loadRoute();
     // DELETE in flight mode: the selected flight removed, the one after it selected.
     bool deleteSelectedFlight();
     // EDITTRACK: the selected flight's track points in the driver's editor.
@@ -201,7 +210,15 @@ protected:
 
 private:
     class PlaceAdapter;
+    class WaypointView;
     class PortWatch;
+    friend class PlaceAdapter;
+    friend class WaypointView;
+    QMenu* flightMenu();
+    void rebuildContextMenu();
+    bool runCallingMethod(const QString& name);
+    LocationListAdapter& waypointAdapter();
+    void editPlace();
     void portVanished();
     void buildForm();
     void loadSettings();
@@ -245,6 +262,9 @@ private:
     std::unique_ptr<UploadPlaceList> ownPlaceList_;
     std::unique_ptr<UploadPlaceList> loadedPlaceList_;
     std::unique_ptr<PortWatch> portWatch_;
+    std::unique_ptr<WaypointView> waypointView_;
+    std::unique_ptr<QMenu> flightMenu_;
+    std::unique_ptr<Menzul> placeMenu_;
 
     QComboBox* varioCombo_ = nullptr;
     QLabel* portLabel_ = nullptr;

@@ -5,7 +5,6 @@
 //
 //   vs::installReadDevice(*window);   // once the main window is made
 
-#include "app/debug_flags.h"
 #include "dialogs/instrument/read_device.h"
 #include "dialogs/instrument/receiver_test_dialog.h"
 #include "ui/menus/command_registry.h"
@@ -37,10 +36,8 @@ inline void installReadDevice(SdiLogbuch& window) {
         else window.disableClose();
     };
     registerReadDeviceCommand(*window.commands(), hooks);
-    // The developer's receiver test: no menu offers it; only with the developer mode on.
-    window.commands()->add(QStringLiteral("ReceiverTest"), [&window] {
-        if (debugFlags() && debugFlags()->developerMode) openReceiverTest(&window);
-    });
+    // The receiver test, from the maintenance menu's special entries.
+    window.commands()->add(QStringLiteral("ReceiverTest"), [&window] { openReceiverTest(&window); });
 }
 
 }  // namespace vs

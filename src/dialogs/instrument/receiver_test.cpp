@@ -1,5 +1,7 @@
 #include "dialogs/instrument/receiver_test.h"
 
+#include <QRegularExpression>
+
 #include "foundation/trace.h"
 #include "instruments/transport/serial_parameters.h"
 #include "instruments/transport/serial_port.h"
@@ -39,7 +41,7 @@ void ReceiverTest::openReceiver() {
     for (const ComPortPair& p : found) listed << p.port + QLatin1Char('=') + p.token;
     VS_TRACE(listed.join(QLatin1Char(';')));
     for (const ComPortPair& p : found) {
-        if (!p.token.toUpper().contains(QLatin1String("USBSER000"))) continue;
+        if (!isReceiverToken(p.token)) continue;
         if (!serial->open(p.port, &parameters, &timeouts, std::nullopt, true)) continue;
         // Received characters must be reported: an empty event mask would trace nothing.
         const bool events = serial->enableEvents(commnotify::kCharacters);
@@ -47,6 +49,13 @@ void ReceiverTest::openReceiver() {
                  (events ? QStringLiteral("events enabled") : QStringLiteral(" disabled")));
         return;
     }
+}
+
+bool isReceiverToken(const QString& token) {
+    // The first USB modem port: "USBSER000" where ports are counted in three digits, "USBSER0"
+    // where the port list numbers them as the system does (ttyACM0).
+    static const QRegularExpression first(QStringLiteral("USBSER0+(?![0-9])"), QRegularExpression::CaseInsensitiveOption);
+    return first.match(token).hasMatch();
 }
 
 void ReceiverTest::readDataSet(quint16 code) {

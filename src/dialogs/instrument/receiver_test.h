@@ -1,6 +1,6 @@
 #pragma once
-// The receiver test of the developer: the first serial port whose device name holds
-// "USBSER000" (a radio receiver on a USB serial adapter) is opened at 115200 baud, and from
+// The receiver test of the developer: the first USB modem port ("USBSER000", on this
+// system's port list "USBSER0": a radio receiver on a USB serial adapter) is opened at 115200 baud, and from
 // then on every byte it sends goes to the developer trace, one per line. Nothing is shown
 // to the user; a port that does not open is passed over.
 //
@@ -16,6 +16,9 @@
 #include "instruments/transport/serial_mle.h"
 
 namespace vs {
+
+// Whether a port's device name is that of the receiver's port.
+bool isReceiverToken(const QString& token);
 
 class ReceiverTest : public QObject, public SerialMleOwner, public PortEventReceiver {
     Q_OBJECT

@@ -93,6 +93,7 @@ QString MenuDefinitions::mainMenu() const {
         .separator(1)
         .title(1, B::t(40377))
         .item(2, "COM-Tokens", "showCOM")
+        .item(2, B::t(40381), "ReceiverTest")
         .item(2, B::t(40378), "ReorganizeExtFiles")
         .item(2, B::t(40379), "ClearLogs")
         .item(2, B::t(40380), "InstallOnUSB");

@@ -16,8 +16,12 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
 
 #include "app/config.h"
+#include "app/language.h"
 #include "app/startup_tables.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
@@ -32,6 +36,7 @@
 #include "instruments/filebased/filebased_family.h"
 #include "places/location.h"
 #include "places/location_list.h"
+#include "windows/placeviews/place_views_services.h"
 #include "windows/placeviews/upload_list.h"
 #include "places/places_classes.h"
 #include "logbook/flight.h"
@@ -54,11 +59,15 @@ public:
         calls << QStringLiteral("write");
         UploadListAdapter* a = dialog->mainListBox()->adapter();
         for (int i = a ? a->firstSelected() : 0; i; i = a->nextSelected()) sent << a->itemValue(i)->name();
+        if (UploadPlaceList* list = a ? a->locationList() : nullptr)
+            for (const UploadPlacePtr& p : list->routePoints()) route << p->name();
         return true;
     }
+    bool hasEditTrackPoints() const override { return true; }
+    void editTrackPoints(const RawFlightPtr&) override { calls << QStringLiteral("track"); }
     void clearInstrument(CommDialog*) override { calls << QStringLiteral("clear"); }
     void setBusy(bool on) { busy_ = on ? 1 : 0; }
-    QStringList calls, sent;
+    QStringList calls, sent, route;
 };
 
 QByteArray framed(const QString& body) {
@@ -81,7 +90,8 @@ QByteArray igcFile(const QString& date, int hour, int fixes) {
 class CommDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        loadLanguage("ENG");
+        // The language of the texts and of the menu descriptions.
+        setLanguage("ENGLISH");
         config = Config::create();
         config->igcCode = QStringLiteral(" an ");
         config->vario = QStringLiteral("H36PROBE");
@@ -138,7 +148,7 @@ TEST_F(CommDialogTest, OpensOnTheSavedInstrumentWithThePaddedCode) {
     EXPECT_TRUE(dialog.connectedState());
     EXPECT_TRUE(dialog.wptEnabledButton());
     EXPECT_TRUE(dialog.flightsEnabledButton());
-    EXPECT_EQ(config->igcCode, "anXX");  // trimmed, padded, written on success only
+    EXPECT_EQ(config->igcCode, "ANXX");  // trimmed, padded, in capitals, written on success only
     EXPECT_EQ(config->vario, "H36PROBE");
     EXPECT_EQ(CommDialogWindow::classFromVarioSymbol("VARIOGPSDUMP_SYRIDENAV"), "VARIOGPSDUMP");
     EXPECT_EQ(CommDialogWindow::classFromVarioSymbol("COMPETINO_BRAEUNIGER"), "COMPETINO_BRAEUNIGER");
@@ -361,6 +371,16 @@ QStringList commands(QMenu& menu) {
     return out;
 }
 
+// The entry of a menu or of one of its submenus (command names in any case).
+QAction* entry(QMenu* menu, const QString& name) {
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->objectName().compare(name, Qt::CaseInsensitive) == 0) return a;
+        if (QAction* inner = entry(a->menu(), name)) return inner;
+    }
+    return nullptr;
+}
+
 // The list box: its menus, the Delete key on release in flight mode, the waypoint-mode keys,
 // the help for the selected item, and Shift on any control showing "(-)" in waypoint mode.
 TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
@@ -370,7 +390,14 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     for (int n = 1; n <= 3; ++n) dialog.addFlight(flight(n, QDate(2024, 6, 10 + n), "10:00", "11:00"), false);
     auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
     ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "ExitButton"}));  // no track-point editor
+    EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "EditTrack", "ExitButton"}));
+    // A double click in flight mode opens nothing; the menu's entry opens the track points.
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_TRUE(probe->calls.isEmpty());
+    entry(dialog.contextMenu(), "EditTrack")->trigger();
+    EXPECT_EQ(probe->calls, QStringList{"track"});
+    probe->calls.clear();
     // Choosing a flight shows it with the driver's continue text.
     list->setCurrentRow(1);
     const auto plain = [](QString text) { return text.remove(QLatin1Char('\r')); };
@@ -394,8 +421,16 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
               std::make_shared<kit::FakePlace>("Tegelberg", "DE")};
     dialog.wptButton();
     ASSERT_TRUE(dialog.waypointMode());
-    EXPECT_EQ(commands(*dialog.contextMenu()),
-              (QStringList{"LoadWayPointList", "ExitButton", "Delete", "LoadAll", "MarkAll"}));
+    // The place menu of the menu descriptions, its compass sorts in a submenu.
+    EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"LOADWAYPOINTLIST", "LOADROUTE", "EXITBUTTON",
+                                                            "SORTFROMLOCATION", "EDIT", "DELETE", "LOADALL", "MARKALL"}));
+    for (const char* sort : {"SortFromLocationN", "SortFromLocationNE", "SortFromLocationE", "SortFromLocationSE",
+                             "SortFromLocationS", "SortFromLocationSW", "SortFromLocationW", "SortFromLocationNW"})
+        EXPECT_TRUE(entry(dialog.contextMenu(), sort)) << sort;
+    // The menu shows the list box's keys beside their entries.
+    EXPECT_EQ(entry(dialog.contextMenu(), "LoadWayPointList")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(entry(dialog.contextMenu(), "ExitButton")->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(entry(dialog.contextMenu(), "MArkAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     // Shift on another control shows the clearing face of ">>".
     auto* code = dialog.findChild<QLineEdit*>("ODCSLEIGCCODE");
     key(code, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
@@ -413,7 +448,7 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     EXPECT_EQ(probe->calls, QStringList{"write"});
     EXPECT_EQ(probe->sent, (QStringList{"Tegelberg", "Wallberg"}));
     // "Load all" brings the deleted place back; Escape (on release) goes back to the flights.
-    dialog.contextMenu()->findChild<QAction*>("LoadAll")->trigger();
+    entry(dialog.contextMenu(), "LoadAll")->trigger();
     EXPECT_EQ(list->count(), 3);
     key(list, QEvent::KeyPress, Qt::Key_Escape);
     EXPECT_TRUE(dialog.waypointMode());
@@ -441,14 +476,14 @@ TEST_F(CommDialogTest, WaypointModeLoadsAPlaceFile) {
     ASSERT_TRUE(dialog.waypointMode());
     test::ScriptedUi ui;
     ui.fileNames = {cup};
-    dialog.contextMenu()->findChild<QAction*>("LoadWayPointList")->trigger();
+    entry(dialog.contextMenu(), "LoadWayPointList")->trigger();
     auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
     ASSERT_EQ(list->count(), 2);
     EXPECT_TRUE(list->item(0)->text().contains("Brauneck")) << list->item(0)->text().toStdString();
     EXPECT_EQ(list->selectedItems().size(), 2);
     dialog.exitButton();
     EXPECT_EQ(probe->sent, (QStringList{"Brauneck", "Wallberg"}));
-    dialog.contextMenu()->findChild<QAction*>("LoadAll")->trigger();
+    entry(dialog.contextMenu(), "LoadAll")->trigger();
     EXPECT_EQ(list->count(), 1);
 }
 
@@ -657,6 +692,226 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
     shift = false;
     dialog.exitButton();
     EXPECT_EQ(ui.offers.size(), 1);
+}
+
+// A place of the place list at a position (degrees).
+std::shared_ptr<LocationUploadPlace> placeAt(const QString& name, double lat, double lon) {
+    auto p = std::make_shared<Location>();
+    p->name = name;
+    p->breite = qRound(lat * 100000);
+    p->laenge = qRound(lon * 100000);
+    return std::make_shared<LocationUploadPlace>(p);
+}
+
+// The names of the places the list shows, in its order.
+QStringList shownNames(CommDialogWindow& dialog) {
+    QStringList names;
+    UploadListAdapter* a = dialog.mainListBox()->adapter();
+    for (int i = 1; a && i <= a->itemCount(); ++i) names << a->itemValue(i)->name();
+    return names;
+}
+
+// The form's captions and tips come from the language's numbered texts, and every language
+// has them.
+TEST_F(CommDialogTest, TheFormTakesItsCaptionsAndTipsFromTheLanguage) {
+    for (const char* language : {"GER", "ENG", "FRA"}) {
+        ASSERT_TRUE(loadLanguage(language));
+        for (int n = 13200; n <= 13218; ++n) EXPECT_TRUE(currentTexts().contains(n)) << language << " " << n;
+    }
+    ASSERT_TRUE(loadLanguage("ENG"));
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    const auto text = [&](const char* name) -> QString {
+        QWidget* w = dialog.findChild<QWidget*>(QLatin1String(name));
+        if (auto* box = qobject_cast<QGroupBox*>(w)) return box->title();
+        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+        return QStringLiteral("(none)");
+    };
+    const struct {
+        const char* control;
+        int caption;  // 0: a fixed wording
+        int tip;      // 0: none
+    } cases[] = {{"ODCTHEGROUPBOX2", 13200, 0},  {"ODCTHEGROUPBOX1", 13204, 0},   {"ODCFIXEDTEXT7", 13205, 0},
+                 {"ODCFIXEDTEXT3", 13206, 0},    {"ODCFIXEDTEXT5", 13207, 0},     {"ODCFIXEDTEXT9", 13208, 0},
+                 {"ODCFIXEDTEXT10", 13209, 0},   {"ODCFIXEDTEXT11", 13210, 0},    {"OCCWPTBUTTON", 13201, 13212},
+                 {"OCCBEGINIGCBUTTON", 13202, 13211}, {"OCCBEGINBUTTON", 0, 13213}, {"ODCCHKREADDIRECT", 13203, 13214},
+                 {"ODCCHKREADFULL", 0, 13215}, {"OCCEXITBUTTON", 0, 13216},     {"ODCSLEIGCCODE", 0, 13217}};
+    for (const auto& c : cases) {
+        if (c.caption) EXPECT_EQ(text(c.control), pdbTxt(c.caption)) << c.control;
+        if (c.tip) EXPECT_EQ(dialog.findChild<QWidget*>(QLatin1String(c.control))->toolTip(), pdbTxt(c.tip)) << c.control;
+    }
+    EXPECT_EQ(text("OCCBEGINBUTTON"), "Verbinden");
+    EXPECT_EQ(text("ODCFIXEDTEXT4"), "Code");
+    // The five competition classes, in the box's sorted order.
+    auto* classes = dialog.findChild<QComboBox*>("ODCCMBCLASS");
+    QStringList entries;
+    for (int i = 0; i < classes->count(); ++i) entries << classes->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Flexible Wing", "Paraglider (open)", "Paraglider (Sport)", "Paraglider (Tandem)",
+                                    "Rigid Wing"}));
+    // The pilot code names IGC files: four characters, in capitals as typed.
+    auto* code = dialog.findChild<QLineEdit*>("ODCSLEIGCCODE");
+    code->clear();
+    QTest::keyClicks(code, "abcde");
+    EXPECT_EQ(code->text(), "ABCD");
+}
+
+// The place menu's sorts: by distance from the current place, the places of a compass
+// sector first; the current place stays current at the top.
+TEST_F(CommDialogTest, ThePlaceMenuSortsFromTheCurrentPlace) {
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    places = {placeAt("Alpha", 47.0, 11.0), placeAt("Bravo", 47.5, 11.0), placeAt("Charlie", 47.0, 11.3),
+              placeAt("Delta", 46.9, 11.0), placeAt("Echo", 47.2, 11.0)};
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    ASSERT_EQ(shownNames(dialog), (QStringList{"Alpha", "Bravo", "Charlie", "Delta", "Echo"}));
+    const struct {
+        const char* command;
+        QStringList order;
+    } cases[] = {
+        {"SortFromLocation", {"Alpha", "Delta", "Echo", "Charlie", "Bravo"}},
+        {"SortFromLocationN", {"Alpha", "Echo", "Bravo", "Delta", "Charlie"}},
+        {"SortFromLocationE", {"Alpha", "Charlie", "Delta", "Echo", "Bravo"}},
+        {"SortFromLocationS", {"Alpha", "Delta", "Echo", "Charlie", "Bravo"}},
+        {"SortFromLocationW", {"Alpha", "Delta", "Echo", "Charlie", "Bravo"}},
+    };
+    auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    for (const auto& c : cases) {
+        list->selectAll();
+        QAction* action = entry(dialog.contextMenu(), c.command);
+        ASSERT_TRUE(action) << c.command;
+        action->trigger();
+        EXPECT_EQ(shownNames(dialog), c.order) << c.command;
+        EXPECT_EQ(list->currentRow(), 0) << c.command;
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << c.command;
+    }
+    // The rows tell the distances; the upload still sends the places themselves.
+    EXPECT_TRUE(list->item(1)->text().contains("11.1 km")) << list->item(1)->text().toStdString();
+    list->selectAll();
+    dialog.exitButton();
+    EXPECT_EQ(probe->sent, (QStringList{"Alpha", "Delta", "Echo", "Charlie", "Bravo"}));
+    // Names no receiver has, and the list box's empty handlers, change nothing.
+    for (const char* name : {"SAVEASWAYPOINTLIST", "MOVEUP", "MOVETOP", "MOVEDOWN", "MOVEBOTTOM", "ENABLEROUTEPOINTS"}) {
+        test::ScriptedUi ui;
+        dialog.runCommand(name);
+        EXPECT_EQ(shownNames(dialog), (QStringList{"Alpha", "Delta", "Echo", "Charlie", "Bravo"})) << name;
+        EXPECT_TRUE(ui.boxes.isEmpty()) << name;
+        EXPECT_FALSE(dialog.routeButtonShown()) << name;
+    }
+}
+
+// "Load route" takes a route file into the list, every place marked: ">>" sends the places
+// with their route; Ctrl+S saves the route as a file of the program's own.
+TEST_F(CommDialogTest, ARouteIsLoadedSentAndSaved) {
+    registerPlacesClasses();
+    CommDialogWindow dialog(nullptr, hooksFor({probeEntry()}));
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    places = {placeAt("Alpha", 47.0, 11.0)};
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    EXPECT_FALSE(dialog.routeButtonShown());
+    {
+        test::ScriptedUi ui;
+        ui.fileNames = {QStringLiteral(VS_TEST_DATA "/instruments/task_route.gpx")};
+        entry(dialog.contextMenu(), "LoadRoute")->trigger();
+        EXPECT_TRUE(ui.boxes.isEmpty()) << (ui.boxes.isEmpty() ? "" : ui.boxes[0].text.toStdString());
+    }
+    const QStringList task{"TP001 Brauneck", "TP002 Wallberg", "TP003 Tegelberg"};
+    auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    QStringList shown = shownNames(dialog);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Brauneck", "Tegelberg", "Wallberg"}));
+    EXPECT_EQ(list->selectedItems().size(), 3);
+    EXPECT_TRUE(dialog.routeButtonShown());
+    dialog.exitButton();
+    EXPECT_EQ(probe->calls, QStringList{"write"});
+    EXPECT_EQ(probe->route, task);
+    // Ctrl+S: the program's own route file, chosen as the first target.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("TASK.XML");
+    {
+        test::ScriptedUi ui;
+        ui.choices = {1};
+        ui.fileNames = {saved};
+        key(list, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(ui.fileNames.empty());
+    }
+    const QStringList written = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0].toUpper(), "TASK.XML");
+    QFile file(dir.filePath(written[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << saved.toStdString();
+    const QString xml = QString::fromUtf8(file.readAll());
+    for (const QString& name : task) EXPECT_TRUE(xml.contains(name)) << name.toStdString();
+}
+
+// A double click in waypoint mode, and the menu's "Edit", edit the current place; the row
+// and what is sent follow the change.
+TEST_F(CommDialogTest, EditingAPlaceInWaypointMode) {
+    registerPlacesClasses();
+    auto own = LocationList::create();
+    for (const auto& p : {placeAt("Alpha", 47.0, 11.0), placeAt("Bravo", 47.5, 11.0)}) {
+        own->addLocation(p->location(), false, false);
+        places << p;
+    }
+    LocationUploadList upload(own);
+    CommDialogHooks hooks = hooksFor({probeEntry()});
+    hooks.placeList = [&upload]() -> UploadPlaceList* { return &upload; };
+    const PlaceEditor was = placeViewsServices().editLocation;
+    int edits = 0;
+    placeViewsServices().editLocation = [&edits](const PlaceEditRequest& r) -> std::optional<PlaceEditResult> {
+        ++edits;
+        auto changed = std::make_shared<Location>(*r.place);
+        changed->name += QStringLiteral(" West");
+        return PlaceEditResult{changed, false};
+    };
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(shownNames(dialog), (QStringList{"Alpha West", "Bravo"}));
+    EXPECT_TRUE(list->item(0)->text().contains("Alpha West"));
+    list->setCurrentRow(1);
+    entry(dialog.contextMenu(), "Edit")->trigger();
+    EXPECT_EQ(edits, 2);
+    list->selectAll();
+    dialog.exitButton();
+    EXPECT_EQ(probe->sent, (QStringList{"Alpha West", "Bravo West"}));
+    placeViewsServices().editLocation = was;
+}
+
+// The port settings before any connect: the chosen instrument's own driver class; with no
+// instrument chosen nothing opens.
+TEST_F(CommDialogTest, PortSettingsWithoutADriver) {
+    QStringList edited;
+    const auto recorder = [&edited](Vario& driver, QWidget*) { edited << driver.className(); };
+    CommDialogHooks hooks = hooksFor({probeEntry()});
+    hooks.editSerialParameters = recorder;
+    {
+        CommDialogWindow dialog(nullptr, hooks);
+        dialog.setAutoConnect(false);
+        ASSERT_FALSE(dialog.vario());
+        dialog.configButton();
+        EXPECT_EQ(edited, QStringList{"H36PROBE"});
+        EXPECT_FALSE(dialog.vario());  // the edit's driver is not the dialog's
+        EXPECT_EQ(dialog.windowTitle(), pdbTxt(13219));
+    }
+    edited.clear();
+    CommDialogHooks none = hooksFor({});
+    none.editSerialParameters = recorder;
+    CommDialogWindow dialog(nullptr, none);
+    dialog.setAutoConnect(false);
+    dialog.configButton();
+    EXPECT_TRUE(edited.isEmpty());
+    EXPECT_EQ(dialog.windowTitle(), pdbTxt(13219));
 }
 
 // A file-based instrument: no port is opened, the card found counts as connected and

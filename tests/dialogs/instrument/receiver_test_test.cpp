@@ -5,6 +5,7 @@
 
 #include "dialogs/instrument/receiver_test.h"
 #include "foundation/trace.h"
+#include "instruments/transport/port_list.h"
 #include "instrument_kit.h"
 
 namespace vs {
@@ -59,6 +60,33 @@ TEST(ReceiverTest, TheFirstUsbSerialPortOpensAndEveryByteIsTraced) {
     receiver.ports = [] { return QList<ComPortPair>{}; };
     receiver.openReceiver();
     EXPECT_FALSE(receiver.isOpen());
+}
+
+// The receiver's port by its device name: the first USB modem port, whether counted in
+// three digits or as this system's port list counts them.
+TEST(ReceiverTest, TheFirstUsbModemPortIsTheReceiversAlsoAsThePortListNamesIt) {
+    const struct {
+        QString token;
+        bool receiver;
+    } cases[] = {{"USBSER000", true},
+                 {"USB SERIAL DEVICE USBSER000", true},
+                 {deviceToken("cdc_acm", "ttyACM0"), true},
+                 {deviceToken("cdc_acm", "ttyACM1"), false},
+                 {deviceToken("cdc_acm", "ttyACM10"), false},
+                 {"USBSER001", false},
+                 {deviceToken("pl2303", "ttyUSB0"), false}};
+    for (const auto& c : cases) EXPECT_EQ(isReceiverToken(c.token), c.receiver) << c.token.toStdString();
+
+    kit::PtyInstrument beacon;
+    ASSERT_TRUE(beacon.isOpen());
+    ReceiverTest receiver;
+    receiver.ports = [&] {
+        return QList<ComPortPair>{{QStringLiteral("/dev/h36-not-this"), deviceToken("cdc_acm", "ttyACM1")},
+                                  {beacon.slaveName(), deviceToken("cdc_acm", "ttyACM0")}};
+    };
+    receiver.openReceiver();
+    ASSERT_TRUE(receiver.isOpen());
+    EXPECT_EQ(receiver.port()->port(), beacon.slaveName());
 }
 
 }  // namespace

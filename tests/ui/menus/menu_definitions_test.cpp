@@ -99,7 +99,9 @@ TEST_F(MenuDefinitionsTest, TheMainMenuHasItsMenusCommandsAndLanguageLines) {
     const Counts c = countsOf(defs->mainMenu());
     EXPECT_EQ(c.menus, 7);
     EXPECT_EQ(c.submenus, 6);
-    EXPECT_EQ(c.commands, 62 + 3);  // and one line per language
+    EXPECT_EQ(c.commands, 63 + 3);  // and one line per language
+    // The receiver test is offered among the special entries of the maintenance menu.
+    EXPECT_TRUE(defs->mainMenu().contains(pdbTxt(40381) + "|ReceiverTest\r\n"));
 
     const QList<std::pair<QString, int>> expected{
         {"NEW", 1}, {"OPEN", 2}, {"SAVEFORCED", 3}, {"SYNC", 4}, {"PRINT", 6}, {"PSHSHOWMAP", 8},
@@ -135,7 +137,7 @@ TEST_F(MenuDefinitionsTest, LanguageLinesFollowTheInstalledLanguages) {
     EXPECT_EQ(block,
               "   --> Deutsch|Switch2German|GERMAN||1;bmpFlagGER;19|auf deutsch umschalten\r\n"
               "   --> Francais|Switch2French|FRENCH||1;bmpFlagFRA;20|changer à francais\r\n");
-    EXPECT_EQ(countsOf(currentMenuDefinitions()->mainMenu()).commands, 62 + 2);
+    EXPECT_EQ(countsOf(currentMenuDefinitions()->mainMenu()).commands, 63 + 2);
     EXPECT_EQ(MenuDefinitionsEng().ownMainMenuItemDefinition(19),
               "English|Switch2English|ENGLISH||1;bmpFlagENG;19|switch to english mode\r\n");
     EXPECT_TRUE(MenuDefinitions().ownMainMenuItemDefinition(3).isEmpty());
