@@ -792,6 +792,23 @@ TEST_F(CommDialogTest, ThePlaceMenuSortsFromTheCurrentPlace) {
     list->selectAll();
     dialog.exitButton();
     EXPECT_EQ(probe->sent, (QStringList{"Alpha", "Delta", "Echo", "Charlie", "Bravo"}));
+    if (test::screenGrabAsked()) {
+        // For a look: the dialog with its place menu and the compass sorts open.
+        dialog.resize(1100, 480);
+        dialog.move(10, 10);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        list->setCurrentRow(0);
+        QMenu* menu = dialog.contextMenu();
+        menu->popup(list->viewport()->mapToGlobal(QPoint(40, 30)));
+        QTest::qWait(300);
+        for (QAction* a : menu->actions())
+            if (a->menu()) menu->setActiveAction(a);
+        QTest::qWait(800);
+        test::grabScreen(QStringLiteral("comm_dialog_place_menu"));
+        menu->hide();
+        dialog.hide();
+    }
     // Names no receiver has, and the list box's empty handlers, change nothing.
     for (const char* name : {"SAVEASWAYPOINTLIST", "MOVEUP", "MOVETOP", "MOVEDOWN", "MOVEBOTTOM", "ENABLEROUTEPOINTS"}) {
         test::ScriptedUi ui;
@@ -846,6 +863,15 @@ TEST_F(CommDialogTest, ARouteIsLoadedSentAndSaved) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << saved.toStdString();
     const QString xml = QString::fromUtf8(file.readAll());
     for (const QString& name : task) EXPECT_TRUE(xml.contains(name)) << name.toStdString();
+    // The forwarded "save as route" writes the same route.
+    QTemporaryDir again;
+    {
+        test::ScriptedUi ui;
+        ui.choices = {1};
+        ui.fileNames = {again.filePath("TASK2.XML")};
+        dialog.runCommand("SaveAsRoute");
+    }
+    ASSERT_EQ(QDir(again.path()).entryList(QDir::Files).size(), 1);
 }
 
 // A double click in waypoint mode, and the menu's "Edit", edit the current place; the row
