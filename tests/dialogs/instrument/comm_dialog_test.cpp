@@ -63,11 +63,12 @@ public:
             for (const UploadPlacePtr& p : list->routePoints()) route << p->name();
         return true;
     }
-    bool hasEditTrackPoints() const override { return true; }
+    bool hasEditTrackPoints() const override { return trackEditor; }
     void editTrackPoints(const RawFlightPtr&) override { calls << QStringLiteral("track"); }
     void clearInstrument(CommDialog*) override { calls << QStringLiteral("clear"); }
     void setBusy(bool on) { busy_ = on ? 1 : 0; }
     QStringList calls, sent, route;
+    bool trackEditor = false;
 };
 
 QByteArray framed(const QString& body) {
@@ -390,6 +391,8 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     for (int n = 1; n <= 3; ++n) dialog.addFlight(flight(n, QDate(2024, 6, 10 + n), "10:00", "11:00"), false);
     auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
     ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "ExitButton"}));  // no track-point editor
+    probe->trackEditor = true;
     EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "EditTrack", "ExitButton"}));
     // A double click in flight mode opens nothing; the menu's entry opens the track points.
     list->setCurrentRow(0);
