@@ -8,12 +8,17 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
+#include "dialogs/places/overlay_cell.h"
+#include "ui/menus/command_registry.h"
+#include "ui/menus/menu_definitions.h"
+#include "ui/menus/menu_hooks.h"
+#include "ui/menus/menu_object.h"
+#include "ui/menus/menu_toolbar.h"
 
 namespace vs {
 
@@ -43,14 +48,8 @@ DlgOverlays::DlgOverlays(QWidget* owner, OverlayManager& manager, const OverlayE
     setWindowTitle(QStringLiteral("Overlays"));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
-    auto* tools = new QToolBar(this);
-    QAction* load = tools->addAction(pdbTxt(40301), this, &DlgOverlays::pshLoad);
-    load->setToolTip(QStringLiteral("Import an overlay"));
-    load->setObjectName(QStringLiteral("pshLoad"));
-    QAction* remove = tools->addAction(pdbTxt(40302), this, &DlgOverlays::pshDelete);
-    remove->setToolTip(QStringLiteral("delete marked overlay"));
-    remove->setObjectName(QStringLiteral("pshDelete"));
-    layout->addWidget(tools);
+    layout->addWidget(grid_);
+    createMenu();
     grid_->setColumnCount(2);
     grid_->setHorizontalHeaderLabels({QStringLiteral("\u2611"), QStringLiteral("Bezeichnung")});
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -61,7 +60,13 @@ DlgOverlays::DlgOverlays(QWidget* owner, OverlayManager& manager, const OverlayE
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(grid_);
+    grid_->setItemDelegateForColumn(1, new OverlayCellDelegate(
+                                           [this](int row) {
+                                               return row >= 0 && row < entries_.size()
+                                                          ? OverlayManager::overlayOf(entries_.at(row))
+                                                          : nullptr;
+                                           },
+                                           grid_));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -74,6 +79,25 @@ DlgOverlays::DlgOverlays(QWidget* owner, OverlayManager& manager, const OverlayE
     });
     resize(520, 360);
     fill();
+}
+
+DlgOverlays::~DlgOverlays() = default;
+
+void DlgOverlays::createMenu() {
+    const MenuDefinitions* definitions = currentMenuDefinitions();
+    if (!definitions) return;
+    commands_ = new CommandRegistry(this);
+    commands_->add(QStringLiteral("pshLoad"), [this] { pshLoad(); });
+    commands_->add(QStringLiteral("pshDelete"), [this] { pshDelete(); });
+    menu_ = std::make_unique<Menzul>(definitions->overlayMenu());
+    menu_->setCommandRegistry(commands_);
+    applyMenuPictures(*menu_);
+    installContextMenu(this, menu_.get());
+    // The grid's own right click shows the same menu.
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menu_->showAsPopup(grid_->viewport()->mapToGlobal(pos)); });
+    if (MyToolbar* toolbar = installToolbar(this, menu_.get())) toolbar->setObjectName(QStringLiteral("OVERLAYMENU"));
 }
 
 void DlgOverlays::fill() {

@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include <QStringList>
+#include <memory>
 
 #include "airspace/overlay_manager.h"
 #include "ui/dialog_window.h"
@@ -19,6 +20,9 @@ class QTableWidget;
 
 namespace vs {
 
+class CommandRegistry;
+class Menzul;
+
 class DlgOverlays : public DlgDialogWindow {
     Q_OBJECT
 public:
@@ -26,10 +30,14 @@ public:
     static const QStringList& extensions();
 
     DlgOverlays(QWidget* owner, OverlayManager& manager, const OverlayEntries& entries);
+    ~DlgOverlays() override;
 
     // The working copy (new entries; the overlays themselves are shared).
     const OverlayEntries& entries() const { return entries_; }
     QTableWidget* grid() const { return grid_; }
+    // The context menu, whose toolbar is the dialog's toolbar.
+    Menzul* menu() const { return menu_.get(); }
+    CommandRegistry* commands() const { return commands_; }
 
     // The tick column's caption: ticks all, the next time clears all.
     void captionClick(int column);
@@ -45,11 +53,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void createMenu();
     void rebuildFromManager();
     void fill();
     OverlayManager& manager_;
     OverlayEntries entries_;
     QTableWidget* grid_;
+    std::unique_ptr<Menzul> menu_;
+    CommandRegistry* commands_ = nullptr;
     bool selectAll_ = false;
     bool filling_ = false;
 };

@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QToolBar>
+#include <functional>
+
+#include "app/language.h"
+#include "ui/menus/command_registry.h"
+#include "ui/menus/menu_object.h"
+#include "windows/display/draw_objects.h"
 
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/dlg_overlays.h"
@@ -102,6 +109,99 @@ TEST_F(OverlayDialogTest, ImportKeepsTheTicksAndDeleteGoesWithItsCache) {
     dialog.pshDelete();
     EXPECT_EQ(dialog.entries().size(), 2);
     EXPECT_FALSE(QFile::exists(dataDir + QStringLiteral("OVERLAYS/ALPS.CUP")));
+}
+
+// Counts the pixels of the area whose colour passes the test.
+int pixelsIn(const QImage& image, const QRect& area, const std::function<bool(const QColor&)>& test) {
+    int count = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (test(image.pixelColor(x, y))) ++count;
+    return count;
+}
+
+TEST_F(OverlayDialogTest, RowsShowKindPictureCutThermalsAndDateColour) {
+    setLanguage(QStringLiteral("ENGLISH"));
+    // An OpenAir overlay beside the two others, all read as the main window reads them.
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("places/thermal_openair.txt")),
+                            dataDir + QStringLiteral("OVERLAYS/AIRSPACE.TXT")));
+    manager = std::make_unique<OverlayManager>();
+    QElapsedTimer started;
+    started.start();
+    manager->initialize(nullptr, started);
+    manager->initializeAllOverlays();
+    OverlayEntries entries = manager->overlays();
+    ASSERT_EQ(entries.size(), 3);
+    const auto rowOf = [](const OverlayEntries& list, const QString& file) {
+        for (int i = 0; i < list.size(); ++i)
+            if (OverlayManager::overlayOf(list.at(i))->file() == file) return i;
+        return -1;
+    };
+    // The Alps overlay had more thermals than the limit.
+    OverlayManager::overlayOf(entries.at(rowOf(entries, QStringLiteral("ALPS.CUP"))))->locationList()->setShortened(true);
+    DlgOverlays dialog(nullptr, *manager, entries);
+    dialog.resize(520, 300);
+    dialog.show();
+    const QImage shot = dialog.grid()->viewport()->grab().toImage();
+    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty())
+        dialog.grab().save(dir + QStringLiteral("/overlay-dialog.png"));
+    const auto cellOf = [&](const QString& file) {
+        return dialog.grid()->visualRect(dialog.grid()->model()->index(rowOf(dialog.entries(), file), 1));
+    };
+    const QColor red = namedBrush(QStringLiteral("BRUSHRED")).color();
+    const auto isRed = [&](const QColor& c) { return c.rgb() == red.rgb(); };
+    const auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
+    const auto greenish = [](const QColor& c) { return c.green() > 110 && c.red() < 90 && c.blue() < 90; };
+    const QRect alps = cellOf(QStringLiteral("ALPS.CUP"));
+    const QRect north = cellOf(QStringLiteral("NORTH.GPX"));
+    const QRect air = cellOf(QStringLiteral("AIRSPACE.TXT"));
+    ASSERT_TRUE(alps.isValid() && north.isValid() && air.isValid());
+    // Background: red only behind the cut overlay.
+    EXPECT_TRUE(isRed(shot.pixelColor(alps.left() + 3, alps.center().y())));
+    EXPECT_FALSE(isRed(shot.pixelColor(north.left() + 3, north.center().y())));
+    // Kind picture at the right end: the airspace picture for OpenAir, the FAI one else.
+    const auto picture = [](const QRect& cell) { return QRect(cell.right() - 44, cell.top(), 45, cell.height()); };
+    EXPECT_GT(pixelsIn(shot, picture(air), reddish), 0);
+    EXPECT_EQ(pixelsIn(shot, picture(air), greenish), 0);
+    EXPECT_GT(pixelsIn(shot, picture(north), greenish), 0);
+    // The date left of the picture: green for a current OpenAir file, grey text else.
+    const auto date = [](const QRect& cell) {
+        return QRect(cell.right() - 160, cell.center().y(), 115, cell.bottom() - cell.center().y());
+    };
+    EXPECT_GT(pixelsIn(shot, date(air), greenish), 0);
+    EXPECT_EQ(pixelsIn(shot, date(north), greenish), 0);
+}
+
+TEST_F(OverlayDialogTest, ContextMenuAndToolbarLoadAndDelete) {
+    setLanguage(QStringLiteral("ENGLISH"));
+    OverlayEntries entries = manager->overlays();
+    DlgOverlays dialog(nullptr, *manager, entries);
+    ASSERT_TRUE(dialog.menu());
+    QStringList captions;
+    QAction* remove = nullptr;
+    for (QAction* action : dialog.menu()->popupMenu()->actions()) {
+        captions << action->text();
+        if (action->text() == pdbTxt(40302)) remove = action;
+    }
+    EXPECT_EQ(captions, (QStringList{pdbTxt(40301), pdbTxt(40302)}));
+    auto* toolbar = dialog.findChild<QToolBar*>(QStringLiteral("OVERLAYMENU"));
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ(toolbar->actions().size(), 2);
+    // The menu's delete reaches the dialog's command: answered no, nothing goes.
+    ASSERT_TRUE(remove);
+    dialog.grid()->setCurrentCell(0, 1);
+    ui.answers.push_back(7);
+    remove->trigger();
+    EXPECT_EQ(dialog.entries().size(), 2);
+    ui.answers.push_back(6);
+    remove->trigger();
+    EXPECT_EQ(dialog.entries().size(), 1);
+    // Its load asks for a file; the chosen one comes in.
+    const QString gpx = folder.path() + QStringLiteral("east.gpx");
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("places/places.gpx")), gpx));
+    ui.fileNames = {gpx};
+    EXPECT_TRUE(dialog.commands()->run(QStringLiteral("pshLoad")));
+    EXPECT_EQ(dialog.entries().size(), 2);
 }
 
 }  // namespace
