@@ -25,6 +25,7 @@
 #include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/dlg_add_thermal.h"
+#include "dialogs/places/logbook_place_lists.h"
 #include "dialogs/places/map_area_export.h"
 #include "dialogs/places/place_drops.h"
 #include "dialogs/places/route_list_box.h"
@@ -398,10 +399,19 @@ QString DlgLocations::airspaceFilterText() const {
 void DlgLocations::setFilter(bool noRefresh) {
     LocationListAdapter* adapter = mainListAdapter();
     if (!adapter) return;
+    // The refill rebuilds the rows: the pilot's selection and current place are taken back.
+    const LocationListPtr selection = adapter->currentSelectionAsLocationList();
+    const LocationPtr current = adapter->currentItemNo() > 0 ? adapter->getItemValue(0) : nullptr;
     adapter->setLocationFilter(locationFilterText());
     adapter->setAirspaceFilter(airspaceFilterText());
     adapter->setMinFloor(std::abs(sleFloor_->text().toInt()));
-    if (!noRefresh && adapter->locationList()) adapter->refreshAll();
+    VS_TRACE(QStringLiteral("filter"), adapter->locationFilter() + QLatin1Char(' ') + adapter->airspaceFilter());
+    if (noRefresh || !adapter->locationList()) return;
+    adapter->refreshAll();
+    if (current) adapter->moveToLocation(current, false);
+    performAutoSort(true, false);
+    if (selection) adapter->selectFromStoredLocationList(*selection);
+    showSelectedLocations();
 }
 
 void DlgLocations::updateLocationSortCombo(bool force) {
@@ -528,7 +538,7 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
     static const QStringList resetSortFirst = {QStringLiteral("LOADWAYPOINTLIST"), QStringLiteral("LOADROUTE"),
                                                QStringLiteral("LOADGLOBALLIST")};
     static const QStringList updateAfter = {
-        QStringLiteral("NEW"),           QStringLiteral("LOADWAYPOINTLIST"), QStringLiteral("LOADROUTE"),
+        QStringLiteral("NEW"),           QStringLiteral("NEWROUTE"),         QStringLiteral("LOADWAYPOINTLIST"), QStringLiteral("LOADROUTE"),
         QStringLiteral("LOADGLOBALLIST"), QStringLiteral("LOADALL"),         QStringLiteral("TESTAIRSPACES"),
         QStringLiteral("REFRESHALTITUDES"), QStringLiteral("REFRESHCOUNTRYCODES"), QStringLiteral("COLLECTCITIES"),
         QStringLiteral("GETIGC"),        QStringLiteral("GETGPX"),           QStringLiteral("EDITROUTEPOINTINFO")};
@@ -834,11 +844,16 @@ bool DlgLocations::dropPlaces(const QString& sourceSymName) {
 }
 
 bool DlgLocations::dropFiles(const QStringList& files) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter || !adapter->locationList()) return false;
+    // The program's own list takes files only through its import commands.
+    if (adapter->locationList()->isGlobalList()) {
+        VS_TRACE(pdbTxt(13505));
+        return false;
+    }
     const LocationListPtr places = readDroppedPlaces(files);
     if (!places || places->locations.isEmpty()) return false;
     setPlaceClipboard(places);
-    LocationListAdapter* adapter = mainListAdapter();
-    if (!adapter || !adapter->locationList()) return false;
     adapter->paste();
     showRouteList();
     return true;
@@ -944,6 +959,7 @@ bool DlgLocations::queryClose() {
         const QString text = pdbTxt(listHasRoute() ? 13487 : 13488) + QLatin1Char(' ') + pdbTxt(13489);
         if (!zulJaNeinBox(text, pdbTxt(13490))) return false;
     }
+    updateLogbookPlaceLists();
     destroying_ = true;
     clipboardTimer_.stop();
     return true;

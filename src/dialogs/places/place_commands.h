@@ -64,7 +64,17 @@ inline void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight
     }
 }
 
+// DTAEDITOR:FILLCOMBOBOXES for the place windows: the main window's flight editor refills
+// its take-off, landing and area lists after places were added, changed or pasted.
+inline void installEditorListRefill() {
+    placeViewsServices().refillEditorLists = [] {
+        SdiLogbuch* main = SdiLogbuch::instance();
+        if (FlightEditorPane* editor = main ? main->editor() : nullptr) editor->fillComboBoxes();
+    };
+}
+
 inline void installPlaceCommands(SdiLogbuch& window, App& app) {
+    installEditorListRefill();
     // The place windows ask the main window whether the program is online.
     placeViewsServices().online = [] {
         SdiLogbuch* main = SdiLogbuch::instance();

@@ -5,39 +5,10 @@
 
 #include "airspace/airspace.h"
 #include "foundation/formats.h"
-#include "geo/distance.h"
 #include "places/route_point.h"
 #include "windows/display/baro_controller.h"
 
 namespace vs {
-
-namespace {
-
-// The route summary of an edited route: one line per leg ("nn:  dd.dd km"), the leg from
-// the last point to the position when no point is being edited, a separator and the total.
-QStringList routeSummary(Airspace& route, double latitude, double longitude, bool noClosingLeg) {
-    QStringList lines;
-    double total = 0;
-    int leg = 0;
-    auto addLeg = [&](double lat1, double lon1, double lat2, double lon2) {
-        const double d = distBtwn(lon1, lat1, lon2, lat2, kDistGreatCircle);
-        total += d;
-        lines.append(QStringLiteral("%1:%2 km").arg(++leg, 2).arg(d, 6, 'f', 2));
-    };
-    const AirspacePointList points = route.points();
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        if (!points[i - 1] || !points[i]) continue;
-        if (points[i - 1]->breite == 0 && points[i - 1]->laenge == 0) continue;
-        addLeg(points[i - 1]->breite, points[i - 1]->laenge, points[i]->breite, points[i]->laenge);
-    }
-    if ((latitude != 0 || longitude != 0) && !noClosingLeg && !points.isEmpty() && points.last())
-        addLeg(points.last()->breite, points.last()->laenge, latitude, longitude);
-    lines.append(QStringLiteral("\r\n") + QString(25, QLatin1Char('-')));
-    lines.append(QStringLiteral("%1 km").arg(total, 6, 'f', 2));
-    return lines;
-}
-
-}  // namespace
 
 void BaroGraphicsController::addDrawObjectsLocation(const LocationPtr& place, int x, int y, bool raise) {
     if (!place || !oGraphics_ || !oSurface_) return;
@@ -153,10 +124,7 @@ void BaroGraphicsController::addDrawObjectsRouteList(const std::shared_ptr<Airsp
     const QFont bold = namedFont(QStringLiteral("FONTSMALLBOLD"));
     const DisplayHost* h = host();
     const bool optimize = h && h->optimize().value_or(false);
-    // The optimiser's line of the summary is left to the route's own summary; this one gives
-    // the legs and the total.
-    Q_UNUSED(optimize);
-    QStringList lines = routeSummary(*edited, latitude / 100000, longitude / 100000, found >= 0);
+    QStringList lines = edited->asRouteInfo(latitude / 100000, longitude / 100000, optimize, found >= 0);
     lines.prepend(dezimalGrad2String(latitude / 100000, true) + QStringLiteral("  ") +
                   dezimalGrad2String(longitude / 100000, false));
     int w = 0;

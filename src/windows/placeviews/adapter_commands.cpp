@@ -17,6 +17,11 @@ const QHash<QString, Command>& commandTable() {
         QHash<QString, Command> t;
         using A = LocationListAdapter;
         t.insert(QStringLiteral("NEW"), [](A& a) { a.newList(); });
+        // A new list of the selected places that is at once their route, in list order.
+        t.insert(QStringLiteral("NEWROUTE"), [](A& a) {
+            a.newList();
+            if (a.selectedCount() > 0) a.enableRoutePoints();
+        });
         t.insert(QStringLiteral("EDIT"), [](A& a) { a.edit(); });
         t.insert(QStringLiteral("EDITLOCATION"), [](A& a) { a.editLocation(); });
         t.insert(QStringLiteral("EDITAIRSPACE"), [](A& a) { a.editAirspace(); });

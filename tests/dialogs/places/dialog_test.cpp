@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QUrl>
 
@@ -14,6 +16,8 @@
 #include "dialogs/places/route_list_box.h"
 #include "dialogs/places/web_map_places.h"
 #include "places/place_import.h"
+#include "tracks/contest_optimization.h"
+#include "windows/display/baro_controller.h"
 #include "places_fixture.h"
 #include "windows/display/display_interfaces.h"
 #include "windows/placeviews/location_list_view.h"
@@ -131,6 +135,103 @@ TEST_F(DialogTest, RouteCheckLeavesOtherListsAlone) {
     EXPECT_FALSE(file->hasRoutePoint());
 }
 
+TEST_F(DialogTest, AFilterChangeKeepsTheSelectionAndTheCurrentPlace) {
+    auto d = open();
+    LocationListView* grid = d->mainListBox();
+    const auto rowOf = [grid](const QString& name) {
+        for (int n = 1; n <= grid->itemCount(); ++n)
+            if (grid->getItemValue(n)->name == name) return n;
+        return 0;
+    };
+    const auto selectedNames = [d = d.get()] {
+        QStringList names;
+        for (const LocationPtr& p : d->mainListAdapter()->selectedLocations()) names << p->name;
+        names.sort();
+        return names;
+    };
+    grid->clearSelection();
+    grid->selectItem(rowOf(QStringLiteral("Koessen")));
+    grid->selectItem(rowOf(QStringLiteral("Unterberg")));
+    grid->setCurrentItemNo(rowOf(QStringLiteral("Unterberg")));
+    // The airspaces go; the two places stay chosen, the current one stays current.
+    d->runCommand(QStringLiteral("AirspaceFilter_None"));
+    EXPECT_EQ(gridNames(*d), (QStringList{"Koessen", "Unterberg"}));
+    EXPECT_EQ(selectedNames(), (QStringList{"Koessen", "Unterberg"}));
+    ASSERT_GT(grid->currentItemNo(), 0);
+    EXPECT_EQ(grid->getItemValue(grid->currentItemNo())->name, QStringLiteral("Unterberg"));
+    // A place the filter hides is no longer chosen; the others stay.
+    grid->clearSelection();
+    grid->selectItem(rowOf(QStringLiteral("Koessen")));
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(gridNames(*d), (QStringList{"CTR Salzburg", "Koessen", "Unterberg"}));
+    EXPECT_EQ(selectedNames(), QStringList{"Koessen"});
+}
+
+TEST_F(DialogTest, ClosingBringsTheLogbookListsAndTheFlightEditorUpToDate) {
+    QStringList added;
+    int refills = 0;
+    placesServices().addValueToList = [&](const QString& list, const QString& value, bool sort, bool rebuild) {
+        added << list + QLatin1Char('=') + value + (sort ? QStringLiteral(" sorted") : QString()) +
+                     (rebuild ? QStringLiteral(" rebuilt") : QString());
+    };
+    placeViewsServices().refillEditorLists = [&] { ++refills; };
+    global->locations[0]->start = true;
+    global->locations[0]->area = QStringLiteral("Kaiser");
+    global->locations[1]->land = true;
+    global->locations[1]->area = QStringLiteral("Kaiser");
+    // A refused close changes nothing.
+    auto fresh = LocationList::create();
+    fresh->locations = {place("Th1", 47.1, 11.2, 900)};
+    auto unsaved = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), fresh);
+    unsaved->show();
+    ui.answers = {mb::kIdNo};
+    EXPECT_FALSE(unsaved->close());
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_EQ(refills, 0);
+
+    auto d = open();
+    d->show();
+    EXPECT_TRUE(d->close());
+    // Every place unsorted, then the first once more, sorted and forced.
+    EXPECT_EQ(added, (QStringList{"START=Koessen", "AREA=Kaiser", "LAND=Unterberg", "AREA=Kaiser",
+                                  "START=Koessen sorted rebuilt", "AREA=Kaiser sorted rebuilt"}));
+    EXPECT_EQ(refills, 1);
+    placesServices().addValueToList = nullptr;
+}
+
+TEST_F(DialogTest, NewRouteMakesTheSelectedPlacesTheRouteOfANewList) {
+    global->locations.append(place("Hahnenkamm", 47.43, 12.37, 1660));
+    auto d = open();
+    LocationListView* grid = d->mainListBox();
+    grid->clearSelection();
+    for (int n = 1; n <= grid->itemCount(); ++n)
+        if (!grid->getItemValue(n)->isAirspace()) grid->selectItem(n);
+    const auto globalBefore = global->locations.size();
+    EXPECT_TRUE(d->runCommand(QStringLiteral("NewRoute")));
+    const LocationListPtr list = d->locationList();
+    ASSERT_TRUE(list);
+    EXPECT_NE(list, global);
+    EXPECT_EQ(global->locations.size(), globalBefore);
+    ASSERT_TRUE(list->hasRoutePoint());
+    // The route in list order, each point named after its place.
+    ASSERT_EQ(list->locations.size(), 3);
+    ASSERT_EQ(list->routePoints->locations.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(list->routePoints->locations[i]->name.endsWith(list->locations[i]->name))
+            << list->routePoints->locations[i]->name.toStdString();
+    EXPECT_EQ(d->routeRect().height(), 150);
+    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty()) {
+        d->show();
+        d->grab().save(dir + QStringLiteral("/new-route.png"));
+    }
+    // Nothing selected: a new empty list without a route.
+    grid->clearSelection();
+    EXPECT_TRUE(d->runCommand(QStringLiteral("NewRoute")));
+    EXPECT_TRUE(d->locationList()->locations.isEmpty());
+    EXPECT_FALSE(d->locationList()->hasRoutePoint());
+    EXPECT_EQ(d->routeRect().height(), 0);
+}
+
 TEST_F(DialogTest, WebMapRectangleComesFromTheMapCache) {
     auto d = open();
     auto fake = std::make_unique<FakeWebMap>(d.get());
@@ -197,6 +298,52 @@ TEST_F(DrawingTest, TooFewRoutePointsKeepDrawing) {
     EXPECT_FALSE(file->hasRoutePoint());
 }
 
+TEST_F(DrawingTest, TheRouteBeingDrawnShowsItsBestContestResult) {
+    installContestOptimizer();
+    d->show();
+    chooseMode("RBROUTE");
+    // A triangle within the shown area of the list's places.
+    click(kLeftButtonDown, 47.68, 12.45);
+    click(kLeftButtonDown, 47.85, 12.50);
+    click(kLeftButtonDown, 47.75, 12.95);
+    d->mapPane()->grab();
+    BaroGraphicsController* c = d->graphicsController();
+    ASSERT_TRUE(c);
+    // The pointer back near the start closes the triangle.
+    // The pixel the map reads as that position (the kit counts y from the bottom, the pane
+    // from the top).
+    const auto nearest = [](int size, const std::function<double(int)>& value, double wanted) {
+        int best = 0;
+        for (int i = 1; i < size; ++i)
+            if (std::abs(value(i) - wanted) < std::abs(value(best) - wanted)) best = i;
+        return best;
+    };
+    Graphics& g = *c->graphics();
+    const int px = nearest(g.getDeviceWidth(), [&](int x) { return c->worldXToLaenge(g.worldX(x)); }, 1246000);
+    const int py = nearest(g.getDeviceHeight(), [&](int y) { return c->worldYToBreite(g.worldY(y)); }, 4769000);
+    const QPointF at(px, g.getDeviceHeight() - py);
+    QMouseEvent move(QEvent::MouseMove, at, d->mapPane()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(d->mapPane(), &move);
+    // The pane hands a move on once the pointer rests.
+    QElapsedTimer rest;
+    rest.start();
+    while (!c->getDrawObject(QStringLiteral("TEXTLOC_RT0")) && rest.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QStringList lines;
+    for (int i = 0; c->getDrawObject(QStringLiteral("TEXTLOC_RT") + QString::number(i)); ++i)
+        lines << *c->getDrawObject(QStringLiteral("TEXTLOC_RT") + QString::number(i))->text();
+    ASSERT_GE(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines[1].trimmed().startsWith(QLatin1String("1:")));
+    EXPECT_TRUE(lines[3].trimmed().startsWith(QLatin1String("3:")));  // the leg to the pointer
+    const QString best = lines.last();
+    EXPECT_TRUE(best.startsWith(pdbTxt(10031)) || best.startsWith(pdbTxt(10032)) || best.startsWith(pdbTxt(10033)))
+        << best.toStdString();
+    EXPECT_TRUE(best.contains(QLatin1String(" Pt/")));
+    if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty())
+        d->grab().save(dir + QStringLiteral("/route-drawing.png"));
+}
+
 TEST_F(DrawingTest, PolygonAndCircleAirspaces) {
     chooseMode("RBAIRSPACE");
     click(kLeftButtonDown, 47.0, 11.0);
@@ -247,26 +394,45 @@ TEST_F(DrawingTest, SelectByArea) {
 
 // ---- drops -------------------------------------------------------------------------------------
 
-TEST_F(DialogTest, DroppedCupAndGpxFilesAddTheirPlaces) {
-    auto d = open();
-    const int before = int(global->locations.size());
-    EXPECT_TRUE(d->dropFiles({dataPath(QStringLiteral("places/places.cup"))}));
-    const int afterCup = int(global->locations.size());
-    EXPECT_GT(afterCup, before);
-    EXPECT_TRUE(d->dropFiles({dataPath(QStringLiteral("places/places.gpx"))}));
-    EXPECT_GT(global->locations.size(), afterCup);
+TEST_F(DialogTest, DroppedPlaceFilesGoIntoAListOfItsOwnNeverIntoTheProgramsList) {
+    const QString cup = dataPath(QStringLiteral("places/places.cup"));
+    auto onGlobal = open();
+    const auto globalBefore = global->locations.size();
+    EXPECT_FALSE(onGlobal->dropFiles({cup}));
+    EXPECT_EQ(global->locations.size(), globalBefore);
+    EXPECT_FALSE(placeClipboard());
+
+    auto file = LocationList::create();
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    EXPECT_TRUE(d->dropFiles({cup}));
+    const auto afterCup = file->locations.size();
+    EXPECT_GT(afterCup, 0);
+    // Two files of one kind: the first only; the ending is read in any letter case.
+    const QString lower = folder.file("second.gpx");
+    ASSERT_TRUE(QFile::copy(dataPath(QStringLiteral("places/places.gpx")), lower));
+    EXPECT_TRUE(d->dropFiles({lower, cup}));
+    const auto afterGpx = file->locations.size();
+    EXPECT_GT(afterGpx, afterCup);
     // Unknown endings and IGC files without thermal detection add nothing.
     EXPECT_FALSE(d->dropFiles({dataPath(QStringLiteral("places/Alps.mp"))}));
     EXPECT_FALSE(d->dropFiles({dataPath(QStringLiteral("igc/midnight.igc"))}));
+    EXPECT_EQ(file->locations.size(), afterGpx);
+    EXPECT_EQ(global->locations.size(), globalBefore);
 }
 
-TEST_F(DialogTest, FileDropEventReadsTheUrls) {
-    auto d = open();
+TEST_F(DialogTest, AShellDropOnTheWindowReadsTheFiles) {
+    auto file = LocationList::create();
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    d->show();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dataPath(QStringLiteral("places/places.cup")))});
-    const int before = int(global->locations.size());
-    EXPECT_TRUE(d->drop(data));
-    EXPECT_GT(global->locations.size(), before);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.get(), &drop);
+    EXPECT_GT(file->locations.size(), 0);
+    EXPECT_GT(d->mainListBox()->itemCount(), 0);
 }
 
 TEST_F(DialogTest, PlacesDraggedBetweenTwoDialogs) {
@@ -287,6 +453,14 @@ TEST_F(DialogTest, PlacesDraggedBetweenTwoDialogs) {
     const auto count = global->locations.size();
     EXPECT_FALSE(source->dropPlaces(QStringLiteral("DLGLOCATIONS")));
     EXPECT_EQ(global->locations.size(), count);
+    // Places from another window reach the program's list too (files do not).
+    target->mainListBox()->clearSelection();
+    for (int n = 1; n <= target->mainListBox()->itemCount(); ++n)
+        if (target->mainListBox()->getItemValue(n)->name == QLatin1String("Elsewhere")) target->mainListBox()->selectItem(n);
+    target->mainListAdapter()->copy();
+    std::unique_ptr<QMimeData> back(placeDragData(QStringLiteral("DLGLOCATIONS1")));
+    EXPECT_TRUE(source->drop(*back));
+    EXPECT_EQ(global->locations.size(), count + 1);
 }
 
 }  // namespace

@@ -13,7 +13,12 @@
 #include "editor_fixture.h"
 #include <QCheckBox>
 
+#include "dialogs/places/dlg_locations.h"
+#include "dialogs/places/place_commands.h"
 #include "dialogs/settings/bar_chart.h"
+#include "logbook/place_list_lookup.h"
+#include "places/places_settings.h"
+#include <QComboBox>
 #include "dialogs/settings/statistics_window.h"
 #include "logbook/flight_from_raw.h"
 #include "tracks/barogram.h"
@@ -119,6 +124,40 @@ TEST_F(MainWindowEditor, ASharedIgcFlightFillsTheEditorWithItsBarogramAndMap) {
     list()->gotoFlight(igc);
     EXPECT_EQ(hand->wing(), "Rush 6");
     EXPECT_FALSE(editor->edited());
+}
+
+TEST_F(MainWindowEditor, ClosingThePlacesDialogRefillsTheEditorsPlaceLists) {
+    addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
+    installPlaceListLookup();
+    installEditorListRefill();
+    DlgLocations::downloadWatchFactory() = nullptr;
+    auto places = LocationList::create();
+    auto site = std::make_shared<Location>();
+    site->name = QStringLiteral("Hochfelln");
+    site->area = QStringLiteral("Chiemgau");
+    site->start = true;
+    site->breite = 4776000;
+    site->laenge = 1256000;
+    places->locations = {site};
+    LocationList::setGlobalList(places);
+    open();
+    ASSERT_TRUE(pane());
+    auto* takeOff = pane()->editor()->control<QComboBox>(QStringLiteral("ODCSTART"));
+    auto* area = pane()->editor()->control<QComboBox>(QStringLiteral("ODCAREA"));
+    ASSERT_TRUE(takeOff && area);
+    EXPECT_EQ(takeOff->findText(QStringLiteral("Hochfelln")), -1);
+    {
+        DlgLocations dialog(nullptr, QStringLiteral("Germany"), QString(), 900, 700, QStringLiteral("DLGLOCATIONS"));
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.fillLocationsFrom(places);
+        dialog.show();
+        EXPECT_TRUE(dialog.close());
+    }
+    EXPECT_GE(takeOff->findText(QStringLiteral("Hochfelln")), 0);
+    EXPECT_GE(area->findText(QStringLiteral("Chiemgau")), 0);
+    LocationList::setGlobalList(nullptr);
+    placeViewsServices() = PlaceViewsServices{};
+    placesServices().addValueToList = nullptr;
 }
 
 TEST_F(MainWindowEditor, LeavingTheRowCommitsOnlyWhenThePilotSaysYes) {
