@@ -301,6 +301,8 @@ TEST_F(DrawingTest, TooFewRoutePointsKeepDrawing) {
 TEST_F(DrawingTest, TheRouteBeingDrawnShowsItsBestContestResult) {
     installContestOptimizer();
     d->show();
+    for (int n = 1; n <= d->mainListBox()->itemCount(); ++n) d->mainListBox()->selectItem(n);
+    d->showSelectedLocationsNow();
     chooseMode("RBROUTE");
     // A triangle within the shown area of the list's places.
     click(kLeftButtonDown, 47.68, 12.45);
