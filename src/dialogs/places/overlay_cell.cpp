@@ -1,6 +1,5 @@
 #include "dialogs/places/overlay_cell.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
