@@ -8,9 +8,10 @@
 //   auto* d = new DlgFileList(mainWindow, online, [](const QStringList& files) {...});
 //   d->show();                              // modeless; deleted when it closes
 //
-// Only what the user copies while the dialog is open is fetched: the clipboard's content
-// at opening is left alone. Nothing fetched is ever run, and the file names come from the
-// online services' safe name rule, so an address cannot write outside the folder.
+// An address already on the clipboard when the dialog opens is fetched at the first tick,
+// as the pilot copied it for this dialog. Nothing fetched is ever run, and the file names
+// come from the online services' safe name rule, so an address cannot write outside the
+// folder. The downloads stay in the folder until the import has taken them.
 
 #include <QStringList>
 #include <functional>
@@ -51,7 +52,8 @@ private:
     QTimer* timer_;
     QStringList downloads_;
     QStringList refused_;
-    bool clipboardChanged_ = false;
+    // Set at opening so that the first tick reads what was copied before.
+    bool clipboardChanged_ = true;
 };
 
 // IMPORTIGCS in its by-address form: opens the dialog (modeless, deleted when closed);

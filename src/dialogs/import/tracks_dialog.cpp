@@ -56,6 +56,11 @@ std::function<FlightPtr()>& currentFlightLookup() {
     return lookup;
 }
 
+std::function<void()>& currentRowRefresh() {
+    static std::function<void()> refresh;
+    return refresh;
+}
+
 std::function<bool(Flight&, const QString&)>& referenceOptimizer() {
     static std::function<bool(Flight&, const QString&)> optimizer;
     return optimizer;
@@ -81,8 +86,6 @@ bool& offlineNoticeShown() {
 
 constexpr int kDownloadPeriodMs = 1000;
 
-void removeTemporaryFolder() { QDir(dataDir() + QStringLiteral("TMP~")).removeRecursively(); }
-
 }  // namespace
 
 TracksMapPane::TracksMapPane(DlgTracks* dialog) : DisplayCanvas(dialog), dialog_(dialog) {}
@@ -106,7 +109,8 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     if (height <= 0) height = 600;
     setMinimumSize(512, 580);
     resize(width, height);
-    removeTemporaryFolder();
+    // The temporary folder stays: the open-by-address dialog keeps its downloads there
+    // until the import has taken them.
     map_.ownMaps = true;
     map_.setShow([this](const QList<TracksMapObject>& objects, const QString& text) { mapShown(objects, text); });
     map_.setCaption([this](const QString& text) { setWindowTitle(text); });
@@ -169,7 +173,6 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
 DlgTracks::~DlgTracks() {
     enableDownloadTimer(false);
     if (openDialog() == this) openDialog() = nullptr;
-    removeTemporaryFolder();
 }
 
 DlgTracks* DlgTracks::instance() { return openDialog(); }
@@ -330,8 +333,10 @@ void DlgTracks::dropEvent(QDropEvent* event) {
     addIgc(droppedIgcFiles(paths));
 }
 
-void DlgTracks::setCurrentFlightLookup(std::function<FlightPtr()> lookup) {
+void DlgTracks::setCurrentFlightLookup(std::function<FlightPtr()> lookup,
+                                       std::function<void()> refreshRow) {
     currentFlightLookup() = std::move(lookup);
+    currentRowRefresh() = std::move(refreshRow);
 }
 
 void DlgTracks::pshHardCopy() {
@@ -353,7 +358,11 @@ void DlgTracks::pshHardCopy() {
     if (file.isEmpty()) return;
     QFile::remove(file);
     file = ohneExt(file) + QStringLiteral(".jpg");
-    if (picture.save(file, "JPG")) addImage(*flight, file, std::nullopt, false);
+    if (picture.save(file, "JPG")) {
+        addImage(*flight, file, std::nullopt, false);
+        // The list's row shows the flight's picture count.
+        if (currentRowRefresh()) currentRowRefresh()();
+    }
     QFile::remove(file);
 }
 

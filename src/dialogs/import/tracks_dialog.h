@@ -69,9 +69,11 @@ public:
     const QList<FlightPtr>& shownTracks() const { return map_.tracks(); }
 
     // PSHHARDCOPY: the dialog's picture to the clipboard, and as a JPEG to the pictures of
-    // the flight list's current flight (the main window answers it; none: clipboard only).
+    // the flight list's current flight (the main window answers it; none: clipboard only),
+    // whose row is then redrawn.
     void pshHardCopy();
-    static void setCurrentFlightLookup(std::function<FlightPtr()> lookup);
+    static void setCurrentFlightLookup(std::function<FlightPtr()> lookup,
+                                       std::function<void()> refreshRow = {});
 
     // _ADDIGC: the files become reference flights (stored copies used when present) and
     // are added to what the map shows. The reader is the import's IGC reader, which the

@@ -88,6 +88,7 @@ public:
     void gotoFlight(const FlightPtr& flight) override { browser().gotoFlight(flight); }
     void refresh() override { browser().refresh(); }
     void refreshAll() override { browser().refreshAll(); }
+    void refreshCurrent() override { browser().refreshCurrent(); }
     void sortNew() override { browser().sortNew(); }
     void resetLayout() override { browser().resetLayout(); }
     void setCurrentChangedHandler(std::function<void(const FlightPtr&)> handler) override {

@@ -187,7 +187,11 @@ void SdiLogbuch::showMap(bool ask) {
     DlgTracks::setReferenceOptimizer([](Flight& flight, const QString& source) {
         return optimize(flight, true, nullptr, 0, source) == 1;
     });
-    DlgTracks::setCurrentFlightLookup([this]() -> FlightPtr { return browser_ ? browser_->currentFlight() : nullptr; });
+    DlgTracks::setCurrentFlightLookup(
+        [this]() -> FlightPtr { return browser_ ? browser_->currentFlight() : nullptr; },
+        [this] {
+            if (browser_) browser_->refreshCurrent();
+        });
     DlgTracks* window = open;
     if (!window) {
         const int mapWidth = (centre_ ? centre_->width() : QMainWindow::width()) / 2;

@@ -50,6 +50,8 @@ public:
     virtual void gotoFlight(const FlightPtr& flight) = 0;
     virtual void refresh() = 0;
     virtual void refreshAll() { refresh(); }
+    // REFRESHCURRENT: redraws the current row only.
+    virtual void refreshCurrent() { refresh(); }
     virtual void sortNew() {}
     virtual void setPilotList(const QVariantList& /*pilots*/) {}
     virtual void resetLayout() {}

@@ -1,8 +1,10 @@
 // The tracks dialog: one at a time, the button row right to left along the bottom with the
-// map above it, the caption from the display switches, the temporary folder removed on
-// opening and closing, and the main window's track points.
+// map above it, the caption from the display switches, the temporary folder (where the
+// open-by-address dialog keeps its downloads) left as it is, and the main window's track
+// points.
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include "dialogs/import/tracks_dialog.h"
@@ -14,10 +16,16 @@ namespace {
 class TracksDialogTest : public test::ImportFixture {};
 
 TEST_F(TracksDialogTest, RowLayoutCaptionAndLifetime) {
-    QDir().mkpath(dataDir() + "TMP~");
+    const QString download = dataDir() + "TMP~/kept.igc";
+    ASSERT_TRUE(QDir().mkpath(dataDir() + "TMP~"));
+    {
+        QFile file(download);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("AXXX\r\nHFDTE150623\r\n");
+    }
     {
         DlgTracks d(nullptr, 900, 640);
-        EXPECT_FALSE(QDir(dataDir() + "TMP~").exists());
+        EXPECT_TRUE(QFile::exists(download));
         EXPECT_EQ(DlgTracks::instance(), &d);
         d.show();
         const QList<QPushButton*> row = d.buttons();
@@ -42,10 +50,9 @@ TEST_F(TracksDialogTest, RowLayoutCaptionAndLifetime) {
 
         d.addFlightSet({}, true, DlgTracks::trackPointsFor(1, 0), true, false);
         EXPECT_EQ(d.map().flightSet().count(), 0);
-        QDir().mkpath(dataDir() + "TMP~");
     }
     EXPECT_EQ(DlgTracks::instance(), nullptr);
-    EXPECT_FALSE(QDir(dataDir() + "TMP~").exists());
+    EXPECT_TRUE(QFile::exists(download));
     {
         // Asked for less than its row needs: OK stays whole at the row's left end.
         DlgTracks narrow(nullptr, 300, 300);

@@ -151,13 +151,17 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     // The caption it was opened with: one flight kept of the one with its track, none dropped.
     EXPECT_TRUE(titles.contains(pdbTxt1(12185, QStringLiteral("1 (=1-0)")))) << titles.join(" | ").toStdString();
 
-    // The hard copy goes to the pictures of the list's current flight, which the main
-    // window hands the map.
+    // The hard copy button puts the picture to the list's current flight, which the main
+    // window hands the map, and the list redraws that row.
     const FlightPtr current = window->browser()->currentFlight();
     ASSERT_TRUE(current);
     EXPECT_FALSE(hasImages(*current));
-    map->pshHardCopy();
+    list->calls.clear();
+    QPushButton* hardCopy = map->findChild<QPushButton*>(QStringLiteral("pshHardCopy"));
+    ASSERT_TRUE(hardCopy);
+    hardCopy->click();
     EXPECT_TRUE(hasImages(*current));
+    EXPECT_EQ(list->calls, QStringList{"refreshCurrent"});
 
     // Open already: the menu only brings it to the front, without a question.
     ui.boxes.clear();

@@ -45,6 +45,7 @@ public:
     void goBottom() override { current_ = flights_.isEmpty() ? nullptr : flights_.last(); }
     void gotoFlight(const FlightPtr& f) override { current_ = f; }
     void refresh() override {}
+    void refreshCurrent() override { calls << "refreshCurrent"; }
     bool runCommand(const QString& name) override {
         calls << "command " + name;
         return true;
