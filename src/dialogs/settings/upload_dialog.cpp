@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,11 +37,28 @@ QSpinBox* spinBox(QWidget* parent, int value, int maximum) {
 
 }  // namespace
 
-DlgUpload::DlgUpload(QWidget* owner, Config& config) : QDialog(owner), config_(config) {
+DlgUpload::DlgUpload(QWidget* owner, Config& config) : QDialog(owner), config_(config) { build(); }
+
+DlgUpload::DlgUpload(QWidget* owner, Config& config, UploadTrack track)
+    : QDialog(owner), config_(config), track_(std::move(track)) {
+    build();
+}
+
+void DlgUpload::build() {
+    const Config& config = config_;
     setObjectName(QStringLiteral("DLGUPLOAD"));
-    setWindowTitle(QStringLiteral("Online-Contest"));
+    setWindowTitle(track_ ? QStringLiteral("Online-Contest: ") + track_->name
+                          : QStringLiteral("Online-Contest"));
     setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
+    if (track_) {
+        auto* trackRow = new QFormLayout;
+        auto* name = new QLabel(track_->name, this);
+        name->setObjectName(QStringLiteral("IGCNAME"));
+        name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        trackRow->addRow(formText(18470, QStringLiteral("IGC-Datei")), name);
+        layout->addLayout(trackRow);
+    }
 
     auto* dhv = new QGroupBox(QStringLiteral("DHV-XC"), this);
     auto* dhvForm = new QFormLayout(dhv);
@@ -90,7 +108,10 @@ DlgUpload::DlgUpload(QWidget* owner, Config& config) : QDialog(owner), config_(c
     target_ = new QComboBox(this);
     target_->addItems({QStringLiteral("DHV-XC"), QStringLiteral("XContest")});
     target_->setCurrentIndex(config.igcUploadTarget == 1 ? 1 : 0);
-    targetRow->addRow(formText(18393, QStringLiteral("Hochladen aller Flüge nach")), target_);
+    // The track form uploads its one flight to the contest chosen here.
+    targetRow->addRow(track_ ? formText(18471, QStringLiteral("Hochladen nach"))
+                             : formText(18393, QStringLiteral("Hochladen aller Flüge nach")),
+                      target_);
     layout->addLayout(targetRow);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -122,6 +143,7 @@ void DlgUpload::pshOk() {
     config_.igcUploadTarget = static_cast<quint32>(target_->currentIndex());
     positiv_ = true;
     accept();
+    if (track_ && send_) send_(*track_, target_->currentIndex());
 }
 
 bool runUploadSettingsDialog(QWidget* owner, Config& config, bool upload) {

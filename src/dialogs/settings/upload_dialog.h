@@ -5,8 +5,17 @@
 //
 //   DlgUpload dialog(mainWindow, *currentConfig());
 //   if (dialog.exec() == QDialog::Accepted) config->writeToFile();
+//
+// Bound to one flight's track instead, the same form names the IGC file and its OK takes
+// the values and hands the track with the chosen contest to the sender:
+//
+//   auto* d = new DlgUpload(mainWindow, *config, {name, igcText});
+//   d->setSend([](const UploadTrack& track, int target) {...});
+//   d->show();
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,10 +28,24 @@ namespace vs {
 
 class Config;
 
+// One flight's track: the IGC file name without extension and the file's text.
+struct UploadTrack {
+    QString name;
+    QString igcText;
+};
+
 class DlgUpload : public QDialog {
     Q_OBJECT
 public:
+    using Send = std::function<void(const UploadTrack& track, int target)>;
+
     DlgUpload(QWidget* owner, Config& config);
+    DlgUpload(QWidget* owner, Config& config, UploadTrack track);
+
+    // The track the form uploads; none for the settings form.
+    const std::optional<UploadTrack>& track() const { return track_; }
+    // What OK of the track form does once the values are taken (target 0 DHV-XC, 1 XContest).
+    void setSend(Send send) { send_ = std::move(send); }
 
     // The OK button's caption (the menu's settings command shows text 10021 there).
     void setOkCaption(const QString& caption);
@@ -33,11 +56,16 @@ public:
     QLineEdit* dhvPasswordEdit() const { return dhvPassword_; }
     QLineEdit* firstNameEdit() const { return firstName_; }
     QPushButton* okButton() const { return ok_; }
+    QComboBox* targetBox() const { return target_; }
 
     void pshOk();
 
 private:
+    void build();
+
     Config& config_;
+    std::optional<UploadTrack> track_;
+    Send send_;
     bool positiv_ = false;
     QLineEdit* dhvServer_;
     QLineEdit* firstName_;

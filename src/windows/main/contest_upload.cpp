@@ -142,14 +142,14 @@ bool setupOlc(SdiLogbuch& window, bool upload) {
     return ok;
 }
 
-QString uploadSingleFlight(SdiLogbuch& window, Flight& flight, bool quiet, int target) {
-    VS_SCOPE("UPLOADSINGLEFLIGHT");
-    const QString igcPath = igcPathOf(flight);
-    if (igcPath.isEmpty() || !QFileInfo(igcPath).isFile()) return {};
-    if (!quiet && !setupOlc(window, true)) return {};
+namespace {
+
+// The upload once the settings are confirmed: the track's text is what DHV-XC gets, the
+// file at the path what XContest's client sends.
+QString sendFlight(SdiLogbuch& window, Flight& flight, const QString& igcPath,
+                   const QString& igcText, bool quiet, int target) {
     const std::shared_ptr<Config> config = currentConfig();
     if (!config) return {};
-    const QString igcText = fromWin1252(file2String(igcPath));
     const bool refused = refusedGliderType(igcText);
     if (refused) zulMessageBox(pdbTxt(12211), pdbTxt(10064));
 
@@ -206,6 +206,50 @@ QString uploadSingleFlight(SdiLogbuch& window, Flight& flight, bool quiet, int t
     return page;
 }
 
+}  // namespace
+
+QString uploadSingleFlight(SdiLogbuch& window, Flight& flight, bool quiet, int target) {
+    VS_SCOPE("UPLOADSINGLEFLIGHT");
+    const QString igcPath = igcPathOf(flight);
+    if (igcPath.isEmpty() || !QFileInfo(igcPath).isFile()) return {};
+    if (!quiet && !setupOlc(window, true)) return {};
+    return sendFlight(window, flight, igcPath, fromWin1252(file2String(igcPath)), quiet, target);
+}
+
+QString uploadTrack(SdiLogbuch& window, const UploadTrack& track, int target) {
+    VS_SCOPE("DLGUPLOAD");
+    const std::shared_ptr<Config> config = currentConfig();
+    if (!config) return {};
+    config->writeToFile();
+    FlightPtr flight;
+    if (const LogbuchPtr logbook = mainLogbuch())
+        for (const FlightPtr& f : logbook->flights())
+            if (f && !f->igc().isEmpty() &&
+                ohneExt(stripDir(f->igc(), true)).compare(track.name, Qt::CaseInsensitive) == 0) {
+                flight = f;
+                break;
+            }
+    const QString igcPath = flight ? igcPathOf(*flight) : QString();
+    if (igcPath.isEmpty()) {
+        zulErrorBox(pdbTxt1(18472, track.name), QStringLiteral("Online-Contest"));
+        return {};
+    }
+    return sendFlight(window, *flight, igcPath, track.igcText, false, target);
+}
+
+DlgUpload* openTrackUploadForm(SdiLogbuch& window, const QString& name, const QString& igcText) {
+    const std::shared_ptr<Config> config = currentConfig();
+    if (!config) return nullptr;
+    auto* dialog = new DlgUpload(&window, *config, UploadTrack{name, igcText});
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The form holds the settings object it was opened on: kept alive while the form is.
+    dialog->setSend([&window, config](const UploadTrack& track, int target) {
+        uploadTrack(window, track, target);
+    });
+    dialog->show();
+    return dialog;
+}
+
 void uploadAll(SdiLogbuch& window) {
     VS_SCOPE("UPLOADALL");
     if (!window.checkActualLogbuch()) return;
@@ -243,6 +287,9 @@ void registerUploadCommands(SdiLogbuch& window) {
     CommandRegistry& commands = *window.commands();
     commands.add(QStringLiteral("UploadAll"), [&window] { uploadAll(window); });
     commands.add(QStringLiteral("SetupOLC"), [&window] { setupOlc(window, false); });
+    logbuchServices().upload = [&window](const QString& name, const QString& igcText) {
+        openTrackUploadForm(window, name, igcText);
+    };
 }
 
 }  // namespace vs

@@ -3,7 +3,7 @@
 // Leonardo software) and XContest's upload interface. One flight from the flight list, or
 // a chosen selection one after the other with all answers on one page.
 //
-//   registerUploadCommands(mainWindow);                       // UploadAll, SetupOLC
+//   registerUploadCommands(mainWindow);       // UploadAll, SetupOLC, a flight's upload form
 //   QString answer = uploadSingleFlight(mainWindow, *flight, false, 0);
 //
 // The servers' addresses are settings (IGCUPLOADURL for DHV-XC: a host name or the whole
@@ -21,8 +21,10 @@ class QWidget;
 namespace vs {
 
 class Config;
+class DlgUpload;
 class Flight;
 class SdiLogbuch;
+struct UploadTrack;
 
 // The path of the DHV-XC submit page.
 extern const QString kDhvXcSubmitPath;
@@ -51,6 +53,14 @@ bool setupOlc(SdiLogbuch& window, bool upload);
 QString uploadSingleFlight(SdiLogbuch& window, Flight& flight, bool quiet, int target);
 // UPLOADALL: chosen flights with their IGC file to the contest of the settings.
 void uploadAll(SdiLogbuch& window);
+
+// DLGUPLOAD over one flight's track: the upload form, modeless over the main window, whose
+// OK writes the settings file and uploads the track (uploadTrack).
+DlgUpload* openTrackUploadForm(SdiLogbuch& window, const QString& name, const QString& igcText);
+// The track's upload to the contest (0 DHV-XC, 1 XContest): the logbook's flight whose IGC
+// file carries the name gives the glider, launch kind and remarks; the answer is shown.
+// A track whose flight has left the logbook meanwhile is not sent; the pilot is told.
+QString uploadTrack(SdiLogbuch& window, const UploadTrack& track, int target);
 
 void registerUploadCommands(SdiLogbuch& window);
 

@@ -109,6 +109,7 @@ SdiLogbuch::~SdiLogbuch() {
     if (gInstance == this) {
         gInstance = nullptr;
         logbuchServices().setChange = {};
+        logbuchServices().upload = {};
         placesServices().setChangeLocations = {};
         placesServices().refreshLocationInfo = {};
     }

@@ -1,11 +1,20 @@
 // Contest uploads against a local capture server that checks the request body.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "app/application.h"
 #include "dialogs/settings/upload_dialog.h"
 #include "foundation/ui_services.h"
+#include "logbook/flight_files.h"
+#include "ui/html_dialog.h"
+#include "../../ui/ui_test_helpers.h"
 #include "local_http_server.h"
 #include "window_fixture.h"
 #include "windows/main/contest_upload.h"
@@ -158,6 +167,57 @@ TEST_F(ContestUpload, TheSettingsDialogEditsTheSettingsOnOkAndIsGrabbed) {
     EXPECT_EQ(config->igcUploadVorname, "Berta");
     EXPECT_EQ(config->igcUploadUrl, "https://xc.example.org");
     EXPECT_EQ(config->igcUploadPassword, "p&ss w+rd%");
+}
+
+TEST_F(ContestUpload, AFlightsUploadFormSendsItsTrackToTheChosenContest) {
+    FlightPtr flight = flightWithIgc(QDate(2024, 6, 1));
+    uploadFlight(*flight);
+    QList<DlgUpload*> forms = window->findChildren<DlgUpload*>();
+    ASSERT_EQ(forms.size(), 1);
+    DlgUpload* form = forms.first();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isModal());
+    ASSERT_TRUE(form->track());
+    EXPECT_EQ(form->track()->name, "2024-06-01 Flug");
+    EXPECT_EQ(form->track()->igcText, "AXXX\r\nHFPLTPILOT:Anna\r\n");
+    auto* name = form->findChild<QLabel*>("IGCNAME");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "2024-06-01 Flug");
+    EXPECT_TRUE(form->windowTitle().endsWith("2024-06-01 Flug"));
+    QTemporaryDir shots;
+    grabToPng(form, shots.path(), "upload_form_flight");
+
+    form->firstNameEdit()->setText("Berta");
+    form->targetBox()->setCurrentIndex(0);
+    form->okButton()->click();
+    // The values are the settings from now on, written to the file before the post.
+    EXPECT_TRUE(form->positiv());
+    EXPECT_EQ(currentConfig()->igcUploadVorname, "Berta");
+    QFile settings(currentConfig()->fullPath());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("Berta"));
+    ASSERT_EQ(server.requests.size(), 1);
+    const QByteArray body = server.requests.first().body;
+    EXPECT_TRUE(body.startsWith("OLCvnolc=Berta&")) << body.constData();
+    EXPECT_TRUE(body.contains("&igcfn=2024-06-01%20flug&IGCigcIGC=AXXX%0D%0AHFPLTPILOT:Anna%0D%0A"));
+    EXPECT_TRUE(settingsAsked.isEmpty());  // the form is the settings dialog
+    // The server's answer is shown to the pilot.
+    bool shown = false;
+    for (DlgHtml* page : window->findChildren<DlgHtml*>())
+        if (!qobject_cast<DlgUpload*>(page) && page->windowTitle() == "Info") shown = true;
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ContestUpload, AFormWhoseFlightLeftTheLogbookSendsNothing) {
+    FlightPtr flight = flightWithIgc(QDate(2024, 6, 2));
+    uploadFlight(*flight);
+    DlgUpload* form = window->findChild<DlgUpload*>();
+    ASSERT_TRUE(form);
+    logbook->removeFlight(flight, false);
+    ui.boxes.clear();
+    form->okButton()->click();
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(18472, "2024-06-02 Flug")});
 }
 
 }  // namespace vs::test
