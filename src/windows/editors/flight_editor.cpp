@@ -19,6 +19,7 @@
 #include <QTime>
 
 #include "app/config.h"
+#include "app/debug_flags.h"
 #include "foundation/formats.h"
 #include "foundation/process.h"
 #include "foundation/message_boxes.h"
@@ -690,6 +691,11 @@ void FlightEditor::setupInfoArea(bool draw) {
     if (draw) drawData(true);
 }
 
+QSize FlightEditor::mapPaneSize(int editorHeight, bool tablet) {
+    if (!tablet) return {359, 246};
+    return {359 * editorHeight / 246, editorHeight};
+}
+
 void FlightEditor::adjustBaroWindow() {
     const int mode = statMode();
     const int w = initialWidth();
@@ -704,8 +710,12 @@ void FlightEditor::adjustBaroWindow() {
     } else if (mode == 5) {
         images_->setGeometry(w, 0, qMax(20, width() - w), h);
     } else if (mode == 3) {
-        const int mapWidth = 359;
-        map_->setGeometry(qMax(w, width() - mapWidth), 0, qMin(mapWidth, qMax(20, width() - w)), qMin(246, h));
+        // The map keeps its 359:246 shape; a tablet's editor gives it its whole height. It
+        // stands at the right edge, on the editor's bottom line.
+        const QSize map = mapPaneSize(h, runFlags().largeDisplay);
+        const int mapWidth = qMin(map.width(), qMax(20, width() - w));
+        const int mapHeight = qMin(map.height(), h);
+        map_->setGeometry(qMax(w, width() - map.width()), h - mapHeight, mapWidth, mapHeight);
     }
 }
 

@@ -162,6 +162,8 @@ public:
     virtual int initialWidth() const;
     // Places the pane of the current mode beside the fields.
     void adjustBaroWindow();
+    // The map pane's size for an editor of that height, on a normal or a tablet screen.
+    static QSize mapPaneSize(int editorHeight, bool tablet);
     void switchBaroMap();
     BaroPane* baroWindow() const { return baro_; }
     MapPreviewPane* mapWindow() const { return map_; }

@@ -13,6 +13,7 @@
 #include "editor_fixture.h"
 #include <QCheckBox>
 
+#include "app/debug_flags.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/place_commands.h"
 #include "dialogs/settings/bar_chart.h"
@@ -158,6 +159,42 @@ TEST_F(MainWindowEditor, ClosingThePlacesDialogRefillsTheEditorsPlaceLists) {
     LocationList::setGlobalList(nullptr);
     placeViewsServices() = PlaceViewsServices{};
     placesServices().addValueToList = nullptr;
+}
+
+TEST_F(MainWindowEditor, OnATabletTheMapPaneTakesTheEditorsHeightInItsShape) {
+    for (const auto& [height, tablet, size] :
+         {std::tuple{300, true, QSize(437, 300)}, {246, true, QSize(359, 246)},
+          {300, false, QSize(359, 246)}, {120, false, QSize(359, 246)}})
+        EXPECT_EQ(FlightEditor::mapPaneSize(height, tablet), size) << height << tablet;
+
+    const FlightPtr f = addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
+    struct Restore {
+        bool large = runFlags().largeDisplay;
+        ~Restore() { runFlags().largeDisplay = large; }
+    } restore;
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "normal screen");
+        runFlags().largeDisplay = tablet;
+        open();
+        FlightEditor* editor = pane()->editor();
+        editor->reread(f, true);
+        editor->setStatMode(3);
+        editor->drawData(true);
+        QApplication::processEvents();
+        // At the right edge, standing on the editor's bottom line, in the map's shape.
+        const QRect map = editor->mapWindow()->geometry();
+        const int h = editor->height();
+        EXPECT_TRUE(editor->mapWindow()->isVisible());
+        EXPECT_EQ(map.right() + 1, editor->width());
+        EXPECT_EQ(map.bottom() + 1, h);
+        EXPECT_EQ(map.size(), tablet ? QSize(359 * h / 246, h) : QSize(359, std::min(246, h)));
+        EXPECT_GE(map.left(), editor->initialWidth());
+        QTemporaryDir shots;
+        grabToPng(window, shots.path(), tablet ? "editor_map_tablet" : "editor_map_normal");
+        delete window;
+        window = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MainWindowEditor, LeavingTheRowCommitsOnlyWhenThePilotSaysYes) {
