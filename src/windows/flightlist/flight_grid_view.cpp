@@ -173,6 +173,12 @@ FlightGridView::FlightGridView(FlightBrowser& browser, QWidget* parent)
             &QAbstractSlider::setValue);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    // New rows reach the grid's range before the overlay's, and a value beyond the overlay's
+    // range was clipped: once its range follows, it takes the grid's value again, so the
+    // number and date stay beside their own row.
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, [this] {
+        frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    });
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (logical < kFrozen) {
             frozen_->setColumnWidth(logical, size);

@@ -409,6 +409,24 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     EXPECT_EQ(host.shellCommands, QStringList({"READDEVICE", "IMPORTFLG"}));
 }
 
+TEST_F(WindowTest, TheFrozenColumnsStayOnTheirRowsWhileNewRowsScrollTheGrid) {
+    list->resize(900, 160);
+    list->show();
+    QTableView* body = list->view();
+    QTableView* frozen = list->view()->frozenView();
+    // Each new flight is appended and made current, so the grid scrolls to the bottom.
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(list->runCommand("PSHFLUGNEU"));
+    QApplication::processEvents();
+    ASSERT_GT(body->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(body->verticalScrollBar()->value(), body->verticalScrollBar()->maximum());
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), body->verticalScrollBar()->value());
+    // Row by row the number and date beside the rest of the row are that row's own.
+    const int last = body->model()->rowCount() - 1;
+    EXPECT_EQ(frozen->visualRect(body->model()->index(last, 0)).top(),
+              body->visualRect(body->model()->index(last, 0)).top());
+    EXPECT_EQ(frozen->rowAt(5), body->rowAt(5));
+}
+
 TEST_F(WindowTest, AnIgcFileOfTwoFlightsIsKeptByTheOther) {
     anna->setIgc("SAME.IGC");
     heidi->setIgc("same.igc");
