@@ -1,6 +1,7 @@
 #include "ui/small_controls.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
@@ -33,6 +34,36 @@ PortComboBox::PortLister& portLister() {
 
 int gPointerCounter = 0;
 }  // namespace
+
+ColorDateTimePicker::ColorDateTimePicker(QWidget* parent) : QDateEdit(parent) {
+    // The lowest date stands for "none" and reads as a blank.
+    setSpecialValueText(QStringLiteral(" "));
+}
+
+void ColorDateTimePicker::setDateOrNone(const QDate& date) {
+    setDate(date.isValid() ? date : minimumDate());
+}
+
+QDate ColorDateTimePicker::dateOrNone() const {
+    return date() == minimumDate() ? QDate() : date();
+}
+
+void ColorDateTimePicker::mousePressEvent(QMouseEvent* event) {
+    const bool none = !dateOrNone().isValid();
+    QDateEdit::mousePressEvent(event);
+    if (none && calendarPopup() && calendarWidget()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+}
+
+void ColorDateTimePicker::stepBy(int steps) {
+    if (!dateOrNone().isValid()) {
+        setDate(QDate::currentDate());
+        return;
+    }
+    QDateEdit::stepBy(steps);
+}
 
 void ColorDateTimePicker::setBackground(const QColor& colour) {
     setBackgroundColour(this, colour);

@@ -34,10 +34,18 @@ namespace vs {
 class ColorDateTimePicker : public QDateEdit {
     Q_OBJECT
 public:
-    using QDateEdit::QDateEdit;
+    explicit ColorDateTimePicker(QWidget* parent = nullptr);
     // The background; the text is black on white (BRUSHWHITE) and red on anything else,
     // so an editor's fault colour brings red text with it.
     void setBackground(const QColor& colour);
+    // An invalid date leaves the field empty instead of showing a made-up one; the pilot's
+    // first step or calendar click starts from today.
+    void setDateOrNone(const QDate& date);
+    QDate dateOrNone() const;  // invalid while the field is empty
+    void stepBy(int steps) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 class CmbFlat : public QComboBox {

@@ -161,6 +161,21 @@ TEST(SmallControlsTest, BackgroundDependentColours) {
     EXPECT_EQ(label->palette().color(QPalette::Window), brushRed());
 }
 
+TEST(SmallControlsTest, DatePickerWithoutADateReadsEmptyAndStepsFromToday) {
+    ColorDateTimePicker date;
+    date.setDisplayFormat(QStringLiteral("d.M.yy"));
+    date.setDateOrNone(QDate());
+    EXPECT_TRUE(date.text().trimmed().isEmpty());
+    EXPECT_FALSE(date.dateOrNone().isValid());
+    QTest::keyClick(&date, Qt::Key_Up);
+    EXPECT_EQ(date.dateOrNone(), QDate::currentDate());
+    date.setDateOrNone(QDate(2018, 4, 3));
+    EXPECT_EQ(date.text(), QStringLiteral("3.4.18"));
+    date.setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(&date, Qt::Key_Up);
+    EXPECT_EQ(date.dateOrNone(), QDate(2018, 4, 4));
+}
+
 TEST(SmallControlsTest, FullListBoxEndsItsDialogOnRelease) {
     QDialog dialog;
     auto* list = new FullListBox(&dialog);

@@ -105,6 +105,28 @@ bool ControlValidState::hasAutoUpdate() const {
 
 namespace {
 
+// The info area's choices ("Monat (2026)", "Jour de la semaine (2026)") are longer in some
+// languages than their narrow box: a font up to 30 % smaller, and where even that is too
+// wide the beginning of the text rather than its end.
+void showChoiceWhole(QComboBox* combo) {
+    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit) return;
+    const QVariant base = combo->property("choiceFontSize");
+    QFont font = combo->font();
+    if (!base.isValid()) combo->setProperty("choiceFontSize", font.pointSizeF());
+    const qreal size = base.isValid() ? base.toReal() : font.pointSizeF();
+    if (size > 0) {
+        font.setPointSizeF(size);
+        const int room = edit->width() - 4;
+        for (qreal s = size; s >= size * 0.7; s -= 0.5) {
+            font.setPointSizeF(s);
+            if (QFontMetrics(font).horizontalAdvance(edit->text()) <= room) break;
+        }
+        combo->setFont(font);
+    }
+    edit->setCursorPosition(0);
+}
+
 // "12:34:56" and "12:34" both become "12:34:00".
 QString minutesOnly(const QVariant& value) {
     return flightvalues::valueText(value).left(5) + QStringLiteral(":00");
@@ -247,6 +269,9 @@ void FlightEditor::wireControls() {
                 connect(combo, &QComboBox::editTextChanged, this, [this, name] {
                     if (!control<QComboBox>(name)->view()->isVisible()) editChange(name);
                 });
+            if (name == QLatin1String("CMBYEAR") || name == QLatin1String("CMBSTATISTICS") ||
+                name == QLatin1String("CMBPRESET"))
+                connect(combo, &QComboBox::currentIndexChanged, combo, [combo] { showChoiceWhole(combo); });
         } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
             connect(date, &QDateEdit::dateChanged, this, [this] {
                 if (!programWriting()) setEdited(true);
@@ -286,6 +311,8 @@ QVariant FlightEditor::fieldPut(const QString& fieldName, const QVariant& value)
     if (!w) return v;
     if (auto* time = qobject_cast<SleTime*>(w)) {
         time->setSelectedTime(flightvalues::valueText(v));
+    } else if (auto* picker = qobject_cast<ColorDateTimePicker*>(w)) {
+        picker->setDateOrNone(flightvalues::toDate(v));
     } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
         date->setDate(flightvalues::toDate(v));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -320,6 +347,8 @@ QVariant FlightEditor::fieldGet(const QString& fieldName) const {
     QVariant v;
     if (auto* time = qobject_cast<SleTime*>(w)) {
         v = time->text().isEmpty() ? QString() : time->selectedTime();
+    } else if (auto* picker = qobject_cast<ColorDateTimePicker*>(w)) {
+        v = picker->dateOrNone();
     } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
         v = date->date();
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -433,6 +462,7 @@ void FlightEditor::fillPresets(const QVariantList& presetList) {
     }
     const int index = combo->findText(before);
     combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+    showChoiceWhole(combo);
 }
 
 void FlightEditor::fillPeriods() {
@@ -454,6 +484,7 @@ void FlightEditor::fillPeriods() {
                                 Qt::MatchFixedString);
     }
     combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+    showChoiceWhole(combo);
 }
 
 void FlightEditor::enableTimeStart(bool on) {

@@ -13,6 +13,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QComboBox>
 
 #include "app/application.h"
 #include "foundation/yes_no_cancel.h"
@@ -27,6 +30,8 @@
 
 #include "ui/status_bar.h"
 #include "ui/window_snapping.h"
+#include "windows/flightlist/flight_grid_view.h"
+#include "windows/flightlist/list_environment.h"
 #include "windows/main/settings_wiring.h"
 #include "ui/window_manager.h"
 #include "window_fixture.h"
@@ -258,6 +263,62 @@ TEST_F(MainWindowPanes, TheFlightClassOfAnEmptyLogbook) {
     addFlight(QDate(2023, 1, 1));
     window->runCommand("SetLogbuchClass");
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(12129));
+}
+
+// The list's cell of the current row under the given column caption.
+QString listCell(FlightListWindow& list, const QString& caption) {
+    QAbstractItemModel* model = list.view()->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == caption)
+            return model->index(list.view()->currentIndex().row(), c).data().toString();
+    return QStringLiteral("no column ") + caption;
+}
+
+TEST_F(MainWindowPanes, ANewFlightShowsTodayInTheListAndTheEditor) {
+    const QDate today(2026, 12, 13);
+    setTodayFunction([today] { return today; });
+    window->show();
+    auto* date = editorPane()->editor()->control<QDateEdit>(QStringLiteral("FLIGHTDATE"));
+    ASSERT_TRUE(date);
+    // With no flight at all there is no date to show, and none is stored from it.
+    EXPECT_TRUE(date->text().trimmed().isEmpty()) << date->text().toStdString();
+    EXPECT_FALSE(editorPane()->editor()->fieldGet("FLIGHTDATE").toDate().isValid());
+
+    addFlight(QDate(2018, 4, 3));
+    window->refreshBrowser();
+    QTRY_COMPARE(date->date(), QDate(2018, 4, 3));
+    for (const auto& [event, number] : window->menu()->itemList())
+        if (event.compare("pshFlugNeu", Qt::CaseInsensitive) == 0) window->menu()->action(number)->trigger();
+    setTodayFunction({});
+    ASSERT_EQ(logbook->count(), 2);
+    const FlightPtr made = listPane()->currentFlight();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->flightDate(), today);
+    QTRY_COMPARE(date->date(), today);
+    EXPECT_EQ(date->text(), "13.12.26");
+    EXPECT_EQ(listCell(*listPane()->listWindow(), pdbTxt(110)), "13.12.2026");
+}
+
+TEST_F(MainWindowPanes, TheStatisticsPeriodReadsWholeOrFromItsBeginningInEveryLanguage) {
+    addFlight(QDate(2023, 5, 1));
+    window->refreshBrowser();
+    window->show();
+    for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {
+        SCOPED_TRACE(language);
+        window->switchToLanguage(language);
+        auto* combo = editorPane()->editor()->control<QComboBox>(QStringLiteral("CMBYEAR"));
+        ASSERT_TRUE(combo && combo->lineEdit());
+        // "Monat (2023)", "Month (2023)", "Mois (2023)": whole, not "onat (2023)".
+        QTRY_COMPARE(combo->currentText(), pdbTxt(10046) + " (2023)");
+        EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->currentText()), combo->lineEdit()->width());
+        EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+        // The longest choice at least shows where it begins.
+        const int weekday = combo->findText(pdbTxt(10048), Qt::MatchStartsWith);
+        ASSERT_GE(weekday, 0);
+        combo->setCurrentIndex(weekday);
+        EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+        EXPECT_GE(combo->font().pointSizeF(), 0.7 * window->font().pointSizeF());
+    }
 }
 
 TEST_F(MainWindowPanes, ChoosingFlightsOffersWhatTheListHolds) {
