@@ -5,6 +5,7 @@
 // fixes of an FAI triangle never fit in a strip narrower than that, and a strip bounds the
 // perimeter of any FAI triangle in it.
 
+#include <array>
 #include <vector>
 
 #include "optimizer/track_metric.h"
@@ -22,9 +23,14 @@ public:
     double perimeterBound(double width, double dz) const;
 
 private:
+    // The legs seen in the plane shrink by at most the third coordinate's share of them:
+    // one table per bound of that share, so that a track far across the globe from its
+    // middle, tilted against the plane, keeps most of the bound.
+    static constexpr std::array<double, 6> kTilts{0.01, 0.04, 0.08, 0.14, 0.22, 0.32};
     std::vector<double> perimeter_;  // the table's perimeters, growing by a fixed factor
-    std::vector<double> width_;      // least width of a triangle from this perimeter on
-    std::vector<double> shortLeg_;   // least chord of a 28 % leg, times 0.01
+    std::vector<double> shortest_;   // least chord of a 28 % leg
+    // Per tilt: least width of a triangle from this perimeter on, row after row.
+    std::vector<double> width_;
 };
 
 }  // namespace vs

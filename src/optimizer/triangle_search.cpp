@@ -74,11 +74,22 @@ public:
 
         // The exact closing distance is left to small ranges: on tracks that cross
         // themselves often it costs far more than it prunes.
-        double legs[3];
-        cap = std::min(cap, cornerPerimeter(r, chordIJ, chordJK, chordIK, legs));
+        double legs[3], twoLegs[3];
+        cap = std::min(cap, cornerPerimeter(r, chordIJ, chordJK, chordIK, legs, twoLegs));
         // The turned rectangles bound each leg closer than the boxes: a near-FAI triangle
         // on a track that zig-zags along a valley has many neighbours of almost its size.
-        if (fai_) cap = std::min(cap, 25.0 / 7.0 * std::min({legs[0], legs[1], legs[2]}));
+        if (fai_) {
+            cap = std::min(cap, 25.0 / 7.0 * std::min({legs[0], legs[1], legs[2]}));
+            // No leg of an FAI triangle is over 44 % of it, so the two legs beside it make at
+            // least 56 %. Taken together at the corners, the two legs of ranges that lie
+            // along one line, as on a ridge or in a valley flown out and back, are little
+            // more than the third: no fat triangle there.
+            if (twoLegs[0] < 14.0 / 11.0 * lik || twoLegs[1] < 14.0 / 11.0 * lij ||
+                twoLegs[2] < 14.0 / 11.0 * ljk) {
+                return kNoRoute;
+            }
+            cap = std::min(cap, std::min({twoLegs[0], twoLegs[1], twoLegs[2]}) / 0.56);
+        }
         if (cap < 5.0 * closing) return kNoRoute;
         if (cap - closing <= best() || t.count(r[0]) > kExactClosingRange ||
             t.count(r[2]) > kExactClosingRange) {
@@ -200,10 +211,11 @@ private:
         return std::max({a.z1, b.z1, c.z1}) - std::min({a.z0, b.z0, c.z0});
     }
 
-    // The largest perimeter over the corners of the ranges' rectangles, and in `legs` the
-    // largest of each leg (i-j, j-k, i-k).
+    // The largest perimeter over the corners of the ranges' rectangles, in `legs` the
+    // largest of each leg (i-j, j-k, i-k) and in `twoLegs` the largest sum of the two legs
+    // beside each of them (i-j-k, j-k-i, k-i-j).
     double cornerPerimeter(const TriangleRanges& r, double chordIJ, double chordJK,
-                           double chordIK, double legs[3]) const {
+                           double chordIK, double legs[3], double twoLegs[3]) const {
         const FixTree& t = ctx_.tree;
         const Box& bi = t.box(r[0]);
         const Box& bj = t.box(r[1]);
@@ -227,6 +239,26 @@ private:
             for (int c = 0; c < ck.count; ++c) legs[1] = std::max(legs[1], tjk[b][c]);
         for (int c = 0; c < ck.count; ++c)
             for (int a = 0; a < ci.count; ++a) legs[2] = std::max(legs[2], tki[c][a]);
+        // The largest leg into each corner plus the largest out of it.
+        twoLegs[0] = twoLegs[1] = twoLegs[2] = kNoRoute;
+        for (int b = 0; b < cj.count; ++b) {
+            double in = kNoRoute, out = kNoRoute;
+            for (int a = 0; a < ci.count; ++a) in = std::max(in, tij[a][b]);
+            for (int c = 0; c < ck.count; ++c) out = std::max(out, tjk[b][c]);
+            twoLegs[0] = std::max(twoLegs[0], in + out);
+        }
+        for (int c = 0; c < ck.count; ++c) {
+            double in = kNoRoute, out = kNoRoute;
+            for (int b = 0; b < cj.count; ++b) in = std::max(in, tjk[b][c]);
+            for (int a = 0; a < ci.count; ++a) out = std::max(out, tki[c][a]);
+            twoLegs[1] = std::max(twoLegs[1], in + out);
+        }
+        for (int a = 0; a < ci.count; ++a) {
+            double in = kNoRoute, out = kNoRoute;
+            for (int c = 0; c < ck.count; ++c) in = std::max(in, tki[c][a]);
+            for (int b = 0; b < cj.count; ++b) out = std::max(out, tij[a][b]);
+            twoLegs[2] = std::max(twoLegs[2], in + out);
+        }
         return most;
     }
 

@@ -90,7 +90,9 @@ TEST(OptimizerBounds, LongLegsNeedOnlyMillimetresOfSlack) {
 }
 
 // Random FAI triangles, many as thin as the rule allows, anywhere on the globe and of any
-// size: the strip that holds their three fixes must not rule them out.
+// size, and for half of them the track's middle far away (a long flight, whose far end lies
+// tilted against the plane of the strip): the strip that holds their three fixes must not
+// rule them out.
 template <class D>
 void expectFatEnough(unsigned seed) {
     std::mt19937 rng(seed);
@@ -122,7 +124,15 @@ void expectFatEnough(unsigned seed) {
         const double p = ab + bc + ca;
         if (25 * ab < 7 * p || 25 * bc < 7 * p || 25 * ca < 7 * p) continue;
 
-        MetricOf<D> metric(distance, fixes);
+        std::vector<TrackFix> track = fixes;
+        if (u(rng) < 0.5) {
+            // Up to 2,000 km off, towards the equator: the middle lies half way.
+            const double off = 4000e3 * u(rng), course = 2.0 * kPi * u(rng);
+            const TrackFix far = moved(o, off * std::sin(course),
+                                       -std::copysign(off * std::abs(std::cos(course)), o.lat));
+            track.insert(track.end(), 3, far);
+        }
+        MetricOf<D> metric(distance, track);
         Vec3 e[3];
         for (int k = 0; k < 3; ++k) e[k] = metric.embed(fixes[k]);
         // The narrowest strip of three points in the plane: the least height.

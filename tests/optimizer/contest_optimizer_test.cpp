@@ -325,6 +325,7 @@ TEST(ContestOptimizer, HardSyntheticTracksMatchExhaustiveSearch) {
     expectExact(s::withGap(4, 100, 37 * 60), QStringLiteral("gap"));
     expectExact(s::shortHop(5, 100), QStringLiteral("hop"));
     expectExact(s::crossCountry(6, 100, 15.0), QStringLiteral("cross country"));
+    expectExact(s::localSoaring(8, 100, 0.5, 0.6), QStringLiteral("local soaring"));
 }
 
 // The free distance leg by leg over every fix: exact for longer tracks than the
