@@ -2,7 +2,10 @@
 // flight and the shared IGC files, checked against digests of their full text: the reader and
 // the analysis are tuned for speed, and no point, series entry, thermal or figure may change
 // by one bit. On a mismatch the full text is written beside the temporary files so that two
-// versions can be compared line by line.
+// versions can be compared line by line. The digests only say that something changed; the
+// figures a pilot reads (take-off, landing, duration, heights, climb, sink, distance) of a
+// few fixtures were checked by hand against their fixes and are kept in plain text in
+// data/analysis/reviewed, one file per fixture.
 
 #include <gtest/gtest.h>
 
@@ -271,6 +274,62 @@ TEST_F(AnalysisValuesTest, OwnFixturesAndALongFlight) {
             {QStringLiteral("sled_ride.igc"), QStringLiteral("fef0aad0b7bf8ecaaf13c82c78697739")},
             {QStringLiteral("truncated.igc"), QStringLiteral("fb49c3badde98f228c47f3b0ba759212")},
         });
+}
+
+// The figures of the read (before any stored or manual-limit pass), by the names valuesText
+// gives them; "thermals" is their count.
+QMap<QString, QString> headFigures(const QString& values) {
+    QMap<QString, QString> figures;
+    for (const QString& line : values.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("points "))) break;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0) figures.insert(line.left(eq), line.mid(eq + 1));
+    }
+    const qsizetype at = values.indexOf(QLatin1String("\nthermals "));
+    if (at >= 0)
+        figures.insert(QStringLiteral("thermals"),
+                       values.mid(at + 10, values.indexOf(QLatin1Char('\n'), at + 1) - at - 10));
+    return figures;
+}
+
+// A reviewed number holds to the decimals it is written with; any other value is text.
+bool sameFigure(const QString& reviewed, const QString& actual) {
+    bool numberReviewed = false;
+    bool numberActual = false;
+    const double r = reviewed.toDouble(&numberReviewed);
+    const double a = actual.toDouble(&numberActual);
+    if (!numberReviewed || !numberActual) return reviewed == actual;
+    const qsizetype dot = reviewed.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(reviewed.size() - dot - 1);
+    return std::abs(r - a) <= 0.5 * std::pow(10.0, -decimals) + 1e-9;
+}
+
+TEST_F(AnalysisValuesTest, ReviewedFiguresOfOwnFixtures) {
+    const QDir reviewed(QStringLiteral(VS_TEST_DATA "/analysis/reviewed"));
+    const QStringList files = reviewed.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    ASSERT_GE(files.size(), 3);
+    for (const QString& file : files) {
+        const QString igc = QFileInfo(file).completeBaseName() + QStringLiteral(".igc");
+        SCOPED_TRACE(igc.toStdString());
+        const QString values = readAndAnalyse(
+            QString::fromLatin1(file2String(QStringLiteral(VS_TEST_DATA "/igc/") + igc)), false);
+        const QMap<QString, QString> actual = headFigures(values);
+        int checked = 0;
+        for (const QString& line :
+             QString::fromUtf8(file2String(reviewed.filePath(file))).split(QLatin1Char('\n'))) {
+            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            ASSERT_GT(eq, 0) << "not a figure: " << line.toStdString();
+            const QString name = line.left(eq).trimmed();
+            const QString value = line.mid(eq + 1).trimmed();
+            ASSERT_TRUE(actual.contains(name)) << "no figure " << name.toStdString();
+            EXPECT_TRUE(sameFigure(value, actual.value(name)))
+                << name.toStdString() << ": reviewed " << value.toStdString() << ", now "
+                << actual.value(name).toStdString();
+            ++checked;
+        }
+        EXPECT_GE(checked, 8) << "too few reviewed figures";
+    }
 }
 
 TEST_F(AnalysisValuesTest, SharedFiles) {
