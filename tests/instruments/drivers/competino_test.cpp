@@ -119,27 +119,9 @@ TEST_F(CompetinoTest, RequestsAreFramedWithTheirChecksums) {
     EXPECT_TRUE(port->writes.isEmpty());
 }
 
-TEST_F(CompetinoTest, SettingsCapabilitiesAndRegistration) {
+// The line, delays and offers are in line_and_offers_test.cpp.
+TEST_F(CompetinoTest, PlacesDecideWaypointsAndRegistration) {
     connect();
-    const SerialParameters& p = *driver->serialParameters();
-    EXPECT_EQ(p.baudRate, 57600);
-    EXPECT_EQ(p.dcbFlags, 0x300);
-    EXPECT_EQ(p.xonLim, 1024);
-    EXPECT_EQ(p.xoffLim, 1024);
-    EXPECT_EQ(p.receiveBufferSize, 65536);
-    EXPECT_EQ(p.readIntervalTimeout, 0xFFFFFFFFu);
-    EXPECT_EQ(p.readTimeoutConstant, 0);
-    const LineSettings line = port->writes.first().line;
-    EXPECT_EQ(line.baud, 57600u);
-    EXPECT_TRUE(line.flow.ixon && line.flow.ixoff);
-    EXPECT_FALSE(line.flow.crtscts);
-    EXPECT_EQ(line.flow.vstart, 17);
-    EXPECT_EQ(line.flow.vstop, 19);
-
-    EXPECT_EQ(driver->eventMask(), 133u);
-    EXPECT_EQ(driver->sentenceDelay(), 250);
-    EXPECT_TRUE(driver->needsValidFile() && driver->generateIgc() && driver->airspaceSupport() &&
-                driver->canFilterDate() && driver->canDeleteWaypoints() && driver->canDeleteAirspaces());
     EXPECT_FALSE(driver->blockTransfer());
     EXPECT_TRUE(driver->defaultInfoText().startsWith("Instrument: Bräuniger Competino[+]/Compeo[+]\r\n---"));
     EXPECT_FALSE(driver->wptEnabled());  // an empty place list

@@ -106,19 +106,9 @@ TEST_F(FlymasterTest, RequestsAreExactSentencesAndBytes) {
     EXPECT_EQ(driver->symRequest(), "CLEARWPT");
 }
 
-TEST_F(FlymasterTest, SettingsCapabilitiesAndRegistration) {
+// The line, delays and offers of the B1 Nav are in line_and_offers_test.cpp.
+TEST_F(FlymasterTest, PortNamesFamilyAndRegistration) {
     connect(false);
-    const SerialParameters& p = *driver->serialParameters();
-    EXPECT_EQ(p.baudRate, 57600);
-    EXPECT_EQ(p.dcbFlags, 0x220);
-    EXPECT_EQ(p.xonChar, 11);
-    EXPECT_EQ(p.xoffChar, 13);
-    EXPECT_EQ(p.receiveBufferSize, 65536);
-    EXPECT_EQ(p.readTimeoutMultiplier, 500);
-    EXPECT_EQ(port->writes.first().line.baud, 57600u);
-    EXPECT_TRUE(port->writes.first().line.flow.ixoff);
-
-    EXPECT_EQ(driver->comNameMask(), "VCP;SERIAL INTF;FDTI");
     driverSettings().additionalPortNamesFdti = "CP210";
     EXPECT_EQ(driver->comNameMask(), "VCP;SERIAL INTF;FDTI;CP210");
     driverSettings().additionalPortNamesFdti.clear();
@@ -127,7 +117,6 @@ TEST_F(FlymasterTest, SettingsCapabilitiesAndRegistration) {
     FlymasterLive live;
     EXPECT_EQ(family.modelCaption(), family.className());  // never offered
     EXPECT_EQ(family.sentenceDelay(), 2000);
-    EXPECT_EQ(driver->sentenceDelay(), 500);
     EXPECT_EQ(live.airspaceSentenceDelay(), 2000);
     EXPECT_EQ(live.modelCaption(), "FlyMaster GPS/NAV/LIVE");
     EXPECT_TRUE(live.canDeleteWaypoints() && live.wptEnabled() && live.airspaceSupport() && live.canFilterDate());

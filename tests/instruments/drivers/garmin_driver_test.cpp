@@ -68,19 +68,8 @@ struct GarminDriver : ::testing::Test {
     }
 };
 
-TEST_F(GarminDriver, SettingsCapabilitiesAndCaptions) {
-    const SerialParameters* p = driver->serialParameters();
-    EXPECT_EQ(p->baudRate, 9600);
-    EXPECT_EQ(p->dcbFlags, 0x20);
-    EXPECT_EQ(p->receiveBufferSize, 4096);
-    EXPECT_EQ(p->transmitBufferSize, 2048);
-    EXPECT_EQ(p->xonLim, 1024);
-    EXPECT_EQ(p->xoffLim, 1024);
-    EXPECT_FALSE(p->serialMessageMode);
-    EXPECT_TRUE(driver->canFilterDate());
-    EXPECT_TRUE(driver->needsValidFile());
-    EXPECT_TRUE(driver->softwareIgc());
-    EXPECT_TRUE(driver->hasEditTrackPoints());
+// The line, delays and offers are in line_and_offers_test.cpp.
+TEST_F(GarminDriver, VersionCaptionsAndRegistration) {
     EXPECT_EQ(driver->interfaceVersion(), QStringLiteral("1.1.4 2009-11-16"));
     EXPECT_EQ(driver->modelCaption(), QStringLiteral("Garmin GPS - seriell"));
     EXPECT_EQ(GarminUsb().modelCaption(), QStringLiteral("Garmin GPS - USB"));

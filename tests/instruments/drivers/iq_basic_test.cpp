@@ -128,21 +128,9 @@ TEST_F(IqBasicTest, CommandsAreExactBytes) {
     EXPECT_EQ(IqBasic::trackIndex(0), "");
 }
 
-TEST_F(IqBasicTest, SettingsCapabilitiesAndRegistration) {
+// The line, delays and offers are in line_and_offers_test.cpp.
+TEST_F(IqBasicTest, FirmwareDecidesWaypointsAndRoutes) {
     connect();
-    const SerialParameters& p = *driver->serialParameters();
-    EXPECT_EQ(p.baudRate, 57600);
-    EXPECT_EQ(p.dcbFlags, 0x20);
-    EXPECT_EQ(p.xonChar, 11);
-    EXPECT_EQ(p.xoffChar, 13);
-    EXPECT_EQ(p.xonLim, 49152);
-    EXPECT_EQ(p.xoffLim, 32768);
-    EXPECT_EQ(p.readTimeoutMultiplier, 500);
-    EXPECT_EQ(p.writeTimeoutMultiplier, 500);
-    const LineSettings line = port->writes.first().line;
-    EXPECT_FALSE(line.flow.ixon || line.flow.ixoff || line.flow.crtscts);  // XOFF 13 is a CR: never applied
-    EXPECT_EQ(driver->eventMask(), 197u);
-    EXPECT_TRUE(driver->softwareIgc() && driver->generateIgc() && driver->needsValidFile());
     EXPECT_TRUE(driver->defaultInfoText().startsWith("Instrument: Bräuniger IQ Basic GPS\r\n---"));
     const struct {
         const char* firmware;

@@ -49,16 +49,8 @@ struct IqCompTest : ::testing::Test {
     }
 };
 
-TEST_F(IqCompTest, SettingsAndCapabilities) {
-    const SerialParameters& p = *driver->serialParameters();
-    EXPECT_EQ(p.baudRate, 9600);
-    EXPECT_EQ(p.dcbFlags, 0x1010);
-    EXPECT_TRUE(p.serialMessageMode);
-    EXPECT_EQ(p.receiveBufferSize, 16384);
-    EXPECT_EQ(p.transmitBufferSize, 1024);
-    EXPECT_EQ(p.xonChar, 0);
-    EXPECT_EQ(p.xoffLim, 0);
-    EXPECT_TRUE(driver->hasManuell());
+// The line, delays and offers are in line_and_offers_test.cpp.
+TEST_F(IqCompTest, EditableFieldsInfoAndRegistration) {
     EXPECT_EQ(driver->editAllowedProps().size(), 5);
     EXPECT_TRUE(driver->defaultInfoText().startsWith("Instrument: Bräuniger IQ/AV\r\n---"));
     EXPECT_TRUE(port->writes.isEmpty());  // it never sends anything

@@ -126,20 +126,10 @@ TEST(IqOneRecords, FieldsOfTheDirectory) {
     EXPECT_FALSE(decodeIqOneRecord(QByteArray(20, '\0')));
 }
 
-TEST_F(IqOneTest, SettingsAndCapabilities) {
+// The line, delays and offers are in line_and_offers_test.cpp.
+TEST_F(IqOneTest, FieldsStateAndRegistration) {
     connect();
-    const SerialParameters& p = *driver->serialParameters();
-    EXPECT_EQ(p.baudRate, 9600);
-    EXPECT_EQ(p.dcbFlags, 0x2000);
-    EXPECT_EQ(p.xoffLim, 32768);
-    EXPECT_EQ(p.xonLim, 49152);
-    EXPECT_EQ(p.receiveBufferSize, 65536);
-    const LineSettings line = port->writes.first().line;
-    EXPECT_EQ(line.baud, 9600u);
-    EXPECT_FALSE(line.flow.crtscts || line.flow.ixon || line.flow.ixoff);  // RTS on, no handshake
     EXPECT_FALSE(driver->wptEnabled());
-    EXPECT_FALSE(driver->needsValidFile());
-    EXPECT_TRUE(driver->canFilterDate());
     EXPECT_EQ(driver->validProps().size(), 7);
     EXPECT_EQ(driver->editAllowedProps().size(), 3);
     EXPECT_EQ(driver->symRequest(), "");  // the read-out keeps its own state

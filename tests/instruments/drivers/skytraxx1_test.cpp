@@ -221,23 +221,12 @@ TEST_F(Skytraxx, DamagedAnswersAreDropped) {
     EXPECT_EQ(dialog.flights().size(), 1);
 }
 
-TEST_F(Skytraxx, SettingsAndCapabilities) {
+// The line, delays and offers are in line_and_offers_test.cpp.
+TEST_F(Skytraxx, LimitsFirmwareAndPlacesDecideWhatItOffers) {
     connect();
-    const SerialParameters& p = *driver->serialParameters();
-    EXPECT_EQ(p.baudRate, 38400);
-    EXPECT_EQ(p.dcbFlags, 0x20);
-    EXPECT_EQ(p.receiveBufferSize, 4096);
-    EXPECT_EQ(p.transmitBufferSize, 2048);
-    EXPECT_EQ(p.xonLim, 1024);
-    EXPECT_EQ(p.xoffLim, 1024);
-    EXPECT_EQ(p.readTimeoutMultiplier, 500);
-    EXPECT_EQ(driver->comNameMask(), "BTHMODEM");
     EXPECT_EQ(driver->taste(), "Page/Menu");
-    EXPECT_EQ(driver->sentenceDelay(), 200);
-    EXPECT_EQ(driver->airspaceSentenceDelay(), 200);
     EXPECT_EQ(driver->airspaceCount(), 999u);
-    EXPECT_EQ(driver->maxWaypointsAtOnce(), 0);
-    EXPECT_TRUE(driver->airspaceSupport() && driver->canFilterDate() && driver->hasEditTrackPoints());
+    EXPECT_EQ(driver->maxWaypointsAtOnce(), 0);  // no limit
     struct Case {
         const char* firmware;
         bool canDelete;

@@ -81,17 +81,8 @@ struct XcTrainerTest : ::testing::Test {
     }
 };
 
-TEST_F(XcTrainerTest, SettingsAndCapabilities) {
-    const SerialParameters& p = *driver->serialParameters();
-    EXPECT_EQ(p.baudRate, 57600);
-    EXPECT_EQ(p.dcbFlags, 0x10);
-    EXPECT_TRUE(p.serialMessageMode);
-    EXPECT_EQ(p.receiveBufferSize, 4096);
-    EXPECT_EQ(p.transmitBufferSize, 2048);
-    EXPECT_EQ(p.readIntervalTimeout, 0xFFFFFFFFLL);
-    EXPECT_EQ(p.readTimeoutConstant, 0);
-    EXPECT_EQ(driver->eventMask(), 0x81u);
-    EXPECT_TRUE(driver->hasManuell() && driver->generateIgc() && driver->softwareIgc() && driver->needsValidFile());
+// The line, delays and offers are in line_and_offers_test.cpp.
+TEST_F(XcTrainerTest, EditableFieldsAndRegistration) {
     EXPECT_EQ(driver->editAllowedProps().size(), 2);
     EXPECT_TRUE(port->writes.isEmpty());  // it never sends anything
     registerXcTrainerDriver();
