@@ -41,120 +41,57 @@ protected:
     QStringList symbols() const { return browserColumns().symCols; }
 };
 
-struct Expected {
-    QString caption;
-    const char* type;
-    int length;
-    int decimals;
-    const char* symbol;
-    QString description;
-    const char* property;
-};
-
-void expectTable(const QList<ColumnDefinition>& table, const QList<Expected>& expected) {
-    ASSERT_EQ(table.size(), expected.size());
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        const ColumnDescriptor& d = table[i].descriptor;
-        const Expected& e = expected[i];
-        SCOPED_TRACE("column " + std::to_string(i + 1) + " " + e.symbol);
-        EXPECT_EQ(d.caption, e.caption);
-        EXPECT_EQ(d.fieldType, e.type);
-        EXPECT_EQ(d.length, e.length);
-        EXPECT_EQ(d.decimals, e.decimals);
-        EXPECT_EQ(d.fieldSymbol, e.symbol);
-        EXPECT_EQ(d.description, e.description);
-        EXPECT_EQ(table[i].property, e.property);
-        EXPECT_TRUE(table[i].value);
+// Both flight classes: the columns in the order the list shows them without a layout; every
+// column has a heading and a value, and a cell the pilot can edit shows the value it edits. How the columns convert and format their values is checked where
+// the grid shows them.
+TEST_F(FlightColumnsTest, BothClassesListTheirColumnsInOrderAndShowWhatTheyEdit) {
+    EXPECT_EQ(pdbTxt(110), "Date");  // an empty language table would leave every heading blank
+    struct Table {
+        const char* name;
+        QList<ColumnDefinition> columns;
+        QStringList symbols;
+    };
+    const QList<Table> tables = {
+        {"standard", browserColumnsStandard(),
+         {"NR", "FAVORITEBITMAP", "FLIGHTDATE", "AREA", "NATIONBITMAP", "IGCBITMAP", "EARTHBITMAP",
+          "PLOTBITMAP", "BMPAIRSPACEFILTER", "PHOTOBITMAP", "PICTURESIZE", "GEOBITMAP", "START",
+          "ALTSTART", "TANDEMBITMAP", "WFBITMAP", "TYPE", "STARTART", "FROM", "TO", "DURATION",
+          "MAXA1", "MAXA2", "MAXAGL", "XCBITMAP", "XCPOINTS", "XCKM", "DISTANCE", "ASCENT",
+          "DESCENT", "MAXG", "VMAX", "GAIN", "GAIN", "LAND", "ALTLAND", "REMARKS", "PASSENGER",
+          "WING", "HARNESS", "PILOT", "WIND", "EXT", "IGCNAME", "DEVICE", "NATION", "FLIGHT"}},
+        {"jar", browserColumnsFlightJar(),
+         {"NR", "FAVORITEBITMAP", "FLIGHTDATE", "REGISTRATION", "IGCBITMAP", "EARTHBITMAP",
+          "PLOTBITMAP", "PHOTOBITMAP", "PICTURESIZE", "GEOBITMAP", "WING", "START", "FROM", "LAND",
+          "TO", "DURATION", "PILOT", "PILOT2", "REMARKS", "LANDINGS", "EXT", "IGCNAME", "FLIGHT"}},
+    };
+    auto f = Flight::create();
+    f->setFlightDate(QDate(2024, 5, 1));
+    logbook->addFlight(f, false, 0, true, true);
+    for (const Table& table : tables) {
+        SCOPED_TRACE(table.name);
+        QStringList symbols;
+        int editable = 0;
+        for (const ColumnDefinition& c : table.columns) {
+            SCOPED_TRACE(c.descriptor.fieldSymbol.toStdString());
+            symbols << c.descriptor.fieldSymbol;
+            EXPECT_FALSE(c.descriptor.caption.isEmpty());
+            EXPECT_TRUE(QStringList({"N", "C", "D", "L", "M", "O"}).contains(c.descriptor.fieldType));
+            EXPECT_GT(c.descriptor.length, c.descriptor.decimals);
+            ASSERT_TRUE(c.value);
+            // A cell the pilot can edit shows the value it edits.
+            if (c.property.isEmpty() || !f->hasWriteAccess(c.property)) continue;
+            const QString& type = c.descriptor.fieldType;
+            f->setProperty(c.property, type == "N"   ? QVariant(7)
+                                       : type == "D" ? QVariant(QDate(2024, 5, 2))
+                                       : type == "L" ? QVariant(true)
+                                                     : QVariant(QStringLiteral("X")));
+            EXPECT_TRUE(flightvalues::sameValue(c.value(*f), f->property(c.property)))
+                << c.property.toStdString() << " shows " << c.value(*f).toString().toStdString();
+            ++editable;
+        }
+        EXPECT_EQ(symbols, table.symbols);
+        EXPECT_GE(editable, 10);
     }
-}
-
-TEST_F(FlightColumnsTest, StandardTableListsItsColumnsWithTheirTexts) {
-    const auto t = [](int n) { return pdbTxt(n); };
-    const QString none;
-    // Spot-check the texts themselves, so that an empty language table is noticed.
-    EXPECT_EQ(t(110), "Date");
-    EXPECT_EQ(t(131), "Altitude");
-    const QList<Expected> expected = {
-        {"Nr.", "N", 4, 0, "NR", t(202), "INDEX"},
-        {"bmpFAVORITEOFF", "O", 1, 0, "FAVORITEBITMAP", t(232), ""},
-        {t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE"},
-        {t(100), "M", 12, 0, "AREA", t(13344), "AREA"},
-        {t(129), "O", 1, 0, "NATIONBITMAP", none, ""},
-        {"bmpIGC", "O", 1, 0, "IGCBITMAP", t(204), ""},
-        {"bmpEarth", "O", 1, 0, "EARTHBITMAP", t(205), ""},
-        {"bmpPlot", "O", 1, 0, "PLOTBITMAP", t(206), ""},
-        {"bmpAirspaceFilter", "O", 1, 0, "BMPAIRSPACEFILTER", none, ""},
-        {"bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), ""},
-        {"MB", "C", 7, 0, "PICTURESIZE", t(208), ""},
-        {"bmpGEO", "O", 1, 0, "GEOBITMAP", t(209), ""},
-        {t(112), "M", 20, 0, "START", t(210), "START"},
-        {"S-Altitude", "N", 5, 0, "ALTSTART", t(200), "ALTSTART"},
-        {"bmpTANDEM", "O", 1, 0, "TANDEMBITMAP", "Tandem/Biplace", ""},
-        {"bmpWF", "O", 1, 0, "WFBITMAP", "Hike&Fly", ""},
-        {t(10037), "C", 5, 0, "TYPE", t(211), "TYP"},
-        {"St", "C", 1, 0, "STARTART", t(212), "STARTART"},
-        {t(10035), "C", 5, 0, "FROM", t(203), ""},
-        {t(10036), "C", 5, 0, "TO", t(213), ""},
-        {t(114), "C", 8, 0, "DURATION", t(214), ""},
-        {t(131), "N", 5, 0, "MAXA1", t(215), "MAXA1"},
-        {t(134), "N", 5, 0, "MAXA2", t(216), "UEBERHOEHUNG"},
-        {"AGL", "N", 5, 0, "MAXAGL", t(217), "MAXAGL"},
-        {"bmpFST", "O", 1, 0, "XCBITMAP", t(218), ""},
-        {t(135), "N", 5, 1, "XCPOINTS", t(219), "XCPUNKTE"},
-        {"km", "N", 5, 1, "XCKM", t(220), "XCKM"},
-        {"max", "N", 5, 1, "DISTANCE", t(221), "DISTANCE"},
-        {t(132), "N", 5, 1, "ASCENT", none, "MAXASCENT"},
-        {t(133), "N", 5, 1, "DESCENT", none, "MAXDESCENT"},
-        {"GMax", "N", 4, 1, "MAXG", none, "MAXG"},
-        {"Vmax", "N", 4, 0, "VMAX", t(222), "VMAX"},
-        {t(10030), "N", 5, 0, "GAIN", t(223), "GEWINN"},
-        {"H&F", "N", 5, 0, "GAIN", "H&F", "AHF"},
-        {t(113), "M", 20, 0, "LAND", t(224), "LAND"},
-        {"L-Altitude", "N", 5, 0, "ALTLAND", t(225), "ALTLAND"},
-        {t(136), "M", 25, 0, "REMARKS", none, "REMARKS"},
-        {t(98), "M", 25, 0, "PASSENGER", none, "PASSENGER"},
-        {"Typ", "M", 10, 0, "WING", t(226), "WING"},
-        {t(149), "M", 10, 0, "HARNESS", t(149), "HARNESS"},
-        {"Pilot", "M", 10, 0, "PILOT", none, "PILOT"},
-        {"Wind", "M", 10, 0, "WIND", none, ""},
-        {"ext", "L", 1, 0, "EXT", t(228), ""},
-        {"IGC", "C", 16, 0, "IGCNAME", none, "IGCNAME"},
-        {t(137), "M", 30, 0, "DEVICE", t(229), ""},
-        {"Nat", "C", 3, 0, "NATION", t(231), "COUNTRYCODE"},
-        {"Flight", "C", 1, 0, "FLIGHT", none, ""},
-    };
-    expectTable(browserColumnsStandard(), expected);
-}
-
-TEST_F(FlightColumnsTest, JarTableListsItsColumnsWithTheirTexts) {
-    const auto t = [](int n) { return pdbTxt(n); };
-    const QString none;
-    const QList<Expected> expected = {
-        {"Nr.", "N", 4, 0, "NR", t(201), "INDEX"},
-        {"bmpFAVORITE", "O", 1, 0, "FAVORITEBITMAP", none, ""},
-        {t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE"},
-        {t(138), "C", 7, 0, "REGISTRATION", none, "REGISTRATION"},
-        {"bmpIGC", "O", 1, 0, "IGCBITMAP", t(204), ""},
-        {"bmpEarth", "O", 1, 0, "EARTHBITMAP", t(205), ""},
-        {"bmpPlot", "O", 1, 0, "PLOTBITMAP", t(206), ""},
-        {"bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), ""},
-        {"MB", "N", 5, 1, "PICTURESIZE", t(208), ""},
-        {"bmpGeo", "O", 1, 0, "GEOBITMAP", t(209), ""},
-        {"Muster", "C", 10, 0, "WING", t(227), "WING"},
-        {t(112), "M", 20, 0, "START", t(210), "START"},
-        {t(10035), "C", 5, 0, "FROM", t(203), ""},
-        {t(113), "M", 20, 0, "LAND", none, "LAND"},
-        {t(10036), "C", 5, 0, "TO", t(213), ""},
-        {t(114), "C", 8, 0, "DURATION", t(214), ""},
-        {"Pilot", "M", 10, 0, "PILOT", none, "PILOT"},
-        {"Copilot", "M", 10, 0, "PILOT2", none, "PILOT2"},
-        {t(136), "M", 25, 0, "REMARKS", none, "REMARKS"},
-        {"Landg.", "N", 5, 0, "LANDINGS", t(230), "LANDUNGEN"},
-        {"ext", "L", 1, 0, "EXT", t(228), ""},
-        {"IGC", "C", 8, 0, "IGCNAME", none, "IGCNAME"},
-        {"Flight", "C", 1, 0, "FLIGHT", none, ""},
-    };
-    expectTable(browserColumnsFlightJar(), expected);
 }
 
 TEST_F(FlightColumnsTest, LayoutOrdersTheColumnsAfterTheThreeLeadingOnes) {

@@ -1,6 +1,6 @@
 // The flight list's window offscreen: its keys and context menu, the menu state on the
 // menu's items, editing cells of every editable kind, the value filter of a Ctrl double
-// click and the tooltips that announce it, Shift double click, the picture columns' clicks,
+// click and the tooltips that announce it, the columns' conversions and formats, Shift double click, the picture columns' clicks,
 // the commands on rows, and a look at the grid with the shared flights.
 
 #include <QAction>
@@ -189,6 +189,62 @@ TEST_F(WindowTest, CellsOfEveryEditableKindRoundTrip) {
     bert->setFlightDate({2023, 6, 15});
     ASSERT_TRUE(list->cellEditEnd(col("FLIGHTDATE"), ""));
     EXPECT_FALSE(bert->flightDate().isValid());
+}
+
+// The columns that convert or format their value, as the grid shows them with their
+// headings and tool tips; a value never measured stays blank.
+TEST_F(WindowTest, ColumnsShowTheirValuesConvertedAndFormatted) {
+    anna->setXcPunkte(12.345);
+    anna->setXcKm(7.26);
+    anna->setDistance(23.46);
+    anna->setMaxAscent(3.14);
+    anna->setVMax(54);
+    anna->setAltStart(1750);
+    anna->setWindBearing(225);
+    anna->setWindSpeed(15);
+    anna->setIgc("24511XYZ.IGC");
+    anna->setRemarks("Thermal day\r\nlanded in the meadow");
+    anna->setCountryCode("AUT");
+    browser().refreshAll();
+    const auto t = [](int n) { return pdbTxt(n); };
+    struct Case {
+        const char* symbol;
+        QString shown;
+        QString heading;
+        QString tip;
+    };
+    const QList<Case> cases = {
+        {"FLIGHTDATE", "01.05.2023", t(110), t(201)},
+        {"FROM", "12:30", t(10035), t(203)},
+        {"TO", "13:30", t(10036), t(213)},
+        {"DURATION", "01:00:00", t(114), t(214)},
+        {"TYPE", "T----", t(10037), t(211)},
+        {"ALTSTART", "1750", "S-" + t(131), t(200)},
+        {"MAXA1", "1800", t(131), t(215)},
+        {"MAXAGL", "", "AGL", t(217)},  // never measured
+        {"XCPOINTS", "12.3", t(135), t(219)},
+        {"XCKM", "7.3", "km", t(220)},
+        {"DISTANCE", "23.5", "max", t(221)},
+        {"ASCENT", "3.1", t(132), t(132)},
+        {"DESCENT", "-2.5", t(133), t(133)},
+        {"VMAX", "54", "Vmax", t(222)},
+        {"WIND", "SW 15 km/h", "Wind", "Wind"},
+        {"IGCNAME", "24511XYZ", "IGC", "IGC"},
+        {"REMARKS", "Thermal day landed in the meadow", t(136), t(136)},
+        {"NATION", "AUT", "Nat", t(231)},
+        {"TANDEMBITMAP", "", "", "Tandem/Biplace"},  // a picture, no text
+    };
+    const QAbstractItemModel* model = list->model();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const int column = col(c.symbol);
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(cell(anna, c.symbol, Qt::DisplayRole).toString(), c.shown);
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), c.heading);
+        EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), c.tip);
+    }
+    EXPECT_TRUE(cell(anna, "TANDEMBITMAP", Qt::DecorationRole).isValid());
+    EXPECT_FALSE(cell(bert, "TANDEMBITMAP", Qt::DecorationRole).isValid());
 }
 
 TEST_F(WindowTest, DropDownsOfferTheLogbooksLists) {
