@@ -152,7 +152,7 @@ QString offlineText() {
 }
 
 QString noLocationText() {
-    return centred(QStringLiteral("Kein Ort ausgewählt!"));
+    return centred(pdbTxt(94990).toHtmlEscaped());
 }
 
 // ---- the browser surface ------------------------------------------------------------------

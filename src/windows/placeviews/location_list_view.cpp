@@ -24,16 +24,17 @@ constexpr int kTextOf = 10059;
 constexpr int kRouteFlagWidth = 16;
 }  // namespace
 
-CountBoxLayout countBoxLayout(const QRect& view) {
+CountBoxLayout countBoxLayout(const QRect& view, int firstWanted) {
     const int x = view.x();
     const int y = view.y();
     const int w = view.width();
     const int h = view.height();
     CountBoxLayout layout;
     layout.grid = QRect(x, y + kStatusHeight, w, qMax(0, h - kStatusHeight));
-    layout.boxes[0] = QRect(x, y, w / 3, kStatusHeight);
+    const int first = qBound(w / 3, firstWanted, qMax(w / 3, w - 2 * (w / 6)));
+    layout.boxes[0] = QRect(x, y, first, kStatusHeight);
     const int x2 = layout.boxes[0].x() + layout.boxes[0].width() - 1;
-    layout.boxes[1] = QRect(x2, y, w / 3, kStatusHeight);
+    layout.boxes[1] = QRect(x2, y, first == w / 3 ? w / 3 : (w - first) / 2, kStatusHeight);
     const int x3 = layout.boxes[1].x() + layout.boxes[1].width() - 1;
     layout.boxes[2] = QRect(x3, y, x + w - x3 + 1, kStatusHeight);
     return layout;
@@ -118,8 +119,16 @@ void LocationListView::setStyles() {
     verticalHeader()->setMinimumSectionSize(rowHeight_);
 }
 
+namespace {
+// What the first count box's words ("12 au-dessus de 40") need, frame included.
+int wantedWidth(const SingleLineEditRo* box) {
+    return box ? box->fontMetrics().horizontalAdvance(box->text()) + 12 : 0;
+}
+}  // namespace
+
 void LocationListView::setViewGeometry(const QRect& rect) {
-    const CountBoxLayout layout = countBoxLayout(rect);
+    viewRect_ = rect;
+    const CountBoxLayout layout = countBoxLayout(rect, wantedWidth(info_[0]));
     setGeometry(layout.grid);
     for (size_t i = 0; i < 3; ++i)
         if (info_[i]) info_[i]->setGeometry(layout.boxes[i]);
@@ -333,7 +342,14 @@ void LocationListView::updateCaption() {
     for (size_t i = 0; i < 3; ++i) {
         if (!info_[i]) continue;
         info_[i]->setText(texts[i].first);
+        info_[i]->setCursorPosition(0);
         info_[i]->setToolTip(texts[i].second);
+    }
+    // Longer words in another language, or more digits: the boxes share the width anew.
+    if (viewRect_.isValid()) {
+        const CountBoxLayout layout = countBoxLayout(viewRect_, wantedWidth(info_[0]));
+        for (size_t i = 0; i < 3; ++i)
+            if (info_[i]) info_[i]->setGeometry(layout.boxes[i]);
     }
 }
 

@@ -40,7 +40,9 @@ struct CountBoxLayout {
     QRect grid;
     std::array<QRect, 3> boxes;
 };
-CountBoxLayout countBoxLayout(const QRect& view);
+// firstWanted: the width the first box's words need; the two number boxes give up room for
+// it, down to a sixth of the width each.
+CountBoxLayout countBoxLayout(const QRect& view, int firstWanted = 0);
 
 class LocationListView : public QTableView, public PlaceView {
     Q_OBJECT
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<LocationListAdapter> adapter_;
     PlaceViewBehaviour* behaviour_;
     std::array<QPointer<SingleLineEditRo>, 3> info_;
+    QRect viewRect_;  // as last given to setViewGeometry
     QTimer selectionTimer_;
     QTimer dragDelayTimer_;
     bool hasServer_ = false;

@@ -14,6 +14,7 @@
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
+#include "dialogs/places/web_map_surface.h"
 #include "places_fixture.h"
 #include "ui/menus/menu_object.h"
 #include "ui/window_manager.h"
@@ -50,6 +51,16 @@ protected:
         return file;
     }
 };
+
+TEST_F(MenuTest, TheMapWithoutAPlaceSaysSoInThePilotsLanguage) {
+    const QList<std::pair<QString, QString>> table = {
+        {"ENGLISH", "No place selected."}, {"FRENCH", "Aucun lieu sélectionné."}, {"GERMAN", "Kein Ort ausgewählt!"}};
+    for (const auto& [language, text] : table) {
+        ASSERT_TRUE(setLanguage(language));
+        EXPECT_TRUE(noLocationText().contains(text)) << noLocationText().toStdString();
+    }
+    setLanguage(QStringLiteral("ENGLISH"));
+}
 
 TEST_F(MenuTest, MenuBarAndToolbarSitAboveTheControls) {
     auto d = open();

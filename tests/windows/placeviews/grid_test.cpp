@@ -159,6 +159,17 @@ TEST_F(GridTest, CountBoxesAlongTheTopEdge) {
     EXPECT_EQ(boxes.at(1)->text(), QStringLiteral("1"));
     EXPECT_EQ(boxes.at(2)->text(), QStringLiteral("6"));
     EXPECT_EQ(boxes.at(2)->toolTip(), QStringLiteral("gesamt, incl.Overlays: 6"));
+
+    // Words longer than a third ("0 au-dessus de 6" in French, here a narrow list) take room
+    // from the two number boxes, down to a sixth each, instead of losing their beginning.
+    const CountBoxLayout wide = countBoxLayout(QRect(0, 0, 300, 200), 400);
+    EXPECT_EQ(wide.boxes[0], QRect(0, 0, 200, 16));
+    EXPECT_EQ(wide.boxes[1], QRect(199, 0, 50, 16));
+    EXPECT_EQ(wide.boxes[2], QRect(248, 0, 53, 16));
+    g->setViewGeometry(QRect(0, 0, 120, 300));
+    EXPECT_GE(boxes.at(0)->width(), boxes.at(0)->fontMetrics().horizontalAdvance(boxes.at(0)->text()));
+    EXPECT_GE(boxes.at(1)->width(), 120 / 6 - 1);
+    EXPECT_EQ(boxes.at(0)->cursorPosition(), 0);
 }
 
 TEST_F(GridTest, CellsOfPlacesAndAirspaces) {
