@@ -284,13 +284,25 @@ TEST_F(MainWindowPanes, ANewFlightShowsTodayInTheListAndTheEditor) {
     EXPECT_TRUE(date->text().trimmed().isEmpty()) << date->text().toStdString();
     EXPECT_FALSE(editorPane()->editor()->fieldGet("FLIGHTDATE").toDate().isValid());
 
-    addFlight(QDate(2018, 4, 3));
+    const FlightPtr first = addFlight(QDate(2018, 4, 3));
     window->refreshBrowser();
     QTRY_COMPARE(date->date(), QDate(2018, 4, 3));
+    // Two ticked flights are edited together: no date of their own, not the last one shown.
+    const FlightPtr second = addFlight(QDate(2019, 5, 1));
+    window->refreshBrowser();
+    first->setMarked(true);
+    second->setMarked(true);
+    ASSERT_EQ(window->visibleAndCheckedFlights().size(), 2);
+    editorPane()->editor()->reread(first, true);
+    EXPECT_TRUE(date->text().trimmed().isEmpty()) << date->text().toStdString();
+    second->setMarked(false);
+    first->setMarked(false);
+    editorPane()->editor()->reread(first, true);
+    EXPECT_EQ(date->date(), QDate(2018, 4, 3));
     for (const auto& [event, number] : window->menu()->itemList())
         if (event.compare("pshFlugNeu", Qt::CaseInsensitive) == 0) window->menu()->action(number)->trigger();
     setTodayFunction({});
-    ASSERT_EQ(logbook->count(), 2);
+    ASSERT_EQ(logbook->count(), 3);
     const FlightPtr made = listPane()->currentFlight();
     ASSERT_TRUE(made);
     EXPECT_EQ(made->flightDate(), today);
