@@ -8,6 +8,7 @@ namespace vs {
 
 QString registryClassName(const QObject* object) {
     if (!object) return {};
+    if (const auto* dialog = qobject_cast<const DialogWindowAbstract*>(object)) return dialog->registryClass();
     QString name = QString::fromLatin1(object->metaObject()->className());
     const qsizetype colons = name.lastIndexOf(QStringLiteral("::"));
     if (colons >= 0) name = name.mid(colons + 2);

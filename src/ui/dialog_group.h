@@ -21,7 +21,8 @@ namespace vs {
 
 class DialogWindowAbstract;
 
-// The registry name of an object's class: "vs::DlgStatModal" gives "DLGSTATMODAL".
+// The registry name of an object's class: "vs::DlgStatModal" gives "DLGSTATMODAL"; a
+// dialog answers its registryClass().
 QString registryClassName(const QObject* object);
 
 class DialogGroup {

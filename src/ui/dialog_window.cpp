@@ -29,6 +29,13 @@ DialogWindowAbstract::~DialogWindowAbstract() {
 
 void DialogWindowAbstract::restoreParams(const QVariantList&) {}
 
+QString DialogWindowAbstract::registryClass() const {
+    QString name = QString::fromLatin1(metaObject()->className());
+    const qsizetype colons = name.lastIndexOf(QStringLiteral("::"));
+    if (colons >= 0) name = name.mid(colons + 2);
+    return name.toUpper();
+}
+
 void DialogWindowAbstract::stopTimers() {
     moveTimer_->stop();
     resizeTimer_->stop();
@@ -51,17 +58,17 @@ void DialogWindowAbstract::settled(ChildModify kind) {
 void DialogWindowAbstract::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     stopTimers();
-    // The window system may confirm a place we set quietly only later.
-    if (pos() == quietPos_) return;
-    quietPos_ = QPoint(INT_MIN, INT_MIN);
+    // The window system may confirm a place we set quietly only later, and a window it is
+    // still putting up may pass other places first: what ends where the program put it
+    // was no move of the pilot's.
+    if (pos() == quietPos_ && size() == quietSize_) return;
     if (!suspendMove_) moveTimer_->start();
 }
 
 void DialogWindowAbstract::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     stopTimers();
-    if (size() == quietSize_) return;
-    quietSize_ = QSize(-1, -1);
+    if (pos() == quietPos_ && size() == quietSize_) return;
     if (!suspendResize_) resizeTimer_->start();
 }
 
@@ -73,6 +80,7 @@ void DialogWindowAbstract::endDialog(int result) {
 
 DialogWindowAbstract::QuietPlacement::QuietPlacement(DialogWindowAbstract* dialog)
     : dialog_(dialog), move_(dialog->suspendMove_), resize_(dialog->suspendResize_) {
+    dialog_->stopTimers();
     dialog_->suspendMove_ = true;
     dialog_->suspendResize_ = true;
 }

@@ -52,6 +52,10 @@ public:
     virtual void restoreParams(const QVariantList& params);
     // Snapped and docked by the main window. TRUE here.
     virtual bool dockable() const { return true; }
+    // The class name the registry files the dialog under and the saved layouts keep: the
+    // Qt class name in upper case here. A class that stands for several windows of the
+    // layout answers the name of each.
+    virtual QString registryClass() const;
 
     bool suspendMoveTimer() const { return suspendMove_; }
     void setSuspendMoveTimer(bool on) { suspendMove_ = on; }
@@ -64,7 +68,8 @@ public:
     void endDialog(int result = 0);
 
     // While one lives, moves and resizes of the dialog start no settle timer, nor does the
-    // window system's late report of the place it was put at.
+    // window system's late report of the place it was put at; a report still pending from
+    // before is dropped, as the dialog is being placed anew.
     class QuietPlacement {
     public:
         explicit QuietPlacement(DialogWindowAbstract* dialog);

@@ -202,10 +202,16 @@ bool WindowManager::restoreLayout(const QString& key) {
             if (restorable && !l.params.isEmpty()) restorable->restoreParams(l.params);
         }
         if (!dialog) continue;
+        // A window just opened has no frame yet: it gets the main window's, drawn by the
+        // same window system, so that it comes back as large as it was saved.
+        QSize frame = dialog->frameGeometry().size() - dialog->size();
+        if (frame.isNull() && !(dialog->windowFlags() & Qt::FramelessWindowHint))
+            frame = main_->frameGeometry().size() - main_->size();
+        const QRect target = fromYUp(l.docked ? mainTopRight() + l.origin() : l.origin(), l.size(),
+                                     canvasHeightOf(dialog));
         quietly(dialog, [&] {
-            setOuterSize(dialog, l.size());
-            if (l.docked) setYUpOrigin(dialog, mainTopRight() + l.origin());
-            else setYUpOrigin(dialog, l.origin());
+            dialog->resize(l.size() - frame);
+            dialog->move(target.topLeft());
         });
         if (l.docked) dockWindow(dialog);
         group_.updateWindow(l.name, dialog);
