@@ -44,6 +44,10 @@ public:
 
     // The open dialog (the named global DLGTRACKS); null when none.
     static DlgTracks* instance();
+
+    // Saved with the window layout and closed with the restorable windows; a layout does
+    // not open it again (there is no flight set to show).
+    bool restorable() const override { return true; }
     // Creates, shows and answers the one dialog (deleted when it closes).
     static DlgTracks* open(QWidget* owner, int width, int height);
 

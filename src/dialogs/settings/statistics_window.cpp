@@ -50,6 +50,18 @@ void DlgStatModal::setStatMode(int statisticNumber, const QString& grouping) {
     if (!totals_) calc();
 }
 
+QVariantList DlgStatModal::saveParams() const {
+    return {statistic_, grouping_};
+}
+
+void DlgStatModal::restoreParams(const QVariantList& params) {
+    // The settings file may hold anything here: a statistic that is not a number keeps the
+    // one the window opened with.
+    bool ok = false;
+    const int number = params.value(0).toInt(&ok);
+    setStatMode(ok ? number : statistic_, params.size() > 1 ? params.at(1).toString() : grouping_);
+}
+
 void DlgStatModal::updateSymName() {
     WindowManager* manager = windowManager();
     const QString base = symName_.isEmpty() ? registryClassName(this) : symName_;

@@ -66,6 +66,11 @@ public:
     void updateSymName();
     QString symName() const { return filedName_; }
 
+    // Part of the saved window layout with its statistic and grouping text.
+    bool restorable() const override { return true; }
+    QVariantList saveParams() const override;
+    void restoreParams(const QVariantList& params) override;
+
 protected:
     bool totals_ = false;
 

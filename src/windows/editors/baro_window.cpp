@@ -19,6 +19,8 @@
 
 #include "app/config.h"
 #include "foundation/message_boxes.h"
+#include "foundation/named_globals.h"
+#include "foundation/process.h"
 #include "foundation/paths.h"
 #include "foundation/ui_services.h"
 #include "logbook/flight_text.h"
@@ -94,10 +96,9 @@ QString baroCsvName(const QString& chosen, int smoothing, int factor, int positi
     return name + QStringLiteral(".CSV");
 }
 
-BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : QDialog(owner), mapOnly_(mapOnly) {
-    setObjectName(mapOnly ? QStringLiteral("DLGBAROMODALMAPONLY") : QStringLiteral("DLGBAROMODAL"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(false);
+BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : DlgDialogWindow(owner, false), mapOnly_(mapOnly) {
+    setObjectName(registryClass());
+    addGlobal(registryClass(), static_cast<QObject*>(this));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
     auto* strip = new QHBoxLayout;
@@ -183,21 +184,21 @@ std::optional<QRect> BaroWindow::rememberedGeometry(bool mapOnly) {
 
 void BaroWindow::closeEvent(QCloseEvent* event) {
     rememberedSlot(mapOnly_) = geometry();
-    QDialog::closeEvent(event);
+    DlgDialogWindow::closeEvent(event);
 }
 
 void BaroWindow::hideEvent(QHideEvent* event) {
     // Escape ends the window without a close event: its place is kept all the same.
     if (!event->spontaneous()) rememberedSlot(mapOnly_) = geometry();
-    QDialog::hideEvent(event);
+    DlgDialogWindow::hideEvent(event);
 }
 
 void BaroWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
+    DlgDialogWindow::resizeEvent(event);
 }
 
 void BaroWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    DlgDialogWindow::showEvent(event);
     adjustControls();
 }
 
@@ -244,7 +245,13 @@ void BaroWindow::adjustControls() {
     factor_->show();
 }
 
-BaroWindow::~BaroWindow() = default;
+BaroWindow::~BaroWindow() {
+    if (getGlobal(registryClass()).value<QObject*>() == this) killGlobal(registryClass());
+}
+
+QString BaroWindow::registryClass() const {
+    return mapOnly_ ? QStringLiteral("DLGBAROMODALMAPONLY") : QStringLiteral("DLGBAROMODAL");
+}
 
 BaroWindow* BaroWindow::instance(bool mapOnly) {
     return slot(mapOnly).data();
@@ -257,7 +264,7 @@ BaroWindow* BaroWindow::show(const FlightPtr& flight, bool mapOnly, QWidget* own
         window->wantedPreset_ = presetCaption;
     }
     window->setFlight(flight);
-    window->QDialog::show();
+    window->DlgDialogWindow::show();
     window->raise();
     return window;
 }

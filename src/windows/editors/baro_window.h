@@ -1,16 +1,18 @@
 #pragma once
 // The barogram window of a flight: the barogram pane (or the map alone) in a window of its
 // own with the chart preset, zoom and flight position, smoothing, and the map and relief
-// switches above it. One window of each kind at a time.
+// switches above it. One window of each kind at a time, filed among the open dialogs and
+// kept as the named global under its kind's name (DLGBAROMODAL, DLGBAROMODALMAPONLY); it
+// snaps and docks like the other tool windows and is part of the saved window layout.
 //
 //   BaroWindow::show(flight, false);   // charts with the map square
 //   BaroWindow::show(flight, true);    // the map alone
 
-#include <QDialog>
 #include <QPointer>
 #include <QRect>
 #include <optional>
 
+#include "ui/dialog_window.h"
 #include "windows/display/display_interfaces.h"
 #include "windows/editors/info_panes.h"
 
@@ -33,7 +35,7 @@ QByteArray baroCsvText(const GraphValues& values, const QString& timeStart);
 // smoothing above 1, ".partial-<position>" while zoomed, ".CSV".
 QString baroCsvName(const QString& chosen, int smoothing, int factor, int position);
 
-class BaroWindow : public QDialog, public InfoPaneOwner, public BaroControlWindow {
+class BaroWindow : public DlgDialogWindow, public InfoPaneOwner, public BaroControlWindow {
     Q_OBJECT
 public:
     BaroWindow(QWidget* owner, bool mapOnly);
@@ -61,6 +63,11 @@ public:
     bool mapControlled() const { return mapControlled_; }
     // The size and origin a window of this kind had when it closed last in this run.
     static std::optional<QRect> rememberedGeometry(bool mapOnly);
+    bool mapOnly() const { return mapOnly_; }
+
+    // Part of the saved layout under its kind's name; its flight is the list's current one.
+    bool restorable() const override { return true; }
+    QString registryClass() const override;
 
     // InfoPaneOwner
     QList<LocationPtr>* locations() override { return &locations_; }

@@ -22,15 +22,11 @@ const QString kName = QStringLiteral("DLGIMAGES");
 
 }  // namespace
 
-ImagesWindow::ImagesWindow(QWidget* owner) : QDialog(owner), pane_(new ImagesPane(this)) {
+ImagesWindow::ImagesWindow(QWidget* owner) : DlgDialogWindow(owner, false), pane_(new ImagesPane(this)) {
     setObjectName(kName);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(false);
     setSizeGripEnabled(false);
     setWindowTitle(QStringLiteral("Dialog Caption"));
-    const QIcon icon = holeIcon(QStringLiteral("ICOVSR32GREY"));
-    if (!icon.isNull()) setWindowIcon(icon);
     pane_->setGeometry(rect());
     pane_->show();
     flight_ = nullptr;
@@ -68,7 +64,7 @@ ImagesWindow* ImagesWindow::show(const FlightPtr& flight, QWidget* owner) {
     }
     if (window->flight() != flight) window->setFlight(flight);
     if (created) {
-        window->QDialog::show();
+        window->DlgDialogWindow::show();
     } else {
         window->raise();
         window->activateWindow();
@@ -91,22 +87,21 @@ void ImagesWindow::refreshContents() {
 }
 
 void ImagesWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
+    DlgDialogWindow::resizeEvent(event);
     pane_->setGeometry(rect());
 }
 
-void ImagesWindow::closeEvent(QCloseEvent* event) {
+void ImagesWindow::done(int result) {
     VS_TRACE(QStringLiteral("DLGIMAGES close"), closing_);
-    closing_ = true;
-    // The next window of this run opens where this one was.
-    addGlobal(kName + QStringLiteral("SIZE"), QVariant(size()));
-    addGlobal(kName + QStringLiteral("ORIGIN"), QVariant(pos()));
-    if (getGlobal(kName).value<QObject*>() == this) killGlobal(kName);
-    event->accept();
+    if (!closing_) {
+        closing_ = true;
+        // The next window of this run opens where this one was.
+        addGlobal(kName + QStringLiteral("SIZE"), QVariant(size()));
+        addGlobal(kName + QStringLiteral("ORIGIN"), QVariant(pos()));
+        if (getGlobal(kName).value<QObject*>() == this) killGlobal(kName);
+    }
+    DlgDialogWindow::done(result);
 }
-
-// Escape ends the window like its close button.
-void ImagesWindow::reject() { close(); }
 
 void installImagesWindowCommand(CommandRegistry& commands, QWidget* owner,
                                 std::function<FlightPtr()> currentFlight) {

@@ -2,24 +2,25 @@
 // DLGIMAGES: the modeless, sizeable window whose whole client area is the images pane of
 // one flight. One exists at a time, as the named global "DLGIMAGES"; the main window opens
 // it on the list's current flight and, while it is open, hands it each flight the editor
-// reads. Its last size and place are kept for the rest of the run.
+// reads. Its last size and place are kept for the rest of the run. It snaps and docks
+// like the other tool windows and is part of the saved window layout.
 //
 //   vs::installImagesWindowCommand(*commands, mainWindow, [] { return currentFlight(); });
 //   vs::ImagesWindow::show(flight, mainWindow);   // the command's work
 //
 // Escape closes it. User-interface thread only.
 
-#include <QDialog>
 #include <functional>
 
 #include "logbook/flight.h"
+#include "ui/dialog_window.h"
 
 namespace vs {
 
 class CommandRegistry;
 class ImagesPane;
 
-class ImagesWindow : public QDialog {
+class ImagesWindow : public DlgDialogWindow {
     Q_OBJECT
 public:
     explicit ImagesWindow(QWidget* owner = nullptr);
@@ -39,15 +40,18 @@ public:
     // The flight the window is to follow (the list's current flight).
     void setFlightSource(std::function<FlightPtr()> source) { source_ = std::move(source); }
 
-public slots:
+    bool restorable() const override { return true; }
+    QString registryClass() const override { return QStringLiteral("DLGIMAGES"); }
+
     // The main window's refresh of its flight windows: the current flight when it changed,
     // else the pictures read again.
-    void refreshContents();
+    Q_INVOKABLE void refreshContents() override;
+
+    // Every way of closing (close button, Escape, closing the restorable windows) ends here.
+    void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     ImagesPane* pane_;

@@ -60,6 +60,7 @@ SdiLogbuch::SdiLogbuch(QWidget* parent)
     addGlobal(QStringLiteral("SHELL"), this);
     manager_ = new WindowManager(this);
     registerCommands();
+    registerRestorableWindows();
     createMenu();
     VS_PROFILER();
     setWindowIcon(holeIcon(QStringLiteral("icoVSR32")));
@@ -108,6 +109,7 @@ SdiLogbuch::~SdiLogbuch() {
     qApp->removeEventFilter(this);
     if (gInstance == this) {
         gInstance = nullptr;
+        unregisterRestorableWindows();
         logbuchServices().setChange = {};
         logbuchServices().upload = {};
         placesServices().setChangeLocations = {};
@@ -169,31 +171,6 @@ void SdiLogbuch::adjustSize() {
 
 void SdiLogbuch::browserGoTop() {
     if (browser_) browser_->goTop();
-}
-
-void SdiLogbuch::restoreLayout() {
-    VS_SCOPE("SDILOGBUCH:RESTORELAYOUT");
-    if (manager_->restoreLayout()) showFlightWindows();
-    activateWindow();
-    setFocus();
-}
-
-void SdiLogbuch::saveLayout() {
-    VS_SCOPE("SDILOGBUCH:SAVELAYOUT");
-    manager_->saveLayout();
-}
-
-void SdiLogbuch::showFlightWindows() {
-    // The flight windows refresh themselves by name; those not open are skipped.
-    for (const char* name : {"DLGTRACKS", "DLGBAROMODAL", "DLGIMAGES"}) {
-        QObject* window = getGlobal(QLatin1String(name)).value<QObject*>();
-        if (window) QMetaObject::invokeMethod(window, "refreshContents", Qt::DirectConnection);
-        else if (QLatin1String(name) == QLatin1String("DLGBAROMODAL")) {
-            if (QObject* mapOnly = getGlobal(QStringLiteral("DLGBAROMODALMAPONLY")).value<QObject*>())
-                QMetaObject::invokeMethod(mapOnly, "refreshContents", Qt::DirectConnection);
-        }
-        VS_PROFILER();
-    }
 }
 
 // ---- window events -----------------------------------------------------------------------

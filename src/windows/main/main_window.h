@@ -40,6 +40,7 @@ class FlightEditorPane;
 class FlightListPane;
 class Menzul;
 class MultiThreadDirWatcher;
+struct StatisticsRequest;
 class WindowManager;
 class Logbuch;
 class LocationList;
@@ -185,8 +186,9 @@ public:
     void recalcPointsAll();   // RECALCPOINTSALL: from the stored results
     void testAirspacesOfMarked();  // TESTAIRSPACES
     // _SHOWMAP: the ticked flights with their IGC file on the one track map, after the
-    // options dialog when no map is open; ask: the menu's question first.
-    void showMap(bool ask);
+    // options dialog when no map is open; ask: the menu's question first. Without focus an
+    // open map takes the flights but the keyboard stays where it is.
+    void showMap(bool ask, bool focus = true);
     // IMPORTFLG: the first file's legacy flights into the logbook, matched by identity
     // (asks for the file without one). Answers the records taken.
     int importFlg(const QStringList& files);
@@ -199,8 +201,12 @@ public:
     // into the chosen flights.
     void replaceAttributesFromClipboard(const QStringList& properties);
 
-    // ---- layout and tool windows -----------------------------------------------------------
+    // ---- layout and tool windows (main_window_layout.cpp) ----------------------------------
+    // SAVELAYOUT, RESTORELAYOUT: this window's and the restorable tool windows' places
+    // under the screen's key; a restore opens the saved windows that are not open.
     void saveLayout();
+    // SHOWFLIGHTWINDOWS: the open track map, barogram (or else map-only) and images windows
+    // take the list's current flight (the map its ticked flights); the keyboard stays here.
     void showFlightWindows();
     // DISABLECLOSE, ENABLECLOSE: the instrument dialog keeps the window open while it
     // talks to an instrument.
@@ -220,6 +226,9 @@ public:
     // Where a new statistics (or totals) window opens: beside the window's left (right)
     // edge, 50 pixels up and out unless the window is near a screen edge.
     QPoint statisticsOrigin(bool totals) const;
+    // What a new statistics (or totals) window is handed: the flight list, the editor's
+    // choices and caption, its origin; nothing without a flight list.
+    std::optional<StatisticsRequest> statisticsRequest(bool totals) const;
     // The language switch of the menu (SWITCH2GERMAN ...).
     void switchToLanguage(const QString& symbol);
 
@@ -237,6 +246,9 @@ private:
     void placeBeside(QWidget* window) const;
     void registerCommands();
     void registerSettingsHooks();
+    // The tool windows a layout restore may open, by the class names the layouts keep.
+    void registerRestorableWindows();
+    static void unregisterRestorableWindows();
     void forward(const QString& name);
     void buildStatusBar();
     void setItemIcon(const QString& item, const QString& icon);

@@ -74,7 +74,7 @@ void SdiLogbuch::placeBeside(QWidget* window) const {
     window->setGeometry(QRect(at, size));
 }
 
-void SdiLogbuch::showMap(bool ask) {
+void SdiLogbuch::showMap(bool ask, bool focus) {
     VS_SCOPE("SDILOGBUCH:_SHOWMAP");
     DlgTracks* open = DlgTracks::instance();
     QList<FlightPtr> flights;
@@ -208,8 +208,11 @@ void SdiLogbuch::showMap(bool ask) {
     }
     window->addFlightSet(kept, true, points, open != nullptr, window->modus() == 5);
     window->show();
-    window->raise();
-    window->activateWindow();
+    // Following the list must leave the keyboard in the list.
+    if (!open || focus) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 }  // namespace vs

@@ -71,6 +71,25 @@ FlightBrowser* SdiLogbuch::flightBrowser() const {
     return list ? &list->browser() : nullptr;
 }
 
+std::optional<StatisticsRequest> SdiLogbuch::statisticsRequest(bool totals) const {
+    StatisticsRequest request;
+    request.totals = totals;
+    request.browser = flightBrowser();
+    if (!request.browser) return std::nullopt;
+    if (editor_) request.flight = editor_->flight();
+    if (FlightEditor* e = editorWidget(editor_.get())) {
+        request.editor = e;
+        request.caption = e->statInfo();
+        if (auto* kinds = e->control<QComboBox>(QStringLiteral("CMBSTATISTICS")))
+            request.statisticNumber = qMax(1, kinds->currentIndex() + 1);
+        if (auto* periods = e->control<QComboBox>(QStringLiteral("CMBYEAR")))
+            request.grouping = periods->currentText();
+    }
+    if (request.caption.isEmpty()) request.caption = windowTitle();
+    request.origin = statisticsOrigin(totals);
+    return request;
+}
+
 void SdiLogbuch::registerSettingsHooks() {
     setColourSource(colourRows);
     SettingsCommandHooks hooks;
@@ -88,24 +107,7 @@ void SdiLogbuch::registerSettingsHooks() {
         aboutStatMode_ = 0;
         resizeLogbuch();
     };
-    hooks.statisticsRequest = [this](bool totals) -> std::optional<StatisticsRequest> {
-        StatisticsRequest request;
-        request.totals = totals;
-        request.browser = flightBrowser();
-        if (!request.browser) return std::nullopt;
-        if (editor_) request.flight = editor_->flight();
-        if (FlightEditor* e = editorWidget(editor_.get())) {
-            request.editor = e;
-            request.caption = e->statInfo();
-            if (auto* kinds = e->control<QComboBox>(QStringLiteral("CMBSTATISTICS")))
-                request.statisticNumber = qMax(1, kinds->currentIndex() + 1);
-            if (auto* periods = e->control<QComboBox>(QStringLiteral("CMBYEAR")))
-                request.grouping = periods->currentText();
-        }
-        if (request.caption.isEmpty()) request.caption = windowTitle();
-        request.origin = statisticsOrigin(totals);
-        return request;
-    };
+    hooks.statisticsRequest = [this](bool totals) { return statisticsRequest(totals); };
     registerSettingsCommands(*commands_, hooks);
     // "Setup" again: the logbook's numbering start is remembered before the dialog edits it.
     commands_->add(QStringLiteral("Setup"), [this] { setup(); });
