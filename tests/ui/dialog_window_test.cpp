@@ -136,6 +136,28 @@ TEST_F(DialogWindowTest, EachMoveOrResizeCancelsThePendingReport) {
     EXPECT_FALSE(resizeTimer(d)->isActive());
 }
 
+TEST_F(DialogWindowTest, WhereTheProgramPutsADialogIsNoMoveOfThePilots) {
+    ToolDialog* d = tool({1300, 300, 200, 200});
+    // A report still pending is dropped when the program places the dialog itself.
+    EXPECT_TRUE(moveTimer(d)->isActive());
+    {
+        DialogWindowAbstract::QuietPlacement quiet(d);
+        d->move(1400, 320);
+    }
+    EXPECT_FALSE(moveTimer(d)->isActive());
+    // The window system passes another place before it confirms the one set: nothing to
+    // report once the dialog is back there.
+    d->move(1410, 330);
+    d->move(1400, 320);
+    EXPECT_FALSE(moveTimer(d)->isActive());
+    test::expireTimer(moveTimer(d));
+    EXPECT_TRUE(manager->reports.empty());
+    // The pilot's move is reported.
+    d->move(1450, 320);
+    test::expireTimer(moveTimer(d));
+    EXPECT_EQ(manager->reports.size(), 1u);
+}
+
 TEST_F(DialogWindowTest, EscapeCancelsAndEndsTheDialog) {
     ToolDialog d(main.get(), false, true);
     QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
