@@ -2,10 +2,66 @@
 
 #include <cstdio>
 
+#include "foundation/message_boxes.h"
+
 namespace vs {
 
 Progress::~Progress() = default;
+ZipProgress::~ZipProgress() = default;
 UiServices::~UiServices() = default;
+
+qint64 zipFilePercent(qint64 part, qint64 total) {
+    // Keeps the product below the range of the archive layer's counters.
+    while (part > 10000000) {
+        part >>= 3;
+        total >>= 3;
+    }
+    return total != 0 ? part * 100 / total : 0;
+}
+
+QString zipErrorText(qint64 error, const QString& text) {
+    return QStringLiteral("Fehler #") + QString::number(error) + QStringLiteral("\r\n") + text;
+}
+
+namespace {
+
+// Files done as percent steps of an ordinary progress; errors in a box.
+class PlainZipProgress : public ZipProgress {
+public:
+    explicit PlainZipProgress(std::unique_ptr<Progress> progress) : progress_(std::move(progress)) {}
+    void event(ZipEvent event, const QString&, qint64 number) override {
+        if (event == ZipEvent::TotalFiles) {
+            total_ = number;
+            done_ = 0;
+        } else if (event == ZipEvent::New) {
+            const qint64 percent = zipFilePercent(++done_, total_);
+            if (percent > shown_) progress_->advance(percent - shown_);
+            shown_ = qMax(shown_, percent);
+        }
+    }
+    void message(qint64 error, const QString& text) override {
+        if (error == 0) {
+            if (!text.isEmpty()) progress_->update(text);
+        } else if (error != kZipSilentError) {
+            zulErrorBox(zipErrorText(error, text), QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+        }
+    }
+    bool cancelled() const override { return progress_->cancelled(); }
+    bool enableCancel(bool enable) override { return progress_->enableCancel(enable); }
+    void end() override { progress_->end(); }
+
+private:
+    std::unique_ptr<Progress> progress_;
+    qint64 total_ = 0;
+    qint64 done_ = 0;
+    qint64 shown_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ZipProgress> UiServices::startZipProgress(const ProgressSpec& spec) {
+    return std::make_unique<PlainZipProgress>(startProgress(spec));
+}
 
 void UiServices::notice(const QString& text, const QString& caption) {
     messageBox(text, caption, mb::kOk | mb::kIconAsterisk);

@@ -31,14 +31,53 @@ public:
     virtual ~Progress();
     virtual void update(const QString& step) = 0;  // one step done, showing its text
     virtual void advance(qint64 units) = 0;        // progress by size units
+    // TRUE once the user pressed the cancel button; a job that offers it stops its loop.
     virtual bool cancelled() const { return false; }
     virtual void end() = 0;
+    // Offers (TRUE) or withdraws the cancel button; answers the previous state.
+    virtual bool enableCancel(bool enable) {
+        Q_UNUSED(enable);
+        return false;
+    }
+    // Shows the elapsed and the remaining time beside the percentage.
+    virtual void showTimes(bool on) { Q_UNUSED(on); }
+    // Starts over with a new number of steps and the clock at zero (a job's next phase).
+    virtual void reset(qint64 steps) { Q_UNUSED(steps); }
 };
 
 struct ProgressSpec {
     QString caption;
     QStringList lines;
     qint64 steps = 100;
+    // The progress of the job this one runs inside: the new one docks into its bottom.
+    Progress* owner = nullptr;
+};
+
+// What the archive layer reports while it packs or unpacks.
+enum class ZipEvent { TotalFiles, New, End, Update, TotalSize };
+
+// Files done in percent of the total, 0 when the total is 0.
+qint64 zipFilePercent(qint64 part, qint64 total);
+// An archive error number that is not shown.
+constexpr qint64 kZipSilentError = 8323940;
+// The text of the box for an archive error.
+QString zipErrorText(qint64 error, const QString& text);
+
+// The progress of packing or unpacking an archive, driven by the archive layer's events.
+class ZipProgress {
+public:
+    virtual ~ZipProgress();
+    // The number of files (TotalFiles), a file that begins (New), the end (End).
+    virtual void event(ZipEvent event, const QString& fileName, qint64 number) = 0;
+    // A message of the archive layer: error 0 is a remark shown as detail, any other
+    // number an error the pilot is told of.
+    virtual void message(qint64 error, const QString& text) = 0;
+    virtual bool cancelled() const { return false; }
+    virtual bool enableCancel(bool enable) {
+        Q_UNUSED(enable);
+        return false;
+    }
+    virtual void end() = 0;
 };
 
 class UiServices {
@@ -67,6 +106,9 @@ public:
                                            const QString& initial) = 0;
 
     virtual std::unique_ptr<Progress> startProgress(const ProgressSpec& spec) = 0;
+    // The progress of packing or unpacking; by default an ordinary progress over the
+    // files with error boxes.
+    virtual std::unique_ptr<ZipProgress> startZipProgress(const ProgressSpec& spec);
 
     // File dialogs; empty when cancelled. Filters in Qt's "Name (*.a *.b)" form.
     virtual QString openFileName(const QString& caption, const QString& folder,

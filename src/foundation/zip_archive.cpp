@@ -33,32 +33,67 @@ struct ZipDiscard {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipDiscard>;
 
-// Progress of the archive's work as a fraction, shown as percent steps.
-class PercentProgress {
+// Reports the files of the archive's work one by one: the total first, then each file as
+// it begins, with its name as the detail.
+class FileEvents {
 public:
-    explicit PercentProgress(Progress* progress) : progress_(progress) {}
-    void to(double fraction) {
-        const int percent = std::clamp(static_cast<int>(fraction * 100.0), 0, 100);
-        if (progress_ && percent > done_) {
-            progress_->advance(percent - done_);
-            done_ = percent;
-        }
+    explicit FileEvents(ZipProgress* progress) : progress_(progress) {}
+    void total(qint64 files) {
+        if (progress_) progress_->event(ZipEvent::TotalFiles, QString(), files);
+    }
+    void begin(const QString& name) {
+        if (!progress_) return;
+        progress_->event(ZipEvent::New, name, 0);
+        progress_->message(0, name);
+    }
+    // Work within a file; lets the window answer its cancel button meanwhile.
+    void working(qint64 bytes) {
+        if (progress_) progress_->event(ZipEvent::Update, QString(), bytes);
+    }
+    void error(qint64 code, const QString& text) {
+        if (progress_ && !cancelled()) progress_->message(code, text);
+    }
+    bool cancelled() const { return progress_ && progress_->cancelled(); }
+    void end() {
+        if (progress_) progress_->event(ZipEvent::End, QString(), 0);
     }
 
 private:
-    Progress* progress_;
-    int done_ = 0;
+    ZipProgress* progress_;
 };
 
-void onZipProgress(zip_t*, double fraction, void* state) {
-    static_cast<PercentProgress*>(state)->to(fraction);
+// Packing writes every file at the archive's close; the layer reports the share of the
+// bytes written, and each file begins once the bytes before it are through.
+struct PackProgress {
+    FileEvents* events;
+    QStringList names;
+    QList<double> starts;  // share of all bytes before each file
+    int begun = 0;
+};
+
+void onPackProgress(zip_t*, double fraction, void* state) {
+    auto* p = static_cast<PackProgress*>(state);
+    const int before = p->begun;
+    while (p->begun < p->names.size() && p->starts[p->begun] <= fraction)
+        p->events->begin(p->names[p->begun++]);
+    if (p->begun == before) p->events->working(0);
 }
 
-std::unique_ptr<Progress> startZipProgress(int firstText, const QString& archive) {
+int onPackCancel(zip_t*, void* state) {
+    return static_cast<PackProgress*>(state)->events->cancelled() ? 1 : 0;
+}
+
+std::unique_ptr<ZipProgress> startZipProgress(int firstText, const QString& archive) {
     ProgressSpec spec;
     spec.lines = {pdbTxt(firstText), archive.toUpper() + QStringLiteral(" -"), pdbTxt(10026)};
     spec.steps = 100;
-    return ui().startProgress(spec);
+    std::unique_ptr<ZipProgress> progress = ui().startZipProgress(spec);
+    if (progress) progress->enableCancel(true);
+    return progress;
+}
+
+QString zipErrorOf(zip_t* za) {
+    return QString::fromUtf8(zip_strerror(za));
 }
 
 bool hasWildcard(const QString& name) {
@@ -158,7 +193,7 @@ ZipHandle openForReading(const QString& archive) {
 // The entry's content to the target, through a temporary file beside it. An entry that
 // expands beyond its declared size is refused: the temporary file goes, the target stays.
 bool extractEntry(zip_t* za, zip_uint64_t index, qint64 declared, const QString& target,
-                  PercentProgress& progress, qint64& done, qint64 total) {
+                  FileEvents& events) {
     const QString folder = stripDir(target, false, true);
     if (!folder.isEmpty() && !QDir().mkpath(folder)) return false;
 
@@ -166,7 +201,10 @@ bool extractEntry(zip_t* za, zip_uint64_t index, qint64 declared, const QString&
                        QStringLiteral(".XXXXXX"));
     if (!out.open()) return false;
     zip_file_t* in = zip_fopen_index(za, index, 0);
-    if (!in) return false;
+    if (!in) {
+        events.error(zip_error_code_zip(zip_get_error(za)), zipErrorOf(za));
+        return false;
+    }
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     bool ok = true;
     qint64 written = 0;
@@ -174,10 +212,18 @@ bool extractEntry(zip_t* za, zip_uint64_t index, qint64 declared, const QString&
         const zip_int64_t n =
             zip_fread(in, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
         if (n < 0) {
-            ok = false;  // damaged data or a wrong checksum
+            // Damaged data or a wrong checksum.
+            events.error(zip_error_code_zip(zip_file_get_error(in)),
+                         QString::fromUtf8(zip_file_strerror(in)));
+            ok = false;
             break;
         }
         if (n == 0) break;
+        events.working(n);
+        if (events.cancelled()) {
+            ok = false;
+            break;
+        }
         written += n;
         if (written > declared) {
             VS_TRACE(target + QStringLiteral(": entry larger than declared, not extracted"));
@@ -188,8 +234,6 @@ bool extractEntry(zip_t* za, zip_uint64_t index, qint64 declared, const QString&
             ok = false;
             break;
         }
-        done += n;
-        if (total > 0) progress.to(static_cast<double>(done) / static_cast<double>(total));
     }
     if (zip_fclose(in) != 0) ok = false;
     if (!ok || !out.flush() || ::fdatasync(out.handle()) != 0) return false;
@@ -221,7 +265,8 @@ bool createZip(const QString& archive, const QString& baseFolder, const QVariant
         root = QDir(baseFolder);
         VS_TRACE(root.absolutePath());
     }
-    std::unique_ptr<Progress> progress = startZipProgress(20009, archive);
+    std::unique_ptr<ZipProgress> progress = startZipProgress(20009, archive);
+    FileEvents events(progress.get());
 
     const bool result = protect(
         [&] {
@@ -231,6 +276,11 @@ bool createZip(const QString& archive, const QString& baseFolder, const QVariant
                                   ZIP_CREATE | (eraseFirst ? ZIP_TRUNCATE : 0), &error));
             if (!za) {
                 VS_TRACE(QStringLiteral("zip_open ") + QString::number(error));
+                zip_error_t why;
+                zip_error_init_with_code(&why, error);
+                events.error(error, archivePath + QStringLiteral(": ") +
+                                        QString::fromUtf8(zip_error_strerror(&why)));
+                zip_error_fini(&why);
                 return false;
             }
 
@@ -259,6 +309,8 @@ bool createZip(const QString& archive, const QString& baseFolder, const QVariant
 
             const QString archiveCanonical = QFileInfo(archivePath).canonicalFilePath();
             QSet<QString> stored;
+            PackProgress pack{&events, {}, {}, 0};
+            QList<qint64> sizes;
             for (const QString& file : files) {
                 const QFileInfo info(file);
                 if (info.absoluteFilePath() == archivePath ||
@@ -281,32 +333,51 @@ bool createZip(const QString& archive, const QString& baseFolder, const QVariant
                 }
                 zip_source_t* source =
                     zip_source_file(za.get(), QFile::encodeName(file).constData(), 0, 0);
-                if (!source) return false;
+                if (!source) {
+                    events.error(zip_error_code_zip(zip_get_error(za.get())), zipErrorOf(za.get()));
+                    return false;
+                }
                 const zip_int64_t index = zip_file_add(za.get(), name.toUtf8().constData(), source,
                                                        ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
                 if (index < 0) {
                     zip_source_free(source);
-                    VS_TRACE(name + QStringLiteral(": ") +
-                             QString::fromUtf8(zip_strerror(za.get())));
+                    VS_TRACE(name + QStringLiteral(": ") + zipErrorOf(za.get()));
+                    events.error(zip_error_code_zip(zip_get_error(za.get())),
+                                 name + QStringLiteral(": ") + zipErrorOf(za.get()));
                     return false;
                 }
                 zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                          1);
+                pack.names << name;
+                sizes << qMax(qint64(1), info.size());
             }
 
-            PercentProgress percent(progress.get());
-            zip_register_progress_callback_with_state(za.get(), 0.01, onZipProgress, nullptr,
-                                                      &percent);
-            // The archive is written to a temporary file and renamed into place here.
+            qint64 allBytes = 0;
+            for (qint64 size : sizes) allBytes += size;
+            for (qint64 before = 0; qint64 size : sizes) {
+                pack.starts << static_cast<double>(before) / static_cast<double>(allBytes);
+                before += size;
+            }
+            events.total(pack.names.size());
+            zip_register_progress_callback_with_state(za.get(), 0.001, onPackProgress, nullptr,
+                                                      &pack);
+            zip_register_cancel_callback_with_state(za.get(), onPackCancel, nullptr, &pack);
+            // The archive is written to a temporary file and renamed into place here; a
+            // cancel leaves the old archive as it was.
             if (zip_close(za.get()) != 0) {
-                VS_TRACE(QString::fromUtf8(zip_strerror(za.get())));
+                VS_TRACE(zipErrorOf(za.get()));
+                events.error(zip_error_code_zip(zip_get_error(za.get())),
+                             archivePath + QStringLiteral(": ") + zipErrorOf(za.get()));
                 return false;
             }
             za.release();
+            // Files the layer wrote without a report (small ones) began all the same.
+            while (pack.begun < pack.names.size()) events.begin(pack.names[pack.begun++]);
             return QFileInfo::exists(archivePath);
         },
         [](const Error&) { return false; });
 
+    events.end();
     if (progress) progress->end();
     return result;
 }
@@ -318,12 +389,23 @@ bool unzipSingleFile(const QString& archive, const QString& target) {
 bool unzipSingleFile(const QString& archive, const QStringList& targets) {
     VS_SCOPE("UNZIPSINGLEFILE");
     if (targets.isEmpty()) return false;
-    std::unique_ptr<Progress> progress = startZipProgress(14171, archive);
+    std::unique_ptr<ZipProgress> progress = startZipProgress(14171, archive);
+    FileEvents events(progress.get());
 
     const bool result = protect(
         [&] {
-            ZipHandle za = openForReading(archive);
-            if (!za) return false;
+            int error = 0;
+            ZipHandle za(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error));
+            // A missing archive is the caller's to judge; only one that cannot be read is told.
+            if (!za && error == ZIP_ER_NOENT) return false;
+            if (!za) {
+                zip_error_t why;
+                zip_error_init_with_code(&why, error);
+                events.error(error, archive + QStringLiteral(": ") +
+                                        QString::fromUtf8(zip_error_strerror(&why)));
+                zip_error_fini(&why);
+                return false;
+            }
             const zip_int64_t count = zip_get_num_entries(za.get(), 0);
 
             // Only an entry stored under exactly the asked name, as a plain file, goes out.
@@ -361,13 +443,14 @@ bool unzipSingleFile(const QString& archive, const QStringList& targets) {
                 return false;
             }
 
-            PercentProgress percent(progress.get());
-            qint64 done = 0;
+            qint64 present = 0;
+            for (zip_int64_t index : found) present += index >= 0 ? 1 : 0;
+            events.total(present);
             bool all = true;
             for (int i = 0; i < targets.size(); ++i) {
-                if (found[i] < 0 ||
-                    !extractEntry(za.get(), found[i], sizes[i], targets[i], percent, done,
-                                  total)) {
+                if (found[i] >= 0 && !events.cancelled()) events.begin(stripDir(targets[i], true));
+                if (found[i] < 0 || events.cancelled() ||
+                    !extractEntry(za.get(), found[i], sizes[i], targets[i], events)) {
                     VS_TRACE(targets[i] + QStringLiteral(" not extracted"));
                     all = false;
                 }
@@ -376,6 +459,7 @@ bool unzipSingleFile(const QString& archive, const QStringList& targets) {
         },
         [](const Error&) { return false; });
 
+    events.end();
     if (progress) progress->end();
     return result;
 }

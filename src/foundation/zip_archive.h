@@ -1,7 +1,9 @@
 #pragma once
 // ZIP archives: pack a list of files, unpack named entries, read the first entry's name.
-// Standard ZIP files with deflate compression; a progress dialog is up while packing or
-// unpacking. Failures show in the result only, never in a box.
+// Standard ZIP files with deflate compression. While packing or unpacking, the ZIP progress
+// dialog shows each file as it begins and offers cancel; an error of the archive layer
+// (an archive that cannot be read or written) is shown in a box, and every failure and a
+// cancel answer FALSE. A cancelled packing leaves an old archive as it was.
 
 #include <QString>
 #include <QStringList>

@@ -151,6 +151,8 @@ QString existingSpelling(const QString& path) {
 bool unzipTileFile(const QString& archive, const QString& target) {
     VS_SCOPE("UNZIPTILEFILE");
     if (unzipSingleFile(archive, target)) return true;
+    // An archive that cannot be read was reported once; other spellings would say it again.
+    if (getFilesInZip(archive).isEmpty()) return false;
     const QFileInfo info(target);
     const QString folder = info.path() + QLatin1Char('/');
     const QString name = info.fileName();

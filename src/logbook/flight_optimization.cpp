@@ -237,7 +237,7 @@ int optimizeIntern(Flight& flight, bool force, Progress* progress, quint32 index
             std::unique_ptr<Progress> steps =
                 ui().startProgress({pdbTxt(11010),
                                     {pdbTxt(11010) + QStringLiteral("...")},
-                                    std::max(1, optimizer.pnts() - 1)});
+                                    std::max(1, optimizer.pnts() - 1), dialog.get()});
             const std::shared_ptr<OptimizedIgc> result = optimizer.doOptimize(steps.get());
             if (steps) steps->end();
             if (!result) return;

@@ -378,6 +378,7 @@ QList<QVariantList> getDhvFlightSelectionAsArray(const QString& address) {
     spec.lines = {maskSecrets(address)};
     spec.steps = 0;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    if (progress) progress->enableCancel(true);
     ProgressFollower follower(progress.get());
     HttpRequest request(address.trimmed());
     request.receiver = &follower;

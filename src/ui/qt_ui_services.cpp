@@ -16,6 +16,7 @@
 #include "ui/one_value_dialog.h"
 #include "ui/persistent_box.h"
 #include "ui/progress_dialog.h"
+#include "ui/zip_progress_dialog.h"
 #include "ui/window_snapping.h"
 
 namespace vs {
@@ -63,13 +64,13 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
 }
 
 // The progress dialog: percent mode over the given steps, the creeping activity bar
-// when the number of steps is not known.
+// when the number of steps is not known. Started inside another one, it docks into it.
 class QtProgress : public Progress {
 public:
     QtProgress(const ProgressSpec& spec, QWidget* owner)
         : dialog_(1, static_cast<int>(qBound(qint64(1), spec.steps, qint64(INT_MAX))), spec.lines,
-                  spec.steps > 0 ? DlgProcess::kPercent : DlgProcess::kActivityBar, owner, 30,
-                  spec.caption) {}
+                  spec.steps > 0 ? DlgProcess::kPercent : DlgProcess::kActivityBar,
+                  ownerWindow(spec, owner), 30, spec.caption) {}
     ~QtProgress() override { dialog_.endDialog(); }
     void update(const QString& step) override {
         if (step.isEmpty()) dialog_.update();
@@ -81,9 +82,39 @@ public:
     }
     bool cancelled() const override { return dialog_.cancelled(); }
     void end() override { dialog_.endDialog(); }
+    bool enableCancel(bool enable) override { return dialog_.enableCancel(enable); }
+    void showTimes(bool on) override { dialog_.setLaufzeitAnzeige(on); }
+    void reset(qint64 steps) override {
+        dialog_.reset(0, static_cast<int>(qBound(qint64(1), steps, qint64(INT_MAX))));
+    }
+    DlgProcess& dialog() { return dialog_; }
 
 private:
+    static QWidget* ownerWindow(const ProgressSpec& spec, QWidget* owner) {
+        if (auto* outer = dynamic_cast<QtProgress*>(spec.owner)) return &outer->dialog_;
+        return owner;
+    }
     DlgProcess dialog_;
+};
+
+// The archive layer's events drive the ZIP progress dialog.
+class QtZipProgress : public ZipProgress {
+public:
+    QtZipProgress(const ProgressSpec& spec, QWidget* owner)
+        : dialog_(1, 100, spec.lines, DlgProcess::kPercent, owner) {
+        if (!spec.caption.isEmpty()) dialog_.setWindowTitle(spec.caption);
+    }
+    ~QtZipProgress() override { dialog_.endDialog(); }
+    void event(ZipEvent event, const QString& fileName, qint64 number) override {
+        dialog_.onFabZipProgress(event, fileName, number);
+    }
+    void message(qint64 error, const QString& text) override { dialog_.onFabZipMessage(error, text); }
+    bool cancelled() const override { return dialog_.cancelled(); }
+    bool enableCancel(bool enable) override { return dialog_.enableCancel(enable); }
+    void end() override { dialog_.endDialog(); }
+
+private:
+    DlgProcessZip dialog_;
 };
 
 }  // namespace
@@ -163,6 +194,10 @@ std::optional<QString> QtUiServices::askText(const QString& caption, const QStri
 
 std::unique_ptr<Progress> QtUiServices::startProgress(const ProgressSpec& spec) {
     return std::make_unique<QtProgress>(spec, owner_);
+}
+
+std::unique_ptr<ZipProgress> QtUiServices::startZipProgress(const ProgressSpec& spec) {
+    return std::make_unique<QtZipProgress>(spec, owner_);
 }
 
 QString QtUiServices::openFileName(const QString& caption, const QString& folder,

@@ -25,6 +25,7 @@ public:
     std::optional<QString> askText(const QString& caption, const QString& prompt,
                                    const QString& initial) override;
     std::unique_ptr<Progress> startProgress(const ProgressSpec& spec) override;
+    std::unique_ptr<ZipProgress> startZipProgress(const ProgressSpec& spec) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,

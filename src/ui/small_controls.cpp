@@ -117,27 +117,55 @@ void FullListBox::endDialog(int result) {
 
 ExtSlider::ExtSlider(QWidget* owner, const QPoint& origin, const QSize& size)
     : QSlider(Qt::Horizontal, owner) {
-    const int canvas = owner ? owner->height() : 0;
-    const QPoint o(origin.x(), origin.y() + 13);
-    setGeometry(fromYUp(o, QSize(size.width(), size.height() - 13), canvas));
     QFont small = font();
     small.setPixelSize(9);
-    auto makeLabel = [&](int x, Qt::Alignment align) {
+    auto makeLabel = [&](Qt::Alignment align) {
         auto* label = new QLabel(owner);
         label->setFont(small);
         label->setAlignment(align | Qt::AlignVCenter);
-        label->setGeometry(fromYUp(QPoint(x, o.y() - 14), QSize(40, 11), canvas));
         label->show();
         return label;
     };
-    min_ = makeLabel(o.x() + 10, Qt::AlignLeft);
-    max_ = makeLabel(o.x() + size.width() - 30, Qt::AlignRight);
-    value_ = makeLabel(o.x() + size.width() / 2 - 15, Qt::AlignHCenter);
+    min_ = makeLabel(Qt::AlignLeft);
+    max_ = makeLabel(Qt::AlignRight);
+    value_ = makeLabel(Qt::AlignHCenter);
     QPalette p = value_->palette();
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::WindowText, Qt::white);
     value_->setPalette(p);
     value_->setAutoFillBackground(true);
+    place(origin, size);
+    value_->setText(QString::number(value()));
+    // A drag by the pilot shows its value too, not only a value set by the program.
+    connect(this, &QSlider::valueChanged, this, [this](int value) {
+        if (value_) value_->setText(QString::number(value));
+    });
+}
+
+void ExtSlider::place(const QPoint& origin, const QSize& size) {
+    const int canvas = parentWidget() ? parentWidget()->height() : 0;
+    const QPoint o(origin.x(), origin.y() + 13);
+    setGeometry(fromYUp(o, QSize(size.width(), size.height() - 13), canvas));
+    const auto put = [&](QLabel* label, int x) {
+        if (label) label->setGeometry(fromYUp(QPoint(x, o.y() - 14), QSize(40, 11), canvas));
+    };
+    put(min_, o.x() + 10);
+    put(max_, o.x() + size.width() - 30);
+    put(value_, o.x() + size.width() / 2 - 15);
+}
+
+ExtSliderField::ExtSliderField(QWidget* parent) : QWidget(parent) {
+    // 40 pixels for the slider and its strip, one more: its labels reach a pixel below.
+    setFixedHeight(41);
+    setMinimumWidth(160);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    slider_ = new ExtSlider(this, QPoint(0, 1), QSize(width() - 10, 40));
+}
+
+void ExtSliderField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The maximum label reaches 10 pixels past the slider's right end.
+    slider_->place(QPoint(0, 1), QSize(width() - 10, 40));
 }
 
 void ExtSlider::setValue(int value) {

@@ -92,6 +92,8 @@ public:
     ExtSlider(QWidget* owner, const QPoint& origin, const QSize& size);
     void setValue(int value);
     void setRange(int minimum, int maximum);
+    // Places the slider and its labels anew, by the rules of creation.
+    void place(const QPoint& origin, const QSize& size);
     QLabel* minimumLabel() const { return min_; }
     QLabel* maximumLabel() const { return max_; }
     QLabel* valueLabel() const { return value_; }
@@ -100,6 +102,21 @@ private:
     QPointer<QLabel> min_;
     QPointer<QLabel> max_;
     QPointer<QLabel> value_;
+};
+
+// An ExtSlider on a strip of its own for forms that Qt lays out: the slider takes the
+// strip's width, its labels stand in the 13 pixels below it.
+class ExtSliderField : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExtSliderField(QWidget* parent = nullptr);
+    ExtSlider* slider() const { return slider_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ExtSlider* slider_;
 };
 
 class SingleLineEditRo : public QLineEdit {

@@ -12,13 +12,7 @@ DlgProcessZip::DlgProcessZip(int from, int to, const QStringList& lines, int mod
     percentLabel()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-qint64 DlgProcessZip::filePercent(qint64 part, qint64 total) {
-    while (part > 10000000) {
-        part >>= 3;
-        total >>= 3;
-    }
-    return total != 0 ? part * 100 / total : 0;
-}
+qint64 DlgProcessZip::filePercent(qint64 part, qint64 total) { return zipFilePercent(part, total); }
 
 bool DlgProcessZip::onFabZipProgress(ZipEvent event, const QString&, qint64 number) {
     switch (event) {
@@ -43,9 +37,8 @@ bool DlgProcessZip::onFabZipMessage(qint64 error, const QString& message) {
         if (!message.isEmpty()) update(message);
         return false;
     }
-    if (error != 8323940)
-        zulErrorBox(QStringLiteral("Fehler #") + QString::number(error) + QStringLiteral("\r\n") + message,
-                    QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+    if (error != kZipSilentError)
+        zulErrorBox(zipErrorText(error, message), QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
     return true;
 }
 

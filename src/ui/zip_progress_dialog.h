@@ -9,11 +9,10 @@
 //   ...
 //   progress.endDialog();
 
+#include "foundation/ui_services.h"
 #include "ui/progress_dialog.h"
 
 namespace vs {
-
-enum class ZipEvent { TotalFiles, New, End, Update, TotalSize };
 
 class DlgProcessZip : public DlgProcess {
     Q_OBJECT

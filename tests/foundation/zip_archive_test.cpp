@@ -284,6 +284,43 @@ TEST_F(ZipArchiveTest, CraftedEntriesNeverLeaveTheTargetFolder) {
         EXPECT_EQ(isSafeZipEntryName(QString::fromUtf8(n.name)), n.safe) << n.name;
 }
 
+// Each file is reported as it begins, with its name, and the work can be cancelled from
+// the progress window; the layer's errors come in a box.
+TEST_F(ZipArchiveTest, FilesAreReportedOneByOneCancelKeepsTheOldArchiveAndErrorsAreShown) {
+    for (const char* name : {"a.igc", "b.igc", "c.igc", "d.igc"})
+        put(path(name), QByteArray(3000, name[0]));
+    const QString zip = path("out.zip");
+    const QVariantList four{pair(path("a.igc"), 0), pair(path("b.igc"), 0), pair(path("c.igc"), 0),
+                            pair(path("d.igc"), 0)};
+    ASSERT_TRUE(createZip(zip, QString(), four));
+    EXPECT_EQ(ui_.progressSteps,
+              (QStringList{"25", "a.igc", "25", "b.igc", "25", "c.igc", "25", "d.igc"}));
+    EXPECT_EQ(ui_.cancelOffers, 1);
+
+    ui_.progressSteps.clear();
+    ASSERT_TRUE(unzipSingleFile(zip, QStringList{path("t/b.igc"), path("t/d.igc")}));
+    EXPECT_EQ(ui_.progressSteps, (QStringList{"50", "b.igc", "50", "d.igc"}));
+
+    // Cancelled after the first file: nothing more is written, the archive stays as it was.
+    put(path("e.igc"), "e");
+    const QByteArray before = file2String(zip);
+    ui_.progressSteps.clear();
+    ui_.cancelAtStep = 2;
+    EXPECT_FALSE(createZip(zip, QString(), {pair(path("e.igc"), 0), pair(path("a.igc"), 0)}));
+    EXPECT_EQ(file2String(zip), before);
+    EXPECT_FALSE(unzipSingleFile(zip, QStringList{path("u/a.igc"), path("u/c.igc")}));
+    EXPECT_FALSE(QFileInfo::exists(path("u/c.igc")));
+    EXPECT_TRUE(ui_.boxes.isEmpty());
+    ui_.cancelAtStep = -1;
+
+    put(path("plain.zip"), "this is no archive");
+    EXPECT_FALSE(unzipSingleFile(path("plain.zip"), path("t/x.igc")));
+    ASSERT_EQ(ui_.boxes.size(), 1);
+    EXPECT_TRUE(ui_.boxes[0].text.startsWith(QStringLiteral("Fehler #19\r\n")))
+        << ui_.boxes[0].text.toStdString();
+    EXPECT_EQ(ui_.boxes[0].caption, QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+}
+
 TEST_F(ZipArchiveTest, FirstFileName) {
     writeRawArchive(path("list.zip"), {{"places.wpt", "w"}, {"readme.txt", "r"}});
     EXPECT_EQ(getFirstFileInZip(path("list.zip")), QStringLiteral("places.wpt"));

@@ -325,8 +325,11 @@ TEST_F(HgtTiles, FailedDownloadsAreReported) {
 
     auto broken = tile("N46E011.HGT", true);
     EXPECT_FALSE(broken->valid());
-    ASSERT_EQ(ui.boxes.size(), 2);
-    EXPECT_EQ(ui.boxes[1].text, "N46E011.HGT : NICHT entpackt");
+    // The archive layer says why, then the tile that it was not unpacked.
+    ASSERT_EQ(ui.boxes.size(), 3);
+    EXPECT_EQ(ui.boxes[1].caption, "Fehlermeldung aus Zip/Unzip DLL");
+    EXPECT_TRUE(ui.boxes[1].text.startsWith("Fehler #19\r\n")) << ui.boxes[1].text.toStdString();
+    EXPECT_EQ(ui.boxes[2].text, "N46E011.HGT : NICHT entpackt");
     EXPECT_TRUE(QDir(vs::tempDirectory()).entryList({"*.zip"}, QDir::Files).isEmpty());
 }
 

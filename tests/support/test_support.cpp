@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <sched.h>
@@ -101,18 +103,27 @@ std::optional<QString> ScriptedUi::askText(const QString&, const QString&, const
 namespace {
 class RecordingProgress : public Progress {
 public:
-    explicit RecordingProgress(QStringList* steps) : steps_(steps) {}
-    void update(const QString& step) override { steps_->append(step); }
-    void advance(qint64 units) override { steps_->append(QString::number(units)); }
+    explicit RecordingProgress(ScriptedUi* ui) : ui_(ui) {}
+    void update(const QString& step) override { ui_->progressSteps.append(step); }
+    void advance(qint64 units) override { ui_->progressSteps.append(QString::number(units)); }
     void end() override {}
+    bool enableCancel(bool enable) override {
+        if (enable && !offered_) ++ui_->cancelOffers;
+        return std::exchange(offered_, enable);
+    }
+    bool cancelled() const override {
+        return offered_ && ui_->cancelAtStep >= 0 && ui_->progressSteps.size() >= ui_->cancelAtStep;
+    }
 
 private:
-    QStringList* steps_;
+    ScriptedUi* ui_;
+    bool offered_ = false;
 };
 }  // namespace
 
-std::unique_ptr<Progress> ScriptedUi::startProgress(const ProgressSpec&) {
-    return std::make_unique<RecordingProgress>(&progressSteps);
+std::unique_ptr<Progress> ScriptedUi::startProgress(const ProgressSpec& spec) {
+    progressSpecs.append(spec);
+    return std::make_unique<RecordingProgress>(this);
 }
 
 static QString popName(std::deque<QString>& q) {

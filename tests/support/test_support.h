@@ -50,6 +50,11 @@ public:
     std::deque<QString> fileNames;      // answers of the file dialogs
     QList<ShownBox> boxes;              // every box shown
     QStringList progressSteps;          // every progress step shown
+    QList<ProgressSpec> progressSpecs;  // every progress started, in order
+    int cancelOffers = 0;               // progress dialogs that offered the cancel button
+    // The pilot presses cancel once this many steps were shown (-1: never); a progress
+    // answers it only while its cancel button is offered.
+    int cancelAtStep = -1;
     QStringList notices;                // every notice given (text only)
     int clearInputCalls = 0;
     // Called while a box is up (to open a nested one, for example).

@@ -13,6 +13,7 @@
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "foundation/zip_archive.h"
 #include "test_support.h"
 #include "ui/file_name_edit.h"
 #include "ui/geometry.h"
@@ -20,6 +21,7 @@
 #include "ui/gui_utilities.h"
 #include "ui/named_colours.h"
 #include "ui/owner_draw_list.h"
+#include "ui/qt_ui_services.h"
 #include "ui/small_controls.h"
 #include "ui/status_bar.h"
 #include "ui/ui_settings.h"
@@ -143,6 +145,9 @@ TEST(SmallControlsTest, ExtSliderKeepsAStripForItsLabels) {
     EXPECT_EQ(slider.minimumLabel()->text(), QStringLiteral("5"));
     EXPECT_EQ(slider.maximumLabel()->text(), QStringLiteral("30"));
     EXPECT_EQ(slider.valueLabel()->text(), QStringLiteral("12"));
+    // A move by the pilot shows its value as well.
+    slider.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(slider.valueLabel()->text(), QStringLiteral("13"));
 }
 
 TEST(SmallControlsTest, BackgroundDependentColours) {
@@ -399,6 +404,48 @@ TEST(ZipProgressTest, FilesDriveTheBarAndMessagesTheDetail) {
     EXPECT_EQ(z.barPosition(), 0);
     EXPECT_EQ(DlgProcessZip::filePercent(40000000, 80000000), 50);
     z.endDialog();
+}
+
+// Packing through the program's own services: the ZIP window's bar climbs file by file and
+// its detail names the file that began.
+TEST(ZipProgressTest, PackingShowsEachFileInTheZipWindow) {
+    loadLanguage(QStringLiteral("GER"));
+    QTemporaryDir dir;
+    QVariantList entries;
+    for (const char* name : {"a.igc", "b.igc", "c.igc", "d.igc"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4000, name[0]));
+        entries << QVariant(QVariantList{f.fileName(), 0});
+    }
+    QtUiServices services;
+    setUiServices(&services);
+    QStringList seen;
+    bool cancelOffered = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* z = qobject_cast<DlgProcessZip*>(w);
+            if (!z || !z->isVisible()) continue;
+            cancelOffered = cancelOffered || z->cancelButton()->isVisible();
+            const QString shown = QString::number(z->barPosition()) + QLatin1Char(' ') + z->percentText();
+            if (seen.isEmpty() || seen.last() != shown) seen << shown;
+        }
+    });
+    watch.start();
+    const bool packed = createZip(dir.filePath(QStringLiteral("out.zip")), QString(), entries);
+    watch.stop();
+    setUiServices(nullptr);
+    EXPECT_TRUE(packed);
+    EXPECT_TRUE(cancelOffered);
+    // Between a file's start and its name the bar is already a step ahead of the text.
+    QStringList named;
+    for (const QString& shown : seen)
+        if (shown.endsWith(QLatin1Char(')')) && shown.section(QLatin1Char(' '), 0, 0) == shown.section(QLatin1Char(' '), 1, 1))
+            named << shown;
+    EXPECT_EQ(named, (QStringList{"25 25 %  (a.igc)", "50 50 %  (b.igc)", "75 75 %  (c.igc)", "100 100 %  (d.igc)"}))
+        << seen.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

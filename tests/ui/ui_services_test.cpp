@@ -212,5 +212,60 @@ TEST(QtUiServicesTest, ChoicesValuesAndProgressUseTheProgramsDialogs) {
     EXPECT_TRUE(d->progressBar()->isVisible());
 }
 
+struct FixedClock : ProgressClock {
+    double seconds() const override { return now; }
+    double now = 500.0;
+};
+
+TEST(QtUiServicesTest, TheProgressOffersCancelShowsTimesStartsOverAndDocksUnderItsOwner) {
+    loadLanguage(QStringLiteral("GER"));
+    FixedClock clock;
+    setProgressClock(&clock);
+    QtUiServices services;
+    std::unique_ptr<Progress> outer = services.startProgress({QStringLiteral("Import"), {QStringLiteral("x")}, 10});
+    DlgProcess* d = visible<DlgProcess>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->cancelButton()->isVisible());
+    EXPECT_FALSE(outer->enableCancel(true));
+    EXPECT_TRUE(d->cancelButton()->isVisible());
+
+    // Ten seconds for the first of ten steps: nine steps, ninety seconds, to go.
+    outer->showTimes(true);
+    clock.now += 10;
+    outer->update(QString());
+    EXPECT_TRUE(d->percentText().startsWith(QStringLiteral(" 10 %, 00:00:10, 00:01:30 ")))
+        << d->percentText().toStdString();
+    outer->reset(4);
+    EXPECT_EQ(d->count(), 4);
+    EXPECT_EQ(d->step(), 0);
+    outer->advance(2);
+    EXPECT_EQ(d->barPosition(), 50);
+
+    // The nested job's progress sits in the outer window and takes its cancel button
+    // while it runs.
+    const int outerHeight = d->height();
+    {
+        ProgressSpec spec{QStringLiteral("Optimierung"), {QStringLiteral("Flug 1")}, 5};
+        spec.owner = outer.get();
+        std::unique_ptr<Progress> inner = services.startProgress(spec);
+        DlgProcess* docked = d->dockedDialog();
+        ASSERT_NE(docked, nullptr);
+        EXPECT_EQ(docked->ownerDlgProcess(), d);
+        EXPECT_FALSE(docked->isWindow());
+        EXPECT_GT(d->height(), outerHeight - d->cancelButton()->height());
+        EXPECT_FALSE(d->cancelButton()->isVisible());
+        inner->update(QStringLiteral("Schritt"));
+        inner->end();
+    }
+    EXPECT_TRUE(d->cancelButton()->isVisible());
+    EXPECT_EQ(d->height(), outerHeight);
+
+    EXPECT_FALSE(outer->cancelled());
+    d->cancelButton()->click();
+    EXPECT_TRUE(outer->cancelled());
+    outer->end();
+    setProgressClock(nullptr);
+}
+
 }  // namespace
 }  // namespace vs

@@ -267,8 +267,11 @@ void uploadAll(SdiLogbuch& window) {
          {pdbTxt1(12121, QString::number(flights.size())) + QStringLiteral(" - ") + pdbTxt(10026),
           pdbTxt(12122)},
          flights.size()});
+    if (progress) progress->enableCancel(true);
     QString page;
     for (const FlightPtr& flight : flights) {
+        // A cancel keeps the answers of the flights sent so far.
+        if (progress && progress->cancelled()) break;
         if (progress)
             progress->update(flight->flightDate().toString(QStringLiteral("dd.MM.yyyy")) +
                              QStringLiteral(", ") + flight->timeStart() + QStringLiteral("   ") +

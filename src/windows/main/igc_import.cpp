@@ -190,11 +190,17 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
                   pdbTxt(10044) + QStringLiteral("...")};
     spec.steps = remaining;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    progress->enableCancel(true);
     for (const FlightPtr& f : logbook->flights())
         if (f) f->setMarked(false);
 
     FlightPtr last;
     for (const Element& e : list) {
+        // A cancel keeps the flights imported so far; the rest stay where they are.
+        if (progress->cancelled()) {
+            result.cancelled = true;
+            break;
+        }
         progress->update(e.name);
         QString file = e.file;
         QVariantList ignored;

@@ -54,7 +54,7 @@ public:
 struct IgcImportResult {
     QList<FlightPtr> added;  // in import order
     QString report;          // what the summary showed
-    bool cancelled = false;  // the options dialog was cancelled
+    bool cancelled = false;  // the options dialog or the progress was cancelled (added: what came in)
 };
 
 IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args);

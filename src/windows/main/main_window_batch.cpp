@@ -57,9 +57,11 @@ void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, b
     spec.lines = {pdbTxt1(12153, QString::number(flights.size())) + QLatin1Char(' ') + pdbTxt(10026)};
     spec.steps = flights.size() + 2;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    progress->enableCancel(true);
     quint32 number = 0;
     try {
-        for (qsizetype i = flights.size() - 1; i >= 0; --i) {
+        // A cancel keeps the results of the flights done so far.
+        for (qsizetype i = flights.size() - 1; i >= 0 && !progress->cancelled(); --i) {
             optimize(*flights[i], force, progress.get(), ++number, QString());
             testAirspaces(*flights[i], false);
         }
@@ -102,7 +104,8 @@ void SdiLogbuch::testAirspacesOfMarked() {
     spec.lines = {pdbTxt(11013) + QStringLiteral("...")};
     spec.steps = flights.size();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
-    for (qsizetype i = flights.size() - 1; i >= 0; --i) {
+    progress->enableCancel(true);
+    for (qsizetype i = flights.size() - 1; i >= 0 && !progress->cancelled(); --i) {
         progress->update(infoZeile(*flights[i]));
         testAirspaces(*flights[i], false);
     }

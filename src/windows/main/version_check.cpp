@@ -226,6 +226,8 @@ void TransferProgress::downloadSize(qint64 bytes) {
     progress_ = ui().startProgress({downloadText(),
                                     {downloadText() + QLatin1Char(' ') + pdbTxt(12032)},
                                     std::max<qint64>(bytes / 2500, 1)});
+    // The transfer stops at the next chunk once the pilot cancels.
+    if (progress_) progress_->enableCancel(true);
     bytes_ = 0;
 }
 

@@ -58,7 +58,7 @@ QByteArray LocationListAdapter::downloadTask(const QString& address, Progress* p
     // The encrypted address first, where the server offers it.
     const QString secure = secureCandidate(address);
     if (!secure.isEmpty()) {
-        const HttpReply reply = fetchWithLimit(secure, limit, 15000);
+        const HttpReply reply = fetchWithLimit(secure, limit, 15000, progress);
         if (reply.status != 0) {
             if (reply.ok()) return reply.body;
             VS_TRACE(QStringLiteral("download error ") + QString::number(reply.status) + QLatin1Char(' ') + reply.error);
@@ -66,7 +66,7 @@ QByteArray LocationListAdapter::downloadTask(const QString& address, Progress* p
         }
     }
     if (progress && progress->cancelled()) return {};
-    const HttpReply reply = fetchWithLimit(address.trimmed(), limit, HttpClient::kDefaultTimeoutMs);
+    const HttpReply reply = fetchWithLimit(address.trimmed(), limit, HttpClient::kDefaultTimeoutMs, progress);
     if (!reply.ok()) {
         VS_TRACE(QStringLiteral("download error ") + reply.error);
         return {};
@@ -101,6 +101,7 @@ void LocationListAdapter::getGpx(const QString& given) {
     if (validateUrl(address) && address.toUpper().contains(QLatin1String("GPX")) && list_) {
         std::unique_ptr<Progress> progress =
             ui().startProgress({QString(), {pdbTxt(kTextGpxProgress), planner ? pdbTxt(kTextPlannerTask) : address}, 1});
+        progress->enableCancel(true);
         const QByteArray body = downloadTask(address, progress.get());
         if (!body.isEmpty() && !looksLikeGpx(body)) {
             progress->end();
@@ -167,6 +168,7 @@ void LocationListAdapter::getIgc(const QString& given) {
     processIgcDownloadUrl(address);
     if (address.isEmpty() || !list_) return;
     std::unique_ptr<Progress> progress = ui().startProgress({QString(), {pdbTxt(kTextIgcProgress), address}, 1});
+    progress->enableCancel(true);
     const QByteArray body = downloadTask(address, progress.get());
     if (!body.isEmpty() && !looksLikeIgc(body)) {
         progress->end();

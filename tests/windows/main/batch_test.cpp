@@ -52,5 +52,16 @@ TEST_F(Batch, TheAirspaceTestGoesOverTheVisibleMarkedFlightsLastFirst) {
     (void)third;
 }
 
+// Cancel in the progress window ends the work over the flights after the current one.
+TEST_F(Batch, CancelEndsTheAirspaceTestAfterTheCurrentFlight) {
+    for (int day = 1; day <= 3; ++day) addFlight(QDate(2023, 5, day), true);
+    window->refreshBrowser();
+    ui.progressSteps.clear();
+    ui.cancelAtStep = 1;
+    window->runCommand("TestAirspaces");
+    EXPECT_EQ(ui.cancelOffers, 1);
+    EXPECT_EQ(ui.progressSteps.size(), 1);
+}
+
 }  // namespace
 }  // namespace vs

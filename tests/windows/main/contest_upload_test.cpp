@@ -154,6 +154,17 @@ TEST_F(ContestUpload, UploadAllSendsOnlyFlightsWithTheirFileAndJoinsTheAnswers) 
     for (const auto& r : server.requests) EXPECT_TRUE(r.body.contains("&pass=p%26ss"));
 }
 
+TEST_F(ContestUpload, CancelStopsBeforeTheNextFlight) {
+    flightWithIgc(QDate(2024, 5, 1), true, true);
+    flightWithIgc(QDate(2024, 5, 3), true, true);
+    window->refreshBrowser(true);
+    ui.choices = {1};
+    ui.cancelAtStep = 1;
+    window->runCommand("UploadAll");
+    EXPECT_EQ(ui.cancelOffers, 1);
+    EXPECT_EQ(server.requests.size(), 1);
+}
+
 TEST_F(ContestUpload, TheSettingsDialogEditsTheSettingsOnOkAndIsGrabbed) {
     auto config = currentConfig();
     DlgUpload dialog(window, *config);

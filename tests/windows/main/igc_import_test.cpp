@@ -275,6 +275,21 @@ TEST_F(IgcImport, TheImportAddsMarksAndSummarises) {
     EXPECT_TRUE(ui.boxes[0].text.contains("b.igc " + pdbTxt(12025)));
 }
 
+// Cancel in the progress window: the flights read so far stay, the rest is not read.
+TEST_F(IgcImport, CancelKeepsTheFlightsReadSoFar) {
+    const QStringList files{flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0)),
+                            flightFile("b.igc", QDate(2023, 7, 15), QTime(11, 0)),
+                            flightFile("c.igc", QDate(2023, 7, 16), QTime(12, 0))};
+    ui.cancelAtStep = 2;
+    const IgcImportResult result = run(files);
+    EXPECT_EQ(ui.cancelOffers, 1);
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_EQ(result.added.size(), 2);
+    EXPECT_EQ(logbook->count(), 2);
+    EXPECT_EQ(host.calls, QStringList({"prepare", "finished 2"}));
+    EXPECT_TRUE(QFileInfo::exists(files[2]));
+}
+
 // A file with a record among its fixes: the box and the summary say which line and why;
 // the pilot's file is never offered for deletion and stays.
 TEST_F(IgcImport, ARefusedFileIsExplainedAndKept) {

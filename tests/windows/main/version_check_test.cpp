@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/application.h"
@@ -14,6 +16,8 @@
 #include "online/download.h"
 #include "online/download_server.h"
 #include "persistence/object_writer.h"
+#include "ui/progress_dialog.h"
+#include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 #include "windows/main/version_check.h"
 
@@ -221,6 +225,57 @@ TEST_F(VersionCheck, ShortAnswersAreJudgedAndTransfersFollowed) {
     transfer.downloadComplete(2600, {});
     EXPECT_EQ(transfer.bytes(), 2600);
     EXPECT_EQ(ui.progressSteps.size(), 2);
+}
+
+// The real progress windows, with the boxes recorded by the fixture's scripted services.
+class WindowsWithRecordedBoxes : public QtUiServices {
+public:
+    explicit WindowsWithRecordedBoxes(UiServices& boxes) : boxes_(boxes) {}
+    int messageBox(const QString& text, const QString& caption, int style) override {
+        return boxes_.messageBox(text, caption, style);
+    }
+
+private:
+    UiServices& boxes_;
+};
+
+// The pilot presses Cancel while an update downloads: the transfer stops at once and
+// nothing of it is kept. VS_GRAB_DIR names a folder for a picture of the pressed window.
+TEST_F(VersionCheck, CancelInTheDownloadWindowStopsTheTransferAndKeepsNothing) {
+    update = itemList({makeObject(newer("alps.pdf", true, true))});
+    const qsizetype size = 1000 * HttpClient::kChunkSize;
+    files["/downloads/alps.pdf"] = QByteArray(size, 'x');
+    tick = {"alps.pdf"};
+    WindowsWithRecordedBoxes services(ui);
+    setUiServices(&services);
+
+    qint64 stepAtCancel = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<DlgProcess*>(w);
+            if (!d || !d->isVisible() || !d->cancelButton()->isVisible() || d->step() < 100) continue;
+            watch.stop();
+            stepAtCancel = d->step();
+            QTest::mousePress(d->cancelButton(), Qt::LeftButton);
+            if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty())
+                d->grab().save(dir + "/download_cancel.png");
+            QTest::mouseRelease(d->cancelButton(), Qt::LeftButton);
+            return;
+        }
+    });
+    watch.start();
+    window->runCommand("CheckForOnlineUpdate");
+    watch.stop();
+    setUiServices(&ui);
+
+    ASSERT_GE(stepAtCancel, 100) << "the download window never offered cancel";
+    EXPECT_LT(stepAtCancel, size / HttpClient::kChunkSize);
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + "alps.pdf"));
+    EXPECT_EQ(QDir(dataDir()).entryList({"*alps*"}, QDir::Files | QDir::Hidden), QStringList());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.contains(kDownloadInterrupted)) << ui.boxes[0].text.toStdString();
 }
 
 TEST_F(VersionCheck, TheOfferListShowsOneTickPerItemAndCancelInstallsNothing) {
