@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/config.h"
@@ -28,6 +29,7 @@
 #include "foundation/value.h"
 #include "ui/form_texts.h"
 #include "ui/named_colours.h"
+#include "ui/small_controls.h"
 #include "ui/time_edit.h"
 
 namespace vs {
@@ -168,10 +170,11 @@ PageFarben::PageFarben(QWidget* parent) : QWidget(parent) {
                               formText(94007, QStringLiteral("Blau"))};
     auto* form = new QFormLayout;
     for (int c = 0; c < 3; ++c) {
-        sliders_[c] = new QSlider(Qt::Horizontal, this);
-        sliders_[c]->setRange(0, 255);
+        auto* strip = new ExtSliderField(this);
+        strip->slider()->setRange(0, 255);
+        sliders_[c] = strip->slider();
         sliders_[c]->setObjectName(QStringLiteral("sld") + QString::number(c));
-        form->addRow(names[c], sliders_[c]);
+        form->addRow(names[c], strip);
         connect(sliders_[c], &QSlider::valueChanged, this, [this, c](int v) { takeSlider(c, v); });
     }
     swatch_ = new QLabel(this);
@@ -310,6 +313,13 @@ QWidget* DlgConfig::makeControl(const SettingsField& field, QWidget* parent) {
             control = edit;
             break;
         }
+        case SettingsField::Slider: {
+            // The strip is what the form shows; the slider inside carries the value.
+            auto* strip = new ExtSliderField(parent);
+            strip->slider()->setRange(static_cast<int>(field.min), static_cast<int>(field.max));
+            strip->slider()->setObjectName(QStringLiteral("odc") + field.field);
+            return strip;
+        }
         default:
             control = new QLineEdit(parent);
             break;
@@ -441,6 +451,11 @@ void DlgConfig::setup() {
             time->setActive(mode != 0);
             time->setNegativ(mode < 0);
             time->updateBackground(false);
+        } else if (field->kind == SettingsField::Slider) {
+            auto* slider = static_cast<ExtSlider*>(b.control);
+            const int v = b.initialValue.toInt();
+            slider->setRange(std::min(static_cast<int>(field->min), v), std::max(static_cast<int>(field->max), v));
+            slider->setValue(v);
         } else if (field->kind == SettingsField::Date) {
             const QDate d = b.initialValue.toDate();
             static_cast<QLineEdit*>(b.control)->setText(d.isValid() ? d.toString(kDateFormat)

@@ -10,7 +10,9 @@
 namespace vs {
 
 struct SettingsField {
-    enum Kind { Check, Text, Integer, Number, Password, ReadOnly, Date, UtcOffset, IpAddress };
+    // Slider: a whole number on a slider with value labels over min to max (a stored value
+    // outside widens the range, so opening the page never changes it).
+    enum Kind { Check, Text, Integer, Number, Password, ReadOnly, Date, UtcOffset, IpAddress, Slider };
     QString field;  // the settings field ("IGCPILOT"); "LB_" + name: the logbook's
     int text = 0;
     QString caption;  // German wording when the language has no text of that number

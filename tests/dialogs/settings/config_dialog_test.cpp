@@ -21,6 +21,7 @@
 #include "online/download_server.h"
 #include "online/online_settings.h"
 #include "tracks/thermal_limits.h"
+#include "ui/small_controls.h"
 #include "ui/time_edit.h"
 
 namespace vs {
@@ -161,6 +162,49 @@ TEST_F(ConfigDialogTest, OkChangesExactlyWhatWasEditedAndWritesTheFile) {
     EXPECT_FALSE(file.contains("s3cret"));
     EXPECT_EQ(secrets.value("IGCUPLOADPASSWORD"), "s3cret");
     EXPECT_FALSE(QFile::exists(config->fullPath() + ".tmp"));
+}
+
+// The barogram limits on sliders with value labels: a stored value beyond the slider's
+// range opens and stays unchanged, a moved slider shows and stores its value. The colour
+// sliders label their values too. VS_GRAB_DIR names a folder for a picture of the page.
+TEST_F(ConfigDialogTest, BarogramLimitsAndColoursOnSlidersWithValueLabels) {
+    config->baroVarioLimit = 25;
+    config->baroSecondsDiffLand = 900;
+    whenShown<DlgConfig>([](DlgConfig& d) {
+        auto* limit = qobject_cast<ExtSlider*>(d.fieldControl("BAROVARIOLIMIT"));
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(limit->value(), 25);
+        EXPECT_EQ(limit->valueLabel()->text(), "25");
+        EXPECT_EQ(limit->minimumLabel()->text(), "1");
+        EXPECT_EQ(limit->maximumLabel()->text(), "100");
+        auto* land = qobject_cast<ExtSlider*>(d.fieldControl("BAROSECONDSDIFFLAND"));
+        ASSERT_NE(land, nullptr);
+        EXPECT_EQ(land->value(), 900);
+        EXPECT_EQ(land->maximumLabel()->text(), "900");
+        limit->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(limit->valueLabel()->text(), "26");
+        // The labels stand under the slider, inside its strip.
+        const QRect strip = limit->parentWidget()->rect();
+        for (QLabel* label : {limit->minimumLabel(), limit->valueLabel(), limit->maximumLabel()}) {
+            EXPECT_GE(label->y(), limit->geometry().bottom());
+            EXPECT_TRUE(strip.contains(label->geometry())) << label->text().toStdString();
+        }
+        auto* green = qobject_cast<ExtSlider*>(d.pageFarben()->slider(1));
+        ASSERT_NE(green, nullptr);
+        d.pageFarben()->list()->setCurrentRow(0);
+        EXPECT_EQ(green->maximumLabel()->text(), "255");
+        EXPECT_EQ(green->valueLabel()->text(), QString::number(green->value()));
+        if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty()) {
+            for (const char* page : {"otpBarogramme", "otpAnzeige"}) {
+                d.tabs()->setCurrentWidget(d.findChild<QWidget*>(page));
+                d.grab().save(dir + "/settings-" + page + ".png");
+            }
+        }
+        press(d, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(runSettingsDialog(nullptr).ok);
+    EXPECT_EQ(currentConfig()->baroVarioLimit, 26);
+    EXPECT_EQ(currentConfig()->baroSecondsDiffLand, 900);
 }
 
 TEST_F(ConfigDialogTest, FaultyValuesKeepTheDialogOpenAndMarkTheField) {
