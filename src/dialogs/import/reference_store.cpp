@@ -1,5 +1,7 @@
 #include "dialogs/import/reference_store.h"
 
+#include "foundation/ui_services.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -99,12 +101,13 @@ bool ReferenceStore::writeFlight(const FlightPtr& flight, const QString& referen
 }
 
 QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<FlightPtr>& shown,
-                                        bool optimise) {
+                                        bool optimise, Progress* progress) {
     QList<FlightPtr> batch;
     takenOut_.clear();
     for (const QString& file : files) {
         VS_TRACE(file);
         const QString base = baseNameOf(file);
+        if (progress) progress->update(base);
         if (base.isEmpty()) continue;
         FlightPtr flight;
         bool skip = false;
@@ -123,6 +126,7 @@ QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<Fl
             VS_TRACE(QStringLiteral("interessiert uns gerade nicht, schon im DIalog"));
             continue;
         }
+        bool optimised = false;
         try {
             const QString referenceFile = referenceFileOf(file);
             if (!flight && QFile::exists(referenceFile)) {
@@ -131,6 +135,7 @@ QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<Fl
             }
             if (flight) {
                 if (optimise && flight->xcKm() == 0) {
+                    optimised = true;
                     VS_TRACE(referenceFile + QStringLiteral(" wird optimiert..."));
                     if (optimizer_) optimizer_(*flight, flight->remarks());
                     VS_TRACE(QStringLiteral(" wird wegen Nachoptimierung geschrieben..."));
@@ -157,6 +162,7 @@ QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<Fl
                 }
                 flight->setIgc(file);
                 if (optimise && optimizer_) {
+                    optimised = true;
                     VS_TRACE(file + QStringLiteral(" wird optimiert..."));
                     optimizer_(*flight, file);
                 }
@@ -168,6 +174,8 @@ QList<FlightPtr> ReferenceStore::addIgc(const QStringList& files, const QList<Fl
                 }
             }
             batch.append(flight);
+            if (progress && !optimised)
+                progress->update(base + QStringLiteral(": ") + flight->asString().value_or(QString()));
         } catch (...) {
             // A file that fails is left out; the others go on.
             VS_TRACE(QStringLiteral("skip ") + file);

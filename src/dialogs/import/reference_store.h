@@ -17,6 +17,8 @@
 
 namespace vs {
 
+class Progress;
+
 // IDFROMFILE: the file's base name in upper case; a six-digit flight number scrambled with
 // the reference key.
 QString referenceIdFromFile(const QString& path);
@@ -43,9 +45,10 @@ public:
     // on the map), each from its stored copy when there is one, else read and stored;
     // files that cannot be read are left out. With optimise, flights without a contest
     // distance are optimised and stored again; a shown one of them comes back in the batch
-    // (takenOut() names it).
+    // (takenOut() names it). The progress gets two steps per file: its name as it begins,
+    // and the flight's line once read (an optimisation reports its own steps instead).
     QList<FlightPtr> addIgc(const QStringList& files, const QList<FlightPtr>& shown,
-                            bool optimise = false);
+                            bool optimise = false, Progress* progress = nullptr);
     QList<FlightPtr> takenOut() const { return takenOut_; }
 
     // Writing the list failed on the last change.

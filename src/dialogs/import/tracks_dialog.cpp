@@ -35,6 +35,8 @@
 #include "places/location_list.h"
 #include "ui/browser_control.h"
 #include "ui/form_texts.h"
+#include "foundation/texts.h"
+#include "foundation/ui_services.h"
 #include "windows/display/baro_controller.h"
 
 namespace vs {
@@ -308,7 +310,11 @@ void DlgTracks::setBrowserRunner(std::function<void(DlgReferenceFlights&)> runne
 void DlgTracks::addIgc(const QStringList& files, bool optimise) {
     if (files.isEmpty()) return;
     ReferenceStore store(referenceReader(), referenceOptimizer());
-    const QList<FlightPtr> batch = store.addIgc(files, map_.flightSet().flights(), optimise);
+    const qint64 n = files.size();
+    std::unique_ptr<Progress> progress =
+        ui().startProgress({QString(), {pdbTxt1(13507, QString::number(n))}, 2 * n});
+    const QList<FlightPtr> batch = store.addIgc(files, map_.flightSet().flights(), optimise, progress.get());
+    progress->end();
     for (const FlightPtr& f : store.takenOut()) map_.takeOut(f);
     addFlightSet(batch, false, 100, false, false);
     if (!store.failedWrites().isEmpty())

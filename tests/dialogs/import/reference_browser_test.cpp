@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "app/reference_flights.h"
@@ -18,6 +19,7 @@
 #include "dialogs/import/reference_store.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/scrambler.h"
+#include "foundation/texts.h"
 #include "import_fixture.h"
 #include "local_http_server.h"
 #include "online/online_settings.h"
@@ -170,6 +172,34 @@ TEST_F(ReferenceBrowserTest, DeletingRemovesRowsAndExactlyTheirFiles) {
     EXPECT_TRUE(referenceFlights().isEmpty());
     EXPECT_TRUE(QDir(dataDir() + "REFERENCES").entryList(QDir::Files).isEmpty());
     EXPECT_EQ(b.windowTitle(), "0 DHV-Referenzen");
+}
+
+// Dropped files: one progress over two steps a file, the name as it begins and the
+// flight's line once it is read; an empty drop opens none.
+TEST_F(ReferenceBrowserTest, DroppedFilesShowTwoProgressStepsEach) {
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char* name : {"333333.igc", "444444.igc"}) {
+        files << dir.filePath(QString::fromLatin1(name));
+        QFile f(files.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kIgc);
+    }
+    DlgTracks d;
+    ui.progressSpecs.clear();
+    ui.progressSteps.clear();
+    d.addIgc({});
+    EXPECT_TRUE(ui.progressSpecs.isEmpty());
+    d.addIgc(files);
+    ASSERT_EQ(ui.progressSpecs.size(), 1);
+    EXPECT_EQ(ui.progressSpecs[0].steps, 4);
+    EXPECT_EQ(ui.progressSpecs[0].lines, QStringList{pdbTxt1(13507, "2")});
+    ASSERT_EQ(ui.progressSteps.size(), 4) << ui.progressSteps.join('|').toStdString();
+    EXPECT_EQ(ui.progressSteps[0], "333333");
+    EXPECT_TRUE(ui.progressSteps[1].startsWith("333333: ")) << ui.progressSteps[1].toStdString();
+    EXPECT_EQ(ui.progressSteps[2], "444444");
+    EXPECT_TRUE(ui.progressSteps[3].startsWith("444444: "));
+    EXPECT_EQ(d.map().flightSet().count(), 2);
 }
 
 TEST_F(ReferenceBrowserTest, ChosenRowsComeFromTheStoreOrAreDownloadedByNumber) {
