@@ -67,8 +67,8 @@ TEST(Polyline, BadPointsAreRefused) {
 TEST(Polyline, StandardDecoderReadsOurPolylinesBack) {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed; decoder check skipped";
-    const QString script =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/polyline_decode.py");
+    // Beside this file; the build may name this file by a relative path.
+    const QString script = QFileInfo(QStringLiteral(VS_TEST_DATA "/../geo/polyline_decode.py")).absoluteFilePath();
     ASSERT_TRUE(QFileInfo::exists(script)) << script.toStdString();
 
     const QList<QVariantList> tracks = {
