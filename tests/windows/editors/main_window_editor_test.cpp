@@ -26,6 +26,7 @@
 #include "tracks/raw_flight_from_igc.h"
 #include "windows/editors/flight_editor_pane.h"
 #include "windows/editors/images_pane.h"
+#include "windows/flightlist/list_flight_hooks_main.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
 
@@ -44,9 +45,11 @@ protected:
         setKeyState(nullptr);
         installFlightListPane();
         installFlightEditorPane();
+        installListFlightHooks();
     }
     void TearDown() override {
         delete window;
+        setListFlightHooks({});
         setFlightListFactory({});
         setFlightEditorFactory({});
         uninstallWindowServices();

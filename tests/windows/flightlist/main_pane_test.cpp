@@ -18,6 +18,7 @@
 #include "places/places_settings.h"
 #include "windows/editors/flight_editor_pane.h"
 #include "windows/flightlist/flight_list_pane.h"
+#include "windows/flightlist/list_flight_hooks_main.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
 
@@ -34,10 +35,14 @@ protected:
         ConnectionProbe::setTest([] { return false; });
         installWindowServices();
         setKeyState(nullptr);
+        // The panes and hooks as the program wires them.
         installFlightListPane();
+        installFlightEditorPane();
+        installListFlightHooks();
     }
     void TearDown() override {
         delete window;
+        setListFlightHooks({});
         setFlightListFactory({});
         setFlightEditorFactory({});
         flightListEditorLinks() = {};
@@ -132,6 +137,14 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     EXPECT_EQ(pane()->visibleFlights().size(), 3);
     EXPECT_EQ(pane()->visibleFlights().first(), brauneck);
     EXPECT_TRUE(window->statusText("COUNT").startsWith("3 / 3 ["));
+    // The editor follows the list's cursor once the list has settled; a
+    // plain click ticks that row alone, so the editor shows its flight, not the blank of
+    // several ticked ones.
+    ASSERT_TRUE(list->browser().gotoFlight(wank));
+    list->browser().editorTimerFired();
+    ASSERT_TRUE(window->editor());
+    EXPECT_EQ(window->editor()->flight(), wank);
+    EXPECT_EQ(window->visibleAndCheckedFlights(), QList<FlightPtr>{wank});
 
     // The toolbar's filter box filters the list and says so in the status bar.
     auto* box = window->findChild<FilterBox*>(QStringLiteral("TOOLBARCOMBO"));
@@ -159,11 +172,6 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     EXPECT_EQ(pane()->visibleFlights().size(), 3);
     EXPECT_EQ(window->statusText("FILTER"), pdbTxt(14017));
 
-    // The editor follows the list's cursor once the list has settled.
-    ASSERT_TRUE(list->browser().gotoFlight(wank));
-    list->browser().editorTimerFired();
-    ASSERT_TRUE(window->editor());
-    EXPECT_EQ(window->editor()->flight(), wank);
 
     // The main window's commands of the list reach it: a new flight, then cut.
     EXPECT_TRUE(window->runCommand(QStringLiteral("pshFlugNeu")));
@@ -350,7 +358,6 @@ TEST_F(MainPaneTest, AKmlWithoutClimbIsWrittenAnewBeforeItOpens) {
 }
 
 TEST_F(MainPaneTest, TheDiagramLosesItsCursorLinesWhenTheMouseMovesOnTheList) {
-    installFlightEditorPane();
     const FlightPtr f = addIgcText("CLIMB.IGC", climbAndSinkIgc());
     ASSERT_TRUE(f);
     open();

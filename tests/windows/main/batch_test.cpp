@@ -24,7 +24,7 @@ TEST_F(Batch, OnlyFlightsWithTheirTrackAreOptimisedAndRecalculated) {
 
     ui.choices = {1};
     window->runCommand("RecalcPointsAll");
-    EXPECT_EQ(list->currentFlight(), track);
+    EXPECT_EQ(listPane()->currentFlight(), track);
 
     // Nothing with a track: no progress at all.
     logbook->flights().removeAll(track);
@@ -37,10 +37,12 @@ TEST_F(Batch, OnlyFlightsWithTheirTrackAreOptimisedAndRecalculated) {
 }
 
 TEST_F(Batch, TheAirspaceTestGoesOverTheVisibleMarkedFlightsLastFirst) {
-    const FlightPtr first = addFlight(QDate(2023, 5, 1), true);
+    const FlightPtr first = addFlight(QDate(2023, 5, 1));
     addFlight(QDate(2023, 5, 2));
-    const FlightPtr third = addFlight(QDate(2023, 5, 3), true);
+    const FlightPtr third = addFlight(QDate(2023, 5, 3));
     window->refreshBrowser();
+    listPane()->gotoFlight(first);
+    ctrlClick({third});
     ui.progressSteps.clear();
     window->runCommand("TestAirspaces");
     const QList<FlightPtr> marked = window->visibleAndCheckedFlights();
@@ -48,8 +50,7 @@ TEST_F(Batch, TheAirspaceTestGoesOverTheVisibleMarkedFlightsLastFirst) {
     ASSERT_EQ(ui.progressSteps.size(), 2);
     EXPECT_EQ(ui.progressSteps[0], infoZeile(*marked.last()));
     EXPECT_EQ(ui.progressSteps[1], infoZeile(*marked.first()));
-    (void)first;
-    (void)third;
+    EXPECT_TRUE(marked.contains(first) && marked.contains(third));
 }
 
 // Cancel in the progress window ends the work over the flights after the current one.

@@ -21,14 +21,14 @@ TEST_F(FlightWindows, OneWindowPerKindTheOtherFollows) {
     const FlightPtr first = addFlight(QDate(2024, 5, 1));
     const FlightPtr second = addFlight(QDate(2024, 5, 2));
     window->refreshBrowser();
-    list->gotoFlight(first);
+    listPane()->gotoFlight(first);
     window->runCommand("SHOWDLGBAROMAPONLY");
     BaroWindow* map = BaroWindow::instance(true);
     ASSERT_TRUE(map);
     EXPECT_EQ(map->flight(), first);
     EXPECT_FALSE(BaroWindow::instance(false));
 
-    list->gotoFlight(second);
+    listPane()->gotoFlight(second);
     window->runCommand("SHOWDLGBAROMODAL");
     BaroWindow* charts = BaroWindow::instance(false);
     ASSERT_TRUE(charts);
@@ -45,12 +45,15 @@ TEST_F(FlightWindows, OneWindowPerKindTheOtherFollows) {
 
 TEST_F(FlightWindows, TwelveTickedFlightsOpenNothingElevenTheFirst) {
     QList<FlightPtr> flights;
-    for (int day = 1; day <= 12; ++day) flights << addFlight(QDate(2024, 5, day), true);
+    for (int day = 1; day <= 12; ++day) flights << addFlight(QDate(2024, 5, day));
     window->refreshBrowser();
-    list->gotoFlight(nullptr);
+    listPane()->gotoFlight(flights.first());
+    ctrlClick(flights.mid(1));
+    ASSERT_EQ(window->visibleAndCheckedFlights().size(), 12);
     window->runCommand("SHOWDLGBAROMODAL");
     EXPECT_FALSE(BaroWindow::instance(false));
-    flights.last()->setMarked(false);
+    ctrlClick({flights.last()});
+    ASSERT_EQ(window->visibleAndCheckedFlights().size(), 11);
     window->runCommand("SHOWDLGBAROMODAL");
     ASSERT_TRUE(BaroWindow::instance(false));
     EXPECT_EQ(BaroWindow::instance(false)->flight(), flights.first());

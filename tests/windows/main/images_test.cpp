@@ -25,7 +25,7 @@ protected:
 TEST_F(Images, ReferencesByDropCopiesAfterTheFileDialog) {
     const FlightPtr flight = addFlight(QDate(2023, 5, 1));
     window->refreshBrowser();
-    list->gotoFlight(flight);
+    listPane()->gotoFlight(flight);
     const QString a = picture("summit.png");
     EXPECT_EQ(window->importImages({a, program.path() + "missing.png"}), 1);
     ASSERT_FALSE(ui.boxes.isEmpty());
@@ -44,10 +44,12 @@ TEST_F(Images, ReferencesByDropCopiesAfterTheFileDialog) {
 }
 
 TEST_F(Images, NothingWhileTwoFlightsAreTicked) {
-    const FlightPtr first = addFlight(QDate(2023, 5, 1), true);
-    addFlight(QDate(2023, 5, 2), true);
+    const FlightPtr first = addFlight(QDate(2023, 5, 1));
+    const FlightPtr second = addFlight(QDate(2023, 5, 2));
     window->refreshBrowser();
-    list->gotoFlight(first);
+    listPane()->gotoFlight(second);
+    ctrlClick({first});
+    ASSERT_EQ(window->visibleAndCheckedFlights().size(), 2);
     EXPECT_EQ(window->importImages({picture("x.png")}), 0);
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
@@ -59,7 +61,10 @@ TEST_F(Images, PastedPropertiesSkipEmptyValues) {
     const FlightPtr target = addFlight(QDate(2023, 5, 2));
     target->setArea("Brauneck");
     window->refreshBrowser();
-    list->buffer = source;
+    // The pilot copies the source flight in the list.
+    listPane()->gotoFlight(source);
+    window->runCommand("pshFlugKopieren");
+    ASSERT_EQ(listPane()->flightInBuffer(), source);
     ui.choices = {1};  // all flights
     window->replaceAttributesFromClipboard({"WING", "AREA"});
     EXPECT_EQ(target->wing(), "Mentor 7");

@@ -32,8 +32,12 @@ TEST_F(Legacy, OnlyTracksThatTheirFileBringsBackLeaveMemory) {
     updateBarogram(*track, false);
     ASSERT_TRUE(hasFlightBaro(*track));
     const FlightPtr instrument = addFlight(QDate(2023, 5, 1));
-    instrument->setRawFlight(std::make_shared<RawFlight>());
-    instrument->setBarogram(std::make_shared<Barogram>());
+    // An instrument's flight: its barogram came with the raw data, no file brings it back.
+    auto raw = std::make_shared<RawFlight>();
+    auto baro = std::make_shared<Barogram>();
+    raw->setBaro(baro);
+    instrument->setRawFlight(raw);
+    instrument->setBarogram(baro);
 
     ui.answers = {mb::kIdYes};
     window->runCommand("RemoveAllIGCRawData");

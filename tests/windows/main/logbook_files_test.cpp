@@ -19,10 +19,6 @@ namespace {
 
 class LogbookFilesTest : public test::WindowFixture {
 protected:
-    void SetUp() override {
-        recordingList = false;
-        WindowFixture::SetUp();
-    }
     FlightPtr flight(const QDate& date, const QString& igc = QString()) {
         auto f = Flight::create();
         f->setFlightDate(date);

@@ -43,16 +43,7 @@ namespace {
 
 using MainWindow = test::WindowFixture;
 
-// The main window with the program's own flight list and editor.
-class MainWindowPanes : public test::WindowFixture {
-protected:
-    void SetUp() override {
-        realPanes = true;
-        WindowFixture::SetUp();
-    }
-};
-
-TEST_F(MainWindowPanes, OpensWithMenuToolbarStatusBarAndPanes) {
+TEST_F(MainWindow, OpensWithMenuToolbarStatusBarAndPanes) {
     EXPECT_EQ(window->objectName(), "SHELL");
     EXPECT_EQ(SdiLogbuch::instance(), window);
     EXPECT_EQ(window->minimumSize(), QSize(1024, 580));
@@ -149,14 +140,23 @@ TEST_F(MainWindow, LanguageEntriesAndTheCopyBufferGroups) {
     EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
     window->runCommand("Switch2English");
 
-    // The five flight commands go to the list's own commands.
-    window->runCommand("pshFlugLoeschen");
+    // The five flight commands go to the list's own commands, whatever their case.
+    const FlightPtr kept = addFlight(QDate(2023, 5, 1));
+    const FlightPtr gone = addFlight(QDate(2023, 5, 2));
+    window->refreshBrowser();
+    listPane()->gotoFlight(kept);
     window->runCommand("PSHFLUGKOPIEREN");
-    EXPECT_TRUE(list->calls.contains("command PSHFLUGLOESCHEN"));
-    EXPECT_TRUE(list->calls.contains("command PSHFLUGKOPIEREN"));
+    EXPECT_EQ(listPane()->flightInBuffer(), kept);
+    listPane()->gotoFlight(gone);
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    window->runCommand("pshFlugLoeschen");
+    ASSERT_EQ(ui.boxes.size(), 1);  // the question before deleting
+    EXPECT_EQ(listPane()->visibleFlights(), QList<FlightPtr>{kept});
+    EXPECT_EQ(logbook->count(), 1);
 }
 
-TEST_F(MainWindowPanes, CountsAndTheFilterAndThermalsClicks) {
+TEST_F(MainWindow, CountsAndTheFilterAndThermalsClicks) {
     addFlight(QDate(2023, 5, 1), true)->setArea("Wank");
     addFlight(QDate(2023, 5, 2))->setArea("Brauneck");
     addFlight(QDate(2023, 5, 3))->setArea("Wank");
@@ -219,7 +219,7 @@ TEST_F(MainWindow, TheConnectionTestNeverHoldsUpTheWindow) {
     EXPECT_TRUE(window->online());
 }
 
-TEST_F(MainWindowPanes, DroppedIgcFilesBecomeMarkedFlights) {
+TEST_F(MainWindow, DroppedIgcFilesBecomeMarkedFlights) {
     const QString a = flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0));
     const QString b = flightFile("b.igc", QDate(2023, 7, 15), QTime(11, 0));
     const QString gpx = flightFile("c.gpx", QDate(2023, 7, 16), QTime(11, 0));
@@ -244,7 +244,7 @@ TEST_F(MainWindowPanes, DroppedIgcFilesBecomeMarkedFlights) {
     EXPECT_FALSE(window->dragging());
 }
 
-TEST_F(MainWindowPanes, TheFlightClassOfAnEmptyLogbook) {
+TEST_F(MainWindow, TheFlightClassOfAnEmptyLogbook) {
     ui.choices = {2};
     window->runCommand("SetLogbuchClass");
     EXPECT_EQ(logbook->flightClass(), "FLIGHTJAR");
@@ -274,7 +274,7 @@ QString listCell(FlightListWindow& list, const QString& caption) {
     return QStringLiteral("no column ") + caption;
 }
 
-TEST_F(MainWindowPanes, ANewFlightShowsTodayInTheListAndTheEditor) {
+TEST_F(MainWindow, ANewFlightShowsTodayInTheListAndTheEditor) {
     const QDate today(2026, 12, 13);
     setTodayFunction([today] { return today; });
     window->show();
@@ -311,7 +311,7 @@ TEST_F(MainWindowPanes, ANewFlightShowsTodayInTheListAndTheEditor) {
     EXPECT_EQ(listCell(*listPane()->listWindow(), pdbTxt(110)), "13.12.2026");
 }
 
-TEST_F(MainWindowPanes, TheStatisticsPeriodReadsWholeOrFromItsBeginningInEveryLanguage) {
+TEST_F(MainWindow, TheStatisticsPeriodReadsWholeOrFromItsBeginningInEveryLanguage) {
     addFlight(QDate(2023, 5, 1));
     window->refreshBrowser();
     window->show();
@@ -333,7 +333,7 @@ TEST_F(MainWindowPanes, TheStatisticsPeriodReadsWholeOrFromItsBeginningInEveryLa
     }
 }
 
-TEST_F(MainWindowPanes, ChoosingFlightsOffersWhatTheListHolds) {
+TEST_F(MainWindow, ChoosingFlightsOffersWhatTheListHolds) {
     const FlightPtr marked = addFlight(QDate(2023, 5, 1), true);
     const FlightPtr current = addFlight(QDate(2023, 5, 2));
     const FlightPtr other = addFlight(QDate(2023, 5, 3));

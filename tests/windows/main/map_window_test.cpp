@@ -25,6 +25,8 @@
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
 #include "window_fixture.h"
+#include "windows/flightlist/flight_grid_model.h"
+#include "windows/flightlist/flight_list_window.h"
 #include "../../ui/ui_test_helpers.h"
 
 namespace vs {
@@ -156,12 +158,18 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     const FlightPtr current = window->browser()->currentFlight();
     ASSERT_TRUE(current);
     EXPECT_FALSE(hasImages(*current));
-    list->calls.clear();
+    FlightListWindow* rows = listPane()->listWindow();
+    const int photo = rows->browser().columnOf({QStringLiteral("PHOTOBITMAP")});
+    const auto photoShown = [&] {
+        const int row = static_cast<int>(rows->browser().visibleFlights().indexOf(current));
+        return rows->model()->index(row, photo).data(Qt::DecorationRole).isValid();
+    };
+    EXPECT_FALSE(photoShown());
     QPushButton* hardCopy = map->findChild<QPushButton*>(QStringLiteral("pshHardCopy"));
     ASSERT_TRUE(hardCopy);
     hardCopy->click();
     EXPECT_TRUE(hasImages(*current));
-    EXPECT_EQ(list->calls, QStringList{"refreshCurrent"});
+    EXPECT_TRUE(photoShown());
 
     // Open already: the menu only brings it to the front, without a question.
     ui.boxes.clear();
@@ -194,8 +202,9 @@ TEST_F(MapWindow, ThermalsOnlyListsTheThermalsOfTheNearFlightsAsPlaces) {
     // The import keeps no barogram; the command reads the track again for its thermals.
     ASSERT_TRUE(flightThermals(*near).isEmpty());
     // An import leaves only the new flight ticked.
-    for (const FlightPtr& f : {calm, far, near}) f->setMarked(true);
     window->refreshBrowser();
+    listPane()->gotoFlight(calm);
+    ctrlClick({far, near});
     ASSERT_EQ(window->visibleAndCheckedFlights().size(), 3);
     // A places dialog open on the program's list takes the thermals' list instead; the
     // program's list itself gets no thermal.
@@ -310,8 +319,8 @@ TEST_F(MapWindow, DefaultSettingsShowTheTrackOnTheMap) {
         for (const FlightPtr& f : logbook->flights())
             if (!before.contains(f)) flight = f;
         ASSERT_TRUE(flight);
-        flight->setMarked(true);
         window->refreshBrowser();
+        listPane()->gotoFlight(flight);
         ASSERT_FALSE(currentConfig()->ownMaps);
         currentConfig()->autoThermik = true;
         ui.answers = {mb::kIdYes};

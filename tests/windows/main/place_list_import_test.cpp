@@ -45,15 +45,18 @@ TEST_F(PlaceListImport, AnEmptyListTakesThePlacesAndTheFlightsPlacesWithoutAskin
     raw->setBreiteStart(4767400);
     raw->setLaengeStart(1151700);
     flown->setRawFlight(raw);
-    list->filterText = "Tandem";
+    window->refreshBrowser();
+    ASSERT_NO_FATAL_FAILURE(filterList("Tandem"));
+    listPane()->setFavoritesOnly(true);
+    ASSERT_TRUE(listPane()->visibleFlights().isEmpty());
     const QString file = placeFile();
     ASSERT_TRUE(places->locations.isEmpty());
 
     window->importLocationList(file);
     EXPECT_TRUE(ui.boxes.isEmpty());
-    EXPECT_TRUE(list->calls.contains("favorites 0"));
-    EXPECT_TRUE(list->calls.contains("clearFilter"));
-    EXPECT_EQ(list->filterText, QString());
+    // The list shows every flight unfiltered.
+    EXPECT_TRUE(listPane()->filter().isEmpty());
+    EXPECT_EQ(listPane()->visibleFlights(), QList<FlightPtr>{flown});
     EXPECT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel", "Nordstart"}));
     EXPECT_TRUE(window->placesChanged());
 }
@@ -74,13 +77,15 @@ TEST_F(PlaceListImport, KnownPlacesStayOrGoAsThePilotAnswers) {
 
 TEST_F(PlaceListImport, AMissingOrForeignFileChangesNoPlace) {
     places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
-    list->calls.clear();
+    addFlight(QDate(2024, 5, 1))->setArea("Wank");
+    window->refreshBrowser();
+    ASSERT_NO_FATAL_FAILURE(filterList("Tandem"));
     window->importLocationList(QString());
     window->importLocationList(data("none.LOC"));
-    EXPECT_TRUE(list->calls.isEmpty());
+    EXPECT_FALSE(listPane()->filter().isEmpty());  // the list stays as the pilot left it
     // An object file that holds a logbook, not a place list.
     window->importLocationList(data("Flugbuch.XML"));
-    EXPECT_TRUE(list->calls.contains("clearFilter"));
+    EXPECT_TRUE(listPane()->filter().isEmpty());
     EXPECT_EQ(names(), QStringList{"Nordstart"});
     EXPECT_TRUE(ui.boxes.isEmpty());
 }

@@ -49,11 +49,6 @@ void press(QDialog& d, QDialogButtonBox::StandardButton which) {
 
 class SettingsCommands : public test::WindowFixture {
 protected:
-    void SetUp() override {
-        recordingList = false;
-        installFlightListPane();
-        test::WindowFixture::SetUp();
-    }
     void TearDown() override {
         setThermalLimitsEditor({});
         test::WindowFixture::TearDown();

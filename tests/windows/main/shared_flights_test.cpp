@@ -30,7 +30,6 @@ QStringList sharedIgcFiles() {
 class SharedFlights : public test::WindowFixture {
 protected:
     void SetUp() override {
-        recordingList = false;
         WindowFixture::SetUp();
         currentConfig()->igcAutoImport = true;
     }

@@ -55,10 +55,14 @@ TEST_F(TextImports, RowHelpersReadTimesNumbersAndDates) {
 TEST_F(TextImports, RolXRowsBecomeFlightsBadRowsAreNamedAndSkipped) {
     ui.fileNames = {fixture("rolx.csv")};
     ui.answers = {mb::kIdYes};  // take the PROPERTIES flags
+    // A filter and the favourites hide every flight until the import shows them all.
+    ASSERT_NO_FATAL_FAILURE(filterList("NOWHERE"));
+    listPane()->setFavoritesOnly(true);
     window->runCommand("ImportRolXTxt");
-    EXPECT_TRUE(list->calls.contains("favorites 0"));
-    EXPECT_TRUE(list->calls.contains("clearFilter"));
     ASSERT_EQ(logbook->count(), 5);
+    EXPECT_TRUE(listPane()->filter().isEmpty());
+    EXPECT_EQ(listPane()->visibleFlights().size(), 5);
+    EXPECT_EQ(window->statusText("FILTER"), pdbTxt(12619));
 
     const FlightPtr first = flightOn(QDate(2014, 6, 14), "10:00");
     ASSERT_TRUE(first);

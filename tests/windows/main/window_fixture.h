@@ -1,7 +1,6 @@
 #pragma once
-// The main window on top of the main fixture, with either the program's own panes as the
-// program wires them (realPanes: the flight list, the flight editor and the list's hooks
-// into the main window) or a flight list that only records what the main window asks of it.
+// The main window on top of the main fixture, with the program's own panes as the program
+// wires them: the flight list, the flight editor and the list's hooks into the main window.
 
 #include <QWidget>
 
@@ -12,6 +11,7 @@
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_browser.h"
 #include "windows/flightlist/flight_list_pane.h"
+#include "windows/flightlist/list_environment.h"
 #include "windows/flightlist/list_filters.h"
 #include "windows/flightlist/list_flight_hooks_main.h"
 #include "windows/main/main_window.h"
@@ -19,78 +19,28 @@
 
 namespace vs::test {
 
-class RecordingList : public FlightListPane {
-public:
-    QWidget* widget() override { return &widget_; }
-    void setFlights(const QList<FlightPtr>& flights) override { flights_ = flights; }
-    QList<FlightPtr> visibleFlights() override { return flights_; }
-    FlightPtr currentFlight() override { return current_; }
-    FlightPtr flightInBuffer() override { return buffer; }
-    QString filter() override { return filterText; }
-    QString filterCaption() override { return filterText.isEmpty() ? QString() : "Filter " + filterText; }
-    void setFilter(const QString& f) override {
-        calls << "setFilter " + f;
-        filterText = f;
-    }
-    void clearFilter() override {
-        calls << "clearFilter";
-        filterText.clear();
-    }
-    void setFavoritesOnly(bool on) override { calls << QStringLiteral("favorites %1").arg(on); }
-    void setNoMarkerChangeByMove(bool) override { calls << "noMarkerChange"; }
-    void setNoRecordInfo() override { calls << "noRecordInfo"; }
-    void recalculate() override { calls << "recalculate"; }
-    void refreshBuffer() override { calls << "refreshBuffer"; }
-    void goTop() override { current_ = flights_.value(0); }
-    void goBottom() override { current_ = flights_.isEmpty() ? nullptr : flights_.last(); }
-    void gotoFlight(const FlightPtr& f) override { current_ = f; }
-    void refresh() override {}
-    void refreshCurrent() override { calls << "refreshCurrent"; }
-    bool runCommand(const QString& name) override {
-        calls << "command " + name;
-        return true;
-    }
-
-    QStringList calls;
-    QString filterText;
-    FlightPtr buffer;
-
-private:
-    QWidget widget_;
-    QList<FlightPtr> flights_;
-    FlightPtr current_;
-};
-
 class WindowFixture : public MainFixture {
 protected:
     void SetUp() override {
         MainFixture::SetUp();
-        if (realPanes) {
-            FlightBrowser::resetRunState();
-            setCurrentFilterCaption({});
-            installFlightListPane();
-            installFlightEditorPane();
-            installListFlightHooks();
-        } else if (recordingList)
-            setFlightListFactory([this](SdiLogbuch&) {
-                list = new RecordingList;
-                return list;
-            });
+        FlightBrowser::resetRunState();
+        setCurrentFilterCaption({});
+        installFlightListPane();
+        installFlightEditorPane();
+        installListFlightHooks();
         window = new SdiLogbuch;
         window->resize(1100, 700);
         // The program builds its menu and toolbar (with the list's filter box) once started.
-        if (realPanes) window->refreshMenu(true);
+        window->refreshMenu(true);
     }
     void TearDown() override {
         delete window;
         setFlightListFactory({});
-        if (realPanes) {
-            setFlightEditorFactory({});
-            flightListEditorLinks() = {};
-            setListFlightHooks({});
-            setCurrentFilterCaption({});
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        setFlightEditorFactory({});
+        flightListEditorLinks() = {};
+        setListFlightHooks({});
+        setCurrentFilterCaption({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SdiLogbuch::setFilesDialog({});
         MainFixture::TearDown();
     }
@@ -113,9 +63,19 @@ protected:
         return f;
     }
 
-    // The real panes (with realPanes).
+    // The real panes.
     MainFlightListPane* listPane() const { return dynamic_cast<MainFlightListPane*>(window->browser()); }
     MainFlightEditorPane* editorPane() const { return dynamic_cast<MainFlightEditorPane*>(window->editor()); }
+    // Ctrl+click on each flight's row, as the pilot ticks (or unticks) flights beside the
+    // current one, which a plain click (gotoFlight) ticks alone; the last stays current.
+    void ctrlClick(const QList<FlightPtr>& flights) {
+        struct Ctrl : KeyState {
+            bool ctrl() const override { return true; }
+        };
+        setKeyState(std::make_unique<Ctrl>());
+        for (const FlightPtr& f : flights) listPane()->gotoFlight(f);
+        setKeyState(nullptr);
+    }
     // Text typed into the toolbar's filter box and applied, as the pilot filters the list.
     void filterList(const QString& text) {
         auto* box = window->findChild<FilterBox*>(QStringLiteral("TOOLBARCOMBO"));
@@ -124,9 +84,6 @@ protected:
         box->apply();
     }
 
-    bool realPanes = false;
-    bool recordingList = true;
-    RecordingList* list = nullptr;
     SdiLogbuch* window = nullptr;
 };
 

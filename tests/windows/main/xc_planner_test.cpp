@@ -53,7 +53,7 @@ TEST_F(XcPlanner, OwnAddressWithTheFlightsTakeOffAndTheIgcCopy) {
     // The program's page first, in the program's own planner window over the main
     // window's client area; a second call reuses it. The desktop's browser stays shut.
     window->refreshBrowser();
-    list->gotoFlight(flight);
+    listPane()->gotoFlight(flight);
     window->show();
     window->runCommand("pshROZuriziz");
     QPointer<DlgHtml> planner = xcPlannerWindow();
