@@ -25,7 +25,6 @@ namespace {
 class WindowLayout : public test::WindowFixture {
 protected:
     void SetUp() override {
-        realPanes = true;
         WindowFixture::SetUp();
         setGlobalMagneticRange(90);
         currentConfig()->magneticWindow = true;
