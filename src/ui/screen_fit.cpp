@@ -56,11 +56,13 @@ void fitIntoScreen(QWidget* window) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     QSize decorations = window->frameGeometry().size() - window->size();
+    bool guessed = false;
     if (decorations.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
         QGuiApplication::platformName() != QLatin1String("offscreen")) {
         // Not framed yet: a title bar and thin borders, as most window managers draw them.
         const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
         decorations = QSize(2, title + 2);
+        guessed = true;
     }
     const QSize room = (area.size() - decorations).expandedTo(QSize(1, 1));
     QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
@@ -72,7 +74,13 @@ void fitIntoScreen(QWidget* window) {
     if (frame.bottom() > area.bottom()) at.setY(area.bottom() - frame.height() + 1);
     at.setX(qMax(at.x(), area.left()));
     at.setY(qMax(at.y(), area.top()));
-    if (at != window->pos()) window->move(at);
+    if (at == window->pos()) return;
+    if (guessed)
+        // Before the frame exists the window system may take a move for the window's own
+        // corner (after an earlier setGeometry it does): place that corner below the frame.
+        window->setGeometry(QRect(at + QPoint(1, decorations.height() - 1), size));
+    else
+        window->move(at);
 }
 
 void keepWindowsOnScreen(QApplication& app, bool on) {
