@@ -266,13 +266,15 @@ void StandardEditor::countryCodeSelect() {
 QString StandardEditor::statInfo() const {
     auto* kinds = control<QComboBox>(QStringLiteral("CMBSTATISTICS"));
     auto* periods = control<QComboBox>(QStringLiteral("CMBYEAR"));
-    QString text = (kinds ? kinds->currentText() : QString()) + QStringLiteral(" über ") +
-                   (periods ? periods->currentText() : QString()) + QStringLiteral("; von ") +
-                   QString::number(const_cast<StandardEditor*>(this)->host().visibleCount());
+    // The caption of the statistics window: in the pilot's language, like the form's own "über".
+    const QString flights = QLatin1Char(' ') + pdbTxt(18480);
+    QString text = (kinds ? kinds->currentText() : QString()) + QLatin1Char(' ') + pdbTxt(10020) + QLatin1Char(' ') +
+                   (periods ? periods->currentText() : QString()) + QStringLiteral("; ") + pdbTxt(10060) +
+                   QLatin1Char(' ') + QString::number(const_cast<StandardEditor*>(this)->host().visibleCount());
     const QString filter = const_cast<StandardEditor*>(this)->host().filterText();
-    if (filter.isEmpty()) return text + QStringLiteral(" Flügen");
+    if (filter.isEmpty()) return text + flights;
     return text + QLatin1Char('/') + QString::number(const_cast<StandardEditor*>(this)->host().logbookCount()) +
-           QStringLiteral(" Flügen; ") + filter;
+           flights + QStringLiteral("; ") + filter;
 }
 
 void StandardEditor::updateOnlineMapButton() {

@@ -246,9 +246,9 @@ TEST_F(EditorBase, InfoAreaModesShowTheirControls) {
     EXPECT_FALSE(editor->edited());
     // The statistics heading.
     auto* stats = static_cast<StandardEditor*>(editor);
-    EXPECT_TRUE(stats->statInfo().endsWith("; von 3 Flügen"));
+    EXPECT_TRUE(stats->statInfo().endsWith("; of 3 flights")) << stats->statInfo().toStdString();
     editorHost.filter = "Wank";
-    EXPECT_TRUE(stats->statInfo().endsWith("; von 3/7 Flügen; Wank"));
+    EXPECT_TRUE(stats->statInfo().endsWith("; of 3/7 flights; Wank")) << stats->statInfo().toStdString();
 }
 
 TEST_F(EditorBase, TheCountryShowsAFlagOnlyForCodesOfTheTable) {

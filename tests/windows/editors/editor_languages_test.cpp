@@ -10,6 +10,7 @@
 #include "foundation/texts.h"
 #include "ui/screen_fit.h"
 #include "windows/editors/baro_window.h"
+#include "windows/editors/standard_editor.h"
 
 namespace vs {
 namespace {
@@ -61,6 +62,26 @@ TEST_F(EditorLanguages, EveryCaptionShowsWholeInEachLanguage) {
         delete editor;
         makeJar();
         EXPECT_EQ(cutCaptions(), QStringList());
+        delete editor;
+        editor = nullptr;
+    }
+}
+
+// The statistics window's caption was German in every language.
+TEST_F(EditorLanguages, TheStatisticsCaptionSpeaksThePilotsLanguage) {
+    const struct {
+        const char* language;
+        const char* over;
+        const char* flights;
+    } cases[] = {{"GER", " über ", " Flügen"}, {"ENG", " over ", " flights"}, {"FRA", " sur ", " vols"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(loadLanguage(QString::fromLatin1(c.language)));
+        makeStandard();
+        const QString caption = static_cast<StandardEditor*>(editor)->statInfo();
+        EXPECT_TRUE(caption.contains(QString::fromUtf8(c.over))) << caption.toStdString();
+        EXPECT_TRUE(caption.endsWith(QString::fromUtf8(c.flights))) << caption.toStdString();
+        if (QByteArray(c.language) != "GER") EXPECT_FALSE(caption.contains(QStringLiteral("Flügen")));
         delete editor;
         editor = nullptr;
     }
