@@ -185,7 +185,7 @@ void CommDialogWindow::buildForm() {
     portLabel_ = new QLabel(QString::fromUtf8("»"), memory);
     portLabel_->setObjectName(QStringLiteral("ODCFTCOMPORT"));
     varioCombo_->setFont(bold);
-    beginBtn_ = new QPushButton(QStringLiteral("Verbinden"), memory);
+    beginBtn_ = new QPushButton(pdbTxt(18481), memory);
     beginBtn_->setToolTip(formText(13213, QStringLiteral("Teste (erneut) Kommunikation mit Vario")));
     wptBtn_ = new QPushButton(formText(13201, QStringLiteral("Wegpunkte")), memory);
     wptBtn_->setToolTip(formText(13212, QString::fromUtf8("Übertrage Wegpunkte ins Vario")));
@@ -251,7 +251,7 @@ void CommDialogWindow::buildForm() {
         return caption;
     };
     line("ODCFIXEDTEXT4", QStringLiteral("Code"), code_)->setFont(bold);
-    line("ODCFIXEDTEXT2", QStringLiteral("Pilot"), pilot_);
+    line("ODCFIXEDTEXT2", pdbTxt(13347), pilot_);
     line("ODCFIXEDTEXT3", formText(13206, QStringLiteral("Flugzeug")), wing_);
     line("ODCFIXEDTEXT5", formText(13207, QStringLiteral("Kennzeichen")), olcId_);
     line("ODCFIXEDTEXT9", formText(13208, QStringLiteral("Wettbewerbsklasse")), olcClass_);

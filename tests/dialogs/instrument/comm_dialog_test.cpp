@@ -605,7 +605,7 @@ TEST_F(CommDialogTest, ConfigurationStartOpensThePortSettingsBeforeVerbinden) {
     EXPECT_EQ(edits, 0);
     QPushButton* verbinden = nullptr;
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == "Verbinden") verbinden = b;
+        if (b->objectName() == "OCCBEGINBUTTON") verbinden = b;
     ASSERT_TRUE(verbinden);
     verbinden->click();
     EXPECT_EQ(edits, 1);
@@ -744,7 +744,7 @@ TEST_F(CommDialogTest, TheFormTakesItsCaptionsAndTipsFromTheLanguage) {
         if (c.caption) EXPECT_EQ(text(c.control), pdbTxt(c.caption)) << c.control;
         if (c.tip) EXPECT_EQ(dialog.findChild<QWidget*>(QLatin1String(c.control))->toolTip(), pdbTxt(c.tip)) << c.control;
     }
-    EXPECT_EQ(text("OCCBEGINBUTTON"), "Verbinden");
+    EXPECT_EQ(text("OCCBEGINBUTTON"), "Connect");  // it was German in every language
     EXPECT_EQ(text("ODCFIXEDTEXT4"), "Code");
     // The five competition classes, in the box's sorted order.
     auto* classes = dialog.findChild<QComboBox*>("ODCCMBCLASS");
