@@ -246,6 +246,7 @@ void SdiLogbuch::settingsChanged() {
 void SdiLogbuch::switchToLanguage(const QString& symbol) {
     VS_SCOPE("SDILOGBUCH:_UPDATEAFTERLANGUAGECHECK");
     if (!switchLanguage(symbol)) return;
+    const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
     if (App* app = application()) app->setConstants();
     publishTimeZones();
     if (const MenuDefinitions* definitions = currentMenuDefinitions())
@@ -256,6 +257,8 @@ void SdiLogbuch::switchToLanguage(const QString& symbol) {
     setItemText(QStringLiteral("FILTER"), pdbTxt(12619));
     setBrowser();
     setEditor();
+    // The list and the editor are made anew; the pilot stays on his flight.
+    if (current && browser_) browser_->gotoFlight(current);
     refreshMenu(true);
     setCaption();
 }

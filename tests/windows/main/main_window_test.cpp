@@ -94,6 +94,24 @@ TEST_F(MainWindow, AfterALanguageSwitchTheStatusBarSpeaksItAndShowsItsTextsWhole
     EXPECT_EQ(window->statusText("FILTER"), "no filter");
 }
 
+// The list is built anew for the new language; the pilot stays on the flight he was on.
+TEST_F(MainWindow, ALanguageSwitchKeepsTheCurrentFlight) {
+    window->show();
+    addFlight(QDate(2023, 5, 1));
+    const FlightPtr current = addFlight(QDate(2023, 5, 2));
+    addFlight(QDate(2023, 5, 3));
+    window->refreshBrowser();
+    listPane()->gotoFlight(current);
+    ASSERT_EQ(listPane()->currentFlight(), current);
+    QTRY_COMPARE(editorPane()->editor()->flight(), current);
+    for (const char* language : {"FRENCH", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        window->switchToLanguage(language);
+        EXPECT_EQ(listPane()->currentFlight(), current);
+        QTRY_COMPARE(editorPane()->editor()->flight(), current);
+    }
+}
+
 TEST_F(MainWindow, ACommandWithoutItsWindowSaysSoAndChangesNothing) {
     EXPECT_FALSE(window->runCommand("NoSuchCommand"));
     ASSERT_EQ(ui.boxes.size(), 1);
