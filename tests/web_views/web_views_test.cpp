@@ -91,13 +91,15 @@ protected:
     // The flight of that file, imported and alone ticked.
     FlightPtr importAlone(const QString& file) {
         const QList<FlightPtr> before = logbook->flights();
-        for (const FlightPtr& f : before) f->setMarked(false);
         window->importFiles({file});
         FlightPtr added;
         for (const FlightPtr& f : logbook->flights())
             if (!before.contains(f)) added = f;
-        if (added) added->setMarked(true);
         window->refreshBrowser();
+        // Plain clicks, as the pilot ticks one flight alone: away from the new row and back.
+        if (!before.isEmpty()) listPane()->gotoFlight(before.first());
+        if (added) listPane()->gotoFlight(added);
+        if (added) EXPECT_EQ(window->visibleAndCheckedFlights(), QList<FlightPtr>({added}));
         return added;
     }
     QStringList trackSources() {
