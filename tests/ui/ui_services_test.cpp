@@ -75,27 +75,24 @@ TEST(QtUiServicesTest, TheAskingDialogOwnsTheBoxNotTheMainWindow) {
     asking.setModal(true);
     asking.show();
     QWidget* parent = nullptr;
-    QTimer::singleShot(0, [&parent] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible()) continue;
-            parent = box->parentWidget();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
+    // Notes the box's owner and answers it once it shows.
+    const auto answerAndNoteOwner = [&parent] {
+        QTimer::singleShot(0, [&parent] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                parent = box->parentWidget();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+    };
+    answerAndNoteOwner();
     services.messageBox(QStringLiteral("Done"), QStringLiteral("c"), mb::kOk);
     EXPECT_EQ(parent, &asking);
     // With no dialog up, the main window owns it.
     asking.hide();
     parent = nullptr;
-    QTimer::singleShot(0, [&parent] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible()) continue;
-            parent = box->parentWidget();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
+    answerAndNoteOwner();
     services.messageBox(QStringLiteral("Done"), QStringLiteral("c"), mb::kOk);
     EXPECT_TRUE(parent == &main || parent == QApplication::activeWindow());
 }
