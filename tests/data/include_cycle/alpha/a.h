@@ -1,0 +1,3 @@
+#pragma once
+// Planted: includes beta, which includes alpha back.
+#include "beta/b.h"

@@ -1,0 +1,4 @@
+#pragma once
+// Found beside the including file first.
+#include "../alpha/a.h"
+#include <vector>
