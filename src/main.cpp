@@ -5,10 +5,6 @@
 
 #include "app/application.h"
 #include "app/memory_stats.h"
-#include "dialogs/instrument/read_device_command.h"
-#include "dialogs/import/import_dialogs.h"
-#include "dialogs/places/place_commands.h"
-#include "dialogs/settings/settings_commands.h"
 #include "foundation/error.h"
 #include "foundation/ui_services.h"
 #include "ui/application.h"
@@ -16,12 +12,13 @@
 #include "ui/qt_ui_services.h"
 #include "ui/screen_fit.h"
 #include "ui/web/web_engine.h"
-#include "windows/editors/flight_editor_pane.h"
-#include "windows/editors/images_window_main.h"
-#include "windows/flightlist/list_flight_hooks_main.h"
-#include "windows/flightlist/flight_list_pane.h"
 #include "windows/main/main_window.h"
 #include "windows/main/settings_wiring.h"
+#include "wiring/dialog_wiring.h"
+#include "wiring/flight_editor_wiring.h"
+#include "wiring/flight_list_wiring.h"
+#include "wiring/instrument_wiring.h"
+#include "wiring/place_wiring.h"
 
 int main(int argc, char** argv) {
     // Before the application object: the web engine needs a say in how it is set up. The
@@ -37,21 +34,22 @@ int main(int argc, char** argv) {
     // The settings file holds the saved window layouts: their class must be known before
     // start-up reads it.
     vs::registerWindowClasses();
-    vs::installFlightListPane();
     vs::installFlightEditorPane();
     vs::installListFlightHooks();
-    vs::installSettingsDialogs();
-    vs::setIgcImportOptionsDialog(vs::installImportDialogs());
+    vs::installDialogs();
 
     vs::App::Host host;
     host.createShell = [&uiServices](vs::App& app) {
         vs::installMenuResources();
         vs::installWindowServices();
+        // The list reaches the editor beside it and the places dialog over the application's overlays.
+        vs::FlightListPaneLinks listLinks = vs::editorLinksForFlightList();
+        listLinks.editLocations = [&app](vs::SdiLogbuch& w, const vs::FlightPtr& f) { vs::editLocations(w, app, f); };
+        vs::installFlightListPane(std::move(listLinks));
         auto* window = new vs::SdiLogbuch;
         vs::installImagesWindow(*window);
         window->setQuitOnClose(true);
         vs::installPlaceCommands(*window, app);
-        vs::flightListPlacesLink() = [&app](vs::SdiLogbuch& w, const vs::FlightPtr& f) { vs::editLocations(w, app, f); };
         vs::installReadDevice(*window);
         vs::setMemorySummaryReceiver([w = QPointer<vs::SdiLogbuch>(window)](const QString& text) {
             if (w) w->setupMemInfo(QString(), text);

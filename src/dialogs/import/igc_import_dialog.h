@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "ui/dialog_window.h"
-#include "windows/main/import_options.h"
+#include "dialogs/import/import_options.h"
 
 class QCheckBox;
 class QComboBox;

@@ -19,7 +19,7 @@
 #include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "windows/main/import_options.h"
+#include "dialogs/import/import_options.h"
 
 namespace vs {
 

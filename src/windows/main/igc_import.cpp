@@ -17,7 +17,7 @@
 #include "logbook/logbuch.h"
 #include "tracks/raw_flight.h"
 #include "windows/main/igc_flight.h"
-#include "windows/main/import_options.h"
+#include "dialogs/import/import_options.h"
 
 namespace vs {
 

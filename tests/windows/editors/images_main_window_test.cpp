@@ -6,10 +6,10 @@
 
 #include "editor_fixture.h"
 #include "foundation/process.h"
-#include "windows/editors/flight_editor_pane.h"
+#include "wiring/flight_editor_wiring.h"
 #include "windows/editors/images_pane.h"
-#include "windows/editors/images_window_main.h"
-#include "windows/flightlist/list_flight_hooks_main.h"
+#include "windows/editors/images_window.h"
+#include "wiring/flight_list_wiring.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
 
@@ -28,7 +28,7 @@ protected:
         ConnectionProbe::setTest([] { return false; });
         installWindowServices();
         setKeyState(nullptr);
-        installFlightListPane();
+        installFlightListPane(editorLinksForFlightList());
         installFlightEditorPane();
         installListFlightHooks();
     }

@@ -15,7 +15,8 @@
 
 #include "app/debug_flags.h"
 #include "dialogs/places/dlg_locations.h"
-#include "dialogs/places/place_commands.h"
+#include "windows/placeviews/place_views_services.h"
+#include "wiring/place_wiring.h"
 #include "dialogs/settings/bar_chart.h"
 #include "logbook/place_list_lookup.h"
 #include "places/places_settings.h"
@@ -24,9 +25,9 @@
 #include "logbook/flight_from_raw.h"
 #include "tracks/barogram.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "windows/editors/flight_editor_pane.h"
+#include "wiring/flight_editor_wiring.h"
 #include "windows/editors/images_pane.h"
-#include "windows/flightlist/list_flight_hooks_main.h"
+#include "wiring/flight_list_wiring.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
 
@@ -43,7 +44,7 @@ protected:
         ConnectionProbe::setTest([] { return false; });
         installWindowServices();
         setKeyState(nullptr);
-        installFlightListPane();
+        installFlightListPane(editorLinksForFlightList());
         installFlightEditorPane();
         installListFlightHooks();
     }

@@ -16,9 +16,8 @@
 #include "foundation/shell.h"
 #include "ui/window_manager.h"
 #include "places/places_settings.h"
-#include "windows/editors/flight_editor_pane.h"
-#include "windows/flightlist/flight_list_pane.h"
-#include "windows/flightlist/list_flight_hooks_main.h"
+#include "wiring/flight_editor_wiring.h"
+#include "wiring/flight_list_wiring.h"
 #include "windows/main/connection_probe.h"
 #include "windows/main/settings_wiring.h"
 
@@ -36,7 +35,7 @@ protected:
         installWindowServices();
         setKeyState(nullptr);
         // The panes and hooks as the program wires them.
-        installFlightListPane();
+        installFlightListPane(editorLinksForFlightList());
         installFlightEditorPane();
         installListFlightHooks();
     }
@@ -45,7 +44,6 @@ protected:
         setListFlightHooks({});
         setFlightListFactory({});
         setFlightEditorFactory({});
-        flightListEditorLinks() = {};
         setUrlOpener({});
         placesSettings() = savedPlaces_;
         uninstallWindowServices();
@@ -240,10 +238,10 @@ TEST_F(MainPaneTest, TheListsWindowCommandsReachTheMainWindow) {
     QStringList ran;
     window->commands()->add(QStringLiteral("SHOWDLGIMAGES"), [&ran] { ran << "images"; });
     FlightPtr placesOf;
-    flightListPlacesLink() = [&placesOf](SdiLogbuch&, const FlightPtr& f) { placesOf = f; };
+    pane()->links().editLocations = [&placesOf](SdiLogbuch&, const FlightPtr& f) { placesOf = f; };
     pane()->showImages();
     pane()->editLocations(wank);
-    flightListPlacesLink() = {};
+    pane()->links().editLocations = {};
     pane()->editLocations(wank);  // without the place dialogs nothing opens
     EXPECT_EQ(ran, QStringList{"images"});
     EXPECT_EQ(placesOf, wank);

@@ -25,7 +25,7 @@
 #include "windows/main/gpx_import.h"
 #include "windows/main/igc_flight.h"
 #include "windows/main/igc_import.h"
-#include "windows/main/import_options.h"
+#include "dialogs/import/import_options.h"
 #include "windows/main/logbook_files.h"
 
 namespace vs {

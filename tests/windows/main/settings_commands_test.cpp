@@ -17,7 +17,7 @@
 #include "tracks/thermal_limits.h"
 #include "ui/window_manager.h"
 #include "window_fixture.h"
-#include "windows/flightlist/flight_list_pane.h"
+#include "wiring/flight_list_wiring.h"
 #include "windows/main/settings_wiring.h"
 
 namespace vs {

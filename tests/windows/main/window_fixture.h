@@ -7,13 +7,12 @@
 #include "main_fixture.h"
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_object.h"
-#include "windows/editors/flight_editor_pane.h"
+#include "wiring/flight_editor_wiring.h"
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_browser.h"
-#include "windows/flightlist/flight_list_pane.h"
+#include "wiring/flight_list_wiring.h"
 #include "windows/flightlist/list_environment.h"
 #include "windows/flightlist/list_filters.h"
-#include "windows/flightlist/list_flight_hooks_main.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
 
@@ -25,7 +24,7 @@ protected:
         MainFixture::SetUp();
         FlightBrowser::resetRunState();
         setCurrentFilterCaption({});
-        installFlightListPane();
+        installFlightListPane(editorLinksForFlightList());
         installFlightEditorPane();
         installListFlightHooks();
         window = new SdiLogbuch;
@@ -37,7 +36,6 @@ protected:
         delete window;
         setFlightListFactory({});
         setFlightEditorFactory({});
-        flightListEditorLinks() = {};
         setListFlightHooks({});
         setCurrentFilterCaption({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,18 +1,15 @@
-#pragma once
-// The main window's part of the flight list's flight commands: the choice of flights, the
-// IGC import of split parts, the contest uploads and the list's reload. Kept in this
-// header so that only the program, which links the main window, compiles it.
-//
-//   vs::installListFlightHooks();   // at start-up
+#include "wiring/flight_list_wiring.h"
 
-#include "windows/flightlist/list_flight_commands.h"
 #include "windows/main/contest_upload.h"
 #include "windows/main/igc_import.h"
-#include "windows/main/main_window.h"
 
 namespace vs {
 
-inline void installListFlightHooks() {
+void installFlightListPane(FlightListPaneLinks links) {
+    setFlightListFactory([links = std::move(links)](SdiLogbuch& owner) { return new MainFlightListPane(owner, links); });
+}
+
+void installListFlightHooks() {
     ListFlightHooks hooks;
     hooks.chooseFlights = [](const QString& title, const QList<FlightPtr>& offered) {
         SdiLogbuch* w = SdiLogbuch::instance();

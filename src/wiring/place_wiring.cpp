@@ -1,14 +1,6 @@
-#pragma once
-// The main window's place commands, answered by the places dialog and the overlay dialog:
-// "EditLocations" (the program's place list; with Shift a new place), the places of a
-// file given to the main window (SHOWLOCATIONS), and "SetupOverlays". Kept in this header
-// so that only the program, which links both, compiles it; the dialogs' library stays
-// below the main window's.
-//
-//   vs::installPlaceCommands(*window, app);   // once the main window is made
+#include "wiring/place_wiring.h"
 
 #include <QGuiApplication>
-
 #include "app/application.h"
 #include "app/config.h"
 #include "airspace/overlay_manager.h"
@@ -31,7 +23,7 @@ namespace vs {
 
 // EDITLOCATIONS with a flight (or none): the places dialog on the program's list, with
 // the flight's take-off and landing selected; Shift opens it on a new place.
-inline void editLocations(SdiLogbuch& window, App& app, const FlightPtr& flight) {
+void editLocations(SdiLogbuch& window, App& app, const FlightPtr& flight) {
     const QString caption = window.windowTitle();
     window.setWindowTitle(caption + pdbTxt(12109));
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
@@ -46,7 +38,7 @@ inline void editLocations(SdiLogbuch& window, App& app, const FlightPtr& flight)
 
 // _REFRESHLOCATIONDATA: the place fields of the chosen flights from the program's list,
 // or (from flights) the list fed from the chosen flights.
-inline void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight) {
+void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight) {
     const std::shared_ptr<LocationList> list = LocationList::globalList();
     const LogbuchPtr logbook = mainLogbuch();
     if (!list || !logbook) return;
@@ -66,14 +58,14 @@ inline void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight
 
 // DTAEDITOR:FILLCOMBOBOXES for the place windows: the main window's flight editor refills
 // its take-off, landing and area lists after places were added, changed or pasted.
-inline void installEditorListRefill() {
+void installEditorListRefill() {
     placeViewsServices().refillEditorLists = [] {
         SdiLogbuch* main = SdiLogbuch::instance();
         if (FlightEditorPane* editor = main ? main->editor() : nullptr) editor->fillComboBoxes();
     };
 }
 
-inline void installPlaceCommands(SdiLogbuch& window, App& app) {
+void installPlaceCommands(SdiLogbuch& window, App& app) {
     installEditorListRefill();
     // The place windows ask the main window whether the program is online.
     placeViewsServices().online = [] {

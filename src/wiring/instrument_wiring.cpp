@@ -1,9 +1,4 @@
-#pragma once
-// "ReadDevice" on the main window: the instrument dialog over it, the IGC import for the
-// drivers that deliver files, and the flight list's positioning. Kept in this header so that
-// only the program, which links both windows, compiles it.
-//
-//   vs::installReadDevice(*window);   // once the main window is made
+#include "wiring/instrument_wiring.h"
 
 #include "dialogs/instrument/read_device.h"
 #include "dialogs/instrument/receiver_test_dialog.h"
@@ -14,7 +9,7 @@
 
 namespace vs {
 
-inline void installReadDevice(SdiLogbuch& window) {
+void installReadDevice(SdiLogbuch& window) {
     ReadDeviceHooks hooks;
     hooks.owner = [&window] { return static_cast<QWidget*>(&window); };
     hooks.checkLogbook = [&window] { return window.checkActualLogbuch(); };

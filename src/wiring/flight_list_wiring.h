@@ -2,10 +2,9 @@
 // The flight list as the main window's upper pane: the pane interface the main window
 // drives (rows, cursor, filter, commands, the toolbar's filter box) answered by the list
 // window, and the main window's status bar, menu, editor and commands answered for the
-// list. Kept in this header so that only the program, which links both windows, compiles
-// it; the list's own library stays below the main window's.
+// list. The list's own library stays below the main window's.
 //
-//   vs::installFlightListPane();   // before the main window is made
+//   vs::installFlightListPane(links);   // before the main window is made
 //   auto* window = new vs::SdiLogbuch;
 
 #include <QLabel>
@@ -18,34 +17,27 @@
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_list_window.h"
 #include "windows/flightlist/list_filters.h"
+#include "windows/flightlist/list_flight_commands.h"
 #include "windows/main/igc_flight.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
 
 namespace vs {
 
-// The editor's side of the list's editor calls, set when the editor pane is installed (the
-// list's library does not know the editors); unset, the list works without an editor.
-struct FlightListEditorLinks {
-    std::function<void(SdiLogbuch&, const QList<FlightPtr>&, bool)> commit;
-    std::function<QList<std::pair<QString, QString>>(SdiLogbuch&)> comboBoxList;
-    std::function<bool(SdiLogbuch&, const QString&, const QVariant&)> setValue;
+// What the list pane reaches beyond the main window: the flight editor beside it (the
+// list's library does not know the editors) and the places window (nor the place dialogs).
+// Unset, the list works without them.
+struct FlightListPaneLinks {
+    std::function<void(SdiLogbuch&, const QList<FlightPtr>&, bool)> commitEditor;
+    std::function<QList<std::pair<QString, QString>>(SdiLogbuch&)> editorComboBoxList;
+    std::function<bool(SdiLogbuch&, const QString&, const QVariant&)> showEditorValue;
+    std::function<void(SdiLogbuch&, const FlightPtr&)> editLocations;
 };
-inline FlightListEditorLinks& flightListEditorLinks() {
-    static FlightListEditorLinks links;
-    return links;
-}
-
-// The places window, set when the place commands are installed (the list's library does not
-// know the place dialogs).
-inline std::function<void(SdiLogbuch&, const FlightPtr&)>& flightListPlacesLink() {
-    static std::function<void(SdiLogbuch&, const FlightPtr&)> link;
-    return link;
-}
 
 class MainFlightListPane : public FlightListPane, public FlightListHost {
 public:
-    explicit MainFlightListPane(SdiLogbuch& owner) : owner_(owner), window_(new FlightListWindow(this)) {
+    explicit MainFlightListPane(SdiLogbuch& owner, FlightListPaneLinks links = {})
+        : owner_(owner), links_(std::move(links)), window_(new FlightListWindow(this)) {
         window_->setObjectName(QStringLiteral("DTALOGBUCH"));
         // A list made anew (new settings, another flight class) takes over the toolbar's box.
         for (FilterBox* box : owner_.findChildren<FilterBox*>()) box->setList(window_);
@@ -53,6 +45,7 @@ public:
     ~MainFlightListPane() override { delete window_; }
 
     FlightListWindow* listWindow() const { return window_; }
+    FlightListPaneLinks& links() { return links_; }
 
     // ---- what the main window asks of the list -------------------------------------------
     QWidget* widget() override { return window_; }
@@ -124,19 +117,17 @@ public:
         if (currentChanged_) currentChanged_(flight);
     }
     void commitEditor(const QList<FlightPtr>& selection, bool ignore) override {
-        if (flightListEditorLinks().commit) flightListEditorLinks().commit(owner_, selection, ignore);
+        if (links_.commitEditor) links_.commitEditor(owner_, selection, ignore);
     }
     QList<std::pair<QString, QString>> editorComboBoxList() const override {
-        return flightListEditorLinks().comboBoxList ? flightListEditorLinks().comboBoxList(owner_)
-                                                    : QList<std::pair<QString, QString>>();
+        return links_.editorComboBoxList ? links_.editorComboBoxList(owner_) : QList<std::pair<QString, QString>>();
     }
     bool setEditorValue(const QString& property, const QVariant& value) override {
-        return flightListEditorLinks().setValue && flightListEditorLinks().setValue(owner_, property, value);
+        return links_.showEditorValue && links_.showEditorValue(owner_, property, value);
     }
     void showEditorValues(const FlightPtr& flight, const QStringList& properties) override {
-        if (!flight || !owner_.editor() || owner_.editor()->flight() != flight || !flightListEditorLinks().setValue)
-            return;
-        for (const QString& p : properties) flightListEditorLinks().setValue(owner_, p, flight->property(p));
+        if (!flight || !owner_.editor() || owner_.editor()->flight() != flight || !links_.showEditorValue) return;
+        for (const QString& p : properties) links_.showEditorValue(owner_, p, flight->property(p));
     }
     int editorStatMode() const override { return owner_.editor() ? owner_.editor()->statMode() : 0; }
     void removeInteractiveBaroLines() override {
@@ -145,7 +136,7 @@ public:
     bool runShellCommand(const QString& name) override { return owner_.runCommand(name); }
     void showMap() override { owner_.showMap(false); }
     void editLocations(const FlightPtr& flight) override {
-        if (flightListPlacesLink()) flightListPlacesLink()(owner_, flight);
+        if (links_.editLocations) links_.editLocations(owner_, flight);
     }
     void importImages() override { owner_.importImages({}); }
     void showImages() override { owner_.runCommand(QStringLiteral("SHOWDLGIMAGES")); }
@@ -160,15 +151,18 @@ private:
     FlightBrowser& browser() { return window_->browser(); }
 
     SdiLogbuch& owner_;
+    FlightListPaneLinks links_;
     FlightListWindow* window_;
     QStringList entries_;
     QString boxText_;
     std::function<void(const FlightPtr&)> currentChanged_;
 };
 
-// The main window's upper pane becomes the flight list.
-inline void installFlightListPane() {
-    setFlightListFactory([](SdiLogbuch& owner) { return new MainFlightListPane(owner); });
-}
+// The main window's upper pane becomes the flight list, each one made with these links.
+void installFlightListPane(FlightListPaneLinks links = {});
+
+// The main window's part of the list's flight commands: the choice of flights, the IGC import
+// of split parts, the contest uploads and the list's reload.
+void installListFlightHooks();
 
 }  // namespace vs

@@ -1,4 +1,4 @@
-#include "windows/main/import_options.h"
+#include "dialogs/import/import_options.h"
 
 #include "app/config.h"
 #include "tracks/raw_flight.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The flight editor as the main window's lower pane: the standard or JAR-style editor
 // hosted by the main window, its statistics and totals drawn by the flight list into the
-// bar chart, the list's current flight and selection. Kept in this header so that only the
-// program, which links the main window, the flight list and the editors, compiles it.
+// bar chart, the list's current flight and selection.
 //
 //   vs::installFlightEditorPane();   // before the main window is made
 //   auto* window = new vs::SdiLogbuch;
@@ -17,10 +16,10 @@
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/editors/info_panes.h"
-#include "windows/flightlist/flight_list_pane.h"
 #include "ui/menus/command_registry.h"
 #include "windows/main/main_window.h"
 #include "windows/main/panes.h"
+#include "wiring/flight_list_wiring.h"
 
 namespace vs {
 
@@ -143,25 +142,13 @@ private:
 };
 
 // The main window's lower pane becomes the flight editor of the logbook's flight class.
-// The flight list reaches it when it leaves a row (the commit with its question), for the
-// value lists of its cell combos and to show a value typed into a cell.
-inline void installFlightEditorPane() {
-    setFlightEditorFactory([](SdiLogbuch& owner, const QString& flightClass) {
-        return new MainFlightEditorPane(owner, flightClass);
-    });
-    FlightListEditorLinks& links = flightListEditorLinks();
-    links.commit = [](SdiLogbuch& owner, const QList<FlightPtr>& selection, bool ignore) {
-        if (auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor()))
-            commitEditor(*pane->editor(), selection, ignore);
-    };
-    links.comboBoxList = [](SdiLogbuch& owner) {
-        auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor());
-        return pane ? pane->editor()->comboBoxList() : QList<std::pair<QString, QString>>();
-    };
-    links.setValue = [](SdiLogbuch& owner, const QString& property, const QVariant& value) {
-        auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor());
-        return pane && pane->editor()->showValue(property, value);
-    };
-}
+void installFlightEditorPane();
+// The flight list's links to the editor pane: the commit with its question when the list
+// leaves a row, the value lists of its cell combos, a value typed into a cell shown.
+FlightListPaneLinks editorLinksForFlightList();
+
+// The main window's SHOWDLGIMAGES: the images window of the flight list's current flight,
+// which then follows the list.
+void installImagesWindow(SdiLogbuch& window);
 
 }  // namespace vs

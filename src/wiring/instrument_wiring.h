@@ -1,0 +1,13 @@
+#pragma once
+// "ReadDevice" on the main window: the instrument dialog over it, the IGC import for the
+// drivers that deliver files, and the flight list's positioning; and the receiver test.
+//
+//   vs::installReadDevice(*window);   // once the main window is made
+
+namespace vs {
+
+class SdiLogbuch;
+
+void installReadDevice(SdiLogbuch& window);
+
+}  // namespace vs
