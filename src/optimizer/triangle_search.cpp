@@ -64,6 +64,9 @@ public:
             if (fatness_ && cap - closing > best()) {
                 cap =
                     std::min(cap, fatness_->perimeterBound(stripWidth(r), thirdSpread(bi, bj, bk)));
+                // Ranges far apart along a valley or a ridge lie in a strip narrow for the
+                // triangle their distances ask for: no FAI triangle there, however far.
+                if (cap < lij + ljk + lik) return kNoRoute;
             }
         } else if (18.0 * lij >= 7.0 * (jk + ik) && 18.0 * ljk >= 7.0 * (ij + ik) &&
                    18.0 * lik >= 7.0 * (ij + jk)) {

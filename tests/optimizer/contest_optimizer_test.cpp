@@ -295,6 +295,40 @@ TEST(ContestOptimizer, ThinFaiTriangleBeatsAFatOne) {
     }
 }
 
+TEST(ContestOptimizer, ThinFaiTriangleFlownDenselyIsKept) {
+    // The thinnest FAI triangle the rule allows, of 20 km, with a fix every 50 m and a climb
+    // at each corner: ranges of a few fixes hold it, and however tight the bounds of such
+    // ranges get, the search over all fixes must find at least what the corners alone give.
+    const double east = 13.0;
+    const std::vector<std::pair<double, double>> corners = {
+        {46.0, east},
+        {46.0 + 3522.0 / 111195, east + 4380.0 / 77250},
+        {46.0, east + 8760.0 / 77250},
+        {46.0, east}};
+    std::vector<TrackFix> fixes, atCorners;
+    for (const TrackFix& f : polygonTrack(corners, 120, 400, 0.00001)) {
+        fixes.push_back(f);
+        const bool corner = std::any_of(corners.begin(), corners.end(), [&](const auto& c) {
+            return std::abs(c.first - f.lat) < 1e-4 && std::abs(c.second - f.lon) < 1e-4;
+        });
+        if (!corner) continue;
+        atCorners.push_back(f);
+        for (int k = 0; k < 12; ++k) {
+            fixes.push_back({f.time + k, f.lat + 2e-5 * std::sin(k), f.lon + 3e-5 * std::cos(k)});
+            atCorners.push_back(fixes.back());
+        }
+    }
+    const Exhaustive corner = bruteForce(atCorners, GreatCircleDistance{});
+    ASSERT_GT(corner.fai, 19900.0);
+    OptimizerOptions options;
+    options.timeLimit = 0.0;
+    options.tableUpTo = 0;
+    const OptimizerResult r = optimizeTrack(fixes, options);
+    EXPECT_TRUE(r.proven());
+    EXPECT_GE(r.faiTriangle.distance, corner.fai);
+    expectConsistent(fixes, r, GreatCircleDistance{});
+}
+
 TEST(ContestOptimizer, StandingStillAndTinyTracks) {
     std::vector<TrackFix> still(80, TrackFix{1000, 46.5, 13.5});
     expectExact(still, QStringLiteral("standing still"));
