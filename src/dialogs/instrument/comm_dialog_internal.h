@@ -1,0 +1,19 @@
+#pragma once
+// What the instrument dialog's source files share: the log box's colours, a text number
+// and the padding of the pilot's code. Internal to the dialog.
+
+#include <QString>
+
+namespace vs::commdialog {
+
+constexpr int kRed = 0x0000FF;  // the log box's colour value for errors (BGR)
+constexpr int kBlue = 1;        // help for the selected item
+constexpr int kTextNoPortSettings = 49204;
+
+inline QString padCode(const QString& code) {
+    QString c = code.trimmed().left(4);
+    while (c.size() < 4) c += QLatin1Char('X');
+    return c;
+}
+
+}  // namespace vs::commdialog

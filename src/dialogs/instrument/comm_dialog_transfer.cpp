@@ -1,0 +1,393 @@
+// The instrument dialog's connection: the chosen instrument's driver and port, the request
+// timer, a port that stopped delivering; and the hand-over of the flights read, with their
+// IGC names and texts.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/config.h"
+#include "dialogs/instrument/comm_dialog_internal.h"
+#include "dialogs/instrument/comm_dialog_window.h"
+#include "dialogs/instrument/instrument_offer.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "instruments/drivers/driver_registry.h"
+#include "instruments/filebased/gpsdump_driver.h"
+#include "instruments/transport/serial_port.h"
+#include "tracks/raw_flight.h"
+
+namespace vs {
+
+using namespace commdialog;
+
+namespace {
+
+constexpr int kTextNoPortFound = 13224;
+constexpr int kTextNoGpsDump = 14626;
+constexpr int kTextChooseFirst = 49203;
+
+// A text the user sees in the log box when the port has no error text of its own.
+QString lastSystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+}  // namespace
+
+QString CommDialogWindow::classFromVarioSymbol(const QString& symbol) {
+    if (symbol.isEmpty() || DriverRegistry::instance().contains(symbol)) return symbol;
+    const int underscore = symbol.indexOf(QLatin1Char('_'));
+    return underscore > 0 ? symbol.left(underscore) : symbol;
+}
+
+QString CommDialogWindow::portKindFor(const QString& cls) const {
+    const DriverRegistry& registry = DriverRegistry::instance();
+    if (cls == QLatin1String("GARMINUSB")) return QStringLiteral("GARMINUSB");
+    if (cls == QLatin1String("VARIOGPSDUMP") || registry.derivesFrom(cls, QStringLiteral("FILEBASED_FAMILY")) ||
+        registry.derivesFrom(cls, QStringLiteral("VARIOGPSDUMP")))
+        return QStringLiteral("DUMMY");
+    return QStringLiteral("SERIAL");
+}
+
+void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
+    if (varioCombo_->currentIndex() < 0) selectInstrument(QString());
+    progress_->setValue(0);
+    fullRead_ = fullRead;
+    const QString symbol = currentSymbol();
+    const QString cls = classFromVarioSymbol(symbol);
+    if (cls.isEmpty() || !DriverRegistry::instance().contains(cls)) {
+        driver_.reset();
+    } else {
+        if (!driver_ || driver_->className() != cls || cls == QLatin1String("VARIOGPSDUMP")) {
+            VarioPtr chosen;
+            for (const VarioListEntry& e : entries_)
+                if (e.symbol == symbol) chosen = e.driver;
+            if (!chosen) chosen = DriverRegistry::instance().create(cls);
+            if (driver_ && driver_ != chosen) {
+                driver_->setCommDialog(nullptr);
+                driver_->setCommControl(nullptr);
+            }
+            driver_ = chosen;
+        }
+        VS_TRACE(QStringLiteral("instrument"), symbol, cls, driver_->port());
+        const QString kind = portKindFor(cls);
+        if (!log_.device() || portKind_ != kind) {
+            if (kind == QLatin1String("SERIAL")) closeDevice();
+            else removeSerialDevice();
+            log_.setDevice(nullptr);
+            log_.setDevice(hooks_.makePort(kind, &log_));
+            portKind_ = kind;
+        }
+        portLabel_->setText(portLineText(*driver_));
+        driver_->setSerialDevice(log_.device());
+        // The models of the external download program share a class: the caption names the model.
+        if (auto* dump = dynamic_cast<VarioGpsDump*>(driver_.get())) dump->setName(varioCombo_->currentText());
+        driver_->setCommControl(&log_);
+        driver_->setCommDialog(this);
+    }
+    initVario();
+    if (driver_ && !prepareOnly) driver_->setReadMode(fullRead);  // "Flüge" reads the flights
+    exitBtn_->setFocus();
+    if (reading_) {
+        reading_ = false;
+        return;
+    }
+    for (const RawFlightPtr& f : flights_) f->removeValidFile(false);
+    flights_.clear();
+    updateFlightList(nullptr);
+    enableExit(false);
+    const SerialPortPtr port = log_.device();
+    if (port && !port->port().isEmpty()) closeDevice();
+    reading_ = true;
+    if (driver_ && !prepareOnly) {
+        QString message;
+        bool ok = false;
+        bool plainMessage = false;  // no port was opened: no system error to add
+        try {
+            setCurrentItemNo(0);
+            const QString portName = driver_->port();
+            SerialParameters* p = driver_->serialParameters();
+            setGlobalSerialMessageMode(p && p->serialMessageMode);
+            if (p && port) {
+                port->setTransmitBufferSize(static_cast<quint32>(p->transmitBufferSize));
+                port->setReceiveBufferSize(static_cast<quint32>(p->receiveBufferSize));
+            }
+            const bool manuell = driver_->hasManuell();
+            const auto openPort = [&]() {
+                return port && port->open(portName, p, driver_->timeoutValueSet(),
+                                          p ? std::optional<quint32>(static_cast<quint32>(p->dcbFlags)) : std::nullopt,
+                                          manuell);
+            };
+            if (portKind_ == QLatin1String("DUMMY") || portName == QLatin1String("FILE")) {
+                // Nothing is opened here, so the pilot learns what is missing from us: the
+                // GPSDump program, its port, or the card or folder.
+                const bool gpsDump = dynamic_cast<VarioGpsDump*>(driver_.get()) != nullptr;
+                plainMessage = true;
+                if (gpsDump && getGpsDumpExe().isEmpty()) {
+                    message = pdbTxt1(kTextNoGpsDump, QDir::toNativeSeparators(programFolder()));
+                } else if (gpsDump && portName.isEmpty()) {
+                    message = pdbTxt(kTextNoPortFound);
+                } else {
+                    driver_->setReadMode(driver_->connected());
+                    setConnected(driver_->connected());
+                    if (connected_) {
+                        if (fullRead) driver_->requestFlightMemory();
+                        else driver_->requestDirect();
+                        ok = true;
+                    } else {
+                        message = driver_->defaultProblemHintText();
+                    }
+                }
+            } else if (portKind_ == QLatin1String("GARMINUSB")) {
+                if (!openPort() || (!manuell && !port->setProtocol())) {
+                    message = pdbTxt1(13225, portName);
+                } else {
+                    if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(false);
+                    port->enableEvents(driver_->eventMask());
+                    if (!driver_->readMode()) driver_->setReadIgcMode(false);
+                    setConnected(false);
+                    driver_->requestInfo();
+                    ok = true;
+                }
+            } else {
+                QString guide = driver_->defaultInfoText();
+                const QString blank = QStringLiteral("\r\n\r\n");
+                if (!driver_->defaultProblemHintText().isEmpty()) guide += blank + driver_->defaultProblemHintText();
+                if (!driver_->defaultContinueText().isEmpty() && driver_->defaultContinueText() != driver_->defaultInfoText())
+                    guide += blank + driver_->defaultContinueText();
+                if (!driver_->defaultWptText().isEmpty()) guide += blank + driver_->defaultWptText();
+                if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(false);
+                log_.setTextColor(-1);
+                log_.setTextValue(guide);
+                if (!openPort() || (!manuell && !port->setProtocol())) {
+                    VS_TRACE(QStringLiteral("open error"), portName, port ? port->errorCode() : QString());
+                    message = portName.isEmpty() ? pdbTxt(kTextNoPortFound) : pdbTxt1(13225, portName);
+                    plainMessage = portName.isEmpty();  // nothing was opened: no system error to tell
+                } else {
+                    port->enableEvents(driver_->eventMask());
+                    if (!driver_->readMode()) driver_->setReadIgcMode(false);
+                    setConnected(false);
+                    driver_->requestInfo();
+                    ok = true;
+                }
+            }
+        } catch (const std::exception& e) {
+            VS_TRACE(QStringLiteral("connect failed"), QString::fromLocal8Bit(e.what()));
+        }
+        if (ok) {
+            saveConnectSettings();
+        } else {
+            // The driver stays chosen on a closed port; "Verbinden" can be pressed again.
+            QString error = port ? port->errorDesc() : QString();
+            if (error.isEmpty()) error = lastSystemError();
+            closeDevice();
+            log_.setTextColor(kRed);
+            log_.setTextValue(plainMessage ? message : pdbTxt2(13226, message, error));
+            begin(fullRead, true);
+        }
+    } else if (!driver_ && !prepareOnly) {
+        showHint(pdbTxt(kTextChooseFirst), !automatic);
+    }
+    reading_ = false;
+}
+
+void CommDialogWindow::beginIgcButton() {
+    if (const auto config = currentConfig()) {
+        const IgcHeaderValues h = igcHeader();
+        config->igcPilot = h.pilot;
+        config->igcWing = h.wing;
+        config->igcOlcId = h.olcId;
+        config->igcOlcClass = h.olcClass;
+        config->igcArea = h.area;
+        config->igcOlcContest = h.contest;
+    }
+    begin(true);
+}
+
+void CommDialogWindow::saveConnectSettings() {
+    const QString code = padCode(code_->text());
+    code_->setText(code);
+    const auto config = currentConfig();
+    if (!config) return;
+    config->vario = currentSymbol();
+    config->igcCode = code;
+    config->utcOffsetVario = utcOffset();
+    config->utcOffsetModeVario = static_cast<qint16>(utcOffsetMode());
+    config->igcCountryCode = countryCode();
+}
+
+void CommDialogWindow::initVario() {
+    von_->setEnabled(false);
+    bis_->setEnabled(false);
+    wptBtn_->setEnabled(false);
+    flightsBtn_->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{pilot_, wing_, olcId_, olcClass_, area_, contest_})
+        w->setEnabled(false);
+    if (driver_) {
+        driver_->initVario();
+        flightsBtn_->setEnabled(driver_->generateIgc() && connected_);
+        wptBtn_->setEnabled(driver_->wptEnabled() && connected_);
+        for (QWidget* w : std::initializer_list<QWidget*>{pilot_, wing_, olcId_, olcClass_, area_, contest_})
+            w->setEnabled(driver_->softwareIgc());
+        von_->setEnabled(driver_->canFilterDate());
+        bis_->setEnabled(driver_->canFilterDate());
+        readDirect_->setVisible(!driver_->hasManuell() && !driver_->hasNoDirect());
+    }
+    updateCaption();
+}
+
+void CommDialogWindow::configButton() {
+    // Without a driver yet, the chosen instrument's class gives one of its own, without a
+    // port, so that its settings can be edited before the first connect.
+    VarioPtr driver = driver_;
+    if (!driver) {
+        const QString cls = classFromVarioSymbol(currentSymbol());
+        if (!cls.isEmpty() && DriverRegistry::instance().contains(cls)) driver = DriverRegistry::instance().create(cls);
+    }
+    if (driver && hooks_.editSerialParameters) {
+        // Cards, folders and GPSDump are read without a port of ours.
+        if (portKindFor(driver->className()) == QLatin1String("DUMMY")) showHint(pdbTxt(kTextNoPortSettings), false);
+        else hooks_.editSerialParameters(*driver, this);
+    }
+    updateCaption();
+}
+
+void CommDialogWindow::closeDevice() {
+    if (log_.device()) log_.device()->close(this);
+}
+
+void CommDialogWindow::removeSerialDevice() {
+    closeDevice();
+    log_.setDevice(nullptr);
+    portKind_.clear();
+}
+
+void CommDialogWindow::setConnected(bool connected) {
+    connected_ = connected;
+    wptBtn_->setEnabled(false);
+    flightsBtn_->setEnabled(false);
+    if (connected) {
+        wptBtn_->setEnabled(driver_ && driver_->wptEnabled());
+        flightsBtn_->setEnabled(true);
+    }
+}
+
+QString CommDialogWindow::makeIgcFromBRecords(const RawFlightPtr& flight) {
+    if (!flight) return QStringLiteral("ERROR");
+    const IgcBuildResult r =
+        buildIgcFromBRecords(igcBuffer_, *flight, driver_ ? driver_->modelCaption() : QString(), igcHeader());
+    return r.text;
+}
+
+void CommDialogWindow::setValidIgcName(const RawFlightPtr& flight, bool checkFolder) {
+    if (!flight) return;
+    QStringList taken;
+    for (const RawFlightPtr& f : flights_) {
+        const QString name = f->extFileName();
+        if (f != flight && name.endsWith(QStringLiteral(".IGC"), Qt::CaseInsensitive)) taken += name.chopped(4);
+    }
+    const QString folder = checkFolder && rawFlightLogbook() ? rawFlightLogbook()->extDataDir() : QString();
+    const QString name = freeIgcName(flight->flightDate(), padCode(code_->text()), taken, folder);
+    if (name.isEmpty()) return;
+    flight->setExtFileName(name + QStringLiteral(".IGC"));
+    const QString dir = rawFlightLogbook() ? rawFlightLogbook()->extDataDir() : QString();
+    const QFileInfo file(QDir(dir).filePath(name + QStringLiteral(".IGC")));
+    flight->setExtFileDate(!dir.isEmpty() && file.exists() ? file.lastModified().date() : QDate());
+}
+
+void CommDialogWindow::exitButton() {
+    const auto config = currentConfig();
+    if (config && driver_) config->deviceInfoString = driver_->infoString();
+    if (wptMode_) {
+        // Sending or clearing needs the instrument's answer first.
+        if (driver_ && connected_) {
+            if (hooks_.shiftPressed() || shift_) driver_->clearInstrument(this);
+            else driver_->writeWaypoints(this);
+        }
+        setExitButtonShift(false);
+    } else {
+        if (config) {
+            config->varioAutoCommit = autoCommit();
+            config->varioAutoImport = autoImport();
+        }
+        closeDevice();
+        commitFlights();
+        finishDialog(QDialog::Accepted);
+    }
+    if (config) config->writeToFile();
+}
+
+void CommDialogWindow::commitFlights() {
+    QList<RawFlightPtr> out = flights_;
+    for (int i = out.size() - 1; i >= 0; --i) {
+        const RawFlightPtr& f = out[i];
+        f->setUtcOffset(utcOffset());
+        f->setUtcOffsetMode(utcOffsetMode());
+        f->setCountryCode(countryCode());
+        if (f->displayRed()) {
+            out.removeAt(i);
+            continue;
+        }
+        if (!f->trackPoints().isEmpty()) {
+            QString records;
+            for (const GarminTrackPointPtr& p : f->trackPoints())
+                if (p) records += bRecordFromTrackPoint(*p);
+            igcBuffer_ = records;
+            f->setIgcBuffer(makeIgcFromBRecords(f));
+            f->clearTrackPoints();
+            // A track without one valid point gives no file: the flight is not taken.
+            if (f->igcBuffer() == QLatin1String("ERROR")) out.removeAt(i);
+        }
+    }
+    if (driver_ && driver_->needsValidFile()) {
+        QList<RawFlightPtr> withFiles;
+        for (const RawFlightPtr& f : out)
+            if (f->wantsValidFile() || f->hasValidFile()) withFiles.append(f);
+        if (!withFiles.isEmpty() && hooks_.importIgcs) hooks_.importIgcs(withFiles, autoImport());
+        out.clear();
+    }
+    rawFlights_ = out;
+}
+
+void CommDialogWindow::registerTimer(int seconds, bool oneShot) {
+    unregisterTimer();
+    if (driver_) driver_->debOut({QStringLiteral("registerTimer"), seconds, oneShot});
+    timerOnce_ = oneShot;
+    requestTimer_.start(std::max(1, seconds) * 1000);
+}
+
+void CommDialogWindow::unregisterTimer() {
+    if (driver_) driver_->debOut({QStringLiteral("unregisterTimer")});
+    requestTimer_.stop();
+}
+
+void CommDialogWindow::timer() {
+    if (driver_ && driver_->timerActive()) driver_->requestTimeoutAction();
+    if (timerOnce_) unregisterTimer();
+}
+
+void CommDialogWindow::repaintNow() { repaint(); }
+
+void CommDialogWindow::portVanished() {
+    // The request in flight will never be answered: stop waiting, close the port, and let
+    // the pilot commit what was read before.
+    if (driver_) driver_->stopRequestTimer(this);
+    unregisterTimer();
+    const SerialPortPtr port = log_.device();
+    const QString error = port && !port->errorDesc().isEmpty() ? port->errorDesc() : lastSystemError();
+    closeDevice();
+    setConnected(false);
+    log_.setTextColor(kRed);
+    log_.setTextValue(pdbTxt1(13230, error));
+    enableExit(true);
+}
+
+}  // namespace vs
