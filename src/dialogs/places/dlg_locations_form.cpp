@@ -1,0 +1,184 @@
+// The places dialog's form: the control row above the map, and where the lists, the map
+// and the controls lie as the dialog's size changes.
+
+#include <QIntValidator>
+
+#include "app/config.h"
+#include "app/startup_tables.h"
+#include "dialogs/places/dialog_texts.h"
+#include "dialogs/places/dlg_locations.h"
+#include "dialogs/places/web_map_surface.h"
+#include "foundation/texts.h"
+#include "windows/display/baro_controller.h"
+#include "windows/placeviews/location_list_view.h"
+
+namespace vs {
+
+void DlgLocations::buildControls() {
+    chkMaps_ = new QCheckBox(QStringLiteral("Web:"), this);
+    chkMaps_->setObjectName(QStringLiteral("CHKMAPS"));
+    ftAirspace_ = new QLabel(textOr(13482, QStringLiteral("Lufträume: <")), this);
+    sleFloor_ = new QLineEdit(this);
+    sleFloor_->setObjectName(QStringLiteral("SLEFLOOR"));
+    sleFloor_->setMaxLength(4);
+    sleFloor_->setValidator(new QIntValidator(0, 9999, sleFloor_));
+    sleFloor_->setToolTip(QStringLiteral("Nur Lufträume mit einer Untergrenze kleiner gleich diesem Wert"));
+    ftFloor_ = new QLabel(QStringLiteral("MSL"), this);
+    chkAutoSort_ = new QCheckBox(QStringLiteral("AutoSort:"), this);
+    chkAutoSort_->setObjectName(QStringLiteral("CHKAUTOSORT"));
+    cmbSort_ = new QComboBox(this);
+    cmbSort_->setObjectName(QStringLiteral("CMBSORT"));
+    for (const SortDirectionRow& row : sortDirections()) cmbSort_->addItem(row.caption, row.direction);
+    cmbSort_->setCurrentIndex(cmbSort_->count() - 1);
+    cmbSort_->setMaxVisibleItems(10);
+    rbRoute_ = new QRadioButton(this);
+    rbRoute_->setObjectName(QStringLiteral("RBROUTE"));
+    rbRoute_->setToolTip(pdbTxt(12216));
+    rbAirspace_ = new QRadioButton(this);
+    rbAirspace_->setObjectName(QStringLiteral("RBAIRSPACE"));
+    rbAirspace_->setToolTip(pdbTxt(12215));
+    rbSelect_ = new QRadioButton(this);
+    rbSelect_->setObjectName(QStringLiteral("RBSELECT"));
+    rbSelect_->setToolTip(pdbTxt(12217));
+    rbSelect_->setChecked(true);
+    rbRoute_->setText(QStringLiteral("R"));
+    rbAirspace_->setText(QStringLiteral("A"));
+    rbSelect_->setText(QStringLiteral("S"));
+    ftLocations_ = new QLabel(textOr(13201, QStringLiteral("Wegpunkte")), this);
+    cmbLocationFilter_ = new QComboBox(this);
+    cmbLocationFilter_->setObjectName(QStringLiteral("CMBLOCATIONFILTER"));
+    cmbAirspaceFilter_ = new QComboBox(this);
+    cmbAirspaceFilter_->setObjectName(QStringLiteral("CMBAIRSPACEFILTER"));
+
+    floorTimer_.setSingleShot(true);
+    sortTimer_.setSingleShot(true);
+    connect(&floorTimer_, &QTimer::timeout, this, [this] { setFilter(); });
+    connect(&sortTimer_, &QTimer::timeout, this, [this] {
+        performAutoSort(true, true);
+        grid_->setFocus();
+    });
+    connect(sleFloor_, &QLineEdit::textChanged, this, [this] { floorTimer_.start(kFloorInputMs); });
+    connect(cmbSort_, &QComboBox::activated, this, [this] { sortTimer_.start(kSortInputMs); });
+    connect(chkAutoSort_, &QCheckBox::toggled, this, [this](bool on) {
+        if (autoSort() != autoSort_) {
+            autoSort_ = autoSort();
+            performAutoSort(true, false);
+            // The program's own list remembers the choice.
+            const LocationListPtr list = locationList();
+            if (const std::shared_ptr<Config> config = currentConfig(); config && list && list->isGlobalList())
+                config->autoSort = on;
+        }
+    });
+    connect(chkMaps_, &QCheckBox::toggled, this, [this](bool on) {
+        setMapsActive(on);
+        updateControls();
+        showSelectedLocationsNow();
+    });
+    for (QRadioButton* b : {rbRoute_, rbAirspace_, rbSelect_})
+        connect(b, &QRadioButton::clicked, this, [this] {
+            resetEditedAirspace();
+            if (auto* p = mapPane()) p->repaintDisplay();
+        });
+    connect(cmbLocationFilter_, &QComboBox::activated, this, [this] { updateLocationSortCombo(); });
+    connect(cmbAirspaceFilter_, &QComboBox::activated, this, [this] { updateAirspaceSortCombo(); });
+}
+
+int DlgLocations::topOffset() const {
+    int top = 0;
+    if (menuBar_) top += menuBar_->sizeHint().height();
+    if (toolbar_) top += toolbar_->sizeHint().height();
+    return top;
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+int DlgLocations::listWidth() const {
+    const std::shared_ptr<Config> config = currentConfig();
+    const int w = config && config->locationListWidth ? int(config->locationListWidth) : 200;
+    return std::clamp(w, 100, std::max(100, width() - 200));
+}
+
+QRect DlgLocations::mapRect() const {
+    const int lw = listWidth();
+    const int top = topOffset() + 22;
+    return QRect(lw, top, width() - lw, height() - top);
+}
+
+QRect DlgLocations::routeRect() const {
+    return route_->geometry();
+}
+
+QRect DlgLocations::gridRect() const {
+    return grid_->geometry();
+}
+
+void DlgLocations::resizeEvent(QResizeEvent* event) {
+    LocationDialogWindow::resizeEvent(event);
+    if (!destroying_) layoutAll();
+}
+
+void DlgLocations::layoutAll() {
+    if (!grid_) return;
+    if (auto* c = graphicsController()) c->setSuppressGeoLimitsCalc(true);
+    // Menu bar and toolbar on top, then the control row, 22 pixels high.
+    int top = 0;
+    if (menuBar_) {
+        menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
+        top += menuBar_->height();
+    }
+    if (toolbar_) {
+        toolbar_->setGeometry(0, top, width(), toolbar_->sizeHint().height());
+        top += toolbar_->height();
+    }
+    const QRect map = mapRect();
+    webMap()->widget()->setGeometry(map);
+    mapPane()->setGeometry(map);
+    adjust();
+    const int lw = listWidth();
+    const int y = top + 4;
+    chkAutoSort_->adjustSize();
+    chkAutoSort_->setGeometry(5, y, chkAutoSort_->width(), kCheckBoxHeight);
+    const int x1 = chkAutoSort_->width() + 12;
+    cmbSort_->setGeometry(x1, top, std::max(40, lw - x1), 22);
+    chkMaps_->adjustSize();
+    chkMaps_->setGeometry(lw + 4, y, chkMaps_->width(), kCheckBoxHeight);
+    const int x2 = lw + 4 + chkMaps_->width() + 3;
+    rbRoute_->setGeometry(x2 + 18, top + 2, 40, 17);
+    rbAirspace_->setGeometry(rbRoute_->geometry().right() + 8, top + 2, 40, 17);
+    rbSelect_->setGeometry(rbAirspace_->geometry().right() + 8, top + 2, 40, 17);
+    const int x3 = x2 + 150 + 12;
+    ftLocations_->adjustSize();
+    ftLocations_->setGeometry(x3, y, ftLocations_->width(), kCheckBoxHeight);
+    cmbLocationFilter_->setGeometry(ftLocations_->geometry().right() + 2, top, 120, 22);
+    ftAirspace_->adjustSize();
+    ftAirspace_->setGeometry(cmbLocationFilter_->geometry().right() + 10, y, ftAirspace_->width(), kCheckBoxHeight);
+    sleFloor_->setGeometry(ftAirspace_->geometry().right() + 2, top + 2, 40, 18);
+    ftFloor_->adjustSize();
+    ftFloor_->setGeometry(sleFloor_->geometry().right() + 4, y, ftFloor_->width(), kCheckBoxHeight);
+    cmbAirspaceFilter_->setGeometry(ftFloor_->geometry().right() + 4, top, 260, 22);
+}
+
+void DlgLocations::adjust() {
+    if (!grid_) return;
+    const int lw = listWidth();
+    const int bottom = height();
+    const int top = topOffset() + 22;
+    const int mapHeight = height() - top;
+    int routeHeight = 0, offset = 0;
+    if (listHasRoute()) {
+        routeHeight = 150;
+        offset = 22;
+        xcBitmap_->setGeometry(lw - 19, bottom - 154 - 16, 16, 16);
+        xcInfo_->setGeometry(0, bottom - 150 - 23, lw, 23);
+        if (const LocationListPtr list = locationList()) xcInfo_->setText(list->routeName());
+        xcInfo_->show();
+    } else {
+        xcInfo_->hide();
+        xcBitmap_->setGeometry(0, 0, 0, 0);
+    }
+    route_->setGeometry(0, bottom - routeHeight, lw, routeHeight);
+    route_->setVisible(routeHeight > 0);
+    grid_->setViewGeometry(QRect(0, top, lw, mapHeight - routeHeight - offset));
+}
+
+}  // namespace vs

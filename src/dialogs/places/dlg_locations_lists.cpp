@@ -1,0 +1,219 @@
+// The places dialog's lists: the place list bound to the grid, its route in the route list,
+// and the grid's kind and class filters, floor limit and sorting.
+
+#include "app/startup_tables.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/trace.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
+
+namespace vs {
+
+namespace {
+const QString kFaiClasses = QStringLiteral("FAI1,FAI2,FAI3,FAIC,");
+
+bool inCommaList(const QString& item, const QString& list) {
+    return (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + item + QLatin1Char(','));
+}
+}  // namespace
+
+// ---- lists ----------------------------------------------------------------------------------
+
+LocationListAdapter* DlgLocations::mainListAdapter() {
+    return grid_ ? grid_->adapter() : nullptr;
+}
+
+LocationListPtr DlgLocations::locationList() const {
+    return grid_ && grid_->adapter() ? grid_->adapter()->locationList() : nullptr;
+}
+
+void DlgLocations::fillLocationsFrom(const LocationListPtr& list) {
+    resetEditedAirspace();
+    grid_->adapter()->setLocationList(list);
+    setFilter(true);
+    grid_->adapter()->refreshAll();
+    showRouteList();
+    refreshMenu();
+}
+
+bool DlgLocations::listHasRoute() const {
+    const LocationListPtr list = locationList();
+    return list && list->hasRoutePoint();
+}
+
+bool DlgLocations::showRouteList() {
+    // The route list's own filling reports back here as well.
+    if (fillingRoute_) return true;
+    fillingRoute_ = true;
+    const LocationListPtr list = locationList();
+    // Fresh point numbers and leg lengths for the rows.
+    if (list && list->routePoints && !list->routePoints->locations.isEmpty()) list->calcRoute();
+    route_->bindRouteOf(list);
+    fillingRoute_ = false;
+    refreshMenu();
+    adjust();
+    return true;
+}
+
+void DlgLocations::postLoad(bool routeCheck) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter) return;
+    adapter->setCurrentItemNo(1);
+    adapter->moveToHome();
+    const LocationListPtr list = adapter->locationList();
+    if (!routeCheck || !list || listHasRoute()) return;
+    // A route written as plain waypoints is numbered 001, 002, ... in its order; one place
+    // alone is no route.
+    if (list->locations.size() < 2) return;
+    for (qsizetype i = 0; i < list->locations.size(); ++i) {
+        const QString name = list->locations.at(i)->name;
+        VS_TRACE(QStringLiteral("route check"), name);
+        if (name.right(3).toInt() != i + 1) return;
+    }
+    list->locations.first()->start = true;
+    list->locations.last()->land = true;
+    adapter->selectAll();
+    adapter->enableRoutePoints();
+    showRouteList();
+}
+
+// ---- filters and sorting ---------------------------------------------------------------------
+
+DlgLocations& DlgLocations::changeLocationFilter(const QString& filter) {
+    for (auto& [letter, on] : kindFilter_) on = filter == QLatin1String("ALL") || inCommaList(letter, filter);
+    return *this;
+}
+
+DlgLocations& DlgLocations::changeAirspaceFilter(const QString& filter) {
+    for (auto& [code, on] : classFilter_) on = filter == QLatin1String("ALL") || inCommaList(code, filter);
+    return *this;
+}
+
+QString DlgLocations::locationFilterText() const {
+    QString text = QStringLiteral(",");
+    for (const auto& [letter, on] : kindFilter_)
+        if (on) text += letter + QLatin1Char(',');
+    return text;
+}
+
+QString DlgLocations::airspaceFilterText() const {
+    QString text = QStringLiteral(",");
+    for (const auto& [code, on] : classFilter_)
+        if (on) text += code + QLatin1Char(',');
+    return text + kFaiClasses;
+}
+
+void DlgLocations::setFilter(bool noRefresh) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter) return;
+    // The refill rebuilds the rows: the pilot's selection and current place are taken back.
+    const LocationListPtr selection = adapter->currentSelectionAsLocationList();
+    const LocationPtr current = adapter->currentItemNo() > 0 ? adapter->getItemValue(0) : nullptr;
+    adapter->setLocationFilter(locationFilterText());
+    adapter->setAirspaceFilter(airspaceFilterText());
+    adapter->setMinFloor(std::abs(sleFloor_->text().toInt()));
+    VS_TRACE(QStringLiteral("filter"), adapter->locationFilter() + QLatin1Char(' ') + adapter->airspaceFilter());
+    if (noRefresh || !adapter->locationList()) return;
+    adapter->refreshAll();
+    if (current) adapter->moveToLocation(current, false);
+    performAutoSort(true, false);
+    if (selection) adapter->selectFromStoredLocationList(*selection);
+    showSelectedLocations();
+}
+
+void DlgLocations::updateLocationSortCombo(bool force) {
+    const int chosen = cmbLocationFilter_->currentIndex() + 1;
+    if (chosen >= 2 && chosen <= kindFilter_.size() + 1) {
+        kindFilter_[chosen - 2].second = !kindFilter_[chosen - 2].second;
+        setFilter();
+    } else if (force) {
+        setFilter();
+    }
+    const QString raw = mainListAdapter() ? mainListAdapter()->locationFilter() : locationFilterText();
+    QString shown = QString(raw).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed().replace(QLatin1Char(' '), QLatin1Char(','));
+    const QSignalBlocker block(cmbLocationFilter_);
+    cmbLocationFilter_->clear();
+    cmbLocationFilter_->addItem(shown.isEmpty() ? QStringLiteral("alle") : shown, QString());
+    QString tip = QStringLiteral("Filter:\r\n");
+    for (const PlaceKindRow& row : placeKinds()) {
+        const bool active = raw.isEmpty() || raw.contains(QLatin1Char(',') + row.code + QLatin1Char(','));
+        cmbLocationFilter_->addItem((active ? QStringLiteral("+ ") : QStringLiteral("   ")) + row.caption, row.code);
+        if (active) tip += QStringLiteral("\r\n- ") + row.caption;
+    }
+    cmbLocationFilter_->setToolTip(tip);
+    cmbLocationFilter_->setCurrentIndex(0);
+}
+
+void DlgLocations::updateAirspaceSortCombo(bool force) {
+    const int chosen = cmbAirspaceFilter_->currentIndex() + 1;
+    if (chosen >= 2 && chosen <= classFilter_.size() + 1) {
+        classFilter_[chosen - 2].second = !classFilter_[chosen - 2].second;
+        setFilter();
+    } else if (force) {
+        setFilter();
+    }
+    QStringList on;
+    for (const auto& [code, ticked] : classFilter_)
+        if (ticked) on.append(code);
+    const QSignalBlocker block(cmbAirspaceFilter_);
+    cmbAirspaceFilter_->clear();
+    cmbAirspaceFilter_->addItem(on.isEmpty() ? QStringLiteral("keine") : on.join(QLatin1Char(',')), QString());
+    for (const AirspaceClassRow& row : airspaceClasses()) {
+        if (row.code.contains(QLatin1String("FAI"))) continue;
+        const bool active = on.contains(row.code);
+        cmbAirspaceFilter_->addItem((active ? QStringLiteral("+ ") : QStringLiteral("   ")) + row.code +
+                                        QStringLiteral(" ") + row.caption,
+                                    row.code);
+    }
+    cmbAirspaceFilter_->setCurrentIndex(0);
+}
+
+void DlgLocations::addOneAirspaceFilter(const QString& klasse) {
+    for (auto& [code, ticked] : classFilter_) {
+        if (!inCommaList(code, klasse)) continue;
+        if (!ticked) {
+            ticked = true;
+            setFilter();
+            updateAirspaceSortCombo();
+        }
+        return;
+    }
+}
+
+void DlgLocations::enableAirspaceFilter(const QString& klasse, bool on) {
+    if (klasse.isEmpty()) return;
+    for (auto& [code, ticked] : classFilter_)
+        if (code == klasse) {
+            ticked = on;
+            break;
+        }
+    setFilter();
+    updateAirspaceSortCombo();
+}
+
+std::optional<QString> DlgLocations::sortMode() const {
+    return cmbSort_->currentIndex() < 0 ? QString() : cmbSort_->currentData().toString();
+}
+
+void DlgLocations::setSortMode(const QString& mode) {
+    const int at = mode.isEmpty() ? 0 : cmbSort_->findData(mode);
+    if (at >= 0) cmbSort_->setCurrentIndex(at);
+}
+
+QString DlgLocations::autoSort() const {
+    return chkAutoSort_->isChecked() ? sortMode().value_or(QString()) : QString();
+}
+
+bool DlgLocations::performAutoSort(bool /*updateMode*/, bool force) {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter || !adapter->locationList()) return true;
+    if (!chkAutoSort_->isChecked() && !force) return true;
+    const QString mode = sortMode().value_or(QString());
+    if (mode == QLatin1String("RESET"))
+        adapter->sortCommand(QStringLiteral("RESET"));
+    else
+        adapter->sortFromLocation(mode == QLatin1String("X") ? QString() : mode, true);
+    return true;
+}
+
+}  // namespace vs
