@@ -13,8 +13,11 @@ constexpr double kStep = 1.002;
 
 }  // namespace
 
-FaiFatness::FaiFatness(const TrackMetric& metric, double largestPerimeter) {
-    for (double p = kFirst; p <= largestPerimeter * kStep; p *= kStep) perimeter_.push_back(p);
+FaiFatness::FaiFatness(const TrackMetric& metric, double smallestPerimeter,
+                       double largestPerimeter) {
+    // Strips too narrow for the first row hold only triangles below its perimeter.
+    const double first = std::max(kFirst, smallestPerimeter);
+    for (double p = first; p <= largestPerimeter * kStep; p *= kStep) perimeter_.push_back(p);
     const std::size_t count = perimeter_.size();
     shortest_.resize(count);
     width_.resize(count * kTilts.size());

@@ -14,12 +14,15 @@ namespace vs {
 
 class FaiFatness {
 public:
-    // Bounds for perimeters up to `largestPerimeter` metres under the metric's bounds.
-    FaiFatness(const TrackMetric& metric, double largestPerimeter);
+    // Bounds for perimeters from `smallestPerimeter` up to `largestPerimeter` metres under
+    // the metric's bounds: a search that already holds a triangle need not tell the
+    // smaller ones apart.
+    FaiFatness(const TrackMetric& metric, double smallestPerimeter, double largestPerimeter);
 
     // A perimeter no FAI triangle reaches whose fixes lie, as TrackMetric::embed places
     // them, in a strip of the given width in the plane of the first two coordinates and at
-    // most dz apart in the third; infinity when nothing is known.
+    // most dz apart in the third (at least the smallest perimeter); infinity when nothing is
+    // known.
     double perimeterBound(double width, double dz) const;
 
 private:

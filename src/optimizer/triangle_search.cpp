@@ -294,7 +294,9 @@ void searchTriangle(SearchContext& ctx, bool fai, OptimizedRoute& route) {
     if (fai) {
         const Box& all = ctx.tree.box(FixTree::kRoot);
         const double diameter = ctx.metric.upperFromChord(maxChord(all, all));
-        fatness = std::make_unique<FaiFatness>(ctx.metric, 3.0 * diameter);
+        // Only triangles longer than the best one known count.
+        fatness = std::make_unique<FaiFatness>(ctx.metric, std::max(0.0, route.distance),
+                                               3.0 * diameter);
     }
     TriangleProblem problem(ctx, fai, route, fatness.get());
     route.proven =

@@ -99,7 +99,9 @@ void expectFatEnough(unsigned seed) {
     std::uniform_real_distribution<double> u(0.0, 1.0);
     const D distance;
     const std::vector<TrackFix> somewhere{{0, 0.0, 0.0}};
-    const FaiFatness fatness(MetricOf<D>(distance, somewhere), 1e6);
+    const FaiFatness fatness(MetricOf<D>(distance, somewhere), 0.0, 1e6);
+    // A search that holds a triangle of 1 km bounds only the longer ones.
+    const FaiFatness fromKm(MetricOf<D>(distance, somewhere), 1000.0, 1e6);
     int checked = 0;
     for (int i = 0; i < 4000; ++i) {
         const double size = std::pow(10.0, 1.5 + 4.0 * u(rng));  // 30 m to 300 km
@@ -147,6 +149,7 @@ void expectFatEnough(unsigned seed) {
             std::max({e[0][2], e[1][2], e[2][2]}) - std::min({e[0][2], e[1][2], e[2][2]});
         ASSERT_GE(fatness.perimeterBound(width, dz), p)
             << "size " << size << " shares " << ab / p << " " << bc / p << " " << ca / p;
+        if (p >= 1000.0) ASSERT_GE(fromKm.perimeterBound(width, dz), p) << "size " << size;
         ++checked;
     }
     EXPECT_GT(checked, 1000);
