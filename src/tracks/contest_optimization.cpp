@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/call_stack.h"
 #include "foundation/small_services.h"
@@ -78,6 +79,25 @@ int fixSecondsOfDay(View line) {
     return h * 3600 + m * 60 + s;
 }
 
+// Where the line from `from` on ends: at the next CR or LF, or at the end of the text.
+qsizetype lineEnd(QStringView all, qsizetype from) {
+    qsizetype i = from;
+    while (i < all.size() && all[i] != u'\r' && all[i] != u'\n') ++i;
+    return i;
+}
+
+// The same over bytes, with the library's fast search: a long flight has a megabyte of them.
+qsizetype lineEnd(QByteArrayView all, qsizetype from) {
+    if (from >= all.size()) return all.size();
+    const char* begin = all.data() + from;
+    const auto size = static_cast<std::size_t>(all.size() - from);
+    const void* lf = std::memchr(begin, '\n', size);
+    const std::size_t upTo =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : size;
+    const void* cr = std::memchr(begin, '\r', upTo);
+    return from + static_cast<qsizetype>(cr ? static_cast<const char*>(cr) - begin : upTo);
+}
+
 qint32 hundredThousandths(double degrees) {
     return static_cast<qint32>(std::lround(degrees * 100000.0));
 }
@@ -92,11 +112,10 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid) {
     bool carriesGps = false;
     bool anyValid = false;
     IgcFixClock clock;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= all.size(); ++i) {
-        if (i < all.size() && code(all[i]) != '\r' && code(all[i]) != '\n') continue;
-        const View line = all.sliced(start, i - start);
-        start = i + 1;
+    for (qsizetype start = 0; start <= all.size();) {
+        const qsizetype end = lineEnd(all, start);
+        const View line = all.sliced(start, end - start);
+        start = end + 1;
         if (line.size() < kMinBRecordLength || code(line[0]) != 'B') continue;
         const int secondsOfDay = fixSecondsOfDay(line);
         if (secondsOfDay < 0) continue;

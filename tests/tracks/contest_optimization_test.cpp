@@ -162,6 +162,23 @@ TEST_F(ContestOptimizationTest, LeavesOutAJumpOfThePosition) {
     EXPECT_EQ(b.fixes.back().time, f.fixes.back().time);
 }
 
+TEST_F(ContestOptimizationTest, EveryLineEndSplitsTheRecords) {
+    // Bytes of a file are split by a search of their own: lines end at CR, LF or both, and
+    // the last one may have no end at all.
+    const std::vector<Fix> t = steadyTrack(5);
+    for (const QString end : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+        for (const bool last : {true, false}) {
+            QString text = igcText(t).replace(QStringLiteral("\r\n"), end);
+            if (!last) text.chop(end.size());
+            SCOPED_TRACE(text.toStdString());
+            const ContestFixes bytes = contestFixes(text.toLatin1());
+            ASSERT_EQ(bytes.fixes.size(), t.size());
+            EXPECT_EQ(bytes.fixes.back().time, t.back().seconds);
+            EXPECT_EQ(contestFixes(text).fixes.size(), t.size());
+        }
+    }
+}
+
 TEST_F(ContestOptimizationTest, ResultTextReadsBackWithEveryField) {
     const QString path = sharedTrack("tri.igc");
     if (!QFile::exists(path)) GTEST_SKIP() << "no shared data";
