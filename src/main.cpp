@@ -35,15 +35,14 @@ int main(int argc, char** argv) {
     // start-up reads it.
     vs::registerWindowClasses();
     vs::installFlightEditorPane();
-    vs::installListFlightHooks();
     vs::installDialogs();
 
     vs::App::Host host;
     host.createShell = [&uiServices](vs::App& app) {
         vs::installMenuResources();
         vs::installWindowServices();
-        // The list reaches the editor beside it and the places dialog over the application's overlays.
-        vs::FlightListPaneLinks listLinks = vs::editorLinksForFlightList();
+        // The list reaches the editor beside it, the main window and the places dialog.
+        vs::FlightListPaneLinks listLinks = vs::programFlightListLinks();
         listLinks.editLocations = [&app](vs::SdiLogbuch& w, const vs::FlightPtr& f) { vs::editLocations(w, app, f); };
         vs::installFlightListPane(std::move(listLinks));
         auto* window = new vs::SdiLogbuch;

@@ -2,6 +2,7 @@
 
 #include "windows/main/contest_upload.h"
 #include "windows/main/igc_import.h"
+#include "wiring/flight_editor_wiring.h"
 
 namespace vs {
 
@@ -9,7 +10,7 @@ void installFlightListPane(FlightListPaneLinks links) {
     setFlightListFactory([links = std::move(links)](SdiLogbuch& owner) { return new MainFlightListPane(owner, links); });
 }
 
-void installListFlightHooks() {
+ListFlightHooks mainWindowFlightCommands() {
     ListFlightHooks hooks;
     hooks.chooseFlights = [](const QString& title, const QList<FlightPtr>& offered) {
         SdiLogbuch* w = SdiLogbuch::instance();
@@ -37,7 +38,13 @@ void installListFlightHooks() {
     hooks.replaceAttributes = [](const QStringList& properties) {
         if (SdiLogbuch* w = SdiLogbuch::instance()) w->replaceAttributesFromClipboard(properties);
     };
-    setListFlightHooks(std::move(hooks));
+    return hooks;
+}
+
+FlightListPaneLinks programFlightListLinks() {
+    FlightListPaneLinks links = editorLinksForFlightList();
+    links.flightCommands = mainWindowFlightCommands();
+    return links;
 }
 
 }  // namespace vs

@@ -32,12 +32,16 @@ struct FlightListPaneLinks {
     std::function<QList<std::pair<QString, QString>>(SdiLogbuch&)> editorComboBoxList;
     std::function<bool(SdiLogbuch&, const QString&, const QVariant&)> showEditorValue;
     std::function<void(SdiLogbuch&, const FlightPtr&)> editLocations;
+    // The main window's part of the list's flight commands: the choice of flights, the IGC
+    // import of split parts, the contest uploads and the list's reload.
+    ListFlightHooks flightCommands;
 };
 
 class MainFlightListPane : public FlightListPane, public FlightListHost {
 public:
     explicit MainFlightListPane(SdiLogbuch& owner, FlightListPaneLinks links = {})
         : owner_(owner), links_(std::move(links)), window_(new FlightListWindow(this)) {
+        window_->browser().setFlightHooks(links_.flightCommands);
         window_->setObjectName(QStringLiteral("DTALOGBUCH"));
         // A list made anew (new settings, another flight class) takes over the toolbar's box.
         for (FilterBox* box : owner_.findChildren<FilterBox*>()) box->setList(window_);
@@ -161,8 +165,10 @@ private:
 // The main window's upper pane becomes the flight list, each one made with these links.
 void installFlightListPane(FlightListPaneLinks links = {});
 
-// The main window's part of the list's flight commands: the choice of flights, the IGC import
-// of split parts, the contest uploads and the list's reload.
-void installListFlightHooks();
+// The main window's part of the list's flight commands.
+ListFlightHooks mainWindowFlightCommands();
+// The links the program gives its list: the editor pane beside it and the main window's part
+// of the flight commands. The places dialog is added where the application is known.
+FlightListPaneLinks programFlightListLinks();
 
 }  // namespace vs

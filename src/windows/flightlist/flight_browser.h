@@ -24,6 +24,7 @@
 
 #include "logbook/flight.h"
 #include "windows/flightlist/flight_list_host.h"
+#include "windows/flightlist/list_flight_commands.h"
 #include "windows/flightlist/list_statistics.h"
 #include "windows/flightlist/row_server.h"
 
@@ -56,6 +57,10 @@ public:
 
     FlightListHost* host() const { return host_; }
     void setHost(FlightListHost* host) { host_ = host ? host : &noHost_; }
+    // What the list's flight commands need of the main window, handed in by whoever hosts
+    // the list; unset, those steps are left out.
+    const ListFlightHooks& flightHooks() const { return flightHooks_; }
+    void setFlightHooks(ListFlightHooks hooks) { flightHooks_ = std::move(hooks); }
 
     // ---- rows and columns ------------------------------------------------------------------
     // SETUP: the rows of the main logbook (marks cleared), the columns dressed and sized by
@@ -214,6 +219,7 @@ private:
 
     static FlightListHost noHost_;
     FlightListHost* host_;
+    ListFlightHooks flightHooks_;
     std::unique_ptr<RowServer> server_;
     QList<GridColumn> columns_;
     std::function<int(const QString&, bool)> measure_;

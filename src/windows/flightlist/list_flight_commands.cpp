@@ -41,15 +41,11 @@ namespace {
 
 const QByteArray kCrLf("\r\n");
 
-ListFlightHooks& hooksRef() {
-    static ListFlightHooks hooks;
-    return hooks;
-}
-
 bool atEnd(const FlightBrowser& browser) { return !browser.server() || browser.server()->eof(); }
 
-QList<FlightPtr> chooseAmong(const QString& title, const QList<FlightPtr>& offered) {
-    return hooksRef().chooseFlights ? hooksRef().chooseFlights(title, offered) : offered;
+QList<FlightPtr> chooseAmong(const FlightBrowser& browser, const QString& title, const QList<FlightPtr>& offered) {
+    const ListFlightHooks& hooks = browser.flightHooks();
+    return hooks.chooseFlights ? hooks.chooseFlights(title, offered) : offered;
 }
 
 // The marked flights; with more than one the user chooses among them, one alone is
@@ -57,7 +53,7 @@ QList<FlightPtr> chooseAmong(const QString& title, const QList<FlightPtr>& offer
 QList<FlightPtr> selectFlights(FlightBrowser& browser, int title, int question, int caption) {
     QList<FlightPtr> set = browser.visibleAndCheckedFlights();
     if (set.size() > 1)
-        set = chooseAmong(pdbTxt(title), set);
+        set = chooseAmong(browser, pdbTxt(title), set);
     else if (question != 0 && !zulJaNeinBox(pdbTxt(question), pdbTxt(caption)))
         set.clear();
     return set;
@@ -92,9 +88,6 @@ qsizetype lineStartingWith(const QByteArray& text, const QByteArray& key) {
 }
 
 }  // namespace
-
-void setListFlightHooks(ListFlightHooks hooks) { hooksRef() = std::move(hooks); }
-const ListFlightHooks& listFlightHooks() { return hooksRef(); }
 
 // ---- split ----------------------------------------------------------------------------------
 
@@ -192,7 +185,7 @@ void splitInstrumentFlight(FlightBrowser& browser, const FlightPtr& f, Barogram&
     const LogbuchPtr logbook = mainLogbuch();
     if (!logbook || logbook->addFlight(copy, false, 0, false, true) == 0) return;
     browser.host()->setChange(true);
-    if (hooksRef().refreshBrowser) hooksRef().refreshBrowser();
+    if (browser.flightHooks().refreshBrowser) browser.flightHooks().refreshBrowser();
     else browser.setup();
     browser.gotoFlight(copy);
 }
@@ -258,14 +251,15 @@ void pshSplit(FlightBrowser& browser) {
                                          QStringLiteral(" bleibt erhalten)?"),
                                      QStringLiteral("Split"));
     // The flight goes only when its parts have arrived: a cancelled or failed import keeps it.
+    const ListFlightHooks hooks = browser.flightHooks();  // the import works on the whole main window
     const bool imported =
-        hooksRef().importIgcs &&
-        hooksRef().importIgcs(files, QStringLiteral("Split aus ") + name + QStringLiteral(" bei ") + utcSplit +
-                                         QStringLiteral(" (UTC)"),
-                              f);
+        hooks.importIgcs && hooks.importIgcs(files,
+                                             QStringLiteral("Split aus ") + name + QStringLiteral(" bei ") + utcSplit +
+                                                 QStringLiteral(" (UTC)"),
+                                             f);
     if (remove && imported)
         if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeFlight(f, true);
-    if (hooksRef().refreshBrowser) hooksRef().refreshBrowser();
+    if (hooks.refreshBrowser) hooks.refreshBrowser();
     else browser.setup();
 }
 
@@ -311,8 +305,8 @@ void pshFlugLoeschen(FlightBrowser& browser) {
 }
 
 void replaceAttributesFromClipboard(FlightBrowser& browser, const QStringList& properties) {
-    if (keyState().shift() && hooksRef().replaceAttributes) {
-        hooksRef().replaceAttributes(properties);
+    if (keyState().shift() && browser.flightHooks().replaceAttributes) {
+        browser.flightHooks().replaceAttributes(properties);
         return;
     }
     const FlightPtr f = browser.flight();
@@ -466,7 +460,7 @@ void pshVerwerfeFlugAenderungen(FlightBrowser& browser) {
     VS_SCOPE("FLIGHTBROWSER:PSHVERWERFEFLUGAENDERUNGEN");
     if (atEnd(browser)) return;
     QList<FlightPtr> set = browser.visibleAndCheckedFlights();
-    if (set.size() > 1) set = chooseAmong(pdbTxt(12527), set);
+    if (set.size() > 1) set = chooseAmong(browser, pdbTxt(12527), set);
     // Several flights: no question, their manual limits stay.
     std::optional<bool> dropLimits;
     const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(10027) + QStringLiteral(", ") + pdbTxt(10026));
@@ -553,7 +547,7 @@ void pshVerwerfeFlugAenderungen(FlightBrowser& browser) {
 void pshUpload(FlightBrowser& browser, int target) {
     const FlightPtr f = browser.flight();
     if (!f || f->igc().isEmpty()) return;
-    if (hooksRef().uploadSingleFlight) hooksRef().uploadSingleFlight(f, target);
+    if (browser.flightHooks().uploadSingleFlight) browser.flightHooks().uploadSingleFlight(f, target);
 }
 
 void leonardoUpload(FlightBrowser& browser) {
@@ -667,7 +661,7 @@ void registerListFlightCommands(FlightListWindow& window) {
     add("PSHSTARTKML", [b] { pshStartKml(*b); });
     add("PSHVERWERFEFLUGAENDERUNGEN", [b] { pshVerwerfeFlugAenderungen(*b); });
     add("PSHSTARTIMAGES", [b] {
-        if (hooksRef().showImages) hooksRef().showImages();
+        if (b->flightHooks().showImages) b->flightHooks().showImages();
         else b->host()->showImages();
     });
 }

@@ -7,7 +7,7 @@
 // marked flights (two to four joined into "flights.kml").
 //
 //   vs::registerListFlightCommands(listWindow);       // the list window's constructor
-//   vs::setListFlightHooks(hooks);                    // the program: the main window's part
+//   browser.setFlightHooks(hooks);                    // the program: the main window's part
 //
 // A flight's files are found by the exact "ID." prefix of their names; a track file another
 // flight still names is never touched. User-interface thread only.
@@ -45,8 +45,6 @@ struct ListFlightHooks {
     // the clipboard flight's properties.
     std::function<void(const QStringList& properties)> replaceAttributes;
 };
-void setListFlightHooks(ListFlightHooks hooks);
-const ListFlightHooks& listFlightHooks();
 
 // The two IGC texts of a split: each a byte-exact cut of the source with its header, its
 // own L record line at the end and no security records.

@@ -28,14 +28,12 @@ protected:
         ConnectionProbe::setTest([] { return false; });
         installWindowServices();
         setKeyState(nullptr);
-        installFlightListPane(editorLinksForFlightList());
+        installFlightListPane(programFlightListLinks());
         installFlightEditorPane();
-        installListFlightHooks();
     }
     void TearDown() override {
         delete ImagesWindow::instance();
         delete window;
-        setListFlightHooks({});
         setFlightListFactory({});
         setFlightEditorFactory({});
         uninstallWindowServices();

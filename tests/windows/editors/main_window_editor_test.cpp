@@ -44,13 +44,11 @@ protected:
         ConnectionProbe::setTest([] { return false; });
         installWindowServices();
         setKeyState(nullptr);
-        installFlightListPane(editorLinksForFlightList());
+        installFlightListPane(programFlightListLinks());
         installFlightEditorPane();
-        installListFlightHooks();
     }
     void TearDown() override {
         delete window;
-        setListFlightHooks({});
         setFlightListFactory({});
         setFlightEditorFactory({});
         uninstallWindowServices();

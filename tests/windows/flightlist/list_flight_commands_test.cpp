@@ -50,7 +50,6 @@ protected:
     }
     void TearDown() override {
         setClipboardWriter({});
-        setListFlightHooks({});
         FlightListFixture::TearDown();
     }
     void write(const QString& name, const QByteArray& bytes = "x") {
@@ -139,7 +138,7 @@ TEST_F(ListFlightCommandsTest, SplitImportsTwoByteExactPartsAndRemovesTheFlightO
         return true;
     };
     hooks.refreshBrowser = [&] { ++refreshes; };
-    setListFlightHooks(hooks);
+    browser.setFlightHooks(hooks);
     showOnly(f);
     ui.answers = {mb::kIdYes, mb::kIdYes};
     pshSplit(browser);
@@ -161,7 +160,7 @@ TEST_F(ListFlightCommandsTest, SplitKeepsTheFlightWhenItsPartsWereNotImported) {
     f->setLandUtc(QStringLiteral("00:01:00"));
     ListFlightHooks hooks;
     hooks.importIgcs = [](const QStringList&, const QString&, const FlightPtr&) { return false; };
-    setListFlightHooks(hooks);
+    browser.setFlightHooks(hooks);
     showOnly(f);
     ui.answers = {mb::kIdYes, mb::kIdYes};
     pshSplit(browser);
@@ -177,7 +176,7 @@ TEST_F(ListFlightCommandsTest, SplitNeedsALandingLimitAndKeepsTheFlightOnNo) {
         ++imports;
         return true;
     };
-    setListFlightHooks(hooks);
+    browser.setFlightHooks(hooks);
     showOnly(f);
     pshSplit(browser);  // no landing limit: not splittable, nothing asked
     EXPECT_TRUE(ui.boxes.isEmpty());
@@ -247,7 +246,7 @@ TEST_F(ListFlightCommandsTest, DeleteOfSeveralMarkedFlightsGoesThroughTheChoiceA
         offered = set;
         return QList<FlightPtr>{set[0], set[1]};
     };
-    setListFlightHooks(hooks);
+    browser.setFlightHooks(hooks);
     browser.setup();
     ASSERT_TRUE(browser.gotoFlight(flights[2]));
     for (const FlightPtr& f : flights) f->setMarked(true);
@@ -457,7 +456,7 @@ TEST_F(ListFlightCommandsTest, OptimisationBoxPointsAndUploadsNeedWhatTheyWorkOn
     QList<std::pair<FlightPtr, int>> uploads;
     ListFlightHooks hooks;
     hooks.uploadSingleFlight = [&](const FlightPtr& f, int target) { uploads.append({f, target}); };
-    setListFlightHooks(hooks);
+    browser.setFlightHooks(hooks);
     showOnly(a);
     pshShowOptimize(browser);  // no result: no box
     pshUpload(browser, 0);     // no IGC name: no upload

@@ -35,13 +35,11 @@ protected:
         installWindowServices();
         setKeyState(nullptr);
         // The panes and hooks as the program wires them.
-        installFlightListPane(editorLinksForFlightList());
+        installFlightListPane(programFlightListLinks());
         installFlightEditorPane();
-        installListFlightHooks();
     }
     void TearDown() override {
         delete window;
-        setListFlightHooks({});
         setFlightListFactory({});
         setFlightEditorFactory({});
         setUrlOpener({});

@@ -24,9 +24,8 @@ protected:
         MainFixture::SetUp();
         FlightBrowser::resetRunState();
         setCurrentFilterCaption({});
-        installFlightListPane(editorLinksForFlightList());
+        installFlightListPane(programFlightListLinks());
         installFlightEditorPane();
-        installListFlightHooks();
         window = new SdiLogbuch;
         window->resize(1100, 700);
         // The program builds its menu and toolbar (with the list's filter box) once started.
@@ -36,7 +35,6 @@ protected:
         delete window;
         setFlightListFactory({});
         setFlightEditorFactory({});
-        setListFlightHooks({});
         setCurrentFilterCaption({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SdiLogbuch::setFilesDialog({});
