@@ -73,7 +73,7 @@ void installPlaceCommands(SdiLogbuch& window, App& app) {
         return main && main->online();
     };
     // The map command's thermals-only choice lists them in a places dialog with the overlays.
-    setThermalPlacesViewer([&window, &app](const QString& caption, const QList<LocationPtr>& places) {
+    window.setThermalPlacesViewer([&window, &app](const QString& caption, const QList<LocationPtr>& places) {
         showLocationsOf(&window, app.overlayManager(), caption, places);
     });
     window.commands()->add(QStringLiteral("EditLocations"), [&window, &app] { editLocations(window, app, nullptr); });

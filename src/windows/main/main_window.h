@@ -27,6 +27,7 @@
 #include "ui/menus/menu_toolbar.h"
 #include "windows/main/igc_import.h"
 #include "windows/main/logbook_files.h"
+#include "windows/main/thermal_place_list.h"
 
 class QLabel;
 
@@ -189,6 +190,9 @@ public:
     // options dialog when no map is open; ask: the menu's question first. Without focus an
     // open map takes the flights but the keyboard stays where it is.
     void showMap(bool ask, bool focus = true);
+    // Where the map command's thermals-only choice shows its places; unset, a places dialog
+    // without the program's overlays.
+    void setThermalPlacesViewer(ThermalPlacesViewer viewer) { thermalPlacesViewer_ = std::move(viewer); }
     // IMPORTFLG: the first file's legacy flights into the logbook, matched by identity
     // (asks for the file without one). Answers the records taken.
     int importFlg(const QStringList& files);
@@ -272,6 +276,7 @@ private:
     QPointer<QAbstractButton> shiftToggle_;
     QPointer<QAbstractButton> ctrlToggle_;
     QString symFlightClass_;
+    ThermalPlacesViewer thermalPlacesViewer_;
     bool tablet_ = false;
     bool changed_ = false;
     bool dragging_ = false;

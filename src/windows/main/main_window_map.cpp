@@ -171,8 +171,8 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
         }
         const QString caption = pdbTxt1(12182, QString::number(kept.size()));
         const QList<std::shared_ptr<Location>> places = thermalPlaces(thermals);
-        if (const ThermalPlacesViewer& viewer = thermalPlacesViewer())
-            viewer(caption, places);
+        if (thermalPlacesViewer_)
+            thermalPlacesViewer_(caption, places);
         else
             showLocationsOf(this, nullptr, caption, places);
         return;

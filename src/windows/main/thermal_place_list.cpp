@@ -6,27 +6,12 @@
 
 namespace vs {
 
-namespace {
-ThermalPlacesViewer& viewer() {
-    static ThermalPlacesViewer shown;
-    return shown;
-}
-}  // namespace
-
 QList<std::shared_ptr<Location>> thermalPlaces(const QList<std::shared_ptr<SerializableBusinessObject>>& thermals) {
     QList<std::shared_ptr<Location>> places;
     for (const auto& object : thermals)
         if (const auto thermal = std::dynamic_pointer_cast<Thermal>(object))
             if (auto place = thermalAsLocation(thermal)) places.append(std::move(place));
     return places;
-}
-
-void setThermalPlacesViewer(ThermalPlacesViewer shown) {
-    viewer() = std::move(shown);
-}
-
-const ThermalPlacesViewer& thermalPlacesViewer() {
-    return viewer();
 }
 
 }  // namespace vs

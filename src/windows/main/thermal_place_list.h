@@ -2,7 +2,7 @@
 // The map command's choice "thermals only": the thermals of the chosen flights as thermal
 // markers in a places dialog of their own, instead of a map window.
 //
-//   vs::setThermalPlacesViewer([&](const QString& caption, const QList<LocationPtr>& places) {
+//   mainWindow->setThermalPlacesViewer([&](const QString& caption, const QList<LocationPtr>& places) {
 //       showLocationsOf(mainWindow, overlays, caption, places);   // the program's overlays
 //   });
 
@@ -19,9 +19,7 @@ class SerializableBusinessObject;
 // The thermal markers of the thermals (anything that is no thermal is skipped), in order.
 QList<std::shared_ptr<Location>> thermalPlaces(const QList<std::shared_ptr<SerializableBusinessObject>>& thermals);
 
-// Where the places go; without one set, a places dialog without the program's overlays.
+// Where the places go (the main window holds one).
 using ThermalPlacesViewer = std::function<void(const QString& caption, const QList<std::shared_ptr<Location>>& places)>;
-void setThermalPlacesViewer(ThermalPlacesViewer viewer);
-const ThermalPlacesViewer& thermalPlacesViewer();
 
 }  // namespace vs
