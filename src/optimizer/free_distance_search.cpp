@@ -78,13 +78,21 @@ public:
     // Every choice of turn points in ranges of at most kSmallRange fixes.
     void exhaust(const FreeRanges& r) {
         const FixTree& t = ctx_.tree;
+        // The legs between the second and the third turn point, measured once for every
+        // first one.
+        const int j0 = t.lo(r[1]), k0 = t.lo(r[2]);
+        double leg23[kSmallRange][kSmallRange];
+        for (int p2 = j0; p2 <= t.hi(r[1]); ++p2) {
+            for (int p3 = std::max(p2, k0); p3 <= t.hi(r[2]); ++p3)
+                leg23[p2 - j0][p3 - k0] = ctx_.distance(p2, p3);
+        }
         for (int p1 = t.lo(r[0]); p1 <= t.hi(r[0]); ++p1) {
             const Farthest start = farthest(p1, true);
-            for (int p2 = std::max(p1, t.lo(r[1])); p2 <= t.hi(r[1]); ++p2) {
+            for (int p2 = std::max(p1, j0); p2 <= t.hi(r[1]); ++p2) {
                 const double upTo2 = start.distance + ctx_.distance(p1, p2);
-                for (int p3 = std::max(p2, t.lo(r[2])); p3 <= t.hi(r[2]); ++p3) {
+                for (int p3 = std::max(p2, k0); p3 <= t.hi(r[2]); ++p3) {
                     const Farthest finish = farthest(p3, false);
-                    const double value = upTo2 + ctx_.distance(p2, p3) + finish.distance;
+                    const double value = upTo2 + leg23[p2 - j0][p3 - k0] + finish.distance;
                     if (!(value > route_.distance)) continue;
                     route_.found = true;
                     route_.distance = value;
