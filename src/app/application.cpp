@@ -29,6 +29,7 @@
 #include "logbook/logbuch.h"
 #include "logbook/place_list_lookup.h"
 #include "logbook/statistic_presets.h"
+#include "online/download_tiles.h"
 #include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
 #include "persistence/program_log.h"
@@ -142,6 +143,8 @@ bool App::startUp() {
     if (!setLanguage(QStringLiteral("GERMAN"))) return false;
     mkDirDeep(dataDir());
     processConfig();
+    // Terrain tiles come from the system's download server.
+    installTileServer();
     // The analysis finds thermals with the limits the settings hold.
     installThermalDetection([] {
         return std::dynamic_pointer_cast<const ThermalLimits>(

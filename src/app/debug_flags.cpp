@@ -10,6 +10,7 @@
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "geo/tile_lists.h"
+#include "online/download_server.h"
 #include "persistence/ini_file.h"
 #include "persistence/program_log.h"
 

@@ -8,13 +8,12 @@
 #include "foundation/call_stack.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
-#include "foundation/secrets.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "foundation/whole_file.h"
 #include "foundation/zip_archive.h"
-#include "online/download.h"
+#include "geo/tile_server.h"
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 
@@ -41,15 +40,13 @@ ListState& state() {
 
 void initMapsAndHgt() {
     VS_SCOPE("INITMAPSANDHGT");
-    // The online update hands over lists it has just put in place.
-    setHgtListReceiver(setHgtListText);
-    setMapListReceiver(setMapListText);
     const QString sitesFile = dataDir() + QStringLiteral("HGTSITES.XML");
     if (QFile::exists(sitesFile)) {
         state().sites = arrayFromXmlSerializedFile(sitesFile, 20);
     } else {
         state().sites =
-            QVariantList{QVariantList{downloadServer().downloadUrl + QStringLiteral("/HGT.ZIP/"),
+            QVariantList{QVariantList{(tileServer() ? tileServer()->downloadUrl() : QString()) +
+                                          QStringLiteral("/HGT.ZIP/"),
                                       QStringLiteral(".HGT.ZIP")}};
         arrayToXmlSerializedFile(state().sites, sitesFile, true, false, false, 20, false, false);
     }
@@ -100,21 +97,16 @@ void downloadTileArchive(const TileDownload& download) {
         QFile::remove(archive);
     }
 
-    const DownloadServer& server = downloadServer();
-    const QString params =
-        server.downloadParams ? server.downloadParams(download.remoteName) : QString();
-    const QString address = server.downloadUrl + QStringLiteral("/getfile.php?file=") +
-                            download.remoteName + QLatin1Char('&') + params;
-    VS_TRACE(maskSecrets(address));
-
     ProgressSpec spec;
     spec.lines = {download.progressLine};
     spec.steps = 0;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     if (progress) progress->update(QStringLiteral("...wird einmalig heruntergeladen"));
 
-    const HttpReply reply = HttpClient().get(address);
-    const QString error = server.downloadError ? server.downloadError(reply) : reply.error;
+    TileServer* server = tileServer();
+    const TileFetch reply =
+        server ? server->fetch(download.remoteName) : TileFetch{{}, QStringLiteral("No download server.")};
+    const QString& error = reply.error;
     bool fetched = false;
     bool unpacked = false;
     if (error.isEmpty() && !reply.body.isEmpty()) {

@@ -9,8 +9,6 @@
 #include <QVariantList>
 #include <functional>
 
-#include "online/download_server.h"
-#include "online/http.h"
 
 namespace vs {
 
@@ -30,8 +28,8 @@ void setMapListText(const QString& text);
 // The elevation-tile download sites: {base address of a folder of zipped tiles, suffix}.
 QVariantList downloadSites();
 
-// Fetches a tile archive from the download server and unpacks it, behind a progress
-// dialog; tells the user when it could not be fetched or unpacked.
+// Fetches a tile archive from the download server (tile_server.h) and unpacks it, behind a
+// progress dialog; tells the user when it could not be fetched or unpacked.
 struct TileDownload {
     QString remoteName;    // path of the archive on the server
     QString progressLine;  // the dialog's line naming the tile

@@ -15,6 +15,7 @@
 #include "geo/elevation.h"
 #include "geo/hgt_tiles.h"
 #include "geo/tile_lists.h"
+#include "online/download_server.h"
 #include "local_http_server.h"
 #include "test_support.h"
 

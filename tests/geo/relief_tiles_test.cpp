@@ -12,6 +12,7 @@
 #include "foundation/zip_archive.h"
 #include "geo/relief_tiles.h"
 #include "geo/tile_lists.h"
+#include "online/download_server.h"
 #include "local_http_server.h"
 #include "test_support.h"
 

@@ -8,6 +8,7 @@
 #include "foundation/texts.h"
 #include "foundation/zip_archive.h"
 #include "geo/tile_lists.h"
+#include "online/download_server.h"
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "test_support.h"
