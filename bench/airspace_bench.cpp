@@ -21,6 +21,7 @@
 #include <random>
 
 #include "airspace/airspace_violations.h"
+#include "airspace/openair_import.h"
 #include "foundation/whole_file.h"
 #include "places/location_list.h"
 #include "places/place_import.h"

@@ -22,6 +22,7 @@
 
 #include "airspace/airspace.h"
 #include "airspace/airspace_classes.h"
+#include "airspace/thermal_airspace.h"
 #include "app/drawing_objects.h"
 #include "app/startup_tables.h"
 #include "foundation/paths.h"

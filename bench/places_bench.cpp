@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "airspace/airspace_classes.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
 #include "foundation/whole_file.h"

@@ -1,4 +1,4 @@
-// fuzz-libs: lb_places
+// fuzz-libs: lb_airspace lb_places
 // fuzz-seeds: tests/data/places/import tests/data/places shared:waypoints
 // fuzz-options: -max_len=32768
 //

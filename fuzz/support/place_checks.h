@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "airspace/airspace.h"
+#include "airspace/airspace_classes.h"
 #include "foundation/call_stack.h"
 #include "places/place_import.h"
 #include "places/places_classes.h"

@@ -11,8 +11,6 @@ namespace vs {
 
 namespace {
 
-int gStorageFormat = -1;
-
 constexpr double kFeetPerMetre = 3.280839895013123;
 
 // TRUE while the object reader rebuilds a deep copy (SAFECLONE is on the scope stack).
@@ -26,14 +24,6 @@ bool insideSafeClone() {
 }
 
 }  // namespace
-
-int airspaceStorageFormat() {
-    return gStorageFormat;
-}
-
-void setAirspaceStorageFormat(int format) {
-    gStorageFormat = format;
-}
 
 Airspace::~Airspace() = default;
 

@@ -23,17 +23,12 @@
 #include <memory>
 #include <vector>
 
-#include "airspace/airspace_point.h"
+#include "places/airspace_point.h"
 #include "places/location.h"
 
 namespace vs {
 
 class GeoRectangle;
-
-// The storage form of airspaces while a place list is written: -1 stores the compact text
-// only, 1 also the element objects (the older form).
-int airspaceStorageFormat();
-void setAirspaceStorageFormat(int format);
 
 class Airspace : public Location {
 public:
@@ -149,7 +144,7 @@ public:
     // The long text of a class code of the class table; the code itself when the table has no
     // such class (letter case counts).
     static QString klasseLang(const QString& code);
-    QString klasseAlsString() const { return klasseLang(cClass_); }
+    QString klasseAlsString() const override { return klasseLang(cClass_); }
     // The colours {line, fill} of the class as eight hexadecimal digits each: alpha, red,
     // green, blue. A thermal takes the thermal colour; an unknown class (or a colour that is
     // not set) {"7d000099", "40000099"}.

@@ -1,7 +1,7 @@
+#include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "online/download.h"
 #include "persistence/persistent.h"
-#include "places/places_classes.h"
 #include "tracks/tracks_classes.h"
 
 namespace vs {

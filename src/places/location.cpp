@@ -27,7 +27,17 @@ qint64 averageWhole(qint64 a, qint64 b) {
     return std::llround((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
 }
 
+int gStorageFormat = -1;
+
 }  // namespace
+
+int airspaceStorageFormat() {
+    return gStorageFormat;
+}
+
+void setAirspaceStorageFormat(int format) {
+    gStorageFormat = format;
+}
 
 Location::~Location() = default;
 

@@ -19,8 +19,8 @@
 #include <QVariant>
 #include <memory>
 
-#include "airspace/airspace_point.h"
 #include "persistence/persistent.h"
+#include "places/airspace_point.h"
 
 namespace vs {
 
@@ -28,6 +28,11 @@ class Thermal;
 class GeoRectangle;
 class Location;
 using LocationPtr = std::shared_ptr<Location>;
+
+// The storage form of airspaces while a place list is written: -1 stores the compact text
+// only, 1 also the element objects (the older form).
+int airspaceStorageFormat();
+void setAirspaceStorageFormat(int format);
 
 // A bitmap of the program's picture folder as the bitmap cache names and finds it.
 struct BitmapSpec {
@@ -89,6 +94,8 @@ public:
     QString artAsString() const;
     // "X" for a thermal marker, empty for other places; an airspace's class code.
     virtual QString klasse() const;
+    // The class as the user reads it: an airspace's name of its class; the code otherwise.
+    virtual QString klasseAlsString() const { return klasse(); }
     // The country code ("?" when empty) of a location; empty for thermals and airspaces.
     QString countrySortString() const;
     // The place as two lines for logs: names, country, position, altitude and flags.

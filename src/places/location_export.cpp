@@ -1,10 +1,10 @@
 // The export lines of one place for the waypoint, task, map and airspace formats. The list
 // writers (location_list_exports.cpp) pick the places and frame these lines.
 
-#include "airspace/airspace.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
 #include "geo/geo_point.h"
+#include "places/airspace_point.h"
 #include "places/export_text.h"
 #include "places/location.h"
 #include "places/thermal_places.h"
@@ -232,16 +232,11 @@ QString Location::cupFolderContent() const {
 QString Location::openAirFolderContent() const {
     if (!isThermal()) return {};
     // The thermal as a circle around its centre, named like the place.
-    const std::shared_ptr<Airspace> circle = thermalAsAirspace(thermal);
-    const auto arc = std::static_pointer_cast<AirspaceArc>(circle->points().first());
-    circle->setFloor(QString::number(thermal->hoeheMin) + QStringLiteral("MSL"));
-    circle->setCeiling(QString::number(thermal->hoeheMax) + QStringLiteral("MSL"));
-    circle->name = name;
-    circle->setKlasse(QStringLiteral("X"));
-    return QStringLiteral("AC ") + circle->klasse() + kCrLf + QStringLiteral("AN ") +
-           lineField(circle->name) + kCrLf + QStringLiteral("AL ") + circle->floor() + kCrLf +
-           QStringLiteral("AH ") + circle->ceiling() + kCrLf + QStringLiteral("V X=") +
-           arc->zentrum->asOpenAirString().mid(3) + kCrLf + QStringLiteral("DC ") +
+    const std::shared_ptr<AirspaceArc> arc = thermalCircle(thermal);
+    return QStringLiteral("AC X") + kCrLf + QStringLiteral("AN ") + lineField(name) + kCrLf +
+           QStringLiteral("AL ") + QString::number(thermal->hoeheMin) + QStringLiteral("MSL") + kCrLf +
+           QStringLiteral("AH ") + QString::number(thermal->hoeheMax) + QStringLiteral("MSL") + kCrLf +
+           QStringLiteral("V X=") + arc->zentrum->asOpenAirString().mid(3) + kCrLf + QStringLiteral("DC ") +
            fixedText(arc->radius / 2000.0, 1) + kCrLf;
 }
 

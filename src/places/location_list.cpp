@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "airspace/airspace.h"
 #include "foundation/call_stack.h"
 #include "foundation/paths.h"
 #include "foundation/profiler.h"
@@ -239,18 +238,17 @@ LocationPtr LocationList::getLocationByGeoCoordinates(double latitude, double lo
 }
 
 LocationPtr LocationList::findLocation(const Location& place) {
-    if (place.isAirspace()) return getAirspaceByName(place.shortName);
-    if (place.turnPoint) return getAirspaceByName(place.name);
+    if (place.isAirspace()) return airspaceByName(place.shortName);
+    if (place.turnPoint) return airspaceByName(place.name);
     return getLocationByGeoCoordinates(place.breite, place.laenge, 300, true, place.isThermal(),
                                        false, false);
 }
 
-std::shared_ptr<Airspace> LocationList::getAirspaceByName(const QString& name) const {
+LocationPtr LocationList::airspaceByName(const QString& name) const {
     const QString key = name.toUpper();
     for (const LocationPtr& p : locations) {
         if (!p || !p->isAirspace()) continue;
-        if (p->name.toUpper() == key || p->shortName.toUpper() == key)
-            return std::static_pointer_cast<Airspace>(p);
+        if (p->name.toUpper() == key || p->shortName.toUpper() == key) return p;
     }
     return nullptr;
 }

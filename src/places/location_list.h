@@ -129,10 +129,6 @@ public:
     // The element that stands for the same place: an airspace by its short name, a turn
     // point by an airspace of its name, any other place within 300 m.
     LocationPtr findLocation(const Location& place);
-    // The first airspace whose name or short name is the given one, ignoring case.
-    std::shared_ptr<Airspace> getAirspaceByName(const QString& name) const;
-    // Airspaces with an outline point within the distance (km, 0 = any), nearest first.
-    QList<AirspaceDistance> getAirspacesFromPoint(const AirspacePoint& point, double maximumKm);
 
     // ---- changing the list ------------------------------------------------------------------
     // Adds a new place or merges it into the known one (see location_list.cpp); TRUE when
@@ -157,6 +153,14 @@ public:
                    bool skip);
     // TRUE when autoAddFlightIds holds the ID: a logbook's start asks it for every flight.
     bool hasAutoAddFlightId(const QString& id) const;
+
+    // ---- airspaces (airspace/location_list_airspaces.cpp) -------------------------------------
+    // Airspaces build on places, so the airspace library defines these; this library itself
+    // calls none of them.
+    // The first airspace whose name or short name is the given one, ignoring case.
+    std::shared_ptr<Airspace> getAirspaceByName(const QString& name) const;
+    // Airspaces with an outline point within the distance (km, 0 = any), nearest first.
+    QList<AirspaceDistance> getAirspacesFromPoint(const AirspacePoint& point, double maximumKm);
     // Adds the airspace, or updates the known one of its short name in place.
     bool addAirspace(const std::shared_ptr<Airspace>& airspace, qint64& added, qint64& updated);
 
@@ -220,6 +224,8 @@ public:
     bool unserializableOnRead(const KnownObjects& known) const override;
 
 protected:
+    // The first airspace whose name or short name is the given one, ignoring case.
+    LocationPtr airspaceByName(const QString& name) const;
     // Appends, replacing a missing array first.
     void appendLocation(const LocationPtr& place);
     void refreshMainWindow() const;

@@ -5,7 +5,6 @@
 #include <QtEndian>
 #include <cmath>
 
-#include "airspace/airspace.h"
 #include "foundation/codec.h"
 #include "foundation/error.h"
 #include "foundation/texts.h"
@@ -241,11 +240,10 @@ QString LocationList::toKml() {
     b.writeLine(QStringLiteral("<name>") + xmlText(pdbTxt(kTextAirspacesFolder)) + QStringLiteral("</name>"));
     for (const LocationPtr& p : locations) {
         if (!p || !p->isAirspace()) continue;
-        const auto a = std::static_pointer_cast<Airspace>(p);
         b.writeLine(QStringLiteral("<Folder>"));
-        b.writeLine(QStringLiteral("<name>") + xmlText(a->klasseAlsString() + QStringLiteral(": ") + a->name) +
+        b.writeLine(QStringLiteral("<name>") + xmlText(p->klasseAlsString() + QStringLiteral(": ") + p->name) +
                     QStringLiteral("</name>"));
-        b.writeLine(a->kmlFolderContent());
+        b.writeLine(p->kmlFolderContent());
         b.writeLine(QStringLiteral("</Folder>"));
         written = true;
     }

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "airspace/airspace.h"
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
 #include "foundation/folders.h"

@@ -5,7 +5,6 @@
 #include <QUrl>
 #include <atomic>
 
-#include "airspace/airspace.h"
 #include "foundation/call_stack.h"
 #include "foundation/formats.h"
 #include "foundation/strings.h"
@@ -13,11 +12,10 @@
 #include "foundation/trace.h"
 #include "geo/elevation.h"
 #include "geo/geo_point.h"
-#include "geo/polyline.h"
 #include "online/http.h"
+#include "places/airspace_kind.h"
 #include "places/location.h"
 #include "places/places_settings.h"
-#include "places/thermal_places.h"
 #include "tracks/thermal.h"
 
 namespace vs {
@@ -29,7 +27,6 @@ constexpr int kTextThermal = 14240;
 constexpr int kTextStart = 14295;
 constexpr int kTextLand = 14296;
 constexpr int kTextSpecial = 14297;
-constexpr int kTextBase = 14304;
 constexpr int kTextWaypoint = 14305;
 // The service's answer for a position it has no elevation for (the sea).
 constexpr qint64 kServiceNoData = -32768;
@@ -161,25 +158,10 @@ QString Location::googleMapsTooltip() const {
 
 QString Location::googleMapsDataset() const {
     if (!isThermal()) return googleMapsTooltip() + QLatin1Char('\n') + googleMapsCoords();
-    const std::shared_ptr<Airspace> circle = thermalAsAirspace(thermal);
-    QString text = circle->googleMapsTooltip() + QLatin1Char('\n') + circle->googleMapsCoords();
-    if (const auto& ground = thermal->groundPoint) {
-        const auto pair = [](qint32 lat, qint32 lon) {
-            return QVariant(QVariantList{lat / 100000.0, lon / 100000.0});
-        };
-        const QVariant here = pair(breite, laenge);
-        const QString description = thermal->asGoogleString();
-        text += QStringLiteral("\fX\n7d000099\n") + description + QLatin1Char('\n') +
-                polyline2GeoCode({pair(ground->breite, ground->laenge), here}) +
-                QStringLiteral("\nBB");
-        const QStringList colours = circle->klasseAlsFarbe();
-        const auto& sp = thermal->startPoint;
-        text += QStringLiteral("\fY\n") + colours.value(0) + QLatin1Char('\n') + pdbTxt(kTextBase) +
-                QLatin1Char(' ') + QString::number(thermal->hoeheMin) + QStringLiteral(" MSL\n") +
-                polyline2GeoCode({sp ? pair(sp->breite, sp->laenge) : here, here}) +
-                QStringLiteral("\nBB");
-    }
-    return text;
+    // The thermal is drawn as its circle, an airspace.
+    if (AirspaceKind* airspaces = airspaceKind()) return airspaces->thermalMapDataset(*this);
+    VS_TRACE(QStringLiteral("no map circle for the thermal"), name);
+    return {};
 }
 
 QString getGoogleMapsId(const QString& text) {

@@ -2,7 +2,8 @@
 // Place files of other programs read into a place list: KML and KMZ placemarks, CUP
 // waypoints, the binary task file of Skytraxx instruments (".TSK"), the OziExplorer,
 // CompeGPS and "$FormatGEO" waypoint texts (".WPT"), GPX waypoints and route points,
-// OpenAir airspaces, and the take-off, landing and thermals of an IGC flight.
+// OpenAir airspaces (read by the airspace library, airspace_kind.h), and the take-off,
+// landing and thermals of an IGC flight.
 //
 //   QString info;
 //   LocationListPtr list = readLocationList(path, info, label, caption, true, false, true);
@@ -43,8 +44,6 @@ void importWpt(LocationList& list, const QString& file, bool all, bool quiet);
 // set up after each place, else sorted once at the end.
 void importGpx(LocationList& list, const QString& fileOrText, bool isText, bool setup, bool all,
                bool quiet);
-// IMPORTOPENAIRSPACEFILE: every complete airspace of an OpenAir file.
-void importOpenAirspaceFile(LocationList& list, const QString& file, bool quiet);
 // IMPORTFROMIGC: the take-off and landing places and the thermals of the flight in an IGC
 // file; progress, when given, is told each thermal. Adds nothing for a file without a
 // flight, and never reports.

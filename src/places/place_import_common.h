@@ -1,7 +1,8 @@
 #pragma once
 // What the place importers share (place_import.h): the limit and its box, the read-error
 // box, the progress dialog, the decoding of foreign text files, number conversions that
-// cannot overflow, and the web look-ups an import may make. Internal to the places library.
+// cannot overflow, and the web look-ups an import may make. Internal to the places library and
+// the airspace importer built on it.
 
 #include <QByteArray>
 #include <QString>

@@ -11,6 +11,7 @@
 #include "foundation/trace.h"
 #include "foundation/whole_file.h"
 #include "foundation/zip_archive.h"
+#include "places/airspace_kind.h"
 #include "places/place_import.h"
 #include "places/place_import_common.h"
 #include "places/places_classes.h"
@@ -104,7 +105,9 @@ LocationListPtr readLocationList(const QString& file, QString& info, const QStri
             info = label + QStringLiteral(": ") + source.completeBaseName() + QStringLiteral(" (TSK)");
         } else if (suffix == QLatin1String("TXT") || suffix == QLatin1String("FAS")) {
             result = newImportList();
-            importOpenAirspaceFile(*result, file, quiet);
+            AirspaceKind* airspaces = airspaceKind();
+            if (!airspaces) throw Error(QStringLiteral("airspaces cannot be read here: ") + file);
+            airspaces->importOpenAir(*result, file, quiet);
             info = pdbTxt(kTextAirspaces) + QStringLiteral(": ") + source.completeBaseName() +
                    QStringLiteral(" (TXT/FAS)");
         } else if (suffix == QLatin1String("IGC")) {

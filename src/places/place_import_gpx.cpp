@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "airspace/airspace.h"
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
 #include "foundation/error.h"
@@ -12,6 +11,7 @@
 #include "foundation/trace.h"
 #include "foundation/whole_file.h"
 #include "persistence/xml_writer.h"
+#include "places/airspace_kind.h"
 #include "places/place_import.h"
 #include "places/place_import_common.h"
 
@@ -22,7 +22,6 @@ using namespace placeimport;
 namespace {
 
 constexpr int kTextReadingGpx = 14332;
-constexpr int kTextEndSector = 14333;
 
 // The text of a GPX file in the code page its declaration names (UTF-8 when it names none).
 QString gpxText(const QByteArray& bytes) {
@@ -59,32 +58,12 @@ bool upperInitial(const QString& text) {
 }
 
 // A sector written by this program: its outline in the description, "(lat,lon);(lat,lon)".
+// Sectors are airspaces, which the airspace library makes.
 void addSector(LocationList& list, const QString& name, const QString& description) {
     const bool ok = protect([&] {
-        auto sector = std::make_shared<Airspace>();
-        const bool end = name == QLatin1String("Endsektor");
-        sector->shortName = end ? pdbTxt(kTextEndSector) : name;
-        sector->name = end ? QStringLiteral("FAI-") + pdbTxt(kTextEndSector) : QStringLiteral("Sektor ") + name;
-        sector->setKlasse(end ? QStringLiteral("FAIC") : name);
-        sector->setFloor(QStringLiteral("GND"));
-        sector->setCeiling(QStringLiteral("0"));
-        sector->warnDistanz = 1;
-        QString points = QString(description).replace(QStringLiteral("),("), QStringLiteral(");("));
-        points.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char(' '));
-        for (const QString& point : points.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList xy = point.split(QLatin1Char(','));
-            if (xy.size() < 2) throw Error(QStringLiteral("sector point without two numbers"));
-            bool okLat = false;
-            bool okLon = false;
-            const double lat = xy[0].toDouble(&okLat);
-            const double lon = xy[1].toDouble(&okLon);
-            if (!okLat || !okLon || !onEarth(lat, lon))
-                throw Error(QStringLiteral("sector point is no position"));
-            sector->addPoint(std::make_shared<AirspacePoint>(lat, lon));
-        }
-        qint64 added = 0;
-        qint64 updated = 0;
-        list.addAirspace(sector, added, updated);
+        AirspaceKind* airspaces = airspaceKind();
+        if (!airspaces) throw Error(QStringLiteral("sectors cannot be read here"));
+        airspaces->addGpxSector(list, name, description);
     });
     if (!ok) VS_TRACE(description);
 }

@@ -1,6 +1,5 @@
 #include "places/places_classes.h"
 
-#include "airspace/airspace_classes.h"
 #include "geo/geo_point.h"
 #include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
@@ -10,10 +9,9 @@
 
 namespace vs {
 
-void registerPlacesClasses() {
+void registerLocationClasses() {
     registerTracksClasses();
     registerGeoClasses();
-    registerAirspaceClasses();
     registerClass<Location>();
     registerClass<LocationByAddress>();
     registerClass<IndexedLocation>();
@@ -33,7 +31,7 @@ const QStringList& placeListClasses() {
 }
 
 LocationListPtr readLocationListFile(const QString& path, unsigned sizeClass, ReadLosses* losses) {
-    registerPlacesClasses();
+    registerLocationClasses();
     const ClassAllowList allowed(placeListClasses());
     return std::dynamic_pointer_cast<LocationList>(
         objectFromXmlSerializedFile(path, sizeClass, losses));
@@ -47,7 +45,7 @@ LocationListPtr readUserLocationListFile(const QString& path, unsigned sizeClass
 }
 
 LocationListPtr readLocationListText(const QString& text) {
-    registerPlacesClasses();
+    registerLocationClasses();
     const ClassAllowList allowed(placeListClasses());
     return std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedString(text, false, 50));
 }

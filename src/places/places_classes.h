@@ -1,6 +1,8 @@
 #pragma once
 // The persistent classes of place lists in the class registry, and the reading of a place
-// list file that builds nothing but what a place list holds.
+// list file that builds nothing but what a place list holds. The airspaces a list holds are
+// registered by the airspace library (registerPlacesClasses() in airspace_classes.h
+// registers both), which the program does at start.
 //
 //   registerPlacesClasses();
 //   LocationListPtr list = readLocationListFile(dataDir() + "Locations.XML");
@@ -13,9 +15,9 @@
 
 namespace vs {
 
-// Registers the place, route, place list, airspace, thermal and coordinate classes;
-// calling it again does no harm.
-void registerPlacesClasses();
+// Registers the place, route, place list, thermal and coordinate classes; calling it again
+// does no harm.
+void registerLocationClasses();
 
 // The classes a place list file may hold: the list and what is nested in it.
 const QStringList& placeListClasses();

@@ -1,7 +1,7 @@
 #include "places/thermal_places.h"
 
-#include "airspace/airspace.h"
 #include "geo/geo_point.h"
+#include "places/airspace_point.h"
 #include "places/location.h"
 #include "tracks/thermal.h"
 
@@ -21,9 +21,7 @@ std::shared_ptr<Location> thermalAsLocation(const std::shared_ptr<Thermal>& ther
     return place;
 }
 
-std::shared_ptr<Airspace> thermalAsAirspace(const std::shared_ptr<Thermal>& thermal) {
-    auto airspace = std::make_shared<Airspace>();
-    if (!thermal) return airspace;
+std::shared_ptr<AirspaceArc> thermalCircle(const std::shared_ptr<Thermal>& thermal) {
     const double lat = thermal->center() ? thermal->center()->breite / 100000.0 : 0.0;
     const double lon = thermal->center() ? thermal->center()->laenge / 100000.0 : 0.0;
     auto arc = std::make_shared<AirspaceArc>();
@@ -34,11 +32,7 @@ std::shared_ptr<Airspace> thermalAsAirspace(const std::shared_ptr<Thermal>& ther
     arc->breite = lat > 0 ? lat + offset : lat - offset;
     arc->laenge = lon;
     arc->endpunkt = std::make_shared<AirspacePoint>(arc->breite, arc->laenge);
-    airspace->addPoint(arc);
-    airspace->thermal = thermal;
-    airspace->name = thermal->makeCaption();
-    airspace->shortName = thermal->makeShortName();
-    return airspace;
+    return arc;
 }
 
 }  // namespace vs

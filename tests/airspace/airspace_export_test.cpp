@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "airspace/airspace.h"
+#include "airspace/openair_import.h"
 #include "airspace_shapes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"

@@ -1,4 +1,4 @@
-#include "airspace/airspace_point.h"
+#include "places/airspace_point.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "airspace/airspace_classes.h"
 #include "foundation/value_text.h"
 #include "geo/geo_point.h"
 #include "persistence/object_reader.h"

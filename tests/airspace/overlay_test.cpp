@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "airspace/airspace_classes.h"
 #include "airspace/overlay_manager.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"

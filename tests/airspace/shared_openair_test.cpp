@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "airspace/airspace.h"
+#include "airspace/openair_import.h"
 #include "airspace_shapes.h"
 #include "geo/distance.h"
 #include "places/location_list.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "airspace/airspace.h"
+#include "airspace/thermal_airspace.h"
 #include "foundation/formats.h"
 #include "foundation/codec.h"
 #include "foundation/whole_file.h"

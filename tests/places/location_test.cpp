@@ -1,6 +1,7 @@
 #include "places/location.h"
 
 #include "airspace/airspace.h"
+#include "airspace/thermal_airspace.h"
 #include "places/places_fixture.h"
 #include "places/route_point.h"
 #include "places/thermal_places.h"

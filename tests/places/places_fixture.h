@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "airspace/airspace_classes.h"
 #include "foundation/texts.h"
 #include "geo/geo_point.h"
 #include "places/location.h"

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "airspace/airspace.h"
+#include "airspace/thermal_airspace.h"
 #include "app/config.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "airspace/airspace.h"
+#include "airspace/thermal_airspace.h"
 #include "app/config.h"
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/message_boxes.h"

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "dialogs/instrument/comm_dialog_map.h"
 #include "dialogs/instrument/comm_dialog_window.h"

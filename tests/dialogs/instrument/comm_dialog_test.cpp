@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "app/language.h"
 #include "app/startup_tables.h"
@@ -36,9 +37,9 @@
 #include "instruments/filebased/filebased_family.h"
 #include "places/location.h"
 #include "places/location_list.h"
+#include "places/places_classes.h"
 #include "windows/placeviews/place_views_services.h"
 #include "windows/placeviews/upload_list.h"
-#include "places/places_classes.h"
 #include "logbook/flight.h"
 #include "logbook/logbuch.h"
 

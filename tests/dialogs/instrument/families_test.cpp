@@ -13,6 +13,7 @@
 
 #include "../../instruments/drivers/garmin_unit.h"
 #include "../../instruments/drivers/mlr_dump_source.h"
+#include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"

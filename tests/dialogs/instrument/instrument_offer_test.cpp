@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/instrument_offer.h"

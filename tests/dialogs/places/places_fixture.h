@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "airspace/airspace.h"
+#include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_locations.h"

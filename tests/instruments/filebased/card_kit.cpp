@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "airspace/airspace_classes.h"
 #include "foundation/texts.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/filebased/filebased_drivers.h"

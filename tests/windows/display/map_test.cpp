@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "airspace/thermal_airspace.h"
 #include "foundation/texts.h"
 #include "app/config.h"
 #include "display_test_support.h"

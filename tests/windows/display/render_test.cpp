@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "airspace/airspace.h"
+#include "airspace/thermal_airspace.h"
 #include "display_test_support.h"
 #include "foundation/paths.h"
 #include "geo/relief_tiles.h"

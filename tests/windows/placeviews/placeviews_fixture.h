@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "airspace/airspace.h"
+#include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"

@@ -1,5 +1,5 @@
-// The airspaces held in a place list: adding with update in place by short name, and the
-// airspaces near a point.
+// The airspaces held in a place list: look-up by name, adding with update in place by short
+// name, and the airspaces near a point.
 
 #include <algorithm>
 
@@ -17,6 +17,10 @@ QString trimmedRight(const QString& text) {
     return text.left(n);
 }
 }  // namespace
+
+std::shared_ptr<Airspace> LocationList::getAirspaceByName(const QString& name) const {
+    return std::static_pointer_cast<Airspace>(airspaceByName(name));
+}
 
 bool LocationList::addAirspace(const std::shared_ptr<Airspace>& airspace, qint64& added,
                                qint64& updated) {

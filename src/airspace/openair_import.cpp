@@ -1,5 +1,7 @@
 // OpenAir airspace files as airspaces of a place list.
 
+#include "airspace/openair_import.h"
+
 #include <QSet>
 #include <algorithm>
 #include <QStringList>
@@ -12,7 +14,7 @@
 #include "foundation/trace.h"
 #include "foundation/whole_file.h"
 #include "geo/distance.h"
-#include "places/place_import.h"
+#include "places/location_list.h"
 #include "places/place_import_common.h"
 
 namespace vs {

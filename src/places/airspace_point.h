@@ -11,7 +11,9 @@
 //   ...; c->radius = 5556;  c->pointList();   // start, 72 support points, end
 //
 // Both are persistent (AIRSPACEPOINT, AIRSPACEARC) so that the older stored form of an
-// airspace, which held its elements as objects, still reads. User-interface thread only.
+// airspace, which held its elements as objects, still reads. They live with the places
+// because every place answers its outline in them (Location::points()), route points and
+// thermal circles included. User-interface thread only.
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,20 @@
+#include "places/airspace_kind.h"
+
+namespace vs {
+
+namespace {
+AirspaceKind*& installed() {
+    static AirspaceKind* kind = nullptr;
+    return kind;
+}
+}  // namespace
+
+AirspaceKind* airspaceKind() {
+    return installed();
+}
+
+void setAirspaceKind(AirspaceKind* kind) {
+    installed() = kind;
+}
+
+}  // namespace vs
