@@ -181,8 +181,18 @@ private:
                 }
                 continue;
             }
-            nodes.push_back(2 * id);
-            if (t.exists(2 * id + 1)) nodes.push_back(2 * id + 1);
+            // The farther half first: a far fix found early rules out the rest. Before a
+            // turn point on a flight out and back the near ones come last in time.
+            const std::uint32_t l = 2 * id, h = 2 * id + 1;
+            if (!t.exists(h)) {
+                nodes.push_back(l);
+            } else if (maxChord(t.box(l), target) > maxChord(t.box(h), target)) {
+                nodes.push_back(h);
+                nodes.push_back(l);
+            } else {
+                nodes.push_back(l);
+                nodes.push_back(h);
+            }
         }
         known = best;
         return best;
