@@ -295,8 +295,8 @@ void searchTriangle(SearchContext& ctx, bool fai, OptimizedRoute& route) {
         const Box& all = ctx.tree.box(FixTree::kRoot);
         const double diameter = ctx.metric.upperFromChord(maxChord(all, all));
         // Only triangles longer than the best one known count.
-        fatness = std::make_unique<FaiFatness>(ctx.metric, std::max(0.0, route.distance),
-                                               3.0 * diameter);
+        fatness =
+            std::make_unique<FaiFatness>(ctx.metric, std::max(0.0, route.distance), 3.0 * diameter);
     }
     TriangleProblem problem(ctx, fai, route, fatness.get());
     route.proven =
