@@ -2,12 +2,15 @@
 
 #include "dialogs/import/import_dialogs.h"
 #include "dialogs/settings/settings_commands.h"
+#include "windows/main/main_window.h"
 
 namespace vs {
 
 void installDialogs() {
     installSettingsDialogs();
-    setIgcImportOptionsDialog(installImportDialogs());
+    installImportDialogs();
 }
+
+void installImportOptionsDialog(SdiLogbuch& window) { window.setIgcImportOptionsDialog(&askIgcImportDefaults); }
 
 }  // namespace vs

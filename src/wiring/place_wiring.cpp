@@ -83,7 +83,7 @@ void installPlaceCommands(SdiLogbuch& window, App& app) {
                            [&window] { refreshLocationData(window, false, true); });
     window.commands()->add(QStringLiteral("showCOM"),
                            [] { zulMessageBox(comPortsText(getValidComPorts()), QStringLiteral("COM-Ports")); });
-    SdiLogbuch::setFileImporter(QStringLiteral("SHOWLOCATIONS"), [&window, &app](const QStringList& files) {
+    window.setFileImporter(QStringLiteral("SHOWLOCATIONS"), [&window, &app](const QStringList& files) {
         showLocations(&window, app.overlayManager(), files.value(0), files.value(0));
     });
     window.commands()->add(QStringLiteral("SetupOverlays"), [&window, &app] {

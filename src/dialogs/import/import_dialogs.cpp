@@ -2,9 +2,8 @@
 
 namespace vs {
 
-IgcImportOptionsDialog installImportDialogs() {
+void installImportDialogs() {
     installSyncDifferenceDialog();
-    return &askIgcImportDefaults;
 }
 
 }  // namespace vs

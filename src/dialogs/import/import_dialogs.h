@@ -1,8 +1,10 @@
 #pragma once
 // The entry points through which the main window opens the dialogs of this folder.
 //
-//   // start-up: the logbook's difference list, and the import's defaults dialog
-//   vs::setIgcImportOptionsDialog(vs::installImportDialogs());
+//   // start-up: the logbook's difference list
+//   vs::installImportDialogs();
+//   // the main window's IGC imports ask with the defaults dialog
+//   mainWindow->setIgcImportOptionsDialog(&vs::askIgcImportDefaults);
 //
 //   // IMPORTIGCS by address (IgcImportHost::openAddressDialog)
 //   vs::openAddressDialog(mainWindow, online, [](const QStringList& files) {
@@ -22,8 +24,7 @@
 
 namespace vs {
 
-// Installs the synchronisation's difference list (DLGSYNC3DIFF) for the logbook and
-// answers the IGC import defaults dialog (DLGIGCIMPORT) for the import's hook.
-IgcImportOptionsDialog installImportDialogs();
+// Installs the synchronisation's difference list (DLGSYNC3DIFF) for the logbook.
+void installImportDialogs();
 
 }  // namespace vs

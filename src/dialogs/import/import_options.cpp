@@ -5,15 +5,6 @@
 
 namespace vs {
 
-namespace {
-
-IgcImportOptionsDialog& installedDialog() {
-    static IgcImportOptionsDialog dialog;
-    return dialog;
-}
-
-}  // namespace
-
 IgcImportOptions igcImportDefaults(const Config& config) {
     IgcImportOptions o;
     o.utcOffset = config.utcOffset;
@@ -33,12 +24,9 @@ IgcImportOptions igcImportDefaults(const Config& config) {
     return o;
 }
 
-void setIgcImportOptionsDialog(IgcImportOptionsDialog dialog) {
-    installedDialog() = std::move(dialog);
-}
-
-std::optional<IgcImportOptions> askIgcImportOptions(const IgcImportOptionsRequest& request) {
-    if (installedDialog()) return installedDialog()(request);
+std::optional<IgcImportOptions> askIgcImportOptions(const IgcImportOptionsDialog& dialog,
+                                                    const IgcImportOptionsRequest& request) {
+    if (dialog) return dialog(request);
     // The stand-in: the settings' defaults, preset from the instrument's first flight as
     // the dialog would be.
     IgcImportOptions options = igcImportDefaults(*currentConfig());

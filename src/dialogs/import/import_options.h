@@ -1,10 +1,10 @@
 #pragma once
 // The values an IGC import gives the flights that their files do not carry: time zone,
 // country, launch type and the default texts and flags (DLGIGCIMPORT). The import asks
-// once per run through the options dialog; until the import dialogs are built a stand-in
+// once per run through the options dialog its host hands it; without one a stand-in
 // answers the settings' import defaults without showing anything.
 //
-//   setIgcImportOptionsDialog([](const IgcImportOptionsRequest& r) { ... });  // the dialog
+//   askIgcImportOptions(host.igcImportOptionsDialog(), request);
 
 #include <QString>
 #include <functional>
@@ -50,7 +50,8 @@ IgcImportOptions igcImportDefaults(const Config& config);
 // Answers the options, nothing when the user cancelled.
 using IgcImportOptionsDialog =
     std::function<std::optional<IgcImportOptions>(const IgcImportOptionsRequest& request)>;
-void setIgcImportOptionsDialog(IgcImportOptionsDialog dialog);  // empty restores the stand-in
-std::optional<IgcImportOptions> askIgcImportOptions(const IgcImportOptionsRequest& request);
+// The dialog's answer; with no dialog, the stand-in's.
+std::optional<IgcImportOptions> askIgcImportOptions(const IgcImportOptionsDialog& dialog,
+                                                    const IgcImportOptionsRequest& request);
 
 }  // namespace vs

@@ -176,7 +176,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     if (!autoCommit) {
         IgcImportOptionsRequest request{remaining, given, nullptr};
         if (args.fromCommDialog && !args.rawFlights.isEmpty()) request.firstRawFlight = args.rawFlights.first();
-        options = askIgcImportOptions(request);
+        options = askIgcImportOptions(host.igcImportOptionsDialog(), request);
         if (!options) {
             result.cancelled = true;
             rmDirDeep(dataDir() + QStringLiteral("TMP~"));

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "dialogs/import/import_options.h"
 #include "logbook/flight.h"
 
 namespace vs {
@@ -49,6 +50,8 @@ public:
     // After the run: the list reloaded and at the last flight (none: stays), the new flights
     // marked, and optimised when the settings ask for it.
     virtual void importFinished(const QList<FlightPtr>& newFlights, const FlightPtr& last) = 0;
+    // The options dialog (DLGIGCIMPORT); empty: the settings' defaults without a question.
+    virtual IgcImportOptionsDialog igcImportOptionsDialog() const { return {}; }
 };
 
 struct IgcImportResult {

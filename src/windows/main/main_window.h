@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -164,7 +165,7 @@ public:
     // SHOWLOCATIONS, IMPORTIMAGES, IMPORTROLXTXT, IMPORTIGCSBYURL, _OPTIMIZEFLIGHTSET); a
     // name without one shows the not-implemented box. Empty removes it.
     using FileImporter = std::function<void(const QStringList& files)>;
-    static void setFileImporter(const QString& command, FileImporter importer);
+    void setFileImporter(const QString& command, FileImporter importer);
     // The dialog that chooses several files (folder, Qt filter); tests install their own.
     using FilesDialog = std::function<QStringList(const QString& folder, const QString& filter)>;
     static void setFilesDialog(FilesDialog dialog);
@@ -178,6 +179,8 @@ public:
     void openAddressDialog() override;
     void prepareFlightList() override;
     void importFinished(const QList<FlightPtr>& newFlights, const FlightPtr& last) override;
+    IgcImportOptionsDialog igcImportOptionsDialog() const override { return igcImportOptionsDialog_; }
+    void setIgcImportOptionsDialog(IgcImportOptionsDialog dialog) { igcImportOptionsDialog_ = std::move(dialog); }
 
     // ---- operations over flights (main_window_batch.cpp) ---------------------------------
     // _OPTIMIZEFLIGHTSET: the set, last to first, optimised and tested against the
@@ -250,6 +253,7 @@ private:
     void placeBeside(QWidget* window) const;
     void registerCommands();
     void registerSettingsHooks();
+    void runImporter(const QString& command, const QStringList& files);
     // The tool windows a layout restore may open, by the class names the layouts keep.
     void registerRestorableWindows();
     static void unregisterRestorableWindows();
@@ -277,6 +281,8 @@ private:
     QPointer<QAbstractButton> ctrlToggle_;
     QString symFlightClass_;
     ThermalPlacesViewer thermalPlacesViewer_;
+    IgcImportOptionsDialog igcImportOptionsDialog_;
+    QHash<QString, FileImporter> importers_;
     bool tablet_ = false;
     bool changed_ = false;
     bool dragging_ = false;

@@ -23,28 +23,23 @@ namespace vs {
 
 namespace {
 
-QHash<QString, SdiLogbuch::FileImporter>& importers() {
-    static QHash<QString, SdiLogbuch::FileImporter> table;
-    return table;
-}
-
 SdiLogbuch::FilesDialog& filesDialog() {
     static SdiLogbuch::FilesDialog dialog;
     return dialog;
 }
 
+}  // namespace
+
 // An import that another window provides; the not-implemented box until it is installed.
-void runImporter(const QString& command, const QStringList& files) {
-    const SdiLogbuch::FileImporter importer = importers().value(command.toUpper());
+void SdiLogbuch::runImporter(const QString& command, const QStringList& files) {
+    const FileImporter importer = importers_.value(command.toUpper());
     if (importer) importer(files);
     else CommandRegistry::notImplemented(command);
 }
 
-}  // namespace
-
 void SdiLogbuch::setFileImporter(const QString& command, FileImporter importer) {
-    if (importer) importers().insert(command.toUpper(), std::move(importer));
-    else importers().remove(command.toUpper());
+    if (importer) importers_.insert(command.toUpper(), std::move(importer));
+    else importers_.remove(command.toUpper());
 }
 
 void SdiLogbuch::setFilesDialog(FilesDialog dialog) {
@@ -66,7 +61,7 @@ void SdiLogbuch::drop(const QStringList& paths, bool fromEvent) {
 
 bool SdiLogbuch::importPlaceFile(const QString& path) {
     if (importKindOf({path}) != ImportKind::Places) return false;
-    const FileImporter importer = importers().value(QStringLiteral("SHOWLOCATIONS"));
+    const FileImporter importer = importers_.value(QStringLiteral("SHOWLOCATIONS"));
     if (!importer) {
         CommandRegistry::notImplemented(QStringLiteral("SHOWLOCATIONS"));
         return false;

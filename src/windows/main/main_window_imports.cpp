@@ -16,10 +16,10 @@ void registerImportAndPrintCommands(SdiLogbuch& window) {
     commands->add(QStringLiteral("SHOWDLGBAROMODAL"), [&window] { showBaro(window, nullptr, false, false); });
     commands->add(QStringLiteral("SHOWDLGBAROMAPONLY"), [&window] { showBaro(window, nullptr, true, false); });
     commands->add(QStringLiteral("Print"), [&window] { printFlights(window); });
-    SdiLogbuch::setFileImporter(QStringLiteral("IMPORTROLXTXT"), [](const QStringList& files) {
+    window.setFileImporter(QStringLiteral("IMPORTROLXTXT"), [](const QStringList& files) {
         if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importRolXTxt(*w, files.first());
     });
-    SdiLogbuch::setFileImporter(QStringLiteral("IMPORTFLYCHARTTXT"), [](const QStringList& files) {
+    window.setFileImporter(QStringLiteral("IMPORTFLYCHARTTXT"), [](const QStringList& files) {
         if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importFlyChartTxt(*w, files.first());
     });
 }

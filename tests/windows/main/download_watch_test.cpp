@@ -15,7 +15,7 @@ namespace {
 class DownloadWatch : public test::WindowFixture {
 protected:
     void TearDown() override {
-        SdiLogbuch::setFileImporter("SHOWLOCATIONS", {});
+        window->setFileImporter("SHOWLOCATIONS", {});
         test::WindowFixture::TearDown();
     }
 };
@@ -32,8 +32,7 @@ TEST_F(DownloadWatch, ASavedPlaceFileIsImportedAndRemoved) {
     QTemporaryDir downloads;
     const QString folder = downloads.path() + "/";
     QStringList imported;
-    SdiLogbuch::setFileImporter("SHOWLOCATIONS",
-                                [&imported](const QStringList& files) { imported += files; });
+    window->setFileImporter("SHOWLOCATIONS", [&imported](const QStringList& files) { imported += files; });
     window->setDownloadFolder(folder);
     EXPECT_FALSE(window->download());
     window->notifyDownloadClick();

@@ -45,17 +45,15 @@ public:
         for (const FlightPtr& f : flights) f->setMarked(true);
         lastFlight = last;
     }
+    IgcImportOptionsDialog igcImportOptionsDialog() const override { return optionsDialog; }
     QStringList chosen;
     QStringList calls;
     FlightPtr lastFlight;
+    IgcImportOptionsDialog optionsDialog;
 };
 
 class IgcImport : public test::MainFixture {
 protected:
-    void TearDown() override {
-        setIgcImportOptionsDialog({});
-        test::MainFixture::TearDown();
-    }
     QString folder() const { return data("Flugbuch/"); }
     IgcImportResult run(const QStringList& files, bool autoCommit = true) {
         IgcImportArguments args;
@@ -373,10 +371,10 @@ TEST_F(IgcImport, DialogsTemplateAndRemark) {
     EXPECT_EQ(igcStartFolder("NIL"), QString());
 
     // The options dialog's cancel imports nothing.
-    setIgcImportOptionsDialog([](const IgcImportOptionsRequest&) { return std::nullopt; });
+    host.optionsDialog = [](const IgcImportOptionsRequest&) { return std::nullopt; };
     EXPECT_TRUE(run({flightFile("c.igc", QDate(2023, 7, 1), QTime(9, 0))}, false).cancelled);
     EXPECT_EQ(logbook->count(), 0);
-    setIgcImportOptionsDialog({});
+    host.optionsDialog = {};
 
     IgcImportArguments args;
     args.files = {flightFile("d.igc", QDate(2023, 7, 2), QTime(9, 0))};
