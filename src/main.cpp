@@ -1,10 +1,8 @@
 // Volatiscriptor: the pilot's logbook.
 
 #include <QGuiApplication>
-#include <QPointer>
 
 #include "app/application.h"
-#include "app/memory_stats.h"
 #include "foundation/error.h"
 #include "foundation/ui_services.h"
 #include "ui/application.h"
@@ -18,6 +16,7 @@
 #include "wiring/flight_editor_wiring.h"
 #include "wiring/flight_list_wiring.h"
 #include "wiring/instrument_wiring.h"
+#include "wiring/main_window_wiring.h"
 #include "wiring/place_wiring.h"
 
 int main(int argc, char** argv) {
@@ -50,9 +49,8 @@ int main(int argc, char** argv) {
         window->setQuitOnClose(true);
         vs::installPlaceCommands(*window, app);
         vs::installReadDevice(*window);
-        vs::setMemorySummaryReceiver([w = QPointer<vs::SdiLogbuch>(window)](const QString& text) {
-            if (w) w->setupMemInfo(QString(), text);
-        });
+        vs::installImportOptionsDialog(*window);
+        vs::installMemoryInfo(*window);
         uiServices.setOwner(window);
         return window;
     };
