@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
     // The settings file holds the saved window layouts: their class must be known before
     // start-up reads it.
     vs::registerWindowClasses();
-    vs::installFlightEditorPane();
     vs::installDialogs();
 
     vs::App::Host host;
@@ -43,8 +42,7 @@ int main(int argc, char** argv) {
         // The list reaches the editor beside it, the main window and the places dialog.
         vs::FlightListPaneLinks listLinks = vs::programFlightListLinks();
         listLinks.editLocations = [&app](vs::SdiLogbuch& w, const vs::FlightPtr& f) { vs::editLocations(w, app, f); };
-        vs::installFlightListPane(std::move(listLinks));
-        auto* window = new vs::SdiLogbuch;
+        auto* window = new vs::SdiLogbuch(vs::programPanes(std::move(listLinks)));
         vs::installImagesWindow(*window);
         window->setQuitOnClose(true);
         vs::installPlaceCommands(*window, app);

@@ -4,10 +4,8 @@
 
 namespace vs {
 
-void installFlightEditorPane() {
-    setFlightEditorFactory([](SdiLogbuch& owner, const QString& flightClass) {
-        return new MainFlightEditorPane(owner, flightClass);
-    });
+FlightEditorFactory flightEditorPane() {
+    return [](SdiLogbuch& owner, const QString& flightClass) { return new MainFlightEditorPane(owner, flightClass); };
 }
 
 // The editor pane is made anew with the flight class: each call asks the current one.

@@ -3,8 +3,7 @@
 // hosted by the main window, its statistics and totals drawn by the flight list into the
 // bar chart, the list's current flight and selection.
 //
-//   vs::installFlightEditorPane();   // before the main window is made
-//   auto* window = new vs::SdiLogbuch;
+//   auto* window = new vs::SdiLogbuch({listPane, vs::flightEditorPane()});
 
 #include <QComboBox>
 #include <QScrollArea>
@@ -141,8 +140,8 @@ private:
     FlightEditor* editor_ = nullptr;
 };
 
-// The main window's lower pane becomes the flight editor of the logbook's flight class.
-void installFlightEditorPane();
+// The main window's lower pane as the flight editor of the logbook's flight class.
+FlightEditorFactory flightEditorPane();
 // The flight list's links to the editor pane: the commit with its question when the list
 // leaves a row, the value lists of its cell combos, a value typed into a cell shown.
 FlightListPaneLinks editorLinksForFlightList();

@@ -6,8 +6,8 @@
 
 namespace vs {
 
-void installFlightListPane(FlightListPaneLinks links) {
-    setFlightListFactory([links = std::move(links)](SdiLogbuch& owner) { return new MainFlightListPane(owner, links); });
+FlightListFactory flightListPane(FlightListPaneLinks links) {
+    return [links = std::move(links)](SdiLogbuch& owner) { return new MainFlightListPane(owner, links); };
 }
 
 ListFlightHooks mainWindowFlightCommands() {
@@ -39,6 +39,10 @@ ListFlightHooks mainWindowFlightCommands() {
         if (SdiLogbuch* w = SdiLogbuch::instance()) w->replaceAttributesFromClipboard(properties);
     };
     return hooks;
+}
+
+MainWindowPanes programPanes(FlightListPaneLinks links) {
+    return {flightListPane(std::move(links)), flightEditorPane()};
 }
 
 FlightListPaneLinks programFlightListLinks() {

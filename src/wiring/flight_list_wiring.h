@@ -4,8 +4,7 @@
 // window, and the main window's status bar, menu, editor and commands answered for the
 // list. The list's own library stays below the main window's.
 //
-//   vs::installFlightListPane(links);   // before the main window is made
-//   auto* window = new vs::SdiLogbuch;
+//   auto* window = new vs::SdiLogbuch(vs::programPanes(vs::programFlightListLinks()));
 
 #include <QLabel>
 #include <QStringListModel>
@@ -162,13 +161,15 @@ private:
     std::function<void(const FlightPtr&)> currentChanged_;
 };
 
-// The main window's upper pane becomes the flight list, each one made with these links.
-void installFlightListPane(FlightListPaneLinks links = {});
+// The main window's upper pane as the flight list, each one made with these links.
+FlightListFactory flightListPane(FlightListPaneLinks links = {});
 
 // The main window's part of the list's flight commands.
 ListFlightHooks mainWindowFlightCommands();
 // The links the program gives its list: the editor pane beside it and the main window's part
 // of the flight commands. The places dialog is added where the application is known.
 FlightListPaneLinks programFlightListLinks();
+// The program's two panes: the flight list with these links above the flight editor.
+MainWindowPanes programPanes(FlightListPaneLinks links);
 
 }  // namespace vs

@@ -43,13 +43,14 @@ SdiLogbuch* SdiLogbuch::instance() {
     return gInstance;
 }
 
-SdiLogbuch::SdiLogbuch(QWidget* parent)
+SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     : QMainWindow(parent),
       commands_(new CommandRegistry(this)),
       manager_(nullptr),
       probe_(new ConnectionProbe(this)),
       centre_(new QWidget(this)) {
     VS_SCOPE("SDILOGBUCH:INIT");
+    panes_ = std::move(panes);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && qRound(screen->logicalDotsPerInch()) != 96) runFlags().largeDisplay = true;
     tablet_ = runFlags().largeDisplay;

@@ -28,6 +28,7 @@
 #include "ui/menus/menu_toolbar.h"
 #include "windows/main/igc_import.h"
 #include "windows/main/logbook_files.h"
+#include "windows/main/panes.h"
 #include "windows/main/thermal_place_list.h"
 
 class QLabel;
@@ -54,7 +55,8 @@ class SdiLogbuch : public QMainWindow,
     Q_OBJECT
 public:
     // INIT: menu, status bar with its items, panes of the logbook's flight class.
-    explicit SdiLogbuch(QWidget* parent = nullptr);
+    // The panes are the flight list above and the flight editor below; without them, stand-ins.
+    explicit SdiLogbuch(MainWindowPanes panes = {}, QWidget* parent = nullptr);
     ~SdiLogbuch() override;
 
     // The window while it exists (the main-window reference); null before and after.
@@ -274,6 +276,7 @@ private:
     ExtStatusBar* status_ = nullptr;
     ConnectionProbe* probe_;
     QWidget* centre_;
+    MainWindowPanes panes_;
     std::unique_ptr<FlightListPane> browser_;
     std::unique_ptr<FlightEditorPane> editor_;
     QPointer<QComboBox> filterBox_;

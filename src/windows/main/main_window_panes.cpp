@@ -36,7 +36,7 @@ void SdiLogbuch::setBrowser() {
     VS_PROFILER(QStringLiteral("Destroy"));
     const std::shared_ptr<Config> config = currentConfig();
     flightBrowserUpdateLayout(symFlightClass_.isEmpty() ? config->layout : config->layoutFlightJar);
-    browser_.reset(createFlightListPane(*this));
+    browser_.reset(createFlightListPane(panes_.flightList, *this));
     VS_PROFILER(QStringLiteral("Init"));
     if (browser_) {
         QWidget* widget = browser_->widget();
@@ -58,7 +58,7 @@ void SdiLogbuch::setEditor() {
     const int mode = editor_ ? editor_->statMode() : 1;
     destroyPane(editor_);
     setTotalsTable(symFlightClass_.isEmpty() ? totalsTableStandard() : totalsTableFlightJar());
-    editor_.reset(createFlightEditorPane(*this, symFlightClass_));
+    editor_.reset(createFlightEditorPane(panes_.flightEditor, *this, symFlightClass_));
     setCurrentGroupingTable(groupingTable());
     VS_PROFILER(QStringLiteral("Init"));
     if (editor_) {

@@ -22,15 +22,6 @@ FlightEditorPane::~FlightEditorPane() = default;
 
 namespace {
 
-FlightListFactory& listFactory() {
-    static FlightListFactory factory;
-    return factory;
-}
-FlightEditorFactory& editorFactory() {
-    static FlightEditorFactory factory;
-    return factory;
-}
-
 // A picture column shows the named picture and no text.
 bool isPictureName(const QVariant& v) {
     return kindOf(v) == Kind::Symbol && v.value<Symbol>().name.startsWith(QLatin1String("BMP"));
@@ -253,21 +244,14 @@ private:
 
 }  // namespace
 
-void setFlightListFactory(FlightListFactory factory) {
-    listFactory() = std::move(factory);
-}
-
-void setFlightEditorFactory(FlightEditorFactory factory) {
-    editorFactory() = std::move(factory);
-}
-
-FlightListPane* createFlightListPane(SdiLogbuch& owner) {
-    if (listFactory()) return listFactory()(owner);
+FlightListPane* createFlightListPane(const FlightListFactory& factory, SdiLogbuch& owner) {
+    if (factory) return factory(owner);
     return new StandInFlightList(nullptr);
 }
 
-FlightEditorPane* createFlightEditorPane(SdiLogbuch& owner, const QString& flightClass) {
-    if (editorFactory()) return editorFactory()(owner, flightClass);
+FlightEditorPane* createFlightEditorPane(const FlightEditorFactory& factory, SdiLogbuch& owner,
+                                         const QString& flightClass) {
+    if (factory) return factory(owner, flightClass);
     return new StandInEditor(nullptr, flightClass);
 }
 

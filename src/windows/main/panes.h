@@ -91,11 +91,15 @@ private:
 using FlightListFactory = std::function<FlightListPane*(SdiLogbuch& owner)>;
 using FlightEditorFactory =
     std::function<FlightEditorPane*(SdiLogbuch& owner, const QString& flightClass)>;
-// Installed by the flight-list and editor windows; empty restores the stand-ins.
-void setFlightListFactory(FlightListFactory factory);
-void setFlightEditorFactory(FlightEditorFactory factory);
-FlightListPane* createFlightListPane(SdiLogbuch& owner);
+// The main window's two panes, handed to it when it is made; an empty factory gives the
+// stand-in.
+struct MainWindowPanes {
+    FlightListFactory flightList;
+    FlightEditorFactory flightEditor;
+};
+FlightListPane* createFlightListPane(const FlightListFactory& factory, SdiLogbuch& owner);
 // flightClass: empty for the standard class, "FLIGHTJAR" for the JAR-style one.
-FlightEditorPane* createFlightEditorPane(SdiLogbuch& owner, const QString& flightClass);
+FlightEditorPane* createFlightEditorPane(const FlightEditorFactory& factory, SdiLogbuch& owner,
+                                         const QString& flightClass);
 
 }  // namespace vs

@@ -28,14 +28,11 @@ protected:
         ConnectionProbe::setTest([] { return false; });
         installWindowServices();
         setKeyState(nullptr);
-        installFlightListPane(programFlightListLinks());
-        installFlightEditorPane();
+        panes = programPanes(programFlightListLinks());
     }
     void TearDown() override {
         delete ImagesWindow::instance();
         delete window;
-        setFlightListFactory({});
-        setFlightEditorFactory({});
         uninstallWindowServices();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ConnectionProbe::setTest({});
@@ -43,6 +40,7 @@ protected:
     }
 
     SdiLogbuch* window = nullptr;
+    MainWindowPanes panes;
 };
 
 TEST_F(ImagesMainWindow, TheListAndTheEditorOpenOneWindowThatFollowsTheCurrentFlight) {
@@ -52,7 +50,7 @@ TEST_F(ImagesMainWindow, TheListAndTheEditorOpenOneWindowThatFollowsTheCurrentFl
     QImage picture(320, 200, QImage::Format_RGB32);
     picture.fill(QColor(90, 160, 60));
     ASSERT_TRUE(picture.save(folder + anna->id() + ".SUMMIT.JPG"));
-    window = new SdiLogbuch;
+    window = new SdiLogbuch(panes);
     installImagesWindow(*window);
     window->resize(1280, 800);
     window->refreshMenu(true);

@@ -44,20 +44,17 @@ protected:
         ConnectionProbe::setTest([] { return false; });
         installWindowServices();
         setKeyState(nullptr);
-        installFlightListPane(programFlightListLinks());
-        installFlightEditorPane();
+        panes = programPanes(programFlightListLinks());
     }
     void TearDown() override {
         delete window;
-        setFlightListFactory({});
-        setFlightEditorFactory({});
         uninstallWindowServices();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ConnectionProbe::setTest({});
         FlightListFixture::TearDown();
     }
     void open() {
-        window = new SdiLogbuch;
+        window = new SdiLogbuch(panes);
         window->resize(1280, 800);
         window->refreshMenu(true);
         window->show();
@@ -67,6 +64,7 @@ protected:
     MainFlightListPane* list() const { return dynamic_cast<MainFlightListPane*>(window->browser()); }
 
     SdiLogbuch* window = nullptr;
+    MainWindowPanes panes;
 };
 
 TEST_F(MainWindowEditor, ASharedIgcFlightFillsTheEditorWithItsBarogramAndMap) {

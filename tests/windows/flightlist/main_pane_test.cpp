@@ -35,13 +35,10 @@ protected:
         installWindowServices();
         setKeyState(nullptr);
         // The panes and hooks as the program wires them.
-        installFlightListPane(programFlightListLinks());
-        installFlightEditorPane();
+        panes = programPanes(programFlightListLinks());
     }
     void TearDown() override {
         delete window;
-        setFlightListFactory({});
-        setFlightEditorFactory({});
         setUrlOpener({});
         placesSettings() = savedPlaces_;
         uninstallWindowServices();
@@ -52,7 +49,7 @@ protected:
     MainFlightListPane* pane() const { return dynamic_cast<MainFlightListPane*>(window->browser()); }
 
     void open() {
-        window = new SdiLogbuch;
+        window = new SdiLogbuch(panes);
         window->resize(1200, 800);
         window->refreshMenu(true);
         window->show();
@@ -60,6 +57,7 @@ protected:
     }
 
     SdiLogbuch* window = nullptr;
+    MainWindowPanes panes;
 
 private:
     PlacesSettings savedPlaces_ = placesSettings();
@@ -120,7 +118,7 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     const FlightPtr wank = addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
     const FlightPtr brauneck = addFlight({2023, 5, 3}, "14:00", "Anna", "Delta 4", "Brauneck");
     addFlight({2023, 5, 2}, "09:15", "Jonas", "Rush 6", "Wank");
-    window = new SdiLogbuch;
+    window = new SdiLogbuch(panes);
     window->resize(1100, 700);
     window->refreshMenu(true);
     window->show();
@@ -192,7 +190,7 @@ TEST_F(MainPaneTest, CommandsOverTheTickedFlightsLeaveTheirTicks) {
         f->setIgc(igc);
         flights.append(f);
     }
-    window = new SdiLogbuch;
+    window = new SdiLogbuch(panes);
     window->resize(1100, 700);
     window->refreshMenu(true);
     window->show();
@@ -230,7 +228,7 @@ TEST_F(MainPaneTest, CommandsOverTheTickedFlightsLeaveTheirTicks) {
 
 TEST_F(MainPaneTest, TheListsWindowCommandsReachTheMainWindow) {
     const FlightPtr wank = addFlight({2023, 5, 1}, "12:30", "Anna", "Delta 4", "Wank");
-    window = new SdiLogbuch;
+    window = new SdiLogbuch(panes);
     window->refreshMenu(true);
     ASSERT_TRUE(pane());
     QStringList ran;
@@ -250,7 +248,7 @@ TEST_F(MainPaneTest, TheMainWindowWithTheSharedFlights) {
                              "20180427.igc", "skydrop-2019-04-15.igc"})
         if (!addIgcFlight(QString::fromLatin1(name))) GTEST_SKIP() << "shared IGC files not found beside the project";
     logbook->flights().first()->setArea("Bassano");
-    window = new SdiLogbuch;
+    window = new SdiLogbuch(panes);
     window->resize(1200, 700);
     window->refreshMenu(true);
     window->show();

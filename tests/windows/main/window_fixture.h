@@ -24,17 +24,14 @@ protected:
         MainFixture::SetUp();
         FlightBrowser::resetRunState();
         setCurrentFilterCaption({});
-        installFlightListPane(programFlightListLinks());
-        installFlightEditorPane();
-        window = new SdiLogbuch;
+        panes = programPanes(programFlightListLinks());
+        window = new SdiLogbuch(panes);
         window->resize(1100, 700);
         // The program builds its menu and toolbar (with the list's filter box) once started.
         window->refreshMenu(true);
     }
     void TearDown() override {
         delete window;
-        setFlightListFactory({});
-        setFlightEditorFactory({});
         setCurrentFilterCaption({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SdiLogbuch::setFilesDialog({});
@@ -81,6 +78,7 @@ protected:
     }
 
     SdiLogbuch* window = nullptr;
+    MainWindowPanes panes;
 };
 
 }  // namespace vs::test

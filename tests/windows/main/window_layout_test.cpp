@@ -124,7 +124,7 @@ TEST_F(WindowLayout, ToolWindowsComeBackAfterARestartWhereTheyWere) {
     setCurrentConfig(Config::create());
     processConfig(QString());
     ASSERT_EQ(uiSettings().layouts().size(), 1) << "the layout is in the settings file";
-    window = new SdiLogbuch;
+    window = new SdiLogbuch(panes);
     window->resize(900, 640);
     window->refreshMenu(true);
     startWindow();
