@@ -1,7 +1,7 @@
-// main() of the replay tests: runs the fuzz target once over every file in the folders
-// named on the command line (and over files named directly), so that the test build
-// replays each corpus and every saved crash input. A folder that does not exist is passed
-// over: a target may have no saved crash inputs.
+// main() of the replay tests: runs the fuzz target named first on the command line once over
+// every file in the folders named after it (and over files named directly), so that the test
+// build replays each corpus and every saved crash input. A folder that does not exist is
+// passed over: a target may have no saved crash inputs.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+using FuzzEntry = int (*)(const uint8_t*, size_t);
+FuzzEntry fuzzTargetNamed(const char* name);
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool replay(const fs::path& file) {
+bool replay(FuzzEntry target, const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
@@ -31,15 +32,20 @@ bool replay(const fs::path& file) {
     // sanitizer sees any read past its end.
     const std::unique_ptr<uint8_t[]> data(new uint8_t[content.size()]);
     std::copy(content.begin(), content.end(), data.get());
-    LLVMFuzzerTestOneInput(data.get(), content.size());
+    target(data.get(), content.size());
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const FuzzEntry target = argc > 1 ? fuzzTargetNamed(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "usage: fuzz_replay <target> <folder or file>...: no such target\n");
+        return 2;
+    }
     std::vector<fs::path> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const fs::path p(argv[i]);
         std::error_code ec;
         if (fs::is_regular_file(p, ec)) {
@@ -54,7 +60,7 @@ int main(int argc, char** argv) {
     for (const fs::path& file : files) {
         // Names the input before running it: a crash report then says which one it was.
         std::fprintf(stderr, "replay %s\n", file.c_str());
-        if (!replay(file)) ++failed;
+        if (!replay(target, file)) ++failed;
     }
     std::printf("replayed %zu inputs\n", files.size() - failed);
     return failed == 0 ? 0 : 1;
