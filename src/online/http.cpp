@@ -55,19 +55,24 @@ bool redirectAllowed(const QUrl& from, const QUrl& to, bool otherHosts) {
 }
 
 // Cuts the answer into the receivers' chunks: full ones as they fill, the rest at the end.
+// A receiver may handle events (a progress window does), so more of the answer can arrive
+// while a chunk is handed on: it is only queued then, and the running call hands it on in
+// order.
 class Chunker {
 public:
     explicit Chunker(std::function<bool(const QByteArray&)> give) : give_(std::move(give)) {}
     bool add(const QByteArray& data) {
         pending_ += data;
+        if (handing_) return going_;
+        handing_ = true;
         qsizetype pos = 0;
-        bool going = true;
-        while (going && pending_.size() - pos >= HttpClient::kChunkSize) {
-            going = give_(pending_.mid(pos, HttpClient::kChunkSize));
+        while (going_ && pending_.size() - pos >= HttpClient::kChunkSize) {
+            going_ = give_(pending_.mid(pos, HttpClient::kChunkSize));
             pos += HttpClient::kChunkSize;
         }
         pending_.remove(0, pos);
-        return going;
+        handing_ = false;
+        return going_;
     }
     bool finish() {
         const QByteArray rest = std::exchange(pending_, QByteArray());
@@ -77,6 +82,8 @@ public:
 private:
     std::function<bool(const QByteArray&)> give_;
     QByteArray pending_;
+    bool handing_ = false;
+    bool going_ = true;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "local_http_server.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -140,6 +141,30 @@ TEST(HttpClient, ReceiverGetsTheSizeChunksOf2500BytesAndTheEnd) {
     ASSERT_EQ(receiver.ends.size(), 1);
     EXPECT_EQ(receiver.ends[0].first, 12000);
     EXPECT_TRUE(receiver.ends[0].second.isEmpty());
+}
+
+TEST(HttpClient, AReceiverThatKeepsTheEventsRunningGetsEveryByteOnceInOrder) {
+    // A progress window handles events at every chunk, so more of the answer arrives while a
+    // chunk is being handed on.
+    QByteArray body(3000000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i) body[i] = char((i * 7 + i / 2500) % 251);
+    LocalServer server;
+    server.handler = [&body](const QByteArray&) { return LocalServer::Answer{200, body}; };
+    struct Busy : RecordingReceiver {
+        QByteArray got;
+        bool advance(const QByteArray& chunk) override {
+            got += chunk;
+            QCoreApplication::processEvents();
+            return RecordingReceiver::advance(chunk);
+        }
+    } receiver;
+    vs::HttpRequest request(server.url("/file"));
+    request.receiver = &receiver;
+    const vs::HttpReply reply = vs::HttpClient().send(request);
+    EXPECT_TRUE(reply.ok()) << reply.error.toStdString();
+    EXPECT_TRUE(reply.body == body);
+    EXPECT_TRUE(receiver.got == body);
+    EXPECT_EQ(receiver.chunks.size(), 1200);
 }
 
 TEST(HttpClient, ReceiverThatSaysStopInterruptsTheTransfer) {
