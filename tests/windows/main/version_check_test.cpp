@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -250,24 +252,38 @@ TEST_F(VersionCheck, CancelInTheDownloadWindowStopsTheTransferAndKeepsNothing) {
     setUiServices(&services);
 
     qint64 stepAtCancel = -1;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<DlgProcess*>(w);
-            if (!d || !d->isVisible() || !d->cancelButton()->isVisible() || d->step() < 100) continue;
-            watch.stop();
-            stepAtCancel = d->step();
-            QTest::mousePress(d->cancelButton(), Qt::LeftButton);
-            if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty())
-                d->grab().save(dir + "/download_cancel.png");
-            QTest::mouseRelease(d->cancelButton(), Qt::LeftButton);
+    // The pilot presses Cancel once the transfer is well under way. The dialog is followed from
+    // its showing on through its progress bar, not by a timer: the transfer can run inside a
+    // timer's turn of the event loop, when no other timer fires.
+    QPointer<DlgProcess> followed;
+    auto pressCancel = [&] {
+        DlgProcess* d = followed;
+        if (!d || stepAtCancel >= 0 || !d->isVisible() || !d->cancelButton()->isVisible() ||
+            d->step() < 100)
             return;
+        stepAtCancel = d->step();
+        QTest::mousePress(d->cancelButton(), Qt::LeftButton);
+        if (const QString dir = qEnvironmentVariable("VS_GRAB_DIR"); !dir.isEmpty())
+            d->grab().save(dir + "/download_cancel.png");
+        QTest::mouseRelease(d->cancelButton(), Qt::LeftButton);
+    };
+    // Every progress dialog that shows is followed, docked ones too.
+    struct ShowWatch : QObject {
+        std::function<void(DlgProcess*)> shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                if (auto* d = qobject_cast<DlgProcess*>(o)) shown(d);
+            return false;
         }
-    });
-    watch.start();
+    } watch;
+    watch.shown = [&](DlgProcess* d) {
+        if (d == followed) return;
+        followed = d;
+        QObject::connect(d->progressBar(), &QProgressBar::valueChanged, d, pressCancel);
+    };
+    qApp->installEventFilter(&watch);
     window->runCommand("CheckForOnlineUpdate");
-    watch.stop();
+    qApp->removeEventFilter(&watch);
     setUiServices(&ui);
 
     ASSERT_GE(stepAtCancel, 100) << "the download window never offered cancel";
