@@ -29,9 +29,9 @@
 #include "places/location_list.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/igc_records.h"
-#include "windows/main/igc_flight.h"
-#include "windows/main/print_statistics.h"
-#include "windows/main/settings_wiring.h"
+#include "mainwindow/igc_flight.h"
+#include "mainwindow/print_statistics.h"
+#include "mainwindow/settings_wiring.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/import/import_dialogs.h"
 #include "dialogs/settings/settings_commands.h"
-#include "windows/main/main_window.h"
+#include "mainwindow/main_window.h"
 
 namespace vs {
 

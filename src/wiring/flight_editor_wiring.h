@@ -16,8 +16,8 @@
 #include "windows/editors/flight_editor.h"
 #include "windows/editors/info_panes.h"
 #include "ui/menus/command_registry.h"
-#include "windows/main/main_window.h"
-#include "windows/main/panes.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
 #include "wiring/flight_list_wiring.h"
 
 namespace vs {

@@ -17,9 +17,9 @@
 #include "windows/flightlist/flight_list_window.h"
 #include "windows/flightlist/list_filters.h"
 #include "windows/flightlist/list_flight_commands.h"
-#include "windows/main/igc_flight.h"
-#include "windows/main/main_window.h"
-#include "windows/main/panes.h"
+#include "mainwindow/igc_flight.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
 
 namespace vs {
 

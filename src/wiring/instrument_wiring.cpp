@@ -3,9 +3,9 @@
 #include "dialogs/instrument/read_device.h"
 #include "dialogs/instrument/receiver_test_dialog.h"
 #include "ui/menus/command_registry.h"
-#include "windows/main/igc_import.h"
-#include "windows/main/main_window.h"
-#include "windows/main/panes.h"
+#include "mainwindow/igc_import.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
 
 namespace vs {
 

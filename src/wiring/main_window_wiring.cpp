@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/memory_stats.h"
-#include "windows/main/main_window.h"
+#include "mainwindow/main_window.h"
 
 namespace vs {
 

@@ -14,9 +14,9 @@
 #include "places/location_list.h"
 #include "foundation/texts.h"
 #include "ui/menus/command_registry.h"
-#include "windows/main/main_window.h"
-#include "windows/main/panes.h"
-#include "windows/main/thermal_place_list.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
+#include "mainwindow/thermal_place_list.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {

@@ -13,7 +13,7 @@
 
 #include "../ui/ui_test_helpers.h"
 #include "../ui/web/web_test_helpers.h"
-#include "../windows/main/window_fixture.h"
+#include "../mainwindow/window_fixture.h"
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "dialogs/instrument/comm_dialog_map.h"
@@ -27,7 +27,7 @@
 #include "ui/browser_control.h"
 #include "ui/html_dialog.h"
 #include "windows/editors/info_panes.h"
-#include "windows/main/xc_planner.h"
+#include "mainwindow/xc_planner.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {

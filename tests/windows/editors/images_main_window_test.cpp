@@ -10,8 +10,8 @@
 #include "windows/editors/images_pane.h"
 #include "windows/editors/images_window.h"
 #include "wiring/flight_list_wiring.h"
-#include "windows/main/connection_probe.h"
-#include "windows/main/settings_wiring.h"
+#include "mainwindow/connection_probe.h"
+#include "mainwindow/settings_wiring.h"
 
 namespace vs::test {
 namespace {

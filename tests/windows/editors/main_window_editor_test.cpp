@@ -28,8 +28,8 @@
 #include "wiring/flight_editor_wiring.h"
 #include "windows/editors/images_pane.h"
 #include "wiring/flight_list_wiring.h"
-#include "windows/main/connection_probe.h"
-#include "windows/main/settings_wiring.h"
+#include "mainwindow/connection_probe.h"
+#include "mainwindow/settings_wiring.h"
 
 namespace vs::test {
 namespace {

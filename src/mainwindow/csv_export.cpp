@@ -1,0 +1,82 @@
+#include "mainwindow/csv_export.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "foundation/codec.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "foundation/value_text.h"
+#include "logbook/flight_set.h"
+#include "logbook/flight_text.h"
+#include "mainwindow/logbook_files.h"
+
+namespace vs {
+
+QString csvFileName(const QString& chosen) {
+    return ohneExt(chosen) + QStringLiteral(".csv");
+}
+
+bool writeCsvFile(const QString& path, const QList<FlightPtr>& flights) {
+    const QString title = pdbTxt(12130);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        zulErrorBox(pdbTxt1(12133, path), title);
+        return false;
+    }
+    ProgressSpec spec;
+    spec.caption = title;
+    spec.lines = {pdbTxt1(12132, QString::number(flights.size())) + pdbTxt(10026)};
+    spec.steps = flights.size();
+    std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    bool ok = true;
+    bool first = true;
+    for (const FlightPtr& f : flights) {
+        if (!f) continue;
+        QByteArray lines;
+        if (first) lines = toWin1252(asSimpleCsv(*f, true)) + "\r\n";
+        first = false;
+        lines += toWin1252(asSimpleCsv(*f, false)) + "\r\n";
+        if (file.write(lines) != lines.size()) {
+            ok = false;
+            break;
+        }
+        QCoreApplication::processEvents();
+        progress->update(standardText(f->flightDate()) + QStringLiteral(", ") + f->timeStart() +
+                         QStringLiteral("   ") + f->area());
+    }
+    progress->end();
+    // An earlier file of that name stays as it was unless every line was written.
+    if (!ok || !file.commit()) {
+        file.cancelWriting();
+        zulErrorBox(pdbTxt1(12134, path), title);
+        return false;
+    }
+    return true;
+}
+
+void exportAsCsv(LogbookFilesHost& host) {
+    VS_SCOPE("SDILOGBUCH:EXPORTASCSV");
+    const QString title = pdbTxt(12130);
+    if (!checkActualLogbuch()) return;
+    QString path;
+    for (;;) {
+        const QString chosen = ui().saveFileName(
+            title, dataDir(),
+            properPdbTxt(10038) + QLatin1Char(' ') + pdbTxt(10073) + QStringLiteral(" (*.CSV *.csv)"));
+        if (chosen.isEmpty()) return;
+        path = csvFileName(chosen);
+        if (!QFileInfo::exists(path) && !QFileInfo::exists(ohneExt(chosen) + QStringLiteral(".CSV")))
+            break;
+        if (zulJaNeinBox(pdbTxt1(10074, path), title)) break;
+    }
+    const FlightSet set = host.getSelectedFlights(pdbTxt(12131), true, true, false, true);
+    if (set.count() == 0) return;
+    writeCsvFile(path, set.flights());
+}
+
+}  // namespace vs

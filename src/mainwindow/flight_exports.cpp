@@ -1,0 +1,161 @@
+#include "mainwindow/flight_exports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/shell.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "foundation/whole_file.h"
+#include "foundation/zip_archive.h"
+#include "logbook/flight_set.h"
+#include "logbook/logbuch.h"
+#include "places/location_list.h"
+#include "mainwindow/igc_flight.h"
+#include "mainwindow/logbook_files.h"
+
+namespace vs {
+
+namespace {
+
+QString flightFolder() {
+    const LogbuchPtr logbook = mainLogbuch();
+    return logbook ? logbook->extDataDir() : QString();
+}
+
+bool existsIn(const QString& folder, const QString& name) {
+    return !folder.isEmpty() && !name.isEmpty() && QFileInfo(folder + name).isFile();
+}
+
+// The save dialog of an export, with the question before an existing file. Empty: ended.
+QString chooseTarget(const QString& title, const QString& filter,
+                     QString (*nameOf)(const QString&)) {
+    const QString chosen = ui().saveFileName(title, dataDir(), filter);
+    if (chosen.isEmpty()) return {};
+    const QString target = nameOf(chosen);
+    if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(10074, target), title)) return {};
+    return target;
+}
+
+}  // namespace
+
+QString kmzFileName(const QString& chosen) {
+    return ohneExt(chosen) + QStringLiteral(".kmz");
+}
+
+QString igcZipFileName(const QString& chosen) {
+    // A ZIP name is taken as the pilot typed it; any other gets the archive's usual ending.
+    if (chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) return chosen;
+    return ohneExt(chosen) + QStringLiteral("_igc.zip");
+}
+
+void exportAsKml(LogbookFilesHost& host) {
+    VS_SCOPE("SDILOGBUCH:EXPORTASKML");
+    const QString title = pdbTxt(12095);
+    const QString archive =
+        chooseTarget(title, pdbTxt(12096) + QStringLiteral(" (*.KMZ *.kmz)"), kmzFileName);
+    if (archive.isEmpty()) return;
+    FlightSet set = host.getSelectedFlights(pdbTxt(12097), true, true, false, true);
+    if (set.count() == 0) return;
+    const bool airspaces = zulJaNeinBox(pdbTxt(12098), title);
+    const QString kml = set.toKml(airspaces);
+    if (kml.isEmpty()) {
+        zulErrorBox(pdbTxt(12102), title);
+        return;
+    }
+    // The entry is named after the archive, so that it says what it holds once unpacked.
+    const QString temp = tempDirectory() + QFileInfo(archive).completeBaseName() + QStringLiteral(".kml");
+    if (!string2File(kml.toUtf8(), temp)) {
+        zulErrorBox(pdbTxt1(12101, archive), title);
+        return;
+    }
+    if (createZip(archive, QString(), {temp}, true, true)) {
+        QFile::remove(temp);
+        zulMessageBox(pdbTxt1(12099, archive), title);
+    } else {
+        zulMessageBox(pdbTxt1(12100, temp), title);
+    }
+}
+
+int allKmlFromIgc() {
+    VS_SCOPE("SDILOGBUCH:ALLKMLFROMIGC");
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!checkActualLogbuch() || !logbook || logbook->count() == 0) return 0;
+    const QString folder = flightFolder();
+    ProgressSpec spec;
+    spec.lines = {pdbTxt1(12063, QStringLiteral("KML"))};
+    spec.steps = logbook->count();
+    std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    int written = 0;
+    const QList<FlightPtr> flights = logbook->flights();
+    for (const FlightPtr& f : flights) {
+        if (!f || !existsIn(folder, f->igc())) {
+            progress->update(QString());
+            continue;
+        }
+        if (kmlFromIgc(*f, false)) ++written;
+        progress->update(f->igc());
+    }
+    progress->end();
+    return written;
+}
+
+void startKml(LogbookFilesHost& host) {
+    VS_SCOPE("SDILOGBUCH:STARTKML");
+    if (!checkActualLogbuch()) return;
+    const FlightSet set = host.getSelectedFlights(pdbTxt(12074), true, true, false, true);
+    const QString folder = flightFolder();
+    QStringList files;
+    for (const FlightPtr& f : set.flights()) {
+        if (!f) continue;
+        if (!existsIn(folder, f->kml()) && existsIn(folder, f->igc())) kmlFromIgc(*f, false);
+        if (existsIn(folder, f->kml())) files.append(f->kml());
+    }
+    const QString title = QStringLiteral("Google Earth");
+    if (files.isEmpty()) {
+        zulMessageBox(pdbTxt(12075), title);
+        return;
+    }
+    if (!zulJaNeinBox(pdbTxt1(12076, QString::number(files.size())), title)) return;
+    for (const QString& file : files) shellOpen(folder + file, folder);
+}
+
+void showSitesInGoogleEarth(LogbookFilesHost& host) {
+    VS_SCOPE("SDILOGBUCH:SHOWSITESINGOOGLEEARTH");
+    FlightSet set = host.getSelectedFlights(pdbTxt(13681), false, false, false, true);
+    if (set.count() == 0) return;
+    const std::shared_ptr<LocationList> sites = set.getSiteList();
+    if (!sites) return;
+    const QString file = ohneExt(tempFileName()) + QStringLiteral(".KML");
+    if (string2File(sites->toKml().toUtf8(), file)) shellOpen(file, tempDirectory());
+}
+
+void exportAsIgcZip(LogbookFilesHost& host) {
+    VS_SCOPE("SDILOGBUCH:EXPORTASIGCZIP");
+    const QString title = pdbTxt(12103);
+    const QString archive =
+        chooseTarget(title, pdbTxt(12108) + QStringLiteral(" (*.ZIP *.zip)"), igcZipFileName);
+    if (archive.isEmpty()) return;
+    const FlightSet set = host.getSelectedFlights(pdbTxt(12104), true, false, false, true);
+    if (set.count() == 0) return;
+    const QString folder = flightFolder();
+    QVariantList entries;
+    for (const FlightPtr& f : set.flights())
+        if (f && existsIn(folder, f->igc())) entries.append(f->igc());
+    if (entries.isEmpty()) {
+        zulErrorBox(pdbTxt(12106), title);
+        return;
+    }
+    if (!createZip(archive, folder, entries, true, true)) {
+        zulErrorBox(pdbTxt1(12107, archive), title);
+        return;
+    }
+    setClipboardText(archive);
+    zulMessageBox(pdbTxt1(12105, ohneExt(archive)), title);
+}
+
+}  // namespace vs

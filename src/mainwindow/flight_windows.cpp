@@ -1,0 +1,56 @@
+#include "mainwindow/flight_windows.h"
+
+#include "foundation/trace.h"
+#include "logbook/flight_from_raw.h"
+#include "ui/menus/command_registry.h"
+#include "windows/editors/baro_window.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
+
+namespace vs {
+
+namespace {
+
+// The map window uses the same limit.
+constexpr int kMaxBaroFlights = 12;
+
+}  // namespace
+
+QRect baroWindowDefault(const QRect& frame, int frameWidth, const QSize& canvas, int editorY) {
+    return QRect(frame.x() + frameWidth, frame.y() + editorY, canvas.width(),
+                 std::min(canvas.height(), canvas.width() / 2));
+}
+
+void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool focus) {
+    VS_SCOPE("SDILOGBUCH:_SHOWBARO");
+    const QList<FlightPtr> set = flight ? QList<FlightPtr>{flight} : window.checkedFlights();
+    if (set.isEmpty() || set.size() >= kMaxBaroFlights) return;
+    const FlightPtr first = set.first();
+    if (!first) return;
+    updateBarogram(*first, false);
+    for (const bool kind : {false, true}) {
+        BaroWindow* open = BaroWindow::instance(kind);
+        if (!open && kind != mapOnly) continue;
+        const bool isNew = !open;
+        if (isNew) {
+            const bool remembered = BaroWindow::rememberedGeometry(kind).has_value();
+            open = BaroWindow::show(first, kind, &window);
+            if (!remembered) {
+                const QWidget* canvas = window.centralWidget();
+                const QWidget* editor = window.editor() ? window.editor()->widget() : nullptr;
+                const int editorY = editor ? editor->mapTo(&window, QPoint(0, 0)).y() : 0;
+                const int frameWidth = window.geometry().x() - window.frameGeometry().x();
+                open->setGeometry(baroWindowDefault(window.frameGeometry(), frameWidth,
+                                                    canvas ? canvas->size() : window.size(), editorY));
+            }
+            continue;
+        }
+        if (open->flight() != first) open->setFlight(first);
+        if (focus && kind == mapOnly) {
+            open->raise();
+            open->activateWindow();
+        }
+    }
+}
+
+}  // namespace vs

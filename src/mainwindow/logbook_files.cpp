@@ -1,0 +1,572 @@
+#include "mainwindow/logbook_files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "app/config.h"
+#include "app/startup_tables.h"
+#include "foundation/error.h"
+#include "foundation/file_copy.h"
+#include "foundation/file_kinds.h"
+#include "foundation/folders.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "foundation/zip_archive.h"
+#include "logbook/flight_files.h"
+#include "logbook/flight_text.h"
+#include "logbook/logbuch.h"
+#include "persistence/json.h"
+#include "persistence/object_reader.h"
+#include "places/location_list.h"
+#include "ui/html_table_builder.h"
+
+namespace vs {
+
+LogbookFilesHost::~LogbookFilesHost() = default;
+
+namespace {
+
+constexpr int kTextNewLogbook = 49220;
+
+// Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
+QString dialogFilter(const QString& description, const QString& masks) {
+    QStringList patterns;
+    for (const QString& mask : masks.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        patterns.append(mask.toUpper());
+        if (mask.toLower() != mask.toUpper()) patterns.append(mask.toLower());
+    }
+    return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString properCase(const QString& text) {
+    QString result = text.toLower();
+    bool start = true;
+    for (QChar& c : result) {
+        if (start && c.isLetter()) c = c.toUpper();
+        start = !c.isLetterOrNumber();
+    }
+    return result;
+}
+
+QString megabytes(qint64 bytes) {
+    QString text = QString::number(bytes / 1048576.0, 'f', 1);
+    if (text.endsWith(QLatin1String(".0"))) text.chop(2);
+    return text;
+}
+
+qint64 plainFilesSize(const QString& folder) {
+    qint64 size = 0;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        size += f.size();
+    return size;
+}
+
+// The file name without folder and extension.
+QString baseName(const QString& path) {
+    return ohneExt(stripDir(path, true));
+}
+
+QString logbookPathIn(const QString& folder, const QString& name) {
+    return folder + baseName(name) + QStringLiteral(".XML");
+}
+
+}  // namespace
+
+QString dataFolderLogbookFor(const QString& file) {
+    const QString target = logbookPathIn(dataDir(), file);
+    if (QFileInfo::exists(target)) return target;
+    // Name filters ignore letter case; the program's own spelling of the extension first.
+    const QString name = stripDir(target, true);
+    QString other;
+    for (const QFileInfo& f : QDir(dataDir()).entryInfoList({name}, QDir::Files | QDir::Hidden)) {
+        if (f.fileName().compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (f.suffix() == QLatin1String("XML")) return f.filePath();
+        if (other.isEmpty()) other = f.filePath();
+    }
+    return other.isEmpty() ? target : other;
+}
+
+namespace {
+
+bool folderHasEntries(const QString& folder) {
+    const QDir dir(folder);
+    return dir.exists() &&
+           !dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+// Keeps a logbook file that is about to be replaced, and its flight-file folder, under a
+// dated name beside them: "Name.replaced-20240501-103000.XML" and its folder. OPEN lists
+// the kept logbook like any other. Answers the kept folder (with "/"), empty on failure.
+QString keepAside(const QString& logbookPath) {
+    const QString folder = flightFileFolderOf(logbookPath);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString base = ohneExt(logbookPath) + QStringLiteral(".replaced-") + stamp;
+    for (int n = 2; QFileInfo::exists(base + QStringLiteral(".XML")) || QFileInfo::exists(base); ++n)
+        base = ohneExt(logbookPath) + QStringLiteral(".replaced-") + stamp + QLatin1Char('-') +
+               QString::number(n);
+    if (QFileInfo::exists(logbookPath) && !QFile::rename(logbookPath, base + QStringLiteral(".XML")))
+        return {};
+    if (QFileInfo(folder).isDir() && !QDir().rename(folder, base)) return {};
+    VS_TRACE(QStringLiteral("kept aside"), logbookPath, base);
+    return base + QLatin1Char('/');
+}
+
+// Copies a file of the read logbook's folder into the current one. A file of that name
+// that no flight of the current logbook names is kept as its backup first.
+void copyFlightFile(const QString& fromFolder, const QString& toFolder, const QString& name,
+                    const QString& backupExtension) {
+    const QString bare = bareFileName(name);
+    if (bare.isEmpty() || !QFileInfo(fromFolder + bare).isFile()) return;
+    const QString target = toFolder + bare;
+    if (QFileInfo::exists(target)) {
+        const QString backup = ohneExt(target) + backupExtension;
+        if (QFileInfo::exists(backup)) QFile::remove(backup);
+        if (!QFile::rename(target, backup)) throw Error(QStringLiteral("not kept: ") + target);
+    }
+    if (!fCopy(fromFolder + bare, target, true)) throw Error(QStringLiteral("not copied: ") + target);
+}
+
+}  // namespace
+
+QList<LogbookEntry> listLogbooks(const QString& dataFolder) {
+    QList<LogbookEntry> entries;
+    const QDir dir(dataFolder);
+    for (const QFileInfo& file :
+         dir.entryInfoList({QStringLiteral("*.XML")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString folder = flightFileFolderOf(file.filePath());
+        if (!QFileInfo(folder).isDir()) continue;
+        LogbookEntry e;
+        e.fileName = file.fileName();
+        e.metadata = metadataFromXmlSerializedFile(file.filePath());
+        e.size = file.size() + plainFilesSize(folder);
+        entries.append(e);
+    }
+    return entries;
+}
+
+QString logbookChoiceText(const LogbookEntry& e) {
+    QString text = properCase(ohneExt(e.fileName)) + QStringLiteral(" (");
+    if (e.metadata && e.metadata->has(QStringLiteral("COUNT")))
+        text += e.metadata->get(QStringLiteral("COUNT")).toString() + QLatin1Char(' ') +
+                pdbTxt(10044) + QStringLiteral(", ");
+    return text + megabytes(e.size) + QStringLiteral(" MB)");
+}
+
+bool isReservedLogbookName(const QString& name) {
+    const QString upper = name.toUpper();
+    return reservedLogbookNames().contains(upper) || upper.startsWith(QLatin1String("CONFIG"));
+}
+
+bool checkActualLogbuch() {
+    const LogbuchPtr logbook = mainLogbuch();
+    if (logbook && !ohneExt(logbook->actualPath()).isEmpty()) return true;
+    zulMessageBox(pdbTxt(12079), pdbTxt(12080));
+    return false;
+}
+
+void LogbookFiles::open() {
+    VS_SCOPE("SDILOGBUCH:OPEN");
+    const QString data = dataDir();
+    const QList<LogbookEntry> entries = listLogbooks(data);
+    if (entries.isEmpty()) return;
+    QStringList choices;
+    for (const LogbookEntry& e : entries) choices.append(logbookChoiceText(e));
+    choices.append(pdbTxt(12010));
+    const int answer = choices.size() <= 12 ? ui().choose(pdbTxt(12033), choices, 1)
+                                            : static_cast<int>(choices.size());
+    QString selection;
+    if (answer >= 1 && answer <= entries.size()) {
+        selection = data + entries.at(answer - 1).fileName;
+    } else if (answer == choices.size()) {
+        const QString logbook = properPdbTxt(10038);
+        const QStringList filters{
+            dialogFilter(QStringLiteral("Volatiscriptor-") + logbook, QStringLiteral("*.XML")),
+            dialogFilter(logbook + QStringLiteral(" (Import ") + pdbTxt(10060) +
+                             QStringLiteral(" PC2000, FlyChart, RolX)"),
+                         QStringLiteral("*.FLG;*.TXT;*.CSV")),
+            dialogFilter(properPdbTxt(12011), QStringLiteral("*.IGC;*.GPX")),
+            dialogFilter(properPdbTxt(12012),
+                         QStringLiteral("*.XML;*.LOC;*.KML;*.WPT;*.CUP;*.TXT;*.FAS")),
+            dialogFilter(properPdbTxt(12013), QStringLiteral("*.JPG;*.BMP;*.PNG;*.GIF;*.WMF")),
+            pdbTxt(10065) + QStringLiteral(" (*)")};
+        selection = ui().openFileName(properPdbTxt(12014), data, filters.join(QStringLiteral(";;")));
+    }
+    if (selection.isEmpty()) return;
+    // A logbook of that name in the data folder is the one that opens.
+    const QString inData = dataFolderLogbookFor(selection);
+    if (isLogbuchFile(inData)) selection = inData;
+    if (!QFileInfo(selection).isFile()) return;
+    if (isLogbuchFile(selection) && stripDir(selection, false, true) == data) {
+        mkDirDeep(flightFileFolderOf(selection));
+        openXml(selection, false);
+    } else {
+        host_.dropFiles({selection});
+    }
+}
+
+void LogbookFiles::newLogbook() {
+    VS_SCOPE("SDILOGBUCH:NEW");
+    // The dialog says what it does, not the caption's "no logbook open".
+    const QString title = properPdbTxt(kTextNewLogbook);
+    const QString data = dataDir();
+    QString file;
+    for (;;) {
+        const QString chosen = ui().saveFileName(
+            title, data, dialogFilter(pdbTxt(10038), QStringLiteral("*.XML")));
+        const QString name = baseName(chosen);
+        if (chosen.isEmpty()) return;
+        if (name.isEmpty() || isReservedLogbookName(name)) {
+            zulMessageBox(pdbTxt1(12064, name.toUpper()), title);
+            continue;
+        }
+        // Only the data folder's logbooks are opened: the new one goes there.
+        file = logbookPathIn(data, name);
+        if (QFileInfo::exists(file)) {
+            zulMessageBox(pdbTxt1(93002, name), title);
+            continue;
+        }
+        break;
+    }
+    const LogbuchPtr logbook = Logbuch::create();
+    logbook->setActualPath(file);
+    if (!logbook->writeToFile({}, false)) {
+        zulErrorBox(pdbTxt1(93006, file), title);
+        return;
+    }
+    mkDirDeep(flightFileFolderOf(file));
+    openXml(file, true);
+}
+
+bool LogbookFiles::save(bool noQuestion) {
+    VS_SCOPE("SDILOGBUCH:SAVE");
+    const LogbuchPtr logbook = mainLogbuch();
+    const bool logbookChanged = host_.changed();
+    const bool placesChanged = host_.placesChanged();
+    QStringList choices;
+    QStringList codes;
+    if (logbookChanged && placesChanged) {
+        choices.append(pdbTxt(12003));
+        codes.append(QStringLiteral("FL"));
+    }
+    if (logbookChanged) {
+        choices.append(pdbTxt(12004));
+        codes.append(QStringLiteral("F"));
+    }
+    if (placesChanged) {
+        choices.append(pdbTxt(12005));
+        codes.append(QStringLiteral("L"));
+    }
+    choices.append(pdbTxt(12006));
+    codes.append(QString());
+
+    const LocationListPtr places = LocationList::globalList();
+    auto writePlaces = [&] {
+        if (!places || !places->writeToFile(places->fullPath())) {
+            zulErrorBox(pdbTxt1(93006, places ? places->fullPath() : QString()), pdbTxt(10021));
+            return false;
+        }
+        host_.setChangeLocations(false);
+        return true;
+    };
+
+    const bool noFile = !logbook || logbook->actualPath().isEmpty();
+    if (noFile || host_.quiet()) {
+        bool ok = true;
+        // Quiet and without a file the logbook cannot be written anywhere.
+        if (!(host_.quiet() && noFile) && logbookChanged) ok = saveAs();
+        if (placesChanged && (host_.quiet() || zulJaNeinBox(pdbTxt(12007), pdbTxt(10021))))
+            ok = writePlaces() && ok;
+        return ok;
+    }
+    const int answer =
+        (choices.size() > 2 || !noQuestion) ? ui().choose(pdbTxt(12008), choices, 1) : 1;
+    if (answer < 1 || answer > codes.size()) return false;
+    const QString code = codes.at(answer - 1);
+    bool ok = true;
+    if (code.contains(QLatin1Char('F'))) {
+        if (logbook->writeToFile({}, false)) {
+            host_.setChange(false);
+        } else {
+            zulErrorBox(pdbTxt1(93006, logbook->actualPath()), pdbTxt(10021));
+            ok = false;
+        }
+    }
+    if (code.contains(QLatin1Char('L'))) ok = writePlaces() && ok;
+    return ok;
+}
+
+bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
+    VS_SCOPE("SDILOGBUCH:_SAVEAS");
+    if (!exportFlights) zip = false;
+    const LogbuchPtr current = mainLogbuch();
+    if (!current) return false;
+    const QString caption = pdbTxt(exportFlights ? 10073 : 10072);
+    const QString data = dataDir();
+
+    QString chosen;
+    for (;;) {
+        chosen = ui().saveFileName(caption, data,
+                                   dialogFilter(pdbTxt(10038), zip ? QStringLiteral("*.ZIP")
+                                                                   : QStringLiteral("*.XML")));
+        if (chosen.isEmpty()) return false;
+        const QString name = baseName(chosen).toUpper();
+        if (!name.isEmpty() && !isReservedLogbookName(name)) break;
+        zulMessageBox(pdbTxt1(12064, name), caption);
+    }
+    const QString chosenBase = ohneExt(chosen);
+    std::unique_ptr<QTemporaryDir> temporary;
+    QString target = chosenBase + QStringLiteral(".XML");
+    if (zip) {
+        temporary = std::make_unique<QTemporaryDir>();
+        if (!temporary->isValid()) {
+            zulErrorBox(pdbTxt(12069), caption);
+            return false;
+        }
+        target = temporary->path() + QLatin1Char('/') + baseName(current->actualPath().isEmpty()
+                                                                     ? chosen
+                                                                     : current->actualPath()) +
+                 QStringLiteral(".XML");
+    }
+    if (target.compare(current->actualPath(), Qt::CaseInsensitive) == 0) {
+        zulMessageBox(pdbTxt(12065), caption);
+        return false;
+    }
+
+    const bool exists = QFileInfo::exists(target);
+    bool append = false;
+    if (exists && !(!exportFlights && zulJaNeinBox(pdbTxt1(10074, baseName(target).toUpper()), caption))) {
+        const int answer = ui().choose(pdbTxt1(10075, target),
+                                       {pdbTxt(12066), pdbTxt(93003), pdbTxt(10076)}, 1);
+        if (answer == 1) append = true;
+        else if (answer != 2) return false;
+    }
+    const QString targetFolder = flightFileFolderOf(target);
+    if (!exists && folderHasEntries(targetFolder)) {
+        // The folder beside the chosen name is no logbook's: its files are not ours to mix
+        // with or to delete.
+        zulErrorBox(pdbTxt1(93004, targetFolder), caption);
+        return false;
+    }
+
+    std::shared_ptr<Logbuch> old;
+    if (exists && append) {
+        old = Logbuch::readFile(target);
+        if (!old) {
+            zulErrorBox(pdbTxt1(93005, target), caption);
+            return false;
+        }
+        VS_TRACE(QStringLiteral("open ") + target + QStringLiteral(" (") +
+                 QString::number(old->count()) + QLatin1Char(')'));
+    }
+    const QString sourceFolder = current->extDataDir();
+
+    if (exportFlights) {
+        const FlightSet chosenFlights =
+            host_.getSelectedFlights(pdbTxt(12068), true, true, false, true);
+        if (chosenFlights.count() == 0) return false;
+        ProgressSpec spec;
+        spec.caption = caption;
+        spec.lines = {pdbTxt(12621) + (zip ? QStringLiteral(", ") + pdbTxt(12620) : QString())};
+        spec.steps = chosenFlights.count();
+        std::unique_ptr<Progress> progress = ui().startProgress(spec);
+        const bool wasChanged = host_.changed();
+        if (exists && !append && keepAside(target).isEmpty()) {
+            progress->end();
+            zulErrorBox(pdbTxt1(93006, target), caption);
+            return false;
+        }
+        LogbuchPtr written = old;
+        if (written) {
+            int erased = 0;
+            fEraseAll(flightFileFolderOf(target) + QStringLiteral("/*.?BK*"), erased);
+        } else {
+            written = Logbuch::create();
+            written->setFlightClass(current->flightClass());
+        }
+        for (const FlightPtr& f : chosenFlights.flights()) {
+            // A copy: the target renumbers and unmarks its flights, which must not touch the
+            // open logbook's.
+            auto copy = std::dynamic_pointer_cast<Flight>(safeClone(f));
+            if (!copy) continue;
+            written->addFlight(copy, false, 0, false, true);
+            progress->update(f->toString());
+        }
+        written->setActualPath(target);
+        const bool ok = written->writeToFile({}, false);
+        if (ok) written->updateExtFiles(sourceFolder, progress.get());
+        host_.setChange(wasChanged);
+        progress->end();
+        if (!ok) {
+            zulErrorBox(pdbTxt1(93006, target), caption);
+            return false;
+        }
+        const QString count = QString::number(chosenFlights.count()) + fluegeVerarbeitet();
+        if (!zip) {
+            zulMessageBox(count + QLatin1Char(':') + target, caption);
+            return true;
+        }
+        const QString archive = chosenBase + QStringLiteral(".ZIP");
+        const QString name = baseName(target);
+        const QVariantList entries{QVariant(QVariantList{name + QStringLiteral(".XML"), 0}),
+                                   QVariant(QVariantList{name + QStringLiteral("/*.*"), 16})};
+        if (!createZip(archive, temporary->path(), entries)) {
+            zulErrorBox(pdbTxt(12069), caption);
+            return false;
+        }
+        zulMessageBox(count + QLatin1Char(':') + archive, caption);
+        return true;
+    }
+
+    // Save as: the open logbook moves to the new file; a logbook there is kept aside.
+    QString keptFolder;
+    if (exists) {
+        keptFolder = keepAside(target);
+        if (keptFolder.isEmpty()) {
+            zulErrorBox(pdbTxt1(93006, target), caption);
+            return false;
+        }
+    }
+    if (old) {
+        // "Add to it": the kept logbook's flights that the open one lacks come along, with
+        // their files.
+        for (const FlightPtr& f : old->flights())
+            if (f && current->getFlightIndexById(f->id()) == 0)
+                current->addFlight(f, false, 0, false, true);
+    }
+    const QString previousPath = current->actualPath();
+    currentConfig()->logbuchPath = target;
+    current->setActualPath(target);
+    if (!current->writeToFile({}, false)) {
+        current->setActualPath(previousPath);
+        currentConfig()->logbuchPath = previousPath;
+        zulErrorBox(pdbTxt1(93006, target), caption);
+        return false;
+    }
+    current->updateExtFiles(sourceFolder, nullptr);
+    if (old) current->updateExtFiles(keptFolder, nullptr);
+    host_.setCaption();
+    host_.setChange(false);
+    zulMessageBox(pdbTxt1(12070, target), caption);
+    return true;
+}
+
+void LogbookFiles::deleteLogbook() {
+    VS_SCOPE("SDILOGBUCH:DELETE");
+    const QString title = pdbTxt(12060);
+    const QString chosen = ui().openFileName(pdbTxt(12059), dataDir(),
+                                             dialogFilter(pdbTxt(10038), QStringLiteral("*.XML")));
+    if (chosen.isEmpty()) return;
+    const QString name = baseName(chosen);
+    // Only a logbook of the data folder, named: never the folder itself or one outside it.
+    if (name.trimmed().isEmpty()) return;
+    const QString path = logbookPathIn(dataDir(), name);
+    const LogbuchPtr current = mainLogbuch();
+    if (current && path.compare(current->actualPath(), Qt::CaseInsensitive) == 0) {
+        zulMessageBox(pdbTxt(12062), title);
+        return;
+    }
+    ProgressSpec spec;
+    spec.lines = {pdbTxt(10071) + QStringLiteral(" '") + name + QLatin1Char('\'')};
+    spec.steps = 0;
+    std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    const LogbuchPtr read = QFileInfo(path).isFile() ? Logbuch::readFile(path) : nullptr;
+    progress->end();
+    if (!read) {
+        zulMessageBox(QLatin1Char('\'') + name + QStringLiteral("' ") + pdbTxt(10061) +
+                          QLatin1Char('!'),
+                      title);
+        return;
+    }
+    if (!zulJaNeinBox(pdbTxt2(12061, name, QString::number(read->count())), title)) return;
+    const QString folder = flightFileFolderOf(path);
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.isSymLink()) {
+        QFile::remove(folder);
+    } else if (folderInfo.isDir() && stripDir(folder, false, true) == dataDir()) {
+        QDir(folder).removeRecursively();
+    }
+    QFile::remove(path);
+}
+
+void LogbookFiles::openXml(const QString& file, bool noQuestions) {
+    VS_SCOPE("SDILOGBUCH:OPENXML");
+    LogbuchPtr current = mainLogbuch();
+    if (host_.changed()) {
+        const bool noPath = !current || current->actualPath().isEmpty();
+        if (zulJaNeinBox(pdbTxt(noPath ? 12168 : 12169), pdbTxt(12170)) && !save()) return;
+    }
+    const QString path = dataFolderLogbookFor(file);
+    LogbuchPtr read;
+    protect([&] {
+        if (QFileInfo(path).isFile()) read = Logbuch::readFile(path);
+    });
+    if (!read) return;
+    read->setActualPath(path);
+    current = mainLogbuch();
+    int answer = 1;
+    if (!noQuestions && current && !ohneExt(current->actualPath()).isEmpty() && current->count() > 0)
+        answer = ui().choose(properPdbTxt(10038) + QLatin1Char(' ') + baseName(path).toUpper(),
+                             {pdbTxt(12171), pdbTxt(12172), pdbTxt(10076)}, 1);
+    if (answer == 1) host_.activateLogbuch(read);
+    else if (answer == 2) merge(read);
+}
+
+std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bool showReport) {
+    VS_SCOPE("SDILOGBUCH:OPENXML");
+    const LogbuchPtr current = mainLogbuch();
+    HtmlTableBuilder report;
+    report.setTitle(current->actualPath() + QStringLiteral(" & ") + read->actualPath());
+    ProgressSpec spec;
+    spec.lines = {pdbTxt(12173), current->actualPath(), pdbTxt(12174), read->actualPath()};
+    spec.steps = read->count();
+    std::unique_ptr<Progress> progress = ui().startProgress(spec);
+    const QString fromFolder = read->extDataDir();
+    const QString toFolder = current->extDataDir();
+    int added = 0;
+    int notAdded = 0;
+    const QList<FlightPtr> flights = read->flights();
+    for (const FlightPtr& flight : flights) {
+        if (!flight) continue;
+        protect([&] {
+            const QString summary = infoZeile(*flight);
+            progress->update(summary);
+            // Added first: the flight's files are copied only once the logbook took it, so
+            // no other flight's track is ever replaced.
+            if (current->getFlightIndexById(flight->id()) > 0 ||
+                current->addFlight(flight, false, 0, false, true) == 0) {
+                report.addLine({HtmlTableBuilder::Cell::plain(summary),
+                                HtmlTableBuilder::Cell::coloured(pdbTxt(12176), QStringLiteral("D00000"))});
+                ++notAdded;
+                return;
+            }
+            copyFlightFile(fromFolder, toFolder, flight->igc(), QStringLiteral(".IBK"));
+            copyFlightFile(fromFolder, toFolder, flight->kml(), QStringLiteral(".KBK"));
+            QVariantList failed;
+            for (const QString& picture : flightFileNames(fromFolder, flight->id()))
+                fCopySafe(fromFolder + picture, toFolder + picture, failed, true);
+            report.addLine({HtmlTableBuilder::Cell::plain(summary),
+                            HtmlTableBuilder::Cell::coloured(pdbTxt(12175), QStringLiteral("000000"))});
+            ++added;
+        });
+    }
+    progress->end();
+    if (added > 0) host_.setChange(true);
+    host_.refreshBrowser(false);
+    report.addLine({HtmlTableBuilder::Cell::plain(QString())});
+    report.addLine({HtmlTableBuilder::Cell::plain(pdbTxt(12177) + QLatin1Char(':')),
+                    HtmlTableBuilder::Cell::plain(QString::number(added))});
+    report.addLine({HtmlTableBuilder::Cell::plain(pdbTxt(12178) + QLatin1Char(':')),
+                    HtmlTableBuilder::Cell::coloured(QString::number(notAdded), QStringLiteral("D00000"))});
+    report.recalc();
+    if (showReport) report.show();
+    return {added, notAdded};
+}
+
+}  // namespace vs

@@ -1,0 +1,302 @@
+#include "mainwindow/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include "app/config.h"
+#include "app/debug_flags.h"
+#include "foundation/icons_choice.h"
+#include "instruments/drivers/driver_settings.h"
+#include "foundation/message_boxes.h"
+#include "foundation/yes_no_cancel.h"
+#include "foundation/named_globals.h"
+#include "foundation/profiler.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "logbook/logbuch.h"
+#include "places/places_settings.h"
+#include "ui/geometry.h"
+#include "ui/menus/command_registry.h"
+#include "ui/menus/menu_object.h"
+#include "ui/status_bar.h"
+#include "ui/window_manager.h"
+#include "ui/window_snapping.h"
+#include "mainwindow/connection_probe.h"
+#include "mainwindow/panes.h"
+#include "mainwindow/window_placement.h"
+
+namespace vs {
+
+namespace {
+SdiLogbuch* gInstance = nullptr;
+}  // namespace
+
+SdiLogbuch* SdiLogbuch::instance() {
+    return gInstance;
+}
+
+SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
+    : QMainWindow(parent),
+      commands_(new CommandRegistry(this)),
+      manager_(nullptr),
+      probe_(new ConnectionProbe(this)),
+      centre_(new QWidget(this)) {
+    VS_SCOPE("SDILOGBUCH:INIT");
+    panes_ = std::move(panes);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && qRound(screen->logicalDotsPerInch()) != 96) runFlags().largeDisplay = true;
+    tablet_ = runFlags().largeDisplay;
+    VS_PROFILER();
+    setObjectName(QStringLiteral("SHELL"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(standardMainWindowSize(tablet_, runFlags().startWidth));
+    addGlobal(QStringLiteral("SHELL"), this);
+    manager_ = new WindowManager(this);
+    registerCommands();
+    registerRestorableWindows();
+    createMenu();
+    VS_PROFILER();
+    setWindowIcon(holeIcon(QStringLiteral("icoVSR32")));
+    buildStatusBar();
+
+    auto* layout = new QVBoxLayout(centre_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    setCentralWidget(centre_);
+
+    const LogbuchPtr logbook = mainLogbuch();
+    symFlightClass_ = logbook ? logbook->flightClass() : QString();
+    VS_PROFILER(QStringLiteral("Init"));
+    if (!currentConfig()->fastStart) {
+        online();
+        VS_PROFILER(QStringLiteral("Ping"));
+    }
+    preferOwnMaps();
+    thermals();
+    magnetic();
+    download();
+    VS_PROFILER(QStringLiteral("Thermals"));
+    setAcceptDrops(true);
+    connect(probe_, &ConnectionProbe::answered, this, [this] { online(); });
+
+    setPendingLogbookChange(false);
+    setBrowser();
+    VS_PROFILER(QStringLiteral("SetBrowser"));
+    gInstance = this;
+    logbuchServices().setChange = [this](bool c) { setChange(c); };
+    placesServices().setChangeLocations = [this](bool c) { setChangeLocations(c); };
+    placesServices().refreshLocationInfo = [this] { refreshLocationInfo(); };
+    setEditor();
+    VS_PROFILER(QStringLiteral("SetEditor"));
+    if (pendingLogbookChange()) {
+        setChange(true);
+        setPendingLogbookChange(false);
+    }
+    setCaption();
+    lastNormalSize_ = QMainWindow::size();
+    lastNormalOrigin_ = pos();
+    qApp->installEventFilter(this);
+}
+
+SdiLogbuch::~SdiLogbuch() {
+    qApp->removeEventFilter(this);
+    if (gInstance == this) {
+        gInstance = nullptr;
+        unregisterRestorableWindows();
+        logbuchServices().setChange = {};
+        logbuchServices().upload = {};
+        placesServices().setChangeLocations = {};
+        placesServices().refreshLocationInfo = {};
+    }
+    setShiftToggleButton(nullptr);
+    browser_.reset();
+    editor_.reset();
+}
+
+bool SdiLogbuch::closing() const {
+    return manager_ && manager_->closing();
+}
+
+int SdiLogbuch::minWidth() const {
+    const QSize minimum = minimumSize();
+    return minimum.width() > 0 ? minimum.width() : width();
+}
+
+bool SdiLogbuch::quiet() const {
+    return runFlags().fixedSize;
+}
+
+// ---- start-up ----------------------------------------------------------------------------
+
+void SdiLogbuch::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void SdiLogbuch::setSize(const QSize& size) {
+    resize(size.expandedTo(minimumSize()));
+}
+
+void SdiLogbuch::winCentre() {
+    vs::winCentre(this);
+}
+
+void SdiLogbuch::show() {
+    QMainWindow::show();
+    resizeLogbuch();
+}
+
+void SdiLogbuch::adjustSize() {
+    VS_SCOPE("SDILOGBUCH:ADJUSTSIZE");
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const std::shared_ptr<Config> config = currentConfig();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const YUpRect work = toYUp(area, screen->geometry().height());
+        const StartPlacement p = startPlacement(config->origin, config->size, work);
+        setOuterSize(this, p.size.expandedTo(minimumSize()));
+        if (p.origin) setYUpOrigin(this, *p.origin);
+        else vs::winCentre(this);
+    }
+    if (config->maximized)
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+    if (editor_) editor_->setStatMode(config->fastStart ? 1 : qMax(1, config->statMode));
+}
+
+void SdiLogbuch::browserGoTop() {
+    if (browser_) browser_->goTop();
+}
+
+// ---- window events -----------------------------------------------------------------------
+
+void SdiLogbuch::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const Qt::WindowStates before = change->oldState();
+        const Qt::WindowStates now = windowState();
+        if ((now & Qt::WindowMaximized) && !(before & Qt::WindowMaximized)) {
+            // The placement before maximising is the one the next start restores.
+            currentConfig()->size = {lastNormalSize_.width(), lastNormalSize_.height()};
+            const YUpRect origin = toYUp(QRect(lastNormalOrigin_, lastNormalSize_),
+                                         canvasHeightOf(this));
+            currentConfig()->origin = {origin.x, origin.y};
+        }
+        const QList<QWidget*> docked = magnetic() ? manager_->dockedWindows() : QList<QWidget*>();
+        if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
+            for (QWidget* w : docked) w->showMinimized();
+        } else if (!(now & Qt::WindowMinimized) && (before & Qt::WindowMinimized)) {
+            for (QWidget* w : docked) w->showNormal();
+        }
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        placeDockedAfterMain();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void SdiLogbuch::placeDockedAfterMain() {
+    if (closing()) return;
+    // Docked windows come to the front with the main window, directly behind it.
+    for (QWidget* w : manager_->dockedWindows()) w->raise();
+    if (!manager_->dockedWindows().isEmpty()) raise();
+    manager_->setTopmostWindow(nullptr);
+}
+
+void SdiLogbuch::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!isMaximized() && !isMinimized() && !isFullScreen()) lastNormalOrigin_ = frameGeometry().topLeft();
+}
+
+void SdiLogbuch::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!isMaximized() && !isMinimized() && !isFullScreen()) lastNormalSize_ = QMainWindow::size();
+    resizeLogbuch();
+}
+
+bool SdiLogbuch::eventFilter(QObject* watched, QEvent* event) {
+    // The diagram's cursor lines go once the mouse is over the main window elsewhere.
+    if (event->type() == QEvent::MouseMove && editor_ && editor_->statMode() == 2) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && !editor_->widget()->isAncestorOf(widget))
+            editor_->removeInteractiveBaroLines();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void SdiLogbuch::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void SdiLogbuch::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    event->acceptProposedAction();
+    // The import may ask questions: it runs once the drag has ended.
+    QTimer::singleShot(0, this, [this, paths] { drop(paths, true); });
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+bool SdiLogbuch::queryClose() {
+    if (const DebugFlags* flags = debugFlags(); flags && flags->developerMode) return true;
+    if (!changed_ && !placesChanged()) return true;
+    if (quiet()) {
+        LogbookFiles(*this).save();
+        return true;
+    }
+    // Save and end, end without saving, or stay (also Escape).
+    const int answer = yesNoCancelBox(pdbTxt(12141), pdbTxt(12142));
+    if (answer == mb::kIdNo) return true;
+    if (answer != mb::kIdYes) return false;
+    // A save that failed or was cancelled keeps the window open: nothing is lost.
+    return LogbookFiles(*this).save();
+}
+
+void SdiLogbuch::closeEvent(QCloseEvent* event) {
+    VS_SCOPE("SDILOGBUCH:CLOSE");
+    if (closeDisabled_ || !queryClose()) {
+        event->ignore();
+        return;
+    }
+    manager_->setClosing(true);
+    storePlacement();
+    browser_.reset();
+    editor_.reset();
+    QMainWindow::closeEvent(event);
+    event->accept();
+    if (quitOnClose_) QCoreApplication::exit(0);
+}
+
+void SdiLogbuch::setQuitOnClose(bool on) {
+    quitOnClose_ = on;
+    // This window does not count as a window that quits on close (it ends the program
+    // itself, after its questions), so a top-level tool window closed last would else be
+    // taken as the program's last window.
+    if (on) QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void SdiLogbuch::storePlacement() {
+    const std::shared_ptr<Config> config = currentConfig();
+    if (editor_) config->statMode = editor_->statMode();
+    // What the last instrument told about itself goes into the settings file.
+    if (!driverSettings().deviceInfoString.isEmpty())
+        config->deviceInfoString = driverSettings().deviceInfoString;
+    config->browseLayout.clear();
+    if (isMaximized()) {
+        config->maximized = true;
+        return;
+    }
+    const YUpRect r = yUpGeometry(this);
+    config->size = {r.width, r.height};
+    config->origin = {r.x, r.y};
+    config->maximized = false;
+}
+
+}  // namespace vs

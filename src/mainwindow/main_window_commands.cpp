@@ -1,0 +1,266 @@
+// The main window's commands: the registry that menu, toolbar, keys and other windows call
+// by name, the menu and its groups, the two changed marks with their status icon, the
+// caption, the toolbar's extra bands and the language switch.
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "app/application.h"
+#include "app/config.h"
+#include "foundation/icons_choice.h"
+#include "foundation/process.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "logbook/logbuch.h"
+#include "places/places_settings.h"
+#include "ui/menus/command_registry.h"
+#include "ui/menus/menu_definitions.h"
+#include "ui/menus/menu_hooks.h"
+#include "ui/menus/menu_object.h"
+#include "ui/menus/menu_toolbar.h"
+#include "ui/small_controls.h"
+#include "ui/window_manager.h"
+#include "ui/window_snapping.h"
+#include "mainwindow/contest_upload.h"
+#include "mainwindow/csv_export.h"
+#include "mainwindow/flight_exports.h"
+#include "mainwindow/flight_repair.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/main_window_sync.h"
+#include "mainwindow/main_window_imports.h"
+#include "mainwindow/reorganise.h"
+#include "mainwindow/system_info.h"
+#include "mainwindow/version_check.h"
+#include "mainwindow/xc_planner.h"
+#include "mainwindow/map_colours.h"
+#include "mainwindow/panes.h"
+#include "mainwindow/settings_wiring.h"
+#include "mainwindow/skytraxx_export.h"
+
+namespace vs {
+
+void SdiLogbuch::registerCommands() {
+    auto files = [this](auto member) { return [this, member] { (LogbookFiles(*this).*member)(); }; };
+    commands_->add(QStringLiteral("New"), files(&LogbookFiles::newLogbook));
+    commands_->add(QStringLiteral("Open"), files(&LogbookFiles::open));
+    commands_->add(QStringLiteral("SaveForced"), files(&LogbookFiles::saveForced));
+    commands_->add(QStringLiteral("Delete"), files(&LogbookFiles::deleteLogbook));
+    commands_->add(QStringLiteral("SaveAs"), [this] { LogbookFiles(*this).saveAs(false, false); });
+    commands_->add(QStringLiteral("ExportAs"), [this] { LogbookFiles(*this).saveAs(true, false); });
+    commands_->add(QStringLiteral("ExportAsZIP"), [this] { LogbookFiles(*this).saveAs(true, true); });
+    commands_->add(QStringLiteral("SetLogbuchClass"), [this] { setLogbuchClass(); });
+    commands_->add(QStringLiteral("ImportIGCs"), [this] { importIgcs(); });
+    commands_->add(QStringLiteral("ImportGPX"), [this] { importGpx(); });
+    commands_->add(QStringLiteral("SaveLayout"), [this] { saveLayout(); });
+    commands_->add(QStringLiteral("RestoreLayout"), [this] { restoreLayout(); });
+    commands_->add(QStringLiteral("CloseRestorableSubWindows"),
+                   [this] { manager_->closeRestorableSubWindows(); });
+    commands_->add(QStringLiteral("ResetPersistentBoxes"),
+                   [] { currentConfig()->resetPersistentBoxes(); });
+    commands_->add(QStringLiteral("ResetBrowserLayout"), [this] {
+        if (browser_) browser_->resetLayout();
+    });
+    commands_->add(QStringLiteral("Close"), [this] { close(); });
+    for (const char* name : {"pshFlugNeu", "pshFlugLoeschen", "pshFlugAusschneiden",
+                             "pshFlugKopieren", "pshFlugEinfuegen"}) {
+        const QString command = QLatin1String(name);
+        commands_->add(command, [this, command] { forward(command); });
+    }
+    for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {
+        const QString symbol = QLatin1String(language);
+        const QString command = QStringLiteral("Switch2") + symbol;
+        commands_->add(command, [this, symbol] { switchToLanguage(symbol); });
+    }
+    commands_->add(QStringLiteral("ReReadAllIGCRawData"), [this] {
+        if (!checkActualLogbuch()) return;
+        rereadAllIgcRawData(mainLogbuch());
+        refreshBrowser();
+    });
+    commands_->add(QStringLiteral("getEditableIGCstringsFromBackup"), [this] {
+        getEditableIgcStringsFromBackup();
+        refreshBrowser();
+    });
+    commands_->add(QStringLiteral("ExportAsCSV"), [this] { exportAsCsv(*this); });
+    commands_->add(QStringLiteral("ExportAsKML"), [this] { exportAsKml(*this); });
+    commands_->add(QStringLiteral("AllKMLfromIGC"), [this] {
+        allKmlFromIgc();
+        refreshBrowser();
+    });
+    commands_->add(QStringLiteral("StartKML"), [this] { startKml(*this); });
+    commands_->add(QStringLiteral("ShowSitesInGoogleEarth"), [this] { showSitesInGoogleEarth(*this); });
+    commands_->add(QStringLiteral("ExportAsIGCZIP"), [this] { exportAsIgcZip(*this); });
+    commands_->add(QStringLiteral("pshROZuriziz"), [this] {
+        openXcPlanner(browser_ ? browser_->currentFlight() : nullptr, this);
+    });
+    commands_->add(QStringLiteral("ShowSysInfo"), [this] { showSysInfo(this); });
+    commands_->add(QStringLiteral("Support"), [] { support(); });
+    commands_->add(QStringLiteral("Help"), [this] { help(this); });
+    commands_->add(QStringLiteral("ChangeLog"), [this] { changeLog(); });
+    commands_->add(QStringLiteral("ReorganizeExtFiles"), [] { reorganizeExtFiles(); });
+    commands_->add(QStringLiteral("RemoveOrphandedIGCs"), [] { removeOrphanedIgcs(); });
+    commands_->add(QStringLiteral("ClearLogs"), [] { clearLogs(true); });
+    commands_->add(QStringLiteral("OptimizeAll"), [this] { optimizeAll(); });
+    commands_->add(QStringLiteral("RecalcPointsAll"), [this] { recalcPointsAll(); });
+    commands_->add(QStringLiteral("TestAirspaces"), [this] { testAirspacesOfMarked(); });
+    commands_->add(QStringLiteral("pshShowMap"), [this] { showMap(true); });
+    commands_->add(QStringLiteral("ImportFLG"), [this] { importFlg({}); });
+    setFileImporter(QStringLiteral("IMPORTFLG"), [](const QStringList& files) {
+        if (SdiLogbuch* window = instance()) window->importFlg(files);
+    });
+    commands_->add(QStringLiteral("RemoveAllIGCRawData"), [this] { removeAllIgcRawData(false); });
+    commands_->add(QStringLiteral("ExportToSkyTraxx3"), [this] { exportToSkytraxx(*this); });
+    setFileImporter(QStringLiteral("IMPORTIMAGES"), [](const QStringList& files) {
+        if (SdiLogbuch* window = instance()) window->importImages(files);
+    });
+    registerImportAndPrintCommands(*this);
+    registerSyncCommands(*this);
+    registerOnlineCommands(*this);
+    registerUploadCommands(*this);
+    registerSettingsHooks();
+}
+
+void SdiLogbuch::changeLog() {
+    vs::changeLog(this);
+}
+
+bool SdiLogbuch::runCommand(const QString& name) {
+    return commands_->run(name);
+}
+
+void SdiLogbuch::forward(const QString& name) {
+    // The flight list's own command of that name, when there is a list that has it.
+    if (browser_) browser_->runCommand(name.toUpper());
+}
+
+void SdiLogbuch::createMenu() {
+    VS_SCOPE("SDILOGBUCH:CREATEMENU");
+    const MenuDefinitions* definitions = currentMenuDefinitions();
+    if (!definitions) return;
+    std::unique_ptr<Menzul> old = std::move(menu_);
+    menu_ = std::make_unique<Menzul>(definitions->mainMenu());
+    applyMenuPictures(*menu_);
+    menu_->setCommandRegistry(commands_);
+    installMenu(this, menu_.get());
+    toolbar_ = installToolbar(this, menu_.get());
+    if (toolbar_) {
+        toolbar_->setObjectName(QStringLiteral("TOOLBAR"));
+        toolbar_->setMovable(false);
+        if (tablet_) toolbar_->setIconSize(QSize(24, 24));
+    }
+    old.reset();
+}
+
+void SdiLogbuch::refreshMenu(bool rebuild) {
+    if (rebuild) createMenu();
+    if (!menu_) return;
+    menu_->setActive(QStringLiteral("CHANGE"), false);
+    refreshLanguageLines(*menu_);
+    menu_->setActive(QStringLiteral("CLIPBOARD"), false);
+    menu_->setActive(QStringLiteral("NOCLIPBOARD"), false);
+    const bool buffered = browser_ && browser_->flightInBuffer();
+    menu_->setActive(buffered ? QStringLiteral("CLIPBOARD") : QStringLiteral("NOCLIPBOARD"), true);
+    if (changed_ || placesChanged()) menu_->setActive(QStringLiteral("CHANGE"), true);
+    if (rebuild) expandToolbar();
+}
+
+bool SdiLogbuch::placesChanged() const {
+    return vs::placesChanged();
+}
+
+void SdiLogbuch::setChange(bool changed) {
+    changed_ = changed;
+    setChangeIcon();
+}
+
+void SdiLogbuch::setChangeLocations(bool changed) {
+    setPlacesChanged(changed);
+    setChangeIcon();
+}
+
+void SdiLogbuch::setChangeIcon() {
+    if (status_) {
+        const bool places = placesChanged();
+        const char* icon = changed_ ? (places ? "icoLED10red" : "icoLED10greenred")
+                                    : (places ? "icoLED10redgreen" : "icoLED10green");
+        setItemIcon(QStringLiteral("CHANGED"), QLatin1String(icon));
+    }
+    refreshMenu(false);
+}
+
+void SdiLogbuch::setCaption() {
+    const LogbuchPtr logbook = mainLogbuch();
+    const QString path = logbook ? logbook->actualPath() : QString();
+    setCaption(QStringLiteral("Volatiscriptor ") + versionText() + QStringLiteral(" - ") +
+               (path.isEmpty() ? pdbTxt(12002) : path));
+}
+
+void SdiLogbuch::setFarben() {
+    vs::setFarben(getFarben(*currentConfig()));
+}
+
+void SdiLogbuch::expandToolbar() {
+    VS_SCOPE("SDILOGBUCH:EXPANDTOOLBAR");
+    if (!toolbar_) return;
+    const bool toggles = currentConfig()->tablet;
+    if (browser_) {
+        if (QWidget* box = browser_->createFilterBox(toolbar_, toggles ? 150 : 200)) {
+            auto* band = new QWidget(toolbar_);
+            band->setObjectName(QStringLiteral("FILTERCOMBO"));
+            auto* row = new QHBoxLayout(band);
+            row->setContentsMargins(4, 0, 4, 0);
+            row->addWidget(new QLabel(QStringLiteral("Filter:"), band));
+            row->addWidget(box);
+            band->setMinimumWidth(toggles ? 255 : 355);
+            toolbar_->registerToolbarControl(band);
+        }
+    }
+    setShiftToggleButton(nullptr);
+    setCtrlToggleChecked(false);
+    if (!toggles) return;
+    auto* ctrl = new ToggleButton(QStringLiteral("Strg"), toolbar_);
+    ctrl->setObjectName(QStringLiteral("STRG"));
+    auto* shift = new ToggleButton(QStringLiteral("Shift"), toolbar_);
+    shift->setObjectName(QStringLiteral("SHIFT"));
+    for (ToggleButton* b : {ctrl, shift}) {
+        b->setCheckable(true);
+        b->setFixedSize(45, 25);
+        toolbar_->registerToolbarControl(b);
+    }
+    connect(ctrl, &QAbstractButton::toggled, this, [](bool on) { setCtrlToggleChecked(on); });
+    setShiftToggleButton(shift);
+    ctrlToggle_ = ctrl;
+    shiftToggle_ = shift;
+}
+
+void SdiLogbuch::settingsChanged() {
+    publishWindowSettings();
+    setBrowser();
+    setFarben();
+    magnetic();
+    preferOwnMaps();
+    thermals();
+    online();
+}
+
+void SdiLogbuch::switchToLanguage(const QString& symbol) {
+    VS_SCOPE("SDILOGBUCH:_UPDATEAFTERLANGUAGECHECK");
+    if (!switchLanguage(symbol)) return;
+    const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
+    if (App* app = application()) app->setConstants();
+    publishTimeZones();
+    if (const MenuDefinitions* definitions = currentMenuDefinitions())
+        currentConfig()->language = Symbol(definitions->language());
+    currentConfig()->writeToFile();
+    refreshLocationInfo();
+    // The new list starts unfiltered; one that keeps a filter names it anew.
+    setItemText(QStringLiteral("FILTER"), pdbTxt(12619));
+    setBrowser();
+    setEditor();
+    // The list and the editor are made anew; the pilot stays on his flight.
+    if (current && browser_) browser_->gotoFlight(current);
+    refreshMenu(true);
+    setCaption();
+}
+
+}  // namespace vs

@@ -1,0 +1,196 @@
+// Files that reach the main window: dropped or opened files imported by their type, the
+// IGC and GPX imports, and the activation of an opened logbook.
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/config.h"
+#include "dialogs/import/address_dialog.h"
+#include "foundation/file_copy.h"
+#include "foundation/folders.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "logbook/logbuch.h"
+#include "ui/menus/command_registry.h"
+#include "mainwindow/file_drop.h"
+#include "mainwindow/gpx_import.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
+
+namespace vs {
+
+namespace {
+
+SdiLogbuch::FilesDialog& filesDialog() {
+    static SdiLogbuch::FilesDialog dialog;
+    return dialog;
+}
+
+}  // namespace
+
+// An import that another window provides; the not-implemented box until it is installed.
+void SdiLogbuch::runImporter(const QString& command, const QStringList& files) {
+    const FileImporter importer = importers_.value(command.toUpper());
+    if (importer) importer(files);
+    else CommandRegistry::notImplemented(command);
+}
+
+void SdiLogbuch::setFileImporter(const QString& command, FileImporter importer) {
+    if (importer) importers_.insert(command.toUpper(), std::move(importer));
+    else importers_.remove(command.toUpper());
+}
+
+void SdiLogbuch::setFilesDialog(FilesDialog dialog) {
+    filesDialog() = std::move(dialog);
+}
+
+QStringList SdiLogbuch::chooseFiles(const QString& startFolder, const QString& mask) {
+    const QString filter = QStringLiteral("GPS-Tracklog (") + mask.toUpper() + QLatin1Char(' ') +
+                           mask.toLower() + QLatin1Char(')');
+    if (filesDialog()) return filesDialog()(startFolder, filter);
+    return QFileDialog::getOpenFileNames(this, QString(), startFolder, filter);
+}
+
+void SdiLogbuch::drop(const QStringList& paths, bool fromEvent) {
+    VS_SCOPE("SDILOGBUCH:DROP");
+    if (!dragging_) importFiles(dropList(paths, fromEvent));
+    dragging_ = false;
+}
+
+bool SdiLogbuch::importPlaceFile(const QString& path) {
+    if (importKindOf({path}) != ImportKind::Places) return false;
+    const FileImporter importer = importers_.value(QStringLiteral("SHOWLOCATIONS"));
+    if (!importer) {
+        CommandRegistry::notImplemented(QStringLiteral("SHOWLOCATIONS"));
+        return false;
+    }
+    importer({path});
+    return true;
+}
+
+void SdiLogbuch::importFiles(const QStringList& paths) {
+    VS_SCOPE("SDILOGBUCH:_IMPORTFILES");
+    switch (importKindOf(paths)) {
+    case ImportKind::None:
+        return;
+    case ImportKind::Igc: {
+        IgcImportArguments args;
+        args.files = paths;
+        importIgcs(args);
+        return;
+    }
+    case ImportKind::Gpx:
+        importGpx(paths);
+        return;
+    case ImportKind::Flg:
+        runImporter(QStringLiteral("IMPORTFLG"), paths);
+        return;
+    case ImportKind::FlyChart:
+        runImporter(QStringLiteral("IMPORTFLYCHARTTXT"), paths);
+        return;
+    case ImportKind::Places:
+        runImporter(QStringLiteral("SHOWLOCATIONS"), paths.mid(0, 1));
+        return;
+    case ImportKind::Images:
+        runImporter(QStringLiteral("IMPORTIMAGES"), paths);
+        return;
+    case ImportKind::RolX:
+        runImporter(QStringLiteral("IMPORTROLXTXT"), paths);
+        return;
+    case ImportKind::XmlFile:
+        break;
+    }
+    const QString file = paths.first();
+    if (!holdsLogbook(file)) {
+        runImporter(QStringLiteral("SHOWLOCATIONS"), {file});
+        return;
+    }
+    // A logbook always opens from the data folder, under the one spelling ".XML" that
+    // opening reads; one of that name there is the one.
+    const QString target = dataFolderLogbookFor(file);
+    if (!QFileInfo::exists(target)) fCopy(file, target, true);
+    mkDirDeep(dataDir() + ohneExt(stripDir(target, true)));
+    LogbookFiles(*this).openXml(target, false);
+}
+
+IgcImportResult SdiLogbuch::importIgcs(IgcImportArguments args) {
+    return vs::importIgcs(*this, std::move(args));
+}
+
+void SdiLogbuch::importGpx(const QStringList& files) {
+    VS_SCOPE("SDILOGBUCH:IMPORTGPX");
+    if (!checkActualLogbuch()) return;
+    QStringList list = files;
+    if (list.isEmpty()) list = chooseFiles(igcStartFolder(currentConfig()->igcPath), QStringLiteral("*.gpx"));
+    if (list.isEmpty()) return;
+    IgcImportArguments args;
+    args.files = convertGpxFiles(list, args.report);
+    if (args.files.isEmpty()) {
+        if (!args.report.isEmpty())
+            zulMessageBox(pdbTxt(12028) + QStringLiteral("\r\n\r\n") + args.report, pdbTxt(10070));
+        return;
+    }
+    importIgcs(args);
+}
+
+void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
+    VS_SCOPE("SDILOGBUCH:_ACTIVATELOGBUCH");
+    if (!logbook) return;
+    setMainLogbuch(logbook);
+    currentConfig()->logbuchPath = logbook->actualPath();
+    VS_TRACE(QStringLiteral("activated"), logbook->actualPath());
+    logbook->recalc(true, true);
+    if (logbook->flightClass() != symFlightClass_ || logbook->count() == 0) {
+        symFlightClass_ = logbook->flightClass();
+        setBrowser();
+        setEditor();
+    }
+    refreshBrowser(false);
+    if (editor_) {
+        editor_->fillComboBoxes();
+        editor_->reread(nullptr);
+    }
+    setChange(false);
+    setCaption();
+}
+
+bool SdiLogbuch::checkActualLogbuch() {
+    return vs::checkActualLogbuch();
+}
+
+QStringList SdiLogbuch::chooseIgcFiles(const QString& startFolder) {
+    return chooseFiles(startFolder, QStringLiteral("*.igc"));
+}
+
+void SdiLogbuch::openAddressDialog() {
+    // The dialog imports by itself: its files go through the IGC import, committed at once
+    // when the setting asks for it.
+    vs::openAddressDialog(this, online(), [this](const QStringList& files) {
+        IgcImportArguments args;
+        args.files = files;
+        args.autoCommit = currentConfig()->downloadAutoImport;
+        importIgcs(args);
+    });
+}
+
+void SdiLogbuch::prepareFlightList() {
+    if (!browser_) return;
+    browser_->setFavoritesOnly(false);
+    browser_->clearFilter();
+}
+
+void SdiLogbuch::importFinished(const QList<FlightPtr>& newFlights, const FlightPtr& last) {
+    refreshBrowser(true);
+    if (browser_ && last) browser_->gotoFlight(last);
+    for (const FlightPtr& f : newFlights) f->setMarked(true);
+    if (browser_) {
+        browser_->refreshAll();
+        refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
+    }
+    if (editor_ && browser_) editor_->reread(browser_->currentFlight());
+    if (currentConfig()->varioAutoOptimize) optimizeFlightSet(std::nullopt, false);
+}
+
+}  // namespace vs

@@ -1,0 +1,27 @@
+#include "mainwindow/main_window_imports.h"
+
+#include "ui/menus/command_registry.h"
+#include "mainwindow/flight_windows.h"
+#include "mainwindow/flychart_import.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/print_statistics.h"
+#include "mainwindow/rolx_import.h"
+
+namespace vs {
+
+void registerImportAndPrintCommands(SdiLogbuch& window) {
+    CommandRegistry* commands = window.commands();
+    commands->add(QStringLiteral("ImportRolXTxt"), [&window] { importRolXTxt(window, {}); });
+    commands->add(QStringLiteral("ImportFlyChartTxt"), [&window] { importFlyChartTxt(window, {}); });
+    commands->add(QStringLiteral("SHOWDLGBAROMODAL"), [&window] { showBaro(window, nullptr, false, false); });
+    commands->add(QStringLiteral("SHOWDLGBAROMAPONLY"), [&window] { showBaro(window, nullptr, true, false); });
+    commands->add(QStringLiteral("Print"), [&window] { printFlights(window); });
+    window.setFileImporter(QStringLiteral("IMPORTROLXTXT"), [](const QStringList& files) {
+        if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importRolXTxt(*w, files.first());
+    });
+    window.setFileImporter(QStringLiteral("IMPORTFLYCHARTTXT"), [](const QStringList& files) {
+        if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importFlyChartTxt(*w, files.first());
+    });
+}
+
+}  // namespace vs

@@ -1,0 +1,70 @@
+// The legacy binary logbook's flights taken over, and the tracks of flights whose IGC file
+// lies in the flight-file folder dropped from memory.
+
+#include <QFileInfo>
+
+#include "app/config.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "logbook/flg_import.h"
+#include "logbook/flight_files.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/logbuch.h"
+#include "tracks/raw_flight_from_igc.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
+
+namespace vs {
+
+int SdiLogbuch::importFlg(const QStringList& files) {
+    VS_SCOPE("SDILOGBUCH:IMPORTFLG");
+    const std::shared_ptr<Config> config = currentConfig();
+    QStringList list = files;
+    if (list.isEmpty()) {
+        const QString start = config->flgPath == QLatin1String("NIL") ? QString() : config->flgPath;
+        const QString chosen = ui().openFileName(
+            QString(), start, QStringLiteral("FlyLog - ") + pdbTxt(10038) + QStringLiteral(" (*.FLG *.flg)"));
+        if (chosen.isEmpty()) return 0;
+        list = {chosen};
+    }
+    const QString file = list.first();
+    const LogbuchPtr logbook = mainLogbuch();
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !logbook) return 0;
+    if (browser_) {
+        browser_->setFavoritesOnly(false);
+        browser_->clearFilter();
+    }
+    config->flgPath = QFileInfo(file).absolutePath();
+    const FlgFlightSet set(file);
+    const int taken = importFlgFlights(*logbook, set);
+    VS_TRACE(QString::number(set.flightCount()) + QStringLiteral(" flights read from ") + file +
+             QStringLiteral(" (w/o barograms)"));
+    if (!set.complete())
+        VS_TRACE(QStringLiteral("FLG file announces %1 flights").arg(set.declaredCount()));
+    refreshBrowser();
+    return taken;
+}
+
+void SdiLogbuch::removeAllIgcRawData(bool quiet) {
+    VS_SCOPE("SDILOGBUCH:REMOVEALLIGCRAWDATA");
+    if (!checkActualLogbuch()) return;
+    if (!quiet && !zulJaNeinBox(pdbTxt(12046), pdbTxt(12047))) return;
+    const LogbuchPtr logbook = mainLogbuch();
+    for (const FlightPtr& f : logbook->flights()) {
+        // Only what can be read again from the flight-file folder goes.
+        if (!f || !f->rawFlightAs<RawFlightFromIgc>() || f->igc().isEmpty() ||
+            !QFileInfo(igcFullPath(*f)).isFile())
+            continue;
+        removeBarogram(*f, false);
+    }
+    refreshBrowser(true);
+    const std::shared_ptr<Config> config = currentConfig();
+    if (quiet && !config->flagSuspendEmptyCacheWarning) {
+        config->flagSuspendEmptyCacheWarning = zulJaNeinBox(pdbTxt(12048), QStringLiteral("System"));
+        if (config->flagSuspendEmptyCacheWarning) config->writeToFile();
+    }
+}
+
+}  // namespace vs

@@ -1,0 +1,37 @@
+#include <QFileInfo>
+
+#include "foundation/call_stack.h"
+#include "logbook/logbuch.h"
+#include "logbook/place_list_lookup.h"
+#include "persistence/object_reader.h"
+#include "places/location_list.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
+#include "windows/placeviews/place_views_services.h"
+
+namespace vs {
+
+void SdiLogbuch::importLocationList(const QString& path) {
+    VS_SCOPE("SDILOGBUCH:IMPORTLOCATIONLIST");
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    if (FlightListPane* list = browser()) {
+        list->setFavoritesOnly(false);
+        list->clearFilter();
+    }
+    const auto places =
+        std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path, 50));
+    if (places) updateGlobalLocationList(*places);
+}
+
+bool SdiLogbuch::updateGlobalLocationList(LocationList& list) {
+    VS_SCOPE("SDILOGBUCH:UPDATEGLOBALLOCATIONLIST");
+    const bool replaced = mergeIntoGlobalList(list);
+    // Take-off and landing places of flights that no known place matches.
+    if (const LocationListPtr global = LocationList::globalList(); global && mainLogbuch())
+        for (const FlightPtr& flight : mainLogbuch()->flights())
+            if (flight) global->addFlight(flightPlacesOf(*flight), true, false, false, false);
+    refreshBrowser();
+    return replaced;
+}
+
+}  // namespace vs

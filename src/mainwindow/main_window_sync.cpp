@@ -1,0 +1,482 @@
+// The main window's synchronisation with a second installation and the portable copy of
+// the program on a USB stick.
+
+#include "mainwindow/main_window_sync.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+
+#include "app/config.h"
+#include "app/startup_tables.h"
+#include "dialogs/import/sync_dialogs.h"
+#include "foundation/drives.h"
+#include "foundation/file_copy.h"
+#include "foundation/folders.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/portable_copy.h"
+#include "foundation/process.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/ui_services.h"
+#include "logbook/flight_images.h"
+#include "logbook/logbook_sync.h"
+#include "logbook/logbuch.h"
+#include "logbook/sqlite_export.h"
+#include "persistence/object_reader.h"
+#include "airspace/airspace.h"
+#include "places/location.h"
+#include "places/location_list.h"
+#include "ui/menus/command_registry.h"
+#include "mainwindow/main_window.h"
+
+namespace vs {
+
+namespace {
+
+const QString kProgramFile = QStringLiteral("volatiscriptor");
+const QString kInstallFolder = QStringLiteral("Logbuch");
+
+UsbStickChooser& stickChooser() {
+    static UsbStickChooser chooser;
+    return chooser;
+}
+RemovableQuery& removableQuery() {
+    static RemovableQuery query;
+    return query;
+}
+
+std::optional<UsbInfo> chooseStick(bool ask, bool quiet) {
+    if (stickChooser()) return stickChooser()(ask, quiet);
+    return selectUsbStickId(ask, quiet);
+}
+
+bool runningFromStick() {
+    return removableQuery() ? removableQuery()() : runningFromRemovableDrive();
+}
+
+QString withSlash(QString folder) {
+    folder = QDir::fromNativeSeparators(folder.trimmed());
+    while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) folder.chop(1);
+    return folder + QLatin1Char('/');
+}
+
+// The stick's installation folder, whatever its mount root is called.
+QString stickInstallation(const UsbInfo& stick) {
+    return withSlash(stick.drive) + QString::fromLatin1(kStickFolder);
+}
+
+// Unsaved changes stop every synchronisation before anything is copied.
+bool readyToSynchronise(SdiLogbuch& window) {
+    if (!window.checkActualLogbuch()) return false;
+    if (window.changed()) {
+        zulErrorBox(pdbTxt(12198), pdbTxt(12196));
+        return false;
+    }
+    return true;
+}
+
+// Name and stamp of every file of a flight-file folder, to log what a merge copied.
+QHash<QString, QString> folderStamps(const QString& folder) {
+    QHash<QString, QString> stamps;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        stamps.insert(QDir(folder).relativeFilePath(path),
+                      fileTimeStamp(path) + QString::number(QFileInfo(path).size()));
+    }
+    return stamps;
+}
+
+// The files that came new or changed into one folder from the other, as log pairs.
+void logArrivals(const QString& fromFolder, const QString& toFolder,
+                 const QHash<QString, QString>& before, QVariantList& log) {
+    const QHash<QString, QString> after = folderStamps(toFolder);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) == it.value()) continue;
+        log.append(QVariant(QVariantList{withSlash(fromFolder) + it.key(),
+                                         withSlash(toFolder) + it.key()}));
+    }
+}
+
+void logCopy(const QString& source, const QString& target, QVariantList& log) {
+    log.append(QVariant(QVariantList{source, target}));
+}
+
+LocationListPtr readPlaceList(const QString& path) {
+    return std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path, 50));
+}
+
+// One pass of the place merge; TRUE when the target list changed.
+bool mergePlaces(const LocationList& from, LocationList& into, bool replace, Progress* progress,
+                 const QString& stepPrefix) {
+    bool changed = false;
+    const int n = from.count();
+    for (int i = 0; i < n; ++i) {
+        const LocationPtr& place = from.locations.at(i);
+        if (!place) continue;
+        if (place->isAirspace()) {
+            qint64 added = 0, updated = 0;
+            auto airspace = std::dynamic_pointer_cast<Airspace>(place);
+            if (airspace && into.addAirspace(airspace, added, updated)) changed = true;
+        } else if (into.addLocation(place, i == n - 1, replace, {}, false, false)) {
+            changed = true;
+        }
+        if (progress)
+            progress->update(stepPrefix.isEmpty() ? place->waypointNameLongComplete()
+                                                  : stepPrefix + place->name);
+    }
+    return changed;
+}
+
+}  // namespace
+
+void setUsbStickChooser(UsbStickChooser chooser) { stickChooser() = std::move(chooser); }
+void setRunningFromRemovableQuery(RemovableQuery query) { removableQuery() = std::move(query); }
+
+void registerSyncCommands(SdiLogbuch& window) {
+    CommandRegistry& commands = *window.commands();
+    commands.add(QStringLiteral("Sync"), [&window] { sync(window); });
+    commands.add(QStringLiteral("SynchPath"), [&window] { synchPath(window); });
+    commands.add(QStringLiteral("SynchDropbox"), [&window] { synchDropbox(window); });
+    commands.add(QStringLiteral("SynchUSB"), [&window] { synchUsb(window); });
+    commands.add(QStringLiteral("InstallOnUSB"), [&window] { installOnUsb(window); });
+    commands.add(QStringLiteral("CopyToUSB"), [&window] { copyToUsb(window); });
+}
+
+void sync(SdiLogbuch& window) {
+    SyncDialogHooks hooks{[&window] { synchDropbox(window); }, [&window] { synchPath(window); },
+                          [&window] { synchUsb(window); }};
+    DlgSync3 dialog(&window, hooks);
+    dialog.exec();
+}
+
+bool isOwnOrAboveProgramFolder(const QString& chosenFolder, const QString& programFolder) {
+    const QString chosen = QDir::cleanPath(QDir::fromNativeSeparators(chosenFolder)).toUpper();
+    const QString own = QDir::cleanPath(QDir::fromNativeSeparators(programFolder)).toUpper();
+    if (chosen.isEmpty()) return true;
+    if (own == chosen || chosen == QStringLiteral("/")) return true;
+    return own.startsWith(chosen + QLatin1Char('/'));
+}
+
+QString findInstallation(const QString& chosenFolder) {
+    const QString folder = withSlash(chosenFolder);
+    if (QFileInfo(folder + kProgramFile).isFile() &&
+        QFileInfo(folder + QStringLiteral("DATA/Locations.XML")).isFile()) {
+        return folder.left(folder.size() - 1);
+    }
+    // Breadth first, names sorted, so that the nearest installation wins and the choice does
+    // not depend on the order the file system lists its folders in.
+    QStringList level{folder};
+    while (!level.isEmpty()) {
+        QStringList next;
+        for (const QString& dir : level) {
+            if (dir != folder && QFileInfo(dir + kProgramFile).isFile())
+                return dir.left(dir.size() - 1);
+            const QStringList subs =
+                QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                    QDir::Name | QDir::IgnoreCase);
+            for (const QString& sub : subs) next << dir + sub + QLatin1Char('/');
+        }
+        level = next;
+    }
+    return {};
+}
+
+void synchPath(SdiLogbuch& window) {
+    if (!readyToSynchronise(window)) return;
+    const std::shared_ptr<Config> config = currentConfig();
+    for (;;) {
+        const QString start = config ? config->lastSyncFolder : QString();
+        const QString chosen = ui().folderName(
+            QStringLiteral("Synchronisationsziel (Volatiscriptor-Verzeichnis)"), start);
+        if (chosen.trimmed().isEmpty() || isOwnOrAboveProgramFolder(chosen, programFolder())) {
+            if (!zulJaNeinBox(pdbTxt(12199), pdbTxt(12200))) return;
+            continue;
+        }
+        const QString folder = withSlash(chosen);
+        QString installation = findInstallation(folder);
+        if (installation.isEmpty() &&
+            zulJaNeinBox(folder + kInstallFolder + QStringLiteral("\r\n\r\nanlegen?"),
+                         pdbTxt(12200))) {
+            installation = folder + kInstallFolder;
+        }
+        if (installation.isEmpty()) continue;
+        if (synchronize(window, installation, QStringLiteral("FOLDER"), installation, true, false) &&
+            config) {
+            config->lastSyncFolder = installation;
+        }
+        return;
+    }
+}
+
+void synchDropbox(SdiLogbuch& window) {
+    if (!readyToSynchronise(window)) return;
+    const QString folder = cloudFolder();
+    if (folder.isEmpty()) return;
+    mkDirDeep(folder);
+    const std::shared_ptr<Config> config = currentConfig();
+    synchronize(window, folder, QStringLiteral("DROPBOX"), folder, true,
+                config && config->dropboxSqlite);
+}
+
+void synchUsb(SdiLogbuch& window) {
+    if (runningFromStick()) {
+        zulErrorBox(pdbTxt(12197), pdbTxt(12196));
+        return;
+    }
+    if (!readyToSynchronise(window)) return;
+    for (;;) {
+        if (const std::optional<UsbInfo> stick = chooseStick(true, true)) {
+            synchronize(window, stickInstallation(*stick), QStringLiteral("USB"),
+                        stick->friendlyName + QStringLiteral(" (") + stick->drive +
+                            QLatin1Char(')'),
+                        false, false);
+            return;
+        }
+        if (!zulJaNeinBox(pdbTxt(12199), pdbTxt(12200))) return;
+    }
+}
+
+namespace {
+
+// The program copied onto a chosen stick; nothing when no stick was chosen.
+std::optional<std::pair<UsbInfo, bool>> copyProgramToStick() {
+    const std::optional<UsbInfo> stick = chooseStick(true, false);
+    if (!stick) return std::nullopt;
+    QString failed;
+    const bool ok = copyProgramFiles(stickInstallation(*stick), failed);
+    return std::make_pair(*stick, ok);
+}
+
+}  // namespace
+
+void installOnUsb(SdiLogbuch&) {
+    const auto copied = copyProgramToStick();
+    if (!copied) return;
+    zulMessageBox(pdbTxt1(copied->second ? 12077 : 12078, copied->first.drive), pdbTxt(12071));
+}
+
+void copyToUsb(SdiLogbuch&) {
+    const auto copied = copyProgramToStick();
+    if (!copied) return;
+    const QString name = copied->first.shortUsbId.isEmpty() ? copied->first.friendlyName
+                                                            : copied->first.shortUsbId;
+    if (copied->second)
+        zulMessageBox(pdbTxt1(12072, name), pdbTxt(12071));
+    else
+        zulErrorBox(pdbTxt1(12073, name), pdbTxt(12071));
+}
+
+void copyNewerRecursive(const QString& sourceFolder, const QString& targetFolder,
+                        const QString& mask, QVariantList* log) {
+    const QString source = withSlash(sourceFolder);
+    const QString target = withSlash(targetFolder);
+    const QString pattern = mask == QStringLiteral("*.*") ? QStringLiteral("*") : mask;
+    QDirIterator it(source, {pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    QSet<QString> madeFolders;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        // Only regular files inside the source tree: a linked file could point anywhere.
+        if (QFileInfo(file).isSymLink()) continue;
+        const QString relative = QDir(source).relativeFilePath(file);
+        if (relative.startsWith(QStringLiteral("../"))) continue;
+        const QString copy = target + relative;
+        const QString folder = QFileInfo(copy).absolutePath();
+        if (!madeFolders.contains(folder)) {
+            mkDirDeep(folder);
+            madeFolders.insert(folder);
+        }
+        if (copyNewer(file, copy) && log) logCopy(file, copy, *log);
+    }
+}
+
+QByteArray syncLogText(const QVariantList& log) {
+    QByteArray text;
+    for (const QVariant& entry : log) {
+        const QVariantList pair = entry.toList();
+        if (pair.size() < 2) continue;
+        text += (pair.at(0).toString() + QStringLiteral(" -> ") + pair.at(1).toString())
+                    .toUtf8() +
+                "\r\n";
+    }
+    return text;
+}
+
+bool syncLogChangedData(const QVariantList& log) {
+    for (const QVariant& entry : log) {
+        const QString source = entry.toList().value(0).toString().toUpper();
+        if (source.contains(QStringLiteral(".IGC")) || source.contains(QStringLiteral(".XML")))
+            return true;
+    }
+    return false;
+}
+
+bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString& kind,
+                 const QString& displayName, bool createData, bool sqlite) {
+    VS_SCOPE("_SYNCHRONIZE");
+    const LogbuchPtr local = mainLogbuch();
+    if (!local) return false;
+    const std::shared_ptr<Config> config = currentConfig();
+    const bool images = config && config->syncImages;
+    const bool overlays = config && config->syncOverlays;
+    const QString target = withSlash(targetFolder);
+    if (createData) mkDirDeep(target + QStringLiteral("DATA"));
+
+    QString remoteData = findFile(target + QStringLiteral("DATA"));
+    if (remoteData.isEmpty() || !QFileInfo(remoteData).isDir()) {
+        zulMessageBox(pdbTxt(12210) + QLatin1Char(' ') + displayName + QLatin1Char('!'), {});
+        return false;
+    }
+    remoteData = withSlash(remoteData);
+    const QString localPath = local->actualPath();
+    const QString remoteLogbookPath = remoteData + stripDir(localPath, true);
+    const QString remotePlacesPath = remoteData + QStringLiteral("Locations.XML");
+    bool logbookMissing = !QFileInfo(remoteLogbookPath).isFile();
+    bool placesMissing = !QFileInfo(remotePlacesPath).isFile();
+
+    if (ctrlPressed() &&
+        zulJaNeinBox(QStringLiteral("Overwrite remote data (NO COMBINE)?"), QStringLiteral("Sync")) &&
+        zulJaNeinBox(QStringLiteral("Are you sure (remote data you don't have here will be LOST!)?"),
+                     QStringLiteral("Sync"))) {
+        logbookMissing = true;
+        placesMissing = true;
+    }
+    safeDebOut32({remoteLogbookPath, logbookMissing, remotePlacesPath, placesMissing});
+
+    int modeFlights = config ? config->syncModeFlights : 0;
+    LogbuchPtr remote;
+    if (!logbookMissing) {
+        const QString remoteStamp = fileTimeStamp(remoteLogbookPath).trimmed();
+        const QString localStamp = fileTimeStamp(localPath).trimmed();
+        if (!remoteStamp.isEmpty() && !localStamp.isEmpty())
+            modeFlights = remoteStamp > localStamp ? 2 : 1;
+        remote = Logbuch::readFile(remoteLogbookPath);
+        // An unreadable logbook there is never replaced by a copy of this one unasked.
+        if (!remote) {
+            zulErrorBox(pdbTxt1(18381, remoteLogbookPath), pdbTxt(12196));
+            return false;
+        }
+        remote->setActualPath(remoteLogbookPath);
+    }
+    LocationListPtr remotePlaces;
+    if (!placesMissing) {
+        remotePlaces = readPlaceList(remotePlacesPath);
+        // An unreadable place list there is never replaced by a copy of this one unasked.
+        if (!remotePlaces) {
+            zulErrorBox(pdbTxt1(18397, remotePlacesPath), pdbTxt(12196));
+            return false;
+        }
+        remotePlaces->setFullPath(remotePlacesPath);
+    }
+    const LocationListPtr localPlaces = LocationList::globalList();
+
+    const int localCount = local->count();
+    const int remoteCount = remote ? remote->count() : 0;
+    qint64 range = localCount * (images ? 2 : 1) + (overlays ? 2 : 0) +
+                   (remote ? remoteCount * (images ? 2 : 1) : 0) +
+                   (remotePlaces ? (localPlaces ? localPlaces->count() : 0) + remotePlaces->count()
+                                 : 1);
+    std::unique_ptr<Progress> progress = ui().startProgress(
+        {pdbTxt(12205), {pdbTxt1(12203, images ? pdbTxt(12204) : QString()),
+                         pdbTxt(12205) + QLatin1Char(' ') + displayName},
+         std::max<qint64>(range, 1)});
+
+    QVariantList log;
+    QVariantList failed;
+    const QString localFiles = withSlash(local->extDataDir());
+    const QString remoteFiles = withSlash(ohneExt(remoteLogbookPath));
+    if (!remote) {
+        mkDirDeep(remoteFiles);
+        if (fCopySafe(localPath, remoteLogbookPath, failed, true))
+            logCopy(localPath, remoteLogbookPath, log);
+        if (progress) progress->update(stripDir(localPath, true));
+        const QHash<QString, QString> before = folderStamps(remoteFiles);
+        for (const FlightPtr& flight : local->flights()) {
+            if (flight) copyAdditionalFiles(*flight, localFiles, remoteFiles, false, images, failed,
+                                            progress.get());
+        }
+        logArrivals(localFiles, remoteFiles, before, log);
+    } else {
+        const QHash<QString, QString> remoteBefore = folderStamps(remoteFiles);
+        const QHash<QString, QString> localBefore = folderStamps(localFiles);
+        const QString remoteLogStamp = fileTimeStamp(remoteLogbookPath);
+        bool remoteChanged = false;
+        const SyncResult result = syncWithLogbuchDiffBased(
+            *local, *remote, kind, images, failed, progress.get(), remoteChanged, modeFlights);
+        logArrivals(localFiles, remoteFiles, remoteBefore, log);
+        logArrivals(remoteFiles, localFiles, localBefore, log);
+        if (remoteChanged && fileTimeStamp(remoteLogbookPath) != remoteLogStamp)
+            logCopy(localPath, remoteLogbookPath, log);
+        if (result == SyncResult::Done) {
+            const QString db = ohneExt(remoteLogbookPath) + QStringLiteral(".db3");
+            if (sqlite && (remoteChanged || !QFileInfo::exists(db)))
+                sqliteCreateTable(*local, db, true, false);
+            window.refreshBrowser();
+        } else if (zulJaNeinBox(pdbTxt(13318), pdbTxt(13268))) {
+            if (progress) progress->end();
+            return false;
+        }
+    }
+
+    safeDebOut32({QStringLiteral("places missing"), placesMissing});
+    if (!remotePlaces) {
+        const QString localPlacesPath =
+            localPlaces ? localPlaces->fullPath() : dataDir() + QStringLiteral("Locations.XML");
+        if (fCopySafe(localPlacesPath, remotePlacesPath, failed, true))
+            logCopy(localPlacesPath, remotePlacesPath, log);
+        if (progress)
+            progress->update(pdbTxt(160) + QStringLiteral("->") + pdbTxt(161) +
+                             QStringLiteral(": ") + pdbTxt(12191));
+    } else if (localPlaces) {
+        const int modePlaces = config ? config->syncModeLocations : 0;
+        if (mergePlaces(*localPlaces, *remotePlaces, modePlaces == 1, progress.get(), {})) {
+            remotePlaces->writeToFile(remotePlacesPath, false);
+            logCopy(localPlaces->fullPath(), remotePlacesPath, log);
+        }
+        mergePlaces(*remotePlaces, *localPlaces, modePlaces == 2, progress.get(),
+                    pdbTxt(161) + QStringLiteral("<>") + pdbTxt(160) + QLatin1Char(':'));
+    }
+
+    if (overlays) {
+        mkDirDeep(dataDir() + QStringLiteral("OVERLAYS/CACHE"));
+        copyNewerRecursive(dataDir() + QStringLiteral("OVERLAYS"), remoteData + QStringLiteral("OVERLAYS"),
+                           QStringLiteral("*.*"));
+        if (progress) progress->update(pdbTxt(160) + QStringLiteral("->") + pdbTxt(161) +
+                                       QStringLiteral(": Overlays"));
+        mkDirDeep(remoteData + QStringLiteral("OVERLAYS/CACHE"));
+        copyNewerRecursive(remoteData + QStringLiteral("OVERLAYS"), dataDir() + QStringLiteral("OVERLAYS"),
+                           QStringLiteral("*.*"));
+        if (progress) progress->update(pdbTxt(161) + QStringLiteral("->") + pdbTxt(160) +
+                                       QStringLiteral(": Overlays"));
+    }
+    if (progress) progress->end();
+    progress.reset();
+
+    if (config && config->syncProgramFiles) {
+        QString failedFile;
+        copyProgramFiles(target, failedFile);
+    }
+
+    if (!log.isEmpty()) {
+        const QString logPath = dataDir() + QStringLiteral("SYNC.LOG");
+        QSaveFile file(logPath);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(syncLogText(log));
+            file.commit();
+        }
+        zulMessageBox(pdbTxt1(syncLogChangedData(log) ? 12207 : 12209, logPath), pdbTxt(12208));
+    }
+    window.refreshBrowser();
+    return true;
+}
+
+}  // namespace vs

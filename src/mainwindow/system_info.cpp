@@ -1,0 +1,123 @@
+#include "mainwindow/system_info.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include "app/application.h"
+#include "app/config.h"
+#include "app/stand_ins.h"
+#include "app/usb_descriptor.h"
+#include "foundation/drives.h"
+#include "foundation/message_boxes.h"
+#include "foundation/paths.h"
+#include "foundation/shell.h"
+#include "foundation/small_services.h"
+#include "foundation/texts.h"
+#include "foundation/trace.h"
+#include "foundation/value_text.h"
+#include "instruments/drivers/instrument_list.h"
+#include "ui/html_dialog.h"
+
+namespace vs {
+
+namespace {
+constexpr int kTextNoPortFound = 49201;
+}  // namespace
+
+SupportSettings& supportSettings() {
+    static SupportSettings settings;
+    return settings;
+}
+
+QString getSystemInfo() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::shared_ptr<Config> config = currentConfig();
+    QString os = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() +
+                 QLatin1Char(' ') + QSysInfo::kernelVersion() + QStringLiteral(", ") +
+                 QSysInfo::currentCpuArchitecture() + QLatin1Char(')');
+    QString report = crlf + QStringLiteral("ver:") + versionText() + QStringLiteral("  ") +
+                     standardText(now.date()) + QStringLiteral(", ") +
+                     now.time().toString(QStringLiteral("HH:mm:ss"));
+    report += crlf + QStringLiteral("os :") + os;
+    // The serial ports this machine has, not a stored port name of another system.
+    QStringList ports;
+    for (const ComPortPair& p : getValidComPorts()) ports << p.port;
+    report += crlf + QStringLiteral("va :") + (config ? config->vario : QString()) + QStringLiteral(" / ") +
+              (ports.isEmpty() ? pdbTxt(kTextNoPortFound) : ports.join(QStringLiteral(", ")));
+    report += crlf + QStringLiteral("USB-Drives:");
+    const QList<UsbDescriptor> sticks = getUsbDescriptors();
+    for (const UsbDescriptor& stick : sticks) {
+        const QString text = stick.asString();
+        if (text.contains(QLatin1String("NIL"))) continue;
+        report += crlf + text + crlf;
+    }
+    report += crlf + QStringLiteral("USB-Devices:");
+    for (const QString& id : getUsbIds()) {
+        if (id.contains(QLatin1String("NIL"))) continue;
+        QString details;
+        for (const UsbDescriptor& stick : sticks)
+            if (stick.usbId == id) details = getUsbFullInfo(stick);
+        report += crlf + details + QStringLiteral(" (") + id + QLatin1Char(')');
+    }
+    report += crlf + crlf + QStringLiteral("Vario/GPS (last successfull read):") + crlf +
+              (config ? config->deviceInfoString : QString()) + crlf;
+    VS_TRACE(report);
+    return report;
+}
+
+QString systemInfoHtml(const QString& report) {
+    // Device names and the vario's answer come from the hardware.
+    QString html = report.toHtmlEscaped();
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    html.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
+    return QStringLiteral("<Font face=\"Lucida Console\">") + html + QStringLiteral("</font>");
+}
+
+void showSysInfo(QWidget* owner) {
+    VS_SCOPE("SDILOGBUCH:SHOWSYSINFO");
+    showHtml(owner, systemInfoHtml(getSystemInfo()), QStringLiteral("Info"));
+}
+
+void support() {
+    VS_SCOPE("SDILOGBUCH:SUPPORT");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString subject = QStringLiteral("Online-Supportmeldung Volatiscriptor ") + versionText() +
+                            QStringLiteral("  ") + now.toString(QStringLiteral("yyyyMMddHHmmss"));
+    sendMail(pdbTxt(12195), supportSettings().address, subject, pdbTxt1(12194, getSystemInfo()));
+}
+
+bool changeLog(QWidget* owner) {
+    VS_SCOPE("SDILOGBUCH:CHANGELOG");
+    const QString folder = programFolder();
+    const QString current = folder + QStringLiteral("whatsnew.htm");
+    const QString dismissed = folder + QStringLiteral("whatsnew.last.htm");
+    const QFileInfo last(dismissed);
+    const qint64 lastSize = last.exists() ? last.size() : 0;
+    const QFileInfo log(current);
+    if (!log.isFile() || log.size() == lastSize) return false;
+    showHtml(owner, current, pdbTxt(12190), false, true);
+    if (!zulJaNeinBox(pdbTxt(12188), pdbTxt(12189))) {
+        QFile::remove(dismissed);
+        if (!QFile::rename(current, dismissed)) VS_TRACE(QStringLiteral("whatsnew not renamed"));
+    }
+    return true;
+}
+
+bool help(QWidget* owner) {
+    VS_SCOPE("SDILOGBUCH:HELP");
+    App* app = application();
+    const HelpDisplayStandIn* display = app ? app->helpDisplay() : nullptr;
+    const QString file = display ? display->helpFile : helpFilePath();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        VS_TRACE(QStringLiteral("no help file"));
+        zulErrorBox(pdbTxt1(12270, file), pdbTxt(40383));
+        return false;
+    }
+    // The index is the page's top.
+    return showHtml(owner, file, pdbTxt(40383), false, true);
+}
+
+}  // namespace vs

@@ -1,0 +1,141 @@
+// The exports from their menu entries: the tracks as a KMZ archive of one KML file, KML
+// files beside the IGC files (the older one kept as ".KBK"), the KML files handed to the
+// desktop, and the IGC files as a ZIP archive whose path goes to the clipboard.
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include "foundation/paths.h"
+#include "foundation/shell.h"
+#include "foundation/texts.h"
+#include "foundation/zip_archive.h"
+#include "window_fixture.h"
+#include "mainwindow/flight_exports.h"
+#include "xml_check.h"
+
+namespace vs {
+namespace {
+
+class FlightExports : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        test::WindowFixture::SetUp();
+        setUrlOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+        setClipboardWriter([this](const QString& text) { clipboard = text; });
+    }
+    void TearDown() override {
+        setUrlOpener({});
+        setClipboardWriter({});
+        test::WindowFixture::TearDown();
+    }
+    FlightPtr importOne(const QString& name, int day) {
+        window->importFiles({flightFile(name, QDate(2023, 7, day), QTime(10, 0))});
+        for (const FlightPtr& f : logbook->flights())
+            if (f->igc() == name) return f;
+        ADD_FAILURE() << "not imported: " << name.toStdString();
+        return nullptr;
+    }
+    QString folder() const { return data("Flugbuch/"); }
+    QStringList opened;
+    QString clipboard;
+};
+
+TEST_F(FlightExports, TracksAsOneKmzArchive) {
+    ASSERT_TRUE(importOne("2023-07-14-XXX-1.IGC", 14));
+    ui.boxes.clear();
+    ui.fileNames = {program.path() + "tracks.kml"};
+    ui.choices = {1};
+    ui.answers = {mb::kIdNo};  // no airspaces
+    window->refreshBrowser();
+    window->runCommand("ExportAsKML");
+    const QString archive = program.path() + "tracks.kmz";
+    EXPECT_EQ(getFilesInZip(archive), QStringList({"tracks.kml"}));
+    EXPECT_FALSE(QFileInfo::exists(tempDirectory() + "tracks.kml"));
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12099, archive));
+    const QString unpacked = program.path() + "tracks.kml";
+    ASSERT_TRUE(unzipSingleFile(archive, unpacked));
+    test::expectWellFormedFile(unpacked);
+
+    // Flights without track: the error box and no archive.
+    logbook->flights().clear();
+    addFlight(QDate(2023, 5, 1));
+    ui.fileNames = {program.path() + "none.kmz"};
+    ui.choices = {1};
+    ui.answers = {mb::kIdNo};
+    window->refreshBrowser();
+    window->runCommand("ExportAsKML");
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(12102));
+    EXPECT_FALSE(QFileInfo::exists(program.path() + "none.kmz"));
+}
+
+TEST_F(FlightExports, KmlFilesBesideTheIgcFilesAndOpenedOnRequest) {
+    const FlightPtr a = importOne("2023-07-14-XXX-1.IGC", 14);
+    ASSERT_TRUE(a);
+    const FlightPtr b = importOne("2023-07-15-XXX-1.IGC", 15);
+    ASSERT_TRUE(b);
+    addFlight(QDate(2023, 5, 1));  // no track at all
+    // The import wrote one KML each; again keeps the older as ".KBK".
+    ASSERT_TRUE(QFileInfo::exists(folder() + "2023-07-14-XXX-1.KML"));
+    QFile::remove(folder() + "2023-07-15-XXX-1.KML");
+    b->setKml("");
+    EXPECT_EQ(allKmlFromIgc(), 2);
+    EXPECT_TRUE(QFileInfo::exists(folder() + "2023-07-14-XXX-1.KBK"));
+    EXPECT_EQ(b->kml(), "2023-07-15-XXX-1.KML");
+
+    ui.boxes.clear();
+    ui.choices = {1};
+    ui.answers = {mb::kIdYes};
+    window->refreshBrowser();
+    window->runCommand("StartKML");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(12076, "2"));
+    EXPECT_EQ(opened.size(), 2);
+
+    // Only the flight without track: nothing to open.
+    logbook->flights().removeAll(a);
+    logbook->flights().removeAll(b);
+    ui.choices = {1};
+    window->refreshBrowser();
+    window->runCommand("StartKML");
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(12075));
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(FlightExports, IgcFilesAsOneArchiveWithItsPathOnTheClipboard) {
+    ASSERT_TRUE(importOne("2023-07-14-XXX-1.IGC", 14));
+    const FlightPtr gone = importOne("2023-07-15-XXX-1.IGC", 15);
+    ASSERT_TRUE(gone);
+    QFile::remove(folder() + gone->igc());
+    addFlight(QDate(2023, 5, 1));
+    ui.boxes.clear();
+    ui.fileNames = {program.path() + "mine.zip"};
+    ui.choices = {1};
+    window->refreshBrowser();
+    window->runCommand("ExportAsIGCZIP");
+    const QString archive = program.path() + "mine.zip";  // as typed
+    EXPECT_EQ(getFilesInZip(archive), QStringList({"2023-07-14-XXX-1.IGC"}));
+    EXPECT_EQ(clipboard, archive);
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12105, program.path() + "mine"));
+
+    EXPECT_EQ(igcZipFileName("/x/igcs.zip"), "/x/igcs.zip");
+    EXPECT_EQ(igcZipFileName("/x/Tour_igc.ZIP"), "/x/Tour_igc.ZIP");
+    EXPECT_EQ(igcZipFileName("/x/Tour.txt"), "/x/Tour_igc.zip");
+    EXPECT_EQ(kmzFileName("/x/a.b.kml"), "/x/a.b.kmz");
+
+    // Only flights without files: the error box, no archive.
+    ui.fileNames = {program.path() + "empty.zip"};
+    ui.choices = {1};
+    logbook->flights().clear();
+    addFlight(QDate(2023, 5, 1));
+    window->refreshBrowser();
+    window->runCommand("ExportAsIGCZIP");
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(12106));
+    EXPECT_FALSE(QFileInfo::exists(program.path() + "empty.zip"));
+}
+
+}  // namespace
+}  // namespace vs

@@ -1,0 +1,331 @@
+// The logbook file commands against a temporary data folder: open, new, save, save as,
+// export, delete, open and merge; every failure path reported and no file lost.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "foundation/texts.h"
+#include "foundation/zip_archive.h"
+#include "logbook/logbuch.h"
+#include "persistence/json.h"
+#include "places/location_list.h"
+#include "window_fixture.h"
+#include "mainwindow/logbook_files.h"
+
+namespace vs {
+namespace {
+
+class LogbookFilesTest : public test::WindowFixture {
+protected:
+    FlightPtr flight(const QDate& date, const QString& igc = QString()) {
+        auto f = Flight::create();
+        f->setFlightDate(date);
+        f->setTimeStart("10:00");
+        f->setTimeLand("11:00");
+        f->setId(date.toString("yyyyMMdd") + "10001100");
+        f->setIgc(igc);
+        return f;
+    }
+    // A logbook file of the data folder with its folder and one IGC file per flight.
+    LogbuchPtr makeLogbook(const QString& name, const QList<QDate>& dates) {
+        auto other = Logbuch::create();
+        const QString path = data(name + ".XML");
+        other->setActualPath(path);
+        for (const QDate& d : dates) {
+            const QString igc = d.toString("yyyy-MM-dd") + ".IGC";
+            test::writeFile(data(name + "/" + igc), "track " + igc.toLatin1());
+            other->addFlight(flight(d, igc), false, 0, true, true);
+        }
+        QDir().mkpath(data(name));
+        EXPECT_TRUE(other->writeToFile({}, false));
+        return other;
+    }
+    QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(LogbookFilesTest, OpenListsTheDataFoldersLogbooks) {
+    makeLogbook("Alpen", {QDate(2022, 6, 1), QDate(2022, 6, 2)});
+    test::writeFile(data("Lose.XML"), "<object/>");  // no folder beside it: not a logbook here
+    ui.choices = {0};
+    window->runCommand("Open");
+    ASSERT_EQ(ui.offers.size(), 1);
+    EXPECT_EQ(ui.offers[0].prompt, pdbTxt(12033));
+    EXPECT_EQ(ui.offers[0].choices,
+              QStringList({"Alpen (2 " + pdbTxt(10044) + ", 0 MB)",
+                           "Flugbuch (0 " + pdbTxt(10044) + ", 0 MB)", pdbTxt(12010)}));
+
+    LogbookEntry big;
+    big.fileName = "TANDEM FLIGHTS.XML";
+    big.size = 3145728;
+    EXPECT_EQ(logbookChoiceText(big), "Tandem Flights (3 MB)");
+
+    // The logbook chosen opens at once: the open one holds no flight.
+    ui.choices = {1};
+    window->runCommand("Open");
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Alpen.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 2);
+    EXPECT_TRUE(window->windowTitle().endsWith(data("Alpen.XML")));
+    EXPECT_EQ(currentConfig()->logbuchPath, data("Alpen.XML"));
+}
+
+TEST_F(LogbookFilesTest, ElevenLogbooksAreListedTwelveGoToTheFileDialog) {
+    for (int i = 1; i <= 10; ++i) makeLogbook(QStringLiteral("Book%1").arg(i), {});
+    ui.choices = {0};
+    window->runCommand("Open");
+    EXPECT_EQ(ui.offers.last().choices.size(), 12);
+    makeLogbook("Book11", {});
+    const int offers = static_cast<int>(ui.offers.size());
+    window->runCommand("Open");
+    EXPECT_EQ(ui.offers.size(), offers);
+    EXPECT_EQ(ui.fileDialogs.last(), properPdbTxt(12014));
+
+    // A file that is no logbook is imported as if it had been dropped.
+    ui.fileNames = {flightFile("open.igc", QDate(2023, 7, 14), QTime(10, 0))};
+    window->runCommand("Open");
+    EXPECT_EQ(logbook->count(), 1);
+}
+
+TEST_F(LogbookFilesTest, NewRefusesReservedNamesAndCreatesInTheDataFolder) {
+    ui.fileNames = {program.path() + "elsewhere/Config.XML", program.path() + "elsewhere/out.xml",
+                    program.path() + "elsewhere/Flugbuch.XML", program.path() + "elsewhere/Neu.XML"};
+    window->runCommand("New");
+    EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt1(12064, "CONFIG"), pdbTxt1(12064, "OUT"),
+                                          pdbTxt1(93002, "Flugbuch")}));
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Neu.XML"));
+    EXPECT_EQ(ui.fileDialogs.first(), properPdbTxt(49220));
+    EXPECT_NE(properPdbTxt(49220), properPdbTxt(12002));
+    EXPECT_TRUE(QFileInfo(data("Neu")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(program.path() + "elsewhere/Neu.XML"));
+    // Cancelling the dialog does nothing.
+    window->runCommand("New");
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Neu.XML"));
+}
+
+TEST_F(LogbookFilesTest, SaveWritesWhatChangedAndKeepsTheMarkWhenItFails) {
+    logbook->addFlight(flight(QDate(2023, 1, 2)), false, 0, true, true);
+    window->setChange(true);
+    window->runCommand("SaveForced");
+    EXPECT_TRUE(ui.offers.isEmpty());
+    EXPECT_FALSE(window->changed());
+    EXPECT_EQ(Logbuch::readFile(data("Flugbuch.XML"))->count(), 1);
+
+    window->setChange(true);
+    window->setChangeLocations(true);
+    ui.choices = {3};  // the places only
+    window->runCommand("SaveForced");
+    EXPECT_EQ(ui.offers.last().choices,
+              QStringList({pdbTxt(12003), pdbTxt(12004), pdbTxt(12005), pdbTxt(12006)}));
+    EXPECT_TRUE(window->changed());
+    EXPECT_FALSE(window->placesChanged());
+    EXPECT_TRUE(QFileInfo::exists(data("Locations.XML")));
+
+    // A flight after the start date is refused: the mark stays, the file is the old one.
+    logbook->addFlight(flight(QDate::currentDate().addDays(3)), false, 0, true, true);
+    window->runCommand("SaveForced");
+    EXPECT_TRUE(window->changed());
+    EXPECT_EQ(Logbuch::readFile(data("Flugbuch.XML"))->count(), 1);
+}
+
+TEST_F(LogbookFilesTest, SaveAsMovesTheLogbookAndKeepsAReplacedOneAside) {
+    logbook->addFlight(flight(QDate(2023, 1, 2), "own.IGC"), false, 0, true, true);
+    test::writeFile(data("Flugbuch/own.IGC"), "own track");
+    window->setChange(true);
+    ui.fileNames = {data("Locations.XML"), data("Zweit.XML")};
+    window->runCommand("SaveAs");
+    EXPECT_EQ(ui.boxTexts().first(), pdbTxt1(12064, "LOCATIONS"));
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Zweit.XML"));
+    EXPECT_EQ(read(data("Zweit/own.IGC")), "own track");
+    EXPECT_FALSE(window->changed());
+    EXPECT_TRUE(window->windowTitle().endsWith("Zweit.XML"));
+
+    // Onto another logbook: "no" to replacing it, then "add to it".
+    makeLogbook("Ziel", {QDate(2021, 5, 5)});
+    ui.fileNames = {data("Ziel.XML")};
+    ui.answers = {mb::kIdNo};
+    ui.choices = {1};
+    window->runCommand("SaveAs");
+    const LogbuchPtr merged = Logbuch::readFile(data("Ziel.XML"));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->count(), 2);
+    EXPECT_EQ(read(data("Ziel/2021-05-05.IGC")), "track 2021-05-05.IGC");
+    EXPECT_EQ(read(data("Ziel/own.IGC")), "own track");
+    // The logbook that was replaced is kept aside with its files, and OPEN lists it.
+    const QStringList kept = QDir(dataDir()).entryList({"Ziel.replaced-*.XML"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(Logbuch::readFile(data(kept[0]))->count(), 1);
+
+    // The open logbook's own file is refused.
+    ui.fileNames = {data("Ziel.XML")};
+    window->runCommand("SaveAs");
+    EXPECT_EQ(ui.boxTexts().last(), pdbTxt(12065));
+}
+
+TEST_F(LogbookFilesTest, AFolderThatIsNoLogbooksIsLeftAlone) {
+    test::writeFile(program.path() + "Documents/letter.txt", "dear");
+    ui.fileNames = {program.path() + "Documents.XML"};
+    window->runCommand("SaveAs");
+    EXPECT_EQ(ui.boxTexts().last(), pdbTxt1(93004, program.path() + "Documents"));
+    EXPECT_EQ(read(program.path() + "Documents/letter.txt"), "dear");
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Flugbuch.XML"));
+}
+
+TEST_F(LogbookFilesTest, ExportWritesCopiesAndLeavesTheOpenLogbookAsItWas) {
+    const FlightPtr a = flight(QDate(2023, 1, 2), "a.IGC");
+    a->setMarked(true);
+    logbook->addFlight(a, false, 1, true, true);
+    logbook->addFlight(flight(QDate(2023, 1, 3), "b.IGC"), false, 0, true, true);
+    test::writeFile(data("Flugbuch/a.IGC"), "track a");
+    test::writeFile(data("Flugbuch/b.IGC"), "track b");
+    const qint64 numberBefore = a->index();
+    window->setChange(false);
+
+    ui.fileNames = {data("Export.XML")};
+    ui.choices = {1};  // all flights
+    window->runCommand("ExportAs");
+    const LogbuchPtr exported = Logbuch::readFile(data("Export.XML"));
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->count(), 2);
+    EXPECT_EQ(read(data("Export/b.IGC")), "track b");
+    EXPECT_TRUE(a->marked());
+    EXPECT_EQ(a->index(), numberBefore);
+    EXPECT_FALSE(window->changed());
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Flugbuch.XML"));
+
+    // Added to the same target again: nothing twice.
+    ui.fileNames = {data("Export.XML")};
+    ui.choices = {1, 1};  // add to it; all flights
+    window->runCommand("ExportAs");
+    EXPECT_EQ(Logbuch::readFile(data("Export.XML"))->count(), 2);
+
+    // An export of no flight writes nothing and says nothing.
+    const int boxes = static_cast<int>(ui.boxes.size());
+    ui.fileNames = {data("Leer.XML")};
+    ui.choices = {0};
+    window->runCommand("ExportAs");
+    EXPECT_FALSE(QFileInfo::exists(data("Leer.XML")));
+    EXPECT_EQ(ui.boxes.size(), boxes);
+}
+
+TEST_F(LogbookFilesTest, ZipExportHoldsTheLogbookAndItsFolder) {
+    logbook->addFlight(flight(QDate(2023, 1, 2), "a.IGC"), false, 0, true, true);
+    test::writeFile(data("Flugbuch/a.IGC"), "track a");
+    ui.fileNames = {program.path() + "Archiv.zip"};
+    ui.choices = {1};
+    window->runCommand("ExportAsZIP");
+    ASSERT_TRUE(QFileInfo::exists(program.path() + "Archiv.ZIP"));
+    QTemporaryDir out;
+    ASSERT_TRUE(unzipSingleFile(program.path() + "Archiv.ZIP", out.path() + "/Flugbuch.XML"));
+    EXPECT_EQ(Logbuch::readFile(out.path() + "/Flugbuch.XML")->count(), 1);
+    EXPECT_TRUE(ui.boxTexts().last().endsWith(program.path() + "Archiv.ZIP"));
+}
+
+TEST_F(LogbookFilesTest, DeleteNeverTakesTheOpenLogbookAndKeepsBackups) {
+    ui.fileNames = {program.path() + "elsewhere/FLUGBUCH.xml"};
+    window->runCommand("Delete");
+    EXPECT_EQ(ui.boxTexts().last(), pdbTxt(12062));
+    EXPECT_TRUE(QFileInfo::exists(data("Flugbuch.XML")));
+
+    makeLogbook("Alt", {QDate(2020, 1, 1)});
+    test::writeFile(data("Alt.20230101.XML"), "backup");
+    ui.fileNames = {data("Alt.XML")};
+    ui.answers = {mb::kIdYes};
+    window->runCommand("Delete");
+    EXPECT_EQ(ui.boxTexts().last(), pdbTxt2(12061, "Alt", "1"));
+    EXPECT_FALSE(QFileInfo::exists(data("Alt.XML")));
+    EXPECT_FALSE(QFileInfo::exists(data("Alt")));
+    EXPECT_TRUE(QFileInfo::exists(data("Alt.20230101.XML")));
+
+    test::writeFile(data("Kaputt.XML"), "no logbook");
+    ui.fileNames = {data("Kaputt.XML")};
+    window->runCommand("Delete");
+    EXPECT_EQ(ui.boxTexts().last(), "'Kaputt' " + pdbTxt(10061) + "!");
+    EXPECT_TRUE(QFileInfo::exists(data("Kaputt.XML")));
+}
+
+TEST_F(LogbookFilesTest, MergeAddsWhatIsNewAndNeverReplacesAnotherFlightsTrack) {
+    logbook->addFlight(flight(QDate(2023, 1, 2), "same.IGC"), false, 0, true, true);
+    test::writeFile(data("Flugbuch/same.IGC"), "mine");
+    test::writeFile(data("Flugbuch/2023-01-05.IGC"), "stray");
+    LogbuchPtr other = makeLogbook("Fremd", {QDate(2023, 1, 2), QDate(2023, 1, 5)});
+    ui.choices = {2};
+    LogbookFiles(*window).openXml("Fremd", false);
+    EXPECT_EQ(mainLogbuch(), logbook);
+    EXPECT_EQ(logbook->count(), 2);
+    EXPECT_EQ(read(data("Flugbuch/same.IGC")), "mine");
+    EXPECT_EQ(read(data("Flugbuch/2023-01-05.IGC")), "track 2023-01-05.IGC");
+    EXPECT_EQ(read(data("Flugbuch/2023-01-05.IBK")), "stray");
+    EXPECT_TRUE(window->changed());
+
+    // A merge of the logbook with itself adds nothing.
+    logbook->writeToFile({}, false);
+    EXPECT_EQ(LogbookFiles(*window).merge(Logbuch::readFile(data("Flugbuch.XML")), false),
+              std::make_pair(0, 2));
+}
+
+TEST_F(LogbookFilesTest, OpeningStopsWhenTheUnsavedChangesCannotBeSaved) {
+    makeLogbook("Anders", {QDate(2022, 1, 1)});
+    window->setChange(true);
+    ui.answers = {mb::kIdYes};
+    ui.choices = {0};  // the choice of what to save is cancelled
+    LogbookFiles(*window).openXml(data("Anders.XML"), false);
+    EXPECT_EQ(mainLogbuch(), logbook);
+    EXPECT_TRUE(window->changed());
+    // A missing file changes nothing and says nothing more.
+    window->setChange(false);
+    const int boxes = static_cast<int>(ui.boxes.size());
+    LogbookFiles(*window).openXml("Fehlt", false);
+    EXPECT_EQ(mainLogbuch(), logbook);
+    EXPECT_EQ(ui.boxes.size(), boxes);
+}
+
+TEST_F(LogbookFilesTest, ADroppedLogbookOpensFromTheDataFolder) {
+    LogbuchPtr other = Logbuch::create();
+    other->setActualPath(program.path() + "stick/Reise.XML");
+    other->addFlight(flight(QDate(2021, 3, 3)), false, 0, true, true);
+    ASSERT_TRUE(other->writeToFile({}, false));
+    window->drop({program.path() + "stick/Reise.XML"}, true);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Reise.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 1);
+    EXPECT_TRUE(QFileInfo(data("Reise")).isDir());
+}
+
+TEST_F(LogbookFilesTest, ADroppedLogbookInAnyLetterCaseOpens) {
+    // A stick written elsewhere: "tour.xml" opens as the data folder's "tour.XML".
+    LogbuchPtr other = Logbuch::create();
+    other->setActualPath(program.path() + "stick/tour.xml");
+    other->addFlight(flight(QDate(2021, 3, 3)), false, 0, true, true);
+    ASSERT_TRUE(other->writeToFile({}, false));
+    window->drop({program.path() + "stick/tour.xml"}, false);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("tour.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(data("tour.xml")));
+    EXPECT_TRUE(QFileInfo(data("tour")).isDir());
+
+    // The data folder's "Reise.XML" is the logbook a dropped "reise.xml" names: it opens
+    // unchanged and no second logbook appears beside it.
+    makeLogbook("Reise", {QDate(2020, 1, 1), QDate(2020, 1, 2)});
+    const QByteArray before = read(data("Reise.XML"));
+    ASSERT_TRUE(QFile::copy(program.path() + "stick/tour.xml", program.path() + "stick/reise.xml"));
+    ui.choices.push_back(1);  // open it in place of the current logbook
+    window->drop({program.path() + "stick/reise.xml"}, false);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Reise.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 2);
+    EXPECT_EQ(read(data("Reise.XML")), before);
+    EXPECT_FALSE(QFileInfo::exists(data("reise.XML")));
+
+    // A logbook put into the data folder by hand as "hand.xml" is listed and opens.
+    ASSERT_TRUE(QFile::copy(program.path() + "stick/tour.xml", data("hand.xml")));
+    QDir().mkpath(data("hand"));
+    ui.choices.push_back(1);
+    LogbookFiles(*window).openXml("hand", false);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("hand.xml"));
+    EXPECT_EQ(mainLogbuch()->count(), 1);
+}
+
+}  // namespace
+}  // namespace vs

@@ -1,0 +1,166 @@
+// The settings commands from the main window: the settings dialog with what the window
+// takes over after OK (numbering start, icons), the thermal thresholds with the barograms
+// they outdate, the about box around the editor's statistics mode, and the statistics
+// windows filled from the real flight list.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "dialogs/settings/about_dialog.h"
+#include "dialogs/settings/config_dialog.h"
+#include "dialogs/settings/statistics_window.h"
+#include "dialogs/settings/thermal_limits_dialog.h"
+#include "tracks/barogram.h"
+#include "tracks/thermal_limits.h"
+#include "ui/window_manager.h"
+#include "window_fixture.h"
+#include "wiring/flight_list_wiring.h"
+#include "mainwindow/settings_wiring.h"
+
+namespace vs {
+namespace {
+
+template <class T>
+void whenShown(std::function<void(T&)> work) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [work, tries, self] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            work(*dialog);
+            return;
+        }
+        if (++*tries > 400) {
+            ADD_FAILURE() << "no dialog was shown";
+            return;
+        }
+        if (auto again = self.lock()) QTimer::singleShot(5, [again] { (*again)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+void press(QDialog& d, QDialogButtonBox::StandardButton which) {
+    for (auto* box : d.findChildren<QDialogButtonBox*>())
+        if (QPushButton* b = box->button(which)) b->click();
+}
+
+class SettingsCommands : public test::WindowFixture {
+protected:
+    void TearDown() override {
+        setThermalLimitsEditor({});
+        test::WindowFixture::TearDown();
+    }
+};
+
+TEST_F(SettingsCommands, SetupOpensTheSettingsAndRenumbersWhenTheStartChanged) {
+    const FlightPtr first = addFlight(QDate(2023, 5, 1));
+    const FlightPtr second = addFlight(QDate(2023, 6, 1));
+    window->refreshBrowser();
+    EXPECT_EQ(first->index(), 1);
+
+    // Cancel: the same settings object, nothing renumbered.
+    const auto before = currentConfig();
+    whenShown<DlgConfig>([](DlgConfig& d) { press(d, QDialogButtonBox::Cancel); });
+    EXPECT_TRUE(window->runCommand("Setup"));
+    EXPECT_EQ(currentConfig(), before);
+
+    whenShown<DlgConfig>([](DlgConfig& d) {
+        auto* start = qobject_cast<QLineEdit*>(d.fieldControl("LB_COUNTSTART"));
+        ASSERT_TRUE(start);
+        start->setText("120");
+        currentConfig()->magneticWindow = false;  // the old object: must not matter
+        press(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_TRUE(window->runCommand("SETUP"));
+    EXPECT_NE(currentConfig(), before);
+    EXPECT_EQ(logbook->countStart(), 120);
+    EXPECT_EQ(first->index(), 121);
+    EXPECT_EQ(second->index(), 122);
+    // The icons follow the new settings object.
+    EXPECT_EQ(window->statusIcon("MAGNETIC"),
+              currentConfig()->magneticWindow ? "ICOMAGNETIC" : "ICONOMAGNETIC");
+    EXPECT_EQ(window->statusIcon("DOWNLOAD"), "ICONODOWNLOAD");
+}
+
+TEST_F(SettingsCommands, ChangedThresholdsOutdateTheBarogramsAndTheIconFollows) {
+    const FlightPtr flight = addFlight(QDate(2023, 5, 1));
+    auto baro = std::make_shared<Barogram>();
+    flight->setBarogram(baro);
+    // Unchanged: nothing outdated.
+    setThermalLimitsEditor([](QWidget*, ThermalLimits&) { return true; });
+    EXPECT_TRUE(window->runCommand("SetupThermikErmittlung"));
+    EXPECT_FALSE(baro->outdated());
+    setThermalLimitsEditor([](QWidget*, ThermalLimits& l) {
+        l.minGain = 250;
+        return true;
+    });
+    EXPECT_TRUE(window->runCommand("SetupThermikErmittlung"));
+    EXPECT_TRUE(baro->outdated());
+    EXPECT_EQ(window->statusIcon("THERMALS"), window->thermals() ? "ICOTHERMALS" : "ICOTHERMALSOFF");
+
+    // The real dialog opens over the main window.
+    setThermalLimitsEditor({});
+    QWidget* owner = nullptr;
+    whenShown<DlgThermalLimits>([&owner](DlgThermalLimits& d) {
+        owner = d.parentWidget();
+        press(d, QDialogButtonBox::Cancel);
+    });
+    EXPECT_TRUE(window->runCommand("SetupThermikErmittlung"));
+    EXPECT_EQ(owner, window);
+}
+
+TEST_F(SettingsCommands, AboutBoxOpensWithTheEditorInStatisticsModeAndGoesBack) {
+    ASSERT_TRUE(window->editor());
+    window->editor()->setStatMode(2);
+    int modeWhileShown = 0;
+    whenShown<DlgAbout>([this, &modeWhileShown](DlgAbout& d) {
+        modeWhileShown = window->editor()->statMode();
+        press(d, QDialogButtonBox::Ok);
+        d.accept();
+    });
+    EXPECT_TRUE(window->runCommand("About"));
+    EXPECT_EQ(modeWhileShown, 1);
+    EXPECT_EQ(window->editor()->statMode(), 2);
+}
+
+TEST_F(SettingsCommands, StatisticsWindowsComeFromTheFlightList) {
+    addFlight(QDate(2022, 5, 1));
+    addFlight(QDate(2023, 5, 1));
+    addFlight(QDate(2023, 6, 1));
+    window->refreshBrowser();
+    ASSERT_TRUE(window->flightBrowser());
+    EXPECT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
+    EXPECT_TRUE(window->runCommand("SHOWDLGTOTALMODAL"));
+    QList<DlgStatModal*> windows = window->findChildren<DlgStatModal*>();
+    ASSERT_EQ(windows.size(), 2);
+    int totals = 0;
+    for (DlgStatModal* w : windows) {
+        totals += w->totalMode() ? 1 : 0;
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(totals, 1);
+    qDeleteAll(windows);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST(StatisticsOrigin, FiftyPixelsOutUnlessNearAScreenEdge) {
+    const QRect screen(0, 0, 1920, 1080);
+    // Well inside: statistics up and left, totals up and right of the canvas.
+    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 100, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(154, 50));
+    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 100, 1000, 700), screen, 4, 992, 440, true),
+              QPoint(200 + 4 + 992 - 440 + 50, 50));
+    // At x = 40, y = 40 or touching the right edge: no offset.
+    EXPECT_EQ(statisticsWindowOrigin(QRect(40, 100, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(44, 100));
+    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 40, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(204, 40));
+    EXPECT_EQ(statisticsWindowOrigin(QRect(920, 100, 1000, 700), screen, 4, 992, 360, false),
+              QPoint(924, 100));
+}
+
+}  // namespace
+}  // namespace vs

@@ -1,0 +1,131 @@
+// The system report and its HTML form, and the change log shown once per installed
+// version.
+
+#include <QDialog>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QFile>
+
+#include "app/stand_ins.h"
+#include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "instruments/transport/port_list.h"
+#include "../ui/ui_test_helpers.h"
+#include "window_fixture.h"
+#include "ui/html_dialog.h"
+#include "ui/menus/menu_object.h"
+#include "mainwindow/system_info.h"
+
+namespace vs {
+namespace {
+
+class SystemInfo : public test::WindowFixture {};
+
+class TwoPorts : public SerialPortProvider {
+public:
+    QList<SerialPortEntry> ports() const override {
+        SerialPortEntry a, b;
+        a.portName = "/dev/ttyUSB1";
+        b.portName = "/dev/ttyUSB0";
+        return {a, b};
+    }
+};
+
+class NoPorts : public SerialPortProvider {
+public:
+    QList<SerialPortEntry> ports() const override { return {}; }
+};
+
+TEST_F(SystemInfo, TheReportHoldsItsHeadingsEvenWithoutSticks) {
+    currentConfig()->vario = "Flytec 6030";
+    currentConfig()->comPort = "Com1";  // a stored name of another system
+    currentConfig()->deviceInfoString = "Flytec 6030 / 4711";
+    TwoPorts two;
+    setSerialPortProvider(&two);
+    const QString report = getSystemInfo();
+    EXPECT_TRUE(report.startsWith("\r\nver:"));
+    EXPECT_TRUE(report.contains("\r\nva :Flytec 6030 / /dev/ttyUSB0, /dev/ttyUSB1\r\n")) << report.toStdString();
+    NoPorts none;
+    setSerialPortProvider(&none);
+    EXPECT_TRUE(getSystemInfo().contains("\r\nva :Flytec 6030 / " + pdbTxt(49201) + "\r\n"));
+    setSerialPortProvider(nullptr);
+    EXPECT_TRUE(report.contains("\r\nUSB-Drives:"));
+    EXPECT_TRUE(report.contains("\r\nUSB-Devices:"));
+    EXPECT_TRUE(report.endsWith("Vario/GPS (last successfull read):\r\nFlytec 6030 / 4711\r\n"));
+    const QString html = systemInfoHtml("\r\nver:1.8  13.12.2026");
+    EXPECT_EQ(html, "<Font face=\"Lucida Console\"><br>ver:1.8&nbsp;&nbsp;13.12.2026</font>");
+    // A device's own text shows as text.
+    EXPECT_EQ(systemInfoHtml("<b>&"), "<Font face=\"Lucida Console\">&lt;b&gt;&amp;</font>");
+}
+
+TEST_F(SystemInfo, TheChangeLogIsShownUntilDismissed) {
+    const QString log = programFolder() + "whatsnew.htm";
+    const QString last = programFolder() + "whatsnew.last.htm";
+    EXPECT_FALSE(changeLog(window));  // none installed
+    ASSERT_TRUE(test::writeFile(log, "<p>new</p>"));
+    ASSERT_TRUE(test::writeFile(last, "<p>old</p>"));  // same size: already seen
+    EXPECT_FALSE(changeLog(window));
+    ASSERT_TRUE(test::writeFile(log, "<p>newer</p>"));
+    ui.answers = {mb::kIdYes};  // show again next time
+    EXPECT_TRUE(changeLog(window));
+    EXPECT_TRUE(QFileInfo::exists(log));
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(changeLog(window));
+    EXPECT_FALSE(QFileInfo::exists(log));
+    EXPECT_FALSE(changeLog(window));
+    for (QDialog* d : window->findChildren<QDialog*>()) delete d;
+}
+
+TEST_F(SystemInfo, TheReportWindowCoversTheMainWindow) {
+    window->show();
+    window->runCommand("ShowSysInfo");
+    QDialog* shown = nullptr;
+    for (QDialog* d : window->findChildren<QDialog*>())
+        if (d->isVisible()) shown = d;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->windowTitle(), "Info");
+    QTemporaryDir dir;
+    const QImage image = test::grabToPng(shown, dir.path(), "system_info");
+    EXPECT_FALSE(image.isNull());
+    delete shown;
+}
+
+// The program's own help page, from the Help menu, in the HTML window over the main window.
+TEST_F(SystemInfo, HelpOpensTheHelpPageFromTheMenuOrSaysItIsMissing) {
+    const auto triggerHelp = [this] {
+        for (const auto& [event, number] : window->menu()->itemList())
+            if (event == "HELP") window->menu()->action(number)->trigger();
+    };
+    const auto shown = [this]() -> DlgHtml* {
+        for (DlgHtml* d : window->findChildren<DlgHtml*>())
+            if (d->isVisible()) return d;
+        return nullptr;
+    };
+    QFile page(QStringLiteral(VS_SOURCE_DIR "/../resources/help/LB.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    // One page in the three languages, each with the topics a pilot looks for.
+    for (const char* topic : {"id=\"HelpIndex\"", "id=\"de-import\"", "id=\"en-places\"",
+                              "id=\"fr-settings\"", "id=\"en-device\"", "id=\"de-list\""})
+        EXPECT_TRUE(html.contains(topic)) << topic;
+    ASSERT_TRUE(test::writeFile(helpFilePath(), html));
+
+    window->show();
+    triggerHelp();
+    DlgHtml* help = shown();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->windowTitle(), pdbTxt(40383));
+    EXPECT_EQ(help->shownPath(), helpFilePath());
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    QTemporaryDir dir;
+    EXPECT_FALSE(test::grabToPng(help, dir.path(), "help_window").isNull());
+    delete help;
+
+    ASSERT_TRUE(QFile::remove(helpFilePath()));
+    triggerHelp();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(12270, helpFilePath())});
+}
+
+}  // namespace
+}  // namespace vs

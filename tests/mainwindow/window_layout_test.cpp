@@ -1,0 +1,223 @@
+// The saved window layout through the program's main window with its own flight list and
+// editor: the statistics, totals, barogram and images windows saved, closed with the
+// restorable windows and opened again after a restart at their places, the barogram docked
+// to the main window; and the open flight windows following the list's current flight.
+
+#include <QApplication>
+#include <QPointer>
+
+#include "app/config.h"
+#include "dialogs/import/tracks_dialog.h"
+#include "dialogs/settings/statistics_window.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "ui/ui_settings.h"
+#include "ui/window_manager.h"
+#include "windows/editors/baro_window.h"
+#include "windows/editors/images_window.h"
+#include "wiring/flight_editor_wiring.h"
+#include "windows/flightlist/flight_list_window.h"
+#include "window_fixture.h"
+#include "../ui/ui_test_helpers.h"
+
+namespace vs {
+namespace {
+
+class WindowLayout : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        setGlobalMagneticRange(90);
+        currentConfig()->magneticWindow = true;
+        startWindow();
+    }
+    void TearDown() override {
+        delete DlgTracks::instance();
+        WindowFixture::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The main window as the program starts it: the images command added, shown.
+    void startWindow() {
+        installImagesWindow(*window);
+        window->move(200, 150);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    DialogGroup& group() { return window->windowManager()->dialogGroup(); }
+    QStringList restorableNames() {
+        QStringList names;
+        for (const DialogGroup::Entry& e : group().restorableDialogs()) names << e.name;
+        names.sort();
+        return names;
+    }
+    // The pilot drags a tool window's frame to a place (y down) and lets go.
+    static void dragTo(QWidget* w, const QPoint& topLeft) {
+        w->move(topLeft);
+        QCoreApplication::processEvents();
+        test::expireTimer(w->findChild<QTimer*>(QStringLiteral("moveSettleTimer")));
+    }
+    // The pilot chooses the flight in the list; the editor takes it once the list settles.
+    void choose(const FlightPtr& flight) {
+        FlightBrowser& browser = listPane()->listWindow()->browser();
+        ASSERT_TRUE(browser.gotoFlight(flight));
+        browser.editorTimerFired();
+        settle();
+    }
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(WindowLayout, ToolWindowsComeBackAfterARestartWhereTheyWere) {
+    const FlightPtr first = addFlight(QDate(2024, 5, 1));
+    addFlight(QDate(2024, 5, 2));
+    window->refreshBrowser();
+    listPane()->gotoFlight(first);
+    for (const char* command : {"SHOWDLGSTATMODAL", "SHOWDLGTOTALMODAL", "SHOWDLGBAROMODAL", "SHOWDLGIMAGES"})
+        EXPECT_TRUE(window->runCommand(command)) << command;
+    auto* statistics = qobject_cast<DlgStatModal*>(group().getWindow("DLGSTATMODAL"));
+    auto* totals = qobject_cast<DlgStatModal*>(group().getWindow("DLGTOTALMODAL"));
+    BaroWindow* baro = BaroWindow::instance(false);
+    ImagesWindow* images = ImagesWindow::instance();
+    ASSERT_TRUE(statistics && totals && baro && images);
+    EXPECT_EQ(restorableNames(), QStringList({"DLGBAROMODAL", "DLGIMAGES", "DLGSTATMODAL", "DLGTOTALMODAL"}));
+
+    statistics->setStatMode(3, "2024");
+    // Free places, out of the snapping range of the main window (200,150 to 1300,850).
+    dragTo(statistics, {1500, 100});
+    dragTo(totals, {1500, 600});
+    dragTo(images, {100, 1000});
+    // 40 pixels right of the main window and inside its height: the barogram snaps onto
+    // its right edge and docks.
+    QRect frame = window->frameGeometry();
+    dragTo(baro, {frame.right() + 1 + 40, frame.top() + 100});
+    ASSERT_TRUE(window->windowManager()->isDocked(baro));
+    EXPECT_EQ(baro->frameGeometry().left(), frame.right() + 1);
+    for (QWidget* w : {static_cast<QWidget*>(statistics), static_cast<QWidget*>(totals), static_cast<QWidget*>(images)})
+        EXPECT_FALSE(window->windowManager()->isDocked(w)) << w->objectName().toStdString();
+    const QPoint statisticsAt = statistics->frameGeometry().topLeft();
+    const QPoint totalsAt = totals->frameGeometry().topLeft();
+    const QPoint imagesAt = images->frameGeometry().topLeft();
+    const QSize imagesSize = images->size();
+    const QPoint baroFromCorner = baro->frameGeometry().topLeft() - frame.topRight();
+    const QSize mainSize = frame.size();
+
+    window->runCommand("SaveLayout");
+    const QList<ScreenLayouts> saved = uiSettings().layouts();
+    ASSERT_EQ(saved.size(), 1);
+    QStringList kept;
+    for (const DialogLayout& l : saved[0].layouts.mid(1)) kept << l.name + (l.docked ? " docked" : "");
+    EXPECT_EQ(kept, QStringList({"DLGBAROMODAL docked", "DLGIMAGES", "DLGSTATMODAL", "DLGTOTALMODAL"}));
+
+    // Closing the restorable windows closes these four.
+    window->runCommand("CloseRestorableSubWindows");
+    settle();
+    EXPECT_TRUE(restorableNames().isEmpty());
+    EXPECT_FALSE(BaroWindow::instance(false));
+    EXPECT_FALSE(ImagesWindow::instance());
+
+    // A restart: the window goes, the settings are read again from their file.
+    delete window;
+    window = nullptr;
+    settle();
+    setCurrentConfig(Config::create());
+    processConfig(QString());
+    ASSERT_EQ(uiSettings().layouts().size(), 1) << "the layout is in the settings file";
+    window = new SdiLogbuch(panes);
+    window->resize(900, 640);
+    window->refreshMenu(true);
+    startWindow();
+    window->runCommand("RestoreLayout");
+    settle();
+
+    EXPECT_EQ(restorableNames(), QStringList({"DLGBAROMODAL", "DLGIMAGES", "DLGSTATMODAL", "DLGTOTALMODAL"}));
+    EXPECT_EQ(window->frameGeometry().size(), mainSize);
+    statistics = qobject_cast<DlgStatModal*>(group().getWindow("DLGSTATMODAL"));
+    totals = qobject_cast<DlgStatModal*>(group().getWindow("DLGTOTALMODAL"));
+    baro = BaroWindow::instance(false);
+    images = ImagesWindow::instance();
+    ASSERT_TRUE(statistics && totals && baro && images);
+    EXPECT_EQ(statistics->frameGeometry().topLeft(), statisticsAt);
+    EXPECT_EQ(statistics->statisticNumber(), 3);
+    EXPECT_EQ(statistics->grouping(), "2024");
+    EXPECT_TRUE(totals->totalMode());
+    EXPECT_EQ(totals->frameGeometry().topLeft(), totalsAt);
+    EXPECT_EQ(images->frameGeometry().topLeft(), imagesAt);
+    EXPECT_EQ(images->size(), imagesSize);
+    EXPECT_EQ(images->flight(), window->browser()->currentFlight());
+    ASSERT_TRUE(window->windowManager()->isDocked(baro));
+    frame = window->frameGeometry();
+    EXPECT_EQ(baro->frameGeometry().topLeft() - frame.topRight(), baroFromCorner);
+    EXPECT_EQ(baro->flight(), window->browser()->currentFlight());
+    EXPECT_TRUE(ui.boxes.isEmpty());
+
+    // The docked barogram follows the main window, the free windows stay.
+    window->move(window->pos() + QPoint(60, 40));
+    settle();
+    EXPECT_EQ(baro->frameGeometry().topLeft() - window->frameGeometry().topRight(), baroFromCorner);
+    EXPECT_EQ(statistics->frameGeometry().topLeft(), statisticsAt);
+}
+
+TEST_F(WindowLayout, OpenBarogramWindowsFollowTheListsCurrentFlight) {
+    const FlightPtr first = addFlight(QDate(2024, 5, 1));
+    const FlightPtr second = addFlight(QDate(2024, 5, 2));
+    window->refreshBrowser();
+    listPane()->gotoFlight(first);
+    window->runCommand("SHOWDLGBAROMAPONLY");
+    BaroWindow* map = BaroWindow::instance(true);
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->flight(), first);
+
+    // The map alone follows; then both windows do.
+    choose(second);
+    EXPECT_EQ(map->flight(), second);
+    window->runCommand("SHOWDLGBAROMODAL");
+    BaroWindow* charts = BaroWindow::instance(false);
+    ASSERT_TRUE(charts);
+    choose(first);
+    EXPECT_EQ(charts->flight(), first);
+    EXPECT_EQ(map->flight(), first);
+}
+
+TEST_F(WindowLayout, TheTrackMapFollowsTheTickedFlightsAndLeavesTheKeyboardInTheList) {
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0)),
+                         flightFile("b.igc", QDate(2023, 7, 15), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 2);
+    FlightPtr a, b;
+    for (const FlightPtr& f : logbook->flights()) (f->flightDate().day() == 14 ? a : b) = f;
+    a->setMarked(true);
+    window->refreshBrowser();
+    listPane()->gotoFlight(a);
+    currentConfig()->autoThermik = true;  // no options dialog
+    ui.answers = {mb::kIdYes};
+    window->runCommand("pshShowMap");
+    QPointer<DlgTracks> map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->map().flightSet().flights(), QList<FlightPtr>({a}));
+
+    window->activateWindow();
+    settle();
+    // Moving in the list ticks the flight it moves to, alone.
+    b->setMarked(true);
+    choose(b);
+    EXPECT_EQ(map->map().flightSet().flights(), QList<FlightPtr>({b}));
+    EXPECT_NE(QApplication::activeWindow(), map.data());
+
+    // Saved with the layout and closed with the restorable windows; a restore does not
+    // open it again, and says nothing about it.
+    window->runCommand("SaveLayout");
+    QStringList kept;
+    for (const DialogLayout& l : uiSettings().layouts().value(0).layouts.mid(1)) kept << l.name;
+    EXPECT_EQ(kept, QStringList({"DLGTRACKS"}));
+    window->runCommand("CloseRestorableSubWindows");
+    settle();
+    EXPECT_FALSE(map);
+    ui.boxes.clear();
+    window->runCommand("RestoreLayout");
+    EXPECT_FALSE(DlgTracks::instance());
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+}  // namespace
+}  // namespace vs
