@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -406,6 +407,39 @@ int findAllFiles(const QString& folderAndMask, QStringList& list) {
     const QString p = slashes(folderAndMask);
     QSet<QString> seen(list.cbegin(), list.cend());
     return collectFiles(stripDir(p, false, true), stripDir(p, true), list, seen);
+}
+
+namespace {
+
+// The names of a folder by their lower-case form, read again whenever the folder changed
+// since: an import looks up every file in the flight-file folder, which holds hundreds.
+struct FolderIndex {
+    QString folder;
+    QDateTime modified;
+    QHash<QString, QString> names;
+};
+
+FolderIndex& folderIndex() {
+    static FolderIndex index;
+    return index;
+}
+
+}  // namespace
+
+QString findFileIgnoringCase(const QString& folder, const QString& name) {
+    if (name.isEmpty()) return {};
+    if (QFileInfo(folder + name).isFile()) return folder + name;
+    FolderIndex& index = folderIndex();
+    const QDateTime modified = QFileInfo(folder).lastModified();
+    if (index.folder != folder || index.modified != modified || !modified.isValid()) {
+        index.folder = folder;
+        index.modified = modified;
+        index.names.clear();
+        for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
+            index.names.insert(entry.toLower(), entry);
+    }
+    const QString found = index.names.value(name.toLower());
+    return found.isEmpty() || !QFileInfo(folder + found).isFile() ? QString() : folder + found;
 }
 
 }  // namespace vs

@@ -45,6 +45,11 @@ bool fEraseAll(const QString& mask, int& count);
 // first below the path's folder, subfolders named like "logbuch" first; else "".
 QString findFile(const QString& path);
 
+// The file of that name in the folder (ending in "/"): the exact name, else one whose name
+// differs only in letter case; empty when there is none. Names from Windows files and from
+// other programs compare without regard to case there.
+QString findFileIgnoringCase(const QString& folder, const QString& name);
+
 // Every file matching the mask in the folder and below it, as {full path, size, date,
 // time "hh:mm:ss"}: the subfolders' files first, each folder's listing from last to first.
 QVariantList dirRecursive(const QString& folderAndMask);

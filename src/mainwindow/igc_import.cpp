@@ -1,8 +1,5 @@
 #include "mainwindow/igc_import.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,6 +11,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
+#include "foundation/download_folders.h"
 #include "logbook/logbuch.h"
 #include "tracks/raw_flight.h"
 #include "mainwindow/igc_flight.h"
@@ -56,39 +54,6 @@ IgcImportHost::~IgcImportHost() = default;
 QString igcStartFolder(const QString& setting) {
     if (setting.isEmpty() || setting == QLatin1String("NIL") || setting.size() < 4) return {};
     return QFileInfo(setting).isDir() ? setting : QString();
-}
-
-namespace {
-
-// The names of a folder by their lower-case form, read again whenever the folder changed
-// since: an import looks up every file in the flight-file folder, which holds hundreds.
-struct FolderIndex {
-    QString folder;
-    QDateTime modified;
-    QHash<QString, QString> names;
-};
-
-FolderIndex& folderIndex() {
-    static FolderIndex index;
-    return index;
-}
-
-}  // namespace
-
-QString findFileIgnoringCase(const QString& folder, const QString& name) {
-    if (name.isEmpty()) return {};
-    if (QFileInfo(folder + name).isFile()) return folder + name;
-    FolderIndex& index = folderIndex();
-    const QDateTime modified = QFileInfo(folder).lastModified();
-    if (index.folder != folder || index.modified != modified || !modified.isValid()) {
-        index.folder = folder;
-        index.modified = modified;
-        index.names.clear();
-        for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
-            index.names.insert(entry.toLower(), entry);
-    }
-    const QString found = index.names.value(name.toLower());
-    return found.isEmpty() || !QFileInfo(folder + found).isFile() ? QString() : folder + found;
 }
 
 IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
@@ -179,7 +144,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         options = askIgcImportOptions(host.igcImportOptionsDialog(), request);
         if (!options) {
             result.cancelled = true;
-            rmDirDeep(dataDir() + QStringLiteral("TMP~"));
+            clearDownloads();
             return result;
         }
     }
@@ -230,7 +195,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     if (!report.isEmpty())
         zulMessageBox(pdbTxt(12029) + kCrLf + kCrLf + report + kCrLf + pdbTxt(12030), pdbTxt(10070));
     host.importFinished(result.added, last);
-    rmDirDeep(dataDir() + QStringLiteral("TMP~"));
+    clearDownloads();
     result.report = report;
     return result;
 }

@@ -66,8 +66,4 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args);
 // existing folder longer than 3 characters (not a bare root) and is not "NIL"; else empty.
 QString igcStartFolder(const QString& setting);
 
-// The file of that name in the folder: the exact name, else one whose name differs only in
-// letter case; empty when there is none.
-QString findFileIgnoringCase(const QString& folder, const QString& name);
-
 }  // namespace vs

@@ -132,7 +132,9 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
     }
     const int points = mapTrackPoints(modus, thermalsOnly, static_cast<int>(flights.size()));
     const auto detection = std::dynamic_pointer_cast<ThermalLimits>(config->thermalLimitsErmittlung);
-    if ((detection && detection->suppress()) || points == 0) limits = nullptr;
+    // Suppressed limits let no thermal in: the map has none, and its caption says so.
+    if ((detection && detection->suppress()) || (limits && limits->suppress()) || points == 0)
+        limits = nullptr;
 
     QList<FlightPtr> kept;
     QList<std::shared_ptr<SerializableBusinessObject>> thermals;
@@ -180,6 +182,7 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
     // What the map window asks of the main window: the online state for its downloads, the
     // import's IGC reader and the optimiser for reference flights, the list's current flight.
     DlgTracks::setOnlineState([this] { return online(); });
+    DlgTracks::setClosingState([this] { return closing(); });
     DlgTracks::setReferenceIgcReader([](const QString& path) {
         QString report;
         return importFromIgc(path, nullptr, {}, report, nullptr, true);

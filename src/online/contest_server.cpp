@@ -286,7 +286,7 @@ void processIgcDownloadUrl(QString& text) {
     text = isWebAddress(lower) && isDhvFlightListUrl(address) ? address : QString();
 }
 
-QString tempFileFromUrl(const QString& address) {
+QString tempFileFromUrl(const QString& address, const QString& folderGiven) {
     const QString lower = address.trimmed().toLower();
     QString name;
     if (isWebAddress(lower) && lower.endsWith(QStringLiteral(".igc"))) {
@@ -299,7 +299,7 @@ QString tempFileFromUrl(const QString& address) {
     }
     name = plainFileName(name);
     if (name.isEmpty()) return {};
-    const QString folder = dataDir() + QStringLiteral("TMP~/");
+    const QString folder = folderGiven.isEmpty() ? dataDir() + QStringLiteral("TMP~/") : folderGiven;
     QDir().mkpath(folder);
     return folder + name;
 }

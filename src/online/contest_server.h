@@ -33,12 +33,12 @@ QString dhvIgcDownloadUrl(const QString& flightNumber);
 // anything else is emptied. Blanks and line ends around the text are dropped.
 void processIgcDownloadUrl(QString& text);
 
-// TEMPFILEFROMURL: data folder + "TMP~/" + a file name for the address (creating the
-// folder): for a web address ending in ".igc" its last part, else the text after
+// TEMPFILEFROMURL: the folder (data folder + "TMP~/" when none is given; a window's own
+// download folder, ending in "/") + a file name for the address (creating the folder): for a web address ending in ".igc" its last part, else the text after
 // "flightid=" up to the next "&" + ".IGC"; empty when the address gives no name. Characters
 // other than letters, digits, ".", "_" and "-" become "_", so the name is always one plain
 // file inside that folder.
-QString tempFileFromUrl(const QString& address);
+QString tempFileFromUrl(const QString& address, const QString& folder = QString());
 
 // One row of the flight-list page in the reference-row layout: FLIGHTDATE (date), PILOT,
 // STARTPLATZ, LAND ("?"), DAUER ("hh:mm"), MINUTES (number), ICON (contest type symbol

@@ -302,6 +302,36 @@ TEST_F(MapWindow, OkClosesTheMapWindowAndNotTheProgram) {
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
+// Thermal detection switched off: the map shows no thermals and its caption says "without";
+// a new map shows its progress, the places nearby as its last step.
+TEST_F(MapWindow, WithoutThermalDetectionTheCaptionSaysWithoutAndTheBuildShowsProgress) {
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    logbook->flights().first()->setMarked(true);
+    window->refreshBrowser();
+    currentConfig()->autoThermik = false;
+    currentConfig()->thermalLimits = false;  // the options dialog's "detect thermals" unticked
+    ui.answers = {mb::kIdYes};
+    ui.progressSpecs.clear();
+    ui.progressSteps.clear();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DlgThermalLimitsCombi*>(w); d && d->isVisible()) d->accept();
+    });
+    window->runCommand("pshShowMap");
+    DlgTracks* map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->windowTitle().contains(", " + pdbTxt(13658) + " " + pdbTxt(13660)))
+        << map->windowTitle().toStdString();
+    EXPECT_EQ(map->map().thermalPlaces().count(), 0);
+    bool counted = false;
+    for (const ProgressSpec& spec : ui.progressSpecs)
+        counted = counted || spec.lines.contains(pdbTxt1(13507, "1/1"));
+    EXPECT_TRUE(counted);
+    ASSERT_FALSE(ui.progressSteps.isEmpty());
+    EXPECT_EQ(ui.progressSteps.last(), pdbTxt(95501));
+}
+
 // With the settings as they come (the web map chosen) the own map stands in and shows the
 // tracks: never an empty map.
 TEST_F(MapWindow, DefaultSettingsShowTheTrackOnTheMap) {

@@ -1,14 +1,12 @@
 #include "dialogs/import/address_dialog.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 
 #include "dialogs/import/reference_store.h"
-#include "foundation/paths.h"
 #include "foundation/trace.h"
 #include "foundation/whole_file.h"
 #include "online/contest_server.h"
@@ -45,7 +43,6 @@ DlgFileList::DlgFileList(QWidget* owner, bool online, Import import)
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, [this] { clipboardChanged_ = true; });
     enableDownloadTimer(online);
-    QDir().mkpath(dataDir() + QStringLiteral("TMP~"));
     setWindowTitle(countCaption(0));
 }
 
@@ -80,7 +77,7 @@ void DlgFileList::checkClipboard() {
 }
 
 bool DlgFileList::getIgc(const QString& address) {
-    const QString file = tempFileFromUrl(address);
+    const QString file = tempFileFromUrl(address, folder_.path());
     if (file.isEmpty() || downloads_.contains(file)) return false;
     const QString text = url2StringExtended(address);
     if (text.isEmpty() || !isIgcText(text)) {

@@ -11,11 +11,13 @@
 // An address already on the clipboard when the dialog opens is fetched at the first tick,
 // as the pilot copied it for this dialog. Nothing fetched is ever run, and the file names
 // come from the online services' safe name rule, so an address cannot write outside the
-// folder. The downloads stay in the folder until the import has taken them.
+// folder. The downloads stay in the dialog's own download folder until the import has taken
+// them; the folder goes with the dialog.
 
 #include <QStringList>
 #include <functional>
 
+#include "foundation/download_folders.h"
 #include "ui/html_dialog.h"
 
 class QTimer;
@@ -30,6 +32,8 @@ public:
     ~DlgFileList() override;
 
     static constexpr int downloadTimerId() { return 15; }
+    // Where the downloads are kept (a folder below TMP~ of its own).
+    QString downloadFolder() const { return folder_.path(); }
     // The downloaded IGC files, in download order, each once.
     QStringList fileName() const { return downloads_; }
     // The addresses refused as not being IGC files.
@@ -49,6 +53,7 @@ private:
     void showList();
 
     Import import_;
+    DownloadFolder folder_;
     QTimer* timer_;
     QStringList downloads_;
     QStringList refused_;

@@ -5,10 +5,12 @@
 #include "airspace/airspace.h"
 #include "airspace/thermal_airspace.h"
 #include "app/config.h"
+#include "foundation/folders.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "ui/form_texts.h"
 #include "foundation/trace.h"
+#include "foundation/ui_services.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_map_pages.h"
 #include "logbook/flight_places.h"
@@ -19,8 +21,11 @@
 namespace vs {
 
 namespace {
+QString countText(const QString& n) {
+    return formText(13507, QStringLiteral("%1 Flüge")).replace(QStringLiteral("%1"), n);
+}
 QString countText(qsizetype n) {
-    return formText(13507, QStringLiteral("%1 Flüge")).replace(QStringLiteral("%1"), QString::number(n));
+    return countText(QString::number(n));
 }
 }  // namespace
 
@@ -67,7 +72,8 @@ bool FlightSetMap::defaultTrackAvailable(Flight& flight) {
         return true;
     if (QFile::exists(igc)) return true;
     return !bare.isEmpty() &&
-           QFile::exists(dataDir() + QStringLiteral("REFERENCES/") + ohneExt(bare) + QStringLiteral(".XML"));
+           !findFileIgnoringCase(dataDir() + QStringLiteral("REFERENCES/"), ohneExt(bare) + QStringLiteral(".XML"))
+                .isEmpty();
 }
 
 bool FlightSetMap::replaces(const Flight& added, const Flight& old) {
@@ -128,6 +134,14 @@ bool FlightSetMap::addFlightSet(const QList<FlightPtr>& flights, bool replace, i
         toAdd.append(f);
     }
     if (quiet && caption_) caption_(countText(flights.size()));
+    // A call that is not quiet shows how far the map has got: one step per flight, then the
+    // places and airspaces near them.
+    std::unique_ptr<Progress> progress;
+    if (!quiet)
+        progress = ui().startProgress(
+            {QString(),
+             {countText(QString::number(toAdd.size()) + QLatin1Char('/') + QString::number(flights.size()))},
+             toAdd.size() + 1});
 
     QList<TracksMapObject> list;
     bool changed = false;
@@ -151,6 +165,7 @@ bool FlightSetMap::addFlightSet(const QList<FlightPtr>& flights, bool replace, i
     QString text = webText_;
 
     for (const FlightPtr& f : toAdd) {
+        if (progress) progress->update(f->asString().value_or(f->id()));
         if (!services_.trackAvailable(*f) || inDialog(*f)) {
             VS_TRACE(QStringLiteral("skip ") + f->id());
             continue;
@@ -186,6 +201,7 @@ bool FlightSetMap::addFlightSet(const QList<FlightPtr>& flights, bool replace, i
         if (caption_) caption_(countText(flightSet_.count()));
     }
 
+    if (progress) progress->update(pdbTxt(95501));
     int limit = services_.altitudeLimitSetting ? services_.altitudeLimitSetting() : 0;
     if (limit == 0)
         for (const FlightPtr& f : flights)
@@ -202,6 +218,7 @@ bool FlightSetMap::addFlightSet(const QList<FlightPtr>& flights, bool replace, i
         addLocationToMap(object, list, text, false, false);
     }
 
+    if (progress) progress->end();
     if (!changed) return false;
     locations_.clear();
     airspaces_.clear();

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/reference_flights.h"
+#include "foundation/folders.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/scrambler.h"
@@ -57,8 +58,9 @@ QStringList referenceFilesOf(const QString& id) {
     QStringList files;
     for (const QString& name : {id, unscrambleReferenceId(id)}) {
         if (!plainName(name)) continue;
-        const QString file = referenceFolder() + name + QStringLiteral(".XML");
-        if (QFile::exists(file) && !files.contains(file)) files << file;
+        // Stored under the file's name as spelt; the id is that name in upper case.
+        const QString file = findFileIgnoringCase(referenceFolder(), name + QStringLiteral(".XML"));
+        if (!file.isEmpty() && !files.contains(file)) files << file;
     }
     return files;
 }

@@ -26,7 +26,7 @@ enum ReferenceColumn {
 // stored id and under the unscrambled id.
 int referenceFileState(const QString& id);
 // The stored copies of an id: the bare names id.XML and unscrambled id.XML inside the
-// reference folder (existing ones only).
+// reference folder, letter case ignored (existing ones only).
 QStringList referenceFilesOf(const QString& id);
 // A deep copy of rows, newest first (equal dates keep their order), with the file state
 // in the state column.

@@ -7,6 +7,7 @@
 
 #include "app/reference_flights.h"
 #include "foundation/codec.h"
+#include "foundation/folders.h"
 #include "foundation/paths.h"
 #include "foundation/scrambler.h"
 #include "foundation/trace.h"
@@ -54,7 +55,10 @@ QString reducedTrackText(const QString& igcText) {
 QString referenceFileOf(const QString& igcPath) {
     const QString base = baseNameOf(igcPath);
     if (base.isEmpty()) return {};
-    return dataDir() + QStringLiteral("REFERENCES/") + base + QStringLiteral(".XML");
+    // Ids ignore letter case, so a stored copy is found whatever case its name was given.
+    const QString folder = dataDir() + QStringLiteral("REFERENCES/");
+    const QString stored = findFileIgnoringCase(folder, base + QStringLiteral(".XML"));
+    return stored.isEmpty() ? folder + base + QStringLiteral(".XML") : stored;
 }
 
 QVariantList referenceRowOf(Flight& flight, const QString& id) {

@@ -24,8 +24,8 @@ class Progress;
 QString referenceIdFromFile(const QString& path);
 // The A, H and B lines of an IGC text, each ended by CR LF, then "Gdummy".
 QString reducedTrackText(const QString& igcText);
-// DATADIR + "REFERENCES/" + the bare base name + ".XML"; empty for a name that is no plain
-// file name.
+// DATADIR + "REFERENCES/" + the bare base name + ".XML", or the stored copy whose name
+// differs from that only in letter case; empty for a name that is no plain file name.
 QString referenceFileOf(const QString& igcPath);
 // The list row of a flight (ten values).
 QVariantList referenceRowOf(Flight& flight, const QString& id);

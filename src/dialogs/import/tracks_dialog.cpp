@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QResizeEvent>
 #include <QTimer>
@@ -43,9 +44,10 @@ namespace vs {
 
 namespace {
 
-QPointer<DlgTracks>& openDialog() {
-    static QPointer<DlgTracks> dialog;
-    return dialog;
+// The open dialog of each kind, by class name.
+QHash<QString, QPointer<DlgTracks>>& openDialogs() {
+    static QHash<QString, QPointer<DlgTracks>> dialogs;
+    return dialogs;
 }
 
 std::function<FlightPtr(const QString&)>& referenceReader() {
@@ -73,6 +75,11 @@ std::function<bool()>& onlineState() {
     return online;
 }
 
+std::function<bool()>& closingState() {
+    static std::function<bool()> closing;
+    return closing;
+}
+
 std::function<void(DlgReferenceFlights&)>& browserRunner() {
     static std::function<void(DlgReferenceFlights&)> runner;
     return runner;
@@ -98,10 +105,10 @@ const QList<AirspacePtr>* TracksMapPane::airspaces() const { return &dialog_->sh
 
 std::optional<QList<FlightPtr>> TracksMapPane::tracks() const { return dialog_->shownTracks(); }
 
-DlgTracks::DlgTracks(QWidget* owner, int width, int height)
-    : DlgDialogWindow(owner, false), pane_(new TracksMapPane(this)),
+DlgTracks::DlgTracks(QWidget* owner, int width, int height, const QString& className)
+    : DlgDialogWindow(owner, false), className_(className.toUpper()), pane_(new TracksMapPane(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
-    setObjectName(QStringLiteral("DLGTRACKS"));
+    setObjectName(className_);
     // A window of its own with caption, system menu, maximise box and sizing frame, also
     // when it has no owner.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -111,8 +118,8 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     if (height <= 0) height = 600;
     setMinimumSize(512, 580);
     resize(width, height);
-    // The temporary folder stays: the open-by-address dialog keeps its downloads there
-    // until the import has taken them.
+    // What earlier downloads left in TMP~ goes; the folders other windows hold stay.
+    clearDownloads();
     map_.ownMaps = true;
     map_.setShow([this](const QList<TracksMapObject>& objects, const QString& text) { mapShown(objects, text); });
     map_.setCaption([this](const QString& text) { setWindowTitle(text); });
@@ -168,16 +175,18 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height)
     if (auto* c = pane_->controller()) c->setTileGridRes(6000);
     adjust();
     updateCaptions();
-    openDialog() = this;
+    openDialogs().insert(className_, this);
     enableDownloadTimer(programOnline());
 }
 
 DlgTracks::~DlgTracks() {
     enableDownloadTimer(false);
-    if (openDialog() == this) openDialog() = nullptr;
+    if (openDialogs().value(className_) == this) openDialogs().remove(className_);
 }
 
-DlgTracks* DlgTracks::instance() { return openDialog(); }
+DlgTracks* DlgTracks::instance(const QString& className) {
+    return openDialogs().value(className.toUpper());
+}
 
 DlgTracks* DlgTracks::open(QWidget* owner, int width, int height) {
     auto* d = new DlgTracks(owner, width, height);
@@ -303,6 +312,8 @@ void DlgTracks::setReferenceOptimizer(std::function<bool(Flight&, const QString&
 
 void DlgTracks::setOnlineState(std::function<bool()> online) { onlineState() = std::move(online); }
 
+void DlgTracks::setClosingState(std::function<bool()> closing) { closingState() = std::move(closing); }
+
 void DlgTracks::setBrowserRunner(std::function<void(DlgReferenceFlights&)> runner) {
     browserRunner() = std::move(runner);
 }
@@ -393,6 +404,8 @@ void DlgTracks::changeEvent(QEvent* event) {
 
 void DlgTracks::activated() {
     VS_TRACE(windowTitle());
+    // While the program ends, its windows come and go; none of them may take the clipboard.
+    if (closingState() && closingState()()) return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     // The web map's own data, put there for the page, is no copy of the pilot's.
     if (clipboard && !map_.webText().isEmpty() && clipboard->text() == map_.webText()) clipboard = nullptr;
@@ -477,7 +490,7 @@ void DlgTracks::pshGetReferenceIgc(const QString& givenId) {
 void DlgTracks::getIgc(const QStringList& sources, bool optimise) {
     QStringList files;
     for (const QString& source : sources) {
-        const QString file = QFileInfo::exists(source) ? source : tempFileFromUrl(source);
+        const QString file = QFileInfo::exists(source) ? source : tempFileFromUrl(source, downloads_.path());
         if (file.isEmpty()) continue;
         const QString stored = referenceFileOf(file);
         if (!stored.isEmpty() && QFile::exists(stored)) {

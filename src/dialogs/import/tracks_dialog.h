@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "dialogs/import/flight_set_map.h"
+#include "foundation/download_folders.h"
 #include "ui/dialog_window.h"
 #include "windows/display/display_canvas.h"
 
@@ -39,11 +40,14 @@ private:
 class DlgTracks : public DlgDialogWindow {
     Q_OBJECT
 public:
-    explicit DlgTracks(QWidget* owner = nullptr, int width = 0, int height = 0);
+    // className: the name under which the dialog is the one open dialog of its kind; a
+    // dialog built on this one (the receiver test) gives its own.
+    explicit DlgTracks(QWidget* owner = nullptr, int width = 0, int height = 0,
+                       const QString& className = QStringLiteral("DLGTRACKS"));
     ~DlgTracks() override;
 
-    // The open dialog (the named global DLGTRACKS); null when none.
-    static DlgTracks* instance();
+    // The open dialog of that name (the named global DLGTRACKS); null when none.
+    static DlgTracks* instance(const QString& className = QStringLiteral("DLGTRACKS"));
 
     // Saved with the window layout and closed with the restorable windows; a layout does
     // not open it again (there is no flight set to show).
@@ -88,6 +92,10 @@ public:
     static void setReferenceOptimizer(std::function<bool(Flight&, const QString&)> optimizer);
     // The main window's online state; none: offline.
     static void setOnlineState(std::function<bool()> online);
+    // The main window's CLOSING; none: not closing.
+    static void setClosingState(std::function<bool()> closing);
+    // Where this dialog keeps its downloads (a folder below TMP~ of its own, removed with it).
+    QString downloadFolder() const { return downloads_.path(); }
 
     // _GETIGC: local files or web addresses become files (stored copies, files already in
     // TMP~, downloads that are IGC files) and go to addIgc.
@@ -104,7 +112,7 @@ public:
     // "+IGC": IGC files chosen in a file dialog.
     void pshGetIgc();
     // ACTIVATE: clears a web address or positive number from the clipboard and claims the
-    // top-most place that the clipboard watch needs.
+    // top-most place that the clipboard watch needs; nothing while the main window closes.
     void activated();
     bool topMost() const { return topMost_; }
     bool downloadTimerActive() const;
@@ -123,6 +131,8 @@ private:
     void mapShown(const QList<TracksMapObject>& objects, const QString& text);
     bool showWebMap(const QString& text);
 
+    QString className_;
+    DownloadFolder downloads_;
     FlightSetMap map_;
     int modus_ = 1;
     TracksMapPane* pane_;

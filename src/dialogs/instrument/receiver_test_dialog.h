@@ -13,8 +13,15 @@
 namespace vs {
 
 inline void openReceiverTest(QWidget* owner) {
-    DlgTracks dialog(owner);
-    dialog.setObjectName(QStringLiteral("DLGFANET"));
+    // One at a time, under its own name: the tracks map stays the one open tracks dialog.
+    if (DlgTracks* open = DlgTracks::instance(QStringLiteral("DLGFANET"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    DlgTracks dialog(owner, 0, 0, QStringLiteral("DLGFANET"));
+    // It lives here, on the stack: closing it must not delete it.
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     ReceiverTest receiver(&dialog);
     if (auto* button = dialog.findChild<QPushButton*>(QStringLiteral("pshCopyThermals"))) {
         QObject::disconnect(button, &QPushButton::clicked, &dialog, &DlgTracks::pshCopyThermals);

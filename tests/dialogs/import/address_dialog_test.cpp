@@ -47,14 +47,14 @@ TEST_F(AddressDialogTest, DownloadsCopiedIgcFilesOnceAndImportsThem) {
     // The address the pilot copied before opening the dialog is taken at the first tick.
     d.checkClipboard();
     ASSERT_EQ(d.fileName().size(), 1);
-    EXPECT_TRUE(d.fileName().at(0).endsWith("TMP~/before.igc"));
+    EXPECT_EQ(d.fileName().at(0), d.downloadFolder() + "before.igc");
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 
     copy(server.url("/tracks/flight.igc"));
     d.checkClipboard();
     ASSERT_EQ(d.fileName().size(), 2);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
-    EXPECT_TRUE(d.fileName().at(1).endsWith("TMP~/flight.igc"));
+    EXPECT_EQ(d.fileName().at(1), d.downloadFolder() + "flight.igc");
     QFile f(d.fileName().at(1));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), kIgc);
@@ -88,7 +88,7 @@ TEST_F(AddressDialogTest, AnHtmlPageIsRefusedWithANote) {
     EXPECT_EQ(server.targets.size(), 1);
     EXPECT_TRUE(d.fileName().isEmpty());
     ASSERT_EQ(d.refused().size(), 1);
-    EXPECT_FALSE(QFile::exists(dataDir() + "TMP~/error.igc"));
+    EXPECT_FALSE(QFile::exists(d.downloadFolder() + "error.igc"));
 }
 
 TEST_F(AddressDialogTest, OfflineNothingIsReadCancelImportsNothing) {

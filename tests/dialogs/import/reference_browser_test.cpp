@@ -174,8 +174,47 @@ TEST_F(ReferenceBrowserTest, DeletingRemovesRowsAndExactlyTheirFiles) {
     EXPECT_EQ(b.windowTitle(), "0 DHV-Referenzen");
 }
 
+// A dropped "Track.igc" is stored as Track.XML under the id TRACK: the browser finds it
+// through the id, the row shows its stored copy, is taken from it and deletes it.
+TEST_F(ReferenceBrowserTest, AStoredCopyIsFoundThroughItsIdWhateverItsLetterCase) {
+    QTemporaryDir dir;
+    QFile igc(dir.path() + "/Track.igc");
+    ASSERT_TRUE(igc.open(QIODevice::WriteOnly));
+    igc.write(kIgc);
+    igc.close();
+    {
+        DlgTracks d;
+        d.addIgc({igc.fileName()});
+    }
+    ASSERT_TRUE(QFile::exists(dataDir() + "REFERENCES/Track.XML"));
+    EXPECT_EQ(referenceFilesOf("TRACK"), QStringList{dataDir() + "REFERENCES/Track.XML"});
+    EXPECT_EQ(referenceFileOf("/elsewhere/TRACK.IGC"), dataDir() + "REFERENCES/Track.XML");
+    {
+        DlgReferenceFlights b;
+        EXPECT_EQ(b.data()[0].value(kRefId).toString(), "TRACK");
+        EXPECT_EQ(b.data()[0].value(kRefState).toInt(), 1);
+    }
+    // Chosen in the browser: the stored copy, no download.
+    read.clear();
+    DlgTracks::setBrowserRunner([](DlgReferenceFlights& b) {
+        b.browser()->selectionModel()->select(
+            b.proxy()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        b.pshOk();
+    });
+    DlgTracks again;
+    again.pshGetReferenceIgc();
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(again.map().flightSet().count(), 1);
+    DlgReferenceFlights b;
+    b.browser()->selectionModel()->select(
+        b.proxy()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ui.answers.push_back(6);  // yes
+    b.pshDel();
+    EXPECT_FALSE(QFile::exists(dataDir() + "REFERENCES/Track.XML"));
+}
+
 // Dropped files: one progress over two steps a file, the name as it begins and the
-// flight's line once it is read; an empty drop opens none.
+// flight's line once it is read, then the map's own; an empty drop opens none.
 TEST_F(ReferenceBrowserTest, DroppedFilesShowTwoProgressStepsEach) {
     QTemporaryDir dir;
     QStringList files;
@@ -191,10 +230,13 @@ TEST_F(ReferenceBrowserTest, DroppedFilesShowTwoProgressStepsEach) {
     d.addIgc({});
     EXPECT_TRUE(ui.progressSpecs.isEmpty());
     d.addIgc(files);
-    ASSERT_EQ(ui.progressSpecs.size(), 1);
+    // The files' progress, then the map's: a step per flight, then the places nearby.
+    ASSERT_EQ(ui.progressSpecs.size(), 2);
     EXPECT_EQ(ui.progressSpecs[0].steps, 4);
     EXPECT_EQ(ui.progressSpecs[0].lines, QStringList{pdbTxt1(13507, "2")});
-    ASSERT_EQ(ui.progressSteps.size(), 4) << ui.progressSteps.join('|').toStdString();
+    EXPECT_EQ(ui.progressSpecs[1].lines, QStringList{pdbTxt1(13507, "2/2")});
+    ASSERT_EQ(ui.progressSteps.size(), 7) << ui.progressSteps.join('|').toStdString();
+    EXPECT_EQ(ui.progressSteps[6], pdbTxt(95501));
     EXPECT_EQ(ui.progressSteps[0], "333333");
     EXPECT_TRUE(ui.progressSteps[1].startsWith("333333: ")) << ui.progressSteps[1].toStdString();
     EXPECT_EQ(ui.progressSteps[2], "444444");
@@ -241,13 +283,13 @@ TEST_F(ReferenceBrowserTest, ChosenRowsComeFromTheStoreOrAreDownloadedByNumber) 
     // 222222 is an IGC file; 111111 answers a page, kept as .err and reported; TRACK is
     // taken from the store (which here does not load) and never fetched.
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_TRUE(QFile::exists(dataDir() + "TMP~/222222.IGC"));
-    EXPECT_TRUE(QFile::exists(dataDir() + "TMP~/111111.err"));
-    EXPECT_FALSE(QFile::exists(dataDir() + "TMP~/111111.IGC"));
+    EXPECT_TRUE(QFile::exists(d.downloadFolder() + "222222.IGC"));
+    EXPECT_TRUE(QFile::exists(d.downloadFolder() + "111111.err"));
+    EXPECT_FALSE(QFile::exists(d.downloadFolder() + "111111.IGC"));
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_TRUE(ui.boxes.front().text.contains("111111.err"));
     EXPECT_EQ(ui.boxes.front().caption, "IGC-Download");
-    EXPECT_EQ(read, QStringList{dataDir() + "TMP~/222222.IGC"});
+    EXPECT_EQ(read, QStringList{d.downloadFolder() + "222222.IGC"});
     EXPECT_EQ(d.map().flightSet().count(), 1);
     EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/222222.XML"));
     // The row was listed already: no second one.

@@ -1,13 +1,17 @@
 // The tracks dialog: one at a time, the button row right to left along the bottom with the
-// map above it, the caption from the display switches, the temporary folder (where the
-// open-by-address dialog keeps its downloads) left as it is, and the main window's track
-// points.
+// map above it, the caption from the display switches, a download folder of its own (other
+// windows' downloads left as they are), the clipboard left alone while the program closes,
+// and the main window's track points.
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <memory>
 
 #include "dialogs/import/tracks_dialog.h"
+#include "foundation/download_folders.h"
 #include "import_fixture.h"
 
 namespace vs {
@@ -16,16 +20,23 @@ namespace {
 class TracksDialogTest : public test::ImportFixture {};
 
 TEST_F(TracksDialogTest, RowLayoutCaptionAndLifetime) {
-    const QString download = dataDir() + "TMP~/kept.igc";
-    ASSERT_TRUE(QDir().mkpath(dataDir() + "TMP~"));
-    {
-        QFile file(download);
+    // Another window's downloads stay; what an earlier run left loose in TMP~ goes.
+    const auto other = std::make_unique<DownloadFolder>();
+    const QString kept = other->path() + "kept.igc";
+    const QString loose = downloadsRoot() + "loose.igc";
+    for (const QString& path : {kept, loose}) {
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("AXXX\r\nHFDTE150623\r\n");
     }
+    QString own;
     {
         DlgTracks d(nullptr, 900, 640);
-        EXPECT_TRUE(QFile::exists(download));
+        EXPECT_TRUE(QFile::exists(kept));
+        EXPECT_FALSE(QFile::exists(loose));
+        own = d.downloadFolder();
+        EXPECT_TRUE(own.startsWith(downloadsRoot()) && own != downloadsRoot() && own != other->path());
+        EXPECT_TRUE(QDir(own).exists());
         EXPECT_EQ(DlgTracks::instance(), &d);
         d.show();
         const QList<QPushButton*> row = d.buttons();
@@ -52,7 +63,8 @@ TEST_F(TracksDialogTest, RowLayoutCaptionAndLifetime) {
         EXPECT_EQ(d.map().flightSet().count(), 0);
     }
     EXPECT_EQ(DlgTracks::instance(), nullptr);
-    EXPECT_TRUE(QFile::exists(download));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_FALSE(QDir(own).exists());
     {
         // Asked for less than its row needs: OK stays whole at the row's left end.
         DlgTracks narrow(nullptr, 300, 300);
@@ -60,6 +72,24 @@ TEST_F(TracksDialogTest, RowLayoutCaptionAndLifetime) {
         EXPECT_GE(narrow.width(), 512);
         EXPECT_GE(narrow.buttons().last()->geometry().left(), 0);
     }
+}
+
+// While the main window closes, activating the map leaves the clipboard alone and claims
+// nothing; otherwise a copied address is taken off it.
+TEST_F(TracksDialogTest, ActivationLeavesTheClipboardAloneWhileTheProgramCloses) {
+    bool closing = true;
+    DlgTracks::setClosingState([&closing] { return closing; });
+    DlgTracks d;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("HTTP://example.org/flight.igc");
+    d.activated();
+    EXPECT_EQ(clipboard->text(), "HTTP://example.org/flight.igc");
+    EXPECT_FALSE(d.topMost());
+    closing = false;
+    d.activated();
+    EXPECT_TRUE(clipboard->text().isEmpty());
+    EXPECT_TRUE(d.topMost());
+    DlgTracks::setClosingState({});
 }
 
 TEST_F(TracksDialogTest, TrackPointsByModeAndCount) {
