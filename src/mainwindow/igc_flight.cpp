@@ -77,9 +77,9 @@ CountryOffset countryOffset(const QString& countryCode, const QDate& date) {
     return {hhmm(std::abs(signedMinutes)), signedMinutes < 0 ? -1 : 1};
 }
 
-FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
-                        const QVariantList& ignoredBaroValues, QString& report,
-                        const std::shared_ptr<RawFlight>& instrumentFlight, bool displayOnly) {
+FlightPtr readFlightFromIgc(const QString& source, const IgcImportOptions* options,
+                            const QVariantList& ignoredBaroValues, QString& report,
+                            const std::shared_ptr<RawFlight>& instrumentFlight, bool displayOnly) {
     VS_SCOPE("SDILOGBUCH:_IMPORTFROMIGC");
     const bool isFile = source.right(4).toUpper() == QLatin1String(".IGC");
     const QString fileName = isFile ? stripDir(source, true) : QStringLiteral("IGC");
@@ -155,7 +155,8 @@ FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
     if (flight->startArt().isEmpty()) flight->setStartArt(currentConfig()->igcStartArt);
 
     if (carrier.utcOffsetMode == 0) {
-        // Nobody gave an offset: the file's own time zone, else the take-off country's.
+        // Nobody gave an offset: the file's own time zone, else the take-off country's, else
+        // that of the zone nearest to the take-off.
         if (const std::optional<UtcOffsetRule> zone = igcTimeZoneRule(*baro, flight->countryCode())) {
             carrier.utcOffset = zone->offset;
             carrier.utcOffsetMode = zone->mode;
@@ -183,24 +184,37 @@ FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
 
     refreshLocationData(*flight, false);
     restoreRawData(*flight, false, false, 0, false, false, false);
-
-    if (!displayOnly && isFile && logbook) {
-        const QString folder = logbook->extDataDir();
-        if (!folder.isEmpty()) {
-            // A file of that name already there is the flight's; it is never replaced. (The
-            // import has kept files that differ only in letter case out of the way.)
-            const QString target = folder + fileName;
-            if (!QFileInfo::exists(target)) fCopy(source, target, true);
-            if (QFileInfo::exists(target)) {
-                flight->setIgc(fileName);
-                kmlFromIgc(*flight, true);
-            } else {
-                VS_TRACE(QStringLiteral("IGC file not copied"), target);
-            }
-            removeBarogram(*flight, false);
-        }
-    }
     return flight;
+}
+
+FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
+                        const QVariantList& ignoredBaroValues, QString& report,
+                        const std::shared_ptr<RawFlight>& instrumentFlight, bool displayOnly) {
+    const FlightPtr flight =
+        readFlightFromIgc(source, options, ignoredBaroValues, report, instrumentFlight, displayOnly);
+    if (flight && !displayOnly) storeIgcFiles(*flight, source);
+    return flight;
+}
+
+bool storeIgcFiles(Flight& flight, const QString& source) {
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!logbook || source.right(4).toUpper() != QLatin1String(".IGC")) return false;
+    const QString folder = logbook->extDataDir();
+    if (folder.isEmpty()) return false;
+    const QString fileName = stripDir(source, true);
+    // A file of that name already there is the flight's; it is never replaced. (The import
+    // has kept files that differ only in letter case out of the way.)
+    const QString target = folder + fileName;
+    if (!QFileInfo::exists(target)) fCopy(source, target, true);
+    const bool stored = QFileInfo::exists(target);
+    if (stored) {
+        flight.setIgc(fileName);
+        kmlFromIgc(flight, true);
+    } else {
+        VS_TRACE(QStringLiteral("IGC file not copied"), target);
+    }
+    removeBarogram(flight, false);
+    return stored;
 }
 
 bool kmlFromIgc(Flight& flight, bool keepTrack) {

@@ -28,6 +28,16 @@ FlightPtr importFromIgc(const QString& source, const IgcImportOptions* options,
                         const QVariantList& ignoredBaroValues, QString& report,
                         const std::shared_ptr<RawFlight>& instrumentFlight, bool displayOnly);
 
+// The two halves of importFromIgc: the flight read from the source (with the logbook's
+// check of the file name unless displayOnly), and its files stored in the flight-file
+// folder: the IGC file copied there unless one of that name is there already, the flight's
+// IGC and KML names set and its KML file written, its track let go (it comes back from the
+// file). storeIgcFiles answers FALSE when the flight has no IGC file there.
+FlightPtr readFlightFromIgc(const QString& source, const IgcImportOptions* options,
+                            const QVariantList& ignoredBaroValues, QString& report,
+                            const std::shared_ptr<RawFlight>& instrumentFlight, bool displayOnly);
+bool storeIgcFiles(Flight& flight, const QString& source);
+
 // KMLFROMIGC: writes the flight's KML file beside its IGC file (an existing one is kept as
 // ".KBK") from its track, re-reading the IGC file first unless keepTrack; the flight's KML
 // then names the file. TRUE when the flight has a KML file afterwards.

@@ -12,6 +12,7 @@
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "foundation/download_folders.h"
+#include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
 #include "tracks/raw_flight.h"
 #include "mainwindow/igc_flight.h"
@@ -169,13 +170,32 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         progress->update(e.name);
         QString file = e.file;
         QVariantList ignored;
+        bool written = false;
         if (e.raw) {
-            if (!e.raw->hasValidFile() && !e.raw->moveBufferToIgc()) continue;
+            if (!e.raw->hasValidFile()) {
+                if (!e.raw->moveBufferToIgc()) continue;
+                written = true;
+            }
             file = folder + e.name;
             ignored = e.raw->ignoreBaroValues();
         }
-        last = importFromIgc(file, options ? &*options : nullptr, ignored, report, e.raw, false);
+        last = readFlightFromIgc(file, options ? &*options : nullptr, ignored, report, e.raw, false);
         if (!last) continue;
+        // The same flight with its own track under another name: nothing of this file stays.
+        if (const FlightPtr kept = flightWithOtherTrack(*logbook, *last, stripDir(file, true))) {
+            if (written) QFile::remove(file);
+            report += e.name + QLatin1Char(' ') +
+                      pdbTxt2(95500, QString::number(kept->index()), flightReference(*kept)) + kCrLf;
+            last = nullptr;
+            continue;
+        }
+        storeIgcFiles(*last, file);
+        // A flight of that identity takes the track and keeps its number and the pilot's entries.
+        const int position = last->id().isEmpty() ? 0 : logbook->getFlightIndexById(last->id());
+        if (const FlightPtr kept = logbook->getFlight(position)) {
+            takeOverTrack(*kept, *last);
+            last = kept;
+        }
         if (const FlightPtr& t = args.templateFlight) {
             last->setPilot(t->pilot());
             last->setWing(t->wing());
@@ -192,8 +212,13 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         result.added.append(last);
     }
     progress->end();
-    if (!report.isEmpty())
-        zulMessageBox(pdbTxt(12029) + kCrLf + kCrLf + report + kCrLf + pdbTxt(12030), pdbTxt(10070));
+    if (!report.isEmpty()) {
+        // Not a word of "all other flights imported" when none was.
+        if (result.added.isEmpty())
+            zulMessageBox(pdbTxt(12028) + kCrLf + kCrLf + report, pdbTxt(10070));
+        else
+            zulMessageBox(pdbTxt(12029) + kCrLf + kCrLf + report + kCrLf + pdbTxt(12030), pdbTxt(10070));
+    }
     host.importFinished(result.added, last);
     clearDownloads();
     result.report = report;
