@@ -26,19 +26,22 @@ QList<AirspacePtr> violationCandidates(const QList<LocationPtr>& places, const G
 
 ViolationResult findViolations(const QList<TrackRow>& track, const QList<AirspacePtr>& candidates,
                                bool allPoints) {
-    std::vector<bool> entered(candidates.size(), false);
+    std::vector<qsizetype> first(candidates.size(), 0);
     ViolationResult result;
     for (qsizetype k = 0; k < track.size(); ++k) {
         const TrackRow& p = track.at(k);
         for (qsizetype l = 0; l < candidates.size(); ++l) {
-            if (!allPoints && entered[l]) continue;
+            if (!allPoints && first[l] != 0) continue;
             if (!candidates[l]->isAirspacePointInside(p.laenge, p.breite, p.altitude)) continue;
             if (allPoints) result.points.append(k + 1);
-            entered[l] = true;
+            if (first[l] == 0) first[l] = k + 1;
         }
     }
-    for (qsizetype l = 0; l < candidates.size(); ++l)
-        if (entered[l]) result.entered.append(candidates[l]);
+    for (qsizetype l = 0; l < candidates.size(); ++l) {
+        if (first[l] == 0) continue;
+        result.entered.append(candidates[l]);
+        result.firstPoints.append(first[l]);
+    }
     return result;
 }
 

@@ -31,6 +31,7 @@ QList<AirspacePtr> violationCandidates(const QList<LocationPtr>& places, const G
 struct ViolationResult {
     QList<AirspacePtr> entered;  // the candidates entered, in candidate order
     QList<qsizetype> points;     // with allPoints: 1-based positions inside, ascending per point
+    QList<qsizetype> firstPoints;  // per entered airspace: the 1-based position first inside
 };
 
 // Tests every position against the candidates; without allPoints an airspace is left alone

@@ -592,6 +592,7 @@ Flight& Flight::destroy() {
     oReferences_.reset();
     aAirspaces_.clear();
     aViolationPoints_.clear();
+    aAirspaceEntries_.clear();
     return *this;
 }
 

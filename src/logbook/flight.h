@@ -245,6 +245,10 @@ public:
     void setAirspaceTest(bool v) { lAirspaceTest_ = v; }
     QVariantList violationPoints() const { return aViolationPoints_; }
     void setViolationPoints(const QVariantList& v) { aViolationPoints_ = v; }
+    // Where the track first entered each airspace of AIRSPACES, in the same order: not
+    // stored with the logbook; flight_airspaces.h works it out again when it is missing.
+    QVariantList airspaceEntryCache() const { return aAirspaceEntries_; }
+    void setAirspaceEntryCache(const QVariantList& v) { aAirspaceEntries_ = v; }
 
     // Contest mode: BMPFST, BMPFLD or BMPFAI of the optimisation result while XCKM is not 0,
     // else empty; XCMODE is its interface text. RESETXC drops the result.
@@ -470,6 +474,7 @@ private:
     bool lAirspaceTest_ = false;
     QVariantList aViolationPoints_;
     QString cDoaramaId_;
+    QVariantList aAirspaceEntries_;  // not in the field table
 };
 
 using FlightPtr = std::shared_ptr<Flight>;

@@ -6,10 +6,14 @@
 //   testAirspaces(*flight, true);     // with the points inside (for maps)
 //   flight->airspaces();              // the airspaces entered
 //   dynamicAirspaceBitmap(*flight);   // "BMPKREUZ2"
+//   airspaceTooltip(*flight);         // "Airspaces entered:\nCTR Zürich: from 10:42:13 at 1530 m"
 //
 // User-interface thread only.
 
+#include <QList>
 #include <QString>
+
+#include "airspace/airspace.h"
 
 namespace vs {
 
@@ -25,6 +29,27 @@ bool testAirspaces(Flight& flight, bool allPoints);
 // DYNAMICAIRSPACEBITMAP: BMPNONE before any test, BMPOK when nothing was entered, BMPKREUZ
 // when airspaces were entered, BMPKREUZ2 when points inside are recorded too.
 QString dynamicAirspaceBitmap(const Flight& flight);
+
+// TRUE when the main place list (with its enabled overlays) holds an airspace of a
+// violation class. Without one a test has nothing to check: it leaves the flights as they
+// are, and the commands tell the pilot so.
+bool airspacesToTest();
+
+// An airspace the track entered and where it first went in: the clock time ("hh:mm:ss")
+// and the altitude in metres there.
+struct AirspaceEntry {
+    AirspacePtr airspace;
+    QString time;
+    int altitude = 0;
+};
+// The entries of the flight's AIRSPACES, in their order: kept from the flight's last test,
+// else worked out again from its track (empty times when the track is not there).
+QList<AirspaceEntry> airspaceEntries(Flight& flight);
+// One line per entry: "CTR Zürich: from 10:42:13 at 1530 m".
+QString airspaceEntryLine(const AirspaceEntry& entry);
+// What the list's airspace cell says of the flight: not tested, nothing entered, or the
+// airspaces entered with time and altitude.
+QString airspaceTooltip(Flight& flight);
 
 // Adds DYNAMICAIRSPACEBITMAP to the flight's by-name table.
 void registerFlightAirspaceProperties();

@@ -133,7 +133,7 @@ QList<ColumnDefinition> browserColumnsStandard() {
         column("bmpIGC", "O", 1, 0, "IGCBITMAP", t(204), "", igcPicture()),
         column("bmpEarth", "O", 1, 0, "EARTHBITMAP", t(205), "", kmlPicture()),
         column("bmpPlot", "O", 1, 0, "PLOTBITMAP", t(206), "", plotPicture()),
-        column("bmpAirspaceFilter", "O", 1, 0, "BMPAIRSPACEFILTER", none, "",
+        column("bmpAirspaceFilter", "O", 1, 0, "BMPAIRSPACEFILTER", t(95506), "",
                [](Flight& f) { return pictureByName(f, "DYNAMICAIRSPACEBITMAP"); }),
         column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), "", photoPicture()),
         column("MB", "C", 7, 0, "PICTURESIZE", t(208), "",

@@ -309,6 +309,25 @@ QList<std::shared_ptr<SerializableBusinessObject>> flightThermals(Flight& flight
     return baro ? baro->thermals() : QList<std::shared_ptr<SerializableBusinessObject>>();
 }
 
+QString barogramClockTime(Flight& flight, qint64 seconds) {
+    QString start;
+    if (const auto raw = flight.rawFlightAs<RawFlight>())
+        start = raw->timeStart();
+    else
+        start = flight.timeStart();
+    qint64 h = seconds / 3600 + start.mid(0, 2).toInt();
+    qint64 m = (seconds % 3600) / 60 + start.mid(3, 2).toInt();
+    qint64 s = seconds % 60 + start.mid(6, 2).toInt();
+    m += s / 60;
+    s %= 60;
+    h += m / 60;
+    m %= 60;
+    return QStringLiteral("%1:%2:%3")
+        .arg(h % 24, 2, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'));
+}
+
 QList<std::shared_ptr<SerializableBusinessObject>> getThermals(Flight& flight,
                                                                const ThermalMatcher& matches) {
     QList<std::shared_ptr<SerializableBusinessObject>> result;

@@ -80,6 +80,9 @@ QList<std::shared_ptr<SerializableBusinessObject>> flightThermals(Flight& flight
 using ThermalMatcher = std::function<bool(const SerializableBusinessObject& thermal)>;
 QList<std::shared_ptr<SerializableBusinessObject>> getThermals(Flight& flight,
                                                                const ThermalMatcher& matches);
+// The clock time of a barogram sample, "hh:mm:ss": the flight's start text (its raw
+// flight's when it has one) plus the sample's seconds, wrapped into one day.
+QString barogramClockTime(Flight& flight, qint64 seconds);
 // SIZEDEPENDABLEPLOTIMAGE: the bitmap name of the list's plot column ("BMPPLOT2MAN", ...).
 QString sizeDependablePlotImage(Flight& flight);
 // _DEBOUTBAROSTATUS: one trace line on the barogram.

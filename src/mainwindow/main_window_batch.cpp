@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "foundation/message_boxes.h"
 #include "foundation/process.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -100,6 +101,10 @@ void SdiLogbuch::testAirspacesOfMarked() {
     VS_SCOPE("SDILOGBUCH:TESTAIRSPACES");
     const QList<FlightPtr> flights = visibleAndCheckedFlights();
     if (flights.isEmpty()) return;
+    if (!airspacesToTest()) {
+        zulMessageBox(pdbTxt(95507), pdbTxt(11013));
+        return;
+    }
     ProgressSpec spec;
     spec.lines = {pdbTxt(11013) + QStringLiteral("...")};
     spec.steps = flights.size();

@@ -115,6 +115,19 @@ protected:
     int changes = 0;
 };
 
+// Only airspaces outside the violation classes: nothing to test against, so the flight is
+// not marked as tested (which would show it as passed).
+TEST_F(FlightAirspacesTest, WithNothingToTestAgainstTheFlightStaysUntested) {
+    withIgc(VS_TEST_DATA "/airspace/crossing.igc");
+    EXPECT_FALSE(airspacesToTest());
+    places->locations = {squareAround(47.0, 11.0, 0.5, "E", "GND", "FL100")};
+    EXPECT_FALSE(airspacesToTest());
+    EXPECT_FALSE(testAirspaces(*flight, true));
+    EXPECT_FALSE(flight->airspaceTest());
+    EXPECT_EQ(dynamicAirspaceBitmap(*flight), "BMPNONE");
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(FlightAirspacesTest, ViolationsAtTheFixesInsideTheHeightBand) {
     checkTrack(withIgc(VS_TEST_DATA "/airspace/crossing.igc"));
 }

@@ -1,6 +1,7 @@
 // Operations over chosen flights: only flights with their IGC file are optimised or
 // recalculated, last to first, and the airspace test goes over the visible marked flights.
 
+#include "airspace/airspace.h"
 #include "foundation/texts.h"
 #include "logbook/flight_text.h"
 #include "window_fixture.h"
@@ -8,7 +9,20 @@
 namespace vs {
 namespace {
 
-class Batch : public test::WindowFixture {};
+class Batch : public test::WindowFixture {
+protected:
+    // A control zone in the place list, so that the airspace test has something to check.
+    void loadAirspace() {
+        auto ctr = std::make_shared<Airspace>();
+        ctr->name = "Somewhere";
+        ctr->setKlasse("CTR");
+        ctr->setFloor("GND");
+        ctr->setCeiling("FL100");
+        for (const auto& [lat, lon] : {std::pair{45.0, 7.0}, {45.0, 7.1}, {45.1, 7.1}})
+            ctr->addPoint(std::make_shared<AirspacePoint>(lat, lon));
+        places->locations.append(ctr);
+    }
+};
 
 TEST_F(Batch, OnlyFlightsWithTheirTrackAreOptimisedAndRecalculated) {
     window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
@@ -43,6 +57,7 @@ TEST_F(Batch, TheAirspaceTestGoesOverTheVisibleMarkedFlightsLastFirst) {
     window->refreshBrowser();
     listPane()->gotoFlight(first);
     ctrlClick({third});
+    loadAirspace();
     ui.progressSteps.clear();
     window->runCommand("TestAirspaces");
     const QList<FlightPtr> marked = window->visibleAndCheckedFlights();
@@ -57,6 +72,7 @@ TEST_F(Batch, TheAirspaceTestGoesOverTheVisibleMarkedFlightsLastFirst) {
 TEST_F(Batch, CancelEndsTheAirspaceTestAfterTheCurrentFlight) {
     for (int day = 1; day <= 3; ++day) addFlight(QDate(2023, 5, day), true);
     window->refreshBrowser();
+    loadAirspace();
     ui.progressSteps.clear();
     ui.cancelAtStep = 1;
     window->runCommand("TestAirspaces");

@@ -15,28 +15,6 @@ namespace vs {
 
 namespace {
 
-// The time of day at a sample: the flight's start text plus the sample's seconds, wrapped
-// into one day.
-QString timeOfDay(Flight& flight, qint64 seconds) {
-    QString start;
-    if (const auto raw = flight.rawFlightAs<RawFlight>())
-        start = raw->timeStart();
-    else
-        start = flight.timeStart();
-    qint64 h = seconds / 3600 + start.mid(0, 2).toInt();
-    qint64 m = (seconds % 3600) / 60 + start.mid(3, 2).toInt();
-    qint64 s = seconds % 60 + start.mid(6, 2).toInt();
-    while (s >= 60) {
-        s -= 60;
-        ++m;
-    }
-    while (m >= 60) {
-        m -= 60;
-        ++h;
-    }
-    return secondsText(((h % 24) * 3600) + m * 60 + s);
-}
-
 template <class T>
 const T* at(const QList<T>& series, int index) {
     return index >= 1 && index <= series.size() ? &series[index - 1] : nullptr;
@@ -149,7 +127,7 @@ void BaroGraphicsController::onMouseAction(unsigned code, int x, int yFromTop) {
             }
         }
 
-        info.timeText = sampleText + QStringLiteral(" (") + timeOfDay(*oFlight_, seconds) + QLatin1Char(')');
+        info.timeText = sampleText + QStringLiteral(" (") + barogramClockTime(*oFlight_, seconds) + QLatin1Char(')');
         info.altitudeText = numberText(sample.y) + QStringLiteral(" MSL");
         if (const ChartPoint* v = at(aGraphValues_.vario, sampleIndex))
             info.varioText = QString::asprintf("%10.2f", v->y).trimmed() + QStringLiteral(" m/s");

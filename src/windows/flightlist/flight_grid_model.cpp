@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "foundation/value.h"
+#include "logbook/flight_airspaces.h"
 #include "ui/gui_utilities.h"
 #include "ui/named_colours.h"
 #include "windows/flightlist/flight_browser.h"
@@ -139,6 +140,11 @@ QVariant FlightGridModel::data(const QModelIndex& index, int role) const {
         // The grid's backgrounds are the program's light colours in every desktop theme.
         return QColor(Qt::black);
     case Qt::ToolTipRole:
+        // The airspace picture alone says nothing of which airspace, when and how high.
+        if (column.field.symbol == QLatin1String("BMPAIRSPACEFILTER")) {
+            const FlightPtr f = server->flightOf(record);
+            return f ? airspaceTooltip(*f) : QString();
+        }
         return cellTooltip({column.ref, column.fieldName, column.field.type}, value);
     case Qt::TextAlignmentRole:
         if (column.picture) return int(Qt::AlignCenter);

@@ -1,4 +1,6 @@
 #include "windows/flightlist/flight_list_window.h"
+
+#include "logbook/flight_airspaces.h"
 #include "windows/flightlist/list_flight_commands.h"
 
 #include <QAction>
@@ -456,11 +458,11 @@ void FlightListWindow::cellDoubleClick(int column) {
     if (symbol == QLatin1String("BMPAIRSPACEFILTER")) {
         if (flight && !flight->airspaces().isEmpty()) {
             QString text;
-            for (const QVariant& a : flight->airspaces()) {
+            // Each airspace with where the track went in, then its description.
+            for (const AirspaceEntry& e : airspaceEntries(*flight)) {
                 if (!text.isEmpty()) text += QStringLiteral("\r\n");
-                const ObjectPtr object = toObject(a);
-                text += (object ? object->asString().value_or(QString()) : flightvalues::valueText(a)) +
-                        QStringLiteral("\r\n\r\n");
+                text += airspaceEntryLine(e) + QStringLiteral("\r\n") +
+                        e.airspace->asString().value_or(QString()) + QStringLiteral("\r\n\r\n");
             }
             fixedMessageBox(text, pdbTxt(11013));
         }

@@ -158,8 +158,12 @@ void FlightBrowser::pshFlugAusschneiden() {
 void FlightBrowser::pshChkAirspace() {
     const FlightPtr f = flight();
     if (f && !f->igc().isEmpty()) {
-        testAirspaces(*f, true);
-        refreshRow();
+        if (!airspacesToTest()) {
+            zulMessageBox(pdbTxt(95507), pdbTxt(11013));
+        } else {
+            testAirspaces(*f, true);
+            refreshRow();
+        }
     }
     refresh();
 }
