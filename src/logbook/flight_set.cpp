@@ -246,6 +246,24 @@ void FlightSet::evalStatisticRules(Flight& flight, const QString& property, int 
     }
 }
 
+bool FlightSet::countsLongFlightsOnly(int kind) {
+    switch (kind) {
+        case 1: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+            return false;
+        default:
+            return true;
+    }
+}
+
+int FlightSet::countShortFlights() const {
+    return static_cast<int>(std::count_if(aFlights_.begin(), aFlights_.end(),
+                                          [](const FlightPtr& f) { return f && f->minutes() <= 9; }));
+}
+
+QString FlightSet::shortFlightsNote(int shortFlights) {
+    return shortFlights > 0 ? pdbTxt1(95508, QString::number(shortFlights)) : QString();
+}
+
 QList<TotalsResult> FlightSet::getTotals(const FlightFilter& filter, bool shortForm) const {
     const QList<TotalsTableRow> table = totalsTable();
     QList<TotalsRow> rows;

@@ -99,6 +99,12 @@ public:
     // Accumulates one property of one flight into one row.
     static void evalStatisticRules(Flight& flight, const QString& property, int kind,
                                    QList<TotalsRow>& rows, int index);
+    // TRUE for the kinds that count only flights of more than 9 minutes (sums, averages).
+    static bool countsLongFlightsOnly(int kind);
+    // The flights of at most 9 minutes, which those kinds leave out.
+    int countShortFlights() const;
+    // What a window says of those left out: empty when there are none.
+    static QString shortFlightsNote(int shortFlights);
 
     // The KML document of the flights' tracks (one folder per flight with its trip and
     // track), with the airspaces of the place list near them when asked; empty when no

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "dialogs/settings/about_dialog.h"
+#include "dialogs/settings/bar_chart.h"
 #include "dialogs/settings/config_dialog.h"
 #include "dialogs/settings/statistics_window.h"
 #include "dialogs/settings/thermal_limits_dialog.h"
@@ -17,6 +18,8 @@
 #include "tracks/thermal_limits.h"
 #include "ui/window_manager.h"
 #include "window_fixture.h"
+#include "windows/flightlist/list_statistics.h"
+#include "../ui/ui_test_helpers.h"
 #include "wiring/flight_list_wiring.h"
 #include "mainwindow/settings_wiring.h"
 
@@ -144,6 +147,40 @@ TEST_F(SettingsCommands, StatisticsWindowsComeFromTheFlightList) {
     EXPECT_EQ(totals, 1);
     qDeleteAll(windows);
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// Hours and sums count the flights of more than 9 minutes: the windows name the flights
+// they leave out.
+TEST_F(SettingsCommands, TheStatisticsWindowsNameTheShortFlightsTheyLeaveOut) {
+    addFlight(QDate(2023, 5, 1));
+    addFlight(QDate(2023, 6, 1))->setTimeLand("10:05");
+    window->refreshBrowser();
+    ASSERT_TRUE(window->runCommand("SHOWDLGTOTALMODAL"));
+    ASSERT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
+    DlgStatModal* totals = nullptr;
+    DlgStatModal* statistics = nullptr;
+    for (DlgStatModal* w : window->findChildren<DlgStatModal*>()) (w->totalMode() ? totals : statistics) = w;
+    ASSERT_TRUE(totals && statistics);
+    const QString note = pdbTxt1(95508, "1");
+    EXPECT_EQ(totals->graphGroupBox()->note(), note);
+    EXPECT_FALSE(totals->graphGroupBox()->noteRect().isEmpty());
+
+    const QList<StatisticDefinition> definitions = statisticDefinitions();
+    int hours = 0;
+    int count = 0;
+    for (int i = 0; i < definitions.size(); ++i) {
+        if (!hours && definitions[i].valueSymbol == "HOURS" && definitions[i].rule == 2) hours = i + 1;
+        if (!count && definitions[i].rule == 8) count = i + 1;
+    }
+    ASSERT_TRUE(hours && count);
+    statistics->setStatMode(hours, pdbTxt(10046));
+    EXPECT_EQ(statistics->graphGroupBox()->note(), note);
+    statistics->setStatMode(count, pdbTxt(10046));
+    EXPECT_TRUE(statistics->graphGroupBox()->note().isEmpty());
+
+    totals->show();
+    test::grabToPng(totals, program.path(), "totals_short_flights_note");
+    qDeleteAll(window->findChildren<DlgStatModal*>());
 }
 
 TEST(StatisticsOrigin, FiftyPixelsOutUnlessNearAScreenEdge) {

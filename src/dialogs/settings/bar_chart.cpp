@@ -131,9 +131,25 @@ QFont BarChart::chartFont() const {
     return f;
 }
 
+void BarChart::setNote(const QString& note) {
+    if (note == note_) return;
+    note_ = note;
+    update();
+}
+
+QRect BarChart::noteRect() const {
+    if (note_.isEmpty()) return {};
+    const QFontMetrics fm(chartFont());
+    const int width = qMax(1, this->width() - 8);
+    const int height = fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, note_).height();
+    return QRect(4, this->height() - height - 2, width, height);
+}
+
 QList<BarGeometry> BarChart::geometries() const {
     const QFontMetrics fm(chartFont());
-    return barLayout(rows_, size(), [&fm](const QString& text) {
+    const QRect note = noteRect();
+    const QSize box = note.isNull() ? size() : QSize(width(), qMax(0, note.top() - 2));
+    return barLayout(rows_, box, [&fm](const QString& text) {
         return text.isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(text), fm.height());
     });
 }
@@ -157,6 +173,7 @@ void BarChart::paintEvent(QPaintEvent*) {
         p.drawText(g.caption, Qt::AlignLeft | Qt::AlignVCenter, rows_[i].caption);
         p.drawText(g.valueText, Qt::AlignLeft | Qt::AlignVCenter, rows_[i].valueText);
     }
+    if (!note_.isEmpty()) p.drawText(noteRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignBottom, note_);
 }
 
 }  // namespace vs

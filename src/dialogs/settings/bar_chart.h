@@ -60,6 +60,11 @@ public:
     void fillRows(const QList<BarRow>& rows, const QString& brush, int count = 0);
     void fillUsing(const QList<StatisticEntry>& entries, const QString& brush, int rows) override;
     void fillTotals(const QList<TotalsResult>& totals, const QString& brush) override;
+    // The line under the rows (word-wrapped at the bottom edge); the rows share what is left.
+    void setNote(const QString& note) override;
+    QString note() const { return note_; }
+    // Where the note stands; empty without one.
+    QRect noteRect() const;
 
     const QList<BarRow>& rows() const { return rows_; }
     const QList<BarRow>& metaValues() const { return metaValues_; }
@@ -81,6 +86,7 @@ private:
     QList<BarRow> metaValues_;
     QString symBrush_;
     QString barBrush_;
+    QString note_;
 };
 
 }  // namespace vs

@@ -265,6 +265,10 @@ void FlightBrowser::setTotalsGroupBox(GraphGroupBox& box, const RowFilter& filte
     const QList<StatisticDefinition> definitions = statisticDefinitions();
     if (definitions.isEmpty()) return;
     box.fillTotals(totals, definitions.first().brush);
+    // Hours and sums count only the flights of more than 9 minutes: the box says so.
+    bool sums = false;
+    for (const TotalsTableRow& row : totalsTable()) sums = sums || FlightSet::countsLongFlightsOnly(row.kind);
+    box.setNote(sums ? FlightSet::shortFlightsNote(set.countShortFlights()) : QString());
 }
 
 void FlightBrowser::setGraphGroupBox(GraphGroupBox& box, const RowFilter& filter, int statisticNumber,
@@ -273,9 +277,13 @@ void FlightBrowser::setGraphGroupBox(GraphGroupBox& box, const RowFilter& filter
     int lastYear = 0;
     const QStringList presets =
         statisticPresets(logbook ? logbook->flights() : QList<FlightPtr>(), lastYear, listToday());
-    const StatisticResult r =
-        listStatistic(flightsPassing(filter), statisticNumber, grouping, presets, listToday());
+    const QList<FlightPtr> flights = flightsPassing(filter);
+    const StatisticResult r = listStatistic(flights, statisticNumber, grouping, presets, listToday());
     box.fillUsing(r.entries, r.brush, r.grouped ? maxRows : static_cast<int>(r.entries.size()));
+    const QList<StatisticDefinition> definitions = statisticDefinitions();
+    const bool sums = statisticNumber >= 1 && statisticNumber <= definitions.size() &&
+                      FlightSet::countsLongFlightsOnly(definitions.at(statisticNumber - 1).rule);
+    box.setNote(sums ? FlightSet::shortFlightsNote(FlightSet(flights).countShortFlights()) : QString());
 }
 
 }  // namespace vs

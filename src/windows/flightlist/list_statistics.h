@@ -60,6 +60,8 @@ public:
     virtual ~GraphGroupBox();
     virtual void fillUsing(const QList<StatisticEntry>& entries, const QString& brush, int rows) = 0;
     virtual void fillTotals(const QList<TotalsResult>& totals, const QString& brush) = 0;
+    // A line under the rows that says what they leave out; empty: none.
+    virtual void setNote(const QString& note) { Q_UNUSED(note); }
 };
 
 struct StatisticResult {
