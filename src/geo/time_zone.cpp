@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QLocale>
+#include <QStringList>
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
@@ -21,9 +22,9 @@ QList<TimeZoneRow>& tableStore() {
     return rows;
 }
 
-// One zone of the system's zone list: its country, main place and name.
+// One zone of the system's zone list: its countries, main place and name.
 struct ZonePlace {
-    QString iso;
+    QStringList isos;
     double latitude = 0;
     double longitude = 0;
     QByteArray id;
@@ -39,25 +40,51 @@ double isoDegrees(const QString& text, int degreeDigits) {
     return sign * (degrees + minutes / 60.0 + seconds / 3600.0);
 }
 
+// tzdata's zone list: zone1970.tab (one row per zone, its countries comma-separated), else
+// the older zone.tab (one row per country and zone).
 const QList<ZonePlace>& systemZonePlaces() {
     static const QList<ZonePlace> places = [] {
         QList<ZonePlace> list;
-        QFile file(QStringLiteral("/usr/share/zoneinfo/zone.tab"));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return list;
+        QFile file(QStringLiteral("/usr/share/zoneinfo/zone1970.tab"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            file.setFileName(QStringLiteral("/usr/share/zoneinfo/zone.tab"));
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return list;
+        }
+        static const QRegularExpression sign(QStringLiteral("[+-]"));
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();
             if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
             const QStringList fields = line.split(QLatin1Char('\t'));
             if (fields.size() < 3) continue;
             const QString& position = fields[1];
-            const qsizetype split = position.indexOf(QRegularExpression(QStringLiteral("[+-]")), 1);
+            const qsizetype split = position.indexOf(sign, 1);
             if (split < 0) continue;
-            list.append({fields[0], isoDegrees(position.left(split), 2),
+            list.append({fields[0].split(QLatin1Char(',')), isoDegrees(position.left(split), 2),
                          isoDegrees(position.mid(split), 3), fields[2].toLatin1()});
         }
         return list;
     }();
     return places;
+}
+
+// The zone whose main place lies nearest to the position, among those of the country (an
+// empty code: among all); empty when the list has none.
+QByteArray nearestZone(const QString& iso, double latitude, double longitude) {
+    QByteArray nearest;
+    double best = std::numeric_limits<double>::max();
+    const double cosLat = std::cos(latitude * M_PI / 180.0);
+    for (const ZonePlace& place : systemZonePlaces()) {
+        if (!iso.isEmpty() && !place.isos.contains(iso)) continue;
+        double dLon = std::fabs(place.longitude - longitude);
+        if (dLon > 180) dLon = 360 - dLon;
+        const double dLat = place.latitude - latitude;
+        const double distance = dLat * dLat + (dLon * cosLat) * (dLon * cosLat);
+        if (distance < best) {
+            best = distance;
+            nearest = place.id;
+        }
+    }
+    return nearest;
 }
 
 QString isoOfCountry(const QString& code) {
@@ -69,25 +96,13 @@ QString isoOfCountry(const QString& code) {
 std::optional<int> systemZoneOffset(const QString& iso, const QDateTime& utc, double latitude,
                                     double longitude) {
     if (iso.size() != 2) return std::nullopt;
-    QByteArray nearest;
-    double best = std::numeric_limits<double>::max();
-    const double cosLat = std::cos(latitude * M_PI / 180.0);
-    for (const ZonePlace& place : systemZonePlaces()) {
-        if (place.iso != iso) continue;
-        double dLon = std::fabs(place.longitude - longitude);
-        if (dLon > 180) dLon = 360 - dLon;
-        const double dLat = place.latitude - latitude;
-        const double distance = dLat * dLat + (dLon * cosLat) * (dLon * cosLat);
-        if (distance < best) {
-            best = distance;
-            nearest = place.id;
-        }
-    }
+    QByteArray nearest = nearestZone(iso, latitude, longitude);
     if (nearest.isEmpty()) {
         // Without the zone list: the country's zone whose offset is nearest to the sun's.
         const QLocale::Territory territory = QLocale::codeToTerritory(iso);
         if (territory == QLocale::AnyTerritory) return std::nullopt;
         const int solar = static_cast<int>(longitude * 240.0);
+        double best = std::numeric_limits<double>::max();
         for (const QByteArray& id : QTimeZone::availableTimeZoneIds(territory)) {
             const double difference = std::abs(QTimeZone(id).offsetFromUtc(utc) - solar);
             if (difference < best) {
@@ -116,6 +131,15 @@ std::optional<int> countryUtcOffsetSeconds(const QString& countryCode, const QDa
     int seconds = zone.utcOffsetMode() * (amount.hours() * 3600 + amount.minutes() * 60);
     if (zone.standardSommerzeit() && isDaylightSavingTime(utc.date())) seconds += 3600;
     return seconds;
+}
+
+std::optional<int> nearestZoneUtcOffsetSeconds(const QDateTime& utc, double latitude,
+                                               double longitude) {
+    if (!utc.isValid() || (latitude == 0 && longitude == 0)) return std::nullopt;
+    const QByteArray nearest = nearestZone(QString(), latitude, longitude);
+    const QTimeZone zone(nearest);
+    if (nearest.isEmpty() || !zone.isValid()) return std::nullopt;
+    return zone.offsetFromUtc(utc);
 }
 
 void setTimeZoneTable(const QList<TimeZoneRow>& rows) {

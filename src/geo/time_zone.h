@@ -31,6 +31,13 @@ const QList<TimeZoneRow>& timeZoneTable();
 std::optional<int> countryUtcOffsetSeconds(const QString& countryCode, const QDateTime& utc,
                                            double latitude, double longitude);
 
+// The UTC offset in seconds at an instant of the system's zone whose main place lies
+// nearest to the position (tzdata's zone1970.tab), with that zone's own summer time: the
+// local time where the country is not known. None without the zone list or for the
+// position 0, 0 (no position).
+std::optional<int> nearestZoneUtcOffsetSeconds(const QDateTime& utc, double latitude,
+                                               double longitude);
+
 class TimeZone {
 public:
     TimeZone();

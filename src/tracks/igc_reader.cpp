@@ -576,12 +576,17 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
 std::optional<UtcOffsetRule> igcTimeZoneRule(const BarogramFromIgc& baro,
                                              const QString& countryCode) {
     std::optional<int> seconds = baro.fileUtcOffset();
-    if (!seconds && !countryCode.isEmpty()) {
+    if (!seconds) {
         const QTime start = QTime::fromString(baro.timeStartUtc().left(8), QStringLiteral("hh:mm:ss"));
         const QDateTime utc(baro.flightDate(), start.isValid() ? start : QTime(12, 0),
                             QTimeZone::utc());
-        seconds = countryUtcOffsetSeconds(countryCode, utc, baro.startLatitude(),
-                                          baro.startLongitude());
+        if (!countryCode.isEmpty())
+            seconds = countryUtcOffsetSeconds(countryCode, utc, baro.startLatitude(),
+                                              baro.startLongitude());
+        // An unknown country: the zone of the nearest main place, with its own summer time;
+        // the longitude alone gives a northern summer to New Zealand.
+        if (!seconds)
+            seconds = nearestZoneUtcOffsetSeconds(utc, baro.startLatitude(), baro.startLongitude());
     }
     if (!seconds) return std::nullopt;
     const int amount = std::abs(*seconds) / 60;

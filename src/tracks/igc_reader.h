@@ -114,7 +114,8 @@ private:
 };
 
 // The rule for a flight's local times when no one gave it: the file's own time-zone record,
-// else the zone of the take-off country (when known); none leaves it to the longitude.
+// else the zone of the take-off country (when known), else the system's zone nearest to the
+// take-off; none (no zone list, no position) leaves it to the longitude.
 std::optional<UtcOffsetRule> igcTimeZoneRule(const BarogramFromIgc& baro,
                                              const QString& countryCode);
 

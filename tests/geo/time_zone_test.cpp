@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTimeZone>
+
 #include "foundation/texts.h"
 
 namespace vs {
@@ -86,6 +89,32 @@ TEST_F(TimeZoneTest, SettersAndClear) {
     z.clear();
     EXPECT_FALSE(z.active());
     EXPECT_EQ(z.asString(), "Zone:  unknown");
+}
+
+// Where the country is not known, the zone of the nearest main place decides, with its own
+// summer time: the longitude alone gives UTC + 0 at 5.8 degrees east in winter and a
+// northern summer to New Zealand.
+TEST(NearestZone, GivesTheLocalZonesOffsetWithItsSummerTime) {
+    if (!QFile::exists("/usr/share/zoneinfo/zone1970.tab")) GTEST_SKIP() << "no tzdata zone list";
+    struct Case {
+        double lat;
+        double lon;
+        QDateTime utc;
+        int seconds;
+    };
+    const Case cases[] = {
+        {45.97, 5.80, QDateTime(QDate(2023, 2, 20), QTime(11, 59), QTimeZone::utc()), 3600},
+        {45.92, 6.20, QDateTime(QDate(2024, 5, 15), QTime(11, 59), QTimeZone::utc()), 7200},
+        {-38.66, 176.14, QDateTime(QDate(2009, 11, 6), QTime(23, 52), QTimeZone::utc()), 13 * 3600},
+        {-38.66, 176.14, QDateTime(QDate(2009, 6, 6), QTime(23, 52), QTimeZone::utc()), 12 * 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lon);
+        EXPECT_EQ(nearestZoneUtcOffsetSeconds(c.utc, c.lat, c.lon), c.seconds);
+    }
+    // No position, no time: nothing to go by.
+    EXPECT_FALSE(nearestZoneUtcOffsetSeconds(cases[0].utc, 0, 0));
+    EXPECT_FALSE(nearestZoneUtcOffsetSeconds(QDateTime(), 45.9, 6.2));
 }
 
 }  // namespace

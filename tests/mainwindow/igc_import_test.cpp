@@ -153,9 +153,10 @@ TEST_F(IgcImport, TheCountrysOffsetDecidesTheUtcTimes) {
     EXPECT_EQ(flight->utcOffset(), "02:00");
     EXPECT_EQ(flight->utcOffsetMode(), 1);
     EXPECT_EQ(flight->timeStartUtc().left(2), flight->rawFlightAs<RawFlight>()->timeStartUtc().left(2));
-    // Without a country the flight keeps mode 0.
+    // Without a country: the zone nearest to the take-off, Central Europe in summer.
     const FlightPtr plain = importFromIgc(file, nullptr, {}, report, nullptr, true);
-    EXPECT_EQ(plain->utcOffsetMode(), 0);
+    EXPECT_EQ(plain->utcOffsetMode(), 1);
+    EXPECT_EQ(plain->utcOffset(), "02:00");
     // India is UTC + 5:30, which the longitude alone would not give: the times stay true.
     IgcImportOptions india;
     india.countryCode = "IND";
@@ -166,7 +167,7 @@ TEST_F(IgcImport, TheCountrysOffsetDecidesTheUtcTimes) {
     EXPECT_EQ(far->timeStartUtc().left(5), far->rawFlightAs<RawFlight>()->timeStartUtc().left(5));
 }
 
-TEST_F(IgcImport, LocalTimesAndDateFollowTheFilesZoneElseTheCountrysElseTheLongitude) {
+TEST_F(IgcImport, LocalTimesAndDateFollowTheFilesZoneElseTheCountrysElseTheNearestZones) {
     struct Case {
         const char* file;
         const char* country;
@@ -182,9 +183,14 @@ TEST_F(IgcImport, LocalTimesAndDateFollowTheFilesZoneElseTheCountrysElseTheLongi
         // ... even where the country would say otherwise.
         {"zone_record.igc", "GER", QDate(2024, 10, 7), "11:55", "05:30", 1},
         // 11:59 UTC in France in winter, no zone record: UTC + 1, where 6 degrees east alone
-        // give UTC + 0.
+        // give UTC + 0 ...
         {"winter_france.igc", "FRA", QDate(2024, 1, 14), "12:59", "01:00", 1},
-        {"winter_france.igc", "", QDate(2024, 1, 14), "11:59", "", 0},
+        // ... also without a known country: the nearest zone, with its own summer time.
+        {"winter_france.igc", "", QDate(2024, 1, 14), "12:59", "01:00", 1},
+        {"february_5_8_east.igc", "", QDate(2023, 2, 20), "12:59", "01:00", 1},
+        {"may_6_2_east.igc", "", QDate(2024, 5, 15), "13:59", "02:00", 1},
+        // 23:52 UTC in New Zealand's spring is 12:52 of the next day, not UTC + 11 or 12.
+        {"new_zealand_november.igc", "", QDate(2009, 11, 7), "12:52", "13:00", 1},
         // 02:54 UTC at UTC - 3 is 23:54 of the day before: the flight's date is the local one.
         {"local_midnight.igc", "", QDate(2023, 7, 14), "23:54", "03:00", -1},
     };

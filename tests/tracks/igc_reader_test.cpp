@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
+#include "geo/time_zone.h"
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "support/test_support.h"
@@ -235,8 +237,13 @@ TEST_F(IgcReaderTest, TheFilesZoneRecordIsReadAndOfferedAsTheRule) {
         auto baro = read(text);
         EXPECT_EQ(baro->fileUtcOffset(), c.seconds);
         const std::optional<UtcOffsetRule> rule = igcTimeZoneRule(*baro, QString());
-        ASSERT_EQ(rule.has_value(), c.seconds.has_value());
-        if (rule) EXPECT_EQ(rule->mode, *c.seconds < 0 ? -1 : 1);
+        // Without a zone record of its own: the zone nearest to the take-off.
+        const std::optional<int> seconds =
+            c.seconds ? c.seconds
+                      : nearestZoneUtcOffsetSeconds(QDateTime(QDate(2023, 6, 2), QTime(10, 0), QTimeZone::utc()),
+                                                    baro->startLatitude(), baro->startLongitude());
+        ASSERT_EQ(rule.has_value(), seconds.has_value());
+        if (rule) EXPECT_EQ(rule->mode, *seconds < 0 ? -1 : 1);
     }
     // The rule's offset text and the local date: 23:00 UTC at +5:30 is the next morning.
     const QString late = QStringLiteral("AXXX test\r\nHFDTE020623\r\nHFTZNTIMEZONE:+5.50\r\n") +
