@@ -251,11 +251,24 @@ void CommDialogWindow::configButton() {
     if (!driver) {
         const QString cls = classFromVarioSymbol(currentSymbol());
         if (!cls.isEmpty() && DriverRegistry::instance().contains(cls)) driver = DriverRegistry::instance().create(cls);
+        // A stand-in port gives it its settings (the saved ones, else its own), so that the
+        // port can be chosen before the first connect.
+        if (driver && portKindFor(driver->className()) == QLatin1String("SERIAL"))
+            driver->setSerialDevice(std::make_shared<SerialDummy>());
     }
     if (driver && hooks_.editSerialParameters) {
         // Cards, folders and GPSDump are read without a port of ours.
-        if (portKindFor(driver->className()) == QLatin1String("DUMMY")) showHint(pdbTxt(kTextNoPortSettings), false);
-        else hooks_.editSerialParameters(*driver, this);
+        if (portKindFor(driver->className()) == QLatin1String("DUMMY")) {
+            showHint(pdbTxt(kTextNoPortSettings), false);
+        } else {
+            hooks_.editSerialParameters(*driver, this);
+            // The port may have been chosen anew: the list, its port line and the next
+            // connect take it.
+            const QString symbol = currentSymbol();
+            selectInstrument(symbol);
+            for (const VarioListEntry& e : entries_)
+                if (driver_ && e.symbol == symbol && e.driver) driver_->setPort(e.driver->port());
+        }
     }
     updateCaption();
 }

@@ -5,14 +5,15 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "foundation/message_boxes.h"
+#include "foundation/registry.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_registry.h"
@@ -22,27 +23,57 @@ namespace vs {
 
 namespace {
 
-QString textOr(int number, const char* fallback) {
-    const QString t = pdbTxt(number);
-    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
+constexpr int kTextCurrent = 14370;
+constexpr int kTextDefaults = 14371;
+constexpr int kTextCaption = 14372;
+constexpr int kTextNotWritten = 14373;
+constexpr int kTextPort = 96501;
+constexpr int kTextSpeed = 96502;
+constexpr int kTextDataBits = 96503;
+constexpr int kTextParity = 96504;
+constexpr int kTextStopBits = 96505;
+constexpr int kTextHandshake = 96506;
+constexpr int kTextLines = 96507;
+constexpr int kTextAutomatic = 96508;
+constexpr int kTextAutomaticNone = 96509;
+constexpr int kTextParityNone = 96510;
+constexpr int kTextParityOdd = 96511;
+constexpr int kTextParityEven = 96512;
+constexpr int kTextHandshakeNone = 96513;
+constexpr int kTextHandshakeHardware = 96514;
+constexpr int kTextHandshakeSoftware = 96515;
+constexpr int kTextDtr = 96516;
+constexpr int kTextRts = 96517;
+constexpr int kTextReset = 96518;
+constexpr int kTextSave = 96519;
+constexpr int kTextNotAPort = 96520;
+constexpr int kTextSettingsFile = 96521;
+constexpr int kTextOneAndAHalf = 96522;
+
+// The handshake choices and the flag bits each of them sets.
+enum Handshake { kNone = 0, kHardware = 1, kSoftware = 2 };
+constexpr quint32 kHardwareBits = dcb::kOutCts | dcb::kRtsHandshake;
+constexpr quint32 kSoftwareBits = dcb::kOutX | dcb::kInX;
+constexpr quint32 kDtrBits = dcb::kDtrEnable | dcb::kDtrHandshake;
+constexpr quint32 kRtsBits = dcb::kRtsEnable | dcb::kRtsHandshake;
+
+Handshake handshakeOf(quint32 flags) {
+    return flags & dcb::kOutCts ? kHardware : flags & kSoftwareBits ? kSoftware : kNone;
 }
 
-QComboBox* editableList(QWidget* parent, const QStringList& items, const QString& name) {
+QComboBox* choiceBox(QWidget* parent, const QString& name, const QList<std::pair<QString, int>>& items) {
     auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->addItems(items);
     c->setObjectName(name);
+    for (const auto& [text, value] : items) c->addItem(text, value);
     return c;
 }
 
-QLineEdit* numberEdit(QWidget* parent, const QString& name, int digits = 10) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMaxLength(digits);
-    return e;
+void selectValue(QComboBox* box, int value) {
+    const int at = box->findData(value);
+    box->setCurrentIndex(at >= 0 ? at : 0);
 }
 
-qint64 number(const QString& text) { return text.trimmed().toLongLong(); }
+int valueOf(const QComboBox* box) { return box->currentData().toInt(); }
 
 }  // namespace
 
@@ -88,37 +119,67 @@ SerialParametersPtr defaultSerialParametersOf(const QString& driverClass) {
 DlgSerialParameters::DlgSerialParameters(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("DLGSERIALPARAMETERS"));
     auto* root = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
-    root->addLayout(columns);
-    auto* leftBox = new QGroupBox(textOr(14370, "aktuell eingestellt:"), this);
-    auto* rightBox = new QGroupBox(textOr(14371, "Standardwerte"), this);
-    columns->addWidget(leftBox);
-    columns->addWidget(rightBox);
-    auto* leftLayout = new QVBoxLayout(leftBox);
-    auto* rightLayout = new QVBoxLayout(rightBox);
-
-    const auto build = [this](QVBoxLayout* layout, const QString& suffix) {
-        Column c = makeColumn(suffix);
-        QWidget* host = c.baud->parentWidget();
-        layout->addWidget(host);
-        return c;
+    auto* grid = new QGridLayout;
+    root->addLayout(grid);
+    auto* current = new QLabel(pdbTxt(kTextCurrent), this);
+    auto* standard = new QLabel(pdbTxt(kTextDefaults), this);
+    QFont bold = current->font();
+    bold.setBold(true);
+    current->setFont(bold);
+    standard->setFont(bold);
+    grid->addWidget(current, 0, 1);
+    grid->addWidget(standard, 0, 2);
+    left_ = makeColumn(QString());
+    right_ = makeColumn(QStringLiteral("1"));
+    const auto line = [&](int row, int text, QWidget* l, QWidget* r) {
+        auto* label = new QLabel(pdbTxt(text), this);
+        label->setBuddy(l);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(l, row, 1);
+        grid->addWidget(r, row, 2);
+        return label;
     };
-    left_ = build(leftLayout, QString());
-    right_ = build(rightLayout, QStringLiteral("1"));
+    portLabels_ << line(1, kTextPort, left_.port, right_.port);
+    line(2, kTextSpeed, left_.baud, right_.baud);
+    line(3, kTextDataBits, left_.dataBits, right_.dataBits);
+    line(4, kTextParity, left_.parity, right_.parity);
+    line(5, kTextStopBits, left_.stopBits, right_.stopBits);
+    line(6, kTextHandshake, left_.handshake, right_.handshake);
+    grid->addWidget(new QLabel(pdbTxt(kTextLines), this), 7, 0);
+    for (const auto& [column, at] : {std::pair{&left_, 1}, std::pair{&right_, 2}}) {
+        auto* lines = new QHBoxLayout;
+        lines->addWidget(column->dtr);
+        lines->addWidget(column->rts);
+        lines->addStretch(1);
+        grid->addLayout(lines, 7, at);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    // The defaults are shown, never edited.
+    for (QWidget* w : std::initializer_list<QWidget*>{right_.port, right_.baud, right_.dataBits, right_.parity,
+                                                      right_.stopBits, right_.handshake, right_.dtr, right_.rts})
+        w->setEnabled(false);
+    // The port line appears only for an instrument on a serial port of ours.
+    for (QWidget* w : std::initializer_list<QWidget*>{portLabels_.first(), left_.port, right_.port}) w->hide();
+    // Hardware handshake drives the RTS line itself.
+    connect(left_.handshake, &QComboBox::currentIndexChanged, this,
+            [this] { left_.rts->setEnabled(valueOf(left_.handshake) != kHardware); });
 
+    auto* fileLine = new QHBoxLayout;
+    fileLine->addWidget(new QLabel(pdbTxt(kTextSettingsFile), this));
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("ODCFILENAME"));
     fileName_->setEnabled(false);
-    QFont bold = fileName_->font();
-    bold.setBold(true);
     fileName_->setFont(bold);
-    root->addWidget(fileName_);
+    fileLine->addWidget(fileName_, 1);
+    root->addLayout(fileLine);
 
     auto* buttons = new QHBoxLayout;
-    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
+    auto* reset = new QPushButton(pdbTxt(kTextReset), this);
     reset->setObjectName(QStringLiteral("PSHRESET"));
-    auto* save = new QPushButton(QStringLiteral("Save/Apply"), this);
+    auto* save = new QPushButton(pdbTxt(kTextSave), this);
     save->setObjectName(QStringLiteral("PSHSAVE"));
+    save->setDefault(true);
     buttons->addWidget(reset);
     buttons->addStretch(1);
     buttons->addWidget(save);
@@ -128,108 +189,69 @@ DlgSerialParameters::DlgSerialParameters(QWidget* owner) : QDialog(owner) {
 }
 
 DlgSerialParameters::Column DlgSerialParameters::makeColumn(const QString& s) {
-    auto* host = new QWidget(this);
-    auto* g = new QGridLayout(host);
-    g->setContentsMargins(0, 0, 0, 0);
     Column c{};
-    c.baud = editableList(host, {"4800", "9600", "38400", "57600", "115200"}, "ODCBAUDRATE" + s);
-    c.dataBits = editableList(host, {"8", "7"}, "ODCDATABITS" + s);
-    c.parity = new QComboBox(host);
-    c.parity->addItems({"N", "O", "E"});
-    c.parity->setObjectName("ODCPARITY" + s);
-    c.stopBits = editableList(host, {"0", "1"}, "ODCSTOPBITS" + s);
-    c.rxBuffer = numberEdit(host, "ODCRECEIVEBUFFERSIZE" + s, 6);
-    c.txBuffer = numberEdit(host, "ODCTRANSMITBUFFERSIZE" + s, 6);
-    c.readInterval = new QComboBox(host);
-    c.readInterval->addItems({"0", "-1"});
-    c.readInterval->setObjectName("ODCREADINTERVALTIMEOUT" + s);
-    c.readMult = numberEdit(host, "ODCREADTIMEOUTMULTIPLIER" + s);
-    c.readConst = numberEdit(host, "ODCREADTIMEOUTCONSTANT" + s);
-    c.writeMult = numberEdit(host, "ODCWRITETIMEOUTMULTIPLIER" + s);
-    c.writeConst = numberEdit(host, "ODCWRITETIMEOUTCONSTANT" + s);
-    c.xonChar = numberEdit(host, "ODCXONCHAR" + s);
-    c.xonLim = numberEdit(host, "ODCXONLIM" + s);
-    c.xoffChar = numberEdit(host, "ODCXOFFCHAR" + s);
-    c.xoffLim = numberEdit(host, "ODCXOFFLIM" + s);
-    c.messageMode = new QComboBox(host);
-    c.messageMode->addItems({"VOSendMessage", "PostMessage"});
-    c.messageMode->setObjectName("ODCSERIALMESSAGEMODE" + s);
-
-    int row = 0;
-    g->addWidget(new QLabel(QStringLiteral(" Baudrate           DataBits Parity     StopBits"), host), row++, 0, 1, 5);
-    g->addWidget(c.baud, row, 0, 1, 2);
-    g->addWidget(c.dataBits, row, 2);
-    g->addWidget(c.parity, row, 3);
-    g->addWidget(c.stopBits, row++, 4);
-    g->addWidget(new QLabel(QStringLiteral("ReceiveBufferSize   TransmitBufferSize"), host), row++, 0, 1, 5);
-    g->addWidget(c.rxBuffer, row, 0, 1, 2);
-    g->addWidget(c.txBuffer, row++, 2, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Timeout RI    RM      RC        WM     WC"), host), row++, 0, 1, 5);
-    g->addWidget(c.readInterval, row, 0);
-    g->addWidget(c.readMult, row, 1);
-    g->addWidget(c.readConst, row, 2);
-    g->addWidget(c.writeMult, row, 3);
-    g->addWidget(c.writeConst, row++, 4);
-    g->addWidget(new QLabel(QStringLiteral("Xon Char / Limit            Xoff Char / Limit"), host), row++, 0, 1, 5);
-    g->addWidget(c.xonChar, row, 0);
-    g->addWidget(c.xonLim, row, 1);
-    g->addWidget(c.xoffChar, row, 2);
-    g->addWidget(c.xoffLim, row++, 3);
-    g->addWidget(new QLabel(QStringLiteral("Handflow (DCB Flags)"), host), row++, 0, 1, 5);
-    int i = 0;
-    for (const DcbBit& bit : dcbBits()) {
-        auto* box = new QCheckBox(bit.caption, host);
-        box->setObjectName(QStringLiteral("ODCDCBFLAGS_%1").arg(bit.value) + s);
-        c.dcb.append(box);
-        g->addWidget(box, row + i / 2, (i % 2) * 2 + 0, 1, 2);
-        ++i;
-    }
-    row += (i + 1) / 2;
-    g->addWidget(new QLabel(QStringLiteral("InterThread Communication"), host), row++, 0, 1, 5);
-    g->addWidget(c.messageMode, row++, 0, 1, 2);
+    c.port = new QComboBox(this);
+    c.port->setObjectName(QStringLiteral("ODCPORT") + s);
+    // A port the list lacks (a pseudo-terminal, a Bluetooth link) can be typed.
+    c.port->setEditable(true);
+    c.port->setInsertPolicy(QComboBox::NoInsert);
+    c.port->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    c.baud = new QComboBox(this);
+    c.baud->setObjectName(QStringLiteral("ODCBAUDRATE") + s);
+    c.baud->setEditable(true);
+    c.baud->setInsertPolicy(QComboBox::NoInsert);
+    for (const char* rate : {"4800", "9600", "38400", "57600", "115200"}) c.baud->addItem(QLatin1String(rate));
+    c.baud->setValidator(new QIntValidator(1, 4000000, c.baud));
+    c.dataBits = choiceBox(this, QStringLiteral("ODCDATABITS") + s, {{QStringLiteral("8"), 8}, {QStringLiteral("7"), 7}});
+    c.parity = choiceBox(this, QStringLiteral("ODCPARITY") + s,
+                         {{pdbTxt(kTextParityNone), 0}, {pdbTxt(kTextParityOdd), 1}, {pdbTxt(kTextParityEven), 2}});
+    c.stopBits = choiceBox(this, QStringLiteral("ODCSTOPBITS") + s,
+                           {{QStringLiteral("1"), 0}, {pdbTxt(kTextOneAndAHalf), 1}, {QStringLiteral("2"), 2}});
+    c.handshake = choiceBox(this, QStringLiteral("ODCHANDSHAKE") + s,
+                            {{pdbTxt(kTextHandshakeNone), kNone},
+                             {pdbTxt(kTextHandshakeHardware), kHardware},
+                             {pdbTxt(kTextHandshakeSoftware), kSoftware}});
+    c.dtr = new QCheckBox(pdbTxt(kTextDtr), this);
+    c.dtr->setObjectName(QStringLiteral("ODCDTR") + s);
+    c.rts = new QCheckBox(pdbTxt(kTextRts), this);
+    c.rts->setObjectName(QStringLiteral("ODCRTS") + s);
     return c;
 }
 
 void DlgSerialParameters::fill(Column& c, const SerialParameters& p) {
     c.baud->setEditText(QString::number(p.baudRate));
-    c.dataBits->setEditText(QString::number(p.dataBits));
-    c.parity->setCurrentIndex(p.parity == 1 ? 1 : p.parity == 2 ? 2 : 0);
-    c.stopBits->setEditText(QString::number(p.stopBits));
-    c.rxBuffer->setText(QString::number(p.receiveBufferSize));
-    c.txBuffer->setText(QString::number(p.transmitBufferSize));
-    c.readInterval->setCurrentIndex(p.readIntervalTimeout == 0 ? 0 : 1);
-    c.readMult->setText(QString::number(p.readTimeoutMultiplier));
-    c.readConst->setText(QString::number(p.readTimeoutConstant));
-    c.writeMult->setText(QString::number(p.writeTimeoutMultiplier));
-    c.writeConst->setText(QString::number(p.writeTimeoutConstant));
-    c.xonChar->setText(QString::number(p.xonChar));
-    c.xonLim->setText(QString::number(p.xonLim));
-    c.xoffChar->setText(QString::number(p.xoffChar));
-    c.xoffLim->setText(QString::number(p.xoffLim));
-    c.messageMode->setCurrentIndex(p.serialMessageMode ? 0 : 1);
-    for (int j = 0; j < c.dcb.size(); ++j) c.dcb[j]->setChecked((p.dcbFlags >> j) & 1);
+    selectValue(c.dataBits, p.dataBits == 7 ? 7 : 8);
+    selectValue(c.parity, p.parity == 1 || p.parity == 2 ? p.parity : 0);
+    selectValue(c.stopBits, p.stopBits == 1 || p.stopBits == 2 ? p.stopBits : 0);
+    const auto flags = static_cast<quint32>(p.dcbFlags);
+    selectValue(c.handshake, handshakeOf(flags));
+    c.dtr->setChecked(flags & kDtrBits);
+    c.rts->setChecked(flags & kRtsBits);
 }
 
 void DlgSerialParameters::read(const Column& c, SerialParameters& p) {
-    p.baudRate = number(c.baud->currentText());
-    p.dataBits = static_cast<int>(number(c.dataBits->currentText()));
-    p.parity = c.parity->currentIndex() == 1 ? 1 : c.parity->currentIndex() == 2 ? 2 : 0;
-    p.stopBits = static_cast<int>(number(c.stopBits->currentText()));
-    p.receiveBufferSize = number(c.rxBuffer->text());
-    p.transmitBufferSize = number(c.txBuffer->text());
-    p.readIntervalTimeout = c.readInterval->currentIndex() == 0 ? 0 : 0xFFFFFFFFLL;
-    p.readTimeoutMultiplier = number(c.readMult->text());
-    p.readTimeoutConstant = number(c.readConst->text());
-    p.writeTimeoutMultiplier = number(c.writeMult->text());
-    p.writeTimeoutConstant = number(c.writeConst->text());
-    p.xonChar = static_cast<int>(number(c.xonChar->text()));
-    p.xonLim = static_cast<int>(number(c.xonLim->text()));
-    p.xoffChar = static_cast<int>(number(c.xoffChar->text()));
-    p.xoffLim = static_cast<int>(number(c.xoffLim->text()));
-    p.serialMessageMode = c.messageMode->currentText().contains(QStringLiteral("VO"));
-    qint64 flags = 0;
-    for (int j = 0; j < c.dcb.size(); ++j)
-        if (c.dcb[j]->isChecked()) flags |= (qint64(1) << j);
+    bool ok = false;
+    const qint64 rate = c.baud->currentText().trimmed().toLongLong(&ok);
+    if (ok && rate > 0) p.baudRate = rate;
+    p.dataBits = valueOf(c.dataBits);
+    p.parity = valueOf(c.parity);
+    p.stopBits = valueOf(c.stopBits);
+    // The flag bits the dialog does not show stay as they were, and so do those of a
+    // handshake left as it was.
+    const quint32 old = static_cast<quint32>(p.dcbFlags) & dcb::kEditable;
+    quint32 flags = old;
+    const int handshake = valueOf(c.handshake);
+    if (handshake != handshakeOf(old)) {
+        flags &= ~(kHardwareBits | kSoftwareBits);
+        if (handshake == kHardware) flags = (flags & ~dcb::kRtsEnable) | kHardwareBits;
+        if (handshake == kSoftware) flags |= kSoftwareBits;
+    }
+    if (!c.dtr->isChecked()) flags &= ~kDtrBits;
+    else if (!(flags & kDtrBits)) flags |= dcb::kDtrEnable;
+    if (handshake != kHardware) {
+        if (!c.rts->isChecked()) flags &= ~kRtsBits;
+        else if (!(flags & kRtsBits)) flags |= dcb::kRtsEnable;
+    }
     p.dcbFlags = flags;
 }
 
@@ -247,22 +269,70 @@ void DlgSerialParameters::setSerialParametersDefault(SerialParametersPtr default
     defaults_ = std::move(defaults);
     if (!defaults_) return;
     fill(right_, *defaults_);
-    for (QWidget* w : right_.baud->parentWidget()->findChildren<QWidget*>()) w->setEnabled(false);
     VS_TRACE(QStringLiteral("serial defaults"), defaults_->dcbFlags);
 }
 
 void DlgSerialParameters::setFileName(const QString& path) { fileName_->setText(path); }
 
+void DlgSerialParameters::fillPorts(QComboBox* box) const {
+    box->clear();
+    box->addItem(automatic_.isEmpty() ? pdbTxt(kTextAutomaticNone) : pdbTxt1(kTextAutomatic, automatic_), QString());
+    for (const ComPortPair& p : ports_)
+        box->addItem(p.token.isEmpty() ? p.port : p.port + QStringLiteral("  (") + p.token + QLatin1Char(')'), p.port);
+}
+
+void DlgSerialParameters::selectPort(QComboBox* box, const QString& port) const {
+    int at = box->findData(port);
+    if (at < 0) {
+        // Chosen before, not plugged in now: it stays the choice.
+        box->addItem(port, port);
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(at);
+}
+
+void DlgSerialParameters::setPortChoice(const QString& driverClass, const QList<ComPortPair>& ports,
+                                        const QString& automatic, const QString& chosen) {
+    driverClass_ = driverClass;
+    ports_ = ports;
+    automatic_ = automatic;
+    fillPorts(left_.port);
+    fillPorts(right_.port);
+    selectPort(left_.port, chosen);
+    selectPort(right_.port, QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{portLabels_.first(), left_.port, right_.port}) w->show();
+}
+
+QString DlgSerialParameters::chosenPort() const {
+    if (left_.port->isHidden()) return {};
+    const QString text = left_.port->currentText();
+    const int at = left_.port->findText(text);
+    return at >= 0 ? left_.port->itemData(at).toString() : text.trimmed();
+}
+
 void DlgSerialParameters::pshReset() {
     if (defaults_) setSerialParameters(copySerialParameters(*defaults_));
+    if (!left_.port->isHidden()) selectPort(left_.port, QString());
 }
 
 bool DlgSerialParameters::pshSave() {
+    const bool portLine = !left_.port->isHidden() && !driverClass_.isEmpty();
+    const QString port = chosenPort();
+    if (portLine && !port.isEmpty() && !isChoosablePort(port)) {
+        zulErrorBox(pdbTxt1(kTextNotAPort, port), windowTitle());
+        return false;
+    }
     const SerialParametersPtr record = serialParameters();
     if (!record) return false;
+    const QString before = portLine ? vs::chosenPort(driverClass_) : QString();
+    if (portLine && !setChosenPort(driverClass_, port)) {
+        zulErrorBox(pdbTxt1(kTextNotWritten, registryFile()), windowTitle());
+        return false;
+    }
     if (!fileName_->text().isEmpty() && !record->saveToFile(fileName_->text())) {
         // Nothing was saved: say so and let the user try again or close.
-        zulErrorBox(pdbTxt1(14373, fileName_->text()), windowTitle());
+        if (portLine) setChosenPort(driverClass_, before);
+        zulErrorBox(pdbTxt1(kTextNotWritten, fileName_->text()), windowTitle());
         return false;
     }
     change_ = true;
@@ -283,7 +353,13 @@ bool editSerialParameters(SerialParameters& record, const QString& caption, cons
         defaults = copySerialParameters(record);
     }
     dialog.setSerialParametersDefault(defaults);
-    dialog.setWindowTitle(pdbTxt(14372) + QLatin1Char(' ') + caption);
+    if (hasSerialPortChoice(driverClass)) {
+        const QList<ComPortPair> ports = getValidComPorts();
+        const VarioPtr driver = DriverRegistry::instance().create(driverClass);
+        const QString automatic = driver ? choosePortByMask(driver->comNameMask(), ports) : QString();
+        dialog.setPortChoice(driverClass, ports, automatic, chosenPort(driverClass));
+    }
+    dialog.setWindowTitle(pdbTxt(kTextCaption) + QLatin1Char(' ') + caption);
     dialog.exec();
     if (!dialog.change()) return false;
     // The record the caller holds takes what was saved.

@@ -1,19 +1,27 @@
 #pragma once
-// The serial settings of one instrument driver class: the record under edit on the left, the
-// class's defaults on the right (read-only). "Reset" copies the defaults to the left;
-// "Save/Apply" writes the left column to the class's settings file and closes the dialog. A
-// file that cannot be written is reported and the dialog stays open.
+// The port settings of one instrument driver class, as a pilot sets them: the port, its
+// speed and character format, the handshake and the DTR and RTS lines. The record under edit
+// is on the left, the class's defaults on the right (read-only). "Reset" copies the defaults
+// to the left; "Save" writes the left column to the class's settings file, keeps the port
+// chosen and closes the dialog. A file that cannot be written, or a port that is no device
+// path, is reported and the dialog stays open.
+//
+// The record's other fields (queue sizes, time-outs, XON/XOFF characters and limits, the
+// remaining flag bits) are kept as they are.
 //
 //   if (editSerialParameters(*driver->serialParameters(), driver->modelCaption(),
 //                            driver->className(), this)) { ...the file was written... }
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
+#include "instruments/drivers/instrument_list.h"
 #include "instruments/transport/serial_parameters.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace vs {
@@ -31,26 +39,37 @@ public:
     void setSerialParametersDefault(SerialParametersPtr defaults);
     SerialParametersPtr serialParametersDefault() const { return defaults_; }
     void setFileName(const QString& path);
+    // The port line: the machine's ports, the one the automatic choice takes (empty: none)
+    // and the pilot's choice for the driver class (empty: automatic). Without it the line
+    // is hidden (an instrument read without a serial port of ours).
+    void setPortChoice(const QString& driverClass, const QList<ComPortPair>& ports, const QString& automatic,
+                       const QString& chosen);
+    // The port chosen in the left column; empty for the automatic choice.
+    QString chosenPort() const;
     bool change() const { return change_; }
 
     void pshReset();
-    // FALSE (after telling the user, the dialog still open) when the file was not written.
+    // FALSE (after telling the user, the dialog still open) when nothing was saved.
     bool pshSave();
 
 private:
     struct Column {
-        QComboBox *baud, *dataBits, *parity, *stopBits, *readInterval, *messageMode;
-        QLineEdit *rxBuffer, *txBuffer, *readMult, *readConst, *writeMult, *writeConst, *xonChar, *xonLim,
-            *xoffChar, *xoffLim;
-        QList<QCheckBox*> dcb;
+        QComboBox *port, *baud, *dataBits, *parity, *stopBits, *handshake;
+        QCheckBox *dtr, *rts;
     };
     Column makeColumn(const QString& suffix);
+    void fillPorts(QComboBox* box) const;
+    void selectPort(QComboBox* box, const QString& port) const;
     static void fill(Column& c, const SerialParameters& p);
     static void read(const Column& c, SerialParameters& p);
 
     Column left_{}, right_{};
+    QList<QLabel*> portLabels_;
     SerialParametersPtr record_, defaults_;
     QLineEdit* fileName_ = nullptr;
+    QString driverClass_;
+    QList<ComPortPair> ports_;
+    QString automatic_;
     bool change_ = false;
 };
 
@@ -61,7 +80,7 @@ SerialParametersPtr copySerialParameters(const SerialParameters& source);
 // unknown class.
 SerialParametersPtr defaultSerialParametersOf(const QString& driverClass);
 // EDIT: TRUE when the user saved (and the file was written). With a driver class the record
-// is saved to that class's settings file.
+// is saved to that class's settings file and, for a serial instrument, its port is chosen.
 bool editSerialParameters(SerialParameters& record, const QString& caption, const QString& driverClass,
                           QWidget* owner);
 

@@ -7,6 +7,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"
+#include "foundation/registry.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_registry.h"
@@ -135,6 +136,46 @@ QString choosePortByMask(const QString& mask, const QList<ComPortPair>& ports) {
     return {};
 }
 
+namespace {
+
+const QString kPortsKey = QStringLiteral("Software\\Volatiscriptor\\Ports\\");
+
+}  // namespace
+
+bool isChoosablePort(const QString& port) {
+    if (!port.startsWith(QLatin1Char('/')) || port.size() > 255) return false;
+    return std::none_of(port.begin(), port.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString chosenPort(const QString& driverClass) {
+    if (driverClass.isEmpty()) return {};
+    const QString port = getRegistryString(HKEY_CURRENT_USER, kPortsKey + driverClass.toUpper()).trimmed();
+    // A value written by hand that names no device path leaves the choice automatic.
+    return isChoosablePort(port) ? port : QString();
+}
+
+bool setChosenPort(const QString& driverClass, const QString& port) {
+    if (driverClass.isEmpty()) return false;
+    const QString value = port.trimmed();
+    if (value.isEmpty())
+        return deleteRegistryValue(HKEY_CURRENT_USER, kPortsKey.chopped(1), driverClass.toUpper()) ||
+               chosenPort(driverClass).isEmpty();
+    if (!isChoosablePort(value)) return false;
+    return setRegistryString(HKEY_CURRENT_USER, kPortsKey + driverClass.toUpper(), value, true);
+}
+
+bool hasSerialPortChoice(const QString& driverClass) {
+    const DriverRegistry& registry = DriverRegistry::instance();
+    return registry.contains(driverClass) && registry.derivesFrom(driverClass, QStringLiteral("VARIO")) &&
+           !registry.derivesFrom(driverClass, QStringLiteral("GARMINUSB")) &&
+           !registry.derivesFrom(driverClass, QStringLiteral("FILEBASED_FAMILY"));
+}
+
+QString serialPortFor(const Vario& driver, const QList<ComPortPair>& ports) {
+    const QString chosen = chosenPort(driver.className());
+    return chosen.isEmpty() ? choosePortByMask(driver.comNameMask(), ports) : chosen;
+}
+
 QList<VarioListEntry>& globalVarioList() {
     static QList<VarioListEntry> list;
     return list;
@@ -163,7 +204,7 @@ void setupVarioList() {
                 }
                 driver->setPort(QStringLiteral("USB"));
             } else {
-                driver->setPort(choosePortByMask(driver->comNameMask(), ports));
+                driver->setPort(serialPortFor(*driver, ports));
             }
             list.append({caption, cls, driver});
             addFlightProperties(cls, *driver);

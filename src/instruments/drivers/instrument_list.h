@@ -75,6 +75,20 @@ QString choosePortByMask(const QString& mask, const QList<ComPortPair>& ports);
 QList<VarioListEntry>& globalVarioList();
 void setupVarioList();
 
+// The port the pilot chose for a driver class in its port settings (a device path such as
+// "/dev/ttyUSB0"); empty when the port is chosen automatically by the class's mask.
+QString chosenPort(const QString& driverClass);
+// Empty chooses automatically again. FALSE when the choice could not be stored.
+bool setChosenPort(const QString& driverClass, const QString& port);
+// A port a pilot may choose: an absolute device path without control characters.
+bool isChoosablePort(const QString& port);
+// The driver class reads its instrument through a serial port of ours (not the Garmin USB
+// transport, a card or the external download program), so its port can be chosen.
+bool hasSerialPortChoice(const QString& driverClass);
+// The port of a serial driver: the pilot's choice, else the one its mask picks (empty when
+// none does).
+QString serialPortFor(const Vario& driver, const QList<ComPortPair>& ports);
+
 // Default port masks of GPSDump instrument kinds.
 QString gpsDumpDefaultMask(const QString& kind);
 
