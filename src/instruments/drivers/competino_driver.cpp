@@ -108,9 +108,47 @@ void CompetinoFamily::requestWptInfo() {
     setReceiveMode(true);
     wptList().clear();
     sendSentence(QStringLiteral("$PBRWPS,"));
+    // The list has no end line: it is over once it has gone quiet.
+    waypointListGoesOn();
+}
+
+bool CompetinoFamily::flightListWaits() {
+    if (symRequest() != QLatin1String("WPTINFO")) {
+        waypointQuiet_ = false;
+        return false;
+    }
+    flightListWaiting_ = true;
+    if (!waypointQuiet_) waypointListGoesOn();
+    safeDebOut32({QStringLiteral("flight list waits for the end of the waypoint list")});
+    return true;
+}
+
+void CompetinoFamily::waypointListGoesOn() {
+    waypointQuiet_ = true;
+    startRequestTimer(commDialog(), kWaypointQuietSeconds);
+}
+
+void CompetinoFamily::waypointListEnded() {
+    if (symRequest() != QLatin1String("WPTINFO")) return;
+    waypointQuiet_ = false;
+    stopRequestTimer(commDialog());
+    setSymRequest(QString());
+    if (!flightListWaiting_) return;
+    flightListWaiting_ = false;
+    requestFlightMemory();
+}
+
+bool CompetinoFamily::waypointQuietEnded() {
+    if (!waypointQuiet_) return false;
+    // The time-out of the waypoint list's quiet time, not of a request: it ends the list, if
+    // nothing else has ended it.
+    waypointQuiet_ = false;
+    afterTimeout(&CompetinoFamily::waypointListEnded);
+    return true;
 }
 
 void CompetinoFamily::requestFlightMemory() {
+    if (flightListWaits()) return;
     setSymRequest(QStringLiteral("FLIGHTLIST"));
     if (extendedFlightRecord()) {
         startRequestTimer(commDialog(), 2);
@@ -127,15 +165,23 @@ void CompetinoFamily::requestSingleFlight(const RawFlightPtr& flight) {
     sendSentence(QStringLiteral("$PBRTR,") + QString::number(index).rightJustified(2, QLatin1Char('0')));
 }
 
+void CompetinoFamily::afterTimeout(void (CompetinoFamily::*step)()) {
+    // The dialog drops its one-shot timer after the time-out's call; a new request (which may
+    // arm it again) goes out from the event loop.
+    const std::weak_ptr<Vario> self = weak_from_this();
+    if (self.expired()) {
+        (this->*step)();
+        return;
+    }
+    QTimer::singleShot(0, [self, step] {
+        if (const auto driver = std::dynamic_pointer_cast<CompetinoFamily>(self.lock())) ((*driver).*step)();
+    });
+}
+
 void CompetinoFamily::requestTimeoutAction() {
+    if (waypointQuietEnded()) return;
     if (listDamaged_) {
-        // The dialog drops its one-shot timer after this call; a new request (which may arm it
-        // again) goes out from the event loop.
-        const std::weak_ptr<Vario> self = weak_from_this();
-        QTimer::singleShot(0, [self] {
-            if (const auto driver = std::dynamic_pointer_cast<CompetinoFamily>(self.lock())) driver->retryDamagedList();
-        });
-        if (self.expired()) retryDamagedList();
+        afterTimeout(&CompetinoFamily::retryDamagedList);
         return;
     }
     setSymRequest(QStringLiteral("ENDWAIT"));

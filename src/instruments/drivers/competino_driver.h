@@ -87,7 +87,27 @@ public:
     // A damaged answer is asked for again this often before the read goes on without it.
     static constexpr int kDamagedAttempts = 3;
 
+    // The waypoint list that follows the connect ends at its end line or after this many
+    // seconds without a line. A flight list asked for meanwhile goes out only then: its
+    // answer would mix with the rest of the waypoints.
+    static constexpr int kWaypointQuietSeconds = 2;
+    // TRUE while a flight list request waits for the end of the waypoint list.
+    bool flightListWaiting() const { return flightListWaiting_; }
+
 protected:
+    // Called first by requestFlightMemory(): TRUE when the request has to wait (it is sent
+    // when the waypoint list ends).
+    bool flightListWaits();
+    // A waypoint line arrived: the list goes on, its quiet time starts again.
+    void waypointListGoesOn();
+    // The waypoint list is over (its end line, or quiet): a waiting flight list goes out.
+    void waypointListEnded();
+    // In requestTimeoutAction(): TRUE when the time-out was the waypoint list's quiet time
+    // (the list is then ended).
+    bool waypointQuietEnded();
+    // Runs the step after the request timer's call has ended (at once for a driver that no
+    // shared pointer holds).
+    void afterTimeout(void (CompetinoFamily::*step)());
     bool sendSentence(const QString& body);
     // Lines of a track gather here and reach the dialog's IGC buffer once per read, not one
     // copy of the growing text per line.
@@ -110,6 +130,8 @@ private:
     void retryDamagedList();
 
     bool lNoExtendedFlightRecord_ = false;
+    bool flightListWaiting_ = false;
+    bool waypointQuiet_ = false;  // the request timer runs for the waypoint list's quiet time
     bool sentence_ = false;     // the buffer holds a sentence after its "$PBR"
     int listCount_ = 0;         // flights the list announces
     QString listSuffix_;        // " of n" behind the flight numbers of the list

@@ -298,6 +298,7 @@ void CompetinoFamily::finishFlightList(const QString& status) {
 }
 
 void CompetinoFamily::waypointLine(const QStringList& fields) {
+    if (symRequest() == QLatin1String("WPTINFO")) waypointListGoesOn();
     if (fields.size() < 7) return;
     const std::optional<qint32> breite = ddmmPosition(fields[0], fields[1], QLatin1Char('N'), 90.0);
     const std::optional<qint32> laenge = ddmmPosition(fields[2], fields[3], QLatin1Char('E'), 180.0);

@@ -11,6 +11,12 @@
 
 namespace vs {
 
+namespace {
+
+constexpr int kTextNoFlightList = 96500;
+
+}  // namespace
+
 void IqBasic::setupSerialParameters() {
     Vario::setupSerialParameters();
     if (SerialParameters* p = serialParameters()) setInstrumentSerial57600(*p, dcb::kDtrHandshake);
@@ -69,9 +75,11 @@ void IqBasic::requestWptInfo() {
     setSymRequest(QStringLiteral("WPTINFO"));
     wptList().clear();
     sendString("ACT_31_00\r\n");
+    waypointListGoesOn();
 }
 
 void IqBasic::requestFlightMemory() {
+    if (flightListWaits()) return;
     setSymRequest(QStringLiteral("FLIGHTLIST"));
     listStarted_ = false;
     sendString("ACT_20_00\r\n");
@@ -85,6 +93,22 @@ void IqBasic::requestSingleFlight(const RawFlightPtr& flight) {
 }
 
 void IqBasic::requestTimeoutAction() {
+    if (waypointQuietEnded()) return;
+    if (symRequest() == QLatin1String("FLIGHTLIST") && !listSeen_ && otherLines_ > 0) {
+        // What came was no flight list, and then nothing: asked once more, then the pilot is
+        // told; never reported as an instrument without flights.
+        listStarted_ = false;
+        if (!listRetried_) {
+            listRetried_ = true;
+            afterTimeout(&CompetinoFamily::requestFlightMemory);
+            return;
+        }
+        listRetried_ = false;
+        stopRequestTimer(commDialog());
+        setSymRequest(QString());
+        setCommControlText(pdbTxt(kTextNoFlightList) + QStringLiteral("\r\n\r\n") + defaultProblemHintText(), kStatusColour);
+        return;
+    }
     // The list went quiet: what arrived is the list.
     setSymRequest(QStringLiteral("ENDFLIGHTLIST"));
     readDataSet(1);

@@ -96,6 +96,9 @@ private:
     QString flightListString_;
     quint32 flightListCount_ = 0;
     bool listStarted_ = false;
+    bool listSeen_ = false;     // a heading or a flight line: the answer is a flight list
+    int otherLines_ = 0;        // lines of the answer that belong to no flight list
+    bool listRetried_ = false;  // the flight list was asked for again after a wrong answer
     QStringList notDownloadable_;
 };
 

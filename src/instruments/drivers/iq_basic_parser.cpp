@@ -159,11 +159,21 @@ bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
     CommDialog* dialog = commDialog();
     if (!listStarted_) {
         listStarted_ = true;
+        listSeen_ = false;
+        otherLines_ = 0;
         if (dialog) dialog->flights().clear();
         read().clear();
         notDownloadable_.clear();
     }
     if (prefix.contains(QLatin1String("DONE"))) {
+        if (!listSeen_ && otherLines_ > 0) {
+            // The end of another answer (the waypoint list's last lines): no flight list yet,
+            // and none of its lines is taken for one.
+            safeDebOut32({QStringLiteral("DONE of another answer; the flight list is still to come")});
+            listStarted_ = false;
+            startRequestTimer(dialog, 2);
+            return false;
+        }
         // The list is complete: finished at once, whatever follows.
         setSymRequest(QStringLiteral("ENDFLIGHTLIST"));
         finishList();
@@ -171,11 +181,21 @@ bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
     }
     // The list ends after two seconds without a line, however long it is.
     startRequestTimer(dialog, 2);
-    if (prefix.contains(QLatin1String("FLIGH"))) return false;  // a heading
+    if (prefix.contains(QLatin1String("FLIGH"))) {  // a heading
+        listSeen_ = true;
+        return false;
+    }
     if (flightListString_.size() < kMaxListText) flightListString_ += line;
     ++flightListCount_;
     const QStringList fields = line.split(QLatin1Char(';'));
-    if (fields.size() < 11) return false;
+    // A line of a flight list has its fields; any other (a place of the waypoint list) does
+    // not make an answer a flight list.
+    if (fields.size() < 11 || prefix.startsWith(QLatin1String("WP "))) {
+        ++otherLines_;
+        return false;
+    }
+    listSeen_ = true;
+    listRetried_ = false;
     // The instrument's index from 0; held in range so that counting on from it cannot overflow.
     const auto number = static_cast<qint32>(std::clamp<qint64>(leadingInteger(fields[0]), -1, kMaxIndexField) + 1);
     setCommControlText(pdbTxt1(14443, QString::number(number)) + kBlank + defaultProblemHintText());
@@ -238,9 +258,10 @@ void IqBasic::finishList() {
 
 void IqBasic::waypointAnswer(const QString& line, const QString& prefix) {
     if (prefix.contains(QLatin1String("DONE"))) {
-        setSymRequest(QString());
+        waypointListEnded();
         return;
     }
+    waypointListGoesOn();
     // Places this program wrote carry "WP " before their name; others are listed by name.
     const bool marked = prefix.startsWith(QLatin1String("WP "));
     const QStringList fields = (marked ? line.mid(2) : line).split(QLatin1Char(';'));

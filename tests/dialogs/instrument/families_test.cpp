@@ -256,13 +256,19 @@ TEST_F(FamilyTest, GlobalSatListsAndDownloadsItsTrack) {
 
 // ---- IQ Basic: text commands, the flight as IGC lines ------------------------------------------
 
-TEST_F(FamilyTest, IqBasicListsAndDownloadsItsFlight) {
+// An IQ Basic 6015 with firmware 1.1.07, serial number 12345 and pilot PILOT.
+kit::InstrumentScript iqBasicIdentity() {
     registerIqBasicDrivers();
     kit::InstrumentScript script;
     script.on("ACT_BD_00\r\n", "IQ-BASIC GPS\r\n");
     script.on("RPA_02\r\n", "RPA_02_5304\r\n");
     script.on("RPA_00\r\n", "RPA_00_3930\r\n");
     script.on("RFA_00\r\n", "RFA_00 50494C4F54\r\n");
+    return script;
+}
+
+TEST_F(FamilyTest, IqBasicListsAndDownloadsItsFlight) {
+    kit::InstrumentScript script = iqBasicIdentity();
     script.on("ACT_31_00\r\n", "WP ALPHA        ;N  47'12.345;E  11'22.333;  1234;   100\r\n Done\r\n");
     script.on("ACT_20_00\r\n", "0;13.07.24;10:30:00;x;00:01:00;x;1500;x;1;-1;40\r\n Done\r\n");
     script.on("ACT_21_00\r\n", readFile(QStringLiteral(VS_TEST_DATA "/instruments/iq_basic_track.igc")));
@@ -272,6 +278,35 @@ TEST_F(FamilyTest, IqBasicListsAndDownloadsItsFlight) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].startsWith("01: 24.07.2013 10:30")) << rows[0].toStdString();
     expectInLogbook(1);
+}
+
+// "Flüge" pressed while the instrument still sends its waypoint list: the flight list is
+// asked for once that list has ended, and its last lines are never read as the flight list.
+TEST_F(FamilyTest, IqBasicFlightsAskedWhileItsWaypointsArriveAreReadAfterThem) {
+    kit::InstrumentScript script = iqBasicIdentity();
+    kit::ScriptRule& waypoints =
+        script.on("ACT_31_00\r\n", "WP ALPHA        ;N  47'12.345;E  11'22.333;  1234;   100\r\n");
+    waypoints.answers << "WP BETA         ;N  47'13.000;E  11'23.000;  1500;   100\r\n Done\r\n";
+    waypoints.delaysMs << 300;
+    // The instrument answers one request after the other.
+    script.on("ACT_20_00\r\n", "0;13.07.24;10:30:00;x;00:01:00;x;1500;x;1;-1;40\r\n Done\r\n", 400);
+    script.on("ACT_21_00\r\n", readFile(QStringLiteral(VS_TEST_DATA "/instruments/iq_basic_track.igc")));
+    kit::PtyInstrument pty(script, &clock);
+    ASSERT_TRUE(pty.isOpen());
+    auto driver = std::make_shared<IqBasic6015>(true);
+    openDialog(driver, pty.slaveName());
+    dialog->begin();
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->connectedState() && driver->locationCount() == 1; }))
+        << dialog->logText().toStdString();
+    dialog->beginIgcButton();
+    clock.advance(300);
+    ASSERT_TRUE(pty.waitFor([&] { return pty.received().contains("ACT_20_00"); }));
+    clock.advance(400);
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }))
+        << dialog->logText().toStdString() << "\n" << pty.received().toStdString();
+    EXPECT_EQ(driver->locationCount(), 2u);
+    ASSERT_EQ(dialog->flightListTexts().size(), 1);
+    EXPECT_TRUE(dialog->flightListTexts()[0].startsWith("01: 24.07.2013 10:30"));
 }
 
 // ---- MLR and Skytraxx 1: a dump of point packets -----------------------------------------------

@@ -72,6 +72,11 @@ struct CompetinoTest : ::testing::Test {
         port = std::make_shared<kit::FakePort>(script, &clock);
         ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyUSB0", readFlights));
         settle();
+        // The waypoint list that follows the identity has no end line: it ends when quiet.
+        if (driver->symRequest() == "WPTINFO") {
+            clock.advance(CompetinoFamily::kWaypointQuietSeconds * 1000);
+            settle();
+        }
     }
     void settle() {
         for (int i = 0; i < 8; ++i) clock.processEvents();
@@ -93,8 +98,8 @@ TEST_F(CompetinoTest, RequestsAreFramedWithTheirChecksums) {
         QList<int> pauses;
     } cases[] = {
         {[&] { driver->requestCtrInfo(); }, kCtri, "CTRINFO", {}},
-        {[&] { driver->requestWptInfo(); }, kWps, "WPTINFO", {}},
         {[&] { driver->requestFlightMemory(); }, kTl, "FLIGHTLIST", {}},
+        {[&] { driver->requestWptInfo(); }, kWps, "WPTINFO", {}},
         {[&] { flight->setNumber(1); driver->requestSingleFlight(flight); }, "$PBRTR,00*6A\r\n", "SINGLEFLIGHT", {}},
         {[&] { flight->setNumber(6); driver->requestSingleFlight(flight); }, "$PBRTR,05*6F\r\n", "SINGLEFLIGHT", {}},
         {[&] { driver->clearWaypoints(); }, "$PBRWPX,,*1F\r\n", "CLEARWAYPOINTS", {200, 500}},
@@ -385,6 +390,41 @@ TEST_F(CompetinoTest, ADamagedListLineHasTheListAskedForAgain) {
     EXPECT_EQ(dialog.flights().size(), 2);
 }
 
+// "Flüge" while the waypoint list still arrives: the flight list is asked for only once the
+// waypoints have been quiet for two seconds, so the extended list's own two seconds never
+// run out over them.
+TEST_F(CompetinoTest, AFlightListAskedWhileTheWaypointsArriveWaitsForTheirEnd) {
+    identity("Competino+", "3.07");
+    kit::ScriptRule& waypoints = script.on(kWps, framed("$PBRWPS,4730.123,N,01130.456,E,W0,Place 0,1555"));
+    for (int i = 1; i <= 3; ++i) {
+        waypoints.answers << framed(QString("$PBRWPS,4730.123,N,01130.456,E,W%1,Place %1,1555").arg(i));
+        waypoints.delaysMs << 1500 * i;
+    }
+    script.on(kTle, framed("$PBRTLE,1,0,15.06.12,10:00:00,00:10:00,1500,1400,700,x,2.5,-3.1,45"));
+    port = std::make_shared<kit::FakePort>(script, &clock);
+    ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyUSB0"));
+    settle();
+    dialog.fullReadValue = false;
+    driver->requestInfo();
+    settle();
+    EXPECT_TRUE(driver->flightListWaiting());
+    const auto pass = [&](int ms) {
+        for (; ms > 0; ms -= 100) {
+            clock.advance(100);
+            settle();
+        }
+    };
+    pass(4500);  // every place arrives, the last one 4.5 s after the first
+    EXPECT_EQ(driver->locationCount(), 4u);
+    pass(1800);
+    EXPECT_EQ(written().last(), kWps);
+    pass(300);
+    EXPECT_EQ(written().last(), kTle);
+    EXPECT_FALSE(driver->flightListWaiting());
+    EXPECT_FALSE(driver->noExtendedFlightRecord());
+    EXPECT_EQ(dialog.flights().size(), 1);
+}
+
 // ---- upload --------------------------------------------------------------------------------
 
 class RoutePlace : public LocationUploadPlace {
@@ -608,6 +648,7 @@ TEST(CompetinoPty, AWholeSessionWithXonXoffAroundEveryAnswer) {
     const LineSettings line = instrument.lineSettings();
     EXPECT_TRUE(line.flow.ixon && line.flow.ixoff);
     driver->requestInfo();
+    clock.advance(CompetinoFamily::kWaypointQuietSeconds * 1000);  // the waypoint list has ended
     ASSERT_TRUE(instrument.waitFor([&] { return dialog.called("enableExit(1)"); }));
     ASSERT_EQ(dialog.flights().size(), 1);
     EXPECT_EQ(dialog.flights().first()->igcBuffer(), QString::fromLatin1(file));

@@ -72,6 +72,8 @@ struct IqBasicTest : ::testing::Test {
         script.on("RFA_00\r\n", "RFA_00 50494C4F54\r\n");
     }
     void connect() {
+        // An instrument without waypoints still ends their list (a test's own list comes first).
+        script.on("ACT_31_00\r\n", " Done\r\n");
         port = std::make_shared<kit::FakePort>(script, &clock);
         ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyUSB0"));
         settle();
@@ -100,8 +102,8 @@ TEST_F(IqBasicTest, CommandsAreExactBytes) {
         {[&] { driver->requestFirmware(); }, "RPA_02\r\n", "SERIALNO", {}},
         {[&] { driver->requestSerial(); }, "RPA_00\r\n", "SERIALNO", {}},
         {[&] { driver->requestOwner(); }, "RFA_00\r\n", "SERIALNO", {}},
-        {[&] { driver->requestWptInfo(); }, "ACT_31_00\r\n", "WPTINFO", {}},
         {[&] { driver->requestFlightMemory(); }, kList, "FLIGHTLIST", {}},
+        {[&] { driver->requestWptInfo(); }, "ACT_31_00\r\n", "WPTINFO", {}},
         {[&] { flight->setNumber(1); driver->requestSingleFlight(flight); }, "ACT_21_00\r\n", "SINGLEFLIGHT", {}},
         {[&] { flight->setNumber(16); driver->requestSingleFlight(flight); }, "ACT_21_0F\r\n", "SINGLEFLIGHT", {}},
         {[&] { flight->setNumber(17); driver->requestSingleFlight(flight); }, "ACT_21_10\r\n", "SINGLEFLIGHT", {}},
@@ -271,6 +273,51 @@ TEST_F(IqBasicTest, ASlowListIsReadWholeAndAQuietOneEndsTwoSecondsAfterItsLastLi
     clock.advance(100);
     settle();
     EXPECT_EQ(dialog.flights().size(), 2);
+}
+
+// What answers the flight request is a flight list only when it is one: the last lines of
+// a waypoint list with their "Done" never give "no flights". The list that follows them is
+// read; an instrument that sends none is asked once more, and then the pilot is told.
+TEST_F(IqBasicTest, AnAnswerThatIsNoFlightListNeverGivesNoFlights) {
+    identity();
+    const QByteArray waypointTail = "WP BETA         ;N  47'13.000;E  11'23.000;  1500;   100\r\n Done\r\n";
+    const QByteArray list = "0;24.07.12;08:00:00;x;00:20:00;x;1500;x;1;-1;40\r\n Done\r\n";
+    kit::ScriptRule& late = script.on(kList, waypointTail, 0, 1);  // the list comes after the tail
+    late.answers << list;
+    late.delaysMs << 500;
+    script.on(kList, waypointTail, 0, 1);  // nothing follows the tail ...
+    script.on(kList, list, 0, 1);          // ... and asked again, the list
+    script.on(kList, waypointTail, 0, 2);  // never a list
+    connect();
+    dialog.fullReadValue = false;
+    const QString noFlights = pdbTxt1(14476, QString());
+    driver->requestInfo();
+    settle();
+    EXPECT_FALSE(dialog.log.textValue().contains(noFlights));
+    clock.advance(500);
+    settle();
+    ASSERT_EQ(dialog.flights().size(), 1);
+    EXPECT_EQ(dialog.count("enableExit(1)"), 1);
+
+    driver->requestFlightMemory();
+    settle();
+    clock.advance(2000);
+    settle();
+    EXPECT_EQ(written().count(kList), 3);
+    EXPECT_EQ(dialog.flights().size(), 1);
+    EXPECT_EQ(dialog.count("enableExit(1)"), 2);
+
+    driver->requestFlightMemory();
+    for (int i = 0; i < 2; ++i) {
+        settle();
+        clock.advance(2000);
+    }
+    settle();
+    EXPECT_EQ(written().count(kList), 5);
+    EXPECT_TRUE(dialog.log.textValue().startsWith(pdbTxt(96500))) << dialog.log.textValue().toStdString();
+    EXPECT_TRUE(dialog.flights().isEmpty());
+    EXPECT_EQ(dialog.count("enableExit(1)"), 2);
+    EXPECT_EQ(driver->symRequest(), "");
 }
 
 TEST_F(IqBasicTest, AFlightBeyondTheIndexRangeIsListedButNotDownloaded) {
