@@ -1,11 +1,28 @@
 #include "instruments/drivers/instrument_place.h"
 
+#include <algorithm>
+
 #include "foundation/texts.h"
+#include "places/route_point.h"
 
 namespace vs {
 
 LocationUploadPlace::LocationUploadPlace(LocationPtr location)
     : location_(location ? std::move(location) : std::make_shared<Location>()) {}
+
+UploadRoutePointPtr LocationUploadPlace::routePointInfo() const {
+    const auto point = std::dynamic_pointer_cast<IndexedLocation>(location_);
+    const RoutePointInfoPtr info = point ? point->routePointInfo() : nullptr;
+    if (!info) return nullptr;
+    const auto counted = [](qint32 value) { return static_cast<quint16>(std::clamp<qint32>(value, 0, 0xFFFF)); };
+    auto task = std::make_shared<UploadRoutePoint>();
+    task->cylinder = counted(info->cylinder);
+    task->startTime = info->startTime;
+    task->numGates = counted(info->numGates);
+    task->gap = counted(info->gap);
+    task->type = info->type;
+    return task;
+}
 
 LocationPtr placeRecord(const UploadPlace& place) {
     if (const auto* known = dynamic_cast<const LocationUploadPlace*>(&place)) return known->location();

@@ -1,8 +1,8 @@
 #pragma once
 // Places between the place list and the instrument drivers.
 //
-// LocationUploadPlace: a place of the place list (a Location, or an Airspace) as the upload
-// and the instrument list see it. The place views hand these to the upload; drivers that
+// LocationUploadPlace: a place of the place list (a Location, an Airspace, or a route point
+// with its task data) as the upload and the instrument list see it. The place views hand these to the upload; drivers that
 // need more of a place than the UploadPlace calls (an airspace's shape and limits, the
 // instrument name) reach the record through placeRecord().
 //
@@ -36,6 +36,8 @@ public:
     bool isLand() const override { return location_->land; }
     bool isInvalid() const override { return location_->invalid; }
     QString waypointNameLongNorm() const override { return location_->waypointNameLongNorm(); }
+    // A point of the list's competition route carries its task data to the instrument.
+    UploadRoutePointPtr routePointInfo() const override;
 
 private:
     LocationPtr location_;
