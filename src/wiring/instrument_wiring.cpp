@@ -1,7 +1,10 @@
 #include "wiring/instrument_wiring.h"
 
+#include "app/debug_flags.h"
 #include "dialogs/instrument/read_device.h"
 #include "dialogs/instrument/receiver_test_dialog.h"
+#include "instruments/drivers/mlr_family.h"
+#include "persistence/program_log.h"
 #include "ui/menus/command_registry.h"
 #include "mainwindow/igc_import.h"
 #include "mainwindow/main_window.h"
@@ -31,6 +34,10 @@ void installReadDevice(SdiLogbuch& window) {
         else window.disableClose();
     };
     registerReadDeviceCommand(*window.commands(), hooks);
+    // The MLR drivers log the points they could not take to the program log, when it is on.
+    setMlrProgramLog([](const QString& line, const QString& kind) {
+        if (Protokoll* log = programLog()) log->schreibe(line, kind);
+    });
     // The receiver test, from the maintenance menu's special entries.
     window.commands()->add(QStringLiteral("ReceiverTest"), [&window] { openReceiverTest(&window); });
 }

@@ -29,6 +29,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "logbook/value_lists.h"
 #include "ui/form_texts.h"
 #include "ui/time_edit.h"
 
@@ -280,8 +281,24 @@ void CommDialogWindow::buildForm() {
     resize(1200, 500);
 }
 
+namespace {
+
+// The logbook's value list of that symbol (PILOT, WING, AREA): the names used so far.
+void fillFromLogbook(QComboBox* box, const QString& symbol) {
+    box->clear();
+    if (ValueListOwner* owner = mainValueListOwner())
+        if (const QVariantList* list = owner->valueList(symbol))
+            for (const QVariant& v : *list)
+                if (!v.toString().trimmed().isEmpty()) box->addItem(v.toString());
+}
+
+}  // namespace
+
 void CommDialogWindow::loadSettings() {
     wptBtn_->setEnabled(false);
+    fillFromLogbook(pilot_, QStringLiteral("PILOT"));
+    fillFromLogbook(wing_, QStringLiteral("WING"));
+    fillFromLogbook(area_, QStringLiteral("AREA"));
     const auto config = currentConfig();
     if (config) {
         pilot_->setEditText(config->igcPilot);

@@ -148,8 +148,10 @@ void CommDialogWindow::closeEvent(QCloseEvent* event) {
     }
     removeSerialDevice();
     rawFlights_.clear();
+    // The close box ends the dialog in every mode; Escape (reject) stays in waypoint mode.
+    if (!ending_ && isVisible()) finishDialog(QDialog::Rejected);
     if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(true);
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 void CommDialogWindow::reject() {

@@ -1,5 +1,7 @@
 #include "dialogs/instrument/read_device.h"
 
+#include <QPointer>
+
 #include "app/config.h"
 #include "foundation/trace.h"
 #include "logbook/flight_from_raw.h"
@@ -23,11 +25,29 @@ QList<FlightPtr> applyRawFlights(Logbuch& logbook, const QList<RawFlightPtr>& ra
     return handled;
 }
 
+namespace {
+
+// The one instrument dialog open: an instrument has one port and one conversation.
+QPointer<CommDialogWindow>& openDialog() {
+    static QPointer<CommDialogWindow> dialog;
+    return dialog;
+}
+
+}  // namespace
+
+CommDialogWindow* openReadDeviceDialog() { return openDialog().data(); }
+
 void runReadDevice(const ReadDeviceHooks& hooks) {
+    if (CommDialogWindow* open = openDialog()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     if (hooks.checkLogbook && !hooks.checkLogbook()) return;
     QList<RawFlightPtr> raws;
     {
         CommDialogWindow dialog(hooks.owner ? hooks.owner() : nullptr, hooks.dialog);
+        openDialog() = &dialog;
         if (hooks.run) hooks.run(dialog);
         else dialog.exec();
         raws = dialog.rawFlights();

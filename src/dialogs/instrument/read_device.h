@@ -44,8 +44,10 @@ struct ReadDeviceHooks {
 // raw flight).
 QList<FlightPtr> applyRawFlights(Logbuch& logbook, const QList<RawFlightPtr>& rawFlights);
 
-// READDEVICE.
+// READDEVICE. While an instrument dialog is open, a second call brings it to the front.
 void runReadDevice(const ReadDeviceHooks& hooks);
+// The instrument dialog open now; null when none is.
+CommDialogWindow* openReadDeviceDialog();
 void registerReadDeviceCommand(CommandRegistry& registry, ReadDeviceHooks hooks);
 
 }  // namespace vs

@@ -31,7 +31,7 @@
 namespace vs {
 
 // Where the MLR conversion writes its log lines (the program log, PROTOKOLL): a line and its
-// kind ("-" plain, "e" error). The application core installs it; unset writes nothing.
+// kind ("-" plain, "e" error). The program installs it at start; unset writes nothing.
 using InstrumentLogSink = std::function<void(const QString& line, const QString& kind)>;
 void setMlrProgramLog(InstrumentLogSink sink);
 

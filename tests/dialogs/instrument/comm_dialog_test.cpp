@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "airspace/airspace_classes.h"
 #include "app/config.h"
@@ -26,6 +28,9 @@
 #include "app/startup_tables.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
+#include "dialogs/instrument/serial_parameters_dialog.h"
+#include "foundation/paths.h"
+#include "foundation/registry.h"
 #include "foundation/texts.h"
 #include "grab.h"
 #include "instrument_kit.h"
@@ -35,8 +40,10 @@
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/filebased/filebased_drivers.h"
 #include "instruments/filebased/filebased_family.h"
+#include "instruments/transport/port_list.h"
 #include "places/location.h"
 #include "places/location_list.h"
+#include "places/route_point.h"
 #include "places/places_classes.h"
 #include "windows/placeviews/place_views_services.h"
 #include "windows/placeviews/upload_list.h"
@@ -281,6 +288,90 @@ TEST_F(CommDialogTest, WaypointModeSendsTheChosenPlacesAndClearsWithShift) {
     EXPECT_EQ(probe->calls, (QStringList{"write", "clear"}));
     dialog.wptButton();
     EXPECT_FALSE(dialog.waypointMode());
+}
+
+// The title bar's close box (and Alt+F4) ends the dialog in waypoint mode too, hands no
+// flights over and gives the main window its Close back.
+TEST_F(CommDialogTest, TheCloseBoxEndsTheDialogInEveryMode) {
+    places = {std::make_shared<kit::FakePlace>("Wallberg", "DE")};
+    for (const bool waypoints : {true, false}) {
+        CommDialogHooks hooks = hooksFor({probeEntry()});
+        QList<bool> closeEnabled;
+        hooks.ownerCloseEnabled = [&closeEnabled](bool on) { closeEnabled << on; };
+        CommDialogWindow dialog(nullptr, hooks);
+        dialog.setAutoConnect(false);
+        bool closed = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.begin();
+            if (waypoints) dialog.wptButton();
+            EXPECT_EQ(dialog.waypointMode(), waypoints);
+            closed = dialog.close();
+            if (dialog.isVisible()) dialog.done(99);  // the test ends either way
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected) << (waypoints ? "waypoint mode" : "flight mode");
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.rawFlights().isEmpty());
+        ASSERT_FALSE(closeEnabled.isEmpty());
+        EXPECT_TRUE(closeEnabled.last());
+    }
+}
+
+// The port chosen in the port settings is the one shown and connected; "Use the defaults"
+// makes the choice automatic again, with the port the instrument's mask finds.
+TEST_F(CommDialogTest, ThePortChosenInThePortSettingsIsTheOneConnected) {
+    test::TempProgramFolder program;
+    QDir().mkpath(dataDir());  // the settings files' folder
+    setRegistryFile(program.file("registry.ini"));
+    reloadRegistry();
+    struct Ports : SerialPortProvider {
+        QList<SerialPortEntry> ports() const override {
+            return {{"/dev/ttyUSB7", "PROLIFICSERIAL7 USB-SERIAL CONTROLLER"}, {"/dev/ttyACM0", "USBSER0"}};
+        }
+    } machine;
+    setSerialPortProvider(&machine);
+    CommDialogHooks hooks = hooksFor({});
+    hooks.instruments = nullptr;  // the program's own instrument list
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    auto* portLine = dialog.findChild<QLabel*>("ODCFTCOMPORT");
+    EXPECT_EQ(portLine->text(), "/dev/ttyUSB7");  // the probe's mask finds the Prolific adapter
+    dialog.begin();
+    ASSERT_TRUE(dialog.connectedState());
+    // The pilot chooses the other port and saves.
+    const auto edit = [&](const std::function<void(DlgSerialParameters&)>& pilot) {
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* settings = qobject_cast<DlgSerialParameters*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(settings);
+            pilot(*settings);
+            if (settings->isVisible()) settings->reject();
+        });
+        dialog.configButton();
+    };
+    edit([](DlgSerialParameters& settings) {
+        auto* port = settings.findChild<QComboBox*>("ODCPORT");
+        ASSERT_TRUE(port && port->isVisibleTo(&settings));
+        EXPECT_EQ(port->itemText(0), pdbTxt1(96508, "/dev/ttyUSB7"));
+        port->setCurrentIndex(port->findData("/dev/ttyACM0"));
+        test::grabIfAsked(settings, QStringLiteral("port_settings"));
+        EXPECT_TRUE(settings.pshSave());
+    });
+    EXPECT_EQ(chosenPort("H36PROBE"), "/dev/ttyACM0");
+    EXPECT_EQ(portLine->text(), "/dev/ttyACM0");
+    ASSERT_TRUE(dialog.vario());
+    EXPECT_EQ(dialog.vario()->port(), "/dev/ttyACM0");
+    dialog.begin();
+    EXPECT_EQ(dialog.vario()->serialDevice()->port(), "/dev/ttyACM0");
+    edit([](DlgSerialParameters& settings) {
+        EXPECT_EQ(settings.findChild<QComboBox*>("ODCPORT")->currentData().toString(), "/dev/ttyACM0");
+        settings.pshReset();
+        EXPECT_TRUE(settings.pshSave());
+    });
+    EXPECT_EQ(chosenPort("H36PROBE"), "");
+    EXPECT_EQ(portLine->text(), "/dev/ttyUSB7");
+    setSerialPortProvider(nullptr);
+    setRegistryFile({});
+    reloadRegistry();
 }
 
 // A whole session over a pseudo-terminal: identity, then "Flüge" lists and downloads two
@@ -705,6 +796,119 @@ std::shared_ptr<LocationUploadPlace> placeAt(const QString& name, double lat, do
     p->breite = qRound(lat * 100000);
     p->laenge = qRound(lon * 100000);
     return std::make_shared<LocationUploadPlace>(p);
+}
+
+// The program's place list with a competition route over three of its places: a start
+// cylinder with its gates, a turn point, the goal.
+LocationListPtr competitionPlaces() {
+    auto list = LocationList::create();
+    const auto add = [&](const QString& name, double lat, double lon) {
+        const LocationPtr p = placeAt(name, lat, lon)->location();
+        list->addLocationDirect(p, true);
+        return p;
+    };
+    const LocationPtr wallberg = add("Wallberg", 47.66, 11.79);
+    const LocationPtr tegelberg = add("Tegelberg", 47.56, 10.78);
+    const LocationPtr brauneck = add("Brauneck", 47.50205, 11.5076);
+    const auto task = [](int cylinder, const QString& type, const QString& start = {}, int gates = 0, int gap = 0) {
+        auto info = std::make_shared<RoutePointInfo>();
+        info->cylinder = cylinder;
+        info->type = type;
+        info->startTime = start;
+        info->numGates = gates;
+        info->gap = gap;
+        return info;
+    };
+    list->addRoutePoint(*wallberg, task(4000, "E", "12:30", 3, 15));
+    list->addRoutePoint(*tegelberg, task(1000, ""));
+    list->addRoutePoint(*brauneck, task(400, "L"));
+    return list;
+}
+
+// A competition route of the program's place list reaches a serial instrument with its task
+// data: the start's time and gates, the cylinders and the point types.
+TEST_F(CommDialogTest, TheProgramsCompetitionRouteGoesToASerialInstrumentWithItsTaskData) {
+    registerPlacesClasses();
+    kit::InstrumentScript script;
+    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino+,Hans Muster,4711,3.20"));
+    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
+    kit::PtyInstrument instrument(script, &clock);
+    ASSERT_TRUE(instrument.isOpen());
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    driver->setPort(instrument.slaveName());
+    config->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+    const LocationListPtr before = LocationList::globalList();
+    LocationList::setGlobalList(competitionPlaces());
+    CommDialogHooks hooks = hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false);
+    hooks.places = nullptr;  // the program's place list and its route
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); })) << dialog.logText().toStdString();
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS")->selectAll();
+    kit::ScriptedChooser ui;
+    ui.texts = {"C"};  // the competition route
+    dialog.exitButton();
+    const QByteArray goal = framed("$PBRRTMS,02,L");
+    ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().endsWith(goal); }))
+        << instrument.received().toStdString();
+    const QByteArray sent = instrument.received();
+    EXPECT_TRUE(sent.contains(framed("$PBRRTSS,00,1230,03,15,E")));
+    EXPECT_TRUE(sent.contains(framed("$PBRRTRR,00,00400") + framed("$PBRRTRR,01,00100") + framed("$PBRRTRR,02,00040")));
+    EXPECT_TRUE(sent.contains(framed("$PBRRTMS,00,E") + goal));
+    LocationList::setGlobalList(before);
+}
+
+// The same route written by a card instrument: its task file keeps each point's cylinder
+// and type.
+TEST_F(CommDialogTest, TheProgramsCompetitionRouteGoesToACardWithItsTaskData) {
+    registerPlacesClasses();
+    registerFileBasedDrivers();
+    QTemporaryDir card;
+    for (const char* f : {"Flights", "waypoints", "Airspaces", "FIRMWARE"}) QDir(card.path()).mkpath(f);
+    auto driver = std::dynamic_pointer_cast<FilebasedFamily>(DriverRegistry::instance().create("SKYTRAXX2"));
+    ASSERT_TRUE(driver);
+    driver->setPort(QStringLiteral("FILE"));
+    driver->setRoot(driver->getRoot(card.path() + "/"));
+    ASSERT_FALSE(driver->root().isEmpty());
+    const LocationListPtr before = LocationList::globalList();
+    LocationList::setGlobalList(competitionPlaces());
+    CommDialogHooks hooks = hooksFor({{QStringLiteral("Skytraxx 2"), QStringLiteral("SKYTRAXX2"), driver}}, false);
+    hooks.places = nullptr;
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    dialog.selectInstrument(QStringLiteral("SKYTRAXX2"));
+    dialog.begin();
+    ASSERT_TRUE(dialog.connectedState());
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS")->selectAll();
+    {
+        test::ScriptedUi ui;
+        ui.fileNames = {card.filePath("waypoints/ALPS.WPT")};
+        ui.texts = {"ALPS"};
+        dialog.exitButton();
+        EXPECT_TRUE(ui.boxes.isEmpty()) << (ui.boxes.isEmpty() ? "" : ui.boxes[0].text.toStdString());
+    }
+    const QStringList tasks = QDir(card.filePath("TASKS")).entryList(QDir::Files);
+    ASSERT_EQ(tasks.size(), 1);
+    QFile file(card.filePath("TASKS/" + tasks[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray task = file.readAll();
+    constexpr int kRecord = 52;  // position 8, altitude 2, cylinder 2, name 31, code 7, type 1, end 1
+    ASSERT_EQ(task.size(), 3 * kRecord);
+    const auto cylinder = [&](int i) {
+        return (static_cast<quint8>(task[i * kRecord + 10]) << 8) | static_cast<quint8>(task[i * kRecord + 11]);
+    };
+    EXPECT_EQ(cylinder(0), 4000);
+    EXPECT_EQ(cylinder(1), 1000);
+    EXPECT_EQ(cylinder(2), 400);
+    EXPECT_EQ(task[0 * kRecord + 50], 'E');
+    EXPECT_EQ(task[1 * kRecord + 50], 'N');
+    EXPECT_EQ(task[2 * kRecord + 50], 'L');
+    LocationList::setGlobalList(before);
 }
 
 // The names of the places the list shows, in its order.
