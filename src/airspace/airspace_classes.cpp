@@ -14,8 +14,8 @@ namespace {
 
 class Airspaces : public AirspaceKind {
 public:
-    void importOpenAir(LocationList& list, const QString& file, bool quiet) override {
-        importOpenAirspaceFile(list, file, quiet);
+    QStringList importOpenAir(LocationList& list, const QString& file, bool quiet) override {
+        return importOpenAirspaceFile(list, file, quiet);
     }
     void addGpxSector(LocationList& list, const QString& name, const QString& outline) override {
         vs::addGpxSector(list, name, outline);

@@ -24,6 +24,9 @@ using namespace placeimport;
 namespace {
 
 constexpr int kTextReadingAirspaces = 14334;
+constexpr int kTextSkippedLine = 96006;
+constexpr int kTextSkippedAirspace = 96007;
+constexpr int kTextNoOutlineOrName = 96008;
 constexpr double kMetresPerMile = 1852.216;
 
 // Records that carry nothing the place list keeps: read past without a trace.
@@ -96,9 +99,21 @@ public:
     void readLine(const QString& raw);
     void finish();
     std::shared_ptr<AirspaceArc> newArc() const;
+    // What was skipped: records not read and airspaces not taken, in file order.
+    const QStringList& skipped() const { return skipped_; }
 
 private:
     QPair<QString, QString> uniqueName(const QString& base);
+    // A record that cannot be read is passed over (and said); the airspace keeps the rest.
+    void skipRecord(const QString& raw);
+    // The record makes the airspace's outline unknown: the airspace is not taken.
+    void spoil(const QString& record);
+
+    qsizetype lineNo_ = 0;
+    qsizetype startLine_ = 0;  // of the airspace being read
+    QString spoiledBy_;        // the first record that spoiled it, with its line
+    bool terrain_ = false;     // within a terrain outline (TC, TO)
+    QStringList skipped_;
 
     LocationList& list_;
     std::shared_ptr<Airspace> current_;
@@ -127,10 +142,28 @@ bool outlineOnEarth(const AirspacePointList& outline) {
                        [](const AirspacePointPtr& p) { return p && onEarth(p->breite, p->laenge); });
 }
 
+void OpenAirReader::skipRecord(const QString& raw) {
+    VS_TRACE(QStringLiteral("OpenAir record not read: ") + raw.left(80));
+    skipped_.append(pdbTxt2(kTextSkippedLine, QString::number(lineNo_), raw.trimmed().left(60)));
+}
+
+void OpenAirReader::spoil(const QString& record) {
+    VS_TRACE(QStringLiteral("OpenAir airspace not taken: ") + current_->name + QStringLiteral(", ") + record);
+    if (spoiledBy_.isEmpty()) spoiledBy_ = pdbTxt2(kTextSkippedLine, QString::number(lineNo_), record.left(60));
+}
+
 void OpenAirReader::finish() {
     const AirspacePointList outline = current_ ? current_->polygonPoints() : AirspacePointList();
-    if (current_ && !outline.isEmpty() && !current_->invalid && !current_->name.isEmpty() &&
-        outlineOnEarth(outline)) {
+    const bool complete = current_ && spoiledBy_.isEmpty() && !outline.isEmpty() && !current_->invalid &&
+                          !current_->name.isEmpty() && outlineOnEarth(outline);
+    if (current_ && !complete) {
+        // Said, not passed over: the pilot would otherwise trust a map without it.
+        const QString name = current_->name.isEmpty() ? QStringLiteral("?") : current_->name;
+        skipped_.append(pdbTxt3(kTextSkippedAirspace, QString::number(startLine_), name,
+                                spoiledBy_.isEmpty() ? pdbTxt(kTextNoOutlineOrName) : spoiledBy_));
+    }
+    spoiledBy_.clear();
+    if (complete) {
         const QString key = airspaceKey(current_->shortName);
         if (keys_.contains(key)) {
             list_.addAirspace(current_, added_, updated_);
@@ -167,11 +200,14 @@ AirspacePointPtr pointOnArc(const AirspacePoint& centre, double radiusMetres, do
 }
 
 void OpenAirReader::readLine(const QString& raw) {
+    ++lineNo_;
     const QString line = normalised(raw);
     if (line.isEmpty()) return;
     const auto rest = [&line] { return line.mid(3).trimmed(); };
     if (line.startsWith(QLatin1String("AC "))) {
         finish();
+        terrain_ = false;
+        startLine_ = lineNo_;
         current_ = std::make_shared<Airspace>();
         QString klasse = rest();
         // A comment behind the class code is not part of it.
@@ -189,7 +225,19 @@ void OpenAirReader::readLine(const QString& raw) {
         VS_TRACE(current_->name, current_->shortName);
         return;
     }
-    if (!current_) return;
+    if (line.startsWith(QLatin1String("TC ")) || line.startsWith(QLatin1String("TO "))) {
+        // A terrain outline: its points belong to no airspace, least of all the one before.
+        finish();
+        terrain_ = true;
+        return;
+    }
+    if (!current_) {
+        // Drawing settings and a terrain outline's lines are not read; anything else here
+        // belongs to no airspace.
+        if (!terrain_ && !knownRecords().contains(line.left(2)) && !line.startsWith(QLatin1String("V ")))
+            skipRecord(raw);
+        return;
+    }
     if (line.startsWith(QLatin1String("AN "))) {
         const auto [name, key] = uniqueName(rest());
         VS_TRACE(name, key);
@@ -206,12 +254,12 @@ void OpenAirReader::readLine(const QString& raw) {
         // An arc by radius and courses: "DA radius, start, end" (miles, degrees).
         const QStringList f = line.mid(3).split(QLatin1Char(','));
         if (!centre_ || f.size() < 3) {
-            VS_TRACE(QStringLiteral("arc without centre or courses: ") + current_->name);
+            skipRecord(raw);  // an arc without centre or courses
             return;
         }
         const double radius = numberOf(f[0].trimmed()) * kMetresPerMile;
         if (!(radius > 0) || radius > 2.0e6) {
-            VS_TRACE(QStringLiteral("arc radius out of range: ") + current_->name);
+            skipRecord(raw);  // a radius the earth cannot hold
             return;
         }
         auto arc = newArc();
@@ -221,7 +269,10 @@ void OpenAirReader::readLine(const QString& raw) {
         arc->endpunkt = pointOnArc(*centre_, radius, numberOf(f[2].trimmed()));
         current_->addPoint(arc);
     } else if (line.startsWith(QLatin1String("DB "))) {
-        if (!centre_) return;
+        if (!centre_) {
+            skipRecord(raw);
+            return;
+        }
         auto arc = newArc();
         const QStringList f = getToken(line, QStringLiteral("DB, "), false);
         AirspacePointPtr start;
@@ -240,9 +291,7 @@ void OpenAirReader::readLine(const QString& raw) {
     } else if (line.startsWith(QLatin1String("DC "))) {
         if (!centre_) {
             // A circle without its centre spoils this airspace only; the file goes on.
-            VS_TRACE(QStringLiteral("circle without centre: ") + current_->name);
-            current_->invalid = true;
-            current_->name.clear();
+            spoil(raw.trimmed());
             return;
         }
         auto arc = newArc();
@@ -258,18 +307,21 @@ void OpenAirReader::readLine(const QString& raw) {
         current_->setCeiling(rest());
     } else if (line.startsWith(QLatin1String("DP "))) {
         const QStringList f = getToken(line, QStringLiteral("DP "), false);
-        if (f.size() >= 4) current_->addPoint(pointOf(f[0], f[1], f[2], f[3]));
+        if (f.size() >= 4)
+            current_->addPoint(pointOf(f[0], f[1], f[2], f[3]));
+        else
+            skipRecord(raw);
     } else if (!knownRecords().contains(line.left(2))) {
-        VS_TRACE(QStringLiteral("OpenAir record not read: ") + line.left(80));
+        skipRecord(raw);
     }
 }
 
 }  // namespace
 
-void importOpenAirspaceFile(LocationList& list, const QString& file, bool quiet) {
+QStringList importOpenAirspaceFile(LocationList& list, const QString& file, bool quiet) {
     VS_SCOPE("LOCATIONLIST:IMPORTOPENAIRSPACEFILE");
     const QString text = decodeText(file2String(file));
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return {};
     std::unique_ptr<Progress> progress = startProgress(quiet, {pdbTxt(kTextReadingAirspaces), file}, text.size());
     OpenAirReader reader(list);
     // Lines end at LF when there is one anywhere, else at CR.
@@ -291,6 +343,7 @@ void importOpenAirspaceFile(LocationList& list, const QString& file, bool quiet)
     }
     reader.finish();
     if (progress) progress->end();
+    return reader.skipped();
 }
 
 }  // namespace vs

@@ -6,6 +6,7 @@
 // circle. User-interface thread only.
 
 #include <QString>
+#include <QStringList>
 
 namespace vs {
 
@@ -15,8 +16,9 @@ class LocationList;
 class AirspaceKind {
 public:
     virtual ~AirspaceKind() = default;
-    // Every complete airspace of an OpenAir file into the list.
-    virtual void importOpenAir(LocationList& list, const QString& file, bool quiet) = 0;
+    // Every complete airspace of an OpenAir file into the list; answers what was skipped
+    // (one line each).
+    virtual QStringList importOpenAir(LocationList& list, const QString& file, bool quiet) = 0;
     // A sector this program wrote into a GPX file, back as an airspace of the list: its name
     // and its outline "(lat,lon);(lat,lon)". Throws vs::Error when the outline is none.
     virtual void addGpxSector(LocationList& list, const QString& name, const QString& outline) = 0;

@@ -50,11 +50,11 @@ void importGpx(LocationList& list, const QString& fileOrText, bool isText, bool 
 void importFromIgc(LocationList& list, const QString& file, Progress* progress = nullptr);
 
 // READLOCATIONLIST: the place list of any file the program reads, chosen by the file's
-// last suffix (".XML"/".LOC" the program's own lists, ".GPX", ".TSK", ".TXT"/".FAS",
-// ".IGC", ".WPT", ".CUP", ".KML", ".KMZ"). info receives the description of what was read,
-// label heads it and names the file in the error text. A read error answers null with an
-// error box titled errorCaption ("NONE": no box). An unknown suffix, and a KMZ without a
-// KML entry, answer null without a message.
+// last suffix (".XML"/".LOC" the program's own lists, ".GPX", ".TSK", ".TXT"/".FAS"/
+// ".OPENAIR", ".IGC", ".WPT", ".CUP", ".KML", ".KMZ"). info receives the description of
+// what was read, label heads it and names the file in the error text. A read error, an
+// unknown suffix and a KMZ without a KML entry answer null with an error box titled
+// errorCaption ("NONE": no box); records a reader skipped are listed in a notice.
 LocationListPtr readLocationList(const QString& file, QString& info, const QString& label,
                                  const QString& errorCaption, bool setup, bool all, bool quiet);
 

@@ -31,6 +31,9 @@ constexpr int kTextCup = 14104;
 constexpr int kTextKml = 14105;
 constexpr int kTextReadError = 14106;
 constexpr int kTextFlight = 10043;
+constexpr int kTextSkippedRecords = 96005;
+constexpr int kTextReadErrorCaption = 14321;
+constexpr int kMaxSkippedShown = 12;
 
 LocationListPtr newImportList() {
     LocationListPtr list = LocationList::create();
@@ -49,6 +52,15 @@ QString unpackFirstKml(const QString& archive, const QTemporaryDir& folder) {
         return unzipSingleFile(archive, target) && QFileInfo(target).isFile() ? target : QString();
     }
     return {};
+}
+
+// What a file reader passed over, at most a dozen lines of it.
+void showSkippedRecords(const QString& file, const QStringList& skipped) {
+    QStringList shown = skipped.mid(0, kMaxSkippedShown);
+    if (skipped.size() > kMaxSkippedShown) shown.append(QStringLiteral("..."));
+    zulMessageBox(pdbTxt2(kTextSkippedRecords, file, QString::number(skipped.size())) + QStringLiteral("\n\n") +
+                      shown.join(QLatin1Char('\n')),
+                  pdbTxt(kTextReadErrorCaption));
 }
 
 }  // namespace
@@ -89,6 +101,8 @@ LocationListPtr readLocationList(const QString& file, QString& info, const QStri
     QFileInfo source(file);
     const QString suffix = source.suffix().toUpper();
     LocationListPtr result;
+    QStringList skipped;
+    bool known = true;
     QTemporaryDir unpacked;  // a KMZ's entry lives here while it is read, and goes with it
     const bool ok = protect([&] {
         if (suffix == QLatin1String("XML") || suffix == QLatin1String("LOC")) {
@@ -103,11 +117,12 @@ LocationListPtr readLocationList(const QString& file, QString& info, const QStri
             result = newImportList();
             importSkytraxxTsk(*result, file, quiet);
             info = label + QStringLiteral(": ") + source.completeBaseName() + QStringLiteral(" (TSK)");
-        } else if (suffix == QLatin1String("TXT") || suffix == QLatin1String("FAS")) {
+        } else if (suffix == QLatin1String("TXT") || suffix == QLatin1String("FAS") ||
+                   suffix == QLatin1String("OPENAIR")) {
             result = newImportList();
             AirspaceKind* airspaces = airspaceKind();
             if (!airspaces) throw Error(QStringLiteral("airspaces cannot be read here: ") + file);
-            airspaces->importOpenAir(*result, file, quiet);
+            skipped = airspaces->importOpenAir(*result, file, quiet);
             info = pdbTxt(kTextAirspaces) + QStringLiteral(": ") + source.completeBaseName() +
                    QStringLiteral(" (TXT/FAS)");
         } else if (suffix == QLatin1String("IGC")) {
@@ -140,11 +155,17 @@ LocationListPtr readLocationList(const QString& file, QString& info, const QStri
         if (result) {
             result->setImportMode(false);
             result->setName(source.completeBaseName());
+        } else {
+            known = false;
         }
     });
-    if (ok) return result;
-    if (errorCaption != QLatin1String("NONE"))
-        zulErrorBox(pdbTxt2(kTextReadError, file, label), errorCaption);
+    const bool boxes = errorCaption != QLatin1String("NONE");
+    if (ok && known) {
+        if (boxes && !skipped.isEmpty()) showSkippedRecords(file, skipped);
+        return result;
+    }
+    // A file of no kind read here is said so as well, never passed over in silence.
+    if (boxes) zulErrorBox(pdbTxt2(kTextReadError, file, label), errorCaption);
     return nullptr;
 }
 

@@ -169,7 +169,9 @@ LocationPtr WptReader::readOzi(const QString& line) {
     }
     auto place = std::make_shared<Location>();
     place->shortName = Location::createWaypointName(QString(), QString(), name, 0);
-    place->name = f[10].isEmpty() ? name : f[10];
+    // The name column names the waypoint; the description (often a kind shared by many,
+    // "BAHNHOF") stands in only for a waypoint without a name.
+    place->name = name.isEmpty() ? f[10] : name;
     place->breite = breite;
     place->laenge = laenge;
     if (f.size() >= 15) {
@@ -209,19 +211,24 @@ LocationPtr WptReader::readCompeGps(const QString& line) {
         return addThermal(shortNameThermal(shortName, breite, laenge), byName ? shortName : QString());
 
     auto place = std::make_shared<Location>();
+    // The waypoint's name is its second token; the description after the altitude (free
+    // text, often a remark) names it only when that token is missing, and tells take-off
+    // and landing places.
+    QString described;
     if (t.size() >= 9 && !t[8].isEmpty()) {
-        QString n;
-        for (const QString& token : t.mid(8)) n += token.trimmed() + QLatin1Char(' ');
-        n.replace(QLatin1Char(','), QLatin1Char(' '));
-        place->name = n.trimmed().replace(QStringLiteral("  "), QStringLiteral(" "));
-    } else {
-        place->name = shortName;
+        for (const QString& token : t.mid(8)) described += token.trimmed() + QLatin1Char(' ');
+        described.replace(QLatin1Char(','), QLatin1Char(' '));
+        described = described.trimmed().replace(QStringLiteral("  "), QStringLiteral(" "));
     }
+    place->name = shortName.isEmpty() ? described : shortName;
+    place->shortName = shortName;
     place->breite = breite;
     place->laenge = laenge;
     place->hoehe = truncToInt(numberOf(t[7]));
-    place->start = marked(place->name, QStringLiteral("SP"), QStringLiteral("STARTPL"));
-    place->land = marked(place->name, QStringLiteral("LP"), QStringLiteral("LANDEPL"));
+    place->start = marked(place->name, QStringLiteral("SP"), QStringLiteral("STARTPL")) ||
+                   marked(described, QStringLiteral("SP"), QStringLiteral("STARTPL"));
+    place->land = marked(place->name, QStringLiteral("LP"), QStringLiteral("LANDEPL")) ||
+                  marked(described, QStringLiteral("LP"), QStringLiteral("LANDEPL"));
     addPlace(place);
     return place;
 }

@@ -113,6 +113,17 @@ TEST_F(SharedOpenAirTest, ClassesNamesAndLimits) {
     ASSERT_TRUE(reno);
     EXPECT_EQ(reno->klasse(), "C");
     EXPECT_EQ(static_cast<AirspaceArc&>(*reno->points().first()).radius, 9261);
+    // The terrain outline after the wave window is no part of it.
+    EXPECT_EQ(sample->getAirspaceByName("Minden West")->points().size(), 4);
+}
+
+TEST_F(SharedOpenAirTest, ABrokenFileLoadsWhatItCanAndSaysWhatNot) {
+    auto list = LocationList::create();
+    const QStringList skipped = importOpenAirspaceFile(*list, folder + "broken.txt", true);
+    // The circle without centre (line 5) spoils the first block, the unknown record of
+    // line 9 is passed over; the third block is whole.
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(skipped.size(), 2);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(AirspaceKindTest, WithoutAirspacesOnlyTheAirspacesAreMissing) {
 
     // Registered again, as the program does at start, they are back.
     registerPlacesClasses();
-    ASSERT_TRUE(read("foreign_openair.txt"));
+    ASSERT_TRUE(read("cr_only_openair.txt"));
     EXPECT_EQ(read("foreign.gpx")->countAirspaces(), 2);
     EXPECT_NE(marker->googleMapsDataset(), "");
     EXPECT_EQ(ui.boxes.size(), 1);

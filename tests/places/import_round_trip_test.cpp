@@ -123,19 +123,21 @@ TEST_F(RoundTripTest, SkytraxxTask) {
     }
 }
 
+// The waypoint formats name a waypoint by its code column (what the instrument shows); the
+// long name written beside it is a description there.
 TEST_F(RoundTripTest, OziExplorer) {
     const LocationListPtr back = readBack("out.wpt", toWin1252(list->toOzi(false, true, 0, false)));
     ASSERT_EQ(back->count(), 4);
-    expectPlace(back->locations[0], *kossen, "Koessen");
-    expectPlace(back->locations[1], *landing, "Koessen");
-    expectPlace(back->locations[2], *south, "Cabo");
+    expectPlace(back->locations[0], *kossen, "KOE093");
+    expectPlace(back->locations[1], *landing, "KOS059");
+    expectPlace(back->locations[2], *south, "CAB120");
 }
 
 TEST_F(RoundTripTest, CompeGpsWithThermal) {
     const LocationListPtr back = readBack("out.wpt", toWin1252(list->toWpt(0, false, false)));
     ASSERT_EQ(back->count(), 4);
-    expectPlace(back->locations[0], *kossen, "Koessen");
-    expectPlace(back->locations[2], *south, "Cabo");
+    expectPlace(back->locations[0], *kossen, "KOE093");
+    expectPlace(back->locations[2], *south, "CAB120");
     const LocationPtr t = back->locations[3];
     ASSERT_TRUE(t->isThermal());
     EXPECT_EQ(t->thermal->center()->breite, marker->breite);
@@ -249,6 +251,12 @@ TEST_F(SharedPlaceFilesTest, FiveWaypointsInEveryFormat) {
     EXPECT_EQ(simple->locations[0]->name, "Meiersberg");
     EXPECT_EQ(simple->locations[3]->name, "Sydney Nsw Kinss");
     EXPECT_EQ(simple->locations[7]->name, "Eddln0 Eddl N P");
+    // The WPT dialects name each waypoint by its name column too, never by its remark.
+    const LocationListPtr compe = read("waypoints/waypoints_compe_geo.wpt");
+    EXPECT_EQ(compe->locations[0]->name, "ACONCA");
+    EXPECT_EQ(compe->locations[1]->name, "BERGNE");
+    const LocationListPtr ozi = read("waypoints/waypoints_ozi.wpt");
+    EXPECT_EQ(ozi->locations[2]->name, "Golden Gate Bridge");
     for (const char* file : {"waypoints/waypoints.cup", "waypoints/waypoints3.cup"}) {
         const LocationListPtr list = read(file);
         QStringList names;
@@ -315,11 +323,16 @@ TEST_F(SharedPlaceFilesTest, OpenAirFiles) {
     list = read("openair/openair_2.txt");
     EXPECT_EQ(list->count(), 4);
     EXPECT_TRUE(list->getAirspaceByName("NO-Type-Test"));
-    // The block whose circle has no centre is left out; the file goes on.
+    // The block whose circle has no centre is left out; the file goes on, and the pilot
+    // learns what was skipped.
+    EXPECT_TRUE(ui.boxes.isEmpty());
     list = read("openair/broken.txt");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 2);
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.contains("Line 1: airspace \"RENO-C\" not loaded (Line 5: DC 5)"))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains("Line 9: XX SFC"));
 }
 
 }  // namespace

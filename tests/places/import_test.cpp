@@ -188,9 +188,12 @@ TEST_F(ImportTest, TaskFileRecordsBecomePlacesAndRoute) {
 TEST_F(ImportTest, OziExplorerPlacesAndThermals) {
     LocationListPtr list = read(importData("foreign_ozi.wpt"));
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->count(), 4);
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->locations[4]->name, "Nameless hut");  // no name: its description
+    // Named by the name column; the description ("Start place", or a kind many share) is
+    // no name.
     const LocationPtr access = list->locations[0];
-    EXPECT_EQ(access->name, "Start place");
+    EXPECT_EQ(access->name, "ACCESS");
     EXPECT_EQ(access->breite, 4634430);
     EXPECT_EQ(access->laenge, 757768);
     EXPECT_EQ(access->hoehe, 518);
@@ -198,7 +201,7 @@ TEST_F(ImportTest, OziExplorerPlacesAndThermals) {
     EXPECT_EQ(list->locations[1]->name, "DEEP");
     EXPECT_EQ(list->locations[1]->hoehe, 0);
     // Named like a thermal, described like a hut: a place, and the import goes on.
-    EXPECT_EQ(list->locations[2]->name, "Ordinary hut");
+    EXPECT_EQ(list->locations[2]->name, "AB1234");
     EXPECT_FALSE(list->locations[2]->isThermal());
     EXPECT_EQ(list->locations[2]->hoehe, 1000);
     const LocationPtr marker = list->locations[3];
@@ -238,7 +241,8 @@ TEST_F(ImportTest, CompeGpsPlacesFlagsThermalsAndUtm) {
     LocationListPtr list = read(importData("foreign_compegps.wpt"));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 5);
-    EXPECT_EQ(list->locations[0]->name, "Cabo Sur");
+    // Named by the waypoint's token, not by the remark after the altitude ("Cabo, Sur").
+    EXPECT_EQ(list->locations[0]->name, "SOUTH");
     EXPECT_EQ(list->locations[0]->breite, -3350000);
     EXPECT_EQ(list->locations[0]->laenge, -7025000);
     EXPECT_EQ(list->locations[0]->hoehe, 1200);
@@ -358,8 +362,16 @@ TEST_F(ImportTest, OpenAirRecordsNamesArcsAndBrokenBlocks) {
     EXPECT_EQ(minutes->klasse(), "Q");
     EXPECT_NEAR(minutes->points()[0]->breite, 39 + 29.7 / 60, 1e-6);
     EXPECT_NEAR(minutes->points()[0]->laenge, -(119 + 46.5 / 60), 1e-6);
-    EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(info, pdbTxt(14102) + ": foreign_openair (TXT/FAS)");
+    // What was not read is said, by line: airspaces left out and records passed over.
+    ASSERT_EQ(ui.boxes.size(), 1);
+    const QStringList lines = ui.boxes[0].text.split('\n');
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("holds 5 records"))) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(2), (QStringList{"Line 22: airspace \"Only limits\" not loaded (without a complete outline or name)",
+                                         "Line 26: airspace \"Broken circle\" not loaded (Line 29: DC 5)",
+                                         "Line 31: an lower case", "Line 36: XX unknown record",
+                                         "Line 37: airspace \"?\" not loaded (without a complete outline or name)"}))
+        << ui.boxes[0].text.toStdString();
 }
 
 TEST_F(ImportTest, OpenAirOutlinesOffTheEarthAreDropped) {
@@ -369,6 +381,21 @@ TEST_F(ImportTest, OpenAirOutlinesOffTheEarthAreDropped) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->locations[0]->name, "Near");
+}
+
+TEST_F(ImportTest, OpenAirTerrainIsNoPartOfAnAirspaceAndUnreadArcsAreSaid) {
+    // A terrain outline after an airspace is no part of it; an arc without its centre is
+    // passed over, and said.
+    LocationListPtr list = read(write("terrain.txt", "AC R\nAN Zone\nDP 47:00:00 N 008:00:00 E\n"
+                                                     "DP 47:10:00 N 008:00:00 E\nDP 47:10:00 N 008:10:00 E\n"
+                                                     "TC Lake\nSP 0,1,0,0,255\nV Z=100\n"
+                                                     "DP 46:00:00 N 007:00:00 E\nDP 46:10:00 N 007:00:00 E\n"
+                                                     "AC R\nAN Bent\nDP 47:00:00 N 009:00:00 E\nDA 5, 10, 90\n"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(std::static_pointer_cast<Airspace>(list->locations[0])->points().size(), 3);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.endsWith("Line 14: DA 5, 10, 90")) << ui.boxes[0].text.toStdString();
 }
 
 TEST_F(ImportTest, OpenAirArcsByRadiusAndCoursesShareTheirCentre) {
@@ -407,9 +434,11 @@ TEST_F(ImportTest, OpenAirArcsByRadiusAndCoursesShareTheirCentre) {
     // The polygon runs along both arcs: dozens of support points, all at their radius.
     const AirspacePointList outline = arcs->polygonPoints();
     EXPECT_GT(outline.size(), 25);
-    // An arc before any centre is left out; the rest of its airspace stays.
+    // An arc before any centre is left out, and said; the rest of its airspace stays.
     const auto lonely = std::static_pointer_cast<Airspace>(list->locations[1]);
     EXPECT_EQ(lonely->points().size(), 1);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.endsWith("Line 13: DA 5, 0, 90")) << ui.boxes[0].text.toStdString();
 }
 
 TEST_F(ImportTest, OpenAirLineEnds) {
@@ -431,9 +460,16 @@ TEST_F(ImportTest, ReaderChosenByTheLastSuffix) {
     list = read(write("old.XML/places.cup", file2String(importData("foreign.cup"))));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 4);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    // A kind the program does not read is said so, not passed over.
     EXPECT_FALSE(read(write("places.doc", "x")));
     EXPECT_TRUE(info.isEmpty());
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt2(14106, dir.filePath("places.doc"), "Label"));
+    // OpenAir files under their own ending are airspace files.
+    list = read(write("alps.openair", openAir));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->countAirspaces(), 1);
 }
 
 TEST_F(ImportTest, BrokenNativeFileGivesOneBoxOrNone) {
