@@ -1,12 +1,13 @@
 // The program's web map. The program hands over its map data text (records separated by a
 // form feed, lines by a line feed) through the web channel object "host"; this page draws it
-// and keeps, for the program to read:
+// and reports to the host (and keeps in its elements of the same ids):
 //   "result"    the visible bounds: ((south, west), (north, east))
 //   "locations" markers the pilot moved or set: KIND|LABEL|(lat,lon) entries joined by ":";
 //               KIND is the record's letter, or NEW for the pilot's own marker
 //   "drawn"     everything drawn, in the same form (A and T entries give a point count)
+//   "key"       SPACE when the pilot pressed the space bar on the map ("Get")
 // Tiles come from the address the program names; without them the map is drawn on a plain
-// background with a notice.
+// background with a notice. A map given no places says how a first one is set.
 (function () {
   'use strict';
 
@@ -18,11 +19,24 @@
   var routeMarkers = [];   // in route order
   var routeLine = null;
   var bounds = L.latLngBounds([]);
+  // The release of a dragged marker is followed by a click wherever the pointer then is:
+  // that click sets no marker of its own.
+  var dragJustEnded = false;
+
+  function report(name, text) {
+    if (host) host.report(name, text);
+  }
 
   function setValue(id, text) {
     var e = document.getElementById(id);
     e.value = text;
     e.setAttribute('value', text);
+    report(id, text);
+  }
+
+  function dragEnded() {
+    dragJustEnded = true;
+    setTimeout(function () { dragJustEnded = false; }, 0);
   }
 
   function fmt(n) { return (Math.round(n * 1000000) / 1000000).toString(); }
@@ -97,6 +111,7 @@
     var m = L.marker(ll, { icon: markerIcon(letter, route), draggable: true, title: '' }).addTo(map);
     m.bindTooltip(tooltip.map(escapeHtml).join('<br>'));
     m.on('dragend', function () {
+      dragEnded();
       moved[label] = kind + '|' + label + '|' + pos(m.getLatLng());
       if (route) redrawRoute();
       keepLocations();
@@ -141,7 +156,7 @@
     drawn.push(upper.charAt(0) + '|' + points.length + '|' + (points.length ? pos(L.latLng(points[0])) : ''));
   }
 
-  function draw(text) {
+  function draw(text, emptyText) {
     String(text || '').split('\f').forEach(function (record) {
       var lines = record.replace(/\r/g, '').split('\n');
       while (lines.length && lines[lines.length - 1] === '') lines.pop();
@@ -166,6 +181,11 @@
       else map.fitBounds(bounds, { padding: [20, 20], maxZoom: 15 });
     } else {
       map.setView([47, 11], 5);
+      if (emptyText) {
+        var hint = document.getElementById('hint');
+        hint.textContent = emptyText;
+        hint.hidden = false;
+      }
     }
     setValue('drawn', drawn.join(':'));
     keepBounds();
@@ -192,10 +212,11 @@
 
   map.on('moveend zoomend resize', keepBounds);
   map.on('click', function (e) {
+    if (dragJustEnded) return;
     if (!newMarker) {
       newMarker = L.marker(e.latlng, { icon: markerIcon('NEW', false), draggable: true }).addTo(map);
       newMarker.vsLabel = '()';
-      newMarker.on('dragend', keepLocations);
+      newMarker.on('dragend', function () { dragEnded(); keepLocations(); });
     } else {
       newMarker.setLatLng(e.latlng);
     }
@@ -226,11 +247,19 @@
     return true;
   };
 
+  // The space bar is the program's "Get" (the marker set here, or the chosen place).
+  document.addEventListener('keydown', function (e) {
+    if (e.key === ' ' || e.code === 'Space') {
+      e.preventDefault();
+      report('key', 'SPACE');
+    }
+  });
+
   if (window.qt && window.qt.webChannelTransport && window.QWebChannel) {
     new QWebChannel(qt.webChannelTransport, function (channel) {
       host = channel.objects.host;
       tiles(host.tileUrl, host.tileAttribution, host.tilesFailedText);
-      host.mapText(draw);
+      host.mapText(function (text) { draw(text, host.emptyMapText); });
     });
   } else {
     draw('');

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "app/config.h"
-#include "foundation/named_globals.h"
+#include "dialogs/places/planner_window.h"
 #include "foundation/shell.h"
 #include "foundation/trace.h"
 #include "logbook/flight_files.h"
@@ -41,45 +41,25 @@ QString xcPlannerAddress(const FlightPtr& flight) {
 
 namespace {
 
-const QString kPlannerGlobal = QStringLiteral("DLGROZURIZIZ");
-
-// The program's planner page: over the main window's client area below its tool bar, at
-// least 800 x 600.
-void showPlannerWindow(const QString& address, QMainWindow* mainWindow) {
-    if (DlgHtml* open = xcPlannerWindow()) {
-        open->setText(address);
-        open->raise();
-        open->activateWindow();
-        open->setFocus();
-        return;
-    }
-    auto* dialog = new DlgHtml(nullptr, QString(), QString(), 800, 600, false, true, false);
-    dialog->setObjectName(kPlannerGlobal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    addGlobal(kPlannerGlobal, dialog);
-    QObject::connect(dialog, &QObject::destroyed, [] { funGlobal(GlobalAction::Kill, kPlannerGlobal); });
-    dialog->showDialog();
-    if (mainWindow) {
-        int toolBar = 0;
-        for (const QToolBar* bar : mainWindow->findChildren<QToolBar*>())
-            if (bar->isVisible() && bar->orientation() == Qt::Horizontal) toolBar = qMax(toolBar, bar->height());
-        const QRect client = mainWindow->geometry();
-        dialog->setGeometry(QRect(client.topLeft(),
-                                  QSize(client.width(), client.height() - toolBar).expandedTo(QSize(800, 600))));
-    }
-    // Through the browser's guard: a web address only while online.
-    dialog->setText(address);
+// The main window's client area below its tool bar.
+QRect plannerArea(QMainWindow* mainWindow) {
+    if (!mainWindow) return {};
+    int toolBar = 0;
+    for (const QToolBar* bar : mainWindow->findChildren<QToolBar*>())
+        if (bar->isVisible() && bar->orientation() == Qt::Horizontal) toolBar = qMax(toolBar, bar->height());
+    const QRect client = mainWindow->geometry();
+    return QRect(client.topLeft(), QSize(client.width(), client.height() - toolBar));
 }
 
 }  // namespace
 
-DlgHtml* xcPlannerWindow() { return qobject_cast<DlgHtml*>(getGlobal(kPlannerGlobal).value<QObject*>()); }
+DlgHtml* xcPlannerWindow() { return plannerWindow(); }
 
 QString openXcPlanner(const FlightPtr& flight, QMainWindow* mainWindow) {
     VS_SCOPE("SDILOGBUCH:PSHROZURIZIZ");
     const std::shared_ptr<Config> config = currentConfig();
     if (!config || config->rozurizizStandardUrl.isEmpty()) {
-        showPlannerWindow(xcPlannerAddress(flight), mainWindow);
+        showPlannerWindow(xcPlannerAddress(flight), plannerArea(mainWindow), placeViewsOnline());
         return {};
     }
     openUrl(QUrl(xcPlannerAddress(flight), QUrl::TolerantMode));

@@ -91,9 +91,21 @@ Msizul::Msizul(QWidget* owner) : QWidget(owner), retryTimer_(new QTimer(this)) {
     retryTimer_->setSingleShot(true);
     retryTimer_->setInterval(kRetryMs);
     connect(retryTimer_, &QTimer::timeout, this, &Msizul::retry);
+    if (engine_) engine_->setReportHandler([this](const QString& name) { emit pageReported(name); });
 }
 
-Msizul::~Msizul() = default;
+Msizul::~Msizul() {
+    // The engine may report while it goes: nothing reaches this half-destroyed control.
+    if (engine_) engine_->setReportHandler({});
+}
+
+void Msizul::setPageData(const QString& text) {
+    if (engine_) engine_->setPageData(text);
+}
+
+std::optional<QString> Msizul::pageReport(const QString& name) const {
+    return engine_ ? engine_->pageReport(name) : std::nullopt;
+}
 
 void Msizul::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -47,6 +47,17 @@ public:
     // Sets it; answers the engine's answer as text, nothing on failure.
     virtual std::optional<QString> setAttribute(const QString& id, const QString& name,
                                                 const QString& value) = 0;
+
+    // The program's own pages (the maps) take their data from the engine that shows them,
+    // never from the desktop's clipboard: the text the next such page reads as it loads.
+    // An engine that runs no scripts ignores it.
+    virtual void setPageData(const QString& /*text*/) {}
+    // What the shown program page last reported of itself under a name ("result": its
+    // visible bounds, "locations": markers the pilot set or moved, "drawn", "key"); nothing
+    // when it reported nothing under that name since it was loaded.
+    virtual std::optional<QString> pageReport(const QString& /*name*/) const { return std::nullopt; }
+    // Told the name of each report as it comes (on the user-interface thread).
+    virtual void setReportHandler(std::function<void(const QString& name)> /*handler*/) {}
 };
 
 // The default engine. Pages have no element ids it could reach: attribute() and
@@ -108,6 +119,14 @@ public:
     // GETNODEVALUE: the attribute; when that is empty, the clipboard's text stands in for
     // the ids "locations" (its 2nd non-empty line) and "result" (its 4th).
     QString getNodeValue(const QString& id, const QString& attribute);
+
+    // The data of the program page shown next, and what that page reported (see
+    // BrowserEngine); pageReported() tells each report's name.
+    void setPageData(const QString& text);
+    std::optional<QString> pageReport(const QString& name) const;
+
+signals:
+    void pageReported(const QString& name);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

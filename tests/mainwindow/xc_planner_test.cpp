@@ -3,6 +3,7 @@
 // and rules, and the IGC copy offered for dragging.
 
 #include <QApplication>
+#include <QFile>
 #include <algorithm>
 #include <QPointer>
 #include <QUrl>
@@ -10,7 +11,9 @@
 #include "app/config.h"
 #include "foundation/shell.h"
 #include "places/location.h"
+#include "foundation/texts.h"
 #include "ui/html_dialog.h"
+#include "windows/placeviews/place_views_services.h"
 #include "window_fixture.h"
 #include "mainwindow/xc_planner.h"
 
@@ -52,12 +55,21 @@ TEST_F(XcPlanner, OwnAddressWithTheFlightsTakeOffAndTheIgcCopy) {
 
     // The program's page first, in the program's own planner window over the main
     // window's client area; a second call reuses it. The desktop's browser stays shut.
+    // Offline the window says that the planner needs the network.
+    placeViewsSettings().plannerAddress = "https://server.example/rozuriziz";
     window->refreshBrowser();
     listPane()->gotoFlight(flight);
     window->show();
     window->runCommand("pshROZuriziz");
     QPointer<DlgHtml> planner = xcPlannerWindow();
     ASSERT_TRUE(planner);
+    EXPECT_EQ(planner->windowTitle(), pdbTxt(40636));
+    QFile notice(planner->shownPath());
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly)) << planner->shownPath().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(notice.readAll()).contains(pdbTxt(96002).toHtmlEscaped()));
+    placeViewsServices().online = [] { return true; };
+    window->runCommand("pshROZuriziz");
+    EXPECT_EQ(xcPlannerWindow(), planner.data());
     EXPECT_TRUE(planner->isVisible());
     EXPECT_TRUE(planner->fileBased());
     EXPECT_TRUE(planner->shownPath().endsWith("?getgpx=Volatiscriptor")) << planner->shownPath().toStdString();
@@ -76,6 +88,8 @@ TEST_F(XcPlanner, OwnAddressWithTheFlightsTakeOffAndTheIgcCopy) {
     EXPECT_FALSE(planner);
     EXPECT_FALSE(xcPlannerWindow());
     window->hide();
+    placeViewsSettings().plannerAddress.clear();
+    placeViewsServices().online = nullptr;
 
     currentConfig()->rozurizizStandardUrl = "https://planner.example/xc";
     currentConfig()->xcFaktorNormal = 1.5f;

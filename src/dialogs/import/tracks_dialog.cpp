@@ -251,8 +251,8 @@ bool DlgTracks::showWebMap(const QString& text) {
     }
     pane_->hide();
     web_->show();
-    // The map page takes its data from the clipboard as it loads.
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    // The map page takes its data from its own engine as it loads, never from the clipboard.
+    web_->setPageData(text);
     web_->navigate(mapPage().isEmpty() ? programFolder() + QStringLiteral("maps.html") : mapPage());
     return true;
 }

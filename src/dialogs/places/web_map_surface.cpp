@@ -1,8 +1,6 @@
 #include "dialogs/places/web_map_surface.h"
 
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTextBrowser>
 #include <QUrlQuery>
@@ -159,6 +157,13 @@ QString noLocationText() {
 
 BrowserWebMap::BrowserWebMap(QWidget* parent) : browser_(new Msizul(parent)) {
     browser_->setObjectName(QStringLiteral("MSIZUL"));
+    QObject::connect(browser_, &Msizul::pageReported, browser_, [this](const QString& name) {
+        if (reportHandler_) reportHandler_(name);
+    });
+}
+
+void BrowserWebMap::setReportHandler(std::function<void(const QString& name)> handler) {
+    reportHandler_ = std::move(handler);
 }
 
 BrowserWebMap::~BrowserWebMap() {
@@ -171,20 +176,21 @@ bool BrowserWebMap::scripted() const {
 
 std::optional<GeoRectangle> BrowserWebMap::bounds() const {
     if (!scripted()) return bounds_;
-    const QString text = browser_->getNodeValue(QStringLiteral("result"), QStringLiteral("value"));
+    // What the page last reported: read at once, while the page itself may still be busy.
+    const QString text = browser_->pageReport(QStringLiteral("result")).value_or(QString());
     VS_TRACE(QStringLiteral("result"), text);
     return rectangleFromBoundsText(text);
 }
 
 QString BrowserWebMap::markerText() const {
     if (!scripted()) return {};
-    return browser_->getNodeValue(QStringLiteral("locations"), QStringLiteral("value"));
+    return browser_->pageReport(QStringLiteral("locations")).value_or(QString());
 }
 
 void BrowserWebMap::showMapData(const QString& text) {
     html_.clear();
-    // The page takes the text from the clipboard as it loads: it must be there first.
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    // The page reads its text from this engine as it loads: it must be there first.
+    browser_->setPageData(text);
     // A page of the program's own: shown at once, never held back by a page still loading.
     browser_->navigate(mapPage().isEmpty() ? programFolder() + QStringLiteral("maps.html") : mapPage());
 }

@@ -5,9 +5,10 @@
 // dialogs read at once.
 //
 // BrowserWebMap is the surface on the program's browser control. With the web engine it
-// shows the program's map page: the dialog hands it the map data text (showMapData) and
-// reads back the visible bounds (the page's "result") and the markers the pilot set or
-// moved (its "locations"). Where no engine runs, the control is a text browser: the places
+// shows the program's map page: the dialog hands it the map data text (showMapData, through
+// the engine, never the desktop's clipboard) and reads back what the page last reported:
+// the visible bounds (its "result") and the markers the pilot set or moved (its
+// "locations"); the page also tells when the pilot pressed the space bar on it ("key"). Where no engine runs, the control is a text browser: the places
 // show as a list with a link to the web map of their area in the desktop's browser, and the
 // area reported is the box around them.
 //
@@ -20,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 #include "geo/geo_point.h"
@@ -70,9 +72,11 @@ public:
     virtual void clearMarkerText() {}
     // TRUE when the surface runs the program's map page.
     virtual bool scripted() const { return false; }
-    // The map page with the map data text (records joined by form feeds), handed over on
-    // the clipboard.
+    // The map page with the map data text (records joined by form feeds); an empty text
+    // shows the map without places, ready for the pilot's first marker.
     virtual void showMapData(const QString& /*text*/) {}
+    // Told the name of each report of the map page ("locations", "key", ...) as it comes.
+    virtual void setReportHandler(std::function<void(const QString& name)> /*handler*/) {}
     // The print preview of what the surface shows.
     virtual void printPreview() {}
 };
@@ -91,6 +95,7 @@ public:
     QString markerText() const override;
     bool scripted() const override;
     void showMapData(const QString& text) override;
+    void setReportHandler(std::function<void(const QString& name)> handler) override;
     void printPreview() override;
     Msizul* browser() const { return browser_; }
     // The page's text as last given (for tests and the print preview).
@@ -102,6 +107,7 @@ private:
     QString tempPage_;  // the page file of the last notice, deleted with the next one
     std::optional<GeoRectangle> bounds_;
     QList<WebMapPlace> markers_;
+    std::function<void(const QString& name)> reportHandler_;
 };
 
 // The box around the places (airspace outlines included); nothing without places.

@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -122,9 +121,23 @@ bool isProgramPage(const QUrl& url) {
 QString WebPageHost::tileUrl() const { return coreSettings().mapTilesUrl; }
 QString WebPageHost::tileAttribution() const { return coreSettings().mapTilesAttribution; }
 QString WebPageHost::tilesFailedText() const { return pdbTxt(92807); }
-QString WebPageHost::mapText() const {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? clipboard->text() : QString();
+QString WebPageHost::emptyMapText() const { return pdbTxt(96000); }
+
+bool WebPageHost::knownReport(const QString& name) {
+    return name == QLatin1String("result") || name == QLatin1String("locations") || name == QLatin1String("drawn") ||
+           name == QLatin1String("key");
+}
+
+void WebPageHost::report(const QString& name, const QString& value) {
+    if (!knownReport(name) || value.size() > kMaxReportChars) return;
+    reports_.insert(name, value);
+    emit reported(name);
+}
+
+std::optional<QString> WebPageHost::reportOf(const QString& name) const {
+    const auto it = reports_.constFind(name);
+    if (it == reports_.constEnd()) return std::nullopt;
+    return *it;
 }
 
 QWebEngineProfile* webProfile() {
@@ -143,7 +156,10 @@ QWebEngineProfile* webProfile() {
     return profile;
 }
 
-WebEngine::WebEngine(QWidget* parent) : QObject(parent), box_(new QWidget(parent)) {
+WebEngine::WebEngine(QWidget* parent) : QObject(parent), box_(new QWidget(parent)), host_(new WebPageHost(this)) {
+    connect(host_, &WebPageHost::reported, this, [this](const QString& name) {
+        if (reportHandler_) reportHandler_(name);
+    });
     auto* layout = new QVBoxLayout(box_);
     layout->setContentsMargins(0, 0, 0, 0);
     box_->setAcceptDrops(false);
@@ -203,7 +219,6 @@ void WebEngine::setPageKind(const QUrl& url) {
     guard_ = guard;
     if (on && !channel_) {
         channel_ = new QWebChannel(this);
-        host_ = new WebPageHost(this);
         channel_->registerObject(QStringLiteral("host"), host_);
     }
     page->setWebChannel(on ? channel_ : nullptr);
@@ -212,6 +227,8 @@ void WebEngine::setPageKind(const QUrl& url) {
 
 void WebEngine::navigate(const QUrl& url) {
     requested_ = url;
+    // What the page before reported is no longer what is shown.
+    host_->clearReports();
     if (url.toString() == QLatin1String("about:blank") && !view_) return;  // no need to start
     setPageKind(url);
     started_ = true;
@@ -295,6 +312,18 @@ std::optional<QString> WebEngine::setAttribute(const QString& id, const QString&
                                    "var n=%2,v=%3;e.setAttribute(n,v);"
                                    "if(n.toLowerCase()==='value'&&('value' in e))e.value=v;return '';})()")
                         .arg(jsString(id), jsString(name), jsString(value)));
+}
+
+void WebEngine::setPageData(const QString& text) {
+    host_->setData(text);
+}
+
+std::optional<QString> WebEngine::pageReport(const QString& name) const {
+    return host_->reportOf(name);
+}
+
+void WebEngine::setReportHandler(std::function<void(const QString& name)> handler) {
+    reportHandler_ = std::move(handler);
 }
 
 bool webEngineAvailable() {

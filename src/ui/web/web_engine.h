@@ -5,19 +5,22 @@
 // pages in a WebEngine, and windows keep using the Msizul interface only:
 //
 //   auto* browser = new vs::Msizul(this);       // this window answers autoNav
-//   QGuiApplication::clipboard()->setText(mapDataText);
+//   browser->setPageData(mapDataText);
 //   browser->setMyVal(mapPagePath());           // the program's maps.html
-//   browser->getNodeValue("result", "value");   // the map's visible bounds
-//   browser->getNodeValue("locations", "value");
+//   browser->pageReport("result");              // the map's visible bounds, as last reported
+//   browser->pageReport("locations");           // markers the pilot set or moved
 //
 // The engine (a separate process) starts when the first page is shown, not when a window
 // with a browser control is built. Pages from the program folder (the map pages) are kept
 // to that folder and to the tile address of the settings, and see one web-channel object,
-// "host" (WebPageHost): the map data text, the tile address and credit, and a few texts.
-// Other pages (the HTML window's texts and files, web addresses) get no bridge at all.
+// "host" (WebPageHost, one per engine): the map data text the program handed this engine,
+// the tile address and credit, a few texts, and where the page reports its bounds and
+// markers. Other pages (the HTML window's texts and files, web addresses) get no bridge at
+// all.
 // Where the engine cannot start, the control falls back to the text browser and the user is
 // told so once.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,13 +42,36 @@ class WebPageHost : public QObject {
     Q_PROPERTY(QString tileUrl READ tileUrl CONSTANT)
     Q_PROPERTY(QString tileAttribution READ tileAttribution CONSTANT)
     Q_PROPERTY(QString tilesFailedText READ tilesFailedText CONSTANT)
+    Q_PROPERTY(QString emptyMapText READ emptyMapText CONSTANT)
 public:
+    // The names a page may report under, and the longest value kept.
+    static constexpr qsizetype kMaxReportChars = 1 << 20;
+    static bool knownReport(const QString& name);
+
     using QObject::QObject;
     QString tileUrl() const;
     QString tileAttribution() const;
     QString tilesFailedText() const;
-    // The map data text the program handed over on the clipboard.
-    Q_INVOKABLE QString mapText() const;
+    // The notice of a map given no places: how a first one is set.
+    QString emptyMapText() const;
+    // The map data text the program handed this engine for its page.
+    Q_INVOKABLE QString mapText() const { return data_; }
+    // The page tells a value of its own: "result" (its bounds), "locations" (markers set or
+    // moved), "drawn" (what it drew), "key" (a key the pilot pressed on it). Other names and
+    // overlong values are dropped.
+    Q_INVOKABLE void report(const QString& name, const QString& value);
+
+    void setData(const QString& text) { data_ = text; }
+    std::optional<QString> reportOf(const QString& name) const;
+    // A new page reports anew.
+    void clearReports() { reports_.clear(); }
+
+signals:
+    void reported(const QString& name);
+
+private:
+    QString data_;
+    QHash<QString, QString> reports_;
 };
 
 class WebEngine : public QObject, public BrowserEngine {
@@ -67,6 +93,10 @@ public:
     std::optional<QString> attribute(const QString& id, const QString& name) override;
     std::optional<QString> setAttribute(const QString& id, const QString& name,
                                         const QString& value) override;
+    void setPageData(const QString& text) override;
+    std::optional<QString> pageReport(const QString& name) const override;
+    void setReportHandler(std::function<void(const QString& name)> handler) override;
+    WebPageHost* host() const { return host_; }
 
     // Runs a script and waits for its answer (as text; nothing on a time-out, a page that is
     // not there, or an undefined/null answer). The script runs apart from the page's own
@@ -92,7 +122,8 @@ private:
     QWidget* box_;
     QPointer<QWebEngineView> view_;
     QWebChannel* channel_ = nullptr;
-    WebPageHost* host_ = nullptr;
+    WebPageHost* host_;
+    std::function<void(const QString& name)> reportHandler_;
     QPointer<QObject> guard_;
     QUrl requested_;
     bool loading_ = false;
