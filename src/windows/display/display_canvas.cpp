@@ -1,8 +1,12 @@
 #include "windows/display/display_canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include "foundation/process.h"
+#include "ui/window_snapping.h"
 #include "windows/display/baro_controller.h"
 
 namespace vs {
@@ -22,6 +26,8 @@ DisplayCanvas::~DisplayCanvas() {
 void DisplayCanvas::setUpController(bool mapOnly) {
     graphics_.setDeviceSize(size());
     controller_ = std::make_unique<BaroGraphicsController>(&graphics_, this, mapOnly);
+    // A click gives the map the keys (a pane that asks for more sets its own policy).
+    if (focusPolicy() == Qt::NoFocus) setFocusPolicy(Qt::ClickFocus);
 }
 
 QImage DisplayCanvas::render() {
@@ -95,7 +101,61 @@ void DisplayCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) forward(kRightDoubleClick, p);
 }
 
+bool DisplayCanvas::zoomByWheel(QWheelEvent* event) {
+    if (!controller_) return false;
+    if (event->angleDelta().y() > 0)
+        controller_->zoomIn();
+    else
+        controller_->zoomOut();
+    repaintDisplay();
+    event->accept();
+    return true;
+}
+
+bool DisplayCanvas::steerByKey(QKeyEvent* event) {
+    BaroGraphicsController* c = controller_.get();
+    if (!c) return false;
+    const double step = shiftPressed() ? 5 : ctrlPressed() ? 2 : 10;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_Plus:
+        c->zoomIn();
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Minus:
+        c->zoomOut();
+        break;
+    case Qt::Key_Left:
+        c->panLeft(step);
+        break;
+    case Qt::Key_Right:
+        c->panRight(step);
+        break;
+    case Qt::Key_Up:
+        c->panUp(step);
+        break;
+    case Qt::Key_Down:
+        c->panDown(step);
+        break;
+    default:
+        return false;
+    }
+    repaintDisplay();
+    event->accept();
+    return true;
+}
+
+void DisplayCanvas::wheelEvent(QWheelEvent* event) {
+    if (!zoomByWheel(event)) QWidget::wheelEvent(event);
+}
+
+void DisplayCanvas::keyPressEvent(QKeyEvent* event) {
+    // Other keys (Escape, Space, Delete) are the window's.
+    if (!steerByKey(event)) QWidget::keyPressEvent(event);
+}
+
 void DisplayCanvas::mouseMoveEvent(QMouseEvent* event) {
+    pointerOver();
     const QPoint p = event->position().toPoint();
     if (p == lastMove_) return;
     lastMove_ = p;

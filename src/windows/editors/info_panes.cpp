@@ -2,14 +2,10 @@
 
 #include "windows/editors/info_panes.h"
 
-#include <QClipboard>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include "app/config.h"
 #include "app/startup_tables.h"
@@ -151,49 +147,6 @@ void BaroPane::mouseMoveEvent(QMouseEvent* event) {
     moveTimer_.start(kMoveRestMs);
 }
 
-void BaroPane::wheelEvent(QWheelEvent* event) {
-    if (!controller()) return;
-    if (event->angleDelta().y() > 0)
-        controller()->zoomIn();
-    else
-        controller()->zoomOut();
-    repaintDisplay();
-    event->accept();
-}
-
-void BaroPane::keyPressEvent(QKeyEvent* event) {
-    BaroGraphicsController* c = controller();
-    if (!c) return;
-    const double step = shiftPressed() ? 5 : ctrlPressed() ? 2 : 10;
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-    case Qt::Key_Plus:
-        c->zoomIn();
-        break;
-    case Qt::Key_PageDown:
-    case Qt::Key_Minus:
-        c->zoomOut();
-        break;
-    case Qt::Key_Left:
-        c->panLeft(step);
-        break;
-    case Qt::Key_Right:
-        c->panRight(step);
-        break;
-    case Qt::Key_Up:
-        c->panUp(step);
-        break;
-    case Qt::Key_Down:
-        c->panDown(step);
-        break;
-    default:
-        DisplayCanvas::keyPressEvent(event);
-        return;
-    }
-    repaintDisplay();
-    event->accept();
-}
-
 std::optional<bool> BaroPane::baroMap() const {
     if (owner_)
         if (const auto own = owner_->baroMap()) return own;
@@ -318,7 +271,7 @@ void MapPreviewPane::paintPane() {
         browser_->navigate(noticePage(QStringLiteral("nogps.html")));
     } else if (browserRunsScripts()) {
         standIn_->hide();
-        QGuiApplication::clipboard()->setText(tracks);
+        browser_->setPageData(tracks);
         browser_->navigate(mapPage().isEmpty() ? programFolder() + QStringLiteral("maps.html") : mapPage());
     } else {
         // The plain browser cannot run the map page: the display engine draws the track.

@@ -20,7 +20,8 @@ namespace {
 
 class FakeEngine : public BrowserEngine {
 public:
-    FakeEngine(QWidget* parent, QStringList& log, bool& busy) : widget_(new QWidget(parent)), log_(log), busy_(busy) {}
+    FakeEngine(QWidget* parent, QStringList& log, bool& busy, QString& data)
+        : widget_(new QWidget(parent)), log_(log), busy_(busy), data_(data) {}
     QWidget* widget() override { return widget_; }
     void navigate(const QUrl& url) override {
         log_.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
@@ -33,11 +34,13 @@ public:
     void printPreview() override {}
     std::optional<QString> attribute(const QString&, const QString&) override { return {}; }
     std::optional<QString> setAttribute(const QString&, const QString&, const QString&) override { return {}; }
+    void setPageData(const QString& text) override { data_ = text; }
 
 private:
     QWidget* widget_;
     QStringList& log_;
     bool& busy_;
+    QString& data_;
     QUrl current_;
 };
 
@@ -56,7 +59,7 @@ protected:
     void SetUp() override {
         FlightListFixture::SetUp();
         MapPreviewPane::resetShared();
-        setBrowserEngineFactory([this](QWidget* parent) { return std::make_unique<FakeEngine>(parent, pages, busy); });
+        setBrowserEngineFactory([this](QWidget* parent) { return std::make_unique<FakeEngine>(parent, pages, busy, pageData); });
         pane = new MapPreviewPane(previewHost);
         pane->resize(359, 246);
     }
@@ -87,6 +90,7 @@ protected:
     }
 
     QStringList pages;
+    QString pageData;  // the map data the page was handed
     bool busy = false;
     PreviewHost previewHost;
     MapPreviewPane* pane = nullptr;
@@ -125,14 +129,16 @@ TEST_F(MapPreview, TheMapPageIsBuiltOncePerFlightAndAfterAnotherPage) {
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_TRUE(pages.last().endsWith("maps.html")) << pages.last().toStdString();
     EXPECT_EQ(MapPreviewPane::pageState(), MapPreviewPane::kMapPage);
-    const QString tracks = QGuiApplication::clipboard()->text();
+    const QString tracks = pageData;
     EXPECT_TRUE(tracks.startsWith('t')) << tracks.left(40).toStdString();
     EXPECT_FALSE(tracks.contains(QChar(12)));
-    // The same flight again: the browser and the clipboard are left alone.
+    // The same flight again: the browser is left alone; the clipboard is the pilot's.
     QGuiApplication::clipboard()->setText("other");
+    pageData.clear();
     const qsizetype built = pages.size();
     pane->paintPane();
     EXPECT_EQ(pages.size(), built);
+    EXPECT_TRUE(pageData.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "other");
     // Another flight without positions, then the first again: rebuilt.
     pane->setFlight(hand);
@@ -153,7 +159,7 @@ TEST_F(MapPreview, CheckedFlightsWithoutPositionsAreSkipped) {
     previewHost.checked = {a, hand, c};
     pane->setFlight(a);
     pane->paintPane();
-    const QStringList sets = QGuiApplication::clipboard()->text().split(QChar(12));
+    const QStringList sets = pageData.split(QChar(12));
     ASSERT_EQ(sets.size(), 2);
     for (const QString& set : sets) EXPECT_TRUE(set.startsWith('t'));
 }
