@@ -1,6 +1,8 @@
 #include "dialogs/places/dlg_add_airspace.h"
 
 #include <QComboBox>
+#include <algorithm>
+#include <cmath>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -8,9 +10,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/startup_tables.h"
 #include "dialogs/places/dialog_texts.h"
+#include "foundation/formats.h"
 #include "foundation/strings.h"
+#include "foundation/texts.h"
 
 namespace vs {
 
@@ -52,11 +55,14 @@ DlgAddAirspace::DlgAddAirspace(QWidget* owner)
     longitude_->setEnabled(false);
     warn_->setMaxLength(4);
     warn_->setValidator(new QIntValidator(0, 9999, warn_));
-    klasse_->setEditable(true);
-    QStringList classes;
-    for (const AirspaceClassRow& row : airspaceClasses()) classes.append(row.code);
-    classes.sort();
-    klasse_->addItems(classes);
+    // The classes the pilot can give an airspace, by their long text; the code is what
+    // the airspace gets.
+    QList<QPair<QString, QString>> classes;
+    for (const QString& code : airspaceDialogClasses()) classes.append({Airspace::klasseLang(code), code});
+    std::sort(classes.begin(), classes.end(),
+              [](const auto& a, const auto& b) { return a.first.localeAwareCompare(b.first) < 0; });
+    for (const auto& [text, code] : classes) klasse_->addItem(text, code);
+    klasse_->setCurrentIndex(-1);
     auto* cancel = new QPushButton(textOr(13131, QStringLiteral("Abbruch")), this);
     auto* add = new QPushButton(textOr(13132, QStringLiteral("Hinzufügen/Ändern")), this);
     cancel->setDefault(true);
@@ -66,7 +72,7 @@ DlgAddAirspace::DlgAddAirspace(QWidget* owner)
         if (designation_->text().isEmpty()) designation_->setText(text);
         fillWaypointName();
     });
-    connect(klasse_, &QComboBox::currentTextChanged, this, [this] { fillWaypointName(); });
+    connect(klasse_, &QComboBox::currentIndexChanged, this, [this] { fillWaypointName(); });
 
     auto* g = new QGridLayout(this);
     auto label = [this](int n, const char* german) { return new QLabel(textOr(n, QString::fromUtf8(german)), this); };
@@ -95,10 +101,25 @@ DlgAddAirspace::DlgAddAirspace(QWidget* owner)
     g->addWidget(add, 9, 1);
 }
 
+const QStringList& airspaceDialogClasses() {
+    static const QStringList codes{QStringLiteral("W"), QStringLiteral("Q"),   QStringLiteral("R"), QStringLiteral("P"),
+                                   QStringLiteral("GP"), QStringLiteral("CTR"), QStringLiteral("A"), QStringLiteral("B"),
+                                   QStringLiteral("C"), QStringLiteral("D"),   QStringLiteral("E"), QStringLiteral("X")};
+    return codes;
+}
+
+QString DlgAddAirspace::klasse() const {
+    return klasse_->currentIndex() < 0 ? QString() : klasse_->currentData().toString();
+}
+
+void DlgAddAirspace::setKlasse(const QString& code) {
+    klasse_->setCurrentIndex(klasse_->findData(code));
+}
+
 void DlgAddAirspace::fillWaypointName() {
     Airspace probe;
     probe.shortName = shortNameOf(name_->text());
-    probe.setKlasse(klasse_->currentText());
+    probe.setKlasse(klasse());
     waypoint_->setText(probe.kmlFileName());
 }
 
@@ -106,31 +127,47 @@ void DlgAddAirspace::fillFromLocation(const LocationPtr& place) {
     const auto airspace = std::dynamic_pointer_cast<Airspace>(place);
     if (!airspace) return;
     points_list_ = airspace->points();
+    // The outline as it is drawn: arcs and circles resolved, their added points marked.
+    const auto own = [this](const AirspacePoint& p) {
+        return std::any_of(points_list_.begin(), points_list_.end(), [&p](const AirspacePointPtr& o) {
+            return o && std::abs(o->breite - p.breite) < 1e-7 && std::abs(o->laenge - p.laenge) < 1e-7;
+        });
+    };
     points_->clear();
-    int i = 0;
-    for (const AirspacePointPtr& p : points_list_)
-        points_->addItem(p->toString() + QStringLiteral("  (") + QString::number(++i) + QLatin1Char(')'));
+    if (airspace->invalid) points_->addItem(pdbTxt(13134));
+    for (const AirspacePointPtr& p : airspace->polygonPoints()) {
+        if (!p) continue;
+        QString line = dezimalGrad2String(p->breite, true) + QStringLiteral(", ") + dezimalGrad2String(p->laenge, false);
+        if (!own(*p)) line += QStringLiteral("  (i)");
+        points_->addItem(line);
+    }
     designation_->setText(airspace->name.left(17));
     name_->setText(airspace->shortName.left(17).toUpper());
-    klasse_->setCurrentText(airspace->klasse());
-    latitude_->setText(QString::number(airspace->breite));
-    longitude_->setText(QString::number(airspace->laenge));
+    // The name is the airspace's key in its list: only one being made here gets one.
+    name_->setEnabled(airspace->temp());
+    setKlasse(airspace->klasse());
+    breite_ = airspace->breite;
+    laenge_ = airspace->laenge;
+    latitude_->setText(dezimalGrad2String(breite_ / 100000.0, true));
+    longitude_->setText(dezimalGrad2String(laenge_ / 100000.0, false));
     telefon_->setText(airspace->telefon());
     floor_->setText(airspace->floor());
     ceiling_->setText(airspace->ceiling());
     warn_->setText(QString::number(airspace->hoehe));
     fillWaypointName();
+    designation_->setFocus();
 }
 
 void DlgAddAirspace::pshAdd() {
     auto airspace = std::make_shared<Airspace>();
     airspace->setPoints(points_list_);
-    airspace->setKlasse(klasse_->currentText());
+    airspace->setKlasse(klasse());
     airspace->name = designation_->text().trimmed();
     airspace->shortName = shortNameOf(name_->text());
     airspace->setTelefon(telefon_->text());
-    airspace->breite = qint32(latitude_->text().toDouble());
-    airspace->laenge = qint32(longitude_->text().toDouble());
+    // The centre as it was given (the fields only show it).
+    airspace->breite = breite_;
+    airspace->laenge = laenge_;
     airspace->hoehe = warn_->text().toInt();
     airspace->setFloor(floor_->text());
     airspace->setCeiling(ceiling_->text());

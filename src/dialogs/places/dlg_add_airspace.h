@@ -18,6 +18,9 @@ class QListWidget;
 
 namespace vs {
 
+// GETKLASSEN: the twelve class codes the dialog offers, in this order.
+const QStringList& airspaceDialogClasses();
+
 class DlgAddAirspace : public DlgDialogWindow {
     Q_OBJECT
 public:
@@ -33,9 +36,14 @@ public:
     QLineEdit* fileNameEdit() const { return waypoint_; }
     QComboBox* classBox() const { return klasse_; }
     QListWidget* pointList() const { return points_; }
+    // KLASSE: the chosen class's code (empty when none is chosen).
+    QString klasse() const;
+    void setKlasse(const QString& code);
 
 private:
     void fillWaypointName();
+    qint32 breite_ = 0;  // the centre shown, 1/100000 degree
+    qint32 laenge_ = 0;
     AirspacePointList points_list_;
     std::shared_ptr<Airspace> result_;
     bool changed_ = false;

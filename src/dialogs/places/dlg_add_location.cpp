@@ -6,10 +6,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 #include "app/startup_tables.h"
 #include "dialogs/places/dialog_texts.h"
+#include "foundation/formats.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 
@@ -38,8 +38,8 @@ DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
     }
-    waypoint_->setMaxLength(3);
-    waypoint_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,3}")), waypoint_));
+    // The place's code as it stands (files bring longer ones than three letters); what the
+    // pilot types is written in capitals.
     connect(waypoint_, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int at = waypoint_->cursorPosition();
         waypoint_->setText(t.toUpper());
@@ -49,8 +49,9 @@ DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
     altitude_->setValidator(new QIntValidator(0, 9999, altitude_));
     latitude_->setEnabled(false);
     longitude_->setEnabled(false);
-    // Room for a full position in 1/100000 degree ("-17012345").
-    for (QLineEdit* e : {latitude_, longitude_}) e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-170123456")));
+    // Room for a full position in degrees, minutes and seconds.
+    for (QLineEdit* e : {latitude_, longitude_})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(dezimalGrad2String(-170.123456, false)) + 8);
     fromFlight_->setEnabled(false);
     invalid_->setStyleSheet(QStringLiteral("color: red;"));
     forceNew_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -96,27 +97,39 @@ DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
     g->addWidget(add, 5, 4, 1, 2);
     g->addWidget(forceNew_, 6, 4, 1, 2);
 
-    // The areas of the list, once each whatever their case.
+    updateAreaList();
+}
+
+QList<LocationListPtr> DlgAddLocation::searchedLists() const {
+    // The dialog's own list first; the program's list too when the dialog edits another.
+    QList<LocationListPtr> lists;
+    if (list_) lists.append(list_);
+    if (const LocationListPtr global = LocationList::globalList(); global && global != list_) lists.append(global);
+    return lists;
+}
+
+void DlgAddLocation::updateAreaList() {
+    // Every area once whatever its case (the first spelling met stays), the empty one too.
     QStringList areas;
-    if (list_)
-        for (const LocationPtr& p : list_->locations)
-            if (p && p->isLocation() && !p->area.isEmpty() &&
-                !areas.contains(p->area, Qt::CaseInsensitive))
-                areas.append(p->area);
+    for (const LocationListPtr& list : searchedLists())
+        for (const LocationPtr& p : list->locations)
+            if (p && !areas.contains(p->area, Qt::CaseInsensitive)) areas.append(p->area);
     areas.sort(Qt::CaseInsensitive);
     const QSignalBlocker block(area_);
+    const QString typed = area_->currentText();
+    area_->clear();
     area_->addItems(areas);
-    area_->setCurrentText(QString());
+    area_->setCurrentText(typed);
 }
 
 void DlgAddLocation::fillBezeichnung(const QString& area) {
     const QString keep = name_->currentText();
     QStringList names;
-    if (list_)
-        for (const LocationPtr& p : list_->locations)
-            if (p && p->isLocation() && p->area.compare(area, Qt::CaseInsensitive) == 0 &&
-                !names.contains(p->name, Qt::CaseInsensitive))
-                names.append(p->name);
+    if (!area.isEmpty())
+        for (const LocationListPtr& list : searchedLists())
+            for (const LocationPtr& p : list->locations)
+                if (p && p->area.compare(area, Qt::CaseInsensitive) == 0 && !names.contains(p->name))
+                    names.append(p->name);
     names.sort(Qt::CaseInsensitive);
     name_->clear();
     name_->addItems(names);
@@ -128,8 +141,10 @@ void DlgAddLocation::fillFromLocation(const LocationPtr& place, bool fullFill) {
     if (!place) return;
     setCountryCode(place->countryCode);
     if (fullFill) {
-        latitude_->setText(QString::number(place->breite));
-        longitude_->setText(QString::number(place->laenge));
+        breite_ = place->breite;
+        laenge_ = place->laenge;
+        latitude_->setText(dezimalGrad2String(breite_ / 100000.0, true));
+        longitude_->setText(dezimalGrad2String(laenge_ / 100000.0, false));
         altitude_->setText(place->hoehe > 0 ? QString::number(place->hoehe) : QString());
         // One refusal of the service ends the look-ups of this filling.
         bool blocked = false;
@@ -142,10 +157,11 @@ void DlgAddLocation::fillFromLocation(const LocationPtr& place, bool fullFill) {
             if (!code.isEmpty()) setCountryCode(code);
         }
     }
+    updateAreaList();
     area_->setCurrentText(place->area);
     fillBezeichnung(place->area);
     name_->setCurrentText(place->name);
-    waypoint_->setText(place->shortName.left(3).toUpper());
+    waypoint_->setText(place->shortName);
     start_->setChecked(place->start);
     land_->setChecked(place->land);
     invalid_->setChecked(place->invalid);
@@ -177,9 +193,10 @@ void DlgAddLocation::pshAdd() {
     auto place = std::make_shared<Location>();
     place->area = area_->currentText();
     place->name = name_->currentText();
-    place->shortName = waypoint_->text().left(3).toUpper();
-    place->breite = qint32(latitude_->text().toDouble());
-    place->laenge = qint32(longitude_->text().toDouble());
+    place->shortName = waypoint_->text().trimmed();
+    // The position as it was given (the fields only show it).
+    place->breite = breite_;
+    place->laenge = laenge_;
     place->hoehe = altitude_->text().toInt();
     place->invalid = invalid_->isChecked();
     place->start = start_->isChecked();

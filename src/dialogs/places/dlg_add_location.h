@@ -32,7 +32,9 @@ public:
     void countryCodeSelect();
     QString countryCode() const;
     void setCountryCode(const QString& code);
-    // The names of the list's places in that area (unique, ignoring case).
+    // UPDATEAREALIST: the areas of the list's places and the program's list's places.
+    void updateAreaList();
+    // The names of the places of that area in the list and the program's list (each once).
     void fillBezeichnung(const QString& area);
     void pshAdd();
 
@@ -44,12 +46,18 @@ public:
     QComboBox* nameBox() const { return name_; }
     QLineEdit* waypointEdit() const { return waypoint_; }
     QLineEdit* altitudeEdit() const { return altitude_; }
+    QLineEdit* latitudeEdit() const { return latitude_; }
+    QLineEdit* longitudeEdit() const { return longitude_; }
     QComboBox* countryBox() const { return country_; }
     QLabel* flagLabel() const { return flag_; }
 
 private:
+    QList<LocationListPtr> searchedLists() const;
+
     LocationListPtr list_;
     LocationPtr original_;
+    qint32 breite_ = 0;  // the position shown, 1/100000 degree
+    qint32 laenge_ = 0;
     LocationPtr result_;
     bool changed_ = false;
     QComboBox* area_;

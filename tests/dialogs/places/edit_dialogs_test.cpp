@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
 #include <functional>
 
@@ -18,6 +19,7 @@
 #include "app/startup_tables.h"
 #include "local_http_server.h"
 #include "places_fixture.h"
+#include "../../ui/ui_test_helpers.h"
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,16 +33,33 @@ class EditDialogsTest : public PlacesTest {};
 TEST_F(EditDialogsTest, PlaceDialogFillsListsAndReportsANewPlace) {
     auto a = place("Kössen", 47.66, 12.4, 930);
     a->area = QStringLiteral("Tirol");
+    a->shortName = QStringLiteral("TWOST");  // a code as place files bring them
     auto b = place("Unterberg", 47.67, 12.43, 1200);
     b->area = QStringLiteral("TIROL");  // same area, other case
     auto c = place("Wank", 47.5, 11.1, 1780);
     c->area = QStringLiteral("Bayern");
-    global->locations = {a, b, c};
-    DlgAddLocation dialog(nullptr, global);
-    EXPECT_EQ(dialog.areaBox()->count(), 2);
+    auto d = place("Lone hill", 46.0, 7.0, 900);  // no area
+    global->locations = {a, b, c, d};
+    // The dialog edits a list of its own: the areas and names of the program's list are
+    // offered as well, the empty area among them.
+    auto file = LocationList::create();
+    auto e = place("Fiesch", 46.4, 8.13, 2220);
+    e->area = QStringLiteral("Wallis");
+    auto f = place("Kössen Süd", 47.64, 12.41, 700);
+    f->area = QStringLiteral("tirol");
+    file->locations = {e, f};
+    DlgAddLocation dialog(nullptr, file);
     dialog.fillFromLocation(a);
-    EXPECT_EQ(dialog.nameBox()->count(), 2);  // the names of Tirol, in any case
-    EXPECT_EQ(dialog.waypointEdit()->maxLength(), 3);
+    QStringList areas;
+    for (int i = 0; i < dialog.areaBox()->count(); ++i) areas << dialog.areaBox()->itemText(i);
+    EXPECT_EQ(areas, (QStringList{"", "Bayern", "tirol", "Wallis"})) << areas.join('|').toStdString();
+    EXPECT_EQ(dialog.nameBox()->count(), 3);  // the names of Tirol in both lists, any case
+    // The code as it stands, the position in degrees.
+    EXPECT_EQ(dialog.waypointEdit()->text(), QStringLiteral("TWOST"));
+    EXPECT_EQ(dialog.latitudeEdit()->text(), QStringLiteral("47°39'36.00\" N"));
+    EXPECT_EQ(dialog.longitudeEdit()->text(), QStringLiteral("12°24'00.00\" E"));
+    dialog.show();
+    grabToPng(&dialog, folder.path(), "place_edit_dialog");
     dialog.altitudeEdit()->setText(QStringLiteral("950"));
     dialog.nameBox()->setCurrentText(QStringLiteral("Kössen Nord"));
     dialog.pshAdd();
@@ -48,8 +67,16 @@ TEST_F(EditDialogsTest, PlaceDialogFillsListsAndReportsANewPlace) {
     EXPECT_NE(dialog.location(), a);
     EXPECT_EQ(dialog.location()->name, QStringLiteral("Kössen Nord"));
     EXPECT_EQ(dialog.location()->hoehe, 950);
+    EXPECT_EQ(dialog.location()->shortName, QStringLiteral("TWOST"));
     EXPECT_EQ(dialog.location()->breite, a->breite);
+    EXPECT_EQ(dialog.location()->laenge, a->laenge);
     EXPECT_EQ(a->hoehe, 930);  // the place itself is left alone
+    // What the pilot types is written in capitals; longer codes stay whole.
+    dialog.waypointEdit()->clear();
+    QTest::keyClicks(dialog.waypointEdit(), QStringLiteral("03aile"));
+    EXPECT_EQ(dialog.waypointEdit()->text(), QStringLiteral("03AILE"));
+    dialog.pshAdd();
+    EXPECT_EQ(dialog.location()->shortName, QStringLiteral("03AILE"));
 }
 
 TEST_F(EditDialogsTest, PlaceDialogCancelledChangesNothing) {
@@ -211,29 +238,77 @@ TEST_F(OverlayDialogTest, ContextMenuAndToolbarLoadAndDelete) {
 #include <QListWidget>
 
 #include "dialogs/places/dlg_add_airspace.h"
+#include "foundation/formats.h"
 
 namespace vs::test {
 namespace {
 
 TEST_F(EditDialogsTest, AirspaceDialogKeepsTheOutlineAndCopiesTheName) {
+    // One being made (drawn on the map): it can be named.
     auto box = airspace("OLD", 47.0, 11.0, 47.1, 11.1);
+    box->setTemp(true);
     DlgAddAirspace dialog(nullptr);
     dialog.fillFromLocation(box);
     ASSERT_EQ(dialog.pointList()->count(), 4);
-    EXPECT_TRUE(dialog.pointList()->item(3)->text().endsWith(QLatin1String("  (4)")));
+    EXPECT_EQ(dialog.pointList()->item(1)->text(), dezimalGrad2String(47.1, true) + ", " + dezimalGrad2String(11.0, false));
     EXPECT_EQ(dialog.nameEdit()->maxLength(), 17);
+    EXPECT_TRUE(dialog.nameEdit()->isEnabled());
     dialog.designationEdit()->clear();
     dialog.nameEdit()->setText(QStringLiteral("GLIDER AREA"));
     EXPECT_EQ(dialog.designationEdit()->text(), QStringLiteral("GLIDER AREA"));
     EXPECT_FALSE(dialog.fileNameEdit()->text().isEmpty());
-    dialog.classBox()->setCurrentText(QStringLiteral("W"));
+    // Twelve classes by their long text, none typed in; the code is what is stored.
+    EXPECT_FALSE(dialog.classBox()->isEditable());
+    QStringList codes;
+    for (int i = 0; i < dialog.classBox()->count(); ++i) {
+        codes << dialog.classBox()->itemData(i).toString();
+        EXPECT_EQ(dialog.classBox()->itemText(i), Airspace::klasseLang(codes.last()));
+    }
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"A", "B", "C", "CTR", "D", "E", "GP", "P", "Q", "R", "W", "X"}));
+    EXPECT_EQ(dialog.klasse(), QStringLiteral("D"));
+    const QString fileBefore = dialog.fileNameEdit()->text();
+    dialog.classBox()->setCurrentIndex(dialog.classBox()->findData(QStringLiteral("W")));
+    EXPECT_NE(dialog.fileNameEdit()->text(), fileBefore);  // follows the class
     dialog.pshAdd();
     ASSERT_TRUE(dialog.changed());
     EXPECT_NE(dialog.location(), box);
     EXPECT_EQ(dialog.location()->points().size(), 4);
     EXPECT_EQ(dialog.location()->klasse(), QStringLiteral("W"));
     EXPECT_EQ(dialog.location()->shortName, QStringLiteral("GLIDER AREA"));
+    EXPECT_EQ(dialog.location()->breite, box->breite);
     EXPECT_EQ(box->shortName, QStringLiteral("OLD"));
+}
+
+TEST_F(EditDialogsTest, AirspaceDialogShowsTheDrawnOutlineAndKeepsTheNameOfAStoredOne) {
+    // A circle: its drawn points are added ones; a faulty airspace says so first.
+    auto circle = std::make_shared<Airspace>();
+    circle->name = circle->shortName = QStringLiteral("RING");
+    circle->setKlasse(QStringLiteral("F"));  // not one the dialog offers
+    auto arc = std::make_shared<AirspaceArc>();
+    arc->zentrum = std::make_shared<AirspacePoint>(47.0, 11.0);
+    arc->radius = 5000;
+    arc->breite = 47.045;
+    arc->laenge = 11.0;
+    arc->endpunkt = std::make_shared<AirspacePoint>(47.045, 11.0);
+    circle->addPoint(arc);
+    circle->recalc();
+    circle->invalid = true;
+    DlgAddAirspace dialog(nullptr);
+    dialog.fillFromLocation(circle);
+    const int drawn = int(circle->polygonPoints().size());
+    ASSERT_GT(drawn, 10);
+    ASSERT_EQ(dialog.pointList()->count(), drawn + 1);
+    EXPECT_EQ(dialog.pointList()->item(0)->text(), pdbTxt(13134));
+    int added = 0;
+    for (int i = 1; i < dialog.pointList()->count(); ++i)
+        if (dialog.pointList()->item(i)->text().endsWith(QLatin1String("  (i)"))) ++added;
+    EXPECT_GE(added, drawn - 2);
+    EXPECT_TRUE(dialog.klasse().isEmpty());
+    // Stored (not being made): its name is its key in the list and stays.
+    EXPECT_FALSE(dialog.nameEdit()->isEnabled());
+    dialog.show();
+    grabToPng(&dialog, folder.path(), "airspace_edit_dialog");
 }
 
 }  // namespace
