@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/config.h"
 #include "airspace/overlay_manager.h"
+#include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/location_data_refresh.h"
 #include "dialogs/places/places_entry.h"
 #include "foundation/message_boxes.h"
@@ -72,6 +73,14 @@ void installPlaceCommands(SdiLogbuch& window, App& app) {
         SdiLogbuch* main = SdiLogbuch::instance();
         return main && main->online();
     };
+    // A list imported from a places window goes through the main window, which adds the
+    // flights' places again and refreshes its lists.
+    placeViewsServices().updateGlobalLocationList = [](LocationList& list) {
+        SdiLogbuch* main = SdiLogbuch::instance();
+        return main ? main->updateGlobalLocationList(list) : mergeIntoGlobalList(list);
+    };
+    // The program's list is edited in one places window at a time.
+    placeViewsServices().globalListOpened = [] { return DlgLocations::globalListOpened(); };
     // The map command's thermals-only choice lists them in a places dialog with the overlays.
     window.setThermalPlacesViewer([&window, &app](const QString& caption, const QList<LocationPtr>& places) {
         showLocationsOf(&window, app.overlayManager(), caption, places);

@@ -19,6 +19,7 @@
 #include "foundation/named_globals.h"
 #include "foundation/process.h"
 #include "foundation/texts.h"
+#include "foundation/trace.h"
 #include "online/download_watcher.h"
 #include "ui/menus/menu_object.h"
 #include "ui/window_snapping.h"
@@ -30,6 +31,9 @@
 namespace vs {
 
 namespace {
+constexpr int kTextAirspacesAndWaypoints = 96001;
+constexpr int kTextLoadAnyway = 96004;
+
 RouteAltitudeLookup& altitudeLookup() {
     static RouteAltitudeLookup lookup;
     return lookup;
@@ -111,8 +115,10 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     route_ = new RouteListBox(this, this);
     xcInfo_ = new QLabel(this);
     xcInfo_->setObjectName(QStringLiteral("xcInfo"));
-    xcInfo_->setStyleSheet(QStringLiteral("color: rgb(0,0,64); font-weight: bold;"));
+    xcInfo_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    xcInfo_->setStyleSheet(QStringLiteral("color: rgb(0,0,64); font-weight: bold; background: rgb(192,192,192);"));
     xcBitmap_ = new QLabel(this);
+    xcBitmap_->setObjectName(QStringLiteral("xcBitmap"));
     buildControls();
 
     const std::shared_ptr<Config> config = currentConfig();
@@ -150,16 +156,45 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
         webMap()->showHtml(offlineText());
     addGlobal(symName__, QVariant::fromValue<QObject*>(this));
     createMenu();
-    if (!(config && config->tablet)) {
-        if (const auto& factory = downloadWatchFactory()) watcher_ = factory(this);
-        if (watcher_)
-            connect(watcher_, &MultiThreadDirWatcher::notification, this, [this] { onDownloadNotification(); });
-    }
+    watchRetry_.setObjectName(QStringLiteral("watchRetry"));
+    watchRetry_.setSingleShot(true);
+    watchRetry_.setInterval(kWatchRetryMs);
+    connect(&watchRetry_, &QTimer::timeout, this, [this] { startWatch(); });
+    if (!(config && config->tablet)) startWatch();
     layoutAll();
+}
+
+void DlgLocations::startWatch() {
+    const auto& factory = downloadWatchFactory();
+    if (destroying_ || watcher_ || !factory) return;
+    watcher_ = factory(this);
+    if (!watcher_) return;
+    if (watcher_->dir().isEmpty()) {
+        // No download folder (yet): looked for again a little later.
+        downloadWatchFailed(QString());
+        return;
+    }
+    connect(watcher_, &MultiThreadDirWatcher::notification, this, [this] { onDownloadNotification(); });
+    connect(watcher_, &MultiThreadDirWatcher::watchFailed, this, &DlgLocations::downloadWatchFailed);
+}
+
+void DlgLocations::downloadWatchFailed(const QString& error) {
+    // The download folder went (removed, renamed, its drive gone): the watch starts anew
+    // once it is back, so files downloaded later still arrive in this list.
+    VS_TRACE(QStringLiteral("download watch ended"), error);
+    if (watcher_) {
+        watcher_->disconnect(this);
+        watcher_->destroy();
+        watcher_->deleteLater();
+        watcher_ = nullptr;
+    }
+    if (!destroying_) watchRetry_.start();
 }
 
 DlgLocations::~DlgLocations() {
     destroying_ = true;
+    if (const LocationListPtr shown = routeShownFor_.lock()) releaseRouteControls(*shown);
+    watchRetry_.stop();
     if (watcher_) watcher_->destroy();
     floorTimer_.stop();
     sortTimer_.stop();
@@ -179,6 +214,10 @@ void DlgLocations::updateCaption() {
     if (reduced())
         suffix = reducedTo() + QStringLiteral(" +") + QString::number(int(kMaxDistanceFromStartLocation)) +
                  QStringLiteral("km");
+    if (hasAirspaces() && hasWaypoints()) {
+        if (!suffix.isEmpty()) suffix += QStringLiteral(", ");
+        suffix += pdbTxt(kTextAirspacesAndWaypoints);
+    }
     QString caption = listInfo_;
     if (!suffix.isEmpty()) caption += QStringLiteral(" (") + suffix + QLatin1Char(')');
     setWindowTitle(caption.isEmpty() ? textOr(13480, QStringLiteral("Fluggebietsverwaltung")) : caption);
@@ -194,10 +233,21 @@ bool DlgLocations::onMainListBoxSelect() {
 
 // ---- closing --------------------------------------------------------------------------------
 
-bool DlgLocations::queryClose() {
+bool DlgLocations::listUnsaved() const {
+    // A list made here (drawn, dropped, thermals, read from a place file) has no file of
+    // its own: it is lost when the dialog lets it go.
     const LocationListPtr list = locationList();
-    // A list made here (drawn, dropped, thermals) has no file yet: closing would lose it.
-    if (list && !list->hasOwnFile() && list != LocationList::globalList()) {
+    return list && !list->hasOwnFile() && list != LocationList::globalList();
+}
+
+bool DlgLocations::mayReplaceList() {
+    if (!listUnsaved()) return true;
+    const QString text = pdbTxt(listHasRoute() ? 13487 : 13488) + QLatin1Char(' ') + pdbTxt(kTextLoadAnyway);
+    return zulJaNeinBox(text, pdbTxt(13490));
+}
+
+bool DlgLocations::queryClose() {
+    if (listUnsaved()) {
         const QString text = pdbTxt(listHasRoute() ? 13487 : 13488) + QLatin1Char(' ') + pdbTxt(13489);
         if (!zulJaNeinBox(text, pdbTxt(13490))) return false;
     }
@@ -216,6 +266,11 @@ void DlgLocations::closeEvent(QCloseEvent* event) {
 }
 
 void DlgLocations::keyPressEvent(QKeyEvent* event) {
+    // The space bar is "Get" wherever no field takes it (on the own map too).
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        pshGet();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // The first Escape leaves a drawing; otherwise it closes like the close box, so a
         // list without a file is asked about first.

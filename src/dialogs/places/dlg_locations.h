@@ -27,6 +27,7 @@ class QMimeData;
 #include "dialogs/places/location_dialog_window.h"
 #include "dialogs/places/map_drawing.h"
 #include "dialogs/places/route_list_box.h"
+#include "dialogs/places/web_map_places.h"
 #include "places/location_list.h"
 
 namespace vs {
@@ -50,6 +51,7 @@ public:
     static constexpr int kClipboardTimerMs = 500;
     static constexpr int kFloorInputMs = 500;
     static constexpr int kSortInputMs = 500;
+    static constexpr int kWatchRetryMs = 10000;
 
     DlgLocations(QWidget* owner, const QString& startAddress, const QString& caption, int width, int height,
                  const QString& symName);
@@ -82,6 +84,11 @@ public:
     std::optional<QString> listInfo() const override { return listInfo_; }
     void setListInfo(const QString& info) override;
     bool onMainListBoxSelect() override;
+    // Before another list replaces the shown one: a list that is not saved is kept unless
+    // the pilot agrees.
+    bool mayReplaceList() override;
+    // The shown list has no file of its own (and is not the program's list).
+    bool listUnsaved() const;
     std::optional<bool> dragging() const override { return dragging_; }
     void setDragging(bool on) override { dragging_ = on; }
     std::optional<QString> symName() const override { return symName__; }
@@ -124,6 +131,9 @@ public:
     // The watch for route points dragged on the web map (every tick of the clipboard
     // timer): TRUE when one moved.
     bool checkRoutePointsMovedInGoogleMaps();
+    // The question about places the pilot dragged on the web map; on Yes they take their
+    // new positions. The map is shown anew either way.
+    void takeMovedPlaces(const QList<MovedPlace>& moved);
     QTimer& clipboardTimer() { return clipboardTimer_; }
     bool autoNav() const { return true; }
     void resetEditedAirspace() override;
@@ -170,7 +180,8 @@ public:
     void pshPrint();
     // PSHCLEAR: the list emptied (all of it, or keeping the pilot's own places) on request.
     void pshClear();
-    // PSHROZURIZIZ: the online planner in the desktop's browser.
+    // PSHROZURIZIZ: the program's planner page in the planner window, or the pilot's own
+    // planner (the setting) at the current place in the desktop's browser.
     bool pshRozuriziz();
     // The planner's address: the built-in page, or the pilot's planner at the place.
     static QString plannerAddressFor(const LocationPtr& current);
@@ -181,6 +192,8 @@ public:
     // The watch of the download folder is made here (tests give none).
     static std::function<DownloadWatcher*(QObject*)>& downloadWatchFactory();
     DownloadWatcher* downloadWatcher() const { return watcher_; }
+    // After the watch failed: when the watch of the download folder is tried again.
+    QTimer& downloadWatchRetry() { return watchRetry_; }
 
     // ---- layout (tests read it) ---------------------------------------------------------------
     int listWidth() const;
@@ -197,11 +210,13 @@ public:
     QTimer& sortTimer() { return sortTimer_; }
 
 protected:
+    void webMapReported(const QString& name) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
 
 private:
     void buildControls();
@@ -209,8 +224,11 @@ private:
     // The height of the menu bar and toolbar above the controls.
     int topOffset() const;
     void onDownloadNotification();
+    void startWatch();
+    void downloadWatchFailed(const QString& error);
     void layoutAll();
     void adjust();
+    static void releaseRouteControls(LocationList& list);
     bool listHasRoute() const;
     bool queryClose();
     void enableClipboardTimer(bool on, int delayMs = kClipboardTimerMs);
@@ -224,6 +242,7 @@ private:
     bool fillingRoute_ = false;
     bool destroying_ = false;
     bool suppressPaintHelper_ = false;
+    bool askingMoved_ = false;
     QString autoSort_;
     QList<QPair<QString, bool>> kindFilter_;   // letter, ticked
     QList<QPair<QString, bool>> classFilter_;  // class code, ticked
@@ -232,8 +251,10 @@ private:
 
     LocationListView* grid_ = nullptr;
     RouteListBox* route_ = nullptr;
+    // The route's result above the route list: its caption and its picture.
     QLabel* xcInfo_ = nullptr;
     QLabel* xcBitmap_ = nullptr;
+    std::weak_ptr<LocationList> routeShownFor_;
     QCheckBox* chkMaps_ = nullptr;
     QCheckBox* chkAutoSort_ = nullptr;
     QComboBox* cmbSort_ = nullptr;
@@ -249,6 +270,7 @@ private:
     QTimer floorTimer_;
     QTimer sortTimer_;
     QTimer clipboardTimer_;
+    QTimer watchRetry_;
     std::unique_ptr<Menzul> menu_;
     std::unique_ptr<Menzul> gridMenu_;
     std::unique_ptr<Menzul> routeMenu_;

@@ -11,6 +11,7 @@
 #include "dialogs/places/dialog_texts.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/place_drops.h"
+#include "dialogs/places/planner_window.h"
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
@@ -189,6 +190,13 @@ QString DlgLocations::plannerAddressFor(const LocationPtr& current) {
 }
 
 bool DlgLocations::pshRozuriziz() {
+    const std::shared_ptr<Config> config = currentConfig();
+    if (!config || config->rozurizizStandardUrl.isEmpty()) {
+        // The program's planner page, in the program's planner window over this dialog.
+        const int toolbar = toolbar_ ? toolbar_->height() : 0;
+        const QRect area(geometry().topLeft(), QSize(width(), height() - toolbar));
+        return showPlannerWindow(plannerAddressFor(nullptr), area, placeViewsOnline()) != nullptr;
+    }
     const QUrl address(plannerAddressFor(grid_->currentLocation()), QUrl::TolerantMode);
     // Only a web address leaves the program this way.
     if (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")) return false;
@@ -254,6 +262,14 @@ void DlgLocations::dropEvent(QDropEvent* event) {
     if (drop(*event->mimeData())) event->acceptProposedAction();
 }
 
+void DlgLocations::dragLeaveEvent(QDragLeaveEvent* event) {
+    // A drag that leaves the dialog is no drag of its own any more: the grid's selection
+    // report and the clipboard poll need not wait for it.
+    VS_TRACE(QStringLiteral("dragleave"));
+    dragging_ = false;
+    LocationDialogWindow::dragLeaveEvent(event);
+}
+
 bool DlgLocations::drop(const QMimeData& data) {
     bool done = false;
     if (const std::optional<QString> source = placeDragSource(data)) {
@@ -264,6 +280,8 @@ bool DlgLocations::drop(const QMimeData& data) {
             if (url.isLocalFile()) files.append(url.toLocalFile());
         done = dropFiles(files);
     }
+    // Whatever was dropped, a drag out of this dialog has ended.
+    dragging_ = false;
     return done;
 }
 

@@ -2,6 +2,7 @@
 // and the controls lie as the dialog's size changes.
 
 #include <QIntValidator>
+#include <QPointer>
 
 #include "app/config.h"
 #include "app/startup_tables.h"
@@ -9,6 +10,7 @@
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/texts.h"
+#include "ui/gui_utilities.h"
 #include "windows/display/baro_controller.h"
 #include "windows/placeviews/location_list_view.h"
 
@@ -158,6 +160,11 @@ void DlgLocations::layoutAll() {
     cmbAirspaceFilter_->setGeometry(ftFloor_->geometry().right() + 4, top, 260, 22);
 }
 
+void DlgLocations::releaseRouteControls(LocationList& list) {
+    list.setRouteBitmapControl({});
+    list.setRouteTextControl({});
+}
+
 void DlgLocations::adjust() {
     if (!grid_) return;
     const int lw = listWidth();
@@ -165,16 +172,34 @@ void DlgLocations::adjust() {
     const int top = topOffset() + 22;
     const int mapHeight = height() - top;
     int routeHeight = 0, offset = 0;
+    const LocationListPtr list = locationList();
+    // A list no longer shown here shows its route result here no more.
+    if (const LocationListPtr before = routeShownFor_.lock(); before && before != list) releaseRouteControls(*before);
+    routeShownFor_ = list;
     if (listHasRoute()) {
         routeHeight = 150;
         offset = 22;
-        xcBitmap_->setGeometry(lw - 19, bottom - 154 - 16, 16, 16);
         xcInfo_->setGeometry(0, bottom - 150 - 23, lw, 23);
-        if (const LocationListPtr list = locationList()) xcInfo_->setText(list->routeName());
+        xcBitmap_->setGeometry(lw - 19, bottom - 154 - 16, 16, 16);
         xcInfo_->show();
+        xcBitmap_->show();
+        xcBitmap_->raise();
+        // The route's calculation shows its result (picture and caption) here. The list
+        // may outlive the dialog: the controls are reached only while they exist.
+        const QPointer<QLabel> picture(xcBitmap_), caption(xcInfo_);
+        list->setRouteBitmapControl([picture](const QString& symbol) {
+            if (picture) picture->setPixmap(holeBitmap(symbol, true, QString(), QSize(16, 16)));
+        });
+        list->setRouteTextControl([caption](const QString& text) {
+            if (caption) caption->setText(text);
+        });
+        list->calcRoute();
     } else {
-        xcInfo_->hide();
+        xcInfo_->setGeometry(0, 0, 0, 0);
         xcBitmap_->setGeometry(0, 0, 0, 0);
+        xcInfo_->hide();
+        xcBitmap_->hide();
+        if (list) releaseRouteControls(*list);
     }
     route_->setGeometry(0, bottom - routeHeight, lw, routeHeight);
     route_->setVisible(routeHeight > 0);

@@ -129,18 +129,41 @@ void DlgLocations::takeObject(const LocationPtr& object) {
     activatePaintHelper();
     resetEditedAirspace();
 
-    if (!moved.isEmpty()) {
-        if (zulJaNeinBox(movedPlacesQuestion(moved), pdbTxt(13504))) {
-            bool blocked = false;
-            for (const MovedPlace& m : moved) {
-                m.place->breite = qint32(std::lround(m.latitude * 100000));
-                m.place->laenge = qint32(std::lround(m.longitude * 100000));
-                if (m.altitude != 0) m.place->hoehe = m.altitude;
-                m.place->retrieveCountry(blocked);
-            }
-            if (list) list->setChangeLocations(true);
+    if (!moved.isEmpty()) takeMovedPlaces(moved);
+}
+
+void DlgLocations::takeMovedPlaces(const QList<MovedPlace>& moved) {
+    // One question at a time: the page reports again while the first is open.
+    if (askingMoved_) return;
+    askingMoved_ = true;
+    if (zulJaNeinBox(movedPlacesQuestion(moved), pdbTxt(13504))) {
+        bool blocked = false;
+        for (const MovedPlace& m : moved) {
+            m.place->breite = qint32(std::lround(m.latitude * 100000));
+            m.place->laenge = qint32(std::lround(m.longitude * 100000));
+            if (m.altitude != 0) m.place->hoehe = m.altitude;
+            m.place->retrieveCountry(blocked);
         }
-        showSelectedLocations();
+        if (const LocationListPtr list = locationList()) list->setChangeLocations(true);
+    }
+    askingMoved_ = false;
+    // The page anew at once: its markers stand where the list has the places, and what it
+    // reported as moved is answered.
+    showSelectedLocationsNow();
+}
+
+void DlgLocations::webMapReported(const QString& name) {
+    if (destroying_) return;
+    if (name == QLatin1String("key")) {
+        pshGet();
+    } else if (name == QLatin1String("locations")) {
+        // A place dragged on the web map: the question comes as the pilot lets go of it.
+        const LocationListPtr list = locationList();
+        const QString markers = webMap()->markerText().toUpper();
+        if (!list || !isWebMapMarkerText(markers)) return;
+        LocationPtr newPlace;  // a marker of the pilot's own waits for "Get"
+        const QList<MovedPlace> moved = placesFromWebMapText(markers, list.get(), newPlace);
+        if (!moved.isEmpty()) takeMovedPlaces(moved);
     }
 }
 
@@ -187,7 +210,12 @@ void DlgLocations::takePlace(const LocationPtr& place, bool shown) {
             list->getLocationByGeoCoordinates(added->breite, added->laenge, 100, true, added->isThermal(), false, true);
         if (there) adapter->moveToLocation(there, true);
         performAutoSort(false, false);
-        if (stored) adapter->selectFromStoredLocationList(*stored);
+        // The pilot's selection comes back with the new place in it: it is drawn at once.
+        if (stored) {
+            if (there) stored->locations.append(there);
+            adapter->selectFromStoredLocationList(*stored);
+        }
+        showSelectedLocations();
         if (there) there->updateLists(true, false);
     } else if (shown) {
         // The place was drawn for the occasion: it leaves the map again.

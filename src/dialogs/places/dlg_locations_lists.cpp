@@ -32,6 +32,7 @@ void DlgLocations::fillLocationsFrom(const LocationListPtr& list) {
     grid_->adapter()->setLocationList(list);
     setFilter(true);
     grid_->adapter()->refreshAll();
+    performAutoSort(true, false);
     showRouteList();
     refreshMenu();
 }
@@ -204,11 +205,15 @@ QString DlgLocations::autoSort() const {
     return chkAutoSort_->isChecked() ? sortMode().value_or(QString()) : QString();
 }
 
-bool DlgLocations::performAutoSort(bool /*updateMode*/, bool force) {
+bool DlgLocations::performAutoSort(bool updateMode, bool force) {
     LocationListAdapter* adapter = mainListAdapter();
     if (!adapter || !adapter->locationList()) return true;
-    if (!chkAutoSort_->isChecked() && !force) return true;
+    // The sort starts from the one chosen place; re-sorting would take several chosen ones
+    // out of the pilot's selection (they are copied, routed or deleted together).
+    if (adapter->selectedCount() != 1) return true;
     const QString mode = sortMode().value_or(QString());
+    if (updateMode) autoSort_ = autoSort();
+    if (!chkAutoSort_->isChecked() && !force) return true;
     if (mode == QLatin1String("RESET"))
         adapter->sortCommand(QStringLiteral("RESET"));
     else

@@ -9,9 +9,11 @@
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "places/route_point.h"
 #include "places/thermal_places.h"
 #include "windows/display/baro_controller.h"
 #include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/place_views_services.h"
 
 namespace vs {
 
@@ -33,8 +35,19 @@ std::optional<QList<FlightPtr>> PlaceMapPane::tracks() const {
     return dialog_->tracks();
 }
 
+std::optional<QList<IndexedLocationPtr>> PlaceMapPane::routePoints() const {
+    return dialog_->routePointsShown();
+}
+
 DisplayHost* PlaceMapPane::host() const {
     return dialog_;
+}
+
+void PlaceMapPane::pointerOver() {
+    // Only the window the pilot works in; a box open over it keeps the keyboard.
+    if (!placeViewsTopMost(dialog_)) return;
+    dialog_->setMapControlled(true);
+    if (!boxOpen() && !hasFocus()) setFocus(Qt::MouseFocusReason);
 }
 
 std::optional<bool> PlaceMapPane::bmpAllowed() const {
@@ -52,6 +65,7 @@ LocationDialogWindow::LocationDialogWindow(QWidget* owner, bool modal)
         if (!boxOpen()) showSelectedLocationsNow();
     });
     webMap_ = std::make_unique<BrowserWebMap>(this);
+    listenToWebMap();
     mapPane_ = new PlaceMapPane(this);
     mapPane_->setUpController(true);
     if (auto* c = mapPane_->controller()) c->setTileGridRes(6000);
@@ -68,8 +82,20 @@ void LocationDialogWindow::setWebMap(std::unique_ptr<WebMapSurface> surface) {
     const bool shown = status_ == kWebMap;
     webMap_ = std::move(surface);
     if (!webMap_) webMap_ = std::make_unique<BrowserWebMap>(this);
+    listenToWebMap();
     webMap_->widget()->setVisible(shown);
     sizeMap();
+}
+
+void LocationDialogWindow::listenToWebMap() {
+    // A report is answered once the page's own message has been handled: an answer may
+    // open a question or load the page anew.
+    QPointer<LocationDialogWindow> self(this);
+    webMap_->setReportHandler([self](const QString& name) {
+        QTimer::singleShot(0, self, [self, name] {
+            if (self) self->webMapReported(name);
+        });
+    });
 }
 
 BaroGraphicsController* LocationDialogWindow::graphicsController() const {
@@ -119,7 +145,8 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
     } else if (webMap_->scripted()) {
         const QString text = mapDataText(place, list);
         showMapControl(kWebMap);
-        if (!text.isEmpty())
+        // Nothing to show at all: the bare map, on which a first place can be set.
+        if (!text.isEmpty() || (!place && list.isEmpty()))
             webMap_->showMapData(text);
         else if (!keepsNamedAddress())
             webMap_->showHtml(noLocationText());
@@ -148,6 +175,13 @@ QString LocationDialogWindow::mapDataText(const LocationPtr& place, const QList<
     for (const LocationPtr& p : list)
         if (p && !p->invalid) text += QLatin1Char('\f') + record(p);
     return text;
+}
+
+QList<IndexedLocationPtr> LocationDialogWindow::routePointsShown() const {
+    QList<IndexedLocationPtr> points;
+    for (const LocationPtr& p : routePoints_)
+        if (auto indexed = std::dynamic_pointer_cast<IndexedLocation>(p)) points.append(indexed);
+    return points;
 }
 
 bool LocationDialogWindow::isRoutePoint(const LocationPtr& place) const {
@@ -208,7 +242,15 @@ void LocationDialogWindow::showSelectedLocationsNow() {
     LocationListAdapter* adapter = mainListAdapter();
     if (!adapter) return;
     if (adapter->currentItemNo() == 0) {
-        webMap_->showBlank();
+        // Nothing chosen (an empty list): the map without places, on which the pilot can
+        // look around and set a first place.
+        initTypeFlags();
+        reduced_ = false;
+        routePoints_.clear();
+        if (ownMaps_ || webMap_->scripted())
+            showLocation(nullptr, {});
+        else
+            webMap_->showBlank();
         return;
     }
     collectAndShowSelection();

@@ -44,8 +44,15 @@ public:
     QList<LocationPtr>* locations() override;
     const QList<AirspacePtr>* airspaces() const override;
     std::optional<QList<FlightPtr>> tracks() const override;
+    // The competition route among the places shown.
+    std::optional<QList<IndexedLocationPtr>> routePoints() const override;
     DisplayHost* host() const override;
     std::optional<bool> bmpAllowed() const override;
+
+protected:
+    // The map of the window the pilot works in takes the keyboard when the pointer comes
+    // over it (MAPCONTROLLED), until the pilot goes back to the lists.
+    void pointerOver() override;
 
 private:
     LocationDialogWindow* dialog_;
@@ -82,6 +89,10 @@ public:
     void setMapsActive(bool on) { mapsActive_ = on; }
     bool suspended() const { return suspended_; }
     void setSuspended(bool on) { suspended_ = on; }
+    // MAPCONTROLLED: the own map holds the keyboard; the place views then leave the keys
+    // alone and take them back at the pilot's next touch.
+    std::optional<bool> mapControlled() const override { return mapControlled_; }
+    void setMapControlled(bool on) override { mapControlled_ = on; }
 
     // ---- what the map shows -----------------------------------------------------------------
     // SHOWLOCATION: the place (centred) and the list on the surface in use.
@@ -98,8 +109,9 @@ public:
     void showSelectedLocationsNow();
     bool inputTimerActive() const;
 
-    // The own map's lists.
+    // The own map's lists, and the route points among the places last shown.
     QList<LocationPtr>& locations() { return locations_; }
+    QList<IndexedLocationPtr> routePointsShown() const;
     const QList<AirspacePtr>& airspaces() const { return airspaces_; }
     const QList<FlightPtr>& tracks() const { return tracks_; }
     // _SETINTERNALITEMLIST.
@@ -122,6 +134,9 @@ public:
     // The web map has no places: the subclass's own page stays (NAMEDADDRESS).
     virtual bool keepsNamedAddress() const { return false; }
     virtual void evalTypeFlags() {}
+    // The web map page reported something ("locations", "key", ...); called once the
+    // page's message has been handled.
+    virtual void webMapReported(const QString& /*name*/) {}
 
 protected:
     void updateTypeFlags(const LocationPtr& place);
@@ -130,6 +145,8 @@ protected:
     bool isRoutePoint(const LocationPtr& place) const;
 
 private:
+    void listenToWebMap();
+
     std::unique_ptr<WebMapSurface> webMap_;
     PlaceMapPane* mapPane_ = nullptr;
     QTimer* inputTimer_;  // objectName "inputTimer"
@@ -137,6 +154,7 @@ private:
     bool ownMaps_ = false;
     bool mapsActive_ = true;
     bool suspended_ = false;
+    bool mapControlled_ = false;
     bool reduced_ = false;
     QString reducedTo_;
     bool hasAirspaces_ = false;

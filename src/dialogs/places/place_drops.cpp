@@ -4,10 +4,16 @@
 
 #include "app/config.h"
 #include "foundation/process.h"
+#include "foundation/texts.h"
+#include "foundation/ui_services.h"
 #include "places/place_import.h"
 #include "tracks/thermal_limits.h"
 
 namespace vs {
+
+namespace {
+constexpr int kTextFlights = 13507;
+}  // namespace
 
 bool thermalDetectionOn() {
     const std::shared_ptr<Config> config = currentConfig();
@@ -22,8 +28,14 @@ LocationListPtr readDroppedPlaces(const QStringList& files) {
     if (ending == QLatin1String(".IGC")) {
         if (!thermalDetectionOn()) return nullptr;
         auto list = LocationList::create();
+        // Reading flights takes a while: a window shows each thermal as it is found.
+        ProgressSpec spec;
+        spec.lines = {pdbTxt1(kTextFlights, QString::number(files.size()))};
+        spec.steps = 100;
+        const std::unique_ptr<Progress> progress = ui().startProgress(spec);
         for (const QString& file : files)
-            if (file.right(4).toUpper() == QLatin1String(".IGC")) importFromIgc(*list, file);
+            if (file.right(4).toUpper() == QLatin1String(".IGC")) importFromIgc(*list, file, progress.get());
+        if (progress) progress->end();
         return list;
     }
     static const QStringList kFirstOnly = {QStringLiteral(".GPX"), QStringLiteral(".TSK"), QStringLiteral(".TXT"),

@@ -37,7 +37,7 @@ QString fileFilter(const QString& name, const QStringList& endings) {
 
 const QStringList kAllEndings{QStringLiteral("XML"), QStringLiteral("LOC"), QStringLiteral("GPX"),
                               QStringLiteral("KML"), QStringLiteral("KMZ"), QStringLiteral("IGC"),
-                              QStringLiteral("WPT"), QStringLiteral("TXT"), QStringLiteral("FAS"),
+                              QStringLiteral("WPT"), QStringLiteral("TXT"), QStringLiteral("FAS"), QStringLiteral("OPENAIR"),
                               QStringLiteral("CUP"), QStringLiteral("TSK")};
 const QStringList kOwnEndings{QStringLiteral("XML"), QStringLiteral("LOC")};
 
@@ -82,6 +82,8 @@ bool LocationListAdapter::load(const LoadRequest& request) {
             const QString message = pdbTxt1(kTextEmptyFile, info);
             if (request.quiet) VS_TRACE(message);
             else zulErrorBox(message, pdbTxt1(kTextLoadCaption, kind));
+        } else if (list != list_ && owner() && !owner()->mayReplaceList()) {
+            VS_TRACE(QStringLiteral("the shown list stays"));
         } else {
             const OverlayEntries kept = aOverlays_;
             setLocationList(list);
@@ -146,7 +148,7 @@ void LocationListAdapter::import() {
     const LocationListPtr global = LocationList::globalList();
     const int before = global ? global->count() : 0;
     const LocationListPtr marked = locationListMarked();
-    if (mergeIntoGlobalList(*marked)) {
+    if (updateGlobalLocationList(*marked)) {
         persistentBox(pdbTxt(kTextReplaced), pdbTxt(kTextImportCaption), QStringLiteral("IMPORT_REPLACE_DONE"), 0);
     } else {
         const int after = global ? global->count() : 0;

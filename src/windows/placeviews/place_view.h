@@ -50,6 +50,9 @@ public:
     // LISTINFO: the name of the shown list in the owner's caption; nothing when not offered.
     virtual std::optional<QString> listInfo() const { return std::nullopt; }
     virtual void setListInfo(const QString& /*info*/) {}
+    // Another list is about to replace the shown one: FALSE keeps the shown one (the owner
+    // asked the pilot about a list that is not saved).
+    virtual bool mayReplaceList() { return true; }
     // ONMAINLISTBOXSELECT: the views' selection report; FALSE when not offered.
     virtual bool onMainListBoxSelect() { return false; }
     // WAYPOINTMODE: the views' key table applies only while TRUE.

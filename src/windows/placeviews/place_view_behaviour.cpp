@@ -1,6 +1,7 @@
 #include "windows/placeviews/place_view_behaviour.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -170,8 +171,11 @@ bool PlaceViewBehaviour::startDrag() {
     if (!owner || !adapter) return false;
     owner->setDragging(true);
     adapter->copyLastSelection();
+    const QPointer<QWidget> source(widget_);
     const bool dropped = startPlaceDrag(placeDragData(owner->symName().value_or(QString())), widget_);
     VS_TRACE(QStringLiteral("drag ") + (dropped ? QStringLiteral("dropped") : QStringLiteral("not dropped")));
+    // The drag is over, dropped or not (also where no window of the program took it).
+    if (source) owner->setDragging(false);
     return dropped;
 }
 

@@ -67,8 +67,12 @@ QString plannerAddress() {
     return planner.toString();
 }
 
-bool mergeIntoGlobalList(LocationList& list) {
+bool updateGlobalLocationList(LocationList& list) {
     if (const auto& update = placeViewsServices().updateGlobalLocationList) return update(list);
+    return mergeIntoGlobalList(list);
+}
+
+bool mergeIntoGlobalList(LocationList& list) {
     const LocationListPtr global = LocationList::globalList();
     if (!global || &list == global.get()) return false;
     bool replaced = false;

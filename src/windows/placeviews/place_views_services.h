@@ -42,7 +42,8 @@ struct PlaceViewsServices {
     std::function<bool(PlaceListOwner* owner)> isTopMostWindow;
     // SDILOGBUCH:GLOBALLISTOPENED. Empty: no other window shows the global list.
     std::function<bool()> globalListOpened;
-    // SDILOGBUCH:UPDATEGLOBALLOCATIONLIST. Empty: mergeIntoGlobalList().
+    // SDILOGBUCH:UPDATEGLOBALLOCATIONLIST (which merges with mergeIntoGlobalList(), never
+    // through this service). Empty: mergeIntoGlobalList().
     std::function<bool(LocationList& list)> updateGlobalLocationList;
     // DTAEDITOR:FILLCOMBOBOXES. Empty: nothing.
     std::function<void()> refillEditorLists;
@@ -86,9 +87,13 @@ void placeViewsOpenFile(const QString& file);
 // The planner address in force.
 QString plannerAddress();
 
-// UPDATEGLOBALLOCATIONLIST as the main window does it: when the global list has places, asks
+// UPDATEGLOBALLOCATIONLIST: the main window's (the service), else mergeIntoGlobalList().
+// TRUE when the global list was emptied first.
+bool updateGlobalLocationList(LocationList& list);
+// The places of the list into the global list: when the global list has places, asks
 // whether to keep them (No empties it first); then adds every place of the list (airspaces
-// merged) and sets the global list up. TRUE when the global list was emptied first.
+// merged) and sets the global list up. TRUE when the global list was emptied first. The
+// main window's UPDATEGLOBALLOCATIONLIST does this and more.
 bool mergeIntoGlobalList(LocationList& list);
 
 }  // namespace vs

@@ -564,3 +564,189 @@ TEST_F(DialogTest, PlaceTakenFromAPastedMapAddress) {
 
 }  // namespace
 }  // namespace vs::test
+
+#include <QApplication>
+#include <QDragLeaveEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "dialogs/places/dlg_add_airspace.h"
+#include "dialogs/places/planner_window.h"
+#include "foundation/whole_file.h"
+#include "tracks/thermal_limits.h"
+#include "ui/html_dialog.h"
+#include "../../ui/ui_test_helpers.h"
+
+namespace vs::test {
+namespace {
+
+TEST_F(DialogTest, AnUnsavedListIsAskedAboutBeforeAnotherIsLoaded) {
+    auto fresh = LocationList::create();
+    fresh->locations = {place("Just added", 47.1, 11.2, 900)};
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), fresh);
+    const QString cup = dataPath(QStringLiteral("places/places.cup"));
+    // No: the pilot's places stay.
+    ui.fileNames = {cup};
+    ui.answers = {mb::kIdNo};
+    d->runCommand(QStringLiteral("LoadWayPointList"));
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(13488) + QLatin1Char(' ') + pdbTxt(96004));
+    EXPECT_EQ(d->locationList(), fresh);
+    // Yes: the file's list comes in.
+    ui.fileNames = {cup};
+    ui.answers = {mb::kIdYes};
+    d->runCommand(QStringLiteral("LoadWayPointList"));
+    EXPECT_NE(d->locationList(), fresh);
+    EXPECT_GT(d->locationList()->count(), 0);
+    // The program's list is saved by the program: replacing it asks nothing.
+    auto onGlobal = open();
+    ui.boxes.clear();
+    ui.fileNames = {cup};
+    onGlobal->runCommand(QStringLiteral("LoadWayPointList"));
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_NE(onGlobal->locationList(), global);
+}
+
+TEST_F(DialogTest, TheRouteShowsItsResultAboveTheRouteList) {
+    auto file = LocationList::create();
+    file->locations = {place("A", 47.0, 11.0), place("B", 47.3, 11.0), place("C", 47.15, 11.4)};
+    for (const LocationPtr& p : file->locations) file->addRoutePoint(*p);
+    file->addRoutePoint(*file->locations[0]);
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    auto* caption = d->findChild<QLabel*>(QStringLiteral("xcInfo"));
+    auto* picture = d->findChild<QLabel*>(QStringLiteral("xcBitmap"));
+    ASSERT_TRUE(caption && picture);
+    EXPECT_EQ(caption->text(), QStringLiteral("  ") + file->routeName());
+    EXPECT_FALSE(caption->text().trimmed().isEmpty());
+    EXPECT_FALSE(picture->pixmap().isNull());
+    d->show();
+    EXPECT_TRUE(picture->isVisible());
+    grabToPng(d.get(), folder.path(), "places_route_result");
+    // Another list shown: the first one's route shows here no more.
+    d->fillLocationsFrom(global);
+    caption->setText(QStringLiteral("kept"));
+    file->calcRoute();
+    EXPECT_EQ(caption->text(), QStringLiteral("kept"));
+}
+
+TEST_F(DialogTest, TheCaptionSaysWhenAirspacesAndWaypointsAreShownTogether) {
+    auto d = open();
+    d->setListInfo(QStringLiteral("Places"));
+    d->mainListAdapter()->selectAll();
+    d->mainListAdapter()->setCurrentItemNo(1);
+    d->showSelectedLocationsNow();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Places (") + pdbTxt(96001) + QLatin1Char(')'));
+}
+
+TEST_F(DialogTest, AutoSortLeavesSeveralChosenPlacesChosen) {
+    currentConfig()->autoSort = true;
+    auto d = open();
+    d->setSortMode(QStringLiteral("X"));
+    LocationListAdapter* a = d->mainListAdapter();
+    a->clearSelection();
+    a->selectItem(1);
+    a->selectItem(3);
+    EXPECT_TRUE(d->performAutoSort(false, true));
+    EXPECT_EQ(a->selectedCount(), 2);
+    d->onMainListBoxSelect();
+    EXPECT_EQ(a->selectedCount(), 2);
+}
+
+TEST_F(DialogTest, ADragEndsWithItsDropOrAsItLeaves) {
+    auto file = LocationList::create();
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    d->show();
+    d->setDragging(true);
+    // The window system's drag: in over the dialog, out again.
+    std::unique_ptr<QMimeData> places(placeDragData(QStringLiteral("DLGLOCATIONS")));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, places.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(d->windowHandle(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(d->windowHandle(), &leave);
+    EXPECT_FALSE(d->dragging().value_or(true));
+    d->setDragging(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dataPath(QStringLiteral("places/Alps.mp")))});
+    EXPECT_FALSE(d->drop(data));
+    EXPECT_FALSE(d->dragging().value_or(true));
+    // A drag started in the grid ends with its QDrag, dropped or not.
+    placeViewsServices().startDrag = [&d](QMimeData* dragged, QWidget*) {
+        EXPECT_TRUE(d->dragging().value_or(false));
+        delete dragged;
+        return false;
+    };
+    file->locations = {place("A", 47.0, 11.0)};
+    d->mainListAdapter()->refreshAll();
+    d->mainListAdapter()->selectItem(1);
+    EXPECT_FALSE(d->mainListBox()->behaviour().startDrag());
+    EXPECT_FALSE(d->dragging().value_or(true));
+}
+
+TEST_F(DialogTest, DroppedFlightsShowTheirProgress) {
+    auto limits = std::make_shared<ThermalLimits>();
+    limits->minGain = 100;
+    currentConfig()->thermalLimitsErmittlung = limits;
+    auto file = LocationList::create();
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    const QString igc = dataPath(QStringLiteral("igc/midnight.igc"));
+    d->dropFiles({igc, igc});
+    ASSERT_EQ(ui.progressSpecs.size(), 1);
+    EXPECT_EQ(ui.progressSpecs[0].lines, QStringList{pdbTxt1(13507, QStringLiteral("2"))});
+}
+
+TEST_F(DialogTest, AnAirspaceEditedInTheDialogStaysOneAirspace) {
+    auto file = LocationList::create();
+    auto ctr = airspace("CTR TEST", 47.0, 11.0, 47.1, 11.1);
+    file->locations = {place("A", 47.2, 11.2), ctr};
+    global->locations.append(airspace("CTR TEST", 47.0, 11.0, 47.1, 11.1));
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    d->mainListAdapter()->moveToLocation(ctr, true);
+    bool nameOpen = true;
+    // The pilot types over the name and gives a new designation in the real dialog.
+    QTimer::singleShot(0, [&nameOpen] {
+        auto* edit = qobject_cast<DlgAddAirspace*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(edit);
+        nameOpen = edit->nameEdit()->isEnabled();
+        QTest::keyClicks(edit->nameEdit(), QStringLiteral("X"));
+        edit->designationEdit()->setText(QStringLiteral("Kufstein CTR"));
+        edit->pshAdd();
+    });
+    d->runCommand(QStringLiteral("EDIT"));
+    EXPECT_FALSE(nameOpen);
+    ASSERT_EQ(file->countAirspaces(), 1);
+    const auto kept = file->getAirspaceByName(QStringLiteral("CTR TEST"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->name, QStringLiteral("Kufstein CTR"));
+    EXPECT_EQ(global->countAirspaces(), 2);  // the Salzburg CTR and this one, once
+}
+
+TEST_F(DialogTest, TheProgramsPlannerOpensInItsWindowAndSaysWhenItCannotShow) {
+    auto d = open();
+    // Without a connection: the window says why it shows no planner.
+    placeViewsSettings().plannerAddress = QStringLiteral("https://planner.example/rozuriziz");
+    ASSERT_TRUE(d->pshRozuriziz());
+    QPointer<DlgHtml> planner = plannerWindow();
+    ASSERT_TRUE(planner);
+    EXPECT_EQ(planner->windowTitle(), pdbTxt(40636));
+    const QString notice = file2String(planner->shownPath());
+    EXPECT_TRUE(notice.contains(pdbTxt(96002).toHtmlEscaped().toUtf8())) << planner->shownPath().toStdString();
+    grabToPng(planner, folder.path(), "planner_offline");
+    // Online, the page itself; the same window again.
+    placeViewsServices().online = [] { return true; };
+    ASSERT_TRUE(d->pshRozuriziz());
+    EXPECT_EQ(plannerWindow(), planner.data());
+    EXPECT_EQ(planner->shownPath(), QStringLiteral("https://planner.example/rozuriziz?getgpx=Volatiscriptor"));
+    // No address of the program's server at all: said so as well.
+    placeViewsSettings().plannerAddress = QStringLiteral("/rozuriziz");
+    ASSERT_TRUE(d->pshRozuriziz());
+    EXPECT_TRUE(file2String(planner->shownPath()).contains(pdbTxt(96003).toHtmlEscaped().toUtf8()));
+    placeViewsSettings().plannerAddress.clear();
+    delete planner;
+}
+
+}  // namespace
+}  // namespace vs::test

@@ -41,8 +41,20 @@ public:
     }
     std::optional<GeoRectangle> bounds() const override { return area; }
     QList<WebMapPlace> markers() const override { return shown; }
+    QString markerText() const override { return marked; }
+    bool scripted() const override { return runsPage; }
+    void showMapData(const QString& text) override { data.append(text); }
+    void setReportHandler(std::function<void(const QString& name)> handler) override { reportTo = std::move(handler); }
+    // The page reports, as the program's map page does when the pilot acts on it.
+    void report(const QString& name) {
+        if (reportTo) reportTo(name);
+    }
 
     QWidget* widget_;
+    bool runsPage = false;  // as the map page on the web engine
+    QStringList data;       // the map data texts handed over
+    QString marked;         // the page's "locations"
+    std::function<void(const QString&)> reportTo;
     int blanks = 0;
     int displays = 0;
     QList<QUrl> addresses;

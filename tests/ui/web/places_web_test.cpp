@@ -1,7 +1,9 @@
 // The places dialog on the program's web map, offscreen and without network: what the page
 // draws and reports, "Get" of a marker the pilot set, places and route points dragged.
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -141,24 +143,108 @@ TEST_F(PlacesWebTest, MarkerSetOnTheMapIsTakenThroughGetIntoTheAddDialog) {
     EXPECT_TRUE(file->locations.contains(offered));
 }
 
-TEST_F(PlacesWebTest, DraggedPlaceMovesAfterTheQuestion) {
+TEST_F(PlacesWebTest, DraggedPlaceIsAskedAboutAsItIsLetGo) {
     ASSERT_TRUE(waitDrawn());
     const LocationPtr walchsee = file->locations[2];
-    ASSERT_EQ(dragScript(*walchsee, 47.7, 12.1), QStringLiteral("true"));
     ui.boxes.clear();
     ui.answers = {mb::kIdNo};
-    dialog->runCommand(QStringLiteral("PSHGET"));
-    const auto question = std::find_if(ui.boxes.begin(), ui.boxes.end(),
-                                       [](const ShownBox& b) { return b.caption == pdbTxt(13504); });
-    ASSERT_NE(question, ui.boxes.end());
-    EXPECT_TRUE(question->text.startsWith(QStringLiteral("1 places were moved")));
-    EXPECT_TRUE(question->text.contains(QStringLiteral("\r\n\r\nWalchsee (um ")));
-    ui.answers.clear();
+    ASSERT_EQ(dragScript(*walchsee, 47.7, 12.1), QStringLiteral("true"));
+    // The question comes with the release, not at a later "Get".
+    ASSERT_TRUE(waitFor([this] { return !ui.boxes.isEmpty(); }, 10000));
+    const ShownBox question = ui.boxes.first();
+    EXPECT_EQ(question.caption, pdbTxt(13504));
+    EXPECT_TRUE(question.text.startsWith(QStringLiteral("1 places were moved")));
+    EXPECT_TRUE(question.text.contains(QStringLiteral("\r\n\r\nWalchsee (um ")));
     EXPECT_EQ(walchsee->breite, 4764000);  // No: stays
-    ui.answers = {mb::kIdYes};
+    // The page was shown anew: a "Get" now asks nothing more.
+    ASSERT_TRUE(waitDrawn());
+    ui.boxes.clear();
+    placeViewsServices().editLocation = [](const PlaceEditRequest&) { return std::optional<PlaceEditResult>(); };
+    placeViewsServices().editAirspace = placeViewsServices().editLocation;
     dialog->runCommand(QStringLiteral("PSHGET"));
-    EXPECT_EQ(walchsee->breite, 4770000);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    ui.answers = {mb::kIdYes};
+    ASSERT_EQ(dragScript(*walchsee, 47.7, 12.1), QStringLiteral("true"));
+    ASSERT_TRUE(waitFor([&walchsee] { return walchsee->breite == 4770000; }, 10000));
     EXPECT_EQ(walchsee->laenge, 1210000);
+}
+
+TEST_F(PlacesWebTest, ReleasingADraggedMarkerSetsNoMarkerOfItsOwn) {
+    ASSERT_TRUE(waitDrawn());
+    ui.answers = {mb::kIdNo};
+    // A drag with the mouse as the browser delivers it: pressed on a marker, moved,
+    // released, and the click the browser then sends to the map under the pointer.
+    const QString result = script(QStringLiteral(
+        "(function(){var all=document.querySelectorAll('.leaflet-marker-icon');"
+        "if(!all.length)return 'no marker';var m=all[all.length-1];"
+        "var r=m.getBoundingClientRect(),x=r.left+r.width/2,y=r.top+r.height/2;"
+        "function ev(type,target,cx,cy){target.dispatchEvent(new MouseEvent(type,{bubbles:true,"
+        "cancelable:true,clientX:cx,clientY:cy,button:0,buttons:type==='mouseup'?0:1,view:window}));}"
+        "var map=document.getElementById('map');"
+        "ev('mousedown',m,x,y);ev('mousemove',map,x+30,y+30);ev('mousemove',map,x+60,y+60);"
+        "ev('mouseup',map,x+60,y+60);ev('click',map,x+60,y+60);"
+        "return 'L=' + document.getElementById('locations').value;})()"));
+    ASSERT_TRUE(result.startsWith(QStringLiteral("L="))) << result.toStdString();
+    EXPECT_GT(result.size(), 2) << "the marker was dragged";
+    EXPECT_FALSE(result.contains(QStringLiteral("NEW|"))) << result.toStdString();
+}
+
+TEST_F(PlacesWebTest, TheSpaceBarOnTheMapIsGet) {
+    ASSERT_TRUE(waitDrawn());
+    ASSERT_NE(script(QStringLiteral("vsSetNewMarker(47.2, 11.6, 'hut (lone hut)')")), QStringLiteral("no answer"));
+    LocationPtr offered;
+    placeViewsServices().editLocation = [&offered](const PlaceEditRequest& request) -> std::optional<PlaceEditResult> {
+        offered = request.place;
+        return std::nullopt;
+    };
+    script(QStringLiteral("document.dispatchEvent(new KeyboardEvent('keydown',{key:' ',code:'Space',bubbles:true}))"));
+    ASSERT_TRUE(waitFor([&offered] { return offered != nullptr; }, 10000));
+    EXPECT_EQ(offered->name, QStringLiteral("Lone Hut"));
+}
+
+TEST_F(PlacesWebTest, TheMapDataNeverTouchesTheClipboardAndStaysWithItsMap) {
+    ASSERT_TRUE(waitDrawn());
+    QGuiApplication::clipboard()->setText(QStringLiteral("the pilot's own text"));
+    // A second map with other places, loading beside the first.
+    auto other = LocationList::create();
+    other->locations = {place("Elsewhere", 45.9, 6.9, 1000)};
+    DlgLocations second(nullptr, QStringLiteral("Germany"), QString(), 900, 700, QStringLiteral("DLGLOCATIONS2"));
+    second.setAttribute(Qt::WA_DeleteOnClose, false);
+    second.fillLocationsFrom(other);
+    second.setMapsActive(true);
+    second.show();
+    second.mainListAdapter()->selectAll();
+    second.mainListAdapter()->setCurrentItemNo(1);
+    second.showSelectedLocationsNow();
+    dialog->showSelectedLocationsNow();
+    auto* secondSurface = dynamic_cast<BrowserWebMap*>(second.webMap());
+    ASSERT_TRUE(secondSurface);
+    auto* secondEngine = dynamic_cast<WebEngine*>(secondSurface->browser()->engine());
+    ASSERT_TRUE(secondEngine);
+    ASSERT_TRUE(waitFor([&] {
+        return secondEngine->loaded() &&
+               !secondEngine->attribute(QStringLiteral("drawn"), QStringLiteral("value")).value_or(QString()).isEmpty();
+    }));
+    ASSERT_TRUE(waitDrawn());
+    const QString secondDrawn = secondEngine->attribute(QStringLiteral("drawn"), QStringLiteral("value")).value_or(QString());
+    EXPECT_TRUE(secondDrawn.contains(QStringLiteral("(45.9,6.9)"))) << secondDrawn.toStdString();
+    EXPECT_FALSE(secondDrawn.contains(labelOf(*file->locations[0])));
+    EXPECT_TRUE(drawn().contains(labelOf(*file->locations[0])));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the pilot's own text"));
+}
+
+TEST_F(PlacesWebTest, AnEmptyListShowsTheMapWithItsNotice) {
+    auto empty = LocationList::create();
+    dialog->fillLocationsFrom(empty);
+    dialog->showSelectedLocationsNow();
+    ASSERT_TRUE(waitFor([this] { return engine() && engine()->loaded() && !script("document.getElementById('hint').hidden").isEmpty() &&
+                                        script("document.getElementById('hint').hidden") == QStringLiteral("false"); }));
+    EXPECT_EQ(script(QStringLiteral("document.getElementById('hint').textContent")), pdbTxt(96000));
+    EXPECT_EQ(script(QStringLiteral("document.querySelectorAll('.leaflet-control-zoom-in').length")), QStringLiteral("1"));
+    if (const QByteArray shots = qgetenv("VS_SHOTS"); !shots.isEmpty()) {
+        QTest::qWait(4500);
+        dialog->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/places-web-empty.png"));
+    }
 }
 
 TEST_F(PlacesWebTest, RoutePointDraggedOnTheMapIsSeenByTheWatch) {

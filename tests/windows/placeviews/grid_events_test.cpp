@@ -79,8 +79,10 @@ TEST_F(GridEventsTest, DragStartsAfterTheButtonRested) {
     owner.drags = false;
     owner.sym = QStringLiteral("DLGLOCATIONS1");
     QStringList dragged;
+    bool draggingMeanwhile = false;
     placeViewsServices().startDrag = [&](QMimeData* data, QWidget*) {
         dragged.append(placeDragSource(*data).value_or(QStringLiteral("?")));
+        draggingMeanwhile = owner.drags.value_or(false);
         delete data;
         return true;
     };
@@ -97,7 +99,9 @@ TEST_F(GridEventsTest, DragStartsAfterTheButtonRested) {
     QTest::mousePress(g->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(2));
     expire(g->dragDelayTimer());
     EXPECT_EQ(dragged, QStringList{QStringLiteral("DLGLOCATIONS1")});
-    EXPECT_EQ(owner.drags, true);
+    // The owner drags while the drag runs, and no longer once it is over.
+    EXPECT_TRUE(draggingMeanwhile);
+    EXPECT_EQ(owner.drags, false);
     ASSERT_TRUE(placeClipboard());
     ASSERT_EQ(placeClipboard()->count(), 1);
     EXPECT_EQ(placeClipboard()->locations.first()->name, QStringLiteral("B"));

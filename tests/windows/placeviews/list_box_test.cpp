@@ -125,8 +125,10 @@ TEST_F(ListBoxTest, DragStartsAtOnceUnlessCtrlOrDragging) {
     owner.drags = false;
     owner.sym = QStringLiteral("DLGLOCATIONS1");
     int drags = 0;
+    bool draggingMeanwhile = false;
     placeViewsServices().startDrag = [&](QMimeData* data, QWidget*) {
         ++drags;
+        draggingMeanwhile = owner.drags.value_or(false);
         delete data;
         return true;
     };
@@ -140,10 +142,13 @@ TEST_F(ListBoxTest, DragStartsAtOnceUnlessCtrlOrDragging) {
     box->selectItem(2);
     dragFrom(2, Qt::NoModifier);
     EXPECT_EQ(drags, 1);
-    EXPECT_EQ(owner.drags, true);
+    // The owner drags while the drag runs, and no longer once it is over.
+    EXPECT_TRUE(draggingMeanwhile);
+    EXPECT_EQ(owner.drags, false);
     ASSERT_TRUE(placeClipboard());
     EXPECT_EQ(placeClipboard()->locations.first()->name, "Bravo");
-    dragFrom(3, Qt::NoModifier);  // still dragging
+    owner.drags = true;
+    dragFrom(3, Qt::NoModifier);  // still dragging (another window's drag)
     EXPECT_EQ(drags, 1);
     owner.drags = false;
     dragFrom(3, Qt::ControlModifier);
