@@ -18,10 +18,15 @@
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "geo/elevation.h"
+#include "instruments/drivers/driver_settings.h"
+#include "logbook/flight_text.h"
+#include "logbook/logbuch.h"
 #include "online/http.h"
 #include "persistence/damaged_file.h"
 #include "persistence/object_reader.h"
 #include "places/places_settings.h"
+#include "tracks/barogram.h"
+#include "tracks/xc_settings.h"
 
 namespace vs {
 
@@ -316,6 +321,12 @@ void Config::setup() {
     if (maxElements == 0) maxElements = 500;
     if (magneticRange == 0) magneticRange = 90;
     airspaceFilter = kAirspaceFilter;
+    // The home is kept in degrees; a home that the place views once stored in their own
+    // unit (1/100000 degree) lies beyond the degree range and is converted.
+    if (std::fabs(homeBreite) > 90 || std::fabs(homeLaenge) > 180) {
+        homeBreite /= 100000.0;
+        homeLaenge /= 100000.0;
+    }
 }
 
 void Config::deserialize() {
@@ -414,7 +425,7 @@ std::shared_ptr<Config> Config::copy() const {
     return clone;
 }
 
-void Config::publishCoreSettings() const {
+void Config::publishSettings() const {
     CoreSettings& core = coreSettings();
     core.googleMapsUrl = googleMapsUrl;
     core.mapTilesUrl = mapTilesUrl;
@@ -431,6 +442,36 @@ void Config::publishCoreSettings() const {
     places.googleMapsShowClimb = googleMapsShowClimb;
     places.geoNamesUser = geoNamesUser;
     places.webLookupsOnImport = geoNamesOnImport;
+    BarogramSettings& baro = barogramSettings();
+    baro.baroLevelDiffStart = baroLevelDiffStart;
+    baro.baroLevelDiffLand = baroLevelDiffLand;
+    baro.baroDistanceDiffStart = baroDistanceDiffStart;
+    baro.baroDistanceDiffLand = baroDistanceDiffLand;
+    baro.baroSecondsDiffStart = baroSecondsDiffStart;
+    baro.baroSecondsDiffLand = baroSecondsDiffLand;
+    baro.baroVarioLimit = baroVarioLimit;
+    baro.baroCalcInterval = baroCalcInterval;
+    baro.glaettung = glaettung;
+    setXcSettings({xcFaktorNormal, xcFaktorDreieck, xcFaktorFai});
+    LogbuchSettings& logbook = logbuchSettings();
+    logbook.countStart = countStart;
+    logbook.noCheckImageSizes = noCheckImageSizes;
+    DriverSettings& drivers = driverSettings();
+    drivers.igcCode = igcCode;
+    drivers.additionalPortNamesProlific = additionalPortNamesProlific;
+    drivers.additionalPortNamesFdti = additionalPortNamesFdti;
+    drivers.flymasterWaypointsAsLanding = flymasterWaypointsAsLanding;
+    flightTextSettings().syncImages = syncImages;
+}
+
+SettingsNotifier& settingsNotifier() {
+    static SettingsNotifier notifier;
+    return notifier;
+}
+
+void settingsChanged() {
+    currentConfig()->publishSettings();
+    emit settingsNotifier().changed();
 }
 
 void setConfigVersionText(const QString& version) {
@@ -441,14 +482,14 @@ std::shared_ptr<Config> currentConfig() {
     std::shared_ptr<Config>& config = currentStore();
     if (!config) {
         config = Config::create();
-        config->publishCoreSettings();
+        config->publishSettings();
     }
     return config;
 }
 
 void setCurrentConfig(std::shared_ptr<Config> config) {
     currentStore() = config ? std::move(config) : Config::create();
-    currentStore()->publishCoreSettings();
+    settingsChanged();
 }
 
 QString processConfig(const QString& logbookName, QString* reported) {

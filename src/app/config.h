@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -137,7 +138,7 @@ public:
     bool ownMaps = false;
     bool ownMapsBuild = false;
     bool autoSort = false;
-    double homeBreite = 0.0;
+    double homeBreite = 0.0;  // the pilot's home, degrees; 0 and 0 = none
     double homeLaenge = 0.0;
     bool locationsAsKml = false;
     bool multipleFlights = false;
@@ -203,9 +204,11 @@ public:
     void loadSecrets();
     // A deep copy that keeps the passwords (the settings dialog edits one).
     std::shared_ptr<Config> copy() const;
-    // Copies the settings that lower layers read into coreSettings(), elevationSettings(),
-    // placesSettings() and the HTTP entry's proxy; setCurrentConfig() does it for the current object.
-    void publishCoreSettings() const;
+    // The one step that copies the settings into every library below the application core
+    // that keeps its own copy: coreSettings(), elevationSettings(), the HTTP entry's proxy,
+    // placesSettings(), barogramSettings(), xcSettings(), logbuchSettings(), driverSettings()
+    // and flightTextSettings(). A new copy of a setting is filled here and nowhere else.
+    void publishSettings() const;
 
 private:
     void maskSecrets();
@@ -221,7 +224,23 @@ void setConfigVersionText(const QString& version);
 
 // The process-wide settings object (never null: a new one with defaults until one is set).
 std::shared_ptr<Config> currentConfig();
+// Makes the object the current one and puts it in force (settingsChanged()).
 void setCurrentConfig(std::shared_ptr<Config> config);
+
+// Puts the current settings in force at once and everywhere: publishes them to the libraries
+// (Config::publishSettings()), then tells the open windows (settingsNotifier()). Every window
+// that changes a field of the current object calls it after the change.
+void settingsChanged();
+
+// Tells the open windows that the settings changed; the libraries have the new values then.
+// A window that shows or keeps a setting connects to changed() with itself as context. After
+// the settings dialog's OK the current object is a new one: keep none, fetch currentConfig().
+class SettingsNotifier : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+SettingsNotifier& settingsNotifier();
 
 // APP:_PROCESSCONFIG: creates the settings object, loads "Logbuch.CFG" when it exists and
 // makes it the current one; answers the logbook path (empty after an error, which is shown

@@ -14,7 +14,6 @@
 #include "app/config.h"
 #include "app/debug_flags.h"
 #include "foundation/icons_choice.h"
-#include "instruments/drivers/driver_settings.h"
 #include "foundation/message_boxes.h"
 #include "foundation/yes_no_cancel.h"
 #include "foundation/named_globals.h"
@@ -86,6 +85,11 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     VS_PROFILER(QStringLiteral("Thermals"));
     setAcceptDrops(true);
     connect(probe_, &ConnectionProbe::answered, this, [this] { online(); });
+    // The status icons follow a setting switched in any window.
+    connect(&settingsNotifier(), &SettingsNotifier::changed, this, [this] {
+        preferOwnMaps();
+        magnetic();
+    });
 
     setPendingLogbookChange(false);
     setBrowser();
@@ -285,9 +289,6 @@ void SdiLogbuch::setQuitOnClose(bool on) {
 void SdiLogbuch::storePlacement() {
     const std::shared_ptr<Config> config = currentConfig();
     if (editor_) config->statMode = editor_->statMode();
-    // What the last instrument told about itself goes into the settings file.
-    if (!driverSettings().deviceInfoString.isEmpty())
-        config->deviceInfoString = driverSettings().deviceInfoString;
     config->browseLayout.clear();
     if (isMaximized()) {
         config->maximized = true;

@@ -225,9 +225,9 @@ public:
     // Closing the window ends the program's event loop (the program sets it); then closing
     // any other window, the last one shown included, never ends it.
     void setQuitOnClose(bool on);
-    // After the settings changed (the settings command): the lower layers take them, the
-    // list pane and the map colours are built again, the status icons follow.
-    void settingsChanged();
+    // After the settings dialog's OK: the list pane and the map colours are built again, the
+    // status icons follow (the libraries took the settings when the object was set).
+    void applySettings();
     // SETUP: the settings dialog, and after OK what the running program takes over.
     void setup();
     // The flight list's grid (null while the list is a stand-in).

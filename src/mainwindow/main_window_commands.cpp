@@ -233,8 +233,7 @@ void SdiLogbuch::expandToolbar() {
     shiftToggle_ = shift;
 }
 
-void SdiLogbuch::settingsChanged() {
-    publishWindowSettings();
+void SdiLogbuch::applySettings() {
     setBrowser();
     setFarben();
     magnetic();

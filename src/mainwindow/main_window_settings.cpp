@@ -127,7 +127,7 @@ void SdiLogbuch::setup() {
         if (browser_) browser_->refreshAll();
     }
     // Snap range, the lower layers, the list pane and the status icons.
-    settingsChanged();
+    applySettings();
     download();
     if (editor_ && editor_->statMode() == 2 && browser_) {
         editor_->reread(browser_->currentFlight());

@@ -145,13 +145,14 @@ void SdiLogbuch::notifyThermalsClick() {
 void SdiLogbuch::notifyMagneticClick() {
     currentConfig()->magneticWindow = !currentConfig()->magneticWindow;
     currentConfig()->writeToFile();
-    magnetic();
+    settingsChanged();
 }
 
 void SdiLogbuch::notifyOwnMapsClick() {
     currentConfig()->ownMaps = !currentConfig()->ownMaps;
     currentConfig()->writeToFile();
-    preferOwnMaps();
+    // Open map windows switch too; the icon follows with them.
+    settingsChanged();
 }
 
 }  // namespace vs

@@ -20,7 +20,6 @@
 #include "instruments/transport/port_list.h"
 #include "instruments/transport/serial_parameters.h"
 #include "logbook/flight.h"
-#include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
 #include "places/location.h"
 #include "places/location_list.h"
@@ -210,16 +209,12 @@ void publishWindowSettings() {
     const std::shared_ptr<Config> config = currentConfig();
     setGlobalMagneticRange(config->magneticRange > 0 ? static_cast<int>(config->magneticRange) : 90);
     DriverSettings& drivers = driverSettings();
-    drivers.igcCode = config->igcCode;
-    drivers.additionalPortNamesProlific = config->additionalPortNamesProlific;
-    drivers.additionalPortNamesFdti = config->additionalPortNamesFdti;
-    drivers.flymasterWaypointsAsLanding = config->flymasterWaypointsAsLanding;
-    drivers.deviceInfoString = config->deviceInfoString;
     drivers.placeCount = [] {
         const LocationListPtr places = LocationList::globalList();
         return places ? places->count() : 0;
     };
-    flightTextSettings().syncImages = config->syncImages;
+    // Into the object current when the unit answers, not the one current now.
+    drivers.deviceInfoRead = [](const QString& info) { currentConfig()->deviceInfoString = info; };
 }
 
 void publishDebugFlags() {
@@ -240,7 +235,10 @@ void publishDebugFlags() {
 void installWindowServices() {
     registerWindowClasses();
     registerInstrumentDrivers();
-    if (!installed()) installed() = std::make_unique<Installed>();
+    if (!installed()) {
+        installed() = std::make_unique<Installed>();
+        QObject::connect(&settingsNotifier(), &SettingsNotifier::changed, &installed()->logbook, publishWindowSettings);
+    }
     setUiSettings(&installed()->settings);
     DlgObjectAbstract::setLogbookObject(&installed()->logbook);
     PortComboBox::setPortLister([] {
@@ -258,6 +256,7 @@ void uninstallWindowServices() {
     DlgObjectAbstract::setLogbookObject(nullptr);
     PortComboBox::setPortLister({});
     ColorListBox::setStateReader({});
+    driverSettings().deviceInfoRead = nullptr;
     installed().reset();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the main window hands the lower layers from the settings and the developer flags,
-// at start-up and after the settings change: the window library's settings store backed by
-// the settings object, the snapping range, the drivers' settings and trace switches, the
-// text forms' SYNCIMAGES; and the program's own objects behind the window library's hooks
-// (the logbook of data-bound dialogs, the serial ports, the list colours).
+// at start-up and whenever the settings change: the window library's settings store backed by
+// the settings object, the snapping range, the drivers' place count, where the drivers' device
+// information goes and their trace switches; and the program's own objects behind the window
+// library's hooks (the logbook of data-bound dialogs, the serial ports, the list colours).
 
 #include <QList>
 #include <QObject>
@@ -71,8 +71,9 @@ public:
 // Registers every instrument driver family with the driver registry and the serial
 // settings' class with the object persistence; later calls do nothing.
 void registerInstrumentDrivers();
-// Copies the settings into the lower layers: the snapping range, the drivers' settings
-// (with the place list's count), SYNCIMAGES. Start-up and the settings command call it.
+// Hands the window library the snapping range and the drivers the place list's count and the
+// settings object's DEVICEINFOSTRING as the place of what a unit says of itself. Start-up
+// calls it and every settingsChanged() (the settings object publishes the rest itself).
 void publishWindowSettings();
 // Copies the developer flags into the instrument trace switches and LENIENT_CHECKSUMS.
 void publishDebugFlags();

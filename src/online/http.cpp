@@ -100,6 +100,14 @@ const ProxySettings& proxySettings() {
 }
 void setProxySettings(const ProxySettings& settings) {
     proxyRef() = settings;
+    // The engine reads only type, host and port of it.
+    QNetworkProxy::setApplicationProxy(configuredProxy());
+}
+
+std::optional<ProxyLogin> proxyLogin() {
+    const QNetworkProxy proxy = configuredProxy();
+    if (proxy.type() == QNetworkProxy::NoProxy) return std::nullopt;
+    return ProxyLogin{proxy.hostName(), proxy.user(), proxy.password()};
 }
 
 HttpReply HttpClient::perform(const HttpRequest& request,

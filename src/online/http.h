@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 namespace vs {
 
@@ -23,7 +24,16 @@ struct ProxySettings {
     QString password;
 };
 const ProxySettings& proxySettings();
+// Also makes it the application's proxy, which the embedded web engine follows (map tiles,
+// planner page); the engine asks for the login itself (proxyLogin()).
 void setProxySettings(const ProxySettings& settings);
+// The proxy's host name, user name and password, when a proxy is set.
+struct ProxyLogin {
+    QString host;
+    QString userName;
+    QString password;
+};
+std::optional<ProxyLogin> proxyLogin();
 
 // Follows a transfer. A receiver that needs only part of it overrides only that part.
 class HttpProgressReceiver {

@@ -5,16 +5,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkProxy>
 
 #include "app/secrets_store.h"
 #include "foundation/core_settings.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/whole_file.h"
+#include "instruments/drivers/driver_settings.h"
+#include "logbook/flight_text.h"
+#include "logbook/logbuch.h"
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "places/places_settings.h"
 #include "test_support.h"
+#include "tracks/barogram.h"
+#include "tracks/xc_settings.h"
 #include "xml_check.h"
 
 namespace vs {
@@ -182,6 +188,28 @@ TEST_F(ConfigTest, LoadRepairsEmptySettingsAndKeepsOthers) {
     EXPECT_EQ(d->baroLevelDiffStart, 0);
     EXPECT_EQ(d->baroSecondsDiffLand, 0);
     EXPECT_EQ(d->magneticRange, 90u);
+}
+
+// The home is kept in degrees. A home that the place views stored in their own unit
+// (1/100000 degree) lies outside the degree range and is read as degrees; one in degrees,
+// in the south-west too, stays.
+TEST_F(ConfigTest, AHomeStoredInThePlaceUnitIsReadInDegrees) {
+    const struct {
+        double breite, laenge, wantBreite, wantLaenge;
+    } cases[] = {{4877000, 1138000, 48.77, 11.38},
+                 {-3393000, -7061000, -33.93, -70.61},
+                 {48.77, 11.38, 48.77, 11.38},
+                 {-33.93, -70.61, -33.93, -70.61},
+                 {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        auto stored = std::make_shared<Config>();
+        stored->homeBreite = c.breite;
+        stored->homeLaenge = c.laenge;
+        const auto back = readBack(stored);
+        ASSERT_TRUE(back);
+        EXPECT_DOUBLE_EQ(back->homeBreite, c.wantBreite) << c.breite;
+        EXPECT_DOUBLE_EQ(back->homeLaenge, c.wantLaenge) << c.laenge;
+    }
 }
 
 TEST_F(ConfigTest, NumberOutOfRangeOfItsTypeIsRefused) {
@@ -398,6 +426,49 @@ TEST_F(ConfigTest, CurrentSettingsFeedTheCoreSettings) {
     EXPECT_FALSE(placesSettings().webLookupsOnImport);
     setCurrentConfig(Config::create());
     EXPECT_TRUE(placesSettings().geoNamesUser.isEmpty());
+}
+
+// A change of the current object is in force once settingsChanged() ran: every library's copy
+// has it (the barogram analysis, the contest points, the logbook's numbering and photo column,
+// the drivers, the text forms, the proxy of the web engine), and the open windows are told.
+TEST_F(ConfigTest, SettingsChangedPutsAChangeInForceEverywhere) {
+    setCurrentConfig(Config::create());
+    int told = 0;
+    QObject window;
+    QObject::connect(&settingsNotifier(), &SettingsNotifier::changed, &window, [&told] { ++told; });
+    Config& c = *currentConfig();
+    c.glaettung = 2;
+    c.baroCalcInterval = 5;
+    c.baroVarioLimit = 40;
+    c.baroSecondsDiffStart = 60;
+    c.xcFaktorDreieck = 1.9f;
+    c.countStart = 120;
+    c.noCheckImageSizes = true;
+    c.igcCode = QStringLiteral("ANNA");
+    c.syncImages = true;
+    c.proxyUrl = QStringLiteral("10.1.2.3");
+    c.proxyPort = 3128;
+    EXPECT_EQ(barogramSettings().glaettung, 4u);  // not yet
+    settingsChanged();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(barogramSettings().glaettung, 2u);
+    EXPECT_EQ(analysisSmoothing(), 2);
+    EXPECT_EQ(barogramSettings().baroCalcInterval, 5);
+    EXPECT_EQ(barogramSettings().baroVarioLimit, 40);
+    EXPECT_EQ(barogramSettings().baroSecondsDiffStart, 60);
+    EXPECT_FLOAT_EQ(xcSettings().xcFaktorDreieck, 1.9f);
+    EXPECT_EQ(logbuchSettings().countStart, 120);
+    EXPECT_TRUE(logbuchSettings().noCheckImageSizes);
+    EXPECT_EQ(driverSettings().igcCode, "ANNA");
+    EXPECT_TRUE(flightTextSettings().syncImages);
+    EXPECT_EQ(QNetworkProxy::applicationProxy().hostName(), "10.1.2.3");
+    EXPECT_EQ(QNetworkProxy::applicationProxy().port(), 3128);
+    // A new object (the settings dialog's OK) is in force at once too.
+    setCurrentConfig(Config::create());
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(barogramSettings().glaettung, 4u);
+    EXPECT_FLOAT_EQ(xcSettings().xcFaktorDreieck, 1.75f);
+    EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
 }
 
 TEST_F(ConfigTest, ResetPersistentBoxesForgetsAnswersAndWrites) {

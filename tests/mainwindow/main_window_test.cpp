@@ -525,7 +525,8 @@ TEST_F(MainWindow, ChangedSettingsReachTheLowerLayersAndTheIcons) {
     currentConfig()->magneticRange = 30;
     currentConfig()->ownMaps = true;
     currentConfig()->farben = {QVariantList{makeSymbol("MAPTRACK"), 10, 20, 30}};
-    window->settingsChanged();
+    settingsChanged();
+    window->applySettings();
     EXPECT_EQ(globalMagneticRange(), 30);
     EXPECT_EQ(window->statusIcon("OWNMAPS"), "ICOOWNMAPS");
     EXPECT_EQ(getGlobal("COLORMAPTRACK").value<QColor>(), QColor(10, 20, 30));

@@ -226,7 +226,7 @@ TEST_F(Tables, SettingsAndDeveloperFlagsReachTheLowerLayers) {
     config.syncImages = true;
     config.magneticRange = 40;
     config.flymasterWaypointsAsLanding = true;
-    publishWindowSettings();
+    settingsChanged();
     EXPECT_EQ(driverSettings().igcCode, "ABCD");
     EXPECT_TRUE(driverSettings().flymasterWaypointsAsLanding);
     EXPECT_TRUE(flightTextSettings().syncImages);

@@ -16,9 +16,9 @@ struct DriverSettings {
     // Every place written to a Flymaster instrument is marked a landing field
     // (FLYMASTERWAYPOINTSASLANDING).
     bool flymasterWaypointsAsLanding = false;
-    // Written by the Garmin driver when a unit's protocol table arrives (DEVICEINFOSTRING);
-    // the application core copies it back into its settings.
-    QString deviceInfoString;
+    // Told by the Garmin driver what a unit says of itself when its protocol table arrives;
+    // the program keeps it as DEVICEINFOSTRING. Unset: nothing is kept.
+    std::function<void(const QString& info)> deviceInfoRead;
     // The number of places in the program's place list (LOCATIONLIST); the application core
     // sets it. Unset counts as an empty list.
     std::function<int()> placeCount;

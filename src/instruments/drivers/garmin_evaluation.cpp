@@ -199,7 +199,7 @@ void Garmin::evalProtocolArray(const QByteArray& data) {
         aProtocols_.append(tag + QString::number(garmin::uint16At(data, at + 1)).rightJustified(3, QLatin1Char('0')));
     }
     addProtocolInfo(info);
-    driverSettings().deviceInfoString = infoString();
+    if (const auto& keep = driverSettings().deviceInfoRead) keep(infoString());
     setReadMode(true);
     setCommControlText(info + (info.isEmpty() ? QString() : kBlankLine) + defaultInfoText(), kStatusColour);
     requestWptInfo();

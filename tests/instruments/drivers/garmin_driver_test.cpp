@@ -132,6 +132,8 @@ TEST_F(GarminDriver, ProductDataAndTheProtocolTable) {
     EXPECT_EQ(driver->firmware(), QStringLiteral("3.70"));
 
     port->writes.clear();
+    QString kept;
+    driverSettings().deviceInfoRead = [&kept](const QString& info) { kept = info; };
     knows({"A010", "D304"});
     EXPECT_EQ(driver->protocols(), (QStringList{"A010", "D304"}));
     EXPECT_TRUE(driver->readMode());
@@ -139,7 +141,8 @@ TEST_F(GarminDriver, ProductDataAndTheProtocolTable) {
     EXPECT_EQ(written(), QList<QByteArray>{frame(10, bytes({7, 0}))});
     EXPECT_EQ(driver->symRequest(), QStringLiteral("WPTINFO"));
     EXPECT_TRUE(dialog.log.textValue().startsWith(QStringLiteral("Model      = GPSMAP 60CSx\r\n")));
-    EXPECT_TRUE(driverSettings().deviceInfoString.contains(QStringLiteral("A010")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("A010")));
+    driverSettings().deviceInfoRead = nullptr;
     EXPECT_TRUE(driver->infoString().contains(QStringLiteral("COM-Port   = /dev/ttyUSB0")));
 }
 

@@ -155,7 +155,7 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     ASSERT_TRUE(box);
     EXPECT_GE(box->findText("WANK"), 0);
     // A list made anew (new settings) is filtered by the box that is there.
-    window->settingsChanged();
+    window->applySettings();
     ASSERT_TRUE(pane());
     list = pane()->listWindow();
     box->setCurrentText("BRAUNECK");
