@@ -107,6 +107,9 @@ struct BarogramSettings {
     bool barogramStringMode = false;  // developer switch: the IGC reader builds point text
 };
 BarogramSettings& barogramSettings();
+// The smoothing seconds an analysis uses for that argument (-1 = the setting GLAETTUNG): at
+// least 1.
+qint32 analysisSmoothing(qint64 smoothing = -1);
 
 // Raised only around a full trace dump of track objects: IGC barograms (and thermals)
 // are then written with their fields instead of as a class name.

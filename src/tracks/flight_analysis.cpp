@@ -63,6 +63,11 @@ void setThermalSearchFactory(ThermalSearchFactory factory) {
     thermalSearchFactory() = std::move(factory);
 }
 
+qint32 analysisSmoothing(qint64 smoothing) {
+    const qint64 wanted = smoothing == -1 ? qint64(barogramSettings().glaettung) : smoothing;
+    return static_cast<qint32>(std::clamp<qint64>(wanted, 1, 86400));
+}
+
 void Barogram::analyze(const QString& manualStart, const QString& manualLand, bool build,
                        int smoothing, std::optional<BaroPointList> rows, bool writeText) {
     VS_SCOPE("BAROGRAM:_ANALYZE");
@@ -78,10 +83,7 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
     if (const ThermalSearchFactory& factory = thermalSearchFactory()) search = factory();
     const bool thermalsWanted = search && aThermals_.isEmpty() && search->wanted();
 
-    const qint64 wantedSmoothing =
-        smoothing == -1 ? qint64(barogramSettings().glaettung) : qint64(smoothing);
-    const qint32 smoothingSeconds =
-        static_cast<qint32>(std::clamp<qint64>(wantedSmoothing, 1, 86400));
+    const qint32 smoothingSeconds = analysisSmoothing(smoothing);
     setLastAnalyzeGlaettung(smoothingSeconds);
 
     double prevClimb = -999;

@@ -272,6 +272,8 @@ void DlgIgcImport::pshOk() {
         config->igcThermikFlug = r.thermikFlug;
         config->igcTandem = r.tandem;
         config->igcWalkAndFly = r.walkAndFly;
+        // The interval is in force for the files about to be read.
+        settingsChanged();
     }
     ok_ = true;
     done(1);

@@ -40,9 +40,6 @@ namespace vs {
 
 namespace {
 
-// The smoothing last applied by any of these windows.
-int gAppliedGlaettung = 0;
-
 // Size and origin of the last closed window of each kind, for this run only.
 std::optional<QRect>& rememberedSlot(bool mapOnly) {
     static std::optional<QRect> charts;
@@ -171,6 +168,7 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : DlgDialogWindow(owner, fa
     });
     connect(relief_, &QCheckBox::toggled, this, [this] { pane_->repaintDisplay(); });
     connect(smoothing_, &QSlider::valueChanged, this, [this] { checkGlaettung(); });
+    connect(&settingsNotifier(), &SettingsNotifier::changed, this, [this] { followSettings(); });
     setMinimumSize(700, 435);
     if (const std::optional<QRect> last = rememberedSlot(mapOnly))
         setGeometry(*last);
@@ -209,11 +207,23 @@ int BaroWindow::flightGlaettung(const Flight* flight) {
 }
 
 void BaroWindow::checkGlaettung() {
-    const int value = smoothing_->value();
-    if (value == gAppliedGlaettung) return;
-    gAppliedGlaettung = value;
-    if (const std::shared_ptr<Config> c = currentConfig()) c->glaettung = static_cast<quint32>(value);
-    if (flightGlaettung(flight_.get()) != value) setFlight(flight_);
+    const std::shared_ptr<Config> config = currentConfig();
+    const auto value = static_cast<quint32>(smoothing_->value());
+    if (config->glaettung == value) return;
+    config->glaettung = value;
+    settingsChanged();
+}
+
+void BaroWindow::followSettings() {
+    const std::shared_ptr<Config> config = currentConfig();
+    {
+        const QSignalBlocker quiet(smoothing_);
+        smoothing_->setValue(config->glaettung > 0 ? static_cast<int>(config->glaettung) : 1);
+    }
+    if (relief_->isChecked() != config->ownMaps) relief_->setChecked(config->ownMaps);
+    // The charts follow a new smoothing, from this window's slider or another's.
+    if (flight_ && flight_->hasBaro() && flightGlaettung(flight_.get()) != analysisSmoothing())
+        setFlight(flight_);
 }
 
 void BaroWindow::setFactor(int factor) {
@@ -271,8 +281,7 @@ BaroWindow* BaroWindow::show(const FlightPtr& flight, bool mapOnly, QWidget* own
 
 void BaroWindow::setFlight(const FlightPtr& flight) {
     flight_ = flight;
-    const std::shared_ptr<Config> config = currentConfig();
-    if (flight && flight->hasBaro() && config && flightGlaettung(flight.get()) != static_cast<int>(config->glaettung))
+    if (flight && flight->hasBaro() && flightGlaettung(flight.get()) != analysisSmoothing())
         if (const auto baro = flight->barogramAs<Barogram>())
             baro->analyze(flight->startUtc(), flight->landUtc(), true, -1);
     {

@@ -100,7 +100,10 @@ private:
     void updateCaption();
     void adjustControls();
     void setFactor(int factor);
+    // The slider's smoothing becomes the setting GLAETTUNG.
     void checkGlaettung();
+    // The slider, the relief tick and the charts follow the settings (of any window).
+    void followSettings();
 
     bool mapOnly_;
     FlightPtr flight_;

@@ -29,6 +29,7 @@
 #include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
 #include "logbook/value_lists.h"
+#include "tracks/barogram.h"
 #include "ui/file_name_edit.h"
 #include "logbook/place_list_lookup.h"
 #include "windows/editors/editor_check_boxes.h"
@@ -238,6 +239,9 @@ FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorF
     }
     setEdited(false);
     setStatMode(config ? (config->fastStart ? 1 : qMax(1, config->statMode)) : 1);
+    connect(&settingsNotifier(), &SettingsNotifier::changed, this, [this] {
+        if (followSettings()) drawData(true);
+    });
 }
 
 FlightEditor::~FlightEditor() = default;
@@ -282,12 +286,7 @@ void FlightEditor::wireControls() {
             connect(memo, &QPlainTextEdit::textChanged, this, [this, name] { editChange(name); });
         } else if (auto* slider = qobject_cast<QSlider*>(w)) {
             connect(slider, &QSlider::valueChanged, this, [this](int value) {
-                if (programWriting()) return;
-                const std::shared_ptr<Config> config = currentConfig();
-                if (config && config->glaettung == static_cast<quint32>(value)) return;
-                if (config) config->glaettung = static_cast<quint32>(value);
-                if (flight_ && flight_->hasBaro()) flight_->setProperty(QStringLiteral("GLAETTUNG"), value);
-                drawData(true);
+                if (!programWriting()) horizontalSlide(value);
             });
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             connect(button, &QAbstractButton::clicked, this, [this, name] { buttonClick(name); });
@@ -794,9 +793,44 @@ void FlightEditor::drawData(bool force) {
     }
 }
 
+namespace {
+// The barogram of a dated flight, which the smoothing applies to.
+std::shared_ptr<Barogram> datedBarogram(const FlightPtr& flight) {
+    return flight && flight->flightDate().isValid() ? flight->barogramAs<Barogram>() : nullptr;
+}
+}  // namespace
+
+void FlightEditor::horizontalSlide(int value) {
+    const std::shared_ptr<Config> config = currentConfig();
+    if (config->glaettung == static_cast<quint32>(value)) return;
+    config->glaettung = static_cast<quint32>(value);
+    const auto baro = datedBarogram(flight_);
+    const qint32 before = baro ? baro->lastAnalyzeGlaettung() : 0;
+    // Analyses the barogram again and draws it (followSettings()) when the smoothing differs.
+    settingsChanged();
+    if (!baro || baro->lastAnalyzeGlaettung() == before) drawData(true);
+}
+
+bool FlightEditor::followSettings() {
+    if (auto* slider = control<QSlider>(QStringLiteral("GLAETTUNG"))) {
+        const quint32 smoothing = currentConfig()->glaettung;
+        if (slider->value() != static_cast<int>(smoothing)) {
+            ProgramWrite guard(*this);
+            slider->setValue(smoothing > 0 ? static_cast<int>(smoothing) : 1);
+        }
+    }
+    const auto baro = datedBarogram(flight_);
+    if (!baro || baro->lastAnalyzeGlaettung() == analysisSmoothing()) return false;
+    baro->analyze(flight_->startUtc(), flight_->landUtc(), true, -1);
+    return true;
+}
+
 void FlightEditor::switchBaroMap() {
-    if (const std::shared_ptr<Config> config = currentConfig()) config->baroMap = !config->baroMap;
+    const std::shared_ptr<Config> config = currentConfig();
+    config->baroMap = !config->baroMap;
+    settingsChanged();
     reread(flight_, true);
+    if (!config->writeToFile()) VS_TRACE(QStringLiteral("ERROR writing the settings file"));
 }
 
 void FlightEditor::removeInteractiveBaroLines() {

@@ -164,7 +164,11 @@ public:
     void adjustBaroWindow();
     // The map pane's size for an editor of that height, on a normal or a tablet screen.
     static QSize mapPaneSize(int editorHeight, bool tablet);
+    // SWITCHBAROMAP: the charts pane with or without its map; the settings file is written.
     void switchBaroMap();
+    // HORIZONTALSLIDE: the smoothing slider's new value becomes the setting GLAETTUNG, and the
+    // barogram of a dated flight is analysed again with it.
+    void horizontalSlide(int value);
     BaroPane* baroWindow() const { return baro_; }
     MapPreviewPane* mapWindow() const { return map_; }
     ImagesPane* imageWindow() const { return images_; }
@@ -210,6 +214,9 @@ protected:
 private:
     friend struct ProgramWrite;
     void wireControls();
+    // The smoothing slider follows a change made in any window, and the shown barogram is
+    // analysed again when its smoothing is no longer the setting's. TRUE when it was.
+    bool followSettings();
     void editChange(const QString& name);
     void listBoxSelect(const QString& name);
     void buttonClick(const QString& name);
