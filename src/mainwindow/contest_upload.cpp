@@ -238,12 +238,9 @@ QString uploadTrack(SdiLogbuch& window, const UploadTrack& track, int target) {
 }
 
 DlgUpload* openTrackUploadForm(SdiLogbuch& window, const QString& name, const QString& igcText) {
-    const std::shared_ptr<Config> config = currentConfig();
-    if (!config) return nullptr;
-    auto* dialog = new DlgUpload(&window, *config, UploadTrack{name, igcText});
+    auto* dialog = new DlgUpload(&window, UploadTrack{name, igcText});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The form holds the settings object it was opened on: kept alive while the form is.
-    dialog->setSend([&window, config](const UploadTrack& track, int target) {
+    dialog->setSend([&window](const UploadTrack& track, int target) {
         uploadTrack(window, track, target);
     });
     dialog->show();

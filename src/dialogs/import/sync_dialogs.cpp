@@ -180,6 +180,7 @@ void DlgSync3::updateConfig() {
     config->syncImages = chkImages_->isChecked();
     config->syncProgramFiles = chkFiles_->isChecked();
     config->syncOverlays = chkOverlays_->isChecked();
+    settingsChanged();
     config->writeToFile();
 }
 

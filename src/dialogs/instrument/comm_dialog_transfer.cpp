@@ -222,6 +222,8 @@ void CommDialogWindow::saveConnectSettings() {
     config->utcOffsetVario = utcOffset();
     config->utcOffsetModeVario = static_cast<qint16>(utcOffsetMode());
     config->igcCountryCode = countryCode();
+    // The drivers name the files of this run with the code just typed.
+    settingsChanged();
 }
 
 void CommDialogWindow::initVario() {

@@ -147,6 +147,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
         enableClipboardTimer(mapsActive());
     });
     const bool online = config ? !config->ownMaps : true;
+    ownMapsSetting_ = config && config->ownMaps;
     setMapsActive(online && !(config && config->ownMaps));
     chkMaps_->setEnabled(true);
     grid_->setFocus();
@@ -162,6 +163,19 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     connect(&watchRetry_, &QTimer::timeout, this, [this] { startWatch(); });
     if (!(config && config->tablet)) startWatch();
     layoutAll();
+    connect(&settingsNotifier(), &SettingsNotifier::changed, this, [this] { followSettings(); });
+}
+
+void DlgLocations::followSettings() {
+    const std::shared_ptr<Config> config = currentConfig();
+    const LocationListPtr list = locationList();
+    if (list && list->isGlobalList() && chkAutoSort_->isChecked() != config->autoSort)
+        chkAutoSort_->setChecked(config->autoSort);
+    // Only a change of the setting moves the map; the pilot's own choice here stays otherwise.
+    if (config->ownMaps != ownMapsSetting_) {
+        ownMapsSetting_ = config->ownMaps;
+        if (chkMaps_->isChecked() == config->ownMaps) chkMaps_->setChecked(!config->ownMaps);
+    }
 }
 
 void DlgLocations::startWatch() {

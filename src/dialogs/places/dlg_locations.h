@@ -235,6 +235,8 @@ private:
     void takeObject(const LocationPtr& object);
     void takePlace(const LocationPtr& place, bool shown);
     void takeAirspace(const AirspacePtr& airspace);
+    // AUTOSORT and OWNMAPS changed in another window: the tick and the map follow.
+    void followSettings();
 
     QString symName__;
     QString listInfo_;
@@ -244,6 +246,7 @@ private:
     bool suppressPaintHelper_ = false;
     bool askingMoved_ = false;
     QString autoSort_;
+    bool ownMapsSetting_ = false;  // OWNMAPS when this dialog last chose its map
     QList<QPair<QString, bool>> kindFilter_;   // letter, ticked
     QList<QPair<QString, bool>> classFilter_;  // class code, ticked
     std::unique_ptr<MapDrawingHost> drawingHost_;

@@ -67,8 +67,10 @@ void DlgLocations::buildControls() {
             performAutoSort(true, false);
             // The program's own list remembers the choice.
             const LocationListPtr list = locationList();
-            if (const std::shared_ptr<Config> config = currentConfig(); config && list && list->isGlobalList())
+            if (const std::shared_ptr<Config> config = currentConfig(); config && list && list->isGlobalList()) {
                 config->autoSort = on;
+                settingsChanged();
+            }
         }
     });
     connect(chkMaps_, &QCheckBox::toggled, this, [this](bool on) {

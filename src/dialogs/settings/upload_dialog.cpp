@@ -37,15 +37,15 @@ QSpinBox* spinBox(QWidget* parent, int value, int maximum) {
 
 }  // namespace
 
-DlgUpload::DlgUpload(QWidget* owner, Config& config) : QDialog(owner), config_(config) { build(); }
+DlgUpload::DlgUpload(QWidget* owner, Config& config) : QDialog(owner), config_(&config) { build(); }
 
-DlgUpload::DlgUpload(QWidget* owner, Config& config, UploadTrack track)
-    : QDialog(owner), config_(config), track_(std::move(track)) {
+DlgUpload::DlgUpload(QWidget* owner, UploadTrack track) : QDialog(owner), track_(std::move(track)) {
     build();
 }
 
 void DlgUpload::build() {
-    const Config& config = config_;
+    const std::shared_ptr<Config> current = config_ ? nullptr : currentConfig();
+    const Config& config = config_ ? *config_ : *current;
     setObjectName(QStringLiteral("DLGUPLOAD"));
     setWindowTitle(track_ ? QStringLiteral("Online-Contest: ") + track_->name
                           : QStringLiteral("Online-Contest"));
@@ -125,22 +125,24 @@ void DlgUpload::build() {
 void DlgUpload::setOkCaption(const QString& caption) { ok_->setText(caption); }
 
 void DlgUpload::pshOk() {
-    config_.igcUploadUrl = dhvServer_->text().trimmed();
-    config_.igcUploadVorname = firstName_->text().trimmed();
-    config_.igcUploadName = name_->text().trimmed();
-    config_.igcUploadGebDat = birth_->date();
-    config_.igcUploadUser = dhvUser_->text().trimmed();
-    config_.igcUploadPassword = dhvPassword_->text();
-    config_.igcUploadClass = dhvClass_->value();
-    config_.igcUploadCertification = dhvCertification_->value();
-    config_.igcUploadBrandId = static_cast<quint16>(brandId_->value());
-    config_.igcUploadComments = comments_->isChecked();
-    config_.igcUploadUrlXContest = xcServer_->text().trimmed();
-    config_.igcUploadUserXContest = xcUser_->text().trimmed();
-    config_.igcUploadPasswordXContest = xcPassword_->text();
-    config_.igcUploadClassXContest = xcClass_->value();
-    config_.igcUploadCertificationXContest = xcCertification_->value();
-    config_.igcUploadTarget = static_cast<quint32>(target_->currentIndex());
+    const std::shared_ptr<Config> current = config_ ? nullptr : currentConfig();
+    Config& config = config_ ? *config_ : *current;
+    config.igcUploadUrl = dhvServer_->text().trimmed();
+    config.igcUploadVorname = firstName_->text().trimmed();
+    config.igcUploadName = name_->text().trimmed();
+    config.igcUploadGebDat = birth_->date();
+    config.igcUploadUser = dhvUser_->text().trimmed();
+    config.igcUploadPassword = dhvPassword_->text();
+    config.igcUploadClass = dhvClass_->value();
+    config.igcUploadCertification = dhvCertification_->value();
+    config.igcUploadBrandId = static_cast<quint16>(brandId_->value());
+    config.igcUploadComments = comments_->isChecked();
+    config.igcUploadUrlXContest = xcServer_->text().trimmed();
+    config.igcUploadUserXContest = xcUser_->text().trimmed();
+    config.igcUploadPasswordXContest = xcPassword_->text();
+    config.igcUploadClassXContest = xcClass_->value();
+    config.igcUploadCertificationXContest = xcCertification_->value();
+    config.igcUploadTarget = static_cast<quint32>(target_->currentIndex());
     positiv_ = true;
     accept();
     if (track_ && send_) send_(*track_, target_->currentIndex());

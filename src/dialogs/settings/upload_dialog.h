@@ -7,9 +7,11 @@
 //   if (dialog.exec() == QDialog::Accepted) config->writeToFile();
 //
 // Bound to one flight's track instead, the same form names the IGC file and its OK takes
-// the values and hands the track with the chosen contest to the sender:
+// the values and hands the track with the chosen contest to the sender. It stays open beside
+// the main window, so it fills in from the current settings object and writes its OK into the
+// one current then (the settings dialog may have replaced it meanwhile):
 //
-//   auto* d = new DlgUpload(mainWindow, *config, {name, igcText});
+//   auto* d = new DlgUpload(mainWindow, {name, igcText});
 //   d->setSend([](const UploadTrack& track, int target) {...});
 //   d->show();
 
@@ -40,7 +42,7 @@ public:
     using Send = std::function<void(const UploadTrack& track, int target)>;
 
     DlgUpload(QWidget* owner, Config& config);
-    DlgUpload(QWidget* owner, Config& config, UploadTrack track);
+    DlgUpload(QWidget* owner, UploadTrack track);
 
     // The track the form uploads; none for the settings form.
     const std::optional<UploadTrack>& track() const { return track_; }
@@ -63,7 +65,8 @@ public:
 private:
     void build();
 
-    Config& config_;
+    // The object edited; none: the current settings object at the time.
+    Config* config_ = nullptr;
     std::optional<UploadTrack> track_;
     Send send_;
     bool positiv_ = false;

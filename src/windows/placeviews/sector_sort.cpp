@@ -78,17 +78,17 @@ double getMinDistanceFromLocation(Location& reference, Location& place, const QS
     return insideSector(ref, target, mode, tolerance) ? d : d + kOutsideSector;
 }
 
+// The settings keep the home in degrees, as the settings page shows it.
 HomePosition homePosition() {
     const std::shared_ptr<Config> config = currentConfig();
-    if (!config) return {};
-    return {config->homeBreite, config->homeLaenge};
+    return {std::round(config->homeBreite * 100000.0), std::round(config->homeLaenge * 100000.0)};
 }
 
 void setHomePosition(double breite, double laenge) {
-    if (const std::shared_ptr<Config> config = currentConfig()) {
-        config->homeBreite = breite;
-        config->homeLaenge = laenge;
-    }
+    const std::shared_ptr<Config> config = currentConfig();
+    config->homeBreite = breite / 100000.0;
+    config->homeLaenge = laenge / 100000.0;
+    settingsChanged();
 }
 
 LocationPtr getDefaultLocation() {

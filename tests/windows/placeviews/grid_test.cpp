@@ -122,14 +122,16 @@ TEST_F(GridTest, MoveToLocationAndHome) {
     EXPECT_EQ(g->selectedCount(), 0);
     EXPECT_EQ(g->currentItemNo(), 4);
     g->adapter()->enableHome();
-    EXPECT_EQ(currentConfig()->homeBreite, 4703000);
+    // The settings keep the home in degrees.
+    EXPECT_DOUBLE_EQ(currentConfig()->homeBreite, 47.03);
+    EXPECT_DOUBLE_EQ(currentConfig()->homeLaenge, 11);
     ASSERT_EQ(ui.boxes.size(), 1);
     // An airspace cannot be home: nothing changes, nothing is shown.
     global->locations.append(airspace("CTR", "CTR", 47, 11, 47.1, 11.1));
     g->adapter()->getContents();
     g->adapter()->moveToLocation(global->locations.last(), false);
     g->adapter()->enableHome();
-    EXPECT_EQ(currentConfig()->homeBreite, 4703000);
+    EXPECT_DOUBLE_EQ(currentConfig()->homeBreite, 47.03);
     EXPECT_EQ(ui.boxes.size(), 1);
     g->setCurrentItemNo(1);
     g->adapter()->moveToHome();
