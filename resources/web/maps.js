@@ -198,11 +198,17 @@
     e.hidden = false;
   }
 
+  var tileLayer = null, tilesFailedText = '';
   function tiles(url, credit, failedText) {
+    if (tileLayer) { map.removeLayer(tileLayer); tileLayer = null; }
+    if (failedText) tilesFailedText = failedText;
     if (!url) return;
     var loaded = false, told = false;
-    function tell() { if (!loaded && !told) { told = true; notice(failedText || 'No map tiles.'); } }
+    function tell() {
+      if (layer === tileLayer && !loaded && !told) { told = true; notice(tilesFailedText || 'No map tiles.'); }
+    }
     var layer = L.tileLayer(url, { attribution: credit, maxZoom: 19, subdomains: 'abc' });
+    tileLayer = layer;
     layer.on('tileload', function () { loaded = true; document.getElementById('notice').hidden = true; });
     layer.on('tileerror', tell);
     layer.addTo(map);
@@ -222,6 +228,15 @@
     }
     keepLocations();
   });
+
+  // For the program: the tiles of a changed setting, the places staying as they are.
+  window.vsSetTiles = function (url, credit) {
+    document.getElementById('notice').hidden = true;
+    tiles(url, credit);
+    return tileLayer ? tileLayer._url : '';
+  };
+  // For the tests: the address of the tiles shown.
+  window.vsTilesUrl = function () { return tileLayer ? tileLayer._url : ''; };
 
   // For the program (and its tests): a marker set as by a click.
   window.vsSetNewMarker = function (lat, lng, label) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QAuthenticator>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -25,10 +26,12 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
+#include "app/config.h"
 #include "foundation/core_settings.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
+#include "online/http.h"
 
 namespace vs {
 
@@ -156,6 +159,16 @@ QWebEngineProfile* webProfile() {
     return profile;
 }
 
+bool answerProxyLogin(const QString& proxyHost, QAuthenticator& login) {
+    const std::optional<ProxyLogin> proxy = proxyLogin();
+    if (!proxy || proxy->userName.isEmpty() ||
+        proxy->host.compare(proxyHost, Qt::CaseInsensitive) != 0)
+        return false;
+    login.setUser(proxy->userName);
+    login.setPassword(proxy->password);
+    return true;
+}
+
 WebEngine::WebEngine(QWidget* parent) : QObject(parent), box_(new QWidget(parent)), host_(new WebPageHost(this)) {
     connect(host_, &WebPageHost::reported, this, [this](const QString& name) {
         if (reportHandler_) reportHandler_(name);
@@ -163,6 +176,24 @@ WebEngine::WebEngine(QWidget* parent) : QObject(parent), box_(new QWidget(parent
     auto* layout = new QVBoxLayout(box_);
     layout->setContentsMargins(0, 0, 0, 0);
     box_->setAcceptDrops(false);
+    connect(&settingsNotifier(), &SettingsNotifier::changed, this, [this] { followTiles(); });
+}
+
+namespace {
+QString tilesInForce() {
+    return coreSettings().mapTilesUrl + QLatin1Char('\n') + coreSettings().mapTilesAttribution;
+}
+}  // namespace
+
+void WebEngine::followTiles() {
+    if (!programPage_ || !view_ || tiles_ == tilesInForce()) return;
+    tiles_ = tilesInForce();
+    // The guard lets the new tile host through; the page swaps its tile layer, keeping what it
+    // shows.
+    installGuard(requested_, true);
+    evaluate(QStringLiteral("window.vsSetTiles ? (vsSetTiles(%1, %2), '') : null")
+                 .arg(jsString(coreSettings().mapTilesUrl), jsString(coreSettings().mapTilesAttribution)),
+             kScriptTimeoutMs, true);
 }
 
 WebEngine::~WebEngine() = default;
@@ -173,6 +204,10 @@ QWebEngineView* WebEngine::view() {
     if (view_) return view_;
     view_ = new QWebEngineView(box_);
     auto* page = new Page(webProfile(), view_);
+    connect(page, &QWebEnginePage::proxyAuthenticationRequired, page,
+            [](const QUrl&, QAuthenticator* login, const QString& proxyHost) {
+                if (login) answerProxyLogin(proxyHost, *login);
+            });
     view_->setPage(page);
     view_->setAcceptDrops(false);
     view_->installEventFilter(this);
@@ -208,15 +243,24 @@ bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void WebEngine::installGuard(const QUrl& url, bool programPage) {
+    QWebEnginePage* page = view()->page();
+    QWebEngineUrlRequestInterceptor* guard =
+        url.isLocalFile() ? new LocalPageGuard(QFileInfo(url.toLocalFile()).absolutePath(), programPage, page)
+                          : nullptr;
+    page->setUrlRequestInterceptor(guard);
+    if (guard_) guard_->deleteLater();
+    guard_ = guard;
+}
+
 void WebEngine::setPageKind(const QUrl& url) {
     const bool on = isProgramPage(url);
     auto* page = static_cast<Page*>(view()->page());
     page->programPage = on;
-    QWebEngineUrlRequestInterceptor* guard =
-        url.isLocalFile() ? new LocalPageGuard(QFileInfo(url.toLocalFile()).absolutePath(), on, page) : nullptr;
-    page->setUrlRequestInterceptor(guard);
-    if (guard_) guard_->deleteLater();
-    guard_ = guard;
+    installGuard(url, on);
+    // A local page reaches nothing remote, except a map page its tiles (its guard lets through
+    // the tile host alone).
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, on);
     if (on && !channel_) {
         channel_ = new QWebChannel(this);
         channel_->registerObject(QStringLiteral("host"), host_);
@@ -231,6 +275,7 @@ void WebEngine::navigate(const QUrl& url) {
     host_->clearReports();
     if (url.toString() == QLatin1String("about:blank") && !view_) return;  // no need to start
     setPageKind(url);
+    tiles_ = tilesInForce();
     started_ = true;
     loading_ = true;
     view()->load(url);

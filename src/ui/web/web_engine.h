@@ -31,6 +31,7 @@
 #include "ui/browser_control.h"
 
 #include <QWebEngineView>
+class QAuthenticator;
 class QWebEngineProfile;
 class QWebChannel;
 
@@ -118,6 +119,10 @@ protected:
 private:
     // A local page gets the guard of its folder; a program page also the web channel.
     void setPageKind(const QUrl& url);
+    // Requests of a local page stay in its folder (and, for a program page, the tile host).
+    void installGuard(const QUrl& url, bool programPage);
+    // A map page shown already takes the tile address and credit the settings now give.
+    void followTiles();
 
     QWidget* box_;
     QPointer<QWebEngineView> view_;
@@ -126,6 +131,7 @@ private:
     std::function<void(const QString& name)> reportHandler_;
     QPointer<QObject> guard_;
     QUrl requested_;
+    QString tiles_;  // tile address and credit of the program page shown
     bool loading_ = false;
     bool started_ = false;
     bool programPage_ = false;
@@ -139,5 +145,8 @@ bool webEngineAvailable();
 void installWebEngine();
 // The profile all views share: no disk cache, no persistent cookies, no error pages.
 QWebEngineProfile* webProfile();
+// The engine asks for the login of a proxy: the settings' proxy account answers for the
+// settings' proxy only. FALSE (the request fails) for any other proxy or without a proxy.
+bool answerProxyLogin(const QString& proxyHost, QAuthenticator& login);
 
 }  // namespace vs

@@ -1,6 +1,7 @@
 // The places dialog on the program's web map, offscreen and without network: what the page
 // draws and reports, "Get" of a marker the pilot set, places and route points dragged.
 
+#include <QAuthenticator>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -9,12 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "app/config.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/places_fixture.h"
 #include "dialogs/places/web_map_places.h"
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
+#include "local_http_server.h"
 #include "places/route_point.h"
 #include "ui/browser_control.h"
 #include "ui/web/web_engine.h"
@@ -262,6 +265,54 @@ TEST_F(PlacesWebTest, RoutePointDraggedOnTheMapIsSeenByTheWatch) {
     point->breite = 0;
     EXPECT_FALSE(dialog->checkRoutePointsMovedInGoogleMaps());
     EXPECT_EQ(point->breite, 0);
+}
+
+// A tile address and a proxy changed in the settings reach the map that is open: the page takes
+// the new tiles and keeps its places, and the engine fetches them through the proxy. A page the
+// engine loads through the proxy gets the settings' proxy account, given to that proxy only.
+TEST_F(PlacesWebTest, TheOpenMapTakesTheTilesAndTheProxyOfChangedSettings) {
+    ASSERT_TRUE(waitDrawn());
+    const QString places = drawn();
+    LocalHttpServer proxy;
+    proxy.handler = [&proxy](const QByteArray& target) -> LocalHttpServer::Answer {
+        if (target.startsWith("http://planner.example.org/") &&
+            !proxy.requests.last().head.contains("Proxy-Authorization: Basic "))
+            return {407, {}, false, {"Proxy-Authenticate: Basic realm=\"proxy\""}};
+        return {404, {}};
+    };
+    const QString tiles = QStringLiteral("http://tiles.example.org/{z}/{x}/{y}.png");
+    auto changed = currentConfig()->copy();
+    changed->mapTilesUrl = tiles;
+    changed->proxyUrl = QStringLiteral("127.0.0.1");
+    changed->proxyPort = proxy.port();
+    changed->proxyUserName = QStringLiteral("pilot");
+    changed->proxyUserPassword = QStringLiteral("s3cret");
+    setCurrentConfig(changed);  // as the settings dialog's OK does
+    ASSERT_TRUE(waitFor([this, &tiles] { return script(QStringLiteral("vsTilesUrl()")) == tiles; }));
+    EXPECT_EQ(drawn(), places);
+    // The engine takes a new proxy from its next request on: the tiles asked for again (as
+    // when the pilot moves the map) come through it.
+    const auto tilesThroughProxy = [this, &proxy, &tiles] {
+        for (const QByteArray& target : proxy.targets)
+            if (target.startsWith("http://tiles.example.org/")) return true;
+        script(QStringLiteral("vsSetTiles('%1', '')").arg(tiles));
+        return false;
+    };
+    EXPECT_TRUE(waitFor(tilesThroughProxy));
+    QWidget box;
+    WebEngine planner(&box);
+    planner.navigate(QUrl(QStringLiteral("http://planner.example.org/")));
+    EXPECT_TRUE(waitFor([&proxy] {
+        for (const LocalHttpServer::Request& r : proxy.requests)
+            if (r.target.startsWith("http://planner.example.org/") &&
+                r.head.contains("Proxy-Authorization: Basic cGlsb3Q6czNjcmV0"))
+                return true;
+        return false;
+    }));
+    QAuthenticator other;
+    EXPECT_FALSE(answerProxyLogin(QStringLiteral("proxy.example.org"), other));
+    EXPECT_TRUE(other.password().isEmpty());
+    setCurrentConfig(Config::create());
 }
 
 TEST_F(PlacesWebTest, OwnMapsLeaveTheEngineUnstarted) {
