@@ -26,29 +26,8 @@
 namespace vs {
 namespace {
 
-template <class T>
-void whenShown(std::function<void(T&)> work) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    std::weak_ptr<std::function<void()>> self = poll;
-    *poll = [work, tries, self] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            work(*dialog);
-            return;
-        }
-        if (++*tries > 400) {
-            ADD_FAILURE() << "no dialog was shown";
-            return;
-        }
-        if (auto again = self.lock()) QTimer::singleShot(5, [again] { (*again)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
-void press(QDialog& d, QDialogButtonBox::StandardButton which) {
-    for (auto* box : d.findChildren<QDialogButtonBox*>())
-        if (QPushButton* b = box->button(which)) b->click();
-}
+using test::press;
+using test::whenShown;
 
 class SettingsCommands : public test::WindowFixture {
 protected:

@@ -33,6 +33,7 @@
 #include "foundation/registry.h"
 #include "foundation/texts.h"
 #include "grab.h"
+#include "competino_script.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/competino_driver.h"
 #include "instruments/drivers/driver_registry.h"
@@ -79,22 +80,9 @@ public:
     bool trackEditor = false;
 };
 
-QByteArray framed(const QString& body) {
-    quint8 sum = 0;
-    for (const QChar c : body.mid(1)) sum ^= static_cast<quint8>(c.unicode());
-    return body.toLatin1() + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
-}
-
-QByteArray competinoTrackRequest(int index) { return framed(QString::asprintf("$PBRTR,%02d", index)); }
-
-QByteArray igcFile(const QString& date, int hour, int fixes) {
-    QByteArray text = "AFLY06125\r\nHFDTE" + date.toLatin1() + "\r\nHFPLTPILOT:Hans Muster\r\n";
-    for (int i = 0; i < fixes; ++i)
-        text += QString::asprintf("B%02d%02d%02d4730%03dN01130456EA0150001550012\r\n", hour, i, 0, i).toLatin1();
-    text += "LFLYNOTE\r\n";
-    for (int g = 0; g < 4; ++g) text += "G" + QByteArray(32, 'A').replace(0, 1, QByteArray::number(g)) + "\r\n";
-    return text;
-}
+using kit::competinoTrackRequest;
+using kit::framed;
+using kit::igcFile;
 
 class CommDialogTest : public ::testing::Test {
 protected:
@@ -379,13 +367,9 @@ TEST_F(CommDialogTest, ThePortChosenInThePortSettingsIsTheOneConnected) {
 TEST_F(CommDialogTest, CompetinoOverAPseudoTerminalListsAndDownloadsTwoFlights) {
     kit::TestClock clock;
     kit::InstrumentScript script;
-    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
-    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
-    script.on("$PBRWPS,*38\r\n", QByteArray());
     const QByteArray first = igcFile("140612", 9, 4), second = igcFile("150612", 10, 3);
-    script.on("$PBRTLE,*31\r\n", QByteArray());
-    script.on("$PBRTL,*74\r\n",
-              framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") + framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") +
+                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     script.on(competinoTrackRequest(1), first);
     script.on(competinoTrackRequest(0), second);
     kit::PtyInstrument instrument(script, &clock);
@@ -420,12 +404,8 @@ TEST_F(CommDialogTest, CompetinoOverAPseudoTerminalListsAndDownloadsTwoFlights) 
 TEST_F(CommDialogTest, AVanishedPortDuringTheDownloadLosesNothingAlreadyRead) {
     kit::TestClock clock;
     kit::InstrumentScript script;
-    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
-    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
-    script.on("$PBRWPS,*38\r\n", QByteArray());
-    script.on("$PBRTLE,*31\r\n", QByteArray());
-    script.on("$PBRTL,*74\r\n",
-              framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") + framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") +
+                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     script.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
     kit::PtyInstrument instrument(script, &clock);
     ASSERT_TRUE(instrument.isOpen());
