@@ -82,6 +82,8 @@ struct Row {
     void (*effect)(SettingsEffect&);        // what the pilot sees afterwards
 };
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.setting << " in " << row.window; }
+
 class SettingsEffect : public test::WindowFixture, public ::testing::WithParamInterface<Row> {
 public:
     using test::WindowFixture::listPane;
@@ -158,6 +160,17 @@ public:
         auto* box = qobject_cast<QCheckBox*>(d.fieldControl(QString::fromLatin1(field)));
         ASSERT_TRUE(box) << field;
         box->setChecked(on);
+    }
+
+    // The flight list shown anew, with the flight's photo column.
+    void photoColumn(const FlightPtr& f) {
+        window->refreshBrowser(true);
+        FlightBrowser& list = listPane()->listWindow()->browser();
+        auto* model = listPane()->listWindow()->model();
+        const QModelIndex photo = model->index(static_cast<int>(list.visibleFlights().indexOf(f)),
+                                               list.columnOf({QStringLiteral("PHOTOBITMAP")}));
+        ASSERT_TRUE(photo.isValid());
+        model->data(photo, Qt::DecorationRole);
     }
 
     // The places dialog on the program's place list, as the main window opens it.
@@ -342,17 +355,15 @@ const Row kRows[] = {
      [](SettingsEffect& t) { t.flight = t.import("a.igc", QDate(2023, 7, 14)); },
      [](SettingsEffect& t) { EXPECT_TRUE(t.settings([](DlgConfig& d) { SettingsEffect::tick(d, "NOCHECKIMAGESIZES", true); })); },
      [](SettingsEffect& t) {
-         // A picture laid beside the flight: the photo column does not count it.
+         // A picture laid beside the flight: the photo column, drawn anew, does not count it.
          const double counted = t.flight->fileSize();
          ASSERT_TRUE(test::writeFile(flightFileFolder() + t.flight->id() + ".FOTO.JPG", QByteArray(5000, 'x')));
-         FlightBrowser& list = t.listPane()->listWindow()->browser();
-         const int row = static_cast<int>(list.visibleFlights().indexOf(t.flight));
-         auto* model = t.listPane()->listWindow()->model();
-         const QModelIndex photo = model->index(row, list.columnOf({QStringLiteral("PHOTOBITMAP")}));
-         ASSERT_TRUE(photo.isValid());
-         model->data(photo, Qt::DecorationRole);
-         model->data(photo, Qt::DisplayRole);
+         t.photoColumn(t.flight);
          EXPECT_EQ(t.flight->fileSize(), counted);
+         // Unticked, it counts it.
+         EXPECT_TRUE(t.settings([](DlgConfig& d) { SettingsEffect::tick(d, "NOCHECKIMAGESIZES", false); }));
+         t.photoColumn(t.flight);
+         EXPECT_EQ(t.flight->fileSize(), counted + 5000);
      }},
     {"HOMEBREITE, HOMELAENGE", "the settings dialog (degrees)",
      [](SettingsEffect& t) {
