@@ -20,6 +20,7 @@
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
 #include "test_support.h"
+#include "../../ui/ui_test_helpers.h"
 #include "ui/menus/pictures.h"
 #include "ui/object_dialog.h"
 
@@ -86,23 +87,7 @@ protected:
     // itself through work (OK or Cancel). Fails the test when none appears.
     template <typename T>
     static void whenShown(std::function<void(T&)> work) {
-        // Each waiting timer holds the poll; the poll itself holds only a weak reference,
-        // so nothing is left once the dialog was found.
-        auto tries = std::make_shared<int>(0);
-        auto poll = std::make_shared<std::function<void()>>();
-        std::weak_ptr<std::function<void()>> self = poll;
-        *poll = [work, tries, self] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                work(*dialog);
-                return;
-            }
-            if (++*tries > 200) {
-                ADD_FAILURE() << "no dialog was shown";
-                return;
-            }
-            if (auto again = self.lock()) QTimer::singleShot(5, [again] { (*again)(); });
-        };
-        QTimer::singleShot(0, [poll] { (*poll)(); });
+        test::whenShown<T>(std::move(work));
     }
 
     TempProgramFolder program;
