@@ -17,11 +17,13 @@
 #include "competino_script.h"
 #include "dialogs/import/igc_import_dialog.h"
 #include "dialogs/import/sync_dialogs.h"
+#include "dialogs/import/tracks_dialog.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/places_entry.h"
 #include "dialogs/settings/config_dialog.h"
 #include "dialogs/settings/upload_dialog.h"
+#include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/competino_driver.h"
@@ -93,6 +95,7 @@ public:
 
     void TearDown() override {
         for (const bool mapOnly : {false, true}) delete BaroWindow::instance(mapOnly);
+        delete DlgTracks::instance();
         delete placesDialog();
         delete form;
         driverSettings().igcCode.clear();
@@ -412,10 +415,16 @@ const Row kRows[] = {
      },
      [](SettingsEffect& t) { EXPECT_TRUE(t.settings([](DlgConfig& d) { SettingsEffect::tick(d, "AUTOSORT", true); })); },
      [](SettingsEffect& t) { EXPECT_TRUE(t.placesDialog()->autoSortCheck()->isChecked()); }},
-    {"OWNMAPS", "the status bar, the places dialog and the barogram window open",
+    {"OWNMAPS", "the status bar, the places dialog, the tracks map and the barogram window open",
      [](SettingsEffect& t) {
          t.flight = t.import("a.igc", QDate(2023, 7, 14));
          t.chartsWindow(t.flight);
+         currentConfig()->autoThermik = true;  // no options dialog before the map
+         t.ui.answers = {mb::kIdYes};
+         t.window->runCommand("pshShowMap");
+         ASSERT_TRUE(DlgTracks::instance());
+         ASSERT_FALSE(DlgTracks::instance()->map().ownMaps);
+         ASSERT_EQ(DlgTracks::instance()->map().tracks().size(), 1);
          DlgLocations* d = t.openPlaces();
          ASSERT_TRUE(d);
          ASSERT_TRUE(d->mapsCheck()->isChecked());  // the web map
@@ -423,6 +432,8 @@ const Row kRows[] = {
      [](SettingsEffect& t) { t.window->notifyOwnMapsClick(); },
      [](SettingsEffect& t) {
          EXPECT_FALSE(t.placesDialog()->mapsCheck()->isChecked());  // the own map
+         EXPECT_TRUE(DlgTracks::instance()->map().ownMaps);
+         EXPECT_EQ(DlgTracks::instance()->map().tracks().size(), 1);
          EXPECT_TRUE(BaroWindow::instance(false)->findChild<QCheckBox*>(QStringLiteral("CHKBMPALLOWED"))->isChecked());
          EXPECT_EQ(t.window->statusIcon("OWNMAPS"), "ICOOWNMAPS");
      }},

@@ -121,6 +121,8 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height, const QString& class
     // What earlier downloads left in TMP~ goes; the folders other windows hold stay.
     clearDownloads();
     map_.ownMaps = true;
+    ownMapsSetting_ = currentConfig()->ownMaps;
+    connect(&settingsNotifier(), &SettingsNotifier::changed, this, [this] { followSettings(); });
     map_.setShow([this](const QList<TracksMapObject>& objects, const QString& text) { mapShown(objects, text); });
     map_.setCaption([this](const QString& text) { setWindowTitle(text); });
 
@@ -211,8 +213,20 @@ void DlgTracks::setModus(int modus) {
 
 void DlgTracks::addFlightSet(const QList<FlightPtr>& flights, bool replace, int trackPoints,
                              bool quiet, bool noBarogram) {
+    trackPoints_ = trackPoints;
     map_.addFlightSet(flights, replace, trackPoints, quiet, noBarogram);
     updateCaptions();
+}
+
+void DlgTracks::followSettings() {
+    const bool own = currentConfig()->ownMaps;
+    if (own == ownMapsSetting_) return;
+    ownMapsSetting_ = own;
+    if (map_.ownMaps == own) return;
+    map_.ownMaps = own;
+    // The web map needs its text, which only a drawing for it makes.
+    const QList<FlightPtr> shown = map_.tracks();
+    addFlightSet(shown, true, trackPoints_, true, true);
 }
 
 void DlgTracks::mapShown(const QList<TracksMapObject>& objects, const QString& text) {

@@ -130,11 +130,15 @@ private:
     void enableDownloadTimer(bool on);
     void mapShown(const QList<TracksMapObject>& objects, const QString& text);
     bool showWebMap(const QString& text);
+    // OWNMAPS changed in another window: the tracks are drawn anew on the other map.
+    void followSettings();
 
     QString className_;
     DownloadFolder downloads_;
     FlightSetMap map_;
     int modus_ = 1;
+    bool ownMapsSetting_ = false;  // OWNMAPS when the window was opened or last followed it
+    int trackPoints_ = 0;          // the point count the tracks were drawn with
     TracksMapPane* pane_;
     Msizul* web_ = nullptr;
     QPushButton* ok_;
