@@ -100,8 +100,13 @@ const ProxySettings& proxySettings() {
 }
 void setProxySettings(const ProxySettings& settings) {
     proxyRef() = settings;
-    // The engine reads only type, host and port of it.
-    QNetworkProxy::setApplicationProxy(configuredProxy());
+    // The engine reads only type, host and port of it. Without a proxy now or before, the
+    // application's proxy stays untouched: its first use loads the system's proxy support.
+    static bool applied = false;
+    const QNetworkProxy proxy = configuredProxy();
+    if (proxy.type() == QNetworkProxy::NoProxy && !applied) return;
+    QNetworkProxy::setApplicationProxy(proxy);
+    applied = proxy.type() != QNetworkProxy::NoProxy;
 }
 
 std::optional<ProxyLogin> proxyLogin() {
