@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QAbstractButton>
 #include <QMimeData>
@@ -110,6 +111,62 @@ TEST_F(MainWindow, ALanguageSwitchKeepsTheCurrentFlight) {
         EXPECT_EQ(listPane()->currentFlight(), current);
         QTRY_COMPARE(editorPane()->editor()->flight(), current);
     }
+}
+
+// The pilot opens the menu bar's entry that holds the command and clicks the command in
+// the menu that drops down, as real mouse events; the menu is shown while it is handled.
+void chooseFromMenuBar(SdiLogbuch& window, const QString& event) {
+    QAction* command = nullptr;
+    for (const auto& [name, number] : window.menu()->itemList())
+        if (name.compare(event, Qt::CaseInsensitive) == 0) command = window.menu()->action(number);
+    ASSERT_TRUE(command) << event.toStdString();
+    QMenuBar* bar = window.menuBar();
+    QAction* top = nullptr;
+    for (QAction* entry : bar->actions())
+        if (entry->menu() && entry->menu()->actions().contains(command)) top = entry;
+    ASSERT_TRUE(top) << "a menu of the menu bar holds " << event.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && !bar->actionGeometry(top).isEmpty(); }));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu* popup = top->menu();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+    const QPoint at = popup->actionGeometry(command).center();
+    QTest::mouseMove(popup, at);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+}
+
+// The language lines rebuild the whole menu, the one that was clicked among it.
+TEST_F(MainWindow, TheLanguageLinesOfTheMenuSwitchTheLanguage) {
+    window->show();
+    addFlight(QDate(2023, 5, 1));
+    window->refreshBrowser();
+    struct Case {
+        const char* event;
+        const char* language;
+        const char* filter;
+    };
+    for (const Case& c : {Case{"Switch2German", "GERMAN", "kein Filter"},
+                          Case{"Switch2French", "FRENCH", "aucun filtre"},
+                          Case{"Switch2English", "ENGLISH", "no filter"}}) {
+        SCOPED_TRACE(c.event);
+        ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(*window, c.event));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return currentConfig()->language.name == c.language; }));
+        EXPECT_EQ(window->statusText("FILTER"), c.filter);
+        EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
+        EXPECT_FALSE(enabled(c.event));
+    }
+    // The toolbar's flag does the same.
+    QAction* german = nullptr;
+    for (const auto& [name, number] : window->menu()->itemList())
+        if (name == "SWITCH2GERMAN") german = window->menu()->action(number);
+    ASSERT_TRUE(german);
+    QWidget* flag = window->toolbar()->widgetForAction(german);
+    ASSERT_TRUE(flag);
+    QTest::mouseClick(flag, Qt::LeftButton);
+    EXPECT_EQ(window->statusText("FILTER"), "kein Filter");
+    // The program goes on answering its menu (a logbook with flights keeps its class).
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(*window, "SetLogbuchClass"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ui.boxes.isEmpty(); }));
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(12129));
 }
 
 TEST_F(MainWindow, ACommandWithoutItsWindowSaysSoAndChangesNothing) {

@@ -27,6 +27,28 @@ void collectItems(const MenuNode& node, QList<const MenuItem*>& out) {
     }
 }
 
+// How deep the program is inside an event of one of its menu bars or open menus.
+int menuEventDepth = 0;
+
+// A menu bar or menu that counts the events it is handling. A command chosen in it may
+// rebuild or delete the very menu, which Qt still uses when the command returns: such a
+// command waits until the event is done.
+template <class Base>
+class CountingMenuWidget : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool event(QEvent* e) override {
+        ++menuEventDepth;
+        const bool done = Base::event(e);
+        --menuEventDepth;
+        return done;
+    }
+};
+using CountingMenu = CountingMenuWidget<QMenu>;
+using CountingMenuBar = CountingMenuWidget<QMenuBar>;
+
 // The tab and shortcut text of a tooltip read "tip (shortcut)".
 QString tipText(const QString& tooltip) {
     const qsizetype tab = tooltip.indexOf(QLatin1Char('\t'));
@@ -37,7 +59,7 @@ QString tipText(const QString& tooltip) {
 }  // namespace
 
 MyVoMenu::MyVoMenu(MyMenu* model, QObject* parent) : QObject(parent), model_(model) {
-    root_ = new QMenu;
+    root_ = new CountingMenu;
     applyMenuStyle(root_);
 }
 
@@ -53,14 +75,14 @@ QMenu* MyVoMenu::popupMenu() const {
 }
 
 QMenuBar* MyVoMenu::createMenuBar(QWidget* parent) const {
-    auto* bar = new QMenuBar(parent);
+    auto* bar = new CountingMenuBar(parent);
     applyMenuStyle(bar);
     bar->addActions(root_->actions());
     return bar;
 }
 
 QMenu* MyVoMenu::appendSubmenu(QMenu* container, const QString& title) {
-    auto* submenu = new QMenu(title, container);
+    auto* submenu = new CountingMenu(title, container);
     applyMenuStyle(submenu);
     container->addMenu(submenu);
     return submenu;
@@ -175,6 +197,18 @@ void MyVoMenu::setCommandRegistry(CommandRegistry* registry) {
 }
 
 void MyVoMenu::chosen(QAction* action) {
+    if (menuEventDepth > 0) {
+        QMetaObject::invokeMethod(
+            this, [this, action = QPointer<QAction>(action)] {
+                if (action) run(action);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    run(action);
+}
+
+void MyVoMenu::run(QAction* action) {
     const QString event = action->objectName();
     emit commandChosen(action->data().toInt(), event);
     if (auto* registry = qobject_cast<CommandRegistry*>(registry_.data())) registry->run(event);

@@ -7,7 +7,9 @@
 // made from the same model on first request.
 //
 // Choosing an entry emits commandChosen() and runs the event through the command
-// registry given with setCommandRegistry().
+// registry given with setCommandRegistry(). An entry chosen in the menu bar or an open menu
+// does so once the menu has handled the click or key, so that the command may rebuild or
+// delete the menu; from a toolbar button, a shortcut or trigger() at once.
 
 #include <QHash>
 #include <QObject>
@@ -85,6 +87,7 @@ signals:
 
 private:
     void chosen(QAction* action);
+    void run(QAction* action);
 
     std::unique_ptr<MyMenu> model_;
     QMenu* root_ = nullptr;

@@ -264,6 +264,31 @@ TEST_F(CommandTest, ShortcutsMenuAndToolbarRunTheCommandOnce) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
+// A context menu whose command deletes the menu: the command runs once the click that
+// chose it is handled, and the menu's own handler never touches a deleted menu.
+TEST_F(CommandTest, ACommandChosenInAnOpenMenuMayDeleteThatMenu) {
+    auto menu = std::make_unique<Menzul>("T\n   Keep|Keep\n   Drop|Drop\n");
+    CommandRegistry registry(&window);
+    int runs = 0;
+    registry.add("Drop", [&] {
+        ++runs;
+        menu.reset();
+    });
+    menu->setCommandRegistry(&registry);
+    QSignalSpy chosen(menu.get(), &MyVoMenu::commandChosen);
+    window.show();
+    QMenu* popup = menu->popupMenu();
+    popup->popup(window.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+    const QPoint at = popup->actionGeometry(menu->action(menu->itemList()[1].second)).center();
+    QTest::mouseMove(popup, at);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, at);
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&runs] { return runs == 1; }));
+    EXPECT_FALSE(menu);
+    EXPECT_EQ(chosen.size(), 1);
+}
+
 TEST_F(CommandTest, AShortcutOnTwoEntriesGoesToTheOneTheTableListsFirst) {
     Menzul menu("T\n   Save|SaveAsArea||FCONTROL;VK_S\n   Select|SelectVisible||FCONTROL;VK_S\n");
     QSignalSpy chosen(&menu, &MyVoMenu::commandChosen);
