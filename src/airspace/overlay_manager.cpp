@@ -20,13 +20,6 @@ namespace {
 constexpr int kTextListing = 12631;
 const QString kTitle = QStringLiteral("Overlays");
 
-// The same folder, whatever the spelling of the path.
-bool sameFolder(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    const QString cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
-}
-
 // The file name part of a name from outside; empty when it names no file of its own.
 QString bareName(const QString& name) {
     const QString n = stripDir(name, true);

@@ -40,9 +40,11 @@ void zulErrorBox(const QString& text, const QString& caption) {
     messageBoxRaw(text, caption, mb::kIconHand | mb::kOk);
 }
 
-int yesNoCancelBox(const QString& text, const QString& caption) {
+int yesNoCancelBox(const QString& text, const QString& caption, const QStringList& buttonTexts) {
     BoxOpenGuard guard;
-    const int code = messageBoxRaw(text, caption, mb::kYesNoCancel | mb::kIconQuestion);
+    const int code = ui().messageBoxWithButtons(
+        text, caption, mb::kYesNoCancel | mb::kIconQuestion | mb::kTaskModal, buttonTexts);
+    clearMsg(true);
     return code == mb::kIdYes || code == mb::kIdNo ? code : mb::kIdCancel;
 }
 

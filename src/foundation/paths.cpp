@@ -77,6 +77,11 @@ QString tempFileName() {
     return {};
 }
 
+bool sameFolder(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 QString checkPath(const QString& path) {
     QString p = path.trimmed();
     if (p.isEmpty() || !isSeparator(p.back())) p += QLatin1Char('/');

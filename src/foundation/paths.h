@@ -21,6 +21,10 @@ QString tempDirectory();
 // Creates a new empty file "KK<n>.TMP" in the private temporary folder and answers its path.
 QString tempFileName();
 
+// TRUE when both name one existing folder (or file), whatever the spelling of the paths
+// (links, "..", a trailing "/").
+bool sameFolder(const QString& a, const QString& b);
+
 QString checkPath(const QString& path);
 QString stripDir(const QString& path, bool fileNamePart = false, bool keepSeparator = false);
 // The name or path without the extension of its file-name part (from the last "." of that

@@ -63,6 +63,11 @@ std::unique_ptr<ZipProgress> UiServices::startZipProgress(const ProgressSpec& sp
     return std::make_unique<PlainZipProgress>(startProgress(spec));
 }
 
+int UiServices::messageBoxWithButtons(const QString& text, const QString& caption, int style,
+                                      const QStringList&) {
+    return messageBox(text, caption, style);
+}
+
 void UiServices::notice(const QString& text, const QString& caption) {
     messageBox(text, caption, mb::kOk | mb::kIconAsterisk);
 }

@@ -86,6 +86,10 @@ public:
 
     // Shows a modal message box; answers its button code (0 when it could not be shown).
     virtual int messageBox(const QString& text, const QString& caption, int style) = 0;
+    // The same box with its buttons (Yes, No, Cancel, as the style has them, in that order)
+    // labelled with what they do; by default the plain box.
+    virtual int messageBoxWithButtons(const QString& text, const QString& caption, int style,
+                                      const QStringList& buttonTexts);
 
     // A yes/no box with a "do not ask again" tick box. Answers the button code and
     // whether the tick box was ticked.

@@ -11,7 +11,8 @@ namespace mb {
 constexpr int kYesNoCancel = 0x3;  // a message box style beside those of ui_services.h
 }  // namespace mb
 
-// mb::kIdYes, mb::kIdNo or mb::kIdCancel.
-int yesNoCancelBox(const QString& text, const QString& caption);
+// mb::kIdYes, mb::kIdNo or mb::kIdCancel. Button texts, when given, name what Yes, No and
+// Cancel do.
+int yesNoCancelBox(const QString& text, const QString& caption, const QStringList& buttonTexts = {});
 
 }  // namespace vs

@@ -226,7 +226,11 @@ void LogbookFiles::newLogbook() {
             zulMessageBox(pdbTxt1(12064, name.toUpper()), title);
             continue;
         }
-        // Only the data folder's logbooks are opened: the new one goes there.
+        // Only the data folder's logbooks are opened: the new one goes there, and a pilot who
+        // chose another folder is told so before anything is written.
+        if (!sameFolder(QFileInfo(chosen).absolutePath(), data) &&
+            !zulJaNeinBox(pdbTxt2(95002, QDir::toNativeSeparators(data), name), title))
+            continue;
         file = logbookPathIn(data, name);
         if (QFileInfo::exists(file)) {
             zulMessageBox(pdbTxt1(93002, name), title);
@@ -266,16 +270,6 @@ bool LogbookFiles::save(bool noQuestion) {
     choices.append(pdbTxt(12006));
     codes.append(QString());
 
-    const LocationListPtr places = LocationList::globalList();
-    auto writePlaces = [&] {
-        if (!places || !places->writeToFile(places->fullPath())) {
-            zulErrorBox(pdbTxt1(93006, places ? places->fullPath() : QString()), pdbTxt(10021));
-            return false;
-        }
-        host_.setChangeLocations(false);
-        return true;
-    };
-
     const bool noFile = !logbook || logbook->actualPath().isEmpty();
     if (noFile || host_.quiet()) {
         bool ok = true;
@@ -290,15 +284,38 @@ bool LogbookFiles::save(bool noQuestion) {
     if (answer < 1 || answer > codes.size()) return false;
     const QString code = codes.at(answer - 1);
     bool ok = true;
-    if (code.contains(QLatin1Char('F'))) {
-        if (logbook->writeToFile({}, false)) {
-            host_.setChange(false);
-        } else {
-            zulErrorBox(pdbTxt1(93006, logbook->actualPath()), pdbTxt(10021));
-            ok = false;
-        }
-    }
+    if (code.contains(QLatin1Char('F'))) ok = writeLogbook(*logbook);
     if (code.contains(QLatin1Char('L'))) ok = writePlaces() && ok;
+    return ok;
+}
+
+bool LogbookFiles::writeLogbook(Logbuch& logbook) {
+    if (!logbook.writeToFile({}, false)) {
+        zulErrorBox(pdbTxt1(93006, logbook.actualPath()), pdbTxt(10021));
+        return false;
+    }
+    host_.setChange(false);
+    return true;
+}
+
+bool LogbookFiles::writePlaces() {
+    const LocationListPtr places = LocationList::globalList();
+    if (!places || !places->writeToFile(places->fullPath())) {
+        zulErrorBox(pdbTxt1(93006, places ? places->fullPath() : QString()), pdbTxt(10021));
+        return false;
+    }
+    host_.setChangeLocations(false);
+    return true;
+}
+
+bool LogbookFiles::saveAllChanged() {
+    VS_SCOPE("SDILOGBUCH:SAVE");
+    bool ok = true;
+    if (host_.changed()) {
+        const LogbuchPtr logbook = mainLogbuch();
+        ok = !logbook || logbook->actualPath().isEmpty() ? saveAs() : writeLogbook(*logbook);
+    }
+    if (host_.placesChanged()) ok = writePlaces() && ok;
     return ok;
 }
 

@@ -78,6 +78,10 @@ public:
     // FALSE when a write failed or the user cancelled.
     bool save(bool noQuestion = false);
     void saveForced() { save(true); }
+    // Before the program ends: whatever is changed is written without a question (a logbook
+    // that has no file yet asks where, in the save-as dialog). TRUE when all of it was
+    // written; FALSE when a write failed or the save-as dialog was cancelled.
+    bool saveAllChanged();
     // _SAVEAS; TRUE when the logbook (or the export) was written.
     bool saveAs(bool exportFlights = false, bool zip = false);
     void deleteLogbook();
@@ -88,6 +92,8 @@ public:
     std::pair<int, int> merge(const std::shared_ptr<Logbuch>& read, bool showReport = true);
 
 private:
+    bool writeLogbook(Logbuch& logbook);
+    bool writePlaces();
     LogbookFilesHost& host_;
 };
 

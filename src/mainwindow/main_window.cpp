@@ -255,12 +255,14 @@ bool SdiLogbuch::queryClose() {
         LogbookFiles(*this).save();
         return true;
     }
-    // Save and end, end without saving, or stay (also Escape).
-    const int answer = yesNoCancelBox(pdbTxt(12141), pdbTxt(12142));
+    // One question, its buttons saying what they do: save and end, end without saving, or
+    // stay (also Escape).
+    const int answer = yesNoCancelBox(pdbTxt(12141), pdbTxt(12142),
+                                      {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
     if (answer == mb::kIdNo) return true;
     if (answer != mb::kIdYes) return false;
     // A save that failed or was cancelled keeps the window open: nothing is lost.
-    return LogbookFiles(*this).save();
+    return LogbookFiles(*this).saveAllChanged();
 }
 
 void SdiLogbuch::closeEvent(QCloseEvent* event) {

@@ -34,7 +34,7 @@ QMessageBox::Icon iconOf(int style) {
 }
 
 int runBox(QWidget* owner, const QString& text, const QString& caption, int style,
-           QCheckBox* tick, int defaultCode) {
+           QCheckBox* tick, int defaultCode, const QStringList& buttonTexts = {}) {
     QMessageBox box(iconOf(style), caption, text, QMessageBox::NoButton, owner);
     box.setWindowModality(Qt::ApplicationModal);
     const bool yesNo = (style & 0xF) == mb::kYesNo;
@@ -48,6 +48,9 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
         box.button(QMessageBox::No)->setText(formText(92806, box.button(QMessageBox::No)->text()));
         if (withCancel)
             box.button(QMessageBox::Cancel)->setText(formText(10076, box.button(QMessageBox::Cancel)->text()));
+        const QMessageBox::StandardButton order[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        for (int i = 0; i < buttonTexts.size() && i < 3; ++i)
+            if (QAbstractButton* button = box.button(order[i])) button->setText(buttonTexts.at(i));
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
@@ -154,6 +157,11 @@ QWidget* QtUiServices::asker() const {
 
 int QtUiServices::messageBox(const QString& text, const QString& caption, int style) {
     return runBox(asker(), text, caption, style, nullptr, mb::kIdYes);
+}
+
+int QtUiServices::messageBoxWithButtons(const QString& text, const QString& caption, int style,
+                                       const QStringList& buttonTexts) {
+    return runBox(asker(), text, caption, style, nullptr, mb::kIdYes, buttonTexts);
 }
 
 int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption, int style,

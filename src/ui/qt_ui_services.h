@@ -17,6 +17,8 @@ public:
     void setOwner(QWidget* owner);
 
     int messageBox(const QString& text, const QString& caption, int style) override;
+    int messageBoxWithButtons(const QString& text, const QString& caption, int style,
+                              const QStringList& buttonTexts) override;
     int messageBoxWithTick(const QString& text, const QString& caption, int style,
                            int defaultCode, bool* ticked) override;
     void fixedFontBox(const QString& caption, const QString& text) override;

@@ -91,8 +91,7 @@ TEST_F(LogbookFilesTest, ElevenLogbooksAreListedTwelveGoToTheFileDialog) {
 }
 
 TEST_F(LogbookFilesTest, NewRefusesReservedNamesAndCreatesInTheDataFolder) {
-    ui.fileNames = {program.path() + "elsewhere/Config.XML", program.path() + "elsewhere/out.xml",
-                    program.path() + "elsewhere/Flugbuch.XML", program.path() + "elsewhere/Neu.XML"};
+    ui.fileNames = {data("Config.XML"), data("out.xml"), data("Flugbuch.XML"), data("Neu.XML")};
     window->runCommand("New");
     EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt1(12064, "CONFIG"), pdbTxt1(12064, "OUT"),
                                           pdbTxt1(93002, "Flugbuch")}));
@@ -100,10 +99,33 @@ TEST_F(LogbookFilesTest, NewRefusesReservedNamesAndCreatesInTheDataFolder) {
     EXPECT_EQ(ui.fileDialogs.first(), properPdbTxt(49220));
     EXPECT_NE(properPdbTxt(49220), properPdbTxt(12002));
     EXPECT_TRUE(QFileInfo(data("Neu")).isDir());
-    EXPECT_FALSE(QFileInfo::exists(program.path() + "elsewhere/Neu.XML"));
     // Cancelling the dialog does nothing.
     window->runCommand("New");
     EXPECT_EQ(mainLogbuch()->actualPath(), data("Neu.XML"));
+}
+
+// Logbooks live in the data folder: a name typed into another folder is created there only
+// after the pilot was told so and agreed; otherwise the dialog comes back.
+TEST_F(LogbookFilesTest, NewInAnotherFolderSaysWhereTheLogbookGoes) {
+    const QString elsewhere = program.path() + "elsewhere/";
+    QDir().mkpath(elsewhere);
+    const QString question = pdbTxt2(95002, QDir::toNativeSeparators(dataDir()), "Alpen");
+    ui.fileNames = {elsewhere + "Alpen.XML", elsewhere + "Alpen.XML", QString()};
+    // No brings the dialog back, twice; then the pilot cancels: nothing is made.
+    window->runCommand("New");
+    EXPECT_EQ(ui.boxTexts(), QStringList({question, question}));
+    EXPECT_EQ(ui.fileDialogs.size(), 3);
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Flugbuch.XML"));
+    EXPECT_FALSE(QFileInfo::exists(data("Alpen.XML")));
+    ui.boxes.clear();
+    ui.fileNames = {elsewhere + "Alpen.XML"};
+    ui.answers = {mb::kIdYes};
+    window->runCommand("New");
+    EXPECT_EQ(ui.boxTexts(), QStringList({question}));
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Alpen.XML"));
+    EXPECT_TRUE(QFileInfo(data("Alpen")).isDir());
+    EXPECT_TRUE(window->windowTitle().endsWith(data("Alpen.XML")));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + "Alpen.XML"));
 }
 
 TEST_F(LogbookFilesTest, SaveWritesWhatChangedAndKeepsTheMarkWhenItFails) {

@@ -35,6 +35,8 @@
 #include "windows/flightlist/list_environment.h"
 #include "mainwindow/settings_wiring.h"
 #include "ui/window_manager.h"
+#include "places/location.h"
+#include "places/places_classes.h"
 #include "window_fixture.h"
 #include "mainwindow/connection_probe.h"
 #include "mainwindow/main_window_sync.h"
@@ -455,43 +457,72 @@ TEST_F(MainWindow, ChoosingFlightsOffersWhatTheListHolds) {
     EXPECT_EQ(window->getSelectedFlights("x", true, true, false, true).count(), 0);
 }
 
-TEST_F(MainWindow, ClosingAsksAboutUnsavedChanges) {
+// Closing with a changed logbook and changed places asks once; each button does what it
+// says, through the window's own close.
+struct CloseCase {
+    int button;
+    bool closes;
+    bool saved;
+};
+class ClosingWithChanges : public test::WindowFixture, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingWithChanges, AsksOnceAndTheButtonDoesWhatItSays) {
+    const CloseCase c = GetParam();
     window->show();
+    QFile file(data("Flugbuch.XML"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray logbookBefore = file.readAll();
+    file.close();
+    addFlight(QDate(2023, 5, 1));
+    auto place = std::make_shared<Location>();
+    place->name = QStringLiteral("Tegelberg");
+    place->breite = 4756000;
+    place->laenge = 1074000;
+    places->addLocation(place, false, false);
     window->setChange(true);
-    ui.answers = {mb::kIdCancel};
+    window->setChangeLocations(true);
+    ui.answers = {c.button};
+
+    EXPECT_EQ(window->close(), c.closes);
+    EXPECT_EQ(window->isVisible(), !c.closes);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(12141));
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(12142));
+    EXPECT_EQ(ui.boxes[0].style & 0xF, mb::kYesNoCancel);
+    EXPECT_EQ(ui.boxes[0].buttons, QStringList({pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)}));
+    EXPECT_TRUE(ui.offers.isEmpty());  // no second question about what to save
+    EXPECT_EQ(window->changed(), !c.saved);
+    EXPECT_EQ(window->placesChanged(), !c.saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    if (c.saved)
+        EXPECT_EQ(Logbuch::readFile(data("Flugbuch.XML"))->count(), 1);
+    else
+        EXPECT_EQ(file.readAll(), logbookBefore);
+    const LocationListPtr placesWritten = readLocationListFile(data("Locations.XML"));
+    EXPECT_EQ(placesWritten ? placesWritten->count() : 0, c.saved ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ClosingWithChanges,
+                         ::testing::Values(CloseCase{mb::kIdCancel, false, false},
+                                           CloseCase{mb::kIdNo, true, false},
+                                           CloseCase{mb::kIdYes, true, true}));
+
+// Saving that fails keeps the window open and the changes marked; so does an instrument
+// being read.
+TEST_F(MainWindow, AFailedSaveOrAnInstrumentAtWorkKeepsTheWindowOpen) {
+    window->show();
+    window->disableClose();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    window->enableClose();
+
+    // A flight after the day the program started is refused by the logbook's save.
+    addFlight(QDate::currentDate().addDays(3));
+    window->setChange(true);
+    ui.answers = {mb::kIdYes};
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->changed());
-    EXPECT_EQ(ui.boxes.last().text, pdbTxt(12141));
-    EXPECT_EQ(ui.boxes.last().style & 0xF, mb::kYesNoCancel);
-
-    // While an instrument is read the window stays open.
-    window->disableClose();
-    window->setChange(false);
-    EXPECT_FALSE(window->close());
-    window->enableClose();
-
-    // Cancelling the choice of what to save keeps the window open; saving closes it.
-    window->setChange(true);
-    ui.answers = {mb::kIdYes};
-    EXPECT_FALSE(window->close());
-    ui.answers = {mb::kIdYes};
-    ui.choices = {1};
-    EXPECT_TRUE(window->close());
-    EXPECT_EQ(ui.offers.last().choices, QStringList({pdbTxt(12004), pdbTxt(12006)}));
-    EXPECT_FALSE(window->changed());
-    EXPECT_TRUE(currentConfig()->size.size() == 2);
-}
-
-TEST_F(MainWindow, NoEndsWithoutSaving) {
-    window->show();
-    const QString path = mainLogbuch()->actualPath();
-    const QDateTime before = QFileInfo(path).lastModified();
-    window->setChange(true);
-    ui.answers = {mb::kIdNo};
-    EXPECT_TRUE(window->close());
-    EXPECT_TRUE(ui.offers.isEmpty());  // nothing asked about saving
-    EXPECT_EQ(QFileInfo(path).lastModified(), before);
 }
 
 TEST_F(MainWindow, DeveloperModeClosesWithoutAsking) {

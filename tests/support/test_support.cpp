@@ -68,6 +68,12 @@ int ScriptedUi::messageBox(const QString& text, const QString& caption, int styl
     return nextAnswer(style);
 }
 
+int ScriptedUi::messageBoxWithButtons(const QString& text, const QString& caption, int style,
+                                      const QStringList& buttonTexts) {
+    boxes.append({text, caption, style, false, buttonTexts});
+    return nextAnswer(style);
+}
+
 int ScriptedUi::messageBoxWithTick(const QString& text, const QString& caption, int style, int,
                                    bool* ticked) {
     boxes.append({text, caption, style, true});

@@ -36,6 +36,7 @@ struct ShownBox {
     QString caption;
     int style = 0;
     bool withTick = false;
+    QStringList buttons;  // the texts the buttons were given, when they were
 };
 
 class ScriptedUi : public UiServices {
@@ -61,6 +62,8 @@ public:
     std::function<void()> whileShowing;
 
     int messageBox(const QString& text, const QString& caption, int style) override;
+    int messageBoxWithButtons(const QString& text, const QString& caption, int style,
+                              const QStringList& buttonTexts) override;
     int messageBoxWithTick(const QString& text, const QString& caption, int style,
                            int defaultCode, bool* ticked) override;
     void fixedFontBox(const QString& caption, const QString& text) override;
