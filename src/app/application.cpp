@@ -22,6 +22,7 @@
 #include "foundation/paths.h"
 #include "foundation/process.h"
 #include "foundation/profiler.h"
+#include "foundation/single_instance.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
@@ -142,6 +143,7 @@ bool App::startUp() {
     // in the default language, never as text numbers.
     if (!setLanguage(QStringLiteral("GERMAN"))) return false;
     mkDirDeep(dataDir());
+    if (!lockDataFolder()) return false;
     processConfig();
     // Terrain tiles come from the system's download server.
     installTileServer();
@@ -248,6 +250,33 @@ void App::shutDown() {
     if (QCoreApplication::instance())
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell_ = nullptr;
+    // The settings are written: another copy may take the data folder now.
+    folderLock_.reset();
+}
+
+bool App::lockDataFolder() {
+    auto lock = std::make_unique<DataFolderLock>(dataDir());
+    if (!lock->tryLock()) {
+        // The box speaks the language of the settings, read without taking them over.
+        registerAppClasses();
+        if (auto settings = std::dynamic_pointer_cast<Config>(
+                objectFromXmlSerializedFile(Config::create()->fullPath(), 1));
+            settings && !settings->language.name.isEmpty())
+            setLanguage(settings->language.name);
+        const QString caption = pdbTxt(95004);
+        if (!lock->heldElsewhere()) {
+            zulErrorBox(pdbTxt1(95003, dataDir()), caption);
+            return false;
+        }
+        // A copy on another computer cannot be asked whether it still runs: the pilot knows.
+        if (!zulJaNeinBox(pdbTxt2(95005, dataDir(), lock->holderHost()), caption) ||
+            !lock->takeOver()) {
+            zulErrorBox(pdbTxt1(95003, dataDir()), caption);
+            return false;
+        }
+    }
+    folderLock_ = std::move(lock);
+    return true;
 }
 
 void App::initGlobals() {

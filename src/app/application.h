@@ -22,6 +22,7 @@
 
 namespace vs {
 
+class DataFolderLock;
 class Logbuch;
 class ShellWindow;
 class LocationList;
@@ -73,7 +74,8 @@ public:
     // START: start-up, the message loop, shut-down. Answers the loop's exit code (1 when the
     // run ended during start-up).
     int start();
-    // Start-up, up to the message loop; FALSE when the run ended early (no language).
+    // Start-up, up to the message loop; FALSE when the run ended early (no language, or
+    // another copy of the program already works on the data folder: then nothing was written).
     bool startUp();
     // Shut-down after the message loop: the log closed, the settings written, this run's
     // error file deleted, the named globals released.
@@ -111,8 +113,12 @@ public:
 
 private:
     void setupMainWindow();
+    // Takes the data folder for this run; FALSE (after telling the user) when another copy
+    // of the program holds it.
+    bool lockDataFolder();
 
     Host host_;
+    std::unique_ptr<DataFolderLock> folderLock_;
     bool shiftAtStart_ = false;
     QElapsedTimer started_;
     ShellWindow* shell_ = nullptr;

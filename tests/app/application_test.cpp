@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include "app/application.h"
 #include "app/config.h"
@@ -202,6 +203,79 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndRunsHeadlessThroughShutdown) {
     for (qsizetype i = 0; i < steps.size(); ++i) {
         EXPECT_TRUE(ui.progressSteps[i].startsWith(pdbTxt(steps[i]) + " ")) << i;
         EXPECT_TRUE(elapsed.match(ui.progressSteps[i]).hasMatch()) << i;
+    }
+}
+
+// A second copy of the program on the same data folder says that one runs already, in the
+// settings' language, and ends before it writes anything; once the first has ended, the
+// folder is free again.
+TEST_F(StartupTest, ASecondCopyOnTheSameDataFolderSaysSoAndChangesNothing) {
+    QDir().mkpath(data());
+    auto config = Config::create();
+    config->language = Symbol(QStringLiteral("ENGLISH"));
+    ASSERT_TRUE(config->writeToFile());
+    App first(host());
+    ASSERT_TRUE(first.startUp());
+    QFile settings(data("Logbuch.CFG"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray before = settings.readAll();
+    settings.close();
+    const QStringList files = QDir(data()).entryList(QDir::Files, QDir::Name);
+    calls.clear();
+    ui.boxes.clear();
+    {
+        App second(host());
+        EXPECT_FALSE(second.startUp());
+        EXPECT_EQ(second.start(), 1);
+    }
+    EXPECT_TRUE(calls.isEmpty());  // no second main window
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(95003, data()));
+    EXPECT_EQ(ui.boxes[0].caption, "Volatiscriptor is already running");
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), before);
+    EXPECT_EQ(QDir(data()).entryList(QDir::Files, QDir::Name), files);
+    first.shutDown();
+
+    App third(host());
+    EXPECT_TRUE(third.startUp());
+    third.shutDown();
+}
+
+// A lock left behind: by a copy of this computer that is gone, or cut short, it is taken over
+// without a word; one of another computer only when the pilot says that nothing runs there.
+TEST_F(StartupTest, ALeftOverLockDoesNotKeepThePilotOut) {
+    struct Case {
+        const char* name;
+        QByteArray lock;
+        int answer;  // to the question about another computer, 0: none asked
+        bool starts;
+    };
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const Case cases[] = {
+        {"crashed here", "999999999\nvolatiscriptor\n" + here + "\n", 0, true},
+        {"cut short", "", 0, true},
+        {"elsewhere, still running", "4242\nvolatiscriptor\nhangar-pc\n", mb::kIdNo, false},
+        {"elsewhere, crashed", "4242\nvolatiscriptor\nhangar-pc\n", mb::kIdYes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.boxes.clear();
+        write("DATA/volatiscriptor.lock", c.lock);
+        QFile lock(data("volatiscriptor.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        lock.close();
+        if (c.answer) ui.answers = {c.answer};
+        App app(host());
+        EXPECT_EQ(app.startUp(), c.starts);
+        if (c.answer) {
+            ASSERT_FALSE(ui.boxes.isEmpty());
+            EXPECT_EQ(ui.boxes[0].text, pdbTxt2(95005, data(), "hangar-pc"));
+        } else {
+            EXPECT_FALSE(boxTexts().join('\n').contains(pdbTxt(95004)));
+        }
+        if (c.starts) app.shutDown();
     }
 }
 
