@@ -78,7 +78,49 @@ bool copyFile(const QString& source, const QString& target) {
     return true;
 }
 
+// Where the folder dialog starts: the folder that holds the first removable volume (so that
+// all of them show), else the one the desktop would mount them in, else the home folder.
+QString removableVolumesFolder() {
+    for (const LogicalDrive& drive : availableLogicalDrives(false))
+        if (drive.lowerCase) return QFileInfo(QDir::cleanPath(drive.root)).absolutePath();
+    const QString user = qEnvironmentVariable("USER");
+    for (const QString& folder : {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user})
+        if (!user.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    return QDir::homePath();
+}
+
+std::optional<UsbInfo> chosenFolderAsStick() {
+    QString folder = ui().folderName(pdbTxt(95008), removableVolumesFolder());
+    if (folder.trimmed().isEmpty()) return std::nullopt;
+    folder = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    const QString stickFolder = QString::fromLatin1(kStickFolder).chopped(1);
+    if (QFileInfo(folder).fileName().compare(stickFolder, Qt::CaseInsensitive) == 0)
+        folder = QFileInfo(folder).absolutePath();
+    UsbInfo target;
+    target.drive = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    target.friendlyName = QDir::toNativeSeparators(folder);
+    target.recalc();
+    return target;
+}
+
 }  // namespace
+
+std::optional<UsbInfo> choosePortableCopyTarget() {
+    VS_SCOPE("SELECTUSBSTICKID");
+    const QList<UsbInfo> sticks = getUsbDrives();
+    if (sticks.isEmpty()) {
+        if (!zulJaNeinBox(pdbTxt(95007), pdbTxt(13552))) return std::nullopt;
+        return chosenFolderAsStick();
+    }
+    QStringList entries;
+    for (const UsbInfo& s : sticks)
+        entries << s.friendlyName + QStringLiteral(" (") + s.drive + QLatin1Char(')');
+    entries << pdbTxt(95006);
+    const int choice = ui().choose(pdbTxt(95009), entries, 1);
+    if (choice < 1 || choice > entries.size()) return std::nullopt;
+    if (choice == entries.size()) return chosenFolderAsStick();
+    return sticks.at(choice - 1);
+}
 
 QStringList programFilesList() {
     return gProgramFiles.isEmpty() ? defaultProgramFiles() : gProgramFiles;

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "foundation/drives.h"
 
 namespace vs {
 
@@ -22,6 +25,13 @@ void setProgramFilesList(const QStringList& files);
 // Optional files may be missing without stopping the copy: the manual "LB.pdf", the tile
 // lists "MAPLIST" and "HGTLIST", and everything below "DATA/DEMO".
 bool isOptionalProgramFile(const QString& entry);
+
+// Where the pilot wants the portable copy: a plugged-in USB stick from the list, or a folder
+// of any mounted volume chosen in a folder dialog (the list's last entry; asked for when no
+// stick is plugged in). A chosen folder stands for the stick's root: the copy goes to its
+// folder "volatiscriptor/" (a chosen folder of that name is taken itself). Nothing when the
+// pilot cancels.
+std::optional<UsbInfo> choosePortableCopyTarget();
 
 // Copies every listed file to the same relative path below the target and writes the
 // start script there. A missing or failed required file stops the copy at once, leaves

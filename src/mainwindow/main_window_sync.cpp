@@ -249,7 +249,8 @@ namespace {
 
 // The program copied onto a chosen stick; nothing when no stick was chosen.
 std::optional<std::pair<UsbInfo, bool>> copyProgramToStick() {
-    const std::optional<UsbInfo> stick = chooseStick(true, false);
+    const std::optional<UsbInfo> stick =
+        stickChooser() ? stickChooser()(true, false) : choosePortableCopyTarget();
     if (!stick) return std::nullopt;
     QString failed;
     const bool ok = copyProgramFiles(stickInstallation(*stick), failed);

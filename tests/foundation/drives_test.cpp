@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "foundation/drives.h"
+#include "foundation/portable_copy.h"
+#include "foundation/texts.h"
 #include "foundation/ui_services.h"
 #include "test_support.h"
 
@@ -160,11 +162,16 @@ public:
     QStringList offered;
     int preselected = -1;
     int chooseCalls = 0;
+    QStringList foldersStarted;  // where each folder dialog started
     int choose(const QString& prompt, const QStringList& entries, int pre) override {
         ++chooseCalls;
         offered = entries;
         preselected = pre;
         return ScriptedUi::choose(prompt, entries, pre);
+    }
+    QString folderName(const QString& caption, const QString& folder) override {
+        foldersStarted << folder;
+        return ScriptedUi::folderName(caption, folder);
     }
 };
 
@@ -182,6 +189,45 @@ TEST_F(DrivesTest, StickChoiceAsksEvenForOneStickUnlessToldNotTo) {
     const auto quietly = selectUsbStickId(false, false);
     ASSERT_TRUE(quietly.has_value());
     EXPECT_EQ(ui.chooseCalls, 2);
+}
+
+// The portable copy goes onto a plugged-in stick, or below a folder the pilot picks on any
+// mounted volume; the folder dialog starts at the removable volumes.
+TEST_F(DrivesTest, ThePortableCopyGoesOntoAStickOrAChosenFolder) {
+    RecordingUi ui;
+    QTemporaryDir elsewhere;
+    ui.choices = {1, 2, 2, 0};
+    ui.fileNames = {elsewhere.path() + QStringLiteral("/volatiscriptor"), QString()};
+    const auto stick = choosePortableCopyTarget();
+    ASSERT_TRUE(stick.has_value());
+    EXPECT_EQ(stick->friendlyName, QStringLiteral("SanDisk Cruzer Blade"));
+    EXPECT_EQ(ui.offered, QStringList({QStringLiteral("SanDisk Cruzer Blade (") +
+                                           sys.path(QStringLiteral("/media/pilot/STICK/)")),
+                                       pdbTxt(95006)}));
+    // A folder named like the copy's own folder is taken as the volume's.
+    const auto folder = choosePortableCopyTarget();
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(folder->drive, elsewhere.path() + QLatin1Char('/'));
+    EXPECT_EQ(ui.foldersStarted, QStringList{sys.path(QStringLiteral("/media/pilot"))});
+    EXPECT_FALSE(choosePortableCopyTarget().has_value());  // folder dialog cancelled
+    EXPECT_FALSE(choosePortableCopyTarget().has_value());  // list cancelled
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST(DrivesNoStick, WithoutAStickThePortableCopyOffersAFolder) {
+    FakeSystem sys;
+    sys.write(QStringLiteral("/proc/self/mountinfo"),
+              "20 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n");
+    test::ScriptedUi ui;
+    QTemporaryDir volume;
+    EXPECT_FALSE(choosePortableCopyTarget().has_value());  // No to the question
+    ui.answers = {mb::kIdYes};
+    ui.fileNames = {volume.path()};
+    const auto chosen = choosePortableCopyTarget();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->drive, volume.path() + QLatin1Char('/'));
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[1].text, pdbTxt(95007));
 }
 
 TEST(DrivesNoStick, EmptyMachineHasNoIdsNoSticksAndSaysSo) {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <iostream>
 
+#include "foundation/drives.h"
 #include "foundation/portable_copy.h"
 #include "persistence/object_reader.h"
 #include "window_fixture.h"
@@ -113,6 +114,24 @@ TEST_F(PortableInstall, TheBuiltInstallationIsCopiedToAStickAndStartsThere) {
     EXPECT_FALSE(QFileInfo::exists(kBuild + "DATA/HGTSITES.XML") &&
                  QFileInfo(kBuild + "DATA/HGTSITES.XML").lastModified() >
                      QFileInfo(copy + "DATA/HGTLIST").lastModified());
+}
+
+// A machine on which no USB stick shows: the pilot picks a folder of a mounted volume.
+TEST_F(PortableInstall, WithoutAStickThePilotPicksAFolderForTheCopy) {
+    QTemporaryDir noSticks;
+    setSystemRoot(noSticks.path());
+    ASSERT_TRUE(writeFile(program.file("volatiscriptor"), "#!/bin/sh\n"));
+    ASSERT_TRUE(writeFile(program.file("LB.ENG"), "1\tYes\n"));
+    setProgramFilesList({"volatiscriptor", "LB.ENG"});
+    ui.answers = {mb::kIdYes};
+    ui.fileNames = {volume.path()};
+    window->runCommand("InstallOnUSB");
+    setSystemRoot(QString());
+    EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt(95007), pdbTxt1(12077, volume.path() + "/")}));
+    const QString copy = volume.path() + "/volatiscriptor/";
+    EXPECT_TRUE(QFileInfo(copy + "volatiscriptor").isFile());
+    EXPECT_TRUE(QFileInfo(copy + "LB.ENG").isFile());
+    EXPECT_TRUE(QFileInfo(copy + kStartScriptName).isFile());
 }
 
 // What the build made with the program's own code reads back with it.
