@@ -34,9 +34,6 @@ namespace {
 
 const QString kSettingsFileName = QStringLiteral("Logbuch.CFG");
 const QString kDefaultMapsUrl = QStringLiteral("https://www.google.com/maps?q=");
-const QString kDefaultUploadUrl =
-    QStringLiteral("https://www.dhv-xc.de/xc/modules/leonardo/flight_submit.php");
-const QString kDefaultUploadUrlXContest = QStringLiteral("https://www.xcontest.org/api");
 const QString kAirspaceFilter = QStringLiteral("CTR,R,P,Q,A,B,C,D");
 
 // The settings fields that hold passwords; the names double as keychain keys.
@@ -298,8 +295,8 @@ void Config::setup() {
     if (mapTilesUrl.isEmpty()) mapTilesUrl = QString::fromLatin1(kDefaultMapTilesUrl);
     if (mapTilesAttribution.isEmpty())
         mapTilesAttribution = QString::fromLatin1(kDefaultMapTilesAttribution);
-    if (igcUploadUrl.isEmpty()) igcUploadUrl = kDefaultUploadUrl;
-    if (igcUploadUrlXContest.isEmpty()) igcUploadUrlXContest = kDefaultUploadUrlXContest;
+    // The contest servers' upload addresses have no default: the program names no server of
+    // its own, and an upload without an address says so.
     if (!thermalLimitsAnzeige) thermalLimitsAnzeige = newThermalLimits();
     if (xcFaktorNormal == 0.0f) xcFaktorNormal = 1.5f;
     if (xcFaktorDreieck == 0.0f) xcFaktorDreieck = 1.75f;

@@ -93,8 +93,9 @@ TEST_F(ConfigTest, NewObjectHasConstructionAndRepairDefaults) {
     EXPECT_EQ(c->size, (QVariantList{1010, 700}));
     EXPECT_EQ(c->baroCalcInterval, 2);
     EXPECT_TRUE(c->googleMapsUrl.endsWith("/maps?q="));
-    EXPECT_TRUE(c->igcUploadUrl.endsWith("/xc/modules/leonardo/flight_submit.php"));
-    EXPECT_TRUE(c->igcUploadUrlXContest.endsWith("/api"));
+    // No server address is built in.
+    EXPECT_TRUE(c->igcUploadUrl.isEmpty());
+    EXPECT_TRUE(c->igcUploadUrlXContest.isEmpty());
     EXPECT_FLOAT_EQ(c->xcFaktorNormal, 1.5f);
     EXPECT_FLOAT_EQ(c->xcFaktorDreieck, 1.75f);
     EXPECT_FLOAT_EQ(c->xcFaktorFai, 2.0f);
