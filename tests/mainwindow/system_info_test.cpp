@@ -127,5 +127,45 @@ TEST_F(SystemInfo, HelpOpensTheHelpPageFromTheMenuOrSaysItIsMissing) {
     EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(12270, helpFilePath())});
 }
 
+// The text of that number in the source's table of a language ("GER", "ENG", "FRA").
+QString tableText(const QString& language, int number) {
+    QFile table(QStringLiteral(VS_SOURCE_DIR "/../resources/lang/LB.") + language);
+    if (!table.open(QIODevice::ReadOnly)) return {};
+    const QByteArray key = QByteArray::number(number) + '\t';
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.startsWith(key)) return QString::fromUtf8(line.mid(key.size())).trimmed();
+    return {};
+}
+
+// Each language's part of the help names the settings pages as the settings window shows
+// them, how airspaces are loaded and checked, and the buttons of the question at the end.
+TEST(HelpPage, NamesWhatTheProgramShows) {
+    QFile page(QStringLiteral(VS_SOURCE_DIR "/../resources/help/LB.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const struct {
+        const char* language;
+        const char* from;
+        const char* to;
+    } parts[] = {{"GER", "id=\"de\"", "id=\"en\""}, {"ENG", "id=\"en\"", "id=\"fr\""},
+                 {"FRA", "id=\"fr\"", "</body>"}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.language);
+        const qsizetype from = html.indexOf(QLatin1String(part.from));
+        const qsizetype to = html.indexOf(QLatin1String(part.to), from);
+        ASSERT_TRUE(from >= 0 && to > from);
+        const QString text = html.mid(from, to - from).simplified();
+        for (int number : {93901, 93902, 93903, 93904, 93905, 93906, 93907, 94051, 11013, 40551,
+                           95000, 95001}) {
+            const QString shown = tableText(part.language, number);
+            ASSERT_FALSE(shown.isEmpty()) << number;
+            EXPECT_TRUE(text.contains(shown)) << number << " " << shown.toStdString();
+        }
+        EXPECT_TRUE(text.contains("OpenAir"));
+    }
+    // No page of the settings is called so.
+    EXPECT_FALSE(html.contains("Sprache, Gerät und Anschluss"));
+}
+
 }  // namespace
 }  // namespace vs
