@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QDateEdit>
@@ -38,6 +39,7 @@
 #include "places/location.h"
 #include "places/places_classes.h"
 #include "window_fixture.h"
+#include "../ui/ui_test_helpers.h"
 #include "mainwindow/connection_probe.h"
 #include "mainwindow/main_window_sync.h"
 
@@ -141,6 +143,7 @@ TEST_F(MainWindow, TheLanguageLinesOfTheMenuSwitchTheLanguage) {
     window->show();
     addFlight(QDate(2023, 5, 1));
     window->refreshBrowser();
+    QTemporaryDir screenshots;
     struct Case {
         const char* event;
         const char* language;
@@ -153,6 +156,11 @@ TEST_F(MainWindow, TheLanguageLinesOfTheMenuSwitchTheLanguage) {
         ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(*window, c.event));
         ASSERT_TRUE(QTest::qWaitFor([&] { return currentConfig()->language.name == c.language; }));
         EXPECT_EQ(window->statusText("FILTER"), c.filter);
+        // The new menu bar and toolbar take the old ones' place.
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return window->menuBar()->isVisible() && window->toolbar() && window->toolbar()->isVisible();
+        }));
+        test::grabToPng(window, screenshots.path(), QStringLiteral("main-window-") + c.language);
         EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
         EXPECT_FALSE(enabled(c.event));
     }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 
+#include "app/application.h"
 #include "app/stand_ins.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
@@ -74,6 +75,37 @@ TEST_F(SystemInfo, TheChangeLogIsShownUntilDismissed) {
     EXPECT_FALSE(QFileInfo::exists(log));
     EXPECT_FALSE(changeLog(window));
     for (QDialog* d : window->findChildren<QDialog*>()) delete d;
+}
+
+// The change log the build puts beside the program, in the three languages, shown once from
+// the window's command until the pilot dismisses it.
+TEST_F(SystemInfo, TheShippedChangeLogShowsUntilDismissed) {
+    QFile shipped(QStringLiteral(VS_BUILD_DIR "/whatsnew.htm"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << "the build makes whatsnew.htm";
+    const QByteArray html = shipped.readAll();
+    for (const QByteArray& part : {QByteArray("id=\"de\""), QByteArray("id=\"en\""),
+                                   QByteArray("id=\"fr\""), versionText().toUtf8()})
+        EXPECT_TRUE(html.contains(part)) << part.toStdString();
+    EXPECT_FALSE(html.contains('@'));
+    const QString log = programFolder() + "whatsnew.htm";
+    ASSERT_TRUE(test::writeFile(log, html));
+
+    window->show();
+    ui.answers = {mb::kIdNo};
+    window->runCommand("ChangeLog");
+    DlgHtml* shown = nullptr;
+    for (DlgHtml* d : window->findChildren<DlgHtml*>())
+        if (d->isVisible()) shown = d;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->windowTitle(), pdbTxt(12190));
+    QTemporaryDir dir;
+    EXPECT_FALSE(test::grabToPng(shown, dir.path(), "whatsnew").isNull());
+    delete shown;
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12188)});
+    EXPECT_FALSE(QFileInfo::exists(log));
+    EXPECT_TRUE(QFileInfo::exists(programFolder() + "whatsnew.last.htm"));
+    window->runCommand("ChangeLog");
+    EXPECT_EQ(ui.boxes.size(), 1);
 }
 
 TEST_F(SystemInfo, TheReportWindowCoversTheMainWindow) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "foundation/yes_no_cancel.h"
@@ -15,6 +16,7 @@
 #include "foundation/texts.h"
 #include "foundation/whole_file.h"
 #include "test_support.h"
+#include "ui_test_helpers.h"
 #include "ui/choice_dialog.h"
 #include "ui/one_value_dialog.h"
 #include "ui/progress_dialog.h"
@@ -159,6 +161,36 @@ TEST(QtUiServicesTest, BoxesAnswerTheButtonPressed) {
     EXPECT_EQ(services.messageBox(QStringLiteral("Save?"), QStringLiteral("c"), mb::kYesNoCancel), mb::kIdCancel);
     answerBox(QMessageBox::No, false);
     EXPECT_EQ(services.messageBox(QStringLiteral("Save?"), QStringLiteral("c"), mb::kYesNoCancel), mb::kIdNo);
+}
+
+// The question at the end of the program: its buttons read what they do, and each answers
+// the code of its place (Yes, No, Cancel).
+TEST(QtUiServicesTest, TheThreeButtonQuestionSaysWhatItsButtonsDo) {
+    QtUiServices services;
+    const QStringList buttons{QStringLiteral("Speichern und beenden"),
+                              QStringLiteral("Beenden ohne zu speichern"), QStringLiteral("Abbrechen")};
+    QTemporaryDir dir;
+    for (const auto& [button, code] : {std::pair{QMessageBox::Yes, mb::kIdYes},
+                                       std::pair{QMessageBox::No, mb::kIdNo},
+                                       std::pair{QMessageBox::Cancel, mb::kIdCancel}}) {
+        QStringList shown;
+        QTimer::singleShot(0, [&, button = button] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                    shown << box->button(b)->text();
+                if (button == QMessageBox::Yes) test::grabToPng(box, dir.path(), QStringLiteral("quit-question"));
+                box->button(button)->click();
+            }
+        });
+        EXPECT_EQ(services.messageBoxWithButtons(
+                      QStringLiteral("Flugbuch oder Orte haben ungespeicherte Änderungen. Speichern und "
+                                     "das Programm beenden?"),
+                      QStringLiteral("Programm beenden"), mb::kYesNoCancel | mb::kIconQuestion, buttons),
+                  code);
+        EXPECT_EQ(shown, buttons);
+    }
 }
 
 template <class D>
