@@ -6,7 +6,8 @@
 // on another computer (a shared network folder) cannot be checked, so the user decides.
 //
 //   DataFolderLock lock(dataDir());
-//   if (!lock.tryLock()) { tell the user lock.holder(); end; }
+//   if (!lock.tryLock() && !(lock.heldElsewhere() && userSaysItIsGone() && lock.takeOver()))
+//       end;   // the lock goes with the object
 
 #include <QLockFile>
 #include <QString>
@@ -24,15 +25,13 @@ public:
 
     // TRUE when this run holds the data folder (also after taking over a stale lock).
     bool tryLock();
-    bool isLocked() const { return lock_.isLocked(); }
-    // Who holds the lock when tryLock() failed: empty when the holder could not be read.
+    // Who holds the lock when tryLock() failed: 0 and empty when the holder could not be read.
     qint64 holderPid() const;
     QString holderHost() const;
     // TRUE when the holder is a copy on another computer, whose process cannot be checked.
     bool heldElsewhere() const;
-    // Takes the lock from a holder on another computer that the user knows is gone.
+    // Removes the lock file of a holder known to be gone and takes the lock.
     bool takeOver();
-    void unlock() { lock_.unlock(); }
 
 private:
     QString fileName_;

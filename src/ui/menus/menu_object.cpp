@@ -40,10 +40,11 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        ++menuEventDepth;
-        const bool done = Base::event(e);
-        --menuEventDepth;
-        return done;
+        struct Depth {
+            Depth() { ++menuEventDepth; }
+            ~Depth() { --menuEventDepth; }
+        } depth;
+        return Base::event(e);
     }
 };
 using CountingMenu = CountingMenuWidget<QMenu>;
