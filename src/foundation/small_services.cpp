@@ -22,10 +22,6 @@ OptimizedIgcReader& readerRef() {
     static OptimizedIgcReader reader;
     return reader;
 }
-OverlayDialog& overlayDialogRef() {
-    static OverlayDialog dialog;
-    return dialog;
-}
 
 bool between(double value, double a, double b) {
     return value >= qMin(a, b) && value <= qMax(a, b);
@@ -122,18 +118,6 @@ void sendMail(const QString& caption, const QString& address, const QString& sub
                 return;
         }
     }
-}
-
-void setOverlayDialog(OverlayDialog dialog) {
-    overlayDialogRef() = std::move(dialog);
-}
-
-QVariantList selectOverlays(const QVariantList& overlays) {
-    VS_SCOPE("SELECTOVERLAYS");
-    QVariantList copy = overlays;
-    const OverlayDialog& dialog = overlayDialogRef();
-    if (dialog && dialog(copy)) return copy;
-    return overlays;
 }
 
 }  // namespace vs

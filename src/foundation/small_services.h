@@ -1,7 +1,7 @@
 #pragma once
 // Small services that several windows need: the segment of a polyline that a point lies
-// on, the contest optimiser run on a text, a prepared mail handed to the mail program, and
-// the overlay choice. User-interface thread only.
+// on, the contest optimiser run on a text and a prepared mail handed to the mail program.
+// User-interface thread only.
 
 #include <QString>
 #include <QVariantList>
@@ -49,13 +49,5 @@ ObjectPtr optimizeBuffer(const QString& input);
 // clipboard, until the user opens it or closes the choice.
 void sendMail(const QString& caption, const QString& address, const QString& subject,
               const QString& body);
-
-// The overlay dialog: edits the overlays in place; FALSE when cancelled.
-using OverlayDialog = std::function<bool(QVariantList& overlays)>;
-void setOverlayDialog(OverlayDialog dialog);  // empty: no dialog (counts as cancelled)
-
-// Lets the user edit a copy of the overlays; the edited copy, or the given overlays when
-// the user cancelled.
-QVariantList selectOverlays(const QVariantList& overlays);
 
 }  // namespace vs

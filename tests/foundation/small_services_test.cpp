@@ -170,21 +170,5 @@ TEST_F(SmallServicesOptimizer, ResultsAndFailures) {
     EXPECT_TRUE(trace.contains(QStringLiteral(" ...OPTIMIZATION ERROR!")));
 }
 
-TEST(SmallServicesOverlays, EditedCopyOrTheGivenList) {
-    const QVariantList overlays{QStringLiteral("A"), QStringLiteral("B")};
-    EXPECT_EQ(selectOverlays(overlays), overlays);  // no dialog
-
-    bool confirm = true;
-    setOverlayDialog([&](QVariantList& list) {
-        list.removeFirst();
-        return confirm;
-    });
-    EXPECT_EQ(selectOverlays(overlays), QVariantList{QStringLiteral("B")});
-    confirm = false;
-    EXPECT_EQ(selectOverlays(overlays), overlays);
-    EXPECT_EQ(overlays.size(), 2);
-    setOverlayDialog({});
-}
-
 }  // namespace
 }  // namespace vs
