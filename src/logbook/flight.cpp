@@ -863,15 +863,9 @@ int Flight::getValidState(const QString& rawProperty, ValidStateControl* control
         current = textOf(hasReadAccess(property) ? this->property(property) : QVariant());
     current = current.trimmed();
 
-    std::optional<QVariant> recorded;
-    QString source;
-    if (oRaw_) recorded = persistentProperty(*oRaw_, property);
-    if (recorded) {
-        source = pdbTxt(11006);
-    } else if (oBarogram_) {
-        recorded = persistentProperty(*oBarogram_, property);
-        if (recorded) source = pdbTxt(11007);
-    }
+    const auto found = recordedValue(property);
+    const std::optional<QVariant> recorded = found ? std::optional<QVariant>(found->first) : std::nullopt;
+    const QString source = found ? pdbTxt(found->second ? 11006 : 11007) : QString();
     const QString recordedText = recorded ? textOf(*recorded) : QString();
 
     int state = 0;
@@ -914,6 +908,15 @@ int Flight::getValidState(const QString& rawProperty, ValidStateControl* control
         control->setToolTipText(tip);
     }
     return state;
+}
+
+std::optional<std::pair<QVariant, bool>> Flight::recordedValue(const QString& property) const {
+    const QString name = property.toUpper();
+    if (oRaw_)
+        if (const auto v = persistentProperty(*oRaw_, name)) return std::make_pair(*v, true);
+    if (oBarogram_)
+        if (const auto v = persistentProperty(*oBarogram_, name)) return std::make_pair(*v, false);
+    return std::nullopt;
 }
 
 int Flight::getValidStateUntyped(const QVariant& property) {

@@ -380,6 +380,10 @@ public:
     int getValidState(const QString& property, ValidStateControl* control = nullptr,
                       const QString& valueText = QString());
     int getValidStateUntyped(const QVariant& property);
+    // What the flight's recorded data holds for the property: its raw flight's value when
+    // that offers the property, else its barogram's; nothing without either. second: the
+    // raw flight answered.
+    std::optional<std::pair<QVariant, bool>> recordedValue(const QString& property) const;
     // _CHECKRAWDATA: the flight's value agrees with the raw flight's (or cannot be compared).
     bool checkRawData(const QString& property);
     // The flight-file folder of the main logbook (EXTDATADIR), for file-name controls; the
@@ -394,9 +398,6 @@ public:
     // The export rows: {ID, identity} first, then {property, value} of the export properties
     // except INDEX and ID (SQLITEGETROWS; the SQLite export may install a fuller form).
     QList<std::pair<QString, QVariant>> exportRows();
-    // UPDATEBAROGRAM (with its logical): the barogram's own file installs it; without one a
-    // flight that lacks the track's UTC times keeps its local times when pasting the mode.
-    static void setBarogramUpdater(std::function<void(Flight&, bool)> updater);
 
 protected:
     // _SETUP: does nothing here.

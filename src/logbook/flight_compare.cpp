@@ -5,26 +5,18 @@
 #include "foundation/local_time.h"
 #include "foundation/value_text.h"
 #include "logbook/flight.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/flight_text.h"
 
 namespace vs {
 
 namespace {
 
-std::function<void(Flight&, bool)>& barogramUpdater() {
-    static std::function<void(Flight&, bool)> updater;
-    return updater;
-}
-
 QString textOf(const std::optional<QVariant>& v) {
     return v ? flightvalues::toText(*v) : QString();
 }
 
 }  // namespace
-
-void Flight::setBarogramUpdater(std::function<void(Flight&, bool)> updater) {
-    barogramUpdater() = std::move(updater);
-}
 
 void Flight::replaceAttributesFromFlight(Flight* source, const QStringList& properties) {
     VS_SCOPE("FLIGHT:REPLACEATTRIBUTESFROMFLIGHT");
@@ -38,7 +30,7 @@ void Flight::replaceAttributesFromFlight(Flight* source, const QStringList& prop
         if (name != QLatin1String("UTCOFFSETMODE") || !igcBased()) continue;
         // A new offset mode re-derives the local times from the track's UTC times.
         if (textOf(persistentProperty(*oRaw_, QStringLiteral("TIMESTARTUTC"))).isEmpty()) {
-            if (barogramUpdater()) barogramUpdater()(*this, false);
+            updateBarogram(*this, false);
             const auto baro = oRaw_ ? persistentProperty(*oRaw_, QStringLiteral("BARO"))
                                     : std::optional<QVariant>();
             auto baroObject =

@@ -98,6 +98,7 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     logbuchServices().setChange = [this](bool c) { setChange(c); };
     placesServices().setChangeLocations = [this](bool c) { setChangeLocations(c); };
     placesServices().refreshLocationInfo = [this] { refreshLocationInfo(); };
+    installLowerLayerHooks();
     setEditor();
     VS_PROFILER(QStringLiteral("SetEditor"));
     if (pendingLogbookChange()) {
@@ -119,6 +120,7 @@ SdiLogbuch::~SdiLogbuch() {
         logbuchServices().upload = {};
         placesServices().setChangeLocations = {};
         placesServices().refreshLocationInfo = {};
+        removeLowerLayerHooks();
     }
     setShiftToggleButton(nullptr);
     browser_.reset();

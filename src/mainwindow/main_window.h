@@ -255,6 +255,11 @@ private:
     void placeBeside(QWidget* window) const;
     void registerCommands();
     void registerSettingsHooks();
+    // What the lower layers ask of the running program (main_window_hooks.cpp): the Ctrl
+    // key, the answer to a marker moved in a display, the editor's value lists, the logbook's
+    // questions as HTML pages. Installed with the window, removed when it goes.
+    void installLowerLayerHooks();
+    static void removeLowerLayerHooks();
     void runImporter(const QString& command, const QStringList& files);
     // The tool windows a layout restore may open, by the class names the layouts keep.
     void registerRestorableWindows();

@@ -79,7 +79,6 @@ void SdiLogbuch::setEditor() {
 void SdiLogbuch::resizeLogbuch() {
     // The layout keeps the editor at its own height under the list, which takes the rest.
     if (editor_) editor_->adjustBaroWindow();
-    if (browser_) browser_->resizeBrowser();
 }
 
 void SdiLogbuch::setLogbuchClass() {
@@ -116,8 +115,6 @@ void SdiLogbuch::refreshBrowser(bool keepMarks) {
     browser_->goBottom();
     if (keepMarks) browser_->setNoMarkerChangeByMove(true);
     browser_->goTop();
-    if (const QVariantList* pilots = logbook->valueList(QStringLiteral("PILOT")))
-        browser_->setPilotList(*pilots);
     browser_->refresh();
     browser_->sortNew();
     browser_->goTop();

@@ -477,6 +477,12 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
         zulMessageBox(pdbTxt1(syncLogChangedData(log) ? 12207 : 12209, logPath), pdbTxt(12208));
     }
     window.refreshBrowser();
+    // Flights merged in were appended to the logbook: the list shows all by date again.
+    if (FlightListPane* list = window.browser()) {
+        list->restoreMainOrder();
+        list->refreshAll();
+        list->goTop();
+    }
     return true;
 }
 

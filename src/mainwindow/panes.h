@@ -53,9 +53,9 @@ public:
     // REFRESHCURRENT: redraws the current row only.
     virtual void refreshCurrent() { refresh(); }
     virtual void sortNew() {}
-    virtual void setPilotList(const QVariantList& /*pilots*/) {}
+    // RESTOREMAINORDER: the rows by date again, newest first; the cursor on the first row.
+    virtual void restoreMainOrder() {}
     virtual void resetLayout() {}
-    virtual void resizeBrowser() {}
     // Called with the flight of a row the user (or a move) makes current; the main window
     // shows it in the editor. A list that loads the editor itself ignores it.
     virtual void setCurrentChangedHandler(std::function<void(const FlightPtr&)> /*handler*/) {}
@@ -80,6 +80,9 @@ public:
     virtual int statMode() const { return statMode_; }
     virtual void setStatMode(int mode) { statMode_ = mode; }
     virtual void fillComboBoxes() {}
+    // COMBOCHANGED: a value list gained an entry; the next read of a flight refills the
+    // value-list combos.
+    virtual void markComboChanged() {}
     virtual void adjustBaroWindow() {}
     // MOUSEMOVE over the main window: the diagram's cursor lines go.
     virtual void removeInteractiveBaroLines() {}

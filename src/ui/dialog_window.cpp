@@ -100,6 +100,13 @@ DlgDialogWindow::DlgDialogWindow(QWidget* owner, bool modal) : DialogWindowAbstr
     if (WindowManager* m = windowManager()) m->dialogGroup().updateWindow(QString(), this);
 }
 
+void DlgDialogWindow::changeEvent(QEvent* event) {
+    DialogWindowAbstract::changeEvent(event);
+    if (!claimsTopmost_ || event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    WindowManager* m = windowManager();
+    if (m && !m->closing()) m->setTopmostWindow(this);
+}
+
 void DlgDialogWindow::pshCancel() {
     cancelled_ = true;
     endDialog(0);

@@ -126,7 +126,17 @@ public slots:
     void reject() override;
 
 protected:
+    // The window takes the main window's place in front (TOPMOSTWINDOW) each time it is
+    // activated, unless the main window is closing; the main window clears it when it is
+    // activated itself. The tool windows whose lists serve downloads and the clipboard ask
+    // for it.
+    void claimTopmostOnActivation() { claimsTopmost_ = true; }
+    void changeEvent(QEvent* event) override;
+
     bool cancelled_ = false;
+
+private:
+    bool claimsTopmost_ = false;
 };
 
 }  // namespace vs

@@ -198,19 +198,53 @@ void DlgHtml::adjust() {
     browser_->setGeometry(fromYUp(QPoint(0, okHeight + 6), QSize(width(), h - (okHeight + 6)), h));
 }
 
-bool showHtml(QWidget* owner, const QString& text, const QString& caption, bool esc,
-              bool fileMode, const DlgHtmlFactory& factory, int width, int height) {
+namespace {
+
+// Width or height 0 take the owner's (the window then covers its client area), otherwise
+// the window stands at half its size from the owner's lower-left corner.
+struct HtmlPlacement {
+    int width = 0;
+    int height = 0;
     bool fullSize = false;
+};
+
+HtmlPlacement htmlPlacement(const QWidget* owner, int width, int height) {
+    HtmlPlacement p{width, height, false};
     if (owner && width == 0) {
-        width = owner->frameGeometry().width();
-        fullSize = true;
+        p.width = owner->frameGeometry().width();
+        p.fullSize = true;
     }
     if (owner && height == 0) {
-        height = owner->frameGeometry().height();
-        fullSize = true;
+        p.height = owner->frameGeometry().height();
+        p.fullSize = true;
     }
-    DlgHtml* dialog = factory ? factory(owner, caption, text, width, height, esc, fileMode)
-                              : new DlgHtml(owner, caption, text, width, height, esc, fileMode);
+    return p;
+}
+
+void placeHtmlDialog(DlgHtml& dialog, QWidget* owner, const HtmlPlacement& p) {
+    if (!owner) {
+        dialog.resize(p.width > 0 ? p.width : 800, p.height > 0 ? p.height : 800);
+        return;
+    }
+    // Places are measured from the lower-left corner of the owner's client area.
+    const QPoint lowerLeft = owner->mapToGlobal(QPoint(0, owner->height()));
+    QPoint origin;
+    if (p.fullSize) {
+        dialog.resize(owner->size());
+    } else {
+        dialog.resize(p.width, p.height);
+        origin = QPoint(p.width / 2, p.height / 2);
+    }
+    dialog.move(lowerLeft.x() + origin.x(), lowerLeft.y() - origin.y() - dialog.frameGeometry().height());
+}
+
+}  // namespace
+
+bool showHtml(QWidget* owner, const QString& text, const QString& caption, bool esc,
+              bool fileMode, const DlgHtmlFactory& factory, int width, int height) {
+    const HtmlPlacement p = htmlPlacement(owner, width, height);
+    DlgHtml* dialog = factory ? factory(owner, caption, text, p.width, p.height, esc, fileMode)
+                              : new DlgHtml(owner, caption, text, p.width, p.height, esc, fileMode);
     if (!dialog) return false;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!dialog->valid()) {
@@ -218,23 +252,20 @@ bool showHtml(QWidget* owner, const QString& text, const QString& caption, bool 
         delete dialog;
         return false;
     }
-    if (owner) {
-        // Places are measured from the lower-left corner of the owner's client area.
-        const QPoint lowerLeft = owner->mapToGlobal(QPoint(0, owner->height()));
-        QPoint origin;
-        if (fullSize) {
-            dialog->resize(owner->size());
-        } else {
-            dialog->resize(width, height);
-            origin = QPoint(width / 2, height / 2);
-        }
-        dialog->move(lowerLeft.x() + origin.x(),
-                     lowerLeft.y() - origin.y() - dialog->frameGeometry().height());
-    } else {
-        dialog->resize(width > 0 ? width : 800, height > 0 ? height : 800);
-    }
+    placeHtmlDialog(*dialog, owner, p);
     dialog->showDialog();
     return dialog->positiv();
+}
+
+bool confirmHtml(QWidget* owner, const QString& html, const QString& caption) {
+    const HtmlPlacement p = htmlPlacement(owner, 0, 0);
+    DlgHtml dialog(owner, caption, html, p.width, p.height, true, false);
+    if (!dialog.valid()) return false;
+    placeHtmlDialog(dialog, owner, p);
+    bool confirmed = false;
+    QObject::connect(dialog.okButton(), &QPushButton::clicked, &dialog, [&confirmed] { confirmed = true; });
+    dialog.exec();
+    return confirmed && dialog.positiv();
 }
 
 }  // namespace vs

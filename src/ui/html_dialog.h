@@ -113,4 +113,9 @@ bool showHtml(QWidget* owner, const QString& text, const QString& caption = QStr
               bool esc = false, bool fileMode = false, const DlgHtmlFactory& factory = {},
               int width = 0, int height = 0);
 
+// SHOWHTML as a question: the text over the owner's client area with OK and cancel, shown
+// modally. TRUE only when OK was pressed: cancel, Escape and the close button answer FALSE,
+// so a window closed without a choice confirms nothing.
+bool confirmHtml(QWidget* owner, const QString& html, const QString& caption);
+
 }  // namespace vs

@@ -94,11 +94,11 @@ void setControlValue(QWidget* control, const QVariant& value) {
 void DlgObjectAbstract::setLogbookObject(QObject* logbook) { gLogbook = logbook; }
 QObject* DlgObjectAbstract::logbookObject() { return gLogbook; }
 
-DlgObjectAbstract::DlgObjectAbstract(QWidget* owner, bool modal) : DlgDialogWindow(owner, modal) {}
+DlgObjectAbstract::DlgObjectAbstract(QWidget* owner, bool modal) : DlgDialogWindow(owner, modal) {
+    claimTopmostOnActivation();
+}
 
 DlgObjectAbstract::~DlgObjectAbstract() {
-    WindowManager* m = windowManager();
-    if (m && m->isTopmostWindow(this)) m->setTopmostWindow(nullptr);
     bindings_.clear();
 }
 
@@ -291,13 +291,6 @@ void DlgObjectAbstract::pshOk() {
 }
 
 void DlgObjectAbstract::pshCancel() { done(0); }
-
-void DlgObjectAbstract::changeEvent(QEvent* event) {
-    DlgDialogWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-    WindowManager* m = windowManager();
-    if (m && !m->closing()) m->setTopmostWindow(this);
-}
 
 RadioButtonGroup::RadioButtonGroup(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this)) {
     setLayout(new QVBoxLayout);

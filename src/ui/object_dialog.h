@@ -96,8 +96,6 @@ public:
     static QObject* logbookObject();
 
 protected:
-    void changeEvent(QEvent* event) override;
-
     // Binds one member (a control or a push button) found on the owner window.
     void addControl(QWidget* control, const QList<QPair<QString, QVariant>>& ivars);
 

@@ -28,9 +28,12 @@ FlightListPaneLinks editorLinksForFlightList() {
 
 void installImagesWindow(SdiLogbuch& window) {
     if (!window.commands()) return;
-    installImagesWindowCommand(*window.commands(), &window, [w = &window]() -> FlightPtr {
-        return w->browser() ? w->browser()->currentFlight() : nullptr;
-    });
+    installImagesWindowCommand(
+        *window.commands(), &window,
+        [w = &window]() -> FlightPtr { return w->browser() ? w->browser()->currentFlight() : nullptr; },
+        [w = &window] {
+            if (w->browser()) w->browser()->refreshCurrent();
+        });
 }
 
 }  // namespace vs

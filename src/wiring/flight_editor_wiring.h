@@ -55,6 +55,7 @@ public:
         editor_->setComboChanged(true);
         editor_->fillComboBoxes();
     }
+    void markComboChanged() override { editor_->setComboChanged(true); }
     void adjustBaroWindow() override { editor_->adjustBaroWindow(); }
     void removeInteractiveBaroLines() override { editor_->removeInteractiveBaroLines(); }
 
@@ -67,6 +68,9 @@ public:
     }
     void refreshCurrent() override {
         if (FlightBrowser* b = browser()) b->refreshCurrent();
+    }
+    void refreshRows(const QList<FlightPtr>& flights) override {
+        if (FlightBrowser* b = browser()) b->refreshRowsOf(flights);
     }
     void setChange(bool changed) override { owner_.setChange(changed); }
     void showFlightWindows() override { owner_.showFlightWindows(); }

@@ -86,6 +86,7 @@ public:
     void refreshAll() override { browser().refreshAll(); }
     void refreshCurrent() override { browser().refreshCurrent(); }
     void sortNew() override { browser().sortNew(); }
+    void restoreMainOrder() override { browser().restoreMainOrder(); }
     void resetLayout() override { browser().resetLayout(); }
     void setCurrentChangedHandler(std::function<void(const FlightPtr&)> handler) override {
         currentChanged_ = std::move(handler);

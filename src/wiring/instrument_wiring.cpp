@@ -12,14 +12,19 @@
 
 namespace vs {
 
-void installReadDevice(SdiLogbuch& window) {
+ReadDeviceHooks readDeviceHooks(SdiLogbuch& window) {
     ReadDeviceHooks hooks;
     hooks.owner = [&window] { return static_cast<QWidget*>(&window); };
     hooks.checkLogbook = [&window] { return window.checkActualLogbuch(); };
     hooks.prepareFlightList = [&window] { window.prepareFlightList(); };
     hooks.finished = [&window](const FlightPtr& last) {
+        // Placing the list is no choice of the pilot's: the flights read keep the marks they
+        // had, so that an optimisation after the read works only on what the pilot ticked.
+        FlightListPane* list = window.browser();
+        if (list) list->suspendMarkerChange();
         window.refreshBrowser(false);
         if (last && window.browser()) window.browser()->gotoFlight(last);
+        if (list) list->resetMarkerChange();
     };
     hooks.optimize = [&window] { window.optimizeFlightSet(std::nullopt, false); };
     hooks.dialog.importIgcs = [&window](const QList<RawFlightPtr>& flights, bool autoImport) {
@@ -33,7 +38,11 @@ void installReadDevice(SdiLogbuch& window) {
         if (enabled) window.enableClose();
         else window.disableClose();
     };
-    registerReadDeviceCommand(*window.commands(), hooks);
+    return hooks;
+}
+
+void installReadDevice(SdiLogbuch& window) {
+    registerReadDeviceCommand(*window.commands(), readDeviceHooks(window));
     // The MLR drivers log the points they could not take to the program log, when it is on.
     setMlrProgramLog([](const QString& line, const QString& kind) {
         if (Protokoll* log = programLog()) log->schreibe(line, kind);

@@ -4,10 +4,14 @@
 //
 //   vs::installReadDevice(*window);   // once the main window is made
 
+#include "dialogs/instrument/read_device.h"
+
 namespace vs {
 
 class SdiLogbuch;
 
+// What "ReadDevice" asks of the main window.
+ReadDeviceHooks readDeviceHooks(SdiLogbuch& window);
 void installReadDevice(SdiLogbuch& window);
 
 }  // namespace vs

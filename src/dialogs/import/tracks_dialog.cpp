@@ -105,10 +105,13 @@ const QList<AirspacePtr>* TracksMapPane::airspaces() const { return &dialog_->sh
 
 std::optional<QList<FlightPtr>> TracksMapPane::tracks() const { return dialog_->shownTracks(); }
 
+DisplayHost* TracksMapPane::host() const { return dialog_; }
+
 DlgTracks::DlgTracks(QWidget* owner, int width, int height, const QString& className)
     : DlgDialogWindow(owner, false), className_(className.toUpper()), pane_(new TracksMapPane(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(className_);
+    claimTopmostOnActivation();
     // A window of its own with caption, system menu, maximise box and sizing frame, also
     // when it has no owner.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -32,12 +32,13 @@ public:
     QList<LocationPtr>* locations() override;
     const QList<AirspacePtr>* airspaces() const override;
     std::optional<QList<FlightPtr>> tracks() const override;
+    DisplayHost* host() const override;
 
 private:
     DlgTracks* dialog_;
 };
 
-class DlgTracks : public DlgDialogWindow {
+class DlgTracks : public DlgDialogWindow, public DisplayHost {
     Q_OBJECT
 public:
     // className: the name under which the dialog is the one open dialog of its kind; a
@@ -59,6 +60,8 @@ public:
     static int trackPointsFor(int modus, int flights);
 
     FlightSetMap& map() { return map_; }
+    // FORCEVIOLATIONS for the own map: the tracks coloured by airspace violation.
+    std::optional<bool> forceViolations() const override { return map_.forceViolations; }
     int modus() const { return modus_; }
     // Sets the mode and the display switches that follow from it.
     void setModus(int modus);

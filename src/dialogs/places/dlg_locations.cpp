@@ -104,6 +104,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
                            int height, const QString& symName)
     : LocationDialogWindow(owner, false), symName__(symName), drawingHost_(makeDrawingHost(this)), drawing_(*drawingHost_) {
     setObjectName(QStringLiteral("DLGLOCATIONS"));
+    claimTopmostOnActivation();
     setWindowTitle(textOr(13480, QStringLiteral("Fluggebietsverwaltung")));
     setAcceptDrops(true);
     // The place views open the dialogs of this library unless the program gave others.

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "dialogs/settings/bar_chart.h"
+#include "foundation/named_globals.h"
+#include "foundation/process.h"
 #include "ui/dialog_group.h"
 #include "ui/window_manager.h"
 #include "windows/flightlist/flight_browser.h"
@@ -17,6 +19,10 @@ DlgStatModal::DlgStatModal(QWidget* owner, const QString& symName)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart_);
     setMinimumSize(minSize());
+}
+
+DlgStatModal::~DlgStatModal() {
+    if (!filedName_.isEmpty() && getGlobal(filedName_).value<QObject*>() == this) killGlobal(filedName_);
 }
 
 QSize DlgStatModal::minSize() const {
@@ -65,15 +71,16 @@ void DlgStatModal::restoreParams(const QVariantList& params) {
 void DlgStatModal::updateSymName() {
     WindowManager* manager = windowManager();
     const QString base = symName_.isEmpty() ? registryClassName(this) : symName_;
-    if (!manager) {
-        filedName_ = base;
-        return;
-    }
-    DialogGroup& group = manager->dialogGroup();
     QString name = base;
-    for (int n = 2; group.getWindow(name) && group.getWindow(name) != this; ++n)
-        name = base + QString::number(n);
-    group.updateWindow(name, this);
+    if (manager) {
+        DialogGroup& group = manager->dialogGroup();
+        for (int n = 2; group.getWindow(name) && group.getWindow(name) != this; ++n)
+            name = base + QString::number(n);
+        group.updateWindow(name, this);
+    }
+    if (!filedName_.isEmpty() && filedName_ != name && getGlobal(filedName_).value<QObject*>() == this)
+        killGlobal(filedName_);
+    addGlobal(name, static_cast<QObject*>(this));
     filedName_ = name;
 }
 

@@ -35,6 +35,7 @@ public:
     // symName: the name the window is filed under among the open dialogs (its class name
     // when empty); a number is added when that name is taken.
     explicit DlgStatModal(QWidget* owner = nullptr, const QString& symName = QString());
+    ~DlgStatModal() override;
 
     // MINSIZE: the least size at which the chart's rows stay readable.
     QSize minSize() const;
@@ -62,8 +63,11 @@ public:
     void setStatMode(int statisticNumber, const QString& grouping);
     int statisticNumber() const { return statistic_; }
     QString grouping() const { return grouping_; }
-    // _UPDATESYMNAME: files the window under its name among the open dialogs.
+    // _UPDATESYMNAME: files the window under its name among the open dialogs and the named
+    // globals (where the editor's REFRESHCONTENTS reaches it).
     void updateSymName();
+    // REFRESHCONTENTS: the flights changed; the rows are computed again.
+    Q_INVOKABLE void refreshContents() override { calc(); }
     QString symName() const { return filedName_; }
 
     // Part of the saved window layout with its statistic and grouping text.

@@ -115,6 +115,8 @@ void BaroGraphicsController::onMouseAction(unsigned code, int x, int yFromTop) {
         const qint64 seconds = std::llround(sample.x);
         const QString sampleText = secondsText(seconds);
         if (action.setMarker() && oFlight_) {
+            const QString startBefore = oFlight_->startUtc();
+            const QString landBefore = oFlight_->landUtc();
             if (action.setStartMarker) {
                 oFlight_->setStartUtc(sampleText);
                 nMarkStartX_ = x;
@@ -125,6 +127,8 @@ void BaroGraphicsController::onMouseAction(unsigned code, int x, int yFromTop) {
                 nMarkLandX_ = x;
                 if (oFlight_->startUtc() > sampleText) oFlight_->setStartUtc(sampleText);
             }
+            // Moving a marker that was set already changes the flight as much as setting it.
+            if (oFlight_->startUtc() != startBefore || oFlight_->landUtc() != landBefore) markerChanged = true;
         }
 
         info.timeText = sampleText + QStringLiteral(" (") + barogramClockTime(*oFlight_, seconds) + QLatin1Char(')');

@@ -95,6 +95,7 @@ QString baroCsvName(const QString& chosen, int smoothing, int factor, int positi
 
 BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : DlgDialogWindow(owner, false), mapOnly_(mapOnly) {
     setObjectName(registryClass());
+    claimTopmostOnActivation();
     addGlobal(registryClass(), static_cast<QObject*>(this));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);

@@ -436,10 +436,40 @@ void FlightEditor::reread(const FlightPtr& flight, bool force) {
     fillPeriods();
     setEdited(false);
     diffMode_ = false;
+    // The tool windows kept as named globals (statistics, pictures) follow the flight.
+    runGlobal(QStringLiteral("REFRESHCONTENTS"));
     drawData(force);
     // After the drawing, which may have made the charts from the track.
     if (QWidget* slider = control(QStringLiteral("GLAETTUNG"))) slider->setEnabled(shown->hasBaro());
     host_.showFlightWindows();
+}
+
+std::optional<QVariant> FlightEditor::recordedValue(const QString& field) const {
+    if (!flight_) return std::nullopt;
+    const auto found = flight_->recordedValue(field);
+    return found ? std::optional<QVariant>(found->first) : std::nullopt;
+}
+
+std::optional<QVariant> FlightEditor::fieldValue(const QString& field) const {
+    if (!flight_ || !hasField(field)) return std::nullopt;
+    return fieldGet(field);
+}
+
+void FlightEditor::restoreField(const QString& field, const QVariant& value, QWidget* w) {
+    if (!flight_ || !hasField(field)) return;
+    // What the editor and the recording show as the same text is nothing to restore.
+    if (flightvalues::valueText(fieldGet(field)) == flightvalues::valueText(value)) return;
+    flight_->setProperty(field.toUpper(), value);
+    {
+        ProgramWrite guard(*this);
+        fieldPut(field, value);
+    }
+    if (w) {
+        ControlValidState look(w);
+        flight_->getValidState(field.toUpper(), &look, QString());
+    }
+    host_.setChange(true);
+    host_.refreshCurrent();
 }
 
 bool FlightEditor::showValue(const QString& field, const QVariant& value) {
@@ -622,6 +652,10 @@ void FlightEditor::pshSave() {
 
 void FlightEditor::pshCancel() {
     if (edited_) reread(host_.listCurrentFlight(), true);
+}
+
+void FlightEditor::openBaroWindow(const FlightPtr& shown, bool mapOnly) {
+    if (shown) host_.runWindowCommand(mapOnly ? QStringLiteral("SHOWDLGBAROMAPONLY") : QStringLiteral("SHOWDLGBAROMODAL"));
 }
 
 void FlightEditor::fillComboBoxes() {
@@ -906,10 +940,12 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
         }
     }
     if (group) {
-        // The group is done: only the list's current flight keeps its tick.
+        // The group is done: only the list's current flight keeps its tick, and every row of
+        // the group shows what was written into it.
         const FlightPtr current = host.listCurrentFlight();
         for (const FlightPtr& f : selection)
             if (f && f != current) f->setMarked(false);
+        host.refreshRows(selection);
     } else {
         updatePlaceList(*flight, placeChanged);
     }

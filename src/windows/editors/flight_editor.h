@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "logbook/flight.h"
+#include "ui/time_edit.h"
 #include "windows/editors/editor_form.h"
 #include "windows/editors/info_panes.h"
 
@@ -64,6 +65,8 @@ public:
     // A new flight (the editor had none): TRUE when the logbook took it.
     virtual bool insertFlight(const FlightPtr& /*flight*/) { return false; }
     virtual void refreshCurrent() {}
+    // The list's rows of these flights built anew (a group edit wrote into them).
+    virtual void refreshRows(const QList<FlightPtr>& /*flights*/) {}
     virtual void setChange(bool /*changed*/) {}
     // The main window's windows of the current flight (SHOWFLIGHTWINDOWS).
     virtual void showFlightWindows() {}
@@ -112,7 +115,7 @@ private:
 QColor setControlBackground(QWidget* control, const QColor& colour);
 QColor controlBackground(QWidget* control);
 
-class FlightEditor : public QWidget {
+class FlightEditor : public QWidget, public AutoUpdateOwner {
     Q_OBJECT
 public:
     FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorField> fields, QWidget* parent = nullptr);
@@ -152,6 +155,12 @@ public:
     void fillComboBoxes();
     // The focused control (the user types there); empty without flight.
     QString current() const { return symCurrent_; }
+
+    // ---- a double click on a restorable field (AutoUpdateOwner) --------------------------------
+    std::optional<QVariant> recordedValue(const QString& field) const override;
+    std::optional<QVariant> fieldValue(const QString& field) const override;
+    // The recorded value goes into the flight and the field: the logbook has changed.
+    void restoreField(const QString& field, const QVariant& value, QWidget* control) override;
 
     // ---- the info area ---------------------------------------------------------------------
     int statMode() const;
@@ -193,6 +202,9 @@ protected:
     virtual void buttonCommand(const QString& /*name*/) {}
     // The online map's switch in the map mode (the standard editor has one).
     virtual void updateOnlineMapButton() {}
+    // A double click in the barogram pane: the barogram window of the flight shown, or the
+    // map-only one for a click on the map.
+    void openBaroWindow(const FlightPtr& shown, bool mapOnly);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Ctrl + right click copies the editor's picture to the clipboard.

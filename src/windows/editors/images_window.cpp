@@ -24,6 +24,7 @@ const QString kName = QStringLiteral("DLGIMAGES");
 
 ImagesWindow::ImagesWindow(QWidget* owner) : DlgDialogWindow(owner, false), pane_(new ImagesPane(this)) {
     setObjectName(kName);
+    claimTopmostOnActivation();
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     setWindowTitle(QStringLiteral("Dialog Caption"));
@@ -104,13 +105,15 @@ void ImagesWindow::done(int result) {
 }
 
 void installImagesWindowCommand(CommandRegistry& commands, QWidget* owner,
-                                std::function<FlightPtr()> currentFlight) {
+                                std::function<FlightPtr()> currentFlight, std::function<void()> rowRefresh) {
     QPointer<QWidget> guard(owner);
-    commands.add(QStringLiteral("SHOWDLGIMAGES"), [guard, currentFlight] {
+    commands.add(QStringLiteral("SHOWDLGIMAGES"), [guard, currentFlight, rowRefresh] {
                      const FlightPtr f = currentFlight ? currentFlight() : nullptr;
                      if (!f) return;
-                     if (ImagesWindow* w = ImagesWindow::show(f, guard.data()))
+                     if (ImagesWindow* w = ImagesWindow::show(f, guard.data())) {
                          w->setFlightSource(currentFlight);
+                         w->pane()->setRowRefresh(rowRefresh);
+                     }
                  });
 }
 

@@ -5,7 +5,8 @@
 // reads. Its last size and place are kept for the rest of the run. It snaps and docks
 // like the other tool windows and is part of the saved window layout.
 //
-//   vs::installImagesWindowCommand(*commands, mainWindow, [] { return currentFlight(); });
+//   vs::installImagesWindowCommand(*commands, mainWindow, [] { return currentFlight(); },
+//                                  [] { refreshListRow(); });
 //   vs::ImagesWindow::show(flight, mainWindow);   // the command's work
 //
 // Escape closes it. User-interface thread only.
@@ -60,8 +61,9 @@ private:
     std::function<FlightPtr()> source_;
 };
 
-// SHOWDLGIMAGES on the registry: the images window of the current flight.
+// SHOWDLGIMAGES on the registry: the images window of the current flight; rowRefresh redraws
+// the list's row of that flight after pictures were added or deleted there.
 void installImagesWindowCommand(CommandRegistry& commands, QWidget* owner,
-                                std::function<FlightPtr()> currentFlight);
+                                std::function<FlightPtr()> currentFlight, std::function<void()> rowRefresh);
 
 }  // namespace vs

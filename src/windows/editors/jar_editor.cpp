@@ -120,6 +120,7 @@ public:
         return kinds.isEmpty() ? std::nullopt : std::optional<QStringList>(kinds);
     }
     void switchBaroMap() override { FlightEditor::switchBaroMap(); }
+    void showBaroWindow(const FlightPtr& shown, bool mapOnly) override { openBaroWindow(shown, mapOnly); }
     std::optional<int> editorStatMode() const override { return statMode(); }
 };
 

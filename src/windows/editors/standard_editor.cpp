@@ -14,6 +14,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_images.h"
 #include "ui/gui_utilities.h"
+#include "ui/small_controls.h"
 #include "tracks/raw_flight.h"
 #include "ui/time_edit.h"
 #include "windows/editors/editor_check_boxes.h"
@@ -178,6 +179,13 @@ StandardEditor::StandardEditor(EditorHost& host, QWidget* parent)
     if (auto* country = control<QComboBox>(QStringLiteral("COUNTRYCODE")))
         for (const CountryListRow& row : countryList()) country->addItem(row.name, row.code);
     if (auto* offset = control<SleTime>(QStringLiteral("UTCOFFSET"))) offset->setNegativErlaubt(true);
+    // A colour given to these boxes (a value that differs from the recording) colours their
+    // captions too.
+    const std::pair<const char*, const char*> captioned[] = {
+        {"COUNTRYCODE", "FIXEDTEXT22"}, {"STARTART", "FIXEDTEXT23"}, {"WINDBEARING", "FIXEDTEXT10"}};
+    for (const auto& [box, caption] : captioned)
+        if (auto* combo = control<CmbFlat>(QString::fromLatin1(box)))
+            combo->setLabelControl(control<QLabel>(QString::fromLatin1(caption)));
     installEditorCheckBoxes(*this);
     for (const char* name : {"PSHSTATISTIK", "PSHBARO", "PSHMAP", "PSHTOTAL", "PSHIMAGES"})
         if (auto* b = control<QPushButton>(QString::fromLatin1(name))) {
@@ -334,7 +342,7 @@ std::optional<QStringList> StandardEditor::baroPreset() const {
 }
 
 void StandardEditor::showBaroWindow(const FlightPtr& shown, bool mapOnly) {
-    if (shown) host().runWindowCommand(mapOnly ? QStringLiteral("SHOWDLGBAROMAPONLY") : QStringLiteral("SHOWDLGBAROMODAL"));
+    openBaroWindow(shown, mapOnly);
 }
 
 QList<QWidget*> StandardEditor::modeControls(int mode) const {

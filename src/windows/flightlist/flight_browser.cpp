@@ -197,12 +197,20 @@ void FlightBrowser::refresh() {
 }
 
 void FlightBrowser::refreshAll() {
-    if (server_) {
-        for (int r = 1; r <= server_->recCount(); ++r)
-            if (const FlightPtr f = server_->flightOf(r)) server_->setRow(r, asRow(*f));
-        refresh();
-    }
+    rebuildRows(nullptr);
     refreshNeeded_ = false;
+}
+
+void FlightBrowser::refreshRowsOf(const QList<FlightPtr>& flights) {
+    rebuildRows(&flights);
+}
+
+void FlightBrowser::rebuildRows(const QList<FlightPtr>* only) {
+    if (!server_) return;
+    for (int r = 1; r <= server_->recCount(); ++r)
+        if (const FlightPtr f = server_->flightOf(r); f && (!only || only->contains(f)))
+            server_->setRow(r, asRow(*f));
+    refresh();
 }
 
 void FlightBrowser::refreshRow() {

@@ -93,6 +93,9 @@ public:
 
     void refresh();
     void refreshAll();
+    // The rows of these flights built anew from them (a group edit wrote into them); the
+    // cursor stays.
+    void refreshRowsOf(const QList<FlightPtr>& flights);
     void refreshCurrent();
     // REFRESHBUFFER: the shown rows are read again; the cursor stays.
     void refreshBuffer();
@@ -212,6 +215,7 @@ private:
     void leaveRow(bool ignore);
     bool markFlight(const FlightPtr& flight, bool mark);
     void refreshRow();
+    void rebuildRows(const QList<FlightPtr>* only);
     QVariantList layoutOfClass() const;
     void setLayoutOfClass(const QVariantList& layout);
     void dressColumns();

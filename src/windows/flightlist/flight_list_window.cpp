@@ -258,6 +258,12 @@ void FlightListWindow::applyMenuConditions(bool rebuild) {
         menu_ = std::make_unique<Menzul>(definitions->flightListMenu());
         menu_->setCommandRegistry(commands_);
         applyMenuPictures(*menu_);
+        // The paste entries name what they take from the copied flight.
+        for (const auto& [event, number] : menu_->itemList())
+            for (const PasteDetailsEntry& e : pasteDetailsEntries())
+                if (QAction* action = menu_->action(number); action && event.compare(e.command, Qt::CaseInsensitive) == 0)
+                    action->setText(action->text() +
+                                    browser_.bufferedFlightInfo(e.infoPart).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     const auto conditions = browser_.menuConditions();
     for (const auto& [name, on] : conditions) menu_->setActive(name, false);

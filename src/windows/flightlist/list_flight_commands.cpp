@@ -315,6 +315,25 @@ void replaceAttributesFromClipboard(FlightBrowser& browser, const QStringList& p
     f->replaceAttributesFromFlight(clip.get(), properties);
     browser.refreshCurrent();
     browser.host()->setChange(true);
+    // The editor shows the pasted values: its old ones would be written back with the pilot's
+    // next change.
+    browser.host()->loadEditor(f);
+}
+
+const QList<PasteDetailsEntry>& pasteDetailsEntries() {
+    static const QList<PasteDetailsEntry> entries{
+        {QStringLiteral("PSHPASTEPILOT"), {QStringLiteral("PILOT")}, QStringLiteral("PILOT")},
+        {QStringLiteral("PSHPASTEWING"), {QStringLiteral("WING")}, QStringLiteral("WING")},
+        {QStringLiteral("PSHPASTEHARNESS"), {QStringLiteral("HARNESS")}, QStringLiteral("HARNESS")},
+        {QStringLiteral("PSHPASTEPASSENGER"), {QStringLiteral("PASSENGER")}, QStringLiteral("PASSENGER")},
+        {QStringLiteral("PSHPASTEAREA"), {QStringLiteral("AREA")}, QStringLiteral("AREA")},
+        {QStringLiteral("PSHPASTESTART"), {QStringLiteral("START")}, QStringLiteral("START")},
+        {QStringLiteral("PSHPASTELAND"), {QStringLiteral("LAND")}, QStringLiteral("LAND")},
+        {QStringLiteral("PSHPASTECOUNTRYCODE"), {QStringLiteral("COUNTRYCODE")}, QStringLiteral("COUNTRYCODE")},
+        {QStringLiteral("PSHPASTEUTC"), {QStringLiteral("UTCOFFSET"), QStringLiteral("UTCOFFSETMODE")},
+         QStringLiteral("UTC")},
+    };
+    return entries;
 }
 
 void onShAltR(FlightBrowser& browser) {
@@ -660,6 +679,8 @@ void registerListFlightCommands(FlightListWindow& window) {
     add("LEONARDOUPLOAD", [b] { leonardoUpload(*b); });
     add("PSHSTARTKML", [b] { pshStartKml(*b); });
     add("PSHVERWERFEFLUGAENDERUNGEN", [b] { pshVerwerfeFlugAenderungen(*b); });
+    for (const PasteDetailsEntry& e : pasteDetailsEntries())
+        c->add(e.command, [b, properties = e.properties] { replaceAttributesFromClipboard(*b, properties); });
     add("PSHSTARTIMAGES", [b] {
         if (b->flightHooks().showImages) b->flightHooks().showImages();
         else b->host()->showImages();

@@ -61,6 +61,16 @@ std::optional<IgcSplit> splitIgcText(const QByteArray& text, const QString& utcT
 // its first three. Empty lines are dropped; lines end with CR LF.
 QByteArray joinKmlTexts(const QList<QByteArray>& texts);
 
+// The context menu's paste-details entries: the command (the menu's event in upper case),
+// the properties taken from the copied flight, and the part of its description
+// (bufferedFlightInfo) that the entry's caption shows.
+struct PasteDetailsEntry {
+    QString command;
+    QStringList properties;
+    QString infoPart;
+};
+const QList<PasteDetailsEntry>& pasteDetailsEntries();
+
 // The commands, by their names in the list's registry.
 void registerListFlightCommands(FlightListWindow& window);
 

@@ -1,0 +1,41 @@
+// What the lower layers ask of the running program, answered by the main window.
+
+#include <QGuiApplication>
+
+#include "foundation/process.h"
+#include "logbook/logbuch.h"
+#include "logbook/value_lists.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
+#include "ui/html_dialog.h"
+#include "windows/display/display_interfaces.h"
+
+namespace vs {
+
+void SdiLogbuch::installLowerLayerHooks() {
+    // The key itself; the toolbar's Strg toggle reaches ctrlPressed() on its own.
+    setCtrlKeyQuery([] {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+               QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    });
+    // A take-off or landing moved in a barogram is a change of the logbook's flight.
+    setMarkerChangeHandler([this](Flight&) {
+        setChange(true);
+        if (browser_) browser_->refreshCurrent();
+    });
+    setComboChangedHandler([this] {
+        if (editor_) editor_->markComboChanged();
+    });
+    logbuchServices().showHtml = [this](const QString& html, const QString& caption) {
+        return confirmHtml(this, html, caption);
+    };
+}
+
+void SdiLogbuch::removeLowerLayerHooks() {
+    setCtrlKeyQuery({});
+    setMarkerChangeHandler({});
+    setComboChangedHandler({});
+    logbuchServices().showHtml = {};
+}
+
+}  // namespace vs
