@@ -1,12 +1,16 @@
 // The watch of the download folder: a place file saved there is handed to the places window
 // and then removed; other files stay; the tablet mode keeps the watch off.
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/config.h"
+#include "ui/window_manager.h"
+#include "windows/editors/baro_window.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -52,6 +56,25 @@ TEST_F(DownloadWatch, ASavedPlaceFileIsImportedAndRemoved) {
     window->notifyDownloadClick();
     EXPECT_FALSE(window->download());
     EXPECT_EQ(window->statusIcon("DOWNLOAD"), "ICONODOWNLOAD");
+}
+
+// The watch stands still while a tool window is in front (it has a watch of its own): the
+// tool windows take that place when activated, the main window takes it back.
+TEST_F(DownloadWatch, AToolWindowInFrontTakesThePlaceTheMainWindowTakesItBack) {
+    window->show();
+    addFlight(QDate(2024, 5, 1));
+    window->refreshBrowser();
+    window->runCommand("SHOWDLGBAROMODAL");
+    QPointer<QWidget> tool = BaroWindow::instance(false);
+    ASSERT_TRUE(tool);
+    QApplication::setActiveWindow(tool);
+    ASSERT_TRUE(tool->isActiveWindow());
+    EXPECT_EQ(window->windowManager()->topmostWindow(), tool);
+    QApplication::setActiveWindow(window);
+    EXPECT_EQ(window->windowManager()->topmostWindow(), nullptr);
+    QApplication::setActiveWindow(tool);
+    delete tool;
+    EXPECT_EQ(window->windowManager()->topmostWindow(), nullptr);
 }
 
 TEST_F(DownloadWatch, WithoutThePlacesWindowTheFileStays) {

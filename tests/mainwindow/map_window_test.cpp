@@ -178,6 +178,27 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
+TEST_F(MapWindow, TheAirspaceTestChosenColoursTheOwnMapsTracks) {
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    logbook->flights().first()->setMarked(true);
+    window->refreshBrowser();
+    ui.answers = {mb::kIdYes};
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DlgThermalLimitsCombi*>(w); d && d->isVisible()) {
+                d->setModus(1);
+                d->setForceValidation(true);
+                d->accept();
+            }
+    });
+    window->runCommand("pshShowMap");
+    DlgTracks* map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(map->mapPane()->host());
+    EXPECT_TRUE(map->mapPane()->host()->forceViolations().value_or(false));
+}
+
 TEST_F(MapWindow, ThermalsOnlyListsTheThermalsOfTheNearFlightsAsPlaces) {
     currentConfig()->autoThermik = false;
     currentConfig()->thermalLimits = true;

@@ -92,6 +92,10 @@ TEST_F(SyncCommands, AnEmptyFolderGetsLogbookFlightFilesAndPlacesThenMergesBack)
     ui.answers = {mb::kIdYes};
     window->runCommand("SynchPath");
     EXPECT_EQ(logbook->count(), 3);
+    // The list shows the flights by date again, the newest first.
+    const FlightBrowser& list = listPane()->listWindow()->browser();
+    EXPECT_EQ(list.server()->order(list.server()->currentOrder()).expression(), list.dateOrder().expression());
+    EXPECT_EQ(listPane()->currentFlight()->flightDate(), QDate(2024, 6, 1));
     EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/2024-06-01.igc")));
     EXPECT_TRUE(syncLog().contains(remote + "Flugbuch/2024-06-01.igc -> " + data("Flugbuch/2024-06-01.igc")))
         << syncLog().toStdString();

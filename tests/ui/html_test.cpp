@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -202,6 +203,31 @@ TEST_F(HtmlTest, ShowHtmlCoversTheOwnerOrRefusesInvalidContent) {
 
     EXPECT_FALSE(showHtml(&owner, dir.filePath(QStringLiteral("none.htm")), QString(), false, true));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(owner.findChild<DlgHtml*>(), nullptr);
+}
+
+TEST_F(HtmlTest, ConfirmHtmlIsYesOnlyForOk) {
+    QMainWindow owner;
+    owner.resize(900, 700);
+    owner.show();
+    // Each way out of the modal page, and whether it confirms.
+    const std::pair<std::function<void(DlgHtml&)>, bool> ways[] = {
+        {[](DlgHtml& d) { d.okButton()->click(); }, true},
+        {[](DlgHtml& d) { d.cancelButton()->click(); }, false},
+        {[](DlgHtml& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+        {[](DlgHtml& d) { d.close(); }, false},
+    };
+    for (const auto& [leave, confirms] : ways) {
+        QSize shownSize;
+        QTimer::singleShot(0, [&leave, &shownSize] {
+            auto* page = qobject_cast<DlgHtml*>(QApplication::activeModalWidget());
+            ASSERT_NE(page, nullptr);
+            shownSize = page->size();
+            leave(*page);
+        });
+        EXPECT_EQ(confirmHtml(&owner, QStringLiteral("<p>Dateien löschen?</p>"), QStringLiteral("Titel")), confirms);
+        EXPECT_EQ(shownSize, owner.size());
+    }
     EXPECT_EQ(owner.findChild<DlgHtml*>(), nullptr);
 }
 

@@ -153,7 +153,7 @@ TEST_F(MenuDefinitionsTest, ContextMenusHaveTheirEntriesShortcutsAndToolbars) {
         int accelerators;
         int buttons;
     } cases[] = {
-        {"flight list", d->flightListMenu(), 24, 10, 0},
+        {"flight list", d->flightListMenu(), 24 + 9, 10, 0},  // with the nine paste-details entries
         {"places", d->locationMenu(), 35, 0, 26},
         {"place lists", d->locationMenuLocationDialog(), 41, 6, 0},
         {"instrument places", d->locationMenuCommDialog(), 16, 4, 0},

@@ -125,6 +125,26 @@ TEST(MouseOnCharts, MarkersByShiftAndCtrlStayInOrder) {
     setMarkerChangeHandler({});
 }
 
+TEST(MouseOnCharts, MovingAMarkerThatIsSetIsAChangeToo) {
+    ChartPane pane;
+    auto& c = pane.d.c();
+    int notices = 0;
+    setMarkerChangeHandler([&](Flight&) { ++notices; });
+    setModifierQuery([] { return ModifierState{true, false}; });
+    c.flight()->setStartUtc("00:01:00");
+    c.flight()->setLandUtc("00:08:00");
+    pane.d.mouse(kLeftButtonUp, pane.xOf(200), 500);
+    EXPECT_EQ(c.flight()->startUtc(), "00:03:20");
+    pane.d.mouse(kRightButtonUp, pane.xOf(500), 500);
+    EXPECT_EQ(c.flight()->landUtc(), "00:08:20");
+    EXPECT_EQ(notices, 2);
+    // The same place again changes nothing.
+    pane.d.mouse(kRightButtonUp, pane.xOf(500), 500);
+    EXPECT_EQ(notices, 2);
+    setModifierQuery({});
+    setMarkerChangeHandler({});
+}
+
 TEST(MouseOnCharts, DifferenceDisplay) {
     ChartPane pane;
     auto& c = pane.d.c();
