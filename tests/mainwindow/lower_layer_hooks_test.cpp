@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,8 @@
 #include "dialogs/settings/bar_chart.h"
 #include "dialogs/settings/statistics_window.h"
 #include "foundation/process.h"
+#include "foundation/texts.h"
+#include "ui/menus/menu_object.h"
 #include "logbook/flight_columns.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/value_lists.h"
@@ -127,11 +130,14 @@ TEST_F(LowerLayerHooks, TheOrphanQuestionIsAnHtmlPageWhoseCloseButtonKeepsTheFil
     const QString orphan = data("Flugbuch/orphan.igc");
     ASSERT_TRUE(test::writeFile(orphan, test::igcFlight(QDate(2024, 5, 1), QTime(10, 0), 47.6, 11.5)));
     int pages = 0;
-    const auto answer = [&pages](bool ok) {
-        QTimer::singleShot(0, [&pages, ok] {
+    QTemporaryDir shots;
+    window->resize(1100, 700);
+    window->show();
+    const auto answer = [&pages, &shots](bool ok) {
+        QTimer::singleShot(0, [&pages, &shots, ok] {
             auto* page = qobject_cast<DlgHtml*>(QApplication::activeModalWidget());
             if (!page) return;
-            ++pages;
+            if (++pages == 1) test::grabToPng(page, shots.path(), "orphan_question");
             if (ok) page->okButton()->click();
             else page->close();
         });
@@ -193,10 +199,23 @@ TEST_F(LowerLayerHooks, ThePasteEntriesNameWhatTheyTakeAndFillTheEditor) {
     show(a);
     ASSERT_TRUE(listPane()->runCommand("PSHFLUGKOPIEREN"));
     Menzul* menu = listPane()->listWindow()->contextMenu();
-    QString caption;
-    for (const auto& [event, number] : menu->itemList())
-        if (event.compare("pshPastePilot", Qt::CaseInsensitive) == 0) caption = menu->action(number)->text();
-    EXPECT_EQ(caption, pdbTxt(14283) + " " + pdbTxt(12401) + " 'Anna && Co'");
+    const auto entry = [menu](const char* event) -> QAction* {
+        for (const auto& [name, number] : menu->itemList())
+            if (name.compare(event, Qt::CaseInsensitive) == 0) return menu->action(number);
+        return nullptr;
+    };
+    ASSERT_TRUE(entry("pshPastePilot") && entry("pshPasteWing"));
+    EXPECT_EQ(entry("pshPastePilot")->text(), pdbTxt(14283) + " " + pdbTxt(12401) + " 'Anna && Co'");
+    EXPECT_TRUE(entry("pshPastePilot")->isEnabled());
+    EXPECT_FALSE(entry("pshPasteWing")->isEnabled());  // the copied flight has no glider
+    QMenu* paste = nullptr;
+    for (QAction* a : menu->popupMenu()->actions())
+        if (a->menu() && a->text() == pdbTxt(97500)) paste = a->menu();
+    ASSERT_TRUE(paste);
+    paste->popup(QPoint(0, 0));
+    QTemporaryDir shots;
+    test::grabToPng(paste, shots.path(), "paste_details_menu");
+    paste->hide();
 
     // Without Shift the current flight takes it, and the editor shows it at once.
     show(b);
@@ -296,6 +315,10 @@ TEST_F(LowerLayerHooks, ColouredBoxesColourTheirCaptions) {
     ASSERT_EQ(country->labelControl(), editor()->control<QLabel>("FIXEDTEXT22"));
     setControlBackground(country, QColor(255, 200, 200));
     EXPECT_EQ(country->labelControl()->palette().color(QPalette::Window), QColor(255, 200, 200));
+    window->resize(1100, 700);
+    window->show();
+    QTemporaryDir shots;
+    test::grabToPng(editor(), shots.path(), "editor_coloured_caption");
     for (const auto& [box, caption] : {std::pair{"STARTART", "FIXEDTEXT23"}, {"WINDBEARING", "FIXEDTEXT10"}})
         EXPECT_EQ(editor()->control<CmbFlat>(box)->labelControl(), editor()->control<QLabel>(caption)) << box;
 }

@@ -4,6 +4,7 @@
 #include "windows/flightlist/list_flight_commands.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -248,6 +249,20 @@ void FlightListWindow::registerKeys() {
     }
 }
 
+namespace {
+
+// The menu's paste-details entries with their actions.
+QList<std::pair<const PasteDetailsEntry*, QAction*>> pasteActions(const Menzul& menu) {
+    QList<std::pair<const PasteDetailsEntry*, QAction*>> found;
+    for (const auto& [event, number] : menu.itemList())
+        for (const PasteDetailsEntry& e : pasteDetailsEntries())
+            if (QAction* action = menu.action(number); action && event.compare(e.command, Qt::CaseInsensitive) == 0)
+                found.append({&e, action});
+    return found;
+}
+
+}  // namespace
+
 void FlightListWindow::applyMenuConditions(bool rebuild) {
     if (rebuild || !menu_) {
         const MenuDefinitions* definitions = currentMenuDefinitions();
@@ -259,16 +274,19 @@ void FlightListWindow::applyMenuConditions(bool rebuild) {
         menu_->setCommandRegistry(commands_);
         applyMenuPictures(*menu_);
         // The paste entries name what they take from the copied flight.
-        for (const auto& [event, number] : menu_->itemList())
-            for (const PasteDetailsEntry& e : pasteDetailsEntries())
-                if (QAction* action = menu_->action(number); action && event.compare(e.command, Qt::CaseInsensitive) == 0)
-                    action->setText(action->text() +
-                                    browser_.bufferedFlightInfo(e.infoPart).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        for (const auto& [entry, action] : pasteActions(*menu_))
+            action->setText(action->text() +
+                            browser_.bufferedFlightInfo(entry->infoPart).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     const auto conditions = browser_.menuConditions();
     for (const auto& [name, on] : conditions) menu_->setActive(name, false);
     for (const auto& [name, on] : conditions)
         if (on) menu_->setActive(name, true);
+    // An entry that would paste nothing (the copied flight has no such value) stays grey.
+    if (const FlightPtr clip = browser_.flightInBuffer())
+        for (const auto& [entry, action] : pasteActions(*menu_))
+            action->setEnabled(std::any_of(entry->properties.begin(), entry->properties.end(),
+                                           [&clip](const QString& p) { return !isEmptyValue(clip->property(p)); }));
 }
 
 // ---- cursor -------------------------------------------------------------------------------

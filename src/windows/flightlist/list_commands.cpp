@@ -234,15 +234,15 @@ QString FlightBrowser::bufferedFlightInfo(const QString& part) const {
     if (!clip_) return {};
     const QString p = part.toUpper();
     if (p.isEmpty()) return QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') + shortInfoText(*clip_);
-    if (p == QLatin1String("COUNTRYCODE")) return QStringLiteral(" mit '") + clip_->countryCode() + QLatin1Char('\'');
+    const QString with = QLatin1Char(' ') + pdbTxt(12401) + QStringLiteral(" '");
+    if (p == QLatin1String("COUNTRYCODE")) return with + clip_->countryCode() + QLatin1Char('\'');
     if (p == QLatin1String("UTC")) {
         const int mode = clip_->utcOffsetMode();
         const QString zone = mode == 0 ? QStringLiteral("auto")
                                        : (mode > 0 ? QStringLiteral("+") : QStringLiteral("-")) + clip_->utcOffset();
-        return QStringLiteral(" mit '") + zone + QLatin1Char('\'');
+        return with + zone + QLatin1Char('\'');
     }
-    return QLatin1Char(' ') + pdbTxt(12401) + QStringLiteral(" '") +
-           flightvalues::valueText(clip_->property(p)) + QLatin1Char('\'');
+    return with + flightvalues::valueText(clip_->property(p)) + QLatin1Char('\'');
 }
 
 // ---- statistics --------------------------------------------------------------------------

@@ -435,7 +435,7 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     EXPECT_TRUE(copy->startUtc().isEmpty());
     EXPECT_EQ(copy->remarks(), pdbTxt1(12501, "BERT1") + "\r\n\r\nWindy");
     EXPECT_EQ(browser().bufferedFlightInfo("PILOT"), " " + pdbTxt(12401) + " 'Bert'");
-    EXPECT_EQ(browser().bufferedFlightInfo("UTC"), " mit 'auto'");
+    EXPECT_EQ(browser().bufferedFlightInfo("UTC"), " " + pdbTxt(12401) + " 'auto'");
 
     // Cut: the row and the flight go, the IGC file becomes its backup, the clipboard holds it.
     QFile igc(folder + "BERT1.IGC");
