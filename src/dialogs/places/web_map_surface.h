@@ -69,7 +69,6 @@ public:
     virtual std::optional<GeoRectangle> bounds() const = 0;
     virtual QList<WebMapPlace> markers() const = 0;
     virtual QString markerText() const { return {}; }
-    virtual void clearMarkerText() {}
     // TRUE when the surface runs the program's map page.
     virtual bool scripted() const { return false; }
     // The map page with the map data text (records joined by form feeds); an empty text
