@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 #include <algorithm>
@@ -58,8 +59,10 @@ Entry* findLanguage(const QString& symbol) {
     return nullptr;
 }
 
-// Qt's own buttons and dialogs ("Cancel", the file dialogs) speak the program's language.
+// Qt's own buttons and dialogs ("Cancel", the file dialogs) speak the program's language, and
+// dates, months and numbers that Qt writes (a file dialog's dates, a calendar) follow it too.
 void installQtTranslations(const QString& code) {
+    QLocale::setDefault(languageLocale(code));
     static QTranslator* installed = nullptr;
     if (!QCoreApplication::instance()) return;
     if (installed) {
@@ -81,6 +84,13 @@ void installQtTranslations(const QString& code) {
 }
 
 }  // namespace
+
+QLocale languageLocale(const QString& code) {
+    const QString c = code.toUpper();
+    if (c == QLatin1String("GER")) return QLocale(QLocale::German, QLocale::Germany);
+    if (c == QLatin1String("FRA")) return QLocale(QLocale::French, QLocale::France);
+    return QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
 
 QList<LanguageClass> languageClasses() {
     return {

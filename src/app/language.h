@@ -7,10 +7,14 @@
 // The registry of available languages is built on the first call and kept for the run.
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <functional>
 
 namespace vs {
+
+// The locale of a language code ("GER", "ENG", "FRA"), which setLanguage() makes Qt's default.
+QLocale languageLocale(const QString& code);
 
 // What the language selection needs of a language's definition class.
 struct LanguageClass {

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 
 #include "app/language.h"
 #include "foundation/paths.h"
@@ -18,6 +20,7 @@ class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = currentTexts();
+        savedLocale_ = QLocale();
         resetLanguages();
         setLanguageFileLookup([](const QString& code) {
             const QString path = programFolder() + "LB." + code;
@@ -29,6 +32,7 @@ protected:
         resetLanguages();
         setProcessEnd(nullptr);
         setCurrentTexts(saved_);
+        QLocale::setDefault(savedLocale_);
     }
     void table(const char* code, const QByteArray& content) {
         QFile f(program.file(QStringLiteral("LB.") + code));
@@ -43,6 +47,7 @@ protected:
 
 private:
     TextTable saved_;
+    QLocale savedLocale_;
 };
 
 TEST_F(LanguageTest, GermanFirstThenByClassName) {
@@ -69,6 +74,7 @@ TEST_F(LanguageTest, SwitchingMakesTheTextsCurrent) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
+// A file dialog's dates ("13 Dec"), its buttons and every date or number Qt writes follow it.
 TEST_F(LanguageTest, QtsOwnButtonsAndFileDialogsFollowTheLanguage) {
     table("GER", "10001\tJanuar\n");
     table("ENG", "10001\tJanuary\n");
@@ -77,16 +83,20 @@ TEST_F(LanguageTest, QtsOwnButtonsAndFileDialogsFollowTheLanguage) {
         const char* language;
         const char* cancel;
         const char* lookIn;
+        QLocale::Language locale;
+        const char* date;
     } cases[] = {
-        {"GERMAN", "Abbrechen", "Suchen in:"},
-        {"FRENCH", "Annuler", "Voir dans :"},
-        {"ENGLISH", "Cancel", "Look in:"},
+        {"GERMAN", "Abbrechen", "Suchen in:", QLocale::German, "13 Dez. 2023"},
+        {"FRENCH", "Annuler", "Voir dans :", QLocale::French, "13 déc. 2023"},
+        {"ENGLISH", "Cancel", "Look in:", QLocale::English, "13 Dec 2023"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         ASSERT_TRUE(setLanguage(c.language));
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel);
         EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), c.lookIn);
+        EXPECT_EQ(QLocale().language(), c.locale);
+        EXPECT_EQ(QLocale().toString(QDate(2023, 12, 13), QStringLiteral("d MMM yyyy")), QString::fromUtf8(c.date));
     }
 }
 
