@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/message_boxes.h"
+#include "foundation/texts.h"
 
 namespace vs {
 
@@ -20,7 +21,7 @@ qint64 zipFilePercent(qint64 part, qint64 total) {
 }
 
 QString zipErrorText(qint64 error, const QString& text) {
-    return QStringLiteral("Fehler #") + QString::number(error) + QStringLiteral("\r\n") + text;
+    return pdbTxt1(98014, QString::number(error)) + QStringLiteral("\r\n") + text;
 }
 
 namespace {
@@ -43,7 +44,7 @@ public:
         if (error == 0) {
             if (!text.isEmpty()) progress_->update(text);
         } else if (error != kZipSilentError) {
-            zulErrorBox(zipErrorText(error, text), QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+            zulErrorBox(zipErrorText(error, text), pdbTxt(98004));
         }
     }
     bool cancelled() const override { return progress_->cancelled(); }

@@ -685,7 +685,14 @@ QString Flight::setWing(const QString& v) {
     return fed(cWing_, v, "WING");
 }
 QString Flight::setArea(const QString& v) {
-    return fed(cArea_, v, "AREA");
+    return fed(cArea_, isUnknownAreaWord(v) ? QString() : v, "AREA");
+}
+
+bool Flight::isUnknownAreaWord(const QString& area) {
+    const QString word = area.trimmed();
+    for (const char* unknown : {"unbekannt", "unknown", "inconnu"})
+        if (word.compare(QLatin1String(unknown), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 QString Flight::setStart(const QString& v) {
     return fed(cStart_, v, "START");

@@ -167,8 +167,11 @@ public:
     QString setRemarks(const QString& v) { return cRemarks_ = v; }
     QString task() const { return cTask_; }
     QString setTask(const QString& v) { return cTask_ = v; }
+    // The unknown area is stored empty and shown in the pilot's language (text 10025); files of
+    // older versions hold it as their language's word, which setArea() and loading take as empty.
     QString area() const { return cArea_; }
     QString setArea(const QString& v);
+    static bool isUnknownAreaWord(const QString& area);
     QString climate() const { return cClimate_; }
     QString setClimate(const QString& v) { return cClimate_ = v; }
     QString start() const { return cStart_; }

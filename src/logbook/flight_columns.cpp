@@ -124,7 +124,7 @@ QString layoutSymbol(const QVariant& entry) {
 QList<ColumnDefinition> browserColumnsStandard() {
     const QString none;
     return {
-        column("Nr.", "N", 4, 0, "NR", t(202), "INDEX", prop("INDEX")),
+        column(t(98069), "N", 4, 0, "NR", t(202), "INDEX", prop("INDEX")),
         column("bmpFAVORITEOFF", "O", 1, 0, "FAVORITEBITMAP", t(232), "", favoritePicture()),
         column(t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE", prop("FLIGHTDATE")),
         column(t(100), "M", 12, 0, "AREA", t(13344), "AREA", prop("AREA")),
@@ -143,11 +143,11 @@ QList<ColumnDefinition> browserColumnsStandard() {
         column("S-" + t(131), "N", 5, 0, "ALTSTART", t(200), "ALTSTART", prop("ALTSTART")),
         column("bmpTANDEM", "O", 1, 0, "TANDEMBITMAP", "Tandem/Biplace", "",
                [](Flight& f) { return sym(dynamicTandemBitmap(f)); }),
-        column("bmpWF", "O", 1, 0, "WFBITMAP", "Hike&Fly", "",
+        column("bmpWF", "O", 1, 0, "WFBITMAP", t(98055), "",
                [](Flight& f) { return sym(dynamicWfBitmap(f)); }),
         column(t(10037), "C", 5, 0, "TYPE", t(211), "TYP",
                [](Flight& f) -> QVariant { return kindLetters(f); }),
-        column("St", "C", 1, 0, "STARTART", t(212), "STARTART", prop("STARTART")),
+        column(t(98070), "C", 1, 0, "STARTART", t(212), "STARTART", prop("STARTART")),
         column(t(10035), "C", 5, 0, "FROM", t(203), "", prop("TIMESTARTEFF")),
         column(t(10036), "C", 5, 0, "TO", t(213), "", prop("TIMELANDEFF")),
         column(t(114), "C", 8, 0, "DURATION", t(214), "", prop("DAUER")),
@@ -164,15 +164,15 @@ QList<ColumnDefinition> browserColumnsStandard() {
         column("GMax", "N", 4, 1, "MAXG", none, "MAXG", prop("MAXG")),
         column("Vmax", "N", 4, 0, "VMAX", t(222), "VMAX", prop("VMAX")),
         column(t(10030), "N", 5, 0, "GAIN", t(223), "GEWINN", prop("GEWINN")),
-        column("H&F", "N", 5, 0, "GAIN", "H&F", "AHF", prop("ALTWALKANDFLY")),
+        column(t(98167), "N", 5, 0, "GAIN", t(98055), "AHF", prop("ALTWALKANDFLY")),
         column(t(113), "M", 20, 0, "LAND", t(224), "LAND", prop("LAND")),
         column("L-" + t(131), "N", 5, 0, "ALTLAND", t(225), "ALTLAND", prop("ALTLAND")),
         column(t(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
         column(t(98), "M", 25, 0, "PASSENGER", none, "PASSENGER", prop("PASSENGER")),
-        column("Typ", "M", 10, 0, "WING", t(226), "WING", prop("WING")),
+        column(t(98072), "M", 10, 0, "WING", t(226), "WING", prop("WING")),
         column(t(149), "M", 10, 0, "HARNESS", t(149), "HARNESS", prop("HARNESS")),
-        column("Pilot", "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
-        column("Wind", "M", 10, 0, "WIND", none, "",
+        column(t(13347), "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
+        column(t(98017), "M", 10, 0, "WIND", none, "",
                [](Flight& f) -> QVariant { return windText(f); }),
         column("ext", "L", 1, 0, "EXT", t(228), "",
                [](Flight& f) -> QVariant { return externalData(f); }),
@@ -180,14 +180,14 @@ QList<ColumnDefinition> browserColumnsStandard() {
         column(t(137), "M", 30, 0, "DEVICE", t(229), "",
                [](Flight& f) -> QVariant { return deviceInfo(f); }),
         column("Nat", "C", 3, 0, "NATION", t(231), "COUNTRYCODE", prop("COUNTRYCODE")),
-        column("Flight", "C", 1, 0, "FLIGHT", none, "", flightItself()),
+        column(t(98074), "C", 1, 0, "FLIGHT", none, "", flightItself()),
     };
 }
 
 QList<ColumnDefinition> browserColumnsFlightJar() {
     const QString none;
     return {
-        column("Nr.", "N", 4, 0, "NR", t(201), "INDEX", prop("INDEX")),
+        column(t(98069), "N", 4, 0, "NR", t(201), "INDEX", prop("INDEX")),
         column("bmpFAVORITE", "O", 1, 0, "FAVORITEBITMAP", none, "", favoritePicture()),
         column(t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE", prop("FLIGHTDATE")),
         column(t(138), "C", 7, 0, "REGISTRATION", none, "REGISTRATION", prop("REGISTRATION")),
@@ -197,20 +197,20 @@ QList<ColumnDefinition> browserColumnsFlightJar() {
         column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), "", photoPicture()),
         column("MB", "N", 5, 1, "PICTURESIZE", t(208), "", prop("FILESIZE")),
         column("bmpGeo", "O", 1, 0, "GEOBITMAP", t(209), "", geoPicture()),
-        column("Muster", "C", 10, 0, "WING", t(227), "WING", prop("WING")),
+        column(t(98023), "C", 10, 0, "WING", t(227), "WING", prop("WING")),
         column(t(112), "M", 20, 0, "START", t(210), "START", prop("START")),
         column(t(10035), "C", 5, 0, "FROM", t(203), "", prop("TIMESTARTEFF")),
         column(t(113), "M", 20, 0, "LAND", none, "LAND", prop("LAND")),
         column(t(10036), "C", 5, 0, "TO", t(213), "", prop("TIMELANDEFF")),
         column(t(114), "C", 8, 0, "DURATION", t(214), "", prop("DAUER")),
-        column("Pilot", "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
-        column("Copilot", "M", 10, 0, "PILOT2", none, "PILOT2", prop("PILOT2")),
+        column(t(13347), "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
+        column(t(98030), "M", 10, 0, "PILOT2", none, "PILOT2", prop("PILOT2")),
         column(t(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
-        column("Landg.", "N", 5, 0, "LANDINGS", t(230), "LANDUNGEN", prop("LANDUNGEN")),
+        column(t(98073), "N", 5, 0, "LANDINGS", t(230), "LANDUNGEN", prop("LANDUNGEN")),
         column("ext", "L", 1, 0, "EXT", t(228), "",
                [](Flight& f) -> QVariant { return externalData(f); }),
         column("IGC", "C", 8, 0, "IGCNAME", none, "IGCNAME", igcShortName()),
-        column("Flight", "C", 1, 0, "FLIGHT", none, "", flightItself()),
+        column(t(98074), "C", 1, 0, "FLIGHT", none, "", flightItself()),
     };
 }
 

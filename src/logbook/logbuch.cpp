@@ -259,6 +259,9 @@ void Logbuch::deserialize() {
     VS_SCOPE("LOGBUCH:DESERIALIZE");
     // Entries that were no flight in the file are dropped.
     aFlights_.removeIf([](const FlightPtr& f) { return !f; });
+    for (const FlightPtr& f : aFlights_)
+        if (Flight::isUnknownAreaWord(f->area())) f->setArea(QString());
+    aAreas_.removeIf([](const QVariant& area) { return Flight::isUnknownAreaWord(area.toString()); });
     const qint64 start = countStart();
     if (!lSorted_) {
         sortFlights(false);

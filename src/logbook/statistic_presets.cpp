@@ -9,11 +9,10 @@ namespace vs {
 
 QStringList statisticPresets(const QList<QDate>& flightDates, int& lastYear, const QDate& today) {
     QStringList presets = {
-        properPdbTxt(10047),           QStringLiteral("Fortschritt"), QStringLiteral("Saison"),
-        QStringLiteral("Fliegerjahr"), properPdbTxt(10046),           properPdbTxt(10048),
-        properPdbTxt(10049),           properPdbTxt(10050),           properPdbTxt(149),
-        properPdbTxt(10051),           properPdbTxt(10052),           properPdbTxt(10053),
-        QStringLiteral("Pilot"),       properPdbTxt(10054),           properPdbTxt(98)};
+        properPdbTxt(10047), properPdbTxt(98066), properPdbTxt(98067), properPdbTxt(98068),
+        properPdbTxt(10046), properPdbTxt(10048), properPdbTxt(10049), properPdbTxt(10050),
+        properPdbTxt(149),   properPdbTxt(10051), properPdbTxt(10052), properPdbTxt(10053),
+        properPdbTxt(13347), properPdbTxt(10054), properPdbTxt(98)};
     int firstYear = 9999;
     lastYear = 0;
     for (const QDate& d : flightDates) {

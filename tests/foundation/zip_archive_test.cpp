@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "foundation/texts.h"
 #include "foundation/whole_file.h"
 #include "foundation/zip_archive.h"
 #include "test_support.h"
@@ -316,9 +317,9 @@ TEST_F(ZipArchiveTest, FilesAreReportedOneByOneCancelKeepsTheOldArchiveAndErrors
     put(path("plain.zip"), "this is no archive");
     EXPECT_FALSE(unzipSingleFile(path("plain.zip"), path("t/x.igc")));
     ASSERT_EQ(ui_.boxes.size(), 1);
-    EXPECT_TRUE(ui_.boxes[0].text.startsWith(QStringLiteral("Fehler #19\r\n")))
+    EXPECT_TRUE(ui_.boxes[0].text.startsWith(pdbTxt1(98014, QStringLiteral("19")) + QStringLiteral("\r\n")))
         << ui_.boxes[0].text.toStdString();
-    EXPECT_EQ(ui_.boxes[0].caption, QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+    EXPECT_EQ(ui_.boxes[0].caption, pdbTxt(98004));
 }
 
 TEST_F(ZipArchiveTest, FirstFileName) {

@@ -328,8 +328,8 @@ TEST_F(HgtTiles, FailedDownloadsAreReported) {
     EXPECT_FALSE(broken->valid());
     // The archive layer says why, then the tile that it was not unpacked.
     ASSERT_EQ(ui.boxes.size(), 3);
-    EXPECT_EQ(ui.boxes[1].caption, "Fehlermeldung aus Zip/Unzip DLL");
-    EXPECT_TRUE(ui.boxes[1].text.startsWith("Fehler #19\r\n")) << ui.boxes[1].text.toStdString();
+    EXPECT_EQ(ui.boxes[1].caption, vs::pdbTxt(98004));
+    EXPECT_TRUE(ui.boxes[1].text.startsWith(vs::pdbTxt1(98014, "19") + "\r\n")) << ui.boxes[1].text.toStdString();
     EXPECT_EQ(ui.boxes[2].text, "N46E011.HGT : NICHT entpackt");
     EXPECT_TRUE(QDir(vs::tempDirectory()).entryList({"*.zip"}, QDir::Files).isEmpty());
 }

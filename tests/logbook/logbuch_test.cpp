@@ -130,6 +130,34 @@ TEST_F(LogbuchTest, SavedFileHasHeadLineAndLoadsBack) {
     EXPECT_TRUE(loaded->actualPath().isEmpty());  // the writer did not store the target
 }
 
+// Older files stored the unknown area as the word of their language; it reads as unknown
+// (empty), which every language then shows in its own word.
+TEST_F(LogbuchTest, TheUnknownAreaOfOlderFilesReadsAsEmpty) {
+    auto logbook = Logbuch::create();
+    logbook->flights() = {makeFlight("A", QDate(2023, 5, 1), "10:00"), makeFlight("B", QDate(2023, 5, 2), "10:00"),
+                          makeFlight("C", QDate(2023, 5, 3), "10:00"), makeFlight("D", QDate(2023, 5, 4), "10:00")};
+    const char* stored[] = {"AREAONE", "AREATWO", "AREATHREE", "Unbekannter Hang"};
+    for (int i = 0; i < 4; ++i) logbook->flights()[i]->setArea(QString::fromLatin1(stored[i]));
+    const QString path = file("Old.XML");
+    ASSERT_TRUE(logbook->writeToFile(path, false));
+    QByteArray text = readAll(path);
+    text.replace("AREAONE", "unbekannt").replace("AREATWO", " Unknown ").replace("AREATHREE", "INCONNU");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(text), text.size());
+    }
+
+    const LogbuchPtr loaded = Logbuch::readFile(path);
+    ASSERT_TRUE(loaded);
+    QStringList areas;
+    for (const FlightPtr& f : loaded->flights()) areas << f->area();
+    EXPECT_EQ(areas, (QStringList{"Unbekannter Hang", "", "", ""}));
+    // A pilot typing the word means the same.
+    loaded->flights()[0]->setArea("Inconnu");
+    EXPECT_TRUE(loaded->flights()[0]->area().isEmpty());
+}
+
 TEST_F(LogbuchTest, EmptyLogbookHeadLineHasNoFlightDates) {
     auto logbook = Logbuch::create();
     const QString path = file("Empty.XML");

@@ -19,8 +19,8 @@ TEST(StatisticPresets, YearsFromFirstFlightToTheYearAfterTheLast) {
     int last = -1;
     QStringList p = statisticPresets(QList<std::shared_ptr<Flight>>{}, last, today);
     EXPECT_EQ(p.size(), 16);
-    EXPECT_EQ(p.at(1), "Fortschritt");
-    EXPECT_EQ(p.at(12), "Pilot");
+    EXPECT_EQ(p.at(1), properPdbTxt(98066));
+    EXPECT_EQ(p.at(12), properPdbTxt(13347));
     EXPECT_EQ(p.at(0), properPdbTxt(10047));
     EXPECT_EQ(p.last(), pdbTxt(10046) + " (2025)");
     EXPECT_EQ(last, 2025);
