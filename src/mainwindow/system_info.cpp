@@ -78,7 +78,7 @@ QString systemInfoHtml(const QString& report) {
 
 void showSysInfo(QWidget* owner) {
     VS_SCOPE("SDILOGBUCH:SHOWSYSINFO");
-    showHtml(owner, systemInfoHtml(getSystemInfo()), QStringLiteral("Info"));
+    showHtml(owner, systemInfoHtml(getSystemInfo()), pdbTxt(98000));
 }
 
 void support() {
@@ -106,6 +106,13 @@ bool changeLog(QWidget* owner) {
     return true;
 }
 
+QString helpAnchor(const QString& languageCode) {
+    const QString code = languageCode.toUpper();
+    if (code == QLatin1String("GER")) return QStringLiteral("#de");
+    if (code == QLatin1String("FRA")) return QStringLiteral("#fr");
+    return QStringLiteral("#en");
+}
+
 bool help(QWidget* owner) {
     VS_SCOPE("SDILOGBUCH:HELP");
     App* app = application();
@@ -116,8 +123,8 @@ bool help(QWidget* owner) {
         zulErrorBox(pdbTxt1(12270, file), pdbTxt(40383));
         return false;
     }
-    // The index is the page's top.
-    return showHtml(owner, file, pdbTxt(40383), false, true);
+    // The page holds each language in a part of its own: it opens at the pilot's.
+    return showHtml(owner, file + helpAnchor(currentLanguage()), pdbTxt(40383), false, true);
 }
 
 }  // namespace vs

@@ -25,8 +25,10 @@ void support();
 // CHANGELOG: "whatsnew.htm" of the program folder when its size differs from the dismissed
 // "whatsnew.last.htm"; answered No, it becomes the dismissed one. TRUE when shown.
 bool changeLog(QWidget* owner);
-// HELP: the program's help page at its index, in the HTML window over the owner. A missing
-// help file is reported in a box; FALSE then.
+// HELP: the program's help page at the part of the current language, in the HTML window over
+// the owner. A missing help file is reported in a box; FALSE then.
 bool help(QWidget* owner);
+// The place of a language's part on the help page: "#de", "#en", "#fr" for "GER", "ENG", "FRA".
+QString helpAnchor(const QString& languageCode);
 
 }  // namespace vs

@@ -40,9 +40,19 @@ QUrl addressToUrl(const QString& address) {
         lower.startsWith(QLatin1String("file:")))
         return QUrl(address);
     if (lower.startsWith(QLatin1String("www."))) return QUrl(QStringLiteral("http://") + address);
-    const qsizetype q = address.indexOf(QLatin1Char('?'));
-    QUrl url = QUrl::fromLocalFile(q >= 0 ? address.left(q) : address);
-    if (q >= 0) url.setQuery(address.mid(q + 1));
+    // A local file, with a "?query" and a "#place" on the page kept for the browser; a file
+    // whose own name holds "#" stays whole.
+    QString path = address;
+    QString fragment;
+    const qsizetype hash = path.lastIndexOf(QLatin1Char('#'));
+    if (hash >= 0 && !QFileInfo::exists(path)) {
+        fragment = path.mid(hash + 1);
+        path.truncate(hash);
+    }
+    const qsizetype q = path.indexOf(QLatin1Char('?'));
+    QUrl url = QUrl::fromLocalFile(q >= 0 ? path.left(q) : path);
+    if (q >= 0) url.setQuery(path.mid(q + 1));
+    if (!fragment.isEmpty()) url.setFragment(fragment);
     return url;
 }
 

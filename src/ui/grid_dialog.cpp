@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "foundation/texts.h"
 #include "ui/geometry.h"
 
 namespace vs {
@@ -12,10 +13,10 @@ DlgBrowse::DlgBrowse(QWidget* owner, const QVariant& extra)
     : DlgDialogWindow(owner, true),
       grid_(new QTableView(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Abbruch"), this)),
+      cancel_(new QPushButton(pdbTxt(10076), this)),
       extra_(extra) {
     setObjectName(QStringLiteral("DLGBROWSE_VO"));
-    setWindowTitle(QStringLiteral("Overlays"));
+    setWindowTitle(pdbTxt(40300));
     grid_->setObjectName(QStringLiteral("BBROWSE"));
     ok_->setObjectName(QStringLiteral("PSHOK"));
     cancel_->setObjectName(QStringLiteral("PSHCANCEL"));

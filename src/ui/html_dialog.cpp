@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include "foundation/paths.h"
@@ -20,8 +21,10 @@ bool isWeb(const QString& name) {
     return lower.contains(QStringLiteral("http:")) || lower.contains(QStringLiteral("https:"));
 }
 
+// A local name without its "?query" or "#place" (a file whose own name holds "#" stays whole).
 QString withoutQuery(const QString& name) {
-    const qsizetype q = name.indexOf(QLatin1Char('?'));
+    if (QFileInfo::exists(name)) return name;
+    const qsizetype q = name.indexOf(QRegularExpression(QStringLiteral("[?#]")));
     return q >= 0 ? name.left(q) : name;
 }
 }  // namespace
@@ -32,7 +35,7 @@ DlgHtml::DlgHtml(QWidget* owner, const QString& caption, const QString& text, in
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(formText(10076, QStringLiteral("Abbruch")), this)),
       print_(new QPushButton(formText(20000, QStringLiteral("Drucken (mit Vorschau)")), this)) {
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("Info") : caption);
+    setWindowTitle(caption.isEmpty() ? pdbTxt(98000) : caption);
     ok_->setObjectName(QStringLiteral("PSHOK"));
     cancel_->setObjectName(QStringLiteral("PSHCANCEL"));
     print_->setObjectName(QStringLiteral("PSHPRINT"));

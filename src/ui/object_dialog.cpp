@@ -247,7 +247,7 @@ bool DlgObjectAbstract::validate() {
 }
 
 void DlgObjectAbstract::setError(bool error) {
-    if (error) zulErrorBox(pdbTxt(13520), QStringLiteral("Eingabefehler"));
+    if (error) zulErrorBox(pdbTxt(13520), pdbTxt(98001));
 }
 
 bool DlgObjectAbstract::writeModelValue(const QString& property, const QVariant& value,

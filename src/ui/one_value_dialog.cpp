@@ -36,7 +36,7 @@ DlgOneValue::DlgOneValue(QWidget* owner)
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       label_(new QLabel(formText(20002, QStringLiteral("Bitte geben Sie einen Wert ein:")), this)),
       passwordEntry_(new QLineEdit(this)) {
-    setWindowTitle(QStringLiteral("Dialog Caption"));
+    setWindowTitle(pdbTxt(20003));
     // The form "dlgOneValue_VO", 332 x 68 dialog units; the edit and the buttons are at
     // least as high as the font needs.
     const QFont f = font();

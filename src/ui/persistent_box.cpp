@@ -72,7 +72,6 @@ bool persistentBox(const QString& text, const QString& title, const QString& box
 
 DlgFixedFont::DlgFixedFont(QWidget* owner)
     : QDialog(owner), ok_(new QPushButton(QStringLiteral("OK"), this)), text_(new QPlainTextEdit(this)) {
-    setWindowTitle(QStringLiteral("Dialog Caption"));
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

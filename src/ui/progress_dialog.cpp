@@ -78,8 +78,8 @@ DlgProcess::DlgProcess(int from, int to, const QStringList& lines, int mode, QWi
     cancelButton_->setGeometry(dluRect(185, 59, 53, 12, f));
     cancelButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &DlgProcess::pshCancel);
-    feedback_->setText(QStringLiteral("Ihr Vorgang wird bearbeitet..."));
-    percentLabel_->setText(QStringLiteral("...in Bearbeitung"));
+    feedback_->setText(pdbTxt(98002));
+    percentLabel_->setText(pdbTxt(98003));
     percentLabel_->show();
 
     if (percent_) count_ = std::max<qint64>(1, qint64(to) - from + 1);

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "foundation/message_boxes.h"
+#include "foundation/texts.h"
 
 namespace vs {
 
@@ -38,7 +39,7 @@ bool DlgProcessZip::onFabZipMessage(qint64 error, const QString& message) {
         return false;
     }
     if (error != kZipSilentError)
-        zulErrorBox(zipErrorText(error, message), QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+        zulErrorBox(zipErrorText(error, message), pdbTxt(98004));
     return true;
 }
 

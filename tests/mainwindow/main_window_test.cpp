@@ -182,7 +182,7 @@ TEST_F(MainWindow, TheLanguageLinesOfTheMenuSwitchTheLanguage) {
 TEST_F(MainWindow, ACommandWithoutItsWindowSaysSoAndChangesNothing) {
     EXPECT_FALSE(window->runCommand("NoSuchCommand"));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, "Function NOSUCHCOMMAND is not implemented yet/wird noch nicht unterstützt");
+    EXPECT_EQ(ui.boxes[0].text, "The function NOSUCHCOMMAND is not implemented yet.");
     EXPECT_EQ(ui.boxes[0].caption, "System");
     EXPECT_FALSE(window->changed());
     // A menu entry reaches the same registry.

@@ -147,11 +147,20 @@ TEST_F(SystemInfo, HelpOpensTheHelpPageFromTheMenuOrSaysItIsMissing) {
     DlgHtml* help = shown();
     ASSERT_TRUE(help);
     EXPECT_EQ(help->windowTitle(), pdbTxt(40383));
-    EXPECT_EQ(help->shownPath(), helpFilePath());
+    // It opens at the part of the pilot's language.
+    EXPECT_EQ(help->shownPath(), helpFilePath() + "#en");
     EXPECT_TRUE(ui.boxes.isEmpty());
     QTemporaryDir dir;
     EXPECT_FALSE(test::grabToPng(help, dir.path(), "help_window").isNull());
     delete help;
+    window->switchToLanguage("FRENCH");
+    triggerHelp();
+    help = shown();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->windowTitle(), "Aide");
+    EXPECT_EQ(help->shownPath(), helpFilePath() + "#fr");
+    delete help;
+    window->switchToLanguage("ENGLISH");
 
     ASSERT_TRUE(QFile::remove(helpFilePath()));
     triggerHelp();

@@ -395,8 +395,8 @@ TEST(ZipProgressTest, FilesDriveTheBarAndMessagesTheDetail) {
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_TRUE(z.onFabZipMessage(12, QStringLiteral("kaputt")));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Fehler #12\r\nkaputt"));
-    EXPECT_EQ(ui.boxes[0].caption, QStringLiteral("Fehlermeldung aus Zip/Unzip DLL"));
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(98014, "12") + QStringLiteral("\r\nkaputt"));
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(98004));
     z.onFabZipProgress(ZipEvent::End);
     EXPECT_TRUE(z.feedbackControl()->text().isEmpty());
     z.onFabZipProgress(ZipEvent::TotalFiles, QString(), 0);

@@ -116,6 +116,17 @@ TEST_F(HtmlTest, FileModeShowsFilesWithQueryAndWebAddresses) {
     EXPECT_EQ(engine().urls.last().toLocalFile(), file);
     EXPECT_EQ(engine().urls.last().query(), QStringLiteral("flight=3"));
 
+    // A place on the page (the help's part of a language) is kept; a name holding "#" stays whole.
+    DlgHtml withPlace(&owner, QString(), file + QStringLiteral("#fr"), 0, 0, false, true);
+    EXPECT_TRUE(withPlace.valid());
+    EXPECT_EQ(engine().urls.last().toLocalFile(), file);
+    EXPECT_EQ(engine().urls.last().fragment(), QStringLiteral("fr"));
+    const QString hashed = dir.filePath(QStringLiteral("a#b.htm"));
+    ASSERT_TRUE(QFile::copy(file, hashed));
+    DlgHtml hashedName(&owner, QString(), hashed, 0, 0, false, true);
+    EXPECT_TRUE(hashedName.valid());
+    EXPECT_EQ(engine().urls.last().toLocalFile(), hashed);
+
     DlgHtml missing(&owner, QString(), dir.filePath(QStringLiteral("none.htm")), 0, 0, false, true);
     EXPECT_FALSE(missing.valid());
     EXPECT_TRUE(engine().urls.isEmpty());

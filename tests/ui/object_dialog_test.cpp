@@ -158,7 +158,7 @@ TEST_F(ObjectDialogTest, FaultyEntriesTurnRedAndKeepTheDialogOpen) {
     EXPECT_FALSE(isRed(dialog.area));
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, pdbTxt(13520));
-    EXPECT_EQ(ui.boxes[0].caption, QStringLiteral("Eingabefehler"));
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(98001));
 
     // Fixed: every mark goes, the check box's too, and the logbook field loses its blue.
     dialog.cylinder->setText(QStringLiteral("150"));
@@ -204,7 +204,7 @@ TEST_F(ObjectDialogTest, AValueThatCannotBeWrittenBackIsReportedAndTheDialogStay
     EXPECT_TRUE(isRed(dialog.device));
     EXPECT_EQ(dialog.device->toolTip(), pdbTxt(92802));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].caption, QStringLiteral("Eingabefehler"));
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(98001));
     EXPECT_FALSE(trace.isEmpty());
     for (const QString& line : trace) {
         EXPECT_FALSE(line.contains(QStringLiteral("s3cret"))) << line.toStdString();

@@ -1,6 +1,7 @@
 #include "ui/menus/command_registry.h"
 
 #include "foundation/message_boxes.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "ui/meta_access.h"
 
@@ -53,9 +54,7 @@ void CommandRegistry::notImplemented(const QString& name) {
         missingRef()(name.toUpper());
         return;
     }
-    zulErrorBox(QStringLiteral("Function ") + name.toUpper() +
-                    QStringLiteral(" is not implemented yet/wird noch nicht unterstützt"),
-                QStringLiteral("System"));
+    zulErrorBox(pdbTxt1(98005, name.toUpper()), pdbTxt(98006));
 }
 
 }  // namespace vs

@@ -61,7 +61,7 @@ QString MenuDefinitions::flightListMenu() const {
         .item(1, B::t(40490), "pshOptimize", {}, "ALT;O")
         .item(1, B::t(40491), "pshRecalcPoints")
         .item(1, B::t(11013), "pshChkAirspace")
-        .item(1, "XC Details", "pshShowOptimize")
+        .item(1, B::t(98012), "pshShowOptimize")
         .title(1, B::t(40492))
         .item(2, B::t(40493), "pshUpload", "IGC")
         .item(2, B::t(40494), "pshUploadXContest", "IGC");
@@ -143,7 +143,7 @@ QString MenuDefinitions::locationMenuLocationDialog() const {
         .separator(2)
         .title(2, B::t(40549))
         .item(3, B::t(40548), "ExportMapAsHGT")
-        .item(3, "City-Overlay", "CollectCities")
+        .item(3, B::t(98013), "CollectCities")
         .separator(2)
         .title(2, B::t(40550))
         .item(3, B::t(40551), "TestAirspaces")
@@ -224,17 +224,17 @@ QString MenuDefinitions::trackpointMenu() const {
 QString MenuDefinitions::overlayMenu() const {
     B b;
     b.title(0, B::t(40300))
-        .item(1, B::t(40301), "pshLoad", {}, {}, "1;bmpOpen;1", "Import an overlay")
-        .item(1, B::t(40302), "pshDelete", {}, {}, "1;bmpKreuz;2", "delete marked overlay");
+        .item(1, B::t(40301), "pshLoad", {}, {}, "1;bmpOpen;1", B::t(40301))
+        .item(1, B::t(40302), "pshDelete", {}, {}, "1;bmpKreuz;2", B::t(40302));
     return b.text();
 }
 
 QString MenuDefinitions::sync3Menu() const {
     B b;
     b.title(0, B::t(40260))
-        .item(1, B::t(40261), "pshSetmode1", {}, {}, "1;bmpArrowRight;1", "copy to target")
-        .item(1, B::t(40262), "pshSetmode2", {}, {}, "1;bmpArrowLeft;2", "get from target")
-        .item(1, B::t(40263), "pshSetmode0", {}, {}, "1;bmpArrowNone;3", "ignore identical flights");
+        .item(1, B::t(40261), "pshSetmode1", {}, {}, "1;bmpArrowRight;1", B::t(40261))
+        .item(1, B::t(40262), "pshSetmode2", {}, {}, "1;bmpArrowLeft;2", B::t(40262))
+        .item(1, B::t(40263), "pshSetmode0", {}, {}, "1;bmpArrowNone;3", B::t(40263));
     return b.text();
 }
 

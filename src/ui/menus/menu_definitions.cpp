@@ -73,8 +73,8 @@ QString MenuDefinitionsEng::ownMainMenuItemDefinition(unsigned toolPosition) con
 }
 
 QString MenuDefinitionsFra::ownMainMenuItemDefinition(unsigned toolPosition) const {
-    return ownLine(QStringLiteral("Francais|Switch2French|"), language(), flagField(toolPosition),
-                   QStringLiteral("changer à francais"));
+    return ownLine(QStringLiteral("Français|Switch2French|"), language(), flagField(toolPosition),
+                   QStringLiteral("passer en français"));
 }
 
 QStringList MenuDefinitions::compassDirections() const {

@@ -5,6 +5,7 @@
 #include "foundation/codec.h"
 #include "foundation/message_boxes.h"
 #include "foundation/strings.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "persistence/ini_file.h"
 #include "ui/gui_utilities.h"
@@ -204,8 +205,8 @@ void MyMenuFromFile::run(Action action, QChar current) {
 void MyMenuFromFile::addByteToWert(QChar character) {
     if (wert_.size() >= kValueLimit) {
         wert_ += character;
-        messageBoxRaw(QStringLiteral("Interner Fehler: Wert in ") + nameIntern_.toUpper() +
-                          QStringLiteral(" zu lang:\r\n") + wert_ + QStringLiteral("..."),
+        messageBoxRaw(pdbTxt1(98007, nameIntern_.toUpper()) + QStringLiteral("\r\n") + wert_ +
+                          QStringLiteral("..."),
                       QString(), 0);
         wert_.clear();
         return;

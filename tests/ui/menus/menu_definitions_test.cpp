@@ -136,7 +136,7 @@ TEST_F(MenuDefinitionsTest, LanguageLinesFollowTheInstalledLanguages) {
     const QString block = MenuDefinitions::getLanguageBlock(18, "   ");
     EXPECT_EQ(block,
               "   --> Deutsch|Switch2German|GERMAN||1;bmpFlagGER;19|auf deutsch umschalten\r\n"
-              "   --> Francais|Switch2French|FRENCH||1;bmpFlagFRA;20|changer à francais\r\n");
+              "   --> Français|Switch2French|FRENCH||1;bmpFlagFRA;20|passer en français\r\n");
     EXPECT_EQ(countsOf(currentMenuDefinitions()->mainMenu()).commands, 63 + 2);
     EXPECT_EQ(MenuDefinitionsEng().ownMainMenuItemDefinition(19),
               "English|Switch2English|ENGLISH||1;bmpFlagENG;19|switch to english mode\r\n");

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/debug_flags.h"
+#include "foundation/texts.h"
 #include "test_support.h"
 #include "ui/gui_utilities.h"
 #include "ui/menus/accelerator_table.h"
@@ -225,8 +226,8 @@ TEST_F(CommandTest, AnUnknownCommandShowsTheNotImplementedBox) {
     CommandRegistry registry(&window);
     EXPECT_FALSE(registry.run("noSuchThing"));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, "Function NOSUCHTHING is not implemented yet/wird noch nicht unterstützt");
-    EXPECT_EQ(ui.boxes[0].caption, "System");
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(98005, "NOSUCHTHING"));
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(98006));
     int runs = 0;
     registry.add("Known", [&runs] { ++runs; });
     EXPECT_TRUE(registry.run("KNOWN"));

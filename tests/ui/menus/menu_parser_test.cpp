@@ -155,7 +155,7 @@ TEST(MenuParser, AnOverlongFieldIsReportedOnceAndKeepsItsTail) {
     const QString caption(1500, QLatin1Char('x'));
     MyMenuFromFile menu(caption + "|E\n");
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("Interner Fehler: Wert in  zu lang:\r\n"));
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt1(98007, QString()) + "\r\n"));
     EXPECT_EQ(child(menu.menuDesc(), 0).item.caption.size(), 476);
 }
 
