@@ -107,7 +107,7 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : DlgDialogWindow(owner, fa
     position_ = new QSlider(Qt::Horizontal, this);
     position_->setObjectName(QStringLiteral("FLIGHTPOSITION"));
     position_->setRange(0, 100);
-    position_->setToolTip(QStringLiteral("FlightPosition"));
+    position_->setToolTip(pdbTxt(98041));
     auto* zoomIn = zoomIn_ = new QPushButton(QStringLiteral("+"), this);
     zoomIn->setObjectName(QStringLiteral("PSHZOOMIN"));
     factor_ = new QLabel(QStringLiteral("1x"), this);
@@ -422,15 +422,15 @@ bool BaroWindow::pshExport() {
     QString proposal = exportFileName(*flight_);
     proposal.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     while (proposal.startsWith(QLatin1Char('.'))) proposal.remove(0, 1);
-    const QString chosen = ui().saveFileName(QStringLiteral("Details"), folder + proposal + QStringLiteral(".csv"),
+    const QString chosen = ui().saveFileName(pdbTxt(98040), folder + proposal + QStringLiteral(".csv"),
                                              QStringLiteral("CSV (*.CSV *.csv)"));
     if (chosen.isEmpty()) return false;
     const QString target = baroCsvName(chosen, smoothing_->value(), c->factor(), c->flightPosition());
-    if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(10074, target), QStringLiteral("Details"))) return false;
+    if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(10074, target), pdbTxt(98040))) return false;
     QDir().mkpath(QFileInfo(target).path());
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        zulErrorBox(file.errorString() + QStringLiteral("\r\n") + target, QStringLiteral("Details"));
+        zulErrorBox(file.errorString() + QStringLiteral("\r\n") + target, pdbTxt(98040));
         return false;
     }
     if (config) config->lastCsvExport = QFileInfo(chosen).path() + QLatin1Char('/') + QFileInfo(chosen).completeBaseName() +

@@ -78,7 +78,7 @@ void EditorCheckBox::askLabel() {
     const QString before = configLabel();
     const QString prompt = box_->text() + QStringLiteral(" -> ?");
     const QString answer = labelQuestion() ? labelQuestion()(&editor_, prompt, before)
-                                           : getOneValue(&editor_, prompt, before, QStringLiteral("Label"));
+                                           : getOneValue(&editor_, prompt, before, pdbTxt(98046));
     const QString label = withoutTrailingBlanks(answer);
     if (label != before)
         if (const std::shared_ptr<Config> config = currentConfig())

@@ -18,6 +18,7 @@
 #include "ui/gui_utilities.h"
 #include "ui/small_controls.h"
 #include "ui/time_edit.h"
+#include "ui/whole_texts.h"
 
 namespace vs {
 
@@ -141,9 +142,13 @@ QWidget* makeControl(QWidget& parent, const FormControl& c) {
     case FormKind::Totals:
         return new QWidget(&parent);
     case FormKind::IgcFile:
-        return new SleIgcFile(&parent);
-    case FormKind::KmlFile:
-        return new SleKmlFile(&parent);
+    case FormKind::KmlFile: {
+        SleFile* w = c.kind == FormKind::IgcFile ? static_cast<SleFile*>(new SleIgcFile(&parent))
+                                                 : static_cast<SleFile*>(new SleKmlFile(&parent));
+        // A file's name is told by its start (the date), not by its extension.
+        showFromTheStart(w);
+        return w;
+    }
     case FormKind::Bitmap: {
         auto* w = new QLabel(&parent);
         w->setPixmap(holeBitmap(QString::fromLatin1(c.picture), true));
@@ -160,11 +165,12 @@ namespace {
 
 // A caption that the font makes longer than its place in the form (another language, a
 // larger font) takes room to its right up to the next control of its row, and where that is
-// not enough, a smaller font.
+// not enough, a smaller font; failing that it is elided in the middle, whole in its tool tip.
 void fitCaptions(const QList<QWidget*>& made) {
     for (QWidget* w : made) {
         const bool label = qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap() &&
                            qobject_cast<QLabel*>(w)->pixmap().isNull();
+        if (qobject_cast<QPushButton*>(w)) elideCaptionInTheMiddle(w);
         if (!label && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) continue;
         const int wanted = w->sizeHint().width();
         if (wanted <= w->width()) continue;
@@ -183,6 +189,7 @@ void fitCaptions(const QList<QWidget*>& made) {
             font.setPointSizeF(s);
             w->setFont(font);
         }
+        elideCaptionInTheMiddle(w);
     }
 }
 

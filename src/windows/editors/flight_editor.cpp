@@ -24,6 +24,7 @@
 #include "foundation/process.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
+#include "ui/whole_texts.h"
 #include "foundation/trace.h"
 #include "logbook/flight_columns.h"
 #include "logbook/flight_from_raw.h"
@@ -175,6 +176,12 @@ FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorF
     for (QWidget* w : buildForm(*this, form, units)) controls_.insert(w->objectName(), w);
     formWidth_ = units.x(form.width);
     setMinimumHeight(units.y(form.height) + 4);
+    // The unknown area is stored empty: the empty field reads it in the pilot's language.
+    if (auto* area = control<QComboBox>(QStringLiteral("AREA")); area && area->lineEdit())
+        area->lineEdit()->setPlaceholderText(pdbTxt(10025));
+    // The statistics choices are longer than their narrow boxes in some languages.
+    for (const char* name : {"CMBSTATISTICS", "CMBPRESET", "CMBYEAR"})
+        elideInTheMiddle(control<QComboBox>(QString::fromLatin1(name)));
 
     // The mode radio buttons and their group.
     modes_ = new QButtonGroup(this);
@@ -895,10 +902,7 @@ void updatePlaceList(Flight& flight, bool placeChanged) {
     if (!places) return;
     const QString area = flight.property(QStringLiteral("AREA")).toString();
     if (placeChanged && !area.isEmpty() && hasGeoData(flight, false) == 1 &&
-        zulJaNeinBox(QStringLiteral("Sie haben die Ortsdaten eines bestehenden Fluges geändert - wollen Sie die "
-                                    "Ortsliste zwingend aktualisieren (sonst Auto-Aktualisierung neuer Flüge und "
-                                    "geänderter Außenlandungsorte beim nächsten Laden des Flugbuchs)?"),
-                     QStringLiteral("Flugbearbeitung")))
+        zulJaNeinBox(pdbTxt(98045), pdbTxt(12532)))
         places->addFlight(flightPlacesOf(flight), true, false, true, false);
     else
         places->updateCountryCodes(area, flight.property(QStringLiteral("COUNTRYCODE")).toString());

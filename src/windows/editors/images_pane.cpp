@@ -234,9 +234,8 @@ QString ImagesPane::updateCaptions() {
     QString caption;
     if (flight_) {
         const int n = static_cast<int>(files_.size());
-        caption = QString::number(n) + QStringLiteral(" Bild") + (n == 1 ? QString() : QStringLiteral("er")) +
-                  QStringLiteral(" zu ") + flight_->asString().value_or(QString()) + QStringLiteral("  (") +
-                  number(static_cast<double>(own) / 1048576.0, 2) + QStringLiteral(" MB)");
+        caption = pdbTxt2(n == 1 ? 98042 : 98043, QString::number(n), flight_->asString().value_or(QString())) +
+                  QStringLiteral("  (") + number(static_cast<double>(own) / 1048576.0, 2) + QStringLiteral(" MB)");
     }
     QToolButton* start = button(QStringLiteral("PSHSTART"));
     QToolButton* del = button(QStringLiteral("PSHDEL"));
@@ -395,9 +394,9 @@ void ImagesPane::layoutPicture() {
     const double pixels = w * h;
     const QString mega = pixels < 1048576.0 ? number(pixels / 1048576.0, 1)
                                             : QString::number(qRound(pixels / 1048576.0));
-    info_ = QString::number(image_.width()) + QStringLiteral(" x ") + QString::number(image_.height()) +
-            QStringLiteral(" Pixel, ") + mega + QStringLiteral(" Megapixel, ") +
-            QString::number(QFileInfo(file_).size() / 1024) + QStringLiteral(" kB");
+    info_ = pdbTxt2(98044, QString::number(image_.width()), QString::number(image_.height()))
+                .replace(QStringLiteral("%3"), mega)
+                .replace(QStringLiteral("%4"), QString::number(QFileInfo(file_).size() / 1024));
     const QSize drawn(qRound(w * s), qRound(h * s));
     pictureRect_ = QRect(QPoint(area.center().x() + 1 - drawn.width() / 2,
                                 area.center().y() + 1 - drawn.height() / 2),

@@ -9,6 +9,7 @@
 #include "foundation/icons_choice.h"
 #include "foundation/named_globals.h"
 #include "foundation/process.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "ui/gui_utilities.h"
 #include "ui/menus/command_registry.h"
@@ -27,7 +28,7 @@ ImagesWindow::ImagesWindow(QWidget* owner) : DlgDialogWindow(owner, false), pane
     claimTopmostOnActivation();
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    setWindowTitle(QStringLiteral("Dialog Caption"));
+    setWindowTitle(pdbTxt(14010));
     pane_->setGeometry(rect());
     pane_->show();
     flight_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 
+#include "foundation/texts.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/editors/info_panes.h"
 
@@ -30,51 +31,51 @@ const FormSpec& jarForm() {
             {110, "KURS", K::Check, 126, "Ausbildung", 45, 120, 47, 9, kSmallFont | kPanel},
             {111, "IGC", K::IgcFile, 0, "", 147, 118, 65, 13},
             {112, "KML", K::KmlFile, 0, "", 147, 132, 65, 13},
-            {113, "ID", K::FixedText, 0, "Flight ID", 10, 1, 114, 8, kRight | kFixedFont | kBlue},
-            {114, "FIXEDTEXT8", K::FixedText, 0, "Muster", 178, 12, 22, 11},
-            {115, "FTINFO", K::FixedText, 0, "Bemerk.", 226, 104, 26, 11},
+            {113, "ID", K::FixedText, 98015, "Flight ID", 10, 1, 114, 8, kRight | kFixedFont | kBlue},
+            {114, "FIXEDTEXT8", K::FixedText, 98023, "Muster", 178, 12, 22, 11},
+            {115, "FTINFO", K::FixedText, 98024, "Bemerk.", 226, 104, 26, 11},
             {116, "FIXEDTEXT5", K::FixedText, 110, "Datum", 10, 11, 30, 11},
-            {117, "FIXEDTEXT6", K::FixedText, 0, "Pilot", 226, 33, 22, 11},
-            {118, "FIXEDTEXT17", K::FixedText, 0, "Zweck", 226, 90, 26, 11},
-            {119, "FIXEDTEXT20", K::FixedText, 0, "Startzeit", 9, 32, 26, 11},
-            {120, "FIXEDTEXT21", K::FixedText, 0, "Landezeit", 9, 47, 33, 11},
-            {121, "FIXEDTEXT29", K::FixedText, 0, "Info", 10, 127, 27, 11},
+            {117, "FIXEDTEXT6", K::FixedText, 13347, "Pilot", 226, 33, 22, 11},
+            {118, "FIXEDTEXT17", K::FixedText, 98025, "Zweck", 226, 90, 26, 11},
+            {119, "FIXEDTEXT20", K::FixedText, 98026, "Startzeit", 9, 32, 26, 11},
+            {120, "FIXEDTEXT21", K::FixedText, 98027, "Landezeit", 9, 47, 33, 11},
+            {121, "FIXEDTEXT29", K::FixedText, 98000, "Info", 10, 127, 27, 11},
             {122, "BMPIGC", K::Bitmap, 0, "", 130, 120, 11, 9, 0, "", "bmpIGC"},
             {123, "BMPEARTH", K::Bitmap, 0, "", 130, 134, 11, 10, 0, "", "bmpEarth"},
             {124, "CHECKFLUG", K::Check, 128, "Checkflug", 45, 134, 47, 10, kSmallBold | kBlack | kPanel},
             {125, "REGISTRATION", K::Combo, 0, "", 128, 11, 46, 72, kSorted, "REGISTRATION"},
-            {126, "FIXEDTEXT9", K::FixedText, 0, "Kennz.", 104, 12, 23, 11},
+            {126, "FIXEDTEXT9", K::FixedText, 98029, "Kennz.", 104, 12, 23, 11},
             {127, "PILOT2", K::Combo, 0, "", 255, 60, 84, 61, kSorted, "PILOT2"},
-            {128, "FIXEDTEXT10", K::FixedText, 0, "Copilot", 226, 62, 25, 11},
+            {128, "FIXEDTEXT10", K::FixedText, 98030, "Copilot", 226, 62, 25, 11},
             {129, "DAUERBLOCK", K::Time, 0, "", 73, 75, 24, 12, kDisabled},
             {130, "TIMEOFFBLOCK", K::Time, 0, "", 46, 60, 24, 13},
             {131, "TIMEONBLOCK", K::Time, 0, "", 46, 75, 24, 12},
-            {132, "FIXEDTEXT22", K::FixedText, 0, "On Block", 9, 76, 30, 12},
-            {133, "FIXEDTEXT23", K::FixedText, 0, "Off Block", 9, 62, 33, 11},
-            {134, "FIXEDTEXT24", K::FixedText, 0, "nach", 104, 48, 22, 11},
-            {135, "FIXEDTEXT25", K::FixedText, 0, "von", 104, 33, 22, 11},
+            {132, "FIXEDTEXT22", K::FixedText, 98031, "On Block", 9, 76, 30, 12},
+            {133, "FIXEDTEXT23", K::FixedText, 98032, "Off Block", 9, 62, 33, 11},
+            {134, "FIXEDTEXT24", K::FixedText, 98033, "nach", 104, 48, 22, 11},
+            {135, "FIXEDTEXT25", K::FixedText, 98034, "von", 104, 33, 22, 11},
             {136, "PILOTJOB", K::Combo, 0, "", 255, 46, 84, 72, kSorted, "PILOTJOB"},
             {137, "PILOT2JOB", K::Combo, 0, "", 255, 75, 84, 63, kSorted, "PILOT2JOB"},
             {138, "ENGINE", K::Combo, 0, "", 255, 11, 84, 72, kSorted},
             {139, "TIMESPECIAL", K::Time, 0, "", 73, 89, 24, 12},
             {140, "RULES", K::Combo, 0, "", 168, 75, 44, 44, kSorted},
-            {141, "FIXEDTEXT26", K::FixedText, 0, "Regeln", 104, 78, 25, 11},
-            {142, "FIXEDTEXT27", K::FixedText, 0, "Landungen", 9, 105, 37, 12},
+            {141, "FIXEDTEXT26", K::FixedText, 98035, "Regeln", 104, 78, 25, 11},
+            {142, "FIXEDTEXT27", K::FixedText, 40102, "Landungen", 9, 105, 37, 12},
             {143, "LANDUNGEN", K::Edit, 0, "", 73, 103, 24, 12, 0, "", "99", 0, 2},
-            {144, "FIXEDTEXT28", K::FixedText, 0, "Sonderzeiten", 9, 91, 45, 11},
+            {144, "FIXEDTEXT28", K::FixedText, 98037, "Sonderzeiten", 9, 91, 45, 11},
             {146, "STATISTIK", K::Radio, 102, "Statistik", 352, 9, 51, 11, kPanel},
             {147, "BARO", K::Radio, 103, "Diagramm", 352, 20, 51, 12, kPanel},
             {148, "MAP", K::Radio, 104, "Karte", 352, 32, 51, 11, kPanel},
-            {149, "TOTAL", K::Radio, 0, "Totals", 352, 43, 51, 11, kPanel},
+            {149, "TOTAL", K::Radio, 94024, "Totals", 352, 43, 51, 11, kPanel},
             {150, "IMAGES", K::Radio, 105, "Bilder", 352, 54, 51, 11, kPanel},
-            {151, "MEMO", K::Radio, 0, "Info", 352, 64, 51, 11, kPanel},
+            {151, "MEMO", K::Radio, 98000, "Info", 352, 64, 51, 11, kPanel},
             {152, "GLAETTUNG", K::Slider, 0, "", 380, 75, 35, 13},
             {153, "CMBPRESET", K::Combo, 0, "", 361, 74, 53, 28},
             {154, "CMBYEAR", K::Combo, 0, "", 362, 98, 52, 44, kCyan},
             {155, "CMBSTATISTICS", K::Combo, 0, "", 361, 74, 53, 57},
-            {156, "PSHCANCEL", K::Push, 0, "&Reset", 362, 120, 53, 12},
-            {157, "GGBTEST", K::Totals, 0, "GroupBox", 371, 112, 38, 10},
-            {158, "PSHONLINEMAP", K::Push, 0, "&Offline", 362, 106, 53, 12, kHidden},
+            {156, "PSHCANCEL", K::Push, 98019, "&Reset", 362, 120, 53, 12},
+            {157, "GGBTEST", K::Totals, 0, "", 371, 112, 38, 10},
+            {158, "PSHONLINEMAP", K::Push, 12300, "&Offline", 362, 106, 53, 12, kHidden},
             {159, "FTUEBER", K::FixedText, 10020, "über", 364, 89, 18, 8},
             {160, "PSHSTATISTIK", K::Push, 0, "", 403, 9, 12, 11, kFlat, "", "BMPSHOWWINDOWADDITIVE", 140},
             {161, "PSHBARO", K::Push, 0, "", 403, 20, 12, 11, kFlat, "", "BMPSHOWWINDOW", 141},
@@ -108,7 +109,7 @@ class JarEditor : public FlightEditor, public InfoPaneOwner {
 public:
     JarEditor(EditorHost& host, QWidget* parent) : FlightEditor(host, jarForm(), jarFields(), parent) {
         if (auto* engine = control<QComboBox>(QStringLiteral("ENGINE")))
-            engine->addItems({QStringLiteral("einmotorig (SE)"), QStringLiteral("mehrmotorig (ME)")});
+            engine->addItems({pdbTxt(98038), pdbTxt(98039)});
         if (auto* rules = control<QComboBox>(QStringLiteral("RULES")))
             rules->addItems({QStringLiteral("IFR"), QStringLiteral("VFR")});
         setAutoFillBackground(true);

@@ -163,7 +163,7 @@ TEST_F(EditorCheckBoxes, ChangedPlaceNamesOfATrackFlightGoToThePlaceListWhenTheP
     ASSERT_TRUE(commitEditor(*editor, {}, false));
     EXPECT_EQ(f->area(), "Wank");
     ASSERT_EQ(ui.boxes.size(), 2);
-    EXPECT_EQ(ui.boxes[1].caption, "Flugbearbeitung");
+    EXPECT_EQ(ui.boxes[1].caption, "Flight editing");
     EXPECT_TRUE(places->locations.isEmpty());  // the pilot said No
     // Yes: the flight's places go into the list.
     editor->reread(f, true);
@@ -205,7 +205,7 @@ TEST_F(EditorCheckBoxes, TheOnlineMapSwitchStoresOrDropsTheFlightsMapPicture) {
     const QString file = smallMapFileName(*f);
     ASSERT_FALSE(file.isEmpty());
     QFile::remove(file);
-    EXPECT_FALSE(button->text().contains("GoogleMaps"));
+    EXPECT_FALSE(button->text().contains("Online map"));
     {
         QFile small(file);
         ASSERT_TRUE(small.open(QIODevice::WriteOnly));
@@ -214,7 +214,7 @@ TEST_F(EditorCheckBoxes, TheOnlineMapSwitchStoresOrDropsTheFlightsMapPicture) {
     button->click();  // too small to count: the map on display is stored
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_NE(QFileInfo(file).size(), 9999);
-    EXPECT_TRUE(button->text().contains("GoogleMaps"));
+    EXPECT_TRUE(button->text().contains("Online map"));
     {
         QFile big(file);
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -222,7 +222,7 @@ TEST_F(EditorCheckBoxes, TheOnlineMapSwitchStoresOrDropsTheFlightsMapPicture) {
     }
     button->click();
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_FALSE(button->text().contains("GoogleMaps"));
+    EXPECT_FALSE(button->text().contains("Online map"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
@@ -37,7 +39,8 @@ protected:
                      button && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
                 text = button->text();
             if (text.isEmpty() || w->property("formId").isNull()) continue;
-            if (w->sizeHint().width() > w->width())
+            // Elided in the middle, whole only in its tool tip, is not shown whole either.
+            if (w->sizeHint().width() > w->width() || text.contains(QChar(0x2026)))
                 cut << QStringLiteral("%1 \"%2\" %3>%4")
                            .arg(w->objectName(), text)
                            .arg(w->sizeHint().width())
@@ -82,6 +85,24 @@ TEST_F(EditorLanguages, TheStatisticsCaptionSpeaksThePilotsLanguage) {
         EXPECT_TRUE(caption.contains(QString::fromUtf8(c.over))) << caption.toStdString();
         EXPECT_TRUE(caption.endsWith(QString::fromUtf8(c.flights))) << caption.toStdString();
         if (QByteArray(c.language) != "GER") EXPECT_FALSE(caption.contains(QStringLiteral("Flügen")));
+        delete editor;
+        editor = nullptr;
+    }
+}
+
+// A flight without an area stores none; its empty field says so in the pilot's language.
+TEST_F(EditorLanguages, AnUnknownAreaReadsInThePilotsLanguage) {
+    const struct {
+        const char* language;
+        const char* unknown;
+    } cases[] = {{"GER", "unbekannt"}, {"ENG", "unknown"}, {"FRA", "inconnu"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(loadLanguage(QString::fromLatin1(c.language)));
+        makeStandard();
+        auto* area = editor->findChild<QComboBox*>(QStringLiteral("AREA"));
+        ASSERT_TRUE(area && area->lineEdit());
+        EXPECT_EQ(area->lineEdit()->placeholderText(), QString::fromUtf8(c.unknown));
         delete editor;
         editor = nullptr;
     }

@@ -64,7 +64,7 @@ TEST_F(ImagesMainWindow, TheListAndTheEditorOpenOneWindowThatFollowsTheCurrentFl
     ASSERT_TRUE(images);
     EXPECT_EQ(images->flight(), anna);
     EXPECT_EQ(images->pane()->files().size(), 1);
-    EXPECT_TRUE(images->windowTitle().startsWith("1 Bild zu "));
+    EXPECT_TRUE(images->windowTitle().startsWith("1 picture of "));
     // The main window hands the open window each flight the editor reads.
     list->gotoFlight(bert);
     window->showFlightWindows();

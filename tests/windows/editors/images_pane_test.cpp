@@ -93,7 +93,7 @@ TEST_F(ImagesPaneTest, AFlightWithoutPicturesShowsNothingAndSaysSo) {
     pane->setFlight(flight);
     EXPECT_EQ(pane->count(), 0);
     EXPECT_EQ(pane->updateCaptions(),
-              QStringLiteral("0 Bilder zu ") + flight->asString().value_or(QString()) + QStringLiteral("  (0.00 MB)"));
+              QStringLiteral("0 pictures of ") + flight->asString().value_or(QString()) + QStringLiteral("  (0.00 MB)"));
     for (const char* b : {"PSHSTART", "PSHDEL", "PSHPRINT"})
         EXPECT_TRUE(pane->button(QString::fromLatin1(b))->toolTip().isEmpty()) << b;
     pane->pshNext();
@@ -120,7 +120,7 @@ TEST_F(ImagesPaneTest, OwnAndReferencedPicturesAreListedAndSteppedRound) {
     EXPECT_EQ(pane->count(), 1);
     EXPECT_EQ(imageRefs(*flight)->count(), 2);
     const QString caption = pane->updateCaptions();
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("3 Bilder zu "))) << caption.toStdString();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("3 pictures of "))) << caption.toStdString();
     EXPECT_EQ(pane->button("PSHDEL")->toolTip(), pdbTxt1(14050, folder + "F1.A.PNG"));
     pane->pshPrev();  // from the first to the last
     EXPECT_EQ(pane->count(), 3);
@@ -154,7 +154,7 @@ TEST_F(ImagesPaneTest, PicturesFillNinetyPercentOfTheLimitingSideWithTheirFactsA
         pane->setFlight(flight);
         while (pane->shownFile() != path) pane->pshNext();
         EXPECT_EQ(pane->pictureRect().size(), c.drawn) << c.w;
-        EXPECT_EQ(pane->infoLine(), QStringLiteral("%1 x %2 Pixel, %3 Megapixel, %4 kB")
+        EXPECT_EQ(pane->infoLine(), QStringLiteral("%1 x %2 pixels, %3 megapixels, %4 kB")
                                         .arg(c.w)
                                         .arg(c.h)
                                         .arg(c.mega)
@@ -168,7 +168,7 @@ TEST_F(ImagesPaneTest, CameraOrientationIsApplied) {
     picture(folder + "F1.TURNED.JPG", 80, 40, "JPEG", QImageIOHandler::TransformationRotate90);
     makePane(400, 400);
     pane->setFlight(flight);
-    EXPECT_TRUE(pane->infoLine().startsWith(QStringLiteral("40 x 80 Pixel"))) << pane->infoLine().toStdString();
+    EXPECT_TRUE(pane->infoLine().startsWith(QStringLiteral("40 x 80 pixels"))) << pane->infoLine().toStdString();
     EXPECT_EQ(pane->pictureRect().size(), QSize(180, 360));
 }
 
@@ -261,12 +261,12 @@ TEST_F(ImagesPaneTest, OneWindowFollowsTheFlightAndKeepsItsPlaceForTheRun) {
     ASSERT_TRUE(w);
     EXPECT_EQ(ImagesWindow::instance(), w);
     EXPECT_EQ(w->size(), QSize(1000, 500));
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("1 Bild zu "))) << w->windowTitle().toStdString();
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("1 picture of "))) << w->windowTitle().toStdString();
     const FlightPtr other = addFlight(QDate(2024, 5, 2), QStringLiteral("12:00"));
     other->setId(QStringLiteral("F2"));
     EXPECT_EQ(ImagesWindow::show(other, &owner), w);  // no second window
     EXPECT_EQ(w->flight(), other);
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("0 Bilder zu ")));
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("0 pictures of ")));
     w->setFlightSource([this] { return flight; });
     w->refreshContents();
     EXPECT_EQ(w->flight(), flight);
