@@ -153,18 +153,18 @@ ChartLimits BaroGraphicsController::setChartLimits(double maxG) {
     qint32 step = (upper - lower) / 8;
     if (step % 2 != 0) --step;
     step = std::max(1, step);
-    define(1, QStringLiteral("VARIO"), lower, upper, step, QStringLiteral("Vario"), 1, 2);
+    define(1, QStringLiteral("VARIO"), lower, upper, step, pdbTxt(130), 1, 2);
     l.varioLow = lower;
     l.varioHigh = upper;
 
     define(2, QStringLiteral("SPEED"), 0, std::round(l.maxSpeed * 10) / 10 + 10, 10,
-           QStringLiteral("Speed"), 2, 3);
+           pdbTxt(98050), 2, 3);
 
     const double d = l.maxDistance;
     const double distStep = d >= 200 ? 25 : d > 100 ? 20 : d > 50 ? 10 : d > 20 ? 5 : d > 10 ? 2 : 1;
     define(3, QStringLiteral("DISTANCE"), 0, std::trunc(d) + 1, distStep, pdbTxt(14055), 16, 6);
-    define(4, QStringLiteral("GLIDERATIO"), 0, 20, 5, QStringLiteral("G.R.eff"), 5, 8);
-    define(5, QStringLiteral("GFORCE"), 0, std::trunc(l.maxG) + 1, 1, QStringLiteral("MaxG"), 16, 9);
+    define(4, QStringLiteral("GLIDERATIO"), 0, 20, 5, pdbTxt(98051), 5, 8);
+    define(5, QStringLiteral("GFORCE"), 0, std::trunc(l.maxG) + 1, 1, pdbTxt(98052), 16, 9);
     return l;
 }
 

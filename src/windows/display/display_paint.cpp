@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/profiler.h"
@@ -34,6 +35,20 @@ QString reliefPicture(double laenge, double breite) {
         QFile::exists(base + QStringLiteral("_500.jpg")))
         return full;
     return {};
+}
+
+// The device pixels between a band's bottom and the top of the band below it (device y runs
+// up); -1 for the lowest band, whose labels have the pane's rest.
+double labelRoomBelow(const Graphics& g, const QList<Band>& layout, int band, double originY) {
+    const auto top = [&](const Band& b) { return std::max(g.physY(originY + b.low), g.physY(originY + b.high)); };
+    const auto bottom = [&](const Band& b) { return std::min(g.physY(originY + b.low), g.physY(originY + b.high)); };
+    const double from = bottom(layout[band]);
+    double room = -1;
+    for (int j = 0; j < layout.size(); ++j) {
+        if (j == band || top(layout[j]) > from) continue;
+        room = room < 0 ? from - top(layout[j]) : std::min(room, from - top(layout[j]));
+    }
+    return room;
 }
 
 }  // namespace
@@ -132,6 +147,7 @@ void BaroGraphicsController::paintCharts(const ChartParams& master) {
         const ChartDefinition& d = aSet_[chartKinds().indexOf(kind)];
         params.bandLow = layout[i].low;
         params.bandHigh = layout[i].high;
+        params.xLabelRoom = labelRoomBelow(g, layout, i, chartWorldOriginY());
         params.yMin = d.low;
         params.yMax = d.high;
         params.yStep = d.step;

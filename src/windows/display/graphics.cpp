@@ -248,21 +248,26 @@ void Graphics::paintChartEmpty(double ox, double oy, const ChartParams& params) 
             }
         }
     });
-    // Grid and labels of the x axis; a label that would touch the one before is left out.
+    // Grid and labels of the x axis; a label that would touch the one before is left out, and
+    // none is drawn where the next band below leaves no room for the row (a label would sit
+    // half under it). The last ones are moved left to show whole at the picture's right edge.
+    const bool xLabels = params.xLabelRoom < 0 || params.xLabelRoom >= metrics.height();
+    const double rightEdge = image_.width() - 1;
     double lastLabelRight = -std::numeric_limits<double>::infinity();
     forEachStep(params.xMin, params.xMax, params.xStep, [&](double v) {
         const double x = qt(chartPoint(ox, oy, params, v, params.yMin).x(), 0).x();
         if (x < plot.left() - 0.5 || x > plot.right() + 0.5) return;
         p.setPen(QPen(params.gridColour, 0));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        if (params.xLabel) {
+        if (params.xLabel && xLabels) {
             const QString label = stripLabel(params.xLabel(v));
             if (!label.isEmpty()) {
                 p.setPen(QColor(60, 60, 60));
                 const double w = metrics.horizontalAdvance(label);
-                if (x - w / 2 < lastLabelRight + metrics.averageCharWidth()) return;
-                lastLabelRight = x + w / 2;
-                p.drawText(QPointF(x - w / 2, plot.bottom() + metrics.ascent() + 1), label);
+                const double left = std::min(x - w / 2, rightEdge - w);
+                if (left < lastLabelRight + metrics.averageCharWidth()) return;
+                lastLabelRight = left + w;
+                p.drawText(QPointF(left, plot.bottom() + metrics.ascent() + 1), label);
             }
         }
     });

@@ -58,6 +58,9 @@ struct ChartParams {
     QColor background = QColor(255, 255, 218);
     QColor gridColour = QColor(218, 218, 218);
     bool frame = true;  // a black frame around the plot
+    // Device pixels free below the plot for the x labels (before the next band); negative:
+    // as many as they need. Where they do not fit, the band shows none.
+    double xLabelRoom = -1;
 };
 
 // The kit's colour table (numbers 0..16 as the display code uses them).

@@ -4,6 +4,7 @@
 
 #include "airspace/airspace.h"
 #include "app/startup_tables.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "geo/geo_point.h"
 #include "tracks/thermal.h"
@@ -58,7 +59,7 @@ void BaroGraphicsController::addAirspaceObjects() {
                     addDrawObjectAsStaticGps(
                         QStringLiteral("AIRD") + n,
                         std::make_shared<TextObjectExtended>(
-                            g, QStringLiteral("Start ") + a->thermal->createWaypointName(true),
+                            g, pdbTxt(98047) + QLatin1Char(' ') + a->thermal->createWaypointName(true),
                             namedFont(QStringLiteral("FONTSMALL")), QColor(64, 0, 128),
                             QStringLiteral("FLIGHTPOINT")));
                 }

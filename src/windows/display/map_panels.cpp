@@ -5,6 +5,7 @@
 
 #include "airspace/airspace.h"
 #include "foundation/formats.h"
+#include "foundation/texts.h"
 #include "places/route_point.h"
 #include "windows/display/baro_controller.h"
 
@@ -101,7 +102,7 @@ void BaroGraphicsController::addDrawObjectsEditHelper(int x, int y,
     if (x >= oGraphics_->getPhysCoordX(xWorldEnd()) - 145) x -= 155;
     QString text;
     if (wantedEditMode() == QLatin1String("SELECT")) {
-        text = QStringLiteral("Lasso-Auswahl");
+        text = pdbTxt(98049);
     } else {
         text = dezimalGrad2String(latitude / 100000, true) + QStringLiteral("  ") +
                dezimalGrad2String(longitude / 100000, false);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "foundation/texts.h"
 #include "geo/distance.h"
 #include "logbook/flight.h"
 #include "logbook/flight_from_raw.h"
@@ -136,7 +137,7 @@ void BaroGraphicsController::onMouseAction(unsigned code, int x, int yFromTop) {
         if (const ChartPoint* v = at(aGraphValues_.vario, sampleIndex))
             info.varioText = QString::asprintf("%10.2f", v->y).trimmed() + QStringLiteral(" m/s");
         if (const ChartPoint* d = at(aGraphValues_.distance, sampleIndex))
-            info.distanceText = numberText(d->y) + QStringLiteral(" km Dst");
+            info.distanceText = numberText(d->y) + QStringLiteral(" km ") + pdbTxt(98048);
         if (const ChartPoint* gl = at(aGraphValues_.gLoad, sampleIndex); gl && gl->y > 1)
             info.gForceText = numberText(gl->y) + QStringLiteral(" G");
         if (const ChartPoint* sp = at(aGraphValues_.speed, sampleIndex))

@@ -160,6 +160,32 @@ TEST(GraphicsKit, AxisLabelsOfALowBandDoNotPileUp) {
     EXPECT_GE(xRuns, 4);
 }
 
+// Charts stacked in a low pane: a band whose gap to the one below is smaller than a label row
+// shows no x labels (they would sit half under the next chart); the lowest band shows them.
+TEST(GraphicsKit, XLabelsOnlyWhereTheBandBelowLeavesThemRoom) {
+    for (const double room : {4.0, -1.0}) {
+        SCOPED_TRACE(room);
+        Graphics g(QSize(600, 300));
+        g.setWorldSystem(1, 1);
+        g.setBackgroundColor(Qt::white);
+        g.paintEraseCanvas();
+        ChartParams p;
+        p.xRight = 400;
+        p.xMax = 100;
+        p.xStep = 20;
+        p.xLabel = [](double v) { return QStringLiteral("%1 s").arg(v); };
+        p.bandLow = 100;
+        p.bandHigh = 148;
+        p.xLabelRoom = room;
+        p.frame = false;
+        g.paintChartEmpty(100, 0, p);
+        g.end();
+        const int rows = darkRowRuns(g.image(), 95, 510, 200, 215);
+        if (room < 0) EXPECT_GE(rows, 1);
+        else EXPECT_EQ(rows, 0);
+    }
+}
+
 TEST(GraphicsKit, FilledAreaStaysInItsPlotAndSplineFollowsTheSeries) {
     Graphics g(QSize(400, 400));
     g.setWorldSystem(0.4, 0.4);

@@ -214,7 +214,7 @@ TEST(MapAirspaces, CirclesPolygonsAndAirspacesBeingDrawn) {
     EXPECT_TRUE(c.getDrawObject("AIRC1"));
     const auto label = c.getDrawObject("AIRD1");
     ASSERT_TRUE(label);
-    EXPECT_TRUE(label->text()->startsWith("Start "));
+    EXPECT_TRUE(label->text()->startsWith(pdbTxt(98047) + " "));
 }
 
 // Where relief data is missing the map says so, not the tile's file name ("35_08").

@@ -40,7 +40,7 @@ TEST(MouseOnCharts, MoveShowsTheSampleAtOrAfterThePointer) {
     EXPECT_EQ(textOf(c, "TEXT1"), "00:01:40 (10:01:40)");
     EXPECT_EQ(textOf(c, "TEXT2"), "1050 MSL");
     EXPECT_EQ(textOf(c, "TEXT3"), "0.50 m/s");
-    EXPECT_EQ(textOf(c, "TEXT5"), "1 km Dst");
+    EXPECT_EQ(textOf(c, "TEXT5"), "1 km " + pdbTxt(98048));
     EXPECT_EQ(textOf(c, "TEXT6"), "30 km/h /  8.5:1");
     EXPECT_FALSE(c.getDrawObject("TEXT4"));  // a G force of 1 is not shown
     const DrawObjectPtr background = c.getDrawObject("TEXTBG");
@@ -369,7 +369,7 @@ TEST(MouseOnMap, EditOverlay) {
     m.host.wanted = "SELECT";
     m.d.mouse(kMouseMove, 500, 300);
     EXPECT_FALSE(c.getDrawObject("EDITEDAIRSPACE0"));
-    EXPECT_EQ(textOf(c, "TEXTLOC_AIR"), "Lasso-Auswahl");
+    EXPECT_EQ(textOf(c, "TEXTLOC_AIR"), pdbTxt(98049));
 
     m.host.noHelper = true;
     m.d.mouse(kMouseMove, 500, 300);
