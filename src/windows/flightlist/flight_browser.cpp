@@ -288,7 +288,7 @@ void FlightBrowser::setNoRecordInfo() {
         noRecordInfo_ = properPdbTxt(10056);
     else
         noRecordInfo_ = properPdbTxt(10058) + QStringLiteral("\r\n\r\n") +
-                        QString(caption).remove(QStringLiteral("Filter:")).trimmed();
+                        QString(caption).remove(pdbTxt(98056)).trimmed();
     emit infoChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "foundation/texts.h"
 #include "foundation/value.h"
 #include "logbook/flight_airspaces.h"
 #include "ui/gui_utilities.h"
@@ -17,6 +18,10 @@ bool isShownPicture(const QVariant& v) {
     if (kindOf(v) != Kind::Symbol) return false;
     const QString name = v.value<Symbol>().name;
     return name.startsWith(QLatin1String("BMP")) && name != QLatin1String("BMPNONE");
+}
+
+bool isUnknownArea(const QVariant& value, const GridColumn& column) {
+    return column.field.symbol == QLatin1String("AREA") && value.toString().trimmed().isEmpty();
 }
 
 }  // namespace
@@ -111,6 +116,8 @@ QVariant FlightGridModel::data(const QModelIndex& index, int role) const {
     const QVariant value = server->row(record).value(index.column());
     switch (role) {
     case Qt::DisplayRole:
+        // The unknown area is stored empty: it reads in the pilot's language.
+        if (isUnknownArea(value, column)) return pdbTxt(10025);
         return cellText(value, column);
     case Qt::EditRole:
         if (column.field.type == QLatin1String("N")) return flightvalues::valueText(value);
@@ -138,7 +145,7 @@ QVariant FlightGridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ForegroundRole:
         // The grid's backgrounds are the program's light colours in every desktop theme.
-        return QColor(Qt::black);
+        return isUnknownArea(value, column) ? QColor(Qt::darkGray) : QColor(Qt::black);
     case Qt::ToolTipRole:
         // The airspace picture alone says nothing of which airspace, when and how high.
         if (column.field.symbol == QLatin1String("BMPAIRSPACEFILTER")) {

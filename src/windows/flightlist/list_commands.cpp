@@ -80,7 +80,6 @@ bool FlightBrowser::insertFlight(const FlightPtr& templateFlight) {
     } else {
         f = logbook->createFlight();
         f->setFlightDate(listToday());
-        f->setArea(pdbTxt(10025));
         const QVariantList* pilots = logbook->valueList(QStringLiteral("PILOT"));
         f->setPilot(pilots && !pilots->isEmpty() ? pilots->first().toString() : QString());
     }

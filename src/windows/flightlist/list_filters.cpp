@@ -14,16 +14,15 @@ struct Code {
     const char* code;
     const char* letter;
     const char* field;
-    int text;  // 0: the literal caption
-    const char* caption;
+    int text;
 };
 
 // ^FL ^WF ^ST ^T ^K test the kind letters, ^W ^R ^H the start kind.
 const Code kCodes[] = {
-    {"^FL", "F", "TYPE", 0, "Flat"},   {"^WF", "W", "TYPE", 0, "W&F"},
-    {"^ST", "S", "TYPE", 0, "ST"},     {"^T", "T", "TYPE", 0, "Tandem"},
-    {"^K", "K", "TYPE", 14012, ""},    {"^W", "W", "STARTART", 14013, ""},
-    {"^R", "R", "STARTART", 14014, ""}, {"^H", "H", "STARTART", 14015, ""},
+    {"^FL", "F", "TYPE", 98053},       {"^WF", "W", "TYPE", 98054},
+    {"^ST", "S", "TYPE", 127},         {"^T", "T", "TYPE", 125},
+    {"^K", "K", "TYPE", 14012},        {"^W", "W", "STARTART", 14013},
+    {"^R", "R", "STARTART", 14014},    {"^H", "H", "STARTART", 14015},
 };
 
 QString& filterCaptionStore() {
@@ -40,7 +39,7 @@ bool termPart(QString term, RowFilter& part, QString& caption) {
         for (const Code& c : kCodes) {
             if (term != QLatin1String(c.code)) continue;
             part = RowFilter::contains(QString::fromLatin1(c.letter), {QString::fromLatin1(c.field)});
-            caption = c.text ? pdbTxt(c.text) : QString::fromLatin1(c.caption);
+            caption = pdbTxt(c.text);
             found = true;
             break;
         }
@@ -114,7 +113,7 @@ BoxFilter boxFilter(const QString& boxText) {
 
 QString boxFilterStatus(const QString& boxText, const QString& caption) {
     if (boxText.isEmpty()) return pdbTxt(14017);
-    QString status = QStringLiteral("Filter: ") + caption;
+    QString status = pdbTxt(98056) + QLatin1Char(' ') + caption;
     if (caption.contains(QLatin1Char(' ') + pdbTxt(13659) + QLatin1Char(' ')))
         status += QLatin1Char(' ') + pdbTxt(14018);
     return status;
@@ -185,13 +184,13 @@ ValueFilter valueFilter(const CellColumn& column, const QVariant& value, bool ha
     if (column.fieldName == QLatin1String("BMPTANDEM") && hasFlight) {
         const RowFilter flag = RowFilter::flightFlag(QStringLiteral("TANDEM"));
         r.filter = tandem ? flag : RowFilter::negate(flag);
-        r.caption = head + (tandem ? with : without) + QStringLiteral(" Tandem/Biplace");
+        r.caption = head + (tandem ? with : without) + QLatin1Char(' ') + pdbTxt(125);
         return r;
     }
     if (column.fieldName == QLatin1String("BMPWF") && hasFlight) {
         const RowFilter flag = RowFilter::flightFlag(QStringLiteral("WALKANDFLY"));
         r.filter = walkAndFly ? flag : RowFilter::negate(flag);
-        r.caption = head + (walkAndFly ? with : without) + QStringLiteral(" Hike&Fly");
+        r.caption = head + (walkAndFly ? with : without) + QLatin1Char(' ') + pdbTxt(98055);
         return r;
     }
     return r;

@@ -209,7 +209,7 @@ void pshSplit(FlightBrowser& browser) {
         splitInstrumentFlight(browser, f, *baro, localSplit);
         return;
     }
-    if (!zulJaNeinBox(pdbTxt2(12513, localSplit, f->landUtc()) + QStringLiteral(" (IGC => invalid!)"),
+    if (!zulJaNeinBox(pdbTxt2(12513, localSplit, f->landUtc()) + QLatin1Char(' ') + pdbTxt(98057),
                       pdbTxt(12514)))
         return;
     const QString path = igcFullPath(*f);
@@ -247,16 +247,11 @@ void pshSplit(FlightBrowser& browser) {
             return;
         }
     }
-    const bool remove = zulJaNeinBox(infoZeile(*f) + QStringLiteral("\r\n\r\nlöschen (") + path +
-                                         QStringLiteral(" bleibt erhalten)?"),
-                                     QStringLiteral("Split"));
+    const bool remove = zulJaNeinBox(pdbTxt2(98058, infoZeile(*f), path), pdbTxt(12514));
     // The flight goes only when its parts have arrived: a cancelled or failed import keeps it.
     const ListFlightHooks hooks = browser.flightHooks();  // the import works on the whole main window
     const bool imported =
-        hooks.importIgcs && hooks.importIgcs(files,
-                                             QStringLiteral("Split aus ") + name + QStringLiteral(" bei ") + utcSplit +
-                                                 QStringLiteral(" (UTC)"),
-                                             f);
+        hooks.importIgcs && hooks.importIgcs(files, pdbTxt2(98059, name, utcSplit), f);
     if (remove && imported)
         if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeFlight(f, true);
     if (hooks.refreshBrowser) hooks.refreshBrowser();
@@ -436,7 +431,7 @@ void pshEnterDeviceInfo(FlightBrowser& browser) {
     if (atEnd(browser)) return;
     const QList<FlightPtr> set = selectFlights(browser, 12527, 12528, 12529);
     if (set.isEmpty()) return;
-    const auto name = ui().askText(QStringLiteral("Device/Vario"), QStringLiteral("Device/Vario"), QString());
+    const auto name = ui().askText(pdbTxt(98060), pdbTxt(98060), QString());
     if (!name || name->isEmpty()) return;
     const bool overwrite = askOverwrite(*name);
     for (const FlightPtr& f : set) {
@@ -536,8 +531,7 @@ void pshVerwerfeFlugAenderungen(FlightBrowser& browser) {
         }
         if ((reread || noTrackFile) && (!f->startUtc().isEmpty() || !f->landUtc().isEmpty())) {
             if (!dropLimits)
-                dropLimits = zulJaNeinBox(QStringLiteral("Alle manuellen Barogrammgrenzen verwerfen?"),
-                                          QStringLiteral("Flug neu berechnen"));
+                dropLimits = zulJaNeinBox(pdbTxt(98061), pdbTxt(98062));
             if (*dropLimits) {
                 f->setLandUtc(QString());
                 f->setStartUtc(QString());
@@ -616,7 +610,7 @@ void pshStartKml(FlightBrowser& browser) {
             file.close();
             if (head.size() == 2048 && !head.contains("\"asc1\"")) {
                 ProgressSpec spec;
-                spec.lines = {QStringLiteral("KML enthält keine Steiginformationen und wird konvertiert...")};
+                spec.lines = {pdbTxt(98063)};
                 spec.steps = 1;
                 auto progress = ui().startProgress(spec);
                 browser.host()->kmlFromIgc(f);
@@ -627,13 +621,12 @@ void pshStartKml(FlightBrowser& browser) {
     VS_TRACE(QString::number(set.size()) + QStringLiteral(" Flüge verbleibend..."));
     QString open;
     if (set.size() >= 5) {
-        zulErrorBox(QStringLiteral("Max. 4 Flüge, sonst bitte einzeln anklicken (Google Earth kombiniert selbständig)"),
-                    QString());
+        zulErrorBox(pdbTxt(98064), QString());
         return;
     }
     if (set.size() >= 2) {
         ProgressSpec spec;
-        spec.lines = {QStringLiteral("Processing...")};
+        spec.lines = {pdbTxt(98065)};
         spec.steps = set.size();
         auto progress = ui().startProgress(spec);
         QList<QByteArray> texts;

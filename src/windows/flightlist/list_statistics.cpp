@@ -64,7 +64,7 @@ QList<StatisticGrouping> standardGroupings() {
         {up(10050), QStringLiteral("WING"), true},
         {up(10052), QStringLiteral("AREA"), true},
         {up(10053), QStringLiteral("COUNTRYCODE"), true},
-        {QStringLiteral("PILOT"), QStringLiteral("PILOT"), true},
+        {up(13347), QStringLiteral("PILOT"), true},
         {up(10051), QStringLiteral("DEVICEINFOSHORT"), true},
         {up(10054), QStringLiteral("STARTART"), true},
         {up(10046), QStringLiteral("MONAT"), true},
@@ -100,9 +100,9 @@ StatisticResult listStatistic(const QList<FlightPtr>& flights, int statisticNumb
     QString g = grouping.trimmed().toUpper();
     const QString yearEntry = properPdbTxt(10046) + QStringLiteral(" (");
     if (g.contains(yearEntry.toUpper())) g = chrOnly(g, QStringLiteral("0123456789"));
-    const bool progress = g.contains(QLatin1String("FORTSCHRITT"));
-    const bool season = g.contains(QLatin1String("SAISON"));
-    const bool flyingYear = g.contains(QLatin1String("FLIEGERJAHR"));
+    const bool progress = g.contains(pdbTxt(98066).toUpper());
+    const bool season = g.contains(pdbTxt(98067).toUpper());
+    const bool flyingYear = g.contains(pdbTxt(98068).toUpper());
     const int year = leadingNumber(g);
 
     StatisticGrouping group;

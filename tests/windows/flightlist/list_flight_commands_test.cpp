@@ -148,7 +148,7 @@ TEST_F(ListFlightCommandsTest, SplitImportsTwoByteExactPartsAndRemovesTheFlightO
     EXPECT_EQ(imported[0], expected->first);
     EXPECT_EQ(imported[1], expected->second);
     EXPECT_EQ(bBlockOf(imported[0]) + bBlockOf(imported[1]), bBlockOf(text));
-    EXPECT_EQ(remark, QStringLiteral("Split aus TRACK.IGC bei ") + splitTime + QStringLiteral(" (UTC)"));
+    EXPECT_EQ(remark, QStringLiteral("Split from TRACK.IGC at ") + splitTime + QStringLiteral(" (UTC)"));
     EXPECT_EQ(logbook->getFlightIndexById(QStringLiteral("20240501-igc")), 0);
     EXPECT_TRUE(exists(QStringLiteral("TRACK.IGC")));  // the source file stays
     EXPECT_EQ(refreshes, 1);
@@ -322,7 +322,7 @@ TEST_F(ListFlightCommandsTest, RecomputeReadsTheTrackAgainAndAsksOnceAboutTheLim
     ui.answers = {mb::kIdNo};  // keep the limits
     pshVerwerfeFlugAenderungen(browser);
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Alle manuellen Barogrammgrenzen verwerfen?"));
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Discard all barogram limits set by hand?"));
     EXPECT_EQ(f->altStart(), altStart);
     EXPECT_EQ(f->landUtc(), QStringLiteral("00:01:00"));
     EXPECT_TRUE(host.changed);
@@ -417,7 +417,7 @@ TEST_F(ListFlightCommandsTest, KmlFilesOfTheMarkedFlightsOpenAloneJoinedOrNotAtA
     pshStartKml(browser);
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_TRUE(ui.boxes.last().text.startsWith(QStringLiteral("Max. 4")));
+    EXPECT_TRUE(ui.boxes.last().text.startsWith(QStringLiteral("At most 4 flights")));
     setUrlOpener({});
 }
 

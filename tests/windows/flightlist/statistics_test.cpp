@@ -74,17 +74,17 @@ TEST_F(StatisticsTest, CalendarYearsSeasonsFlyingYearsAndProgress) {
     EXPECT_EQ(box.rows, 5);
 
     // 30 September counts to its season, 1 October to the next one.
-    stat(1, "Saison");
+    stat(1, "Season");
     EXPECT_EQ(box.values(), QList<double>({1, 2, 2, 1, 0}));
 
     // The first flight on 30 September 2019 begins every flying year (a shift of 272 days).
-    stat(1, "Fliegerjahr");
+    stat(1, "Flying year");
     EXPECT_EQ(box.captions(), QStringList({"1. " + pdbTxt(10047), "2. " + pdbTxt(10047), "3. " + pdbTxt(10047),
                                            "4. " + pdbTxt(10047)}));
     EXPECT_EQ(box.values(), QList<double>({3, 2, 1, 0}));
 
     // On 1 March only the flights of each year up to 1 March count.
-    stat(1, "Fortschritt");
+    stat(1, "Progress");
     EXPECT_EQ(box.values(), QList<double>({0, 0, 0, 1, 0}));
 
     // Hours of flights above 9 minutes, and their average.
@@ -174,7 +174,7 @@ TEST_F(StatisticsTest, FlyingYearsAcrossALeapYear) {
     addFlight({2012, 5, 14}, "10:00");
     addFlight({2012, 5, 13}, "10:00");
     browser.setup();
-    stat(1, "Fliegerjahr");
+    stat(1, "Flying year");
     EXPECT_EQ(box.values(), QList<double>({2, 2, 1}));
 }
 

@@ -404,7 +404,10 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     const FlightPtr made = browser().flight();
     EXPECT_EQ(made, logbook->flights().last());
     EXPECT_EQ(made->flightDate(), today);
-    EXPECT_EQ(made->area(), pdbTxt(10025));
+    // Its area is unknown: stored empty, shown in the pilot's language.
+    EXPECT_TRUE(made->area().isEmpty());
+    EXPECT_EQ(cell(made, "AREA", Qt::DisplayRole).toString(), pdbTxt(10025));
+    EXPECT_TRUE(cell(made, "AREA", Qt::EditRole).toString().isEmpty());
     EXPECT_EQ(made->pilot(), "Anna");
     EXPECT_TRUE(made->id().startsWith("20240229") && made->id().endsWith("-man"));
     EXPECT_EQ(made->id().size(), 18);
