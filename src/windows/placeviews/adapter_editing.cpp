@@ -133,7 +133,7 @@ void LocationListAdapter::deleteRows(bool fromList) {
     const QList<int> selection = getSelection();
     std::unique_ptr<Progress> progress;
     if (fromList && selection.size() > kDeleteProgressFrom)
-        progress = ui().startProgress({QString(), {QStringLiteral("Lösche...")}, selection.size()});
+        progress = ui().startProgress({QString(), {pdbTxt(98075)}, selection.size()});
     LocationPtrList places;
     for (qsizetype i = selection.size() - 1; i >= 0; --i) places.append(getItemValue(selection.at(i)));
     for (const LocationPtr& place : places) {
@@ -230,7 +230,7 @@ void LocationListAdapter::showRouteLength() {
         length = list->routeLength;
         info = list->routeLengthInfo;
     }
-    if (length == 0) zulMessageBox(pdbTxt(kTextNoRouteLength), QStringLiteral("Info"));
+    if (length == 0) zulMessageBox(pdbTxt(kTextNoRouteLength), pdbTxt(98000));
     else zulMessageBox(pdbTxt2(kTextRouteLength, QString::number(length, 'f', 2), info), pdbTxt(kTextRouteLengthCaption));
 }
 

@@ -76,8 +76,7 @@ WaypointResult exportWaypoints(LocationList& list, int kind, const QString& path
     if (choice < 1 || choice > 4) return WaypointResult::Failed;
     bool releasePoint = false;
     if ((choice == 2 || choice == 3) && (kind == exportkind::kCompeGps || boundHasThermals)) {
-        const int how = ui().choose(QStringLiteral("Wie sollen Thermiken exportiert werden?"),
-                                    {QStringLiteral("Track2Thermik"), QStringLiteral("Entstehungs-/Abrisspunkt")}, 1);
+        const int how = ui().choose(pdbTxt(98076), {QStringLiteral("Track2Thermik"), pdbTxt(98078)}, 1);
         if (how < 1) return WaypointResult::Failed;
         releasePoint = how == 2;
     }
@@ -170,9 +169,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
 
     bool withOverlays = true;
     if (std::any_of(places.begin(), places.end(), [](const LocationPtr& p) { return p->overlayed(); }))
-        withOverlays = zulJaNeinBox(QStringLiteral("Ihre Auswahl enthält Wegpunkte/Lufträume aus Overlays. "
-                                                   "Wollen Sie diese mit exportieren?"),
-                                    QStringLiteral("Overlay-Export"));
+        withOverlays = zulJaNeinBox(pdbTxt(98079), pdbTxt(98080));
 
     const ExportTarget target = targets.at(choice - 1);
     if (!target.isInstrument()) currentConfig()->lastLocationExportMode = static_cast<qint16>(target.kind);
@@ -228,7 +225,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         ok = exportList->writeToCup(path);
     } else if (target.kind == kKmz) {
         ok = exportList->writeToFile(path, true);
-        if (ok && zulJaNeinBox(pdbTxt(kTextOpenKmz) + QLatin1Char('?'), QStringLiteral("KMZ-Export")))
+        if (ok && zulJaNeinBox(pdbTxt(kTextOpenKmz) + QLatin1Char('?'), pdbTxt(98081)))
             placeViewsOpenFile(written);
     } else {
         ok = exportList->writeToFile(path, true);

@@ -86,10 +86,10 @@ void LocationListAdapter::collectCities() {
     const QString zipFile = dataDir() + QStringLiteral("cities1000.zip");
     const std::optional<GeoRectangle> area = owner() ? owner()->visibleRectangle() : std::nullopt;
     if (!area || !area->valid()) return;
-    const QString notFound = textFile + QStringLiteral("\r\nnicht gefunden!");
+    const QString notFound = pdbTxt1(98082, textFile);
     if (!QFileInfo::exists(textFile)) {
         if (!QFileInfo::exists(zipFile) && placeViewsOnline() &&
-            zulJaNeinBox(notFound + QStringLiteral("\r\n\r\nDownload versuchen?"), QStringLiteral("Download"))) {
+            zulJaNeinBox(notFound + QStringLiteral("\r\n\r\n") + pdbTxt(98083), pdbTxt(98084))) {
             // The archive replaces nothing until it arrived whole.
             const HttpReply reply =
                 downloadWithLimit(placeViewsSettings().citiesAddress, zipFile, placeViewsSettings().maxCitiesBytes);
@@ -99,12 +99,12 @@ void LocationListAdapter::collectCities() {
         if (QFileInfo::exists(zipFile) && unzipSingleFile(zipFile, textFile)) VS_TRACE(zipFile + QStringLiteral(" unzipped"));
     }
     if (!QFileInfo::exists(textFile)) {
-        zulMessageBox(notFound, QStringLiteral("Download"));
+        zulMessageBox(notFound, pdbTxt(98084));
         return;
     }
     QFile file(textFile);
     if (!file.open(QIODevice::ReadOnly)) return;
-    std::unique_ptr<Progress> progress = ui().startProgress({QString(), {QStringLiteral("Retrieve cities")}, kMaxCities});
+    std::unique_ptr<Progress> progress = ui().startProgress({QString(), {pdbTxt(98085)}, kMaxCities});
     const QList<CityRecord> cities = readCities(
         file, *area, kMaxCities, [&](const CityRecord& c) { progress->update(c.displayName()); },
         [](const CityRecord& c) {
@@ -135,7 +135,7 @@ void LocationListAdapter::collectCities() {
     if (implementor_) implementor_->updateFlightList();
     markAll();
     if (owner()) {
-        if (owner()->listInfo()) owner()->setListInfo(QStringLiteral("Cities"));
+        if (owner()->listInfo()) owner()->setListInfo(pdbTxt(98086));
         owner()->showSelectedLocations();
         owner()->refreshMenu();
     }

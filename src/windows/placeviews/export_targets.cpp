@@ -75,7 +75,7 @@ QList<ExportTarget> instrumentTargets(const QList<FilebasedFamilyPtr>& instrumen
         // The instrument's mount point names it where a drive letter would.
         QString shownRoot = root;
         shownRoot.chop(1);
-        t.displayName = QStringLiteral("» Vario ") + instrument->modelCaption() + QStringLiteral(", ") + shownRoot +
+        t.displayName = QStringLiteral("» ") + pdbTxt(130) + QLatin1Char(' ') + instrument->modelCaption() + QStringLiteral(", ") + shownRoot +
                         QLatin1Char(' ') + receiving;
         t.kind = exportkind::kInstrument + n;
         t.instrument = instrument;

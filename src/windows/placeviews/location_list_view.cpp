@@ -336,9 +336,9 @@ void LocationListView::updateCaption() {
     const QString shown = QString::number(itemCount());
     const QString all = QString::number(adapter_ ? adapter_->extendedCount() : 0);
     const std::array<std::pair<QString, QString>, 3> texts{
-        std::pair{selected, QStringLiteral("selektiert: ") + selected},
-        std::pair{shown, QStringLiteral("aktiv, incl.Overlays: ") + shown},
-        std::pair{all, QStringLiteral("gesamt, incl.Overlays: ") + all}};
+        std::pair{selected, pdbTxt(98088) + QLatin1Char(' ') + selected},
+        std::pair{shown, pdbTxt(98089) + QLatin1Char(' ') + shown},
+        std::pair{all, pdbTxt(98090) + QLatin1Char(' ') + all}};
     for (size_t i = 0; i < 3; ++i) {
         if (!info_[i]) continue;
         info_[i]->setText(texts[i].first);

@@ -1,5 +1,6 @@
 #include "windows/placeviews/place_row_model.h"
 
+#include "foundation/texts.h"
 #include "foundation/value.h"
 
 namespace vs {
@@ -59,7 +60,7 @@ QVariant PlaceRowModel::data(const QModelIndex& index, int role) const {
 
 QVariant PlaceRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == kBezeichnung)
-        return QStringLiteral("Bezeichnung");
+        return pdbTxt(14234);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

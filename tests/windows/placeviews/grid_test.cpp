@@ -160,7 +160,7 @@ TEST_F(GridTest, CountBoxesAlongTheTopEdge) {
     EXPECT_EQ(boxes.at(0)->text(), QStringLiteral("1 ") + pdbTxt(10059) + QStringLiteral(" 6"));
     EXPECT_EQ(boxes.at(1)->text(), QStringLiteral("1"));
     EXPECT_EQ(boxes.at(2)->text(), QStringLiteral("6"));
-    EXPECT_EQ(boxes.at(2)->toolTip(), QStringLiteral("gesamt, incl.Overlays: 6"));
+    EXPECT_EQ(boxes.at(2)->toolTip(), QStringLiteral("in all, incl. overlays: 6"));
 
     // Words longer than a third ("0 au-dessus de 6" in French, here a narrow list) take room
     // from the two number boxes, down to a sixth each, instead of losing their beginning.

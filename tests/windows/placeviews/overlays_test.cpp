@@ -95,7 +95,7 @@ TEST_F(OverlaysTest, SelectionListsAndExportAskAboutOverlayPlaces) {
     ui.fileNames = {folder.file("Mixed.cup")};
     g->adapter()->saveAs(false, true, true, false);
     ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_EQ(ui.boxes.first().caption, "Overlay-Export");
+    EXPECT_EQ(ui.boxes.first().caption, "Overlay export");
     ASSERT_TRUE(QFileInfo::exists(folder.file("Mixed.cup")));
     const QByteArray written = file2String(folder.file("Mixed.cup"));
     EXPECT_TRUE(written.contains("Own"));
