@@ -68,7 +68,7 @@ DlgAddThermal::DlgAddThermal(QWidget* owner)
     g->addWidget(climb_, 1, 2);
     g->addWidget(radius_, 1, 3);
     g->addWidget(latitude_, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("Bezeichnung"), this), 2, 0, 1, 2);
+    g->addWidget(new QLabel(pdbTxt(14234), this), 2, 0, 1, 2);
     g->addWidget(label(13167, "Kürzel"), 2, 2);
     g->addWidget(label(13168, "Länge"), 2, 4);
     g->addWidget(name_, 3, 0, 1, 2);

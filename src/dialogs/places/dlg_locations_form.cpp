@@ -11,28 +11,30 @@
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/texts.h"
 #include "ui/gui_utilities.h"
+#include "ui/whole_texts.h"
 #include "windows/display/baro_controller.h"
 #include "windows/placeviews/location_list_view.h"
 
 namespace vs {
 
 void DlgLocations::buildControls() {
-    chkMaps_ = new QCheckBox(QStringLiteral("Web:"), this);
+    chkMaps_ = new QCheckBox(pdbTxt(98123), this);
     chkMaps_->setObjectName(QStringLiteral("CHKMAPS"));
     ftAirspace_ = new QLabel(textOr(13482, QStringLiteral("Lufträume: <")), this);
     sleFloor_ = new QLineEdit(this);
     sleFloor_->setObjectName(QStringLiteral("SLEFLOOR"));
     sleFloor_->setMaxLength(4);
     sleFloor_->setValidator(new QIntValidator(0, 9999, sleFloor_));
-    sleFloor_->setToolTip(QStringLiteral("Nur Lufträume mit einer Untergrenze kleiner gleich diesem Wert"));
+    sleFloor_->setToolTip(pdbTxt(98124));
     ftFloor_ = new QLabel(QStringLiteral("MSL"), this);
-    chkAutoSort_ = new QCheckBox(QStringLiteral("AutoSort:"), this);
+    chkAutoSort_ = new QCheckBox(pdbTxt(98125), this);
     chkAutoSort_->setObjectName(QStringLiteral("CHKAUTOSORT"));
     cmbSort_ = new QComboBox(this);
     cmbSort_->setObjectName(QStringLiteral("CMBSORT"));
     for (const SortDirectionRow& row : sortDirections()) cmbSort_->addItem(row.caption, row.direction);
     cmbSort_->setCurrentIndex(cmbSort_->count() - 1);
     cmbSort_->setMaxVisibleItems(10);
+    elideInTheMiddle(cmbSort_);
     rbRoute_ = new QRadioButton(this);
     rbRoute_->setObjectName(QStringLiteral("RBROUTE"));
     rbRoute_->setToolTip(pdbTxt(12216));

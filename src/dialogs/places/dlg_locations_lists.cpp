@@ -3,6 +3,7 @@
 
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_locations.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
@@ -134,8 +135,8 @@ void DlgLocations::updateLocationSortCombo(bool force) {
     QString shown = QString(raw).replace(QLatin1Char(','), QLatin1Char(' ')).trimmed().replace(QLatin1Char(' '), QLatin1Char(','));
     const QSignalBlocker block(cmbLocationFilter_);
     cmbLocationFilter_->clear();
-    cmbLocationFilter_->addItem(shown.isEmpty() ? QStringLiteral("alle") : shown, QString());
-    QString tip = QStringLiteral("Filter:\r\n");
+    cmbLocationFilter_->addItem(shown.isEmpty() ? pdbTxt(10077) : shown, QString());
+    QString tip = pdbTxt(98056) + QStringLiteral("\r\n");
     for (const PlaceKindRow& row : placeKinds()) {
         const bool active = raw.isEmpty() || raw.contains(QLatin1Char(',') + row.code + QLatin1Char(','));
         cmbLocationFilter_->addItem((active ? QStringLiteral("+ ") : QStringLiteral("   ")) + row.caption, row.code);
@@ -158,7 +159,7 @@ void DlgLocations::updateAirspaceSortCombo(bool force) {
         if (ticked) on.append(code);
     const QSignalBlocker block(cmbAirspaceFilter_);
     cmbAirspaceFilter_->clear();
-    cmbAirspaceFilter_->addItem(on.isEmpty() ? QStringLiteral("keine") : on.join(QLatin1Char(',')), QString());
+    cmbAirspaceFilter_->addItem(on.isEmpty() ? pdbTxt(98126) : on.join(QLatin1Char(',')), QString());
     for (const AirspaceClassRow& row : airspaceClasses()) {
         if (row.code.contains(QLatin1String("FAI"))) continue;
         const bool active = on.contains(row.code);

@@ -93,8 +93,8 @@ bool DlgLocations::exportMapAsHgt(const QString& chosenName) {
     options.confirmInstrument = [](const QString& question) { return zulJaNeinBox(question, pdbTxt(13494)); };
     options.chooseName = [chosenName] {
         return !chosenName.isEmpty() ? chosenName
-                                     : ui().saveFileName(QStringLiteral("Map set export"), dataDir() + QStringLiteral("EXPORT"),
-                                                         QStringLiteral("Map set (*.ZIP)"));
+                                     : ui().saveFileName(pdbTxt(98127), dataDir() + QStringLiteral("EXPORT"),
+                                                         pdbTxt(98128) + QStringLiteral(" (*.ZIP)"));
     };
     const MapAreaExport result = exportMapArea(tiles, options, mapPane());
     const QString title =

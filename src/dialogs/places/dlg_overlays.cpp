@@ -45,13 +45,13 @@ const QStringList& DlgOverlays::extensions() {
 DlgOverlays::DlgOverlays(QWidget* owner, OverlayManager& manager, const OverlayEntries& entries)
     : DlgDialogWindow(owner, true), manager_(manager), entries_(copyEntries(entries)), grid_(new QTableWidget(this)) {
     setObjectName(QStringLiteral("DLGOVERLAYS"));
-    setWindowTitle(QStringLiteral("Overlays"));
+    setWindowTitle(pdbTxt(40300));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
     createMenu();
     grid_->setColumnCount(2);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("\u2611"), QStringLiteral("Bezeichnung")});
+    grid_->setHorizontalHeaderLabels({QStringLiteral("\u2611"), pdbTxt(14234)});
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid_->horizontalHeader()->setSectionsMovable(false);
@@ -68,7 +68,7 @@ DlgOverlays::DlgOverlays(QWidget* owner, OverlayManager& manager, const OverlayE
                                            },
                                            grid_));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(pdbTxt(10076));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &DlgDialogWindow::reject);
     layout->addWidget(buttons);

@@ -48,10 +48,10 @@ DlgRoutePointInfo::DlgRoutePointInfo(QWidget* owner, const RoutePointInfoPtr& in
       error_(new QLabel(textOr(13578, QStringLiteral("Fehlerhafte Eingaben (siehe Tooltips) - bitte korrigieren!")), this)) {
     setObjectName(QStringLiteral("DLGROUTEPOINTINFO"));
     setWindowTitle(textOr(13570, QStringLiteral("Task-/Routenpunkt")));
-    type_->addItem(QStringLiteral("Wendepunkt"), QStringLiteral("N"));
-    type_->addItem(QStringLiteral("Zylinder (Eintritt)"), QStringLiteral("E"));
-    type_->addItem(QStringLiteral("Zylinder (Verlassen)"), QStringLiteral("X"));
-    type_->addItem(QStringLiteral("Linie"), QStringLiteral("L"));
+    type_->addItem(pdbTxt(98131), QStringLiteral("N"));
+    type_->addItem(pdbTxt(98132), QStringLiteral("E"));
+    type_->addItem(pdbTxt(98133), QStringLiteral("X"));
+    type_->addItem(pdbTxt(98134), QStringLiteral("L"));
     for (QLineEdit* t : {start_, end_}) {
         t->setInputMask(QStringLiteral("99:99;_"));
         t->setMaximumWidth(60);
@@ -59,20 +59,20 @@ DlgRoutePointInfo::DlgRoutePointInfo(QWidget* owner, const RoutePointInfoPtr& in
     error_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     error_->hide();
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setToolTip(QStringLiteral("Beenden und Sichern der Einstellungen"));
+    ok->setToolTip(pdbTxt(98135));
     ok->setDefault(true);
     auto* cancel = new QPushButton(textOr(10076, QStringLiteral("Abbrechen")), this);
     connect(ok, &QPushButton::clicked, this, [this] { pshOk(); });
     connect(cancel, &QPushButton::clicked, this, &DlgDialogWindow::reject);
     auto* g = new QGridLayout(this);
     // The labels name the values really taken: the kinds N/E/X/L, intervals of 5 to 60.
-    g->addWidget(new QLabel(QStringLiteral("Art (N/E/X/L)"), this), 0, 0);
+    g->addWidget(new QLabel(pdbTxt(98129), this), 0, 0);
     g->addWidget(new QLabel(textOr(13572, QStringLiteral("Zylinder (Radius in Metern)")), this), 0, 2);
     g->addWidget(type_, 1, 0, 1, 2);
     g->addWidget(cylinder_, 1, 2);
     g->addWidget(new QLabel(textOr(13573, QStringLiteral("Beginn")), this), 2, 0);
     g->addWidget(new QLabel(textOr(13574, QStringLiteral("Anzahl Startfenster (0-10)")), this), 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Abstand (0, 5-60 Minuten)"), this), 2, 2);
+    g->addWidget(new QLabel(pdbTxt(98130), this), 2, 2);
     g->addWidget(new QLabel(textOr(13576, QStringLiteral("Ende")), this), 2, 3);
     g->addWidget(start_, 3, 0);
     g->addWidget(gates_, 3, 1);

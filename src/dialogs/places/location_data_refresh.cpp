@@ -67,7 +67,7 @@ int refreshLocationDataOf(const QList<std::shared_ptr<Flight>>& flights, Locatio
 
 int removeFlightPlaces(LocationList& list) {
     std::unique_ptr<Progress> progress =
-        ui().startProgress({QStringLiteral("Preparing..."), {QStringLiteral("Preparing...")}, list.locations.size()});
+        ui().startProgress({pdbTxt(98137), {pdbTxt(98137)}, list.locations.size()});
     int removed = 0;
     for (qsizetype i = list.locations.size() - 1; i >= 0; --i) {
         const LocationPtr place = list.locations.at(i);
@@ -83,7 +83,7 @@ int removeFlightPlaces(LocationList& list) {
 }
 
 QString comPortsText(const QList<ComPortPair>& ports) {
-    QString text = QStringLiteral("Known COM ports/tokens:") + kCrLf;
+    QString text = pdbTxt(98138) + kCrLf;
     for (const ComPortPair& p : ports) text += kCrLf + p.port + QStringLiteral(" = ") + p.token;
     return text;
 }

@@ -68,7 +68,8 @@ QStringList hgtTilesOfArea(double south, double west, double north, double east)
 }
 
 QString mapAreaExportTitle(int south, int north, int west, int east) {
-    return QStringLiteral("HGT-Export %1°-%2° Breite, %3°-%4° Länge").arg(south).arg(north).arg(west).arg(east);
+    return pdbTxt3(98165, QString::number(south), QString::number(north), QString::number(west))
+        .replace(QStringLiteral("%4"), QString::number(east));
 }
 
 MapAreaExport exportMapArea(const QStringList& tiles, const MapAreaExportOptions& options, QWidget* map) {
@@ -134,7 +135,7 @@ MapAreaExport exportMapArea(const QStringList& tiles, const MapAreaExportOptions
             if (name.contains(QLatin1String("E000"))) fCopySafe(source, elevationFolder(root) + westTwin(name), failed);
             row(name, QStringLiteral("SkyTraxx 2 ok"), QStringLiteral("A000A0"));
         } else {
-            row(name, QStringLiteral("copy error!"), kRed);
+            row(name, pdbTxt(98136), kRed);
         }
     }
     if (progress) progress->end();

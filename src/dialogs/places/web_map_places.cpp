@@ -162,8 +162,8 @@ QString movedPlacesQuestion(const QList<MovedPlace>& moved) {
         const MovedPlace& m = moved[i];
         const double km = distBtwn(m.place->laenge / 100000.0, m.place->breite / 100000.0, m.longitude, m.latitude,
                                    kDistGreatCircle);
-        text += QStringLiteral("\r\n") + m.place->waypointNameLong() + QStringLiteral(" (um ") +
-                QString::number(km, 'f', 2) + QStringLiteral(" km)");
+        text += QStringLiteral("\r\n") + m.place->waypointNameLong() + QLatin1Char(' ') +
+                pdbTxt1(98166, QString::number(km, 'f', 2));
     }
     if (moved.size() > 10) text += QStringLiteral("\r\n...");
     return text;

@@ -71,9 +71,9 @@ TEST_F(LocationDataTest, FlightsFeedTheListAndItsFlightPlacesGoAgain) {
 }
 
 TEST(ComPorts, HeaderAndOneLinePerPort) {
-    EXPECT_EQ(comPortsText({}), QStringLiteral("Known COM ports/tokens:\r\n"));
+    EXPECT_EQ(comPortsText({}), QStringLiteral("Known serial ports/tokens:\r\n"));
     EXPECT_EQ(comPortsText({{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FLYMASTER")}}),
-              QStringLiteral("Known COM ports/tokens:\r\n\r\n/dev/ttyUSB0 = FLYMASTER"));
+              QStringLiteral("Known serial ports/tokens:\r\n\r\n/dev/ttyUSB0 = FLYMASTER"));
 }
 
 }  // namespace

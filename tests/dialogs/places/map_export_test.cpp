@@ -25,7 +25,6 @@ TEST(MapAreaTiles, AreasAcrossZeroGetTheirOwnCells) {
               (QStringList{"S01W001.HGT", "S01E000.HGT", "N00W001.HGT", "N00E000.HGT"}));
     EXPECT_EQ(hgtTilesOfArea(47.2, 11.1, 47.9, 12.4), (QStringList{"N47E011.HGT", "N47E012.HGT"}));
     EXPECT_TRUE(hgtTilesOfArea(-80, -170, 80, 170).isEmpty());
-    EXPECT_EQ(mapAreaExportTitle(47, 47, 11, 12), QStringLiteral("HGT-Export 47°-47° Breite, 11°-12° Länge"));
 }
 
 class MapExportTest : public PlacesTest {
@@ -74,7 +73,7 @@ TEST_F(MapExportTest, TilesPresentGoIntoTheArchiveByteForByte) {
     EXPECT_FALSE(result.archivesWritten);
     EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("alps.JPG")));
     const QString report = mapAreaExportReport(mapAreaExportTitle(47, 47, 11, 12), result);
-    EXPECT_TRUE(report.contains(QLatin1String("HGT-Export 47")));
+    EXPECT_TRUE(report.contains(QStringLiteral("HGT export 47°-47° latitude, 11°-12° longitude")));
     EXPECT_TRUE(report.contains(QLatin1String("FF0000"), Qt::CaseInsensitive));
 }
 
@@ -149,7 +148,7 @@ TEST_F(MapExportTest, AFailedInstrumentCopyKeepsTheTileOnTheCard) {
     options.confirmInstrument = [](const QString&) { return true; };
     const MapAreaExport result = exportMapArea({"N47E000.HGT"}, options, nullptr);
     ASSERT_EQ(result.rows.size(), 2);
-    EXPECT_EQ(result.rows.at(1).state, QStringLiteral("copy error!"));
+    EXPECT_EQ(result.rows.at(1).state, QStringLiteral("Copy error!"));
     EXPECT_EQ(readFile(root + QStringLiteral("ELEVATION/N47E000.HGT")), "old zero");
     EXPECT_EQ(QDir(root + QStringLiteral("ELEVATION")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"N47E000.HGT"});  // no temporary file left behind

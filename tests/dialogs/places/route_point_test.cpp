@@ -33,7 +33,7 @@ TEST_F(RoutePointDialogTest, OkWritesOnlyValidValues) {
     auto info = std::make_shared<RoutePointInfo>();
     info->type = QStringLiteral("L");
     DlgRoutePointInfo dialog(nullptr, info);
-    EXPECT_EQ(dialog.typeBox()->currentText(), QStringLiteral("Linie"));
+    EXPECT_EQ(dialog.typeBox()->currentText(), QStringLiteral("Line"));
     dialog.cylinderEdit()->setText(QStringLiteral("19"));
     EXPECT_FALSE(dialog.pshOk());
     EXPECT_FALSE(dialog.errorText()->isHidden());

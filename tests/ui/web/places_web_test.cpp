@@ -157,7 +157,7 @@ TEST_F(PlacesWebTest, DraggedPlaceIsAskedAboutAsItIsLetGo) {
     const ShownBox question = ui.boxes.first();
     EXPECT_EQ(question.caption, pdbTxt(13504));
     EXPECT_TRUE(question.text.startsWith(QStringLiteral("1 places were moved")));
-    EXPECT_TRUE(question.text.contains(QStringLiteral("\r\n\r\nWalchsee (um ")));
+    EXPECT_TRUE(question.text.contains(QStringLiteral("\r\n\r\nWalchsee (by ")));
     EXPECT_EQ(walchsee->breite, 4764000);  // No: stays
     // The page was shown anew: a "Get" now asks nothing more.
     ASSERT_TRUE(waitDrawn());
