@@ -122,7 +122,7 @@ DlgIgcImport::DlgIgcImport(QWidget* owner) : DlgDialogWindow(owner, true) {
     windSpeed_->setMaxLength(2);
     windSpeed_->setValidator(new QIntValidator(0, 99, windSpeed_));
     windSpeed_->setMaximumWidth(40);
-    grid->addWidget(new QLabel(QStringLiteral("Wind"), defaults), row, 0);
+    grid->addWidget(new QLabel(pdbTxt(98017), defaults), row, 0);
     auto* windRow = new QHBoxLayout;
     windRow->addWidget(windBearing_, 1);
     windRow->addWidget(windSpeed_);
@@ -161,7 +161,7 @@ DlgIgcImport::DlgIgcImport(QWidget* owner) : DlgDialogWindow(owner, true) {
     ok->setDefault(true);
     auto* cancel = new QPushButton(formText(13153, QStringLiteral("Abbruch")), this);
     cancel->setObjectName(QStringLiteral("pshCancel"));
-    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
+    auto* reset = new QPushButton(pdbTxt(98019), this);
     reset->setObjectName(QStringLiteral("pshReset"));
     connect(ok, &QPushButton::clicked, this, &DlgIgcImport::pshOk);
     connect(cancel, &QPushButton::clicked, this, &DlgIgcImport::pshCancel);

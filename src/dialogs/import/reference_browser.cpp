@@ -45,8 +45,12 @@ bool plainName(const QString& name) {
     return true;
 }
 
-const char* const kCaptions[kRefColumns] = {"Datum", "Pilot", "Start", "Land", "Dauer",
-                                            "",      "FAI",   "XC",    "km",   ""};
+// The columns' captions: a text number, or an abbreviation every language shares.
+const struct {
+    int number;
+    const char* abbreviation;
+} kCaptions[kRefColumns] = {{110, ""},  {13347, ""}, {94964, ""}, {129, ""}, {114, ""},
+                            {0, ""},    {0, "FAI"},  {0, "XC"},   {0, "km"}, {0, ""}};
 
 bool numericColumn(int column) {
     return column == kRefState || column == kRefXc || column == kRefKm;
@@ -169,7 +173,8 @@ QVariant ReferenceFlightsModel::data(const QModelIndex& index, int role) const {
 QVariant ReferenceFlightsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < kRefColumns)
-        return QString::fromUtf8(kCaptions[section]);
+        return kCaptions[section].number ? pdbTxt(kCaptions[section].number)
+                                         : QString::fromLatin1(kCaptions[section].abbreviation);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -253,7 +258,7 @@ void DlgReferenceFlights::fillUsing(const QVariant&) {
 
 QList<QPushButton*> DlgReferenceFlights::getButtons() {
     QList<QPushButton*> list = DlgBrowse::getButtons();
-    auto* optimizeButton = new QPushButton(QStringLiteral("OK && Opt."), this);
+    auto* optimizeButton = new QPushButton(pdbTxt(98139), this);
     optimizeButton->setObjectName(QStringLiteral("PSHOKOPTIMIZE"));
     optimizeButton->resize(qMax(okButton()->width(), optimizeButton->sizeHint().width()),
                            okButton()->height());
@@ -276,8 +281,8 @@ void DlgReferenceFlights::createMenu() {
 }
 
 void DlgReferenceFlights::updateCaption() {
-    QString caption = QString::number(model_->rowCount()) + QStringLiteral(" DHV-Referenzen");
-    if (proxy_->filtered()) caption += QStringLiteral(", gefiltert");
+    QString caption = pdbTxt1(98140, QString::number(model_->rowCount()));
+    if (proxy_->filtered()) caption += QStringLiteral(", ") + pdbTxt(98141);
     setWindowTitle(caption);
 }
 

@@ -58,19 +58,19 @@ QCheckBox* pictureToggle(QWidget* parent, const QString& name, const QString& pi
 
 QString actionText(int action) {
     switch (action) {
-    case syncaction::kCopyToOther: return QStringLiteral("ersetzt");
-    case syncaction::kCopyFromOther: return QStringLiteral("wird ersetzt durch");
-    case syncaction::kRemoveHere: return QStringLiteral("wird lokal gelöscht");
-    case syncaction::kRemoveThere: return QStringLiteral("wird im anderen Bestand gelöscht");
-    case syncaction::kRemoveBoth: return QStringLiteral("wird beidseitig gelöscht");
-    default: return QStringLiteral("bleibt unverändert");
+    case syncaction::kCopyToOther: return pdbTxt(98143);
+    case syncaction::kCopyFromOther: return pdbTxt(98144);
+    case syncaction::kRemoveHere: return pdbTxt(98145);
+    case syncaction::kRemoveThere: return pdbTxt(98146);
+    case syncaction::kRemoveBoth: return pdbTxt(98147);
+    default: return pdbTxt(98148);
     }
 }
 
 QString shownValue(const QVariant& value) {
     QString text = value.toString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return text.trimmed().isEmpty() ? QStringLiteral("(leer)") : text;
+    return text.trimmed().isEmpty() ? pdbTxt(98149) : text;
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void setSyncTargetProbe(SyncTargetProbe probe) { installedProbe() = std::move(pr
 DlgSync3::DlgSync3(QWidget* owner, SyncDialogHooks hooks)
     : DlgDialogWindow(owner, true), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("DLGSYNC3_VO"));
-    setWindowTitle(QStringLiteral("Sync"));
+    setWindowTitle(pdbTxt(40260));
     dropbox_ = pictureButton(this, QStringLiteral("pshDropbox"), QStringLiteral("bmp64DropBox"),
                              formText(13315, QStringLiteral("Synchronisation mit Dropbox")), 64);
     usb_ = pictureButton(this, QStringLiteral("pshUsb"), QStringLiteral("bmp64USB"),
@@ -109,10 +109,10 @@ DlgSync3::DlgSync3(QWidget* owner, SyncDialogHooks hooks)
                                formText(13607, QStringLiteral("Bilder")),
                                formText(13282, QStringLiteral("Synchronisation mit Bildern?")));
     chkOverlays_ = pictureToggle(this, QStringLiteral("chkCopyOverlays"), QStringLiteral("bmpAdd"),
-                                 QStringLiteral("Overlays"),
+                                 pdbTxt(40300),
                                  formText(13314, QStringLiteral("Synchronisation mit Overlays?")));
     modusButton_ = pictureButton(this, QStringLiteral("pshModus"), QStringLiteral("bmpArrowNone"),
-                                 QStringLiteral("Modus"), 20);
+                                 pdbTxt(98142), 20);
     modusButton_->setFixedSize(34, 32);
 
     auto* options = new QGridLayout;
@@ -238,7 +238,7 @@ QVariant SyncDifferenceModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal) return {};
     if (section == 0 && role == Qt::DecorationRole)
         return QVariant(holeBitmap(QStringLiteral("bmpCheckbox"), true));
-    if (section == 1 && role == Qt::DisplayRole) return QStringLiteral("Flug");
+    if (section == 1 && role == Qt::DisplayRole) return pdbTxt(98074);
     return {};
 }
 
@@ -385,19 +385,17 @@ void DlgSync3Diff::createMenu() {
         const char* fallback;
         const char* name;
         const char* picture;
-        const char* tip;
         int action;
     };
     static const Item items[] = {
-        {40261, "Zum Ziel kopieren", "pshSetmode1", "bmpArrowRight", "copy to target", 1},
-        {40262, "Vom Ziel holen", "pshSetmode2", "bmpArrowLeft", "get from target", 2},
-        {40263, "Gleiche Flüge ignorieren", "pshSetmode0", "bmpArrowNone",
-         "ignore identical flights", 0}};
+        {40261, "Zum Ziel kopieren", "pshSetmode1", "bmpArrowRight", 1},
+        {40262, "Vom Ziel holen", "pshSetmode2", "bmpArrowLeft", 2},
+        {40263, "Gleiche Flüge ignorieren", "pshSetmode0", "bmpArrowNone", 0}};
     for (const Item& item : items) {
         auto* a = new QAction(QIcon(holeBitmap(QString::fromLatin1(item.picture), true)),
                               formText(item.number, QString::fromUtf8(item.fallback)), this);
         a->setObjectName(QString::fromLatin1(item.name));
-        a->setToolTip(QString::fromLatin1(item.tip));
+        a->setToolTip(a->text());
         const int action = item.action;
         connect(a, &QAction::triggered, this, [this, action] { pshSetMode(action); });
         menu->addAction(a);
@@ -412,13 +410,13 @@ void DlgSync3Diff::fillUsing(QList<SyncDifference>* list) {
     model_->setList(list);
     const QString t = target_.toUpper();
     if (t == QLatin1String("DROPBOX"))
-        setWindowTitle(QStringLiteral("Abgleich mit Dropbox"));
+        setWindowTitle(pdbTxt(98150));
     else if (t == QLatin1String("FOLDER"))
-        setWindowTitle(QStringLiteral("Abgleich mit anderem Verzeichnis"));
+        setWindowTitle(pdbTxt(98151));
     else if (t == QLatin1String("USB"))
-        setWindowTitle(QStringLiteral("Abgleich mit USB-Stick"));
+        setWindowTitle(pdbTxt(98152));
     else
-        setWindowTitle(QStringLiteral("Abgleich"));
+        setWindowTitle(pdbTxt(98153));
 }
 
 void DlgSync3Diff::cellClick(int row, bool shift) {
@@ -438,8 +436,8 @@ HtmlTableBuilder DlgSync3Diff::propertiesTable(int row) const {
     if (!first) return table;
     const QString action = actionText(r.action);
     const QString title = r.here && r.there
-                              ? QStringLiteral("Unterschiede für Flug ") + r.here->id()
-                              : QStringLiteral("Eigenschaften von Flug ") + first->id();
+                              ? pdbTxt1(98154, r.here->id())
+                              : pdbTxt1(98155, first->id());
     bool titled = false;
     for (const QString& property : getExportProperties(*first)) {
         const QVariant here = r.here ? exportValue(*r.here, property) : QVariant();

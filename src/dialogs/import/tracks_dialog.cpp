@@ -521,7 +521,7 @@ void DlgTracks::getIgc(const QStringList& sources, bool optimise) {
             continue;
         }
         if (!programOnline()) {
-            if (!offlineNoticeShown()) zulErrorBox(QStringLiteral("Offline!"), QStringLiteral("IGC:Download"));
+            if (!offlineNoticeShown()) zulErrorBox(pdbTxt(12300) + QLatin1Char('!'), pdbTxt(98156));
             offlineNoticeShown() = true;
             continue;
         }
@@ -538,7 +538,7 @@ void DlgTracks::getIgc(const QStringList& sources, bool optimise) {
         if (!text.isEmpty()) string2File(text, errorFile);
         VS_TRACE(source, text.left(100));
         zulErrorBox(QStringLiteral("IGC ") + errorFile + QLatin1Char(' ') + formText(10061, QStringLiteral("ungültig")),
-                    QStringLiteral("IGC-Download"));
+                    pdbTxt(98156));
     }
     addIgc(files, optimise);
 }

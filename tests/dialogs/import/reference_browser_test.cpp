@@ -84,7 +84,7 @@ TEST_F(ReferenceBrowserTest, RowsNewestFirstWithTheStateOfTheirStoredCopies) {
     store("222222.XML", "<o><_XCKM>45</_XCKM></o>");
     DlgReferenceFlights b;
     EXPECT_EQ(DlgReferenceFlights::instance(), &b);
-    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen");
+    EXPECT_EQ(b.windowTitle(), "3 DHV references");
     ASSERT_EQ(b.data().size(), 3);
     EXPECT_EQ(b.data()[0].value(kRefDate).toDate(), QDate(2021, 7, 4));
     EXPECT_EQ(b.data()[1].value(kRefDate).toDate(), QDate(2020, 1, 2));
@@ -132,15 +132,15 @@ TEST_F(ReferenceBrowserTest, FilterTermsAreTypedAndNarrowStepByStep) {
     DlgReferenceFlights b;
     b.cellDoubleClick(kRefPilot, "Anna", true);
     EXPECT_EQ(shownIds(b).size(), 2);
-    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen, gefiltert");
+    EXPECT_EQ(b.windowTitle(), "3 DHV references, filtered");
     b.cellDoubleClick(kRefKm, 45.0, true);
     EXPECT_EQ(shownIds(b), QStringList{scrambleReferenceId("222222")});
-    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen, gefiltert");
+    EXPECT_EQ(b.windowTitle(), "3 DHV references, filtered");
     b.cellDoubleClick(kRefDate, QDate(2020, 1, 2), false);  // the date column keeps it
     EXPECT_EQ(shownIds(b).size(), 1);
     b.cellDoubleClick(kRefPilot, "Anna", false);
     EXPECT_EQ(shownIds(b).size(), 3);
-    EXPECT_EQ(b.windowTitle(), "3 DHV-Referenzen");
+    EXPECT_EQ(b.windowTitle(), "3 DHV references");
 }
 
 TEST_F(ReferenceBrowserTest, DeletingRemovesRowsAndExactlyTheirFiles) {
@@ -165,13 +165,13 @@ TEST_F(ReferenceBrowserTest, DeletingRemovesRowsAndExactlyTheirFiles) {
     EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/111111.IGC"));
     EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/other.XML"));
     EXPECT_TRUE(QFile::exists(referenceFlightsFileName()));
-    EXPECT_EQ(b.windowTitle(), "1 DHV-Referenzen");
+    EXPECT_EQ(b.windowTitle(), "1 DHV references");
 
     ui.answers.push_back(6);
     b.pshDelAll();
     EXPECT_TRUE(referenceFlights().isEmpty());
     EXPECT_TRUE(QDir(dataDir() + "REFERENCES").entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(b.windowTitle(), "0 DHV-Referenzen");
+    EXPECT_EQ(b.windowTitle(), "0 DHV references");
 }
 
 // A dropped "Track.igc" is stored as Track.XML under the id TRACK: the browser finds it
@@ -288,7 +288,7 @@ TEST_F(ReferenceBrowserTest, ChosenRowsComeFromTheStoreOrAreDownloadedByNumber) 
     EXPECT_FALSE(QFile::exists(d.downloadFolder() + "111111.IGC"));
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_TRUE(ui.boxes.front().text.contains("111111.err"));
-    EXPECT_EQ(ui.boxes.front().caption, "IGC-Download");
+    EXPECT_EQ(ui.boxes.front().caption, "IGC download");
     EXPECT_EQ(read, QStringList{d.downloadFolder() + "222222.IGC"});
     EXPECT_EQ(d.map().flightSet().count(), 1);
     EXPECT_TRUE(QFile::exists(dataDir() + "REFERENCES/222222.XML"));
@@ -352,7 +352,7 @@ TEST_F(ReferenceBrowserTest, AFlightListPageIsMergedAndTheBrowserOpens) {
     DlgTracks d;
     DlgTracks::setBrowserRunner([&opened, &d](DlgReferenceFlights& b) {
         ++opened;
-        EXPECT_EQ(b.windowTitle(), "6 DHV-Referenzen");
+        EXPECT_EQ(b.windowTitle(), "6 DHV references");
         // While the browser is open the clipboard is left alone.
         QGuiApplication::clipboard()->setText("http://127.0.0.1:1/x.igc");
         d.checkClipboard();

@@ -121,7 +121,7 @@ TEST_F(SyncDialogTest, RowsCycleByTheirKind) {
     DlgSync3Diff d;
     d.setTarget("USB");
     d.fillUsing(&list);
-    EXPECT_EQ(d.windowTitle(), "Abgleich mit USB-Stick");
+    EXPECT_EQ(d.windowTitle(), "Sync with a USB stick");
     EXPECT_EQ(d.model()->rowCount(), 3);
     EXPECT_EQ(SyncDifferenceModel::background(list[1]), QColor(220, 255, 220));
     EXPECT_EQ(SyncDifferenceModel::background(list[2]), QColor(255, 200, 200));
@@ -150,7 +150,7 @@ TEST_F(SyncDialogTest, RowsCycleByTheirKind) {
 
     // Shift: both sides shown, local green, other dark red; the action unchanged.
     const HtmlTableBuilder table = d.propertiesTable(0);
-    EXPECT_EQ(table.title(), "Unterschiede für Flug 2024050110001130");
+    EXPECT_EQ(table.title(), "Differences for flight 2024050110001130");
     bool remarksSeen = false;
     for (qsizetype i = 0; i + 1 < table.table().size(); ++i) {
         const auto& line = table.table().at(i);
@@ -158,12 +158,12 @@ TEST_F(SyncDialogTest, RowsCycleByTheirKind) {
             remarksSeen = true;
             EXPECT_EQ(line.at(1).text, "a");
             EXPECT_EQ(line.at(1).colour, "008000");
-            EXPECT_EQ(table.table().at(i + 1).at(0).text, "wird ersetzt durch");
+            EXPECT_EQ(table.table().at(i + 1).at(0).text, "is replaced by");
             EXPECT_EQ(table.table().at(i + 1).at(1).colour, "800000");
         }
     }
     EXPECT_TRUE(remarksSeen);
-    EXPECT_EQ(d.propertiesTable(2).title(), "Eigenschaften von Flug 2024050310001130");
+    EXPECT_EQ(d.propertiesTable(2).title(), "Properties of flight 2024050310001130");
 }
 
 TEST_F(SyncDialogTest, TwoLogbooksSynchroniseThroughTheList) {
@@ -184,7 +184,7 @@ TEST_F(SyncDialogTest, TwoLogbooksSynchroniseThroughTheList) {
     installSyncDifferenceDialog();
     QList<int> initial;
     whenShown<DlgSync3Diff>([&initial](DlgSync3Diff& d) {
-        EXPECT_EQ(d.windowTitle(), "Abgleich mit anderem Verzeichnis");
+        EXPECT_EQ(d.windowTitle(), "Sync with another folder");
         for (const SyncDifference& r : *d.model()->list()) initial << r.action;
         d.toolBar()->actions().at(0)->trigger();  // copy to target for the pair
         d.cellClick(3, false);                    // "to go": 2 -> 4, removed there
