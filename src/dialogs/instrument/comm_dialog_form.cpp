@@ -61,7 +61,7 @@ void CommDialogWindow::buildForm() {
     flightsBtn_->setToolTip(formText(13211, QStringLiteral("Lese Flugspeicher komplett (inkl. IGC)")));
     flightsBtn_->setFont(bold);
     configBtn_ = new QPushButton(QStringLiteral("..."), memory);
-    configBtn_->setToolTip(QStringLiteral("Schnittstelle"));
+    configBtn_->setToolTip(pdbTxt(98157));
     beginBtn_->setObjectName(QStringLiteral("OCCBEGINBUTTON"));
     wptBtn_->setObjectName(QStringLiteral("OCCWPTBUTTON"));
     flightsBtn_->setObjectName(QStringLiteral("OCCBEGINIGCBUTTON"));
@@ -227,7 +227,7 @@ void CommDialogWindow::buildForm() {
     column->addWidget(mapBtn_, 1);
     routeBtn_ = new QPushButton(QStringLiteral("R"), this);
     routeBtn_->setObjectName(QStringLiteral("ODCROUTEBUTTON"));
-    routeBtn_->setToolTip(QStringLiteral("Routeinfo"));
+    routeBtn_->setToolTip(pdbTxt(98158));
     routeBtn_->setFixedSize(progress_->width() + 6, 50);
     routeBtn_->hide();
     column->addWidget(routeBtn_);

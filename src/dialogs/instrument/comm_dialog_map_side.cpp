@@ -43,7 +43,7 @@ void CommDialogWindow::enableMap(bool enable) {
             showMapControl(CommDialogMap::kNoMap);
             logView_->show();
         }
-        routeBtn_->setToolTip(QStringLiteral("Routeinfo"));
+        routeBtn_->setToolTip(pdbTxt(98158));
         return;
     }
     // Flight mode, or an upload that ended: its report in the log, the progress bar back.
@@ -129,7 +129,7 @@ void CommDialogWindow::showRouteLength() {
         length = places->list()->routeLength;
         info = places->list()->routeLengthInfo;
     }
-    if (length == 0) zulMessageBox(pdbTxt(14133), QStringLiteral("Info"));
+    if (length == 0) zulMessageBox(pdbTxt(14133), pdbTxt(98000));
     else zulMessageBox(pdbTxt2(14134, QString::number(length, 'f', 2), info), pdbTxt(14135));
 }
 

@@ -132,11 +132,8 @@ IgcBuildResult buildIgcFromBRecords(QString& buffer, const RawFlight& flight, co
     text += QStringLiteral("L Created ") + today.toString(QStringLiteral("dd.MM.yyyy")) + kCrLf;
     if (result.corrected) {
         text += QStringLiteral("L Invalid altitudes (corrected)!") + kCrLf;
-        zulErrorBox(QString::fromUtf8("Achtung: im Flug vom ") + date.toString(QStringLiteral("dd.MM.yyyy")) +
-                        QLatin1Char(',') + flight.timeStart() +
-                        QString::fromUtf8(" wurden nur relative Flughöhen gefunden. Höhenprofil wird "
-                                          "automatisch korrigiert"),
-                    QStringLiteral("Schnittstellenfehler"));
+        zulErrorBox(pdbTxt1(98159, date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(',') + flight.timeStart()),
+                    pdbTxt(98160));
     } else {
         for (const QString& g : makeGRecords(text)) text += g + kCrLf;
     }

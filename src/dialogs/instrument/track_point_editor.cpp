@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTime>
@@ -60,7 +61,7 @@ void TrackPointList::fill(const RawFlightPtr& flight) {
                        QStringLiteral("%1").arg(p.hoehe, 5) + QStringLiteral("m |");
         bool unsafe = false;
         if (!previous) {
-            line += QString::fromUtf8("± Dist  Alti     Vario    Speed");
+            line += pdbTxt(98162);
         } else {
             const double d = distBtwn(previous->laenge, previous->breite, p.laenge, p.breite, kDistFlat);
             const int a = std::abs(p.hoehe - previous->hoehe);
@@ -120,8 +121,7 @@ RawFlightPtr TrackPointList::split(int n) {
 
 DlgTrackPoints::DlgTrackPoints(QWidget* owner, CommDialogWindow* commDialog) : QDialog(owner), commDialog_(commDialog) {
     setObjectName(QStringLiteral("DLGTRACKPOINTS"));
-    const QString caption = pdbTxt(13650);
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("Trackpunkte") : caption);
+    setWindowTitle(pdbTxt(13650));
     auto* root = new QVBoxLayout(this);
     view_ = new QListWidget(this);
     view_->setObjectName(QStringLiteral("ODCLBTRACKPOINTS"));
@@ -135,8 +135,9 @@ DlgTrackPoints::DlgTrackPoints(QWidget* owner, CommDialogWindow* commDialog) : Q
         connect(a, &QAction::triggered, this, slot);
         view_->addAction(a);
     };
-    action(40201, QStringLiteral("Del"), &DlgTrackPoints::pshDisablePoints);
-    action(40202, QStringLiteral("Ins"), &DlgTrackPoints::pshEnablePoints);
+    // The key names in the pilot's language ("Entf", "Suppr").
+    action(40201, QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText), &DlgTrackPoints::pshDisablePoints);
+    action(40202, QKeySequence(Qt::Key_Insert).toString(QKeySequence::NativeText), &DlgTrackPoints::pshEnablePoints);
     action(40203, QString(), &DlgTrackPoints::pshSplit);
     root->addWidget(view_, 1);
     auto* buttons = new QHBoxLayout;
@@ -156,10 +157,9 @@ DlgTrackPoints::DlgTrackPoints(QWidget* owner, CommDialogWindow* commDialog) : Q
 
 void DlgTrackPoints::fill(const RawFlightPtr& flight) {
     if (!flight) return;
-    setWindowTitle(pdbTxt(10043) + QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') +
-                   flight->flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (") +
-                   flight->timeStart() + QLatin1Char('-') + flight->timeLand() + QStringLiteral("), ") +
-                   QString::number(flight->trackPoints().size()) + QStringLiteral(" Pt."));
+    setWindowTitle(pdbTxt3(98164, flight->flightDate().toString(QStringLiteral("dd.MM.yyyy")), flight->timeStart(),
+                           flight->timeLand())
+                       .replace(QStringLiteral("%4"), QString::number(flight->trackPoints().size())));
     list_.fill(flight);
     refreshRows();
 }

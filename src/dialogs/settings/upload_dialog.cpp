@@ -47,8 +47,7 @@ void DlgUpload::build() {
     const std::shared_ptr<Config> current = config_ ? nullptr : currentConfig();
     const Config& config = config_ ? *config_ : *current;
     setObjectName(QStringLiteral("DLGUPLOAD"));
-    setWindowTitle(track_ ? QStringLiteral("Online-Contest: ") + track_->name
-                          : QStringLiteral("Online-Contest"));
+    setWindowTitle(track_ ? pdbTxt(98096) + QStringLiteral(": ") + track_->name : pdbTxt(98096));
     setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
     if (track_) {
