@@ -202,7 +202,7 @@ QString sendFlight(SdiLogbuch& window, Flight& flight, const QString& igcPath,
     const QString content = answered ? head + body : QString();
     if (quiet) return content;
     const QString page = QStringLiteral("<html><body>") + content + QStringLiteral("</body></html>");
-    if (!refused) showHtml(&window, page, QStringLiteral("Info"));
+    if (!refused) showHtml(&window, page, pdbTxt(98000));
     return page;
 }
 
@@ -231,7 +231,7 @@ QString uploadTrack(SdiLogbuch& window, const UploadTrack& track, int target) {
             }
     const QString igcPath = flight ? igcPathOf(*flight) : QString();
     if (igcPath.isEmpty()) {
-        zulErrorBox(pdbTxt1(18472, track.name), QStringLiteral("Online-Contest"));
+        zulErrorBox(pdbTxt1(18472, track.name), pdbTxt(98096));
         return {};
     }
     return sendFlight(window, *flight, igcPath, track.igcText, false, target);
@@ -279,8 +279,7 @@ void uploadAll(SdiLogbuch& window) {
         page += answer;
     }
     if (progress) progress->end();
-    showHtml(&window, QStringLiteral("<html><body>") + page + QStringLiteral("</body></html>"),
-             QStringLiteral("Info"));
+    showHtml(&window, QStringLiteral("<html><body>") + page + QStringLiteral("</body></html>"), pdbTxt(98000));
 }
 
 void registerUploadCommands(SdiLogbuch& window) {

@@ -23,13 +23,9 @@ bool hasIgcFile(const QString& folder, const Flight& flight) {
 }  // namespace
 
 QString BackupComparison::summary() const {
-    return QStringLiteral("gleich: %1\r\nkorrigiert: %2\r\nunterschiedlich: %3\r\n"
-                          "nicht im Backup: %4\r\ninsgesamt: %5")
-        .arg(equal)
-        .arg(corrected)
-        .arg(different)
-        .arg(missing)
-        .arg(total);
+    return pdbTxt3(98097, QString::number(equal), QString::number(corrected), QString::number(different))
+        .replace(QStringLiteral("%4"), QString::number(missing))
+        .replace(QStringLiteral("%5"), QString::number(total));
 }
 
 int rereadAllIgcRawData(const LogbuchPtr& logbook) {
@@ -72,18 +68,17 @@ BackupComparison compareWithBackup(Logbuch& current, const Logbuch& backup) {
     counts.total = current.count();
     std::optional<bool> automatic;
     ProgressSpec spec;
-    spec.lines = {QStringLiteral("Vergleiche IGC-Textproperties...")};
+    spec.lines = {pdbTxt(98098)};
     spec.steps = current.count();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
-    const QString caption = QStringLiteral("Autokorrektur");
+    const QString caption = pdbTxt(98099);
     for (const FlightPtr& f : current.flights()) {
         if (!f) continue;
         const auto step = [&] {
-            progress->update(f->id() + QStringLiteral(" (korr:%1, Diff:%2, ?:%3, ok:%4)")
-                                           .arg(counts.corrected)
-                                           .arg(counts.different)
-                                           .arg(counts.missing)
-                                           .arg(counts.equal));
+            progress->update(f->id() + QLatin1Char(' ') +
+                             pdbTxt3(98100, QString::number(counts.corrected), QString::number(counts.different),
+                                     QString::number(counts.missing))
+                                 .replace(QStringLiteral("%4"), QString::number(counts.equal)));
         };
         if (f->igc().isEmpty()) {
             ++counts.equal;
@@ -111,25 +106,25 @@ BackupComparison compareWithBackup(Logbuch& current, const Logbuch& backup) {
             continue;
         }
         ++counts.different;
-        QString now = QStringLiteral("aktuell:\r\n");
-        QString then = QStringLiteral("Backup:\r\n");
-        const auto line = [&](const char* label, const QString& a, const QString& b) {
+        QString now = pdbTxt(98101) + QStringLiteral("\r\n");
+        QString then = pdbTxt(98102) + QStringLiteral("\r\n");
+        const auto line = [&](int label, const QString& a, const QString& b) {
             if (a == b) return;
-            now += QLatin1String(label) + a + QStringLiteral("\r\n");
-            then += QLatin1String(label) + b + QStringLiteral("\r\n");
+            now += pdbTxt(label) + QStringLiteral(" = ") + a + QStringLiteral("\r\n");
+            then += pdbTxt(label) + QStringLiteral(" = ") + b + QStringLiteral("\r\n");
         };
-        line("Pilot = ", f->pilot(), old->pilot());
-        line("Gerät = ", f->wing(), old->wing());
-        line("Instrument = ", info, oldInfo);
+        line(13347, f->pilot(), old->pilot());
+        line(106, f->wing(), old->wing());
+        line(98107, info, oldInfo);
         bool correct = false;
         if (!automatic) {
             correct = zulJaNeinBox(now + QStringLiteral("\r\n") + then + QStringLiteral("\r\n") +
-                                       QStringLiteral("Aus Backup korrigieren?"),
+                                       pdbTxt(98103),
                                    caption);
             if (correct) {
-                if (zulJaNeinBox(QStringLiteral("Weitere Unterschiede automatisch korrigieren?"), caption))
+                if (zulJaNeinBox(pdbTxt(98104), caption))
                     automatic = true;
-            } else if (zulJaNeinBox(QStringLiteral("Korrekturlauf abbrechen?"), caption)) {
+            } else if (zulJaNeinBox(pdbTxt(98105), caption)) {
                 automatic = false;
             }
         } else {
@@ -164,14 +159,14 @@ void getEditableIgcStringsFromBackup() {
     const LogbuchPtr current = mainLogbuch();
     if (!current) return;
     const QString path =
-        ui().openFileName(QString(), dataDir(), QStringLiteral("Flugbuch (*.XML *.xml)"));
+        ui().openFileName(QString(), dataDir(), properPdbTxt(10038) + QStringLiteral(" (*.XML *.xml)"));
     if (path.isEmpty()) return;
     VS_TRACE(path);
     const LogbuchPtr backup = Logbuch::readFile(path);
     if (!backup) return;
     VS_TRACE(QString::number(backup->count()));
     const BackupComparison counts = compareWithBackup(*current, *backup);
-    zulMessageBox(counts.summary(), QStringLiteral("Backupanalyse"));
+    zulMessageBox(counts.summary(), pdbTxt(98106));
 }
 
 }  // namespace vs

@@ -188,8 +188,7 @@ void LogbookFiles::open() {
         const QString logbook = properPdbTxt(10038);
         const QStringList filters{
             dialogFilter(QStringLiteral("Volatiscriptor-") + logbook, QStringLiteral("*.XML")),
-            dialogFilter(logbook + QStringLiteral(" (Import ") + pdbTxt(10060) +
-                             QStringLiteral(" PC2000, FlyChart, RolX)"),
+            dialogFilter(pdbTxt2(98121, logbook, QStringLiteral("PC2000, FlyChart, RolX")),
                          QStringLiteral("*.FLG;*.TXT;*.CSV")),
             dialogFilter(properPdbTxt(12011), QStringLiteral("*.IGC;*.GPX")),
             dialogFilter(properPdbTxt(12012),

@@ -209,7 +209,7 @@ void SdiLogbuch::expandToolbar() {
             band->setObjectName(QStringLiteral("FILTERCOMBO"));
             auto* row = new QHBoxLayout(band);
             row->setContentsMargins(4, 0, 4, 0);
-            row->addWidget(new QLabel(QStringLiteral("Filter:"), band));
+            row->addWidget(new QLabel(pdbTxt(98056), band));
             row->addWidget(box);
             band->setMinimumWidth(toggles ? 255 : 355);
             toolbar_->registerToolbarControl(band);
@@ -218,9 +218,9 @@ void SdiLogbuch::expandToolbar() {
     setShiftToggleButton(nullptr);
     setCtrlToggleChecked(false);
     if (!toggles) return;
-    auto* ctrl = new ToggleButton(QStringLiteral("Strg"), toolbar_);
+    auto* ctrl = new ToggleButton(pdbTxt(20008), toolbar_);
     ctrl->setObjectName(QStringLiteral("STRG"));
-    auto* shift = new ToggleButton(QStringLiteral("Shift"), toolbar_);
+    auto* shift = new ToggleButton(pdbTxt(98091), toolbar_);
     shift->setObjectName(QStringLiteral("SHIFT"));
     for (ToggleButton* b : {ctrl, shift}) {
         b->setCheckable(true);

@@ -47,7 +47,7 @@ void SdiLogbuch::setFilesDialog(FilesDialog dialog) {
 }
 
 QStringList SdiLogbuch::chooseFiles(const QString& startFolder, const QString& mask) {
-    const QString filter = QStringLiteral("GPS-Tracklog (") + mask.toUpper() + QLatin1Char(' ') +
+    const QString filter = pdbTxt(98120) + QStringLiteral(" (") + mask.toUpper() + QLatin1Char(' ') +
                            mask.toLower() + QLatin1Char(')');
     if (filesDialog()) return filesDialog()(startFolder, filter);
     return QFileDialog::getOpenFileNames(this, QString(), startFolder, filter);

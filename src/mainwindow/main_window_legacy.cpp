@@ -62,7 +62,7 @@ void SdiLogbuch::removeAllIgcRawData(bool quiet) {
     refreshBrowser(true);
     const std::shared_ptr<Config> config = currentConfig();
     if (quiet && !config->flagSuspendEmptyCacheWarning) {
-        config->flagSuspendEmptyCacheWarning = zulJaNeinBox(pdbTxt(12048), QStringLiteral("System"));
+        config->flagSuspendEmptyCacheWarning = zulJaNeinBox(pdbTxt(12048), pdbTxt(98006));
         if (config->flagSuspendEmptyCacheWarning) config->writeToFile();
     }
 }

@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QRegularExpression>
 
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "dialogs/places/places_entry.h"
 #include "dialogs/settings/thermal_limits_combi.h"
+#include "foundation/core_settings.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -39,6 +41,16 @@ ThermalMatcher matcherOf(const std::shared_ptr<ThermalLimits>& limits) {
         const auto* thermal = dynamic_cast<const Thermal*>(&t);
         return thermal && thermal->matchLimits(limits.get());
     };
+}
+
+// What draws the web map: OpenStreetMap for its tiles, else the tile server's name.
+QString webMapName() {
+    // The address holds place holders ("{s}.tile..."), so it is cut by hand, not parsed.
+    QString host = coreSettings().mapTilesUrl.section(QStringLiteral("://"), 1).section(QLatin1Char('/'), 0, 0);
+    host.remove(QRegularExpression(QStringLiteral("^\\{s\\}\\.")));
+    if (host.isEmpty() || host.endsWith(QLatin1String("openstreetmap.org"), Qt::CaseInsensitive))
+        return QStringLiteral("OpenStreetMap");
+    return host;
 }
 
 }  // namespace
@@ -100,9 +112,8 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
         auto shown = std::dynamic_pointer_cast<ThermalLimits>(config->thermalLimitsAnzeige);
         limits = shown ? shown->copy() : std::make_shared<ThermalLimits>();
         DlgThermalLimitsCombi dialog(this);
-        dialog.setWindowTitle(pdbTxt(12181) + QLatin1Char(' ') + QString::number(flights.size()) +
-                              QLatin1Char(' ') + pdbTxt(10045) + QStringLiteral(" (") +
-                              (config->ownMaps ? QStringLiteral("offline") : QStringLiteral("Google Maps")) +
+        dialog.setWindowTitle(pdbTxt1(flights.size() == 1 ? 98092 : 98093, QString::number(flights.size())) +
+                              QStringLiteral(" (") + (config->ownMaps ? pdbTxt(12300) : webMapName()) +
                               QLatin1Char(')'));
         dialog.setThermalLimits(limits);
         if (preview) {

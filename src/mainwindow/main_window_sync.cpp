@@ -195,8 +195,7 @@ void synchPath(SdiLogbuch& window) {
     const std::shared_ptr<Config> config = currentConfig();
     for (;;) {
         const QString start = config ? config->lastSyncFolder : QString();
-        const QString chosen = ui().folderName(
-            QStringLiteral("Synchronisationsziel (Volatiscriptor-Verzeichnis)"), start);
+        const QString chosen = ui().folderName(pdbTxt(98108), start);
         if (chosen.trimmed().isEmpty() || isOwnOrAboveProgramFolder(chosen, programFolder())) {
             if (!zulJaNeinBox(pdbTxt(12199), pdbTxt(12200))) return;
             continue;
@@ -204,8 +203,7 @@ void synchPath(SdiLogbuch& window) {
         const QString folder = withSlash(chosen);
         QString installation = findInstallation(folder);
         if (installation.isEmpty() &&
-            zulJaNeinBox(folder + kInstallFolder + QStringLiteral("\r\n\r\nanlegen?"),
-                         pdbTxt(12200))) {
+            zulJaNeinBox(pdbTxt1(98109, folder + kInstallFolder), pdbTxt(12200))) {
             installation = folder + kInstallFolder;
         }
         if (installation.isEmpty()) continue;
@@ -345,9 +343,7 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
     bool placesMissing = !QFileInfo(remotePlacesPath).isFile();
 
     if (ctrlPressed() &&
-        zulJaNeinBox(QStringLiteral("Overwrite remote data (NO COMBINE)?"), QStringLiteral("Sync")) &&
-        zulJaNeinBox(QStringLiteral("Are you sure (remote data you don't have here will be LOST!)?"),
-                     QStringLiteral("Sync"))) {
+        zulJaNeinBox(pdbTxt(98110), pdbTxt(40260)) && zulJaNeinBox(pdbTxt(98111), pdbTxt(40260))) {
         logbookMissing = true;
         placesMissing = true;
     }
@@ -452,12 +448,12 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
         copyNewerRecursive(dataDir() + QStringLiteral("OVERLAYS"), remoteData + QStringLiteral("OVERLAYS"),
                            QStringLiteral("*.*"));
         if (progress) progress->update(pdbTxt(160) + QStringLiteral("->") + pdbTxt(161) +
-                                       QStringLiteral(": Overlays"));
+                                       QStringLiteral(": ") + pdbTxt(40300));
         mkDirDeep(remoteData + QStringLiteral("OVERLAYS/CACHE"));
         copyNewerRecursive(remoteData + QStringLiteral("OVERLAYS"), dataDir() + QStringLiteral("OVERLAYS"),
                            QStringLiteral("*.*"));
         if (progress) progress->update(pdbTxt(161) + QStringLiteral("->") + pdbTxt(160) +
-                                       QStringLiteral(": Overlays"));
+                                       QStringLiteral(": ") + pdbTxt(40300));
     }
     if (progress) progress->end();
     progress.reset();

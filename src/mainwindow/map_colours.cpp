@@ -134,7 +134,7 @@ QList<GroupingRow> groupingTable() {
         {pdbTxt(10050).toUpper(), QStringLiteral("WING"), true},
         {pdbTxt(10052).toUpper(), QStringLiteral("AREA"), true},
         {pdbTxt(10053).toUpper(), QStringLiteral("COUNTRYCODE"), true},
-        {QStringLiteral("PILOT"), QStringLiteral("PILOT"), true},
+        {pdbTxt(13347).toUpper(), QStringLiteral("PILOT"), true},
         {pdbTxt(10051).toUpper(), QStringLiteral("DEVICEINFOSHORT"), true},
         {pdbTxt(10054).toUpper(), QStringLiteral("STARTART"), true},
         {pdbTxt(10046).toUpper(), QStringLiteral("MONAT"), true},

@@ -303,7 +303,7 @@ QString printFlights(SdiLogbuch& window) {
     const QString xmlPath = folder + QStringLiteral("out.xml");
     QFile::remove(xmlPath);
     ProgressSpec spec;
-    spec.lines = {QStringLiteral("Prepare print")};
+    spec.lines = {pdbTxt(98119)};
     spec.steps = input.flights.size();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     const QByteArray xml = printXml(input);

@@ -67,7 +67,7 @@ bool holdsOtherData(const QString& path) {
 
 int reorganizeExtFiles() {
     VS_SCOPE("SDILOGBUCH:REORGANIZEEXTFILES");
-    if (!zulJaNeinBox(pdbTxt(12055), QStringLiteral("System"))) return -1;
+    if (!zulJaNeinBox(pdbTxt(12055), pdbTxt(98006))) return -1;
     const QString data = dataDir();
     const QFileInfoList books = topFiles({QStringLiteral("xml")});
     if (books.isEmpty()) return 0;
@@ -125,7 +125,7 @@ int clearLogs(bool clearDebugView) {
     if (clearDebugView) VS_TRACE(QStringLiteral("toolUSB DBGVIEWCLEAR"));
     if (count <= 0) return 0;
     if (!zulJaNeinBox(pdbTxt(12143) + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")?"),
-                      QStringLiteral("System")))
+                      pdbTxt(98006)))
         return 0;
     const QFileInfoList files = topFiles({QStringLiteral("err"), QStringLiteral("log")});
     const QStringList kept = keptLogs(files);

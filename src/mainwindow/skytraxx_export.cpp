@@ -54,25 +54,24 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
     VS_SCOPE("SDILOGBUCH:EXPORTTOSKYTRAXX3");
     QString root = givenRoot.isEmpty() ? getRootOfClass(QStringLiteral("SKYTRAXX2")) : givenRoot;
     if (root.isEmpty()) {
-        zulErrorBox(QStringLiteral("SkyTraxx 2.0/3.0 nicht gefunden"), QStringLiteral("SkyTraxx-Export"));
+        zulErrorBox(pdbTxt(98112), pdbTxt(98113));
         return 0;
     }
     if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
     if (!QFileInfo(root + QStringLiteral("flights")).isDir()) return 0;
     const bool model2 =
         !QDir(root + QStringLiteral("firmware")).entryList({QStringLiteral("*.skt")}, QDir::Files).isEmpty();
-    const QString caption = QStringLiteral("SkyTraxx ") + (model2 ? QStringLiteral("2.0") : QStringLiteral("3.0")) +
-                            QStringLiteral("-Export");
+    const QString caption = pdbTxt1(98114, model2 ? QStringLiteral("2.0") : QStringLiteral("3.0"));
     const FlightSet set = host.getSelectedFlights(caption, true, true, false, true);
     if (set.count() == 0) {
-        if (!zulJaNeinBox(QStringLiteral("Keine Flüge ausgewählt - vorhandene überprüfen?"), caption))
+        if (!zulJaNeinBox(pdbTxt(98115), caption))
             return 0;
         QStringList files;
         QDirIterator it(root + QStringLiteral("flights"), {QStringLiteral("*.igc")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) files.append(it.next());
         ProgressSpec spec;
-        spec.lines = {QStringLiteral("Suche Flüge...")};
+        spec.lines = {pdbTxt(98116)};
         spec.steps = files.size();
         std::unique_ptr<Progress> progress = ui().startProgress(spec);
         int corrected = 0;
@@ -83,7 +82,7 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
                 ++corrected;
         }
         progress->end();
-        zulMessageBox(QStringLiteral("%1/%2 IGC-Namen korrigiert").arg(corrected).arg(files.size()), caption);
+        zulMessageBox(pdbTxt2(98117, QString::number(corrected), QString::number(files.size())), caption);
         return 0;
     }
     const LogbuchPtr logbook = mainLogbuch();
@@ -93,7 +92,7 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
         if (f && !f->igc().isEmpty() && !folder.isEmpty() && QFileInfo(folder + f->igc()).isFile())
             flights.append(f);
     if (flights.isEmpty()) {
-        zulErrorBox(QStringLiteral("Keine IGCs ausgewählt"), caption);
+        zulErrorBox(pdbTxt(98118), caption);
         return 0;
     }
     ProgressSpec spec;

@@ -77,7 +77,7 @@ bool isProgramItem(const DownloadPtr& item) {
 // The default offer dialog: one check box per row.
 bool defaultListDialog(QWidget* owner, QList<DownloadOffer>& rows) {
     QDialog dialog(owner);
-    dialog.setWindowTitle(QStringLiteral("Online-Update"));
+    dialog.setWindowTitle(pdbTxt(98095));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(pdbTxt(18396), &dialog));
     auto* list = new QListWidget(&dialog);
@@ -169,7 +169,7 @@ std::optional<QList<DownloadPtr>> getNextOnlineVersion(const QString& version,
                                                        const QString& baseAddress) {
     VS_SCOPE("GETNEXTONLINEVERSION");
     std::unique_ptr<Progress> progress = ui().startProgress(
-        {QStringLiteral("Online-Update"), {pdbTxt(12031), baseAddress, pdbTxt(12032)}, 1});
+        {pdbTxt(98095), {pdbTxt(12031), baseAddress, pdbTxt(12032)}, 1});
     QString digits;
     for (const QChar c : version)
         if (c.isDigit()) digits += c;
@@ -311,7 +311,7 @@ void registerOnlineCommands(SdiLogbuch& window) {
         // Shift: the maintainer's descriptor of this version's update items instead.
         if (shiftPressed()) {
             const QString written = writeDownloadDescriptor(programFolder(), dataDir(), versionText());
-            if (!written.isEmpty()) zulMessageBox(written + QStringLiteral(" written!"), QStringLiteral("System"));
+            if (!written.isEmpty()) zulMessageBox(pdbTxt1(98094, written), pdbTxt(98006));
             return;
         }
         checkForOnlineUpdate(window, false);

@@ -47,8 +47,7 @@ void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight) {
         window.getSelectedFlights(refreshLocationDataCaption(forced, fromFlight), false, true, false, true);
     const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     if (fromFlight && ctrl && chosen.count() > 0 && chosen.count() == logbook->count() &&
-        zulJaNeinBox(QStringLiteral("Remove all flight-based locations which are not from THIS logbuch first?"),
-                     QStringLiteral("Locations")))
+        zulJaNeinBox(pdbTxt(98122), pdbTxt(40361)))
         removeFlightPlaces(*list);
     if (chosen.count() == 0) return;
     if (refreshLocationDataOf(chosen.flights(), *list, forced, fromFlight, logbook->count()) != 0) {
@@ -91,7 +90,7 @@ void installPlaceCommands(SdiLogbuch& window, App& app) {
     window.commands()->add(QStringLiteral("RefreshLocationDataFromFlight"),
                            [&window] { refreshLocationData(window, false, true); });
     window.commands()->add(QStringLiteral("showCOM"),
-                           [] { zulMessageBox(comPortsText(getValidComPorts()), QStringLiteral("COM-Ports")); });
+                           [] { zulMessageBox(comPortsText(getValidComPorts()), pdbTxt(98011)); });
     window.setFileImporter(QStringLiteral("SHOWLOCATIONS"), [&window, &app](const QStringList& files) {
         showLocations(&window, app.overlayManager(), files.value(0), files.value(0));
     });

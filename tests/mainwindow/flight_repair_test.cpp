@@ -95,8 +95,8 @@ TEST_F(FlightRepair, TheBackupComparisonAddsUpAndCorrectsOnRequest) {
     EXPECT_EQ(d->pilot(), "Dora");
     EXPECT_EQ(upper->pilot(), "X");
     ASSERT_GE(ui.boxes.size(), 2);
-    EXPECT_TRUE(ui.boxes[0].text.contains("aktuell:\r\nPilot = B.\r\n"));
-    EXPECT_FALSE(ui.boxes[0].text.contains("Gerät = "));
+    EXPECT_TRUE(ui.boxes[0].text.contains("now:\r\nPilot = B.\r\n"));
+    EXPECT_FALSE(ui.boxes[0].text.contains("Glider = "));
     EXPECT_EQ(ui.boxes.size(), 2);
 
     // No to the correction, yes to stopping: the rest is counted, not corrected.
@@ -110,7 +110,7 @@ TEST_F(FlightRepair, TheBackupComparisonAddsUpAndCorrectsOnRequest) {
     EXPECT_EQ(c->pilot(), "C.");
     EXPECT_EQ(ui.boxes.size(), 2);
     EXPECT_EQ(counts.summary(),
-              "gleich: 2\r\nkorrigiert: 3\r\nunterschiedlich: 0\r\nnicht im Backup: 1\r\ninsgesamt: 6");
+              "same: 2\r\ncorrected: 3\r\ndifferent: 0\r\nnot in the backup: 1\r\nin all: 6");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(SkytraxxExport, ATrackIsCopiedOnceAndTheRepairPassFixesExtensions) {
     ui.boxes.clear();
     exportToSkytraxx(*window, root);
     EXPECT_TRUE(QFileInfo::exists(target + "X.igc"));
-    EXPECT_EQ(ui.boxes.last().text, "1/2 IGC-Namen korrigiert");
+    EXPECT_EQ(ui.boxes.last().text, "1/2 IGC names corrected");
 }
 
 // A copy the card refuses (here a name longer than the card's file system takes) is
@@ -88,7 +88,7 @@ TEST_F(SkytraxxExport, AFailedCopyIsReportedAndCounted) {
 TEST_F(SkytraxxExport, NoCardIsReported) {
     window->runCommand("ExportToSkyTraxx3");
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, "SkyTraxx 2.0/3.0 nicht gefunden");
+    EXPECT_EQ(ui.boxes[0].text, "SkyTraxx 2.0/3.0 not found");
 }
 
 }  // namespace

@@ -307,7 +307,7 @@ TEST_F(SyncCommands, PlacesAreMergedBothWaysAndCtrlReplacesTheOtherData) {
     const bool done = synchronize(*window, target(), "FOLDER", target(), false, false);
     setCtrlKeyQuery({});
     EXPECT_TRUE(done);
-    EXPECT_EQ(ui.boxes.value(0).caption, "Sync");
+    EXPECT_EQ(ui.boxes.value(0).caption, "Synchronisation");
     EXPECT_EQ(fileSize(target("DATA/Flugbuch.XML")), fileSize(data("Flugbuch.XML")));
 }
 
