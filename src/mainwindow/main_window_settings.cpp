@@ -109,7 +109,7 @@ void SdiLogbuch::registerSettingsHooks() {
     };
     hooks.statisticsRequest = [this](bool totals) { return statisticsRequest(totals); };
     registerSettingsCommands(*commands_, hooks);
-    // "Setup" again: the logbook's numbering start is remembered before the dialog edits it.
+    // The logbook's numbering start is remembered before the dialog edits it.
     commands_->add(QStringLiteral("Setup"), [this] { setup(); });
 }
 

@@ -27,7 +27,7 @@ namespace vs {
 namespace {
 
 // Events are handled until the condition holds (FALSE when it never does).
-bool waitFor(const std::function<bool()>& condition, int ms) {
+bool waitForPlaces(const std::function<bool()>& condition, int ms) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
@@ -172,11 +172,11 @@ TEST_F(PlacesWindow, TheDownloadWatchStartsAnewWhenItsFolderIsBack) {
     d->downloadWatchRetry().setInterval(20);
     // The folder goes: the watch ends, and is tried again.
     ASSERT_TRUE(QDir(downloads).removeRecursively());
-    ASSERT_TRUE(waitFor([d] { return !d->downloadWatcher(); }, 10000));
+    ASSERT_TRUE(waitForPlaces([d] { return !d->downloadWatcher(); }, 10000));
     ASSERT_TRUE(d->downloadWatchRetry().isActive() || !d->downloadWatcher());
     // Back again: watched again.
     ASSERT_TRUE(QDir().mkpath(downloads));
-    ASSERT_TRUE(waitFor([d] { return d->downloadWatcher() && !d->downloadWatcher()->dir().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitForPlaces([d] { return d->downloadWatcher() && !d->downloadWatcher()->dir().isEmpty(); }, 10000));
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
         // Nothing to show at all: the bare map, on which a first place can be set.
         if (!text.isEmpty() || (!place && list.isEmpty()))
             webMap_->showMapData(text);
-        else if (!keepsNamedAddress())
+        else
             webMap_->showHtml(noLocationText());
     } else {
         QList<WebMapPlace> places;
@@ -158,7 +158,7 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
         showMapControl(kWebMap);
         if (!places.isEmpty())
             webMap_->showPlaces(places);
-        else if (!keepsNamedAddress())
+        else
             webMap_->showHtml(noLocationText());
     }
     updateCaption();

@@ -131,8 +131,6 @@ public:
     // ---- hooks of the subclasses --------------------------------------------------------------
     // The airspace or route drawn on the map, shown with every selection.
     virtual AirspacePtr airspaceUnderEdit() const { return nullptr; }
-    // The web map has no places: the subclass's own page stays (NAMEDADDRESS).
-    virtual bool keepsNamedAddress() const { return false; }
     virtual void evalTypeFlags() {}
     // The web map page reported something ("locations", "key", ...); called once the
     // page's message has been handled.

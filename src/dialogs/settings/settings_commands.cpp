@@ -45,10 +45,6 @@ SettingsDialogResult runSettingsDialog(QWidget* owner) {
 
 void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHooks& hooks) {
     auto owner = [hooks]() -> QWidget* { return hooks.owner ? hooks.owner() : nullptr; };
-    registry.add(QStringLiteral("Setup"), [hooks, owner] {
-        const SettingsDialogResult r = runSettingsDialog(owner());
-        if (r.ok && hooks.settingsApplied) hooks.settingsApplied(r);
-    });
     registry.add(QStringLiteral("SetupThermikErmittlung"), [hooks, owner] {
         setupThermikErmittlung(owner(), nullptr, hooks.thermalLimitsChanged);
         if (hooks.thermalsEdited) hooks.thermalsEdited();

@@ -5,9 +5,10 @@
 //   vs::SettingsDialogResult r = vs::runSettingsDialog(mainWindow);
 //   if (r.ok) { ...colours, barograms, numbering, status icons... }
 //
-// registerSettingsCommands() puts "Setup", "SetupThermikErmittlung", "About",
-// "SHOWDLGSTATMODAL" and "SHOWDLGTOTALMODAL" into a window's command registry with the main
-// window's follow-up work as call-backs.
+// registerSettingsCommands() puts "SetupThermikErmittlung", "About", "SHOWDLGSTATMODAL" and
+// "SHOWDLGTOTALMODAL" into a window's command registry with the main window's follow-up work
+// as call-backs; "Setup" is the main window's own, since it compares the logbook before and
+// after the dialog.
 
 #include <QList>
 #include <QPoint>
@@ -54,8 +55,6 @@ struct StatisticsRequest {
 // The main window's work around the dialogs.
 struct SettingsCommandHooks {
     std::function<QWidget*()> owner;
-    // After OK of the settings dialog: colours, barograms, numbering, icons, editor.
-    std::function<void(const SettingsDialogResult&)> settingsApplied;
     // The thermal thresholds of the current settings changed: barograms outdated.
     std::function<void()> thermalLimitsChanged;
     // After the thresholds dialog of the status bar: the THERMALS icon.

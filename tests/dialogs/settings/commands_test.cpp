@@ -1,5 +1,5 @@
-// The dialogs opened from the commands that use them: "Setup" with the main window's
-// follow-up after OK only, "SetupThermikErmittlung" from the status bar, "About" with the
+// The dialogs opened from the commands that use them: the settings dialog, whose copy
+// becomes the settings after OK only, "SetupThermikErmittlung" from the status bar, "About" with the
 // editor's mode switched around it, and the statistics commands.
 
 #include <QDialogButtonBox>
@@ -24,9 +24,6 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         hooks.owner = [] { return nullptr; };
-        hooks.settingsApplied = [this](const SettingsDialogResult& r) {
-            calls << (r.ok ? "applied" : "applied?");
-        };
         hooks.thermalLimitsChanged = [this] { calls << "outdated"; };
         hooks.thermalsEdited = [this] { calls << "icon"; };
         hooks.beforeAbout = [this] { calls << "statmode 1"; };
@@ -54,16 +51,18 @@ protected:
     QStringList calls;
 };
 
-TEST_F(SettingsCommandsTest, SetupRunsTheFollowUpOnlyAfterOk) {
-    whenShown<DlgConfig>([](DlgConfig& d) { press(d, QDialogButtonBox::Cancel); });
-    EXPECT_TRUE(registry.run("SETUP"));
-    EXPECT_TRUE(calls.isEmpty());
+TEST_F(SettingsCommandsTest, SettingsDialogTakesEffectOnlyAfterOk) {
+    whenShown<DlgConfig>([](DlgConfig& d) {
+        qobject_cast<QLineEdit*>(d.fieldControl("IGCWING"))->setText("Rush 6");
+        press(d, QDialogButtonBox::Cancel);
+    });
+    EXPECT_FALSE(runSettingsDialog(nullptr).ok);
+    EXPECT_NE(currentConfig()->igcWing, "Rush 6");
     whenShown<DlgConfig>([](DlgConfig& d) {
         qobject_cast<QLineEdit*>(d.fieldControl("IGCWING"))->setText("Rush 6");
         press(d, QDialogButtonBox::Ok);
     });
-    EXPECT_TRUE(registry.run("Setup"));
-    EXPECT_EQ(calls, QStringList({"applied"}));
+    EXPECT_TRUE(runSettingsDialog(nullptr).ok);
     EXPECT_EQ(currentConfig()->igcWing, "Rush 6");
 }
 
