@@ -71,9 +71,9 @@ TEST_F(LocationDataTest, FlightsFeedTheListAndItsFlightPlacesGoAgain) {
 }
 
 TEST(ComPorts, HeaderAndOneLinePerPort) {
-    EXPECT_EQ(comPortsText({}), QStringLiteral("Known serial ports/tokens:\r\n"));
+    EXPECT_EQ(comPortsText({}), pdbTxt(98138) + QStringLiteral("\r\n"));
     EXPECT_EQ(comPortsText({{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FLYMASTER")}}),
-              QStringLiteral("Known serial ports/tokens:\r\n\r\n/dev/ttyUSB0 = FLYMASTER"));
+              pdbTxt(98138) + QStringLiteral("\r\n\r\n/dev/ttyUSB0 = FLYMASTER"));
 }
 
 }  // namespace
