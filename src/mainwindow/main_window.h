@@ -25,6 +25,7 @@
 
 #include "app/stand_ins.h"
 #include "logbook/flight_set.h"
+#include "ui/geometry.h"
 #include "ui/menus/menu_toolbar.h"
 #include "mainwindow/igc_import.h"
 #include "mainwindow/logbook_files.h"
@@ -311,8 +312,9 @@ bool isDownloadedPlaceFile(const QString& name, const QString& kind);
 // The track points per flight the map draws.
 int mapTrackPoints(int modus, bool thermalsOnlyChosen, int flights);
 
-// The statistics windows' origin rule: frame is the main window's frame on the screen.
-QPoint statisticsWindowOrigin(const QRect& frame, const QRect& screen, int frameWidth,
-                              int canvasWidth, int windowWidth, bool totals);
+// The statistics windows' origin rule: frame is the main window's frame on the screen and
+// the answer the window's lower-left corner, both y up (geometry.h).
+QPoint statisticsWindowOrigin(const YUpRect& frame, int screenWidth, int frameWidth, int canvasWidth,
+                              int windowWidth, bool totals);
 
 }  // namespace vs

@@ -45,25 +45,24 @@ void markBarogramsOutdated() {
             if (auto baro = f->barogramAs<Barogram>()) baro->setOutdated(true);
 }
 
-QPoint statisticsWindowOrigin(const QRect& frame, const QRect& screen, int frameWidth,
-                               int canvasWidth, int windowWidth, bool totals) {
-    const int offset = (frame.x() <= 50 || frame.x() + frame.width() >= screen.width() ||
-                        frame.y() <= 50)
-                           ? 0
-                           : 50;
-    const int x = totals ? frame.x() + frameWidth + canvasWidth - windowWidth + offset
-                         : frame.x() + frameWidth - offset;
-    return {x, frame.y() - offset};
+QPoint statisticsWindowOrigin(const YUpRect& frame, int screenWidth, int frameWidth, int canvasWidth,
+                              int windowWidth, bool totals) {
+    // Lower-left corners, y up: the windows open at the main window's bottom edge, clear of
+    // its title, menu and tool bars, 50 pixels out unless that is near the screen's edge.
+    const int offset = (frame.x <= 50 || frame.right() >= screenWidth || frame.y <= 50) ? 0 : 50;
+    const int x = totals ? frame.x + frameWidth + canvasWidth - windowWidth + offset
+                         : frame.x + frameWidth - offset;
+    return {x, frame.y - offset};
 }
 
 QPoint SdiLogbuch::statisticsOrigin(bool totals) const {
     const QScreen* screen = this->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const int screenWidth = screen ? screen->availableGeometry().right() + 1 : 1920;
     const int frameWidth = qMax(0, (frameGeometry().width() - geometry().width()) / 2);
     const int canvas = centre_ ? centre_->width() : QMainWindow::width();
     // The statistics window's own minimum width, the totals window's wider one.
     const int windowWidth = totals ? 440 : 360;
-    return statisticsWindowOrigin(frameGeometry(), available, frameWidth, canvas, windowWidth, totals);
+    return statisticsWindowOrigin(yUpGeometry(this), screenWidth, frameWidth, canvas, windowWidth, totals);
 }
 
 FlightBrowser* SdiLogbuch::flightBrowser() const {

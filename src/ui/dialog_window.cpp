@@ -1,5 +1,6 @@
 #include "ui/dialog_window.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QMoveEvent>
 #include <QTimer>
@@ -92,7 +93,23 @@ DialogWindowAbstract::QuietPlacement::~QuietPlacement() {
     dialog_->quietSize_ = dialog_->size();
 }
 
-DlgDialogWindow::DlgDialogWindow(QWidget* owner, bool modal) : DialogWindowAbstract(owner) {
+void placeQuietly(QWidget* window, const std::function<void()>& change) {
+    if (auto* dialog = qobject_cast<DialogWindowAbstract*>(window)) {
+        DialogWindowAbstract::QuietPlacement quiet(dialog);
+        change();
+    } else {
+        change();
+    }
+}
+
+QWidget* askingWindow(QWidget* fallback) {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return fallback;
+}
+
+DlgDialogWindow::DlgDialogWindow(QWidget* owner, bool modal)
+    : DialogWindowAbstract(owner, modal ? Qt::WindowFlags() : Qt::WindowFlags(Qt::Window)) {
     setModal(modal);
     if (!modal) setAttribute(Qt::WA_DeleteOnClose);
     const QIcon icon = holeIcon(QStringLiteral("ICOVSR32GREY"));

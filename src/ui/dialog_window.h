@@ -27,6 +27,7 @@
 
 #include <QDialog>
 #include <climits>
+#include <functional>
 #include <QPoint>
 #include <QVariantList>
 
@@ -101,11 +102,22 @@ private:
     QSize quietSize_{-1, -1};
 };
 
+// Runs a change of the window's place or size; a dialog's settle timers stay silent for it
+// (QuietPlacement), as it is none of the pilot's.
+void placeQuietly(QWidget* window, const std::function<void()>& change);
+
+// The window a box or dialog asked for now belongs to: the modal dialog that is up, else
+// the program's active window, else the fallback (the main window). Owned by the main
+// window, it would raise the main window over the tool window that asks.
+QWidget* askingWindow(QWidget* fallback);
+
 class DlgDialogWindow : public DialogWindowAbstract {
     Q_OBJECT
 public:
-    // A modeless dialog (modal FALSE) is deleted when it closes, as the window system's
-    // modeless dialogs are; a modal one belongs to its creator.
+    // A modeless dialog (modal FALSE) is a tool window of its own: the window system keeps
+    // it above no other window, minimises it alone and gives it the minimise and maximise
+    // boxes; the owner only ends it. It is deleted when it closes, as the window system's
+    // modeless dialogs are. A modal one stays above its owner and belongs to its creator.
     explicit DlgDialogWindow(QWidget* owner = nullptr, bool modal = true);
 
     // TRUE once the dialog was cancelled (pshCancel of this base ran).

@@ -54,6 +54,15 @@ void setYUpOrigin(QWidget* widget, const QPoint& origin);
 // The outer size; setting it keeps the top-left corner where it is.
 QSize outerSize(const QWidget* widget);
 void setOuterSize(QWidget* widget, const QSize& size);
+//
+// A window the window system has not framed yet (not shown, or shown a moment ago) has no
+// frame to measure: the two setters above take the frame of another framed window of the
+// program as a guess, and place the window once more as soon as its own frame is known,
+// so that it ends as large and where it was asked, not larger by its frame. A later
+// placement replaces a pending one; what the user does afterwards stays.
+
+// TRUE while a window of the program has no frame yet that the window system will draw.
+bool frameUnknown(const QWidget* widget);
 
 // Dialog units: the forms give places and sizes in units of a quarter of the dialog
 // font's average character width and an eighth of its line height, so they scale with

@@ -13,6 +13,7 @@
 #include "foundation/texts.h"
 #include "ui/form_texts.h"
 #include "ui/choice_dialog.h"
+#include "ui/dialog_window.h"
 #include "ui/one_value_dialog.h"
 #include "ui/persistent_box.h"
 #include "ui/progress_dialog.h"
@@ -147,12 +148,14 @@ void QtUiServices::showNotice(const QString& text, const QString& caption) {
     box->show();
 }
 
-QWidget* QtUiServices::asker() const {
-    // The dialog that asks owns its box: parented to the main window, the box would raise
-    // the main window over that dialog.
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
-    return owner_;
+QWidget* QtUiServices::asker() const { return askingWindow(owner_); }
+
+QWidget* QtUiServices::progressOwner() const {
+    // A progress window in front is no owner: a job inside it says so (its spec's owner)
+    // and docks there; any other belongs to the window the first one belongs to.
+    QWidget* window = asker();
+    while (qobject_cast<DlgProcess*>(window)) window = window->parentWidget();
+    return window ? window : owner_.data();
 }
 
 int QtUiServices::messageBox(const QString& text, const QString& caption, int style) {
@@ -174,7 +177,7 @@ int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption
 }
 
 void QtUiServices::fixedFontBox(const QString& caption, const QString& text) {
-    showFixedFontBox(owner_, caption, text);
+    showFixedFontBox(asker(), caption, text);
 }
 
 void QtUiServices::clearInput(bool) {
@@ -201,11 +204,11 @@ std::optional<QString> QtUiServices::askText(const QString& caption, const QStri
 }
 
 std::unique_ptr<Progress> QtUiServices::startProgress(const ProgressSpec& spec) {
-    return std::make_unique<QtProgress>(spec, owner_);
+    return std::make_unique<QtProgress>(spec, progressOwner());
 }
 
 std::unique_ptr<ZipProgress> QtUiServices::startZipProgress(const ProgressSpec& spec) {
-    return std::make_unique<QtZipProgress>(spec, owner_);
+    return std::make_unique<QtZipProgress>(spec, progressOwner());
 }
 
 QString QtUiServices::openFileName(const QString& caption, const QString& folder,

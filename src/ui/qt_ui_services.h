@@ -40,6 +40,8 @@ public:
 private:
     // The window a box or dialog belongs to: the modal or active one, else the owner.
     QWidget* asker() const;
+    // The window a progress dialog belongs to: the asker, progress windows aside.
+    QWidget* progressOwner() const;
 
     void showNotice(const QString& text, const QString& caption);
 

@@ -83,6 +83,22 @@ void fitIntoScreen(QWidget* window) {
         window->move(at);
 }
 
+bool titleBarReachable(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const int needed = qMin(frame.width(), 100);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (frame.top() < area.top() || frame.top() > area.bottom()) continue;
+        const int overlap = qMin(frame.right(), area.right()) - qMax(frame.left(), area.left()) + 1;
+        if (overlap >= needed) return true;
+    }
+    return false;
+}
+
+void keepReachable(QWidget* window) {
+    if (fits(window) && !titleBarReachable(window)) fitIntoScreen(window);
+}
+
 void keepWindowsOnScreen(QApplication& app, bool on) {
     static QPointer<ScreenFit> filter;
     if (on == !filter.isNull()) return;

@@ -16,6 +16,13 @@ namespace vs {
 // before the window system has reported the frame.
 void fitIntoScreen(QWidget* window);
 
+// TRUE when the pilot can reach the window's title bar: its frame's top edge lies in the
+// available area of a screen with at least 100 pixels of it (or its whole width).
+bool titleBarReachable(const QWidget* window);
+// A window whose title bar cannot be reached is fitted into the screen (fitIntoScreen);
+// one that can stays where it is, also partly off the screen.
+void keepReachable(QWidget* window);
+
 // Fits every top-level window (menus, tool tips and the like aside) when it is shown; off
 // again with FALSE.
 void keepWindowsOnScreen(QApplication& app, bool on = true);

@@ -9,6 +9,7 @@
 #include "foundation/shell.h"
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
+#include "ui/screen_fit.h"
 #include "ui/ui_settings.h"
 #include "ui/window_snapping.h"
 
@@ -20,17 +21,6 @@ WindowManager* gManager = nullptr;
 QHash<QString, WindowManager::DialogOpener>& openers() {
     static QHash<QString, WindowManager::DialogOpener> table;
     return table;
-}
-
-// Moves or resizes a dialog without starting its settle timers.
-template <class F>
-void quietly(QWidget* window, F&& change) {
-    if (auto* dialog = qobject_cast<DialogWindowAbstract*>(window)) {
-        DialogWindowAbstract::QuietPlacement quiet(dialog);
-        change();
-    } else {
-        change();
-    }
 }
 }  // namespace
 
@@ -97,7 +87,7 @@ void WindowManager::realignDockedWindows() {
     for (const Docked& d : docked_) {
         if (!d.window) continue;
         QWidget* w = d.window;
-        quietly(w, [&] { setYUpOrigin(w, corner + d.offset); });
+        placeQuietly(w, [&] { setYUpOrigin(w, corner + d.offset); });
     }
 }
 
@@ -186,9 +176,12 @@ bool WindowManager::restoreLayout(const QString& key) {
     if (it == all.end()) return false;
     docked_.clear();
     const QList<DialogLayout>& list = it->layouts;
+    // Every window comes back as large as it was saved (frame included), but never smaller
+    // than it may be, nor with its title bar out of the pilot's reach.
     if (!list.isEmpty() && !list.first().maximized) {
         setOuterSize(main_, list.first().size());
         setYUpOrigin(main_, list.first().origin());
+        keepReachable(main_);
     }
     for (qsizetype i = 1; i < list.size(); ++i) {
         const DialogLayout& l = list[i];
@@ -202,16 +195,11 @@ bool WindowManager::restoreLayout(const QString& key) {
             if (restorable && !l.params.isEmpty()) restorable->restoreParams(l.params);
         }
         if (!dialog) continue;
-        // A window just opened has no frame yet: it gets the main window's, drawn by the
-        // same window system, so that it comes back as large as it was saved.
-        QSize frame = dialog->frameGeometry().size() - dialog->size();
-        if (frame.isNull() && !(dialog->windowFlags() & Qt::FramelessWindowHint))
-            frame = main_->frameGeometry().size() - main_->size();
-        const QRect target = fromYUp(l.docked ? mainTopRight() + l.origin() : l.origin(), l.size(),
-                                     canvasHeightOf(dialog));
-        quietly(dialog, [&] {
-            dialog->resize(l.size() - frame);
-            dialog->move(target.topLeft());
+        const QPoint origin = l.docked ? mainTopRight() + l.origin() : l.origin();
+        placeQuietly(dialog, [&] {
+            setOuterSize(dialog, l.size());
+            setYUpOrigin(dialog, origin);
+            keepReachable(dialog);
         });
         if (l.docked) dockWindow(dialog);
         group_.updateWindow(l.name, dialog);

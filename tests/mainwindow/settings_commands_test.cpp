@@ -163,19 +163,17 @@ TEST_F(SettingsCommands, TheStatisticsWindowsNameTheShortFlightsTheyLeaveOut) {
 }
 
 TEST(StatisticsOrigin, FiftyPixelsOutUnlessNearAScreenEdge) {
-    const QRect screen(0, 0, 1920, 1080);
-    // Well inside: statistics up and left, totals up and right of the canvas.
-    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 100, 1000, 700), screen, 4, 992, 360, false),
-              QPoint(154, 50));
-    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 100, 1000, 700), screen, 4, 992, 440, true),
-              QPoint(200 + 4 + 992 - 440 + 50, 50));
-    // At x = 40, y = 40 or touching the right edge: no offset.
-    EXPECT_EQ(statisticsWindowOrigin(QRect(40, 100, 1000, 700), screen, 4, 992, 360, false),
-              QPoint(44, 100));
-    EXPECT_EQ(statisticsWindowOrigin(QRect(200, 40, 1000, 700), screen, 4, 992, 360, false),
-              QPoint(204, 40));
-    EXPECT_EQ(statisticsWindowOrigin(QRect(920, 100, 1000, 700), screen, 4, 992, 360, false),
-              QPoint(924, 100));
+    // Lower-left corners, y up on a screen 1920 wide: the main window 1000 wide, its bottom
+    // 280 above the screen's.
+    const YUpRect main{200, 280, 1000, 700};
+    // Well inside: statistics out to the left and down, totals out to the right and down.
+    EXPECT_EQ(statisticsWindowOrigin(main, 1920, 4, 992, 360, false), QPoint(154, 230));
+    EXPECT_EQ(statisticsWindowOrigin(main, 1920, 4, 992, 440, true),
+              QPoint(200 + 4 + 992 - 440 + 50, 230));
+    // At x = 40, with the bottom 40 above the screen's, or touching the right edge: no offset.
+    EXPECT_EQ(statisticsWindowOrigin({40, 280, 1000, 700}, 1920, 4, 992, 360, false), QPoint(44, 280));
+    EXPECT_EQ(statisticsWindowOrigin({200, 40, 1000, 700}, 1920, 4, 992, 360, false), QPoint(204, 40));
+    EXPECT_EQ(statisticsWindowOrigin({920, 280, 1000, 700}, 1920, 4, 992, 360, false), QPoint(924, 280));
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "dialogs/settings/statistics_window.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
+#include "ui/geometry.h"
+#include "ui/screen_fit.h"
 #include "ui/ui_settings.h"
 #include "ui/window_manager.h"
 #include "windows/editors/baro_window.h"
@@ -84,16 +87,20 @@ TEST_F(WindowLayout, ToolWindowsComeBackAfterARestartWhereTheyWere) {
     EXPECT_EQ(restorableNames(), QStringList({"DLGBAROMODAL", "DLGIMAGES", "DLGSTATMODAL", "DLGTOTALMODAL"}));
 
     statistics->setStatMode(3, "2024");
-    // Free places, out of the snapping range of the main window (200,150 to 1300,850).
-    dragTo(statistics, {1500, 100});
-    dragTo(totals, {1500, 600});
-    dragTo(images, {100, 1000});
-    // 40 pixels right of the main window and inside its height: the barogram snaps onto
-    // its right edge and docks.
+    // The main window low on the test's screen (800 by 800), so that the tool windows find
+    // free places above it, out of its snapping range (its top at 700).
+    window->move(2, 700);
+    QCoreApplication::processEvents();
+    dragTo(statistics, {10, 20});
+    dragTo(totals, {300, 20});
+    images->resize(300, 200);
+    dragTo(images, {10, 300});
+    // 40 pixels above the main window and within its width: the barogram snaps onto its
+    // top edge and docks.
     QRect frame = window->frameGeometry();
-    dragTo(baro, {frame.right() + 1 + 40, frame.top() + 100});
+    dragTo(baro, {frame.left() + 50, frame.top() - 40 - baro->frameGeometry().height()});
     ASSERT_TRUE(window->windowManager()->isDocked(baro));
-    EXPECT_EQ(baro->frameGeometry().left(), frame.right() + 1);
+    EXPECT_EQ(baro->frameGeometry().bottom(), frame.top() - 1);
     for (QWidget* w : {static_cast<QWidget*>(statistics), static_cast<QWidget*>(totals), static_cast<QWidget*>(images)})
         EXPECT_FALSE(window->windowManager()->isDocked(w)) << w->objectName().toStdString();
     const QPoint statisticsAt = statistics->frameGeometry().topLeft();
@@ -133,6 +140,7 @@ TEST_F(WindowLayout, ToolWindowsComeBackAfterARestartWhereTheyWere) {
 
     EXPECT_EQ(restorableNames(), QStringList({"DLGBAROMODAL", "DLGIMAGES", "DLGSTATMODAL", "DLGTOTALMODAL"}));
     EXPECT_EQ(window->frameGeometry().size(), mainSize);
+    EXPECT_EQ(window->frameGeometry().topLeft(), frame.topLeft());
     statistics = qobject_cast<DlgStatModal*>(group().getWindow("DLGSTATMODAL"));
     totals = qobject_cast<DlgStatModal*>(group().getWindow("DLGTOTALMODAL"));
     baro = BaroWindow::instance(false);
@@ -217,6 +225,77 @@ TEST_F(WindowLayout, TheTrackMapFollowsTheTickedFlightsAndLeavesTheKeyboardInThe
     window->runCommand("RestoreLayout");
     EXPECT_FALSE(DlgTracks::instance());
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(WindowLayout, EachWindowComesBackAsLargeAsItWasSavedFrameIncluded) {
+    addFlight(QDate(2024, 5, 1));
+    window->refreshBrowser();
+    EXPECT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
+    auto* statistics = qobject_cast<DlgStatModal*>(group().getWindow("DLGSTATMODAL"));
+    ASSERT_TRUE(statistics);
+    statistics->resize(420, 300);
+    dragTo(statistics, {420, 20});
+    const QRect mainFrame = window->frameGeometry();
+    const QRect statisticsFrame = statistics->frameGeometry();
+    window->runCommand("SaveLayout");
+    const QList<DialogLayout> first = uiSettings().layouts().value(0).layouts;
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].size(), mainFrame.size());
+    EXPECT_EQ(first[1].size(), statisticsFrame.size());
+
+    // The next start restores before the window system has framed the main window.
+    window->runCommand("CloseRestorableSubWindows");
+    delete window;
+    settle();
+    window = new SdiLogbuch(panes);
+    window->refreshMenu(true);
+    installImagesWindow(*window);
+    window->runCommand("RestoreLayout");
+    window->show();
+    settle();
+    EXPECT_EQ(window->frameGeometry(), mainFrame);
+    statistics = qobject_cast<DlgStatModal*>(group().getWindow("DLGSTATMODAL"));
+    ASSERT_TRUE(statistics);
+    EXPECT_EQ(statistics->frameGeometry(), statisticsFrame);
+
+    // Saved again, nothing has grown.
+    window->runCommand("SaveLayout");
+    const QList<DialogLayout> second = uiSettings().layouts().value(0).layouts;
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[0].size(), first[0].size());
+    EXPECT_EQ(second[1].size(), first[1].size());
+    EXPECT_EQ(second[1].origin(), first[1].origin());
+}
+
+TEST_F(WindowLayout, AWindowSavedOutOfReachComesBackOnTheScreenNoSmallerThanItMayBe) {
+    addFlight(QDate(2024, 5, 1));
+    window->refreshBrowser();
+    EXPECT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
+    window->runCommand("SaveLayout");
+    QList<ScreenLayouts> all = uiSettings().layouts();
+    ASSERT_EQ(all.value(0).layouts.size(), 2);
+    // Saved with the main window's title bar above the screen, and a statistics window
+    // shrunk to a dot far off every screen.
+    const int canvas = canvasHeightOf(window);
+    DialogLayout& main = all[0].layouts[0];
+    main.setOrigin(toYUp(QRect(QPoint(100, -524), main.size()), canvas).origin());
+    DialogLayout& dot = all[0].layouts[1];
+    dot.setSize(QSize(1, 1));
+    dot.setOrigin(QPoint(5000, -3000));
+    uiSettings().setLayouts(all);
+
+    window->runCommand("RestoreLayout");
+    settle();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(window->frameGeometry().top(), area.top());
+    EXPECT_TRUE(titleBarReachable(window));
+    auto* statistics = qobject_cast<DlgStatModal*>(group().getWindow("DLGSTATMODAL"));
+    ASSERT_TRUE(statistics);
+    EXPECT_TRUE(titleBarReachable(statistics));
+    EXPECT_TRUE(area.contains(statistics->frameGeometry())) << statistics->frameGeometry().x();
+    EXPECT_GE(statistics->width(), statistics->minimumWidth());
+    EXPECT_GE(statistics->height(), statistics->minimumHeight());
+    EXPECT_EQ(statistics->minimumSize(), statistics->minSize());
 }
 
 }  // namespace

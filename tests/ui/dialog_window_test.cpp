@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "foundation/named_globals.h"
 #include "foundation/shell.h"
 #include "ui/dialog_window.h"
+#include "ui/geometry.h"
 #include "ui/ui_settings.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
@@ -252,11 +254,12 @@ TEST_F(DialogWindowTest, CloseAllRestorablesEndsOnlyThoseAndKeepsTheOrder) {
 }
 
 TEST_F(DialogWindowTest, LayoutsAreKeptPerScreenResolution) {
-    ToolDialog* d = tool({1300, 200, 200, 150}, true);
+    // On the test's screen (800 wide), right of the main window's title bar.
+    ToolDialog* d = tool({650, 200, 200, 150}, true);
     d->params = {QStringLiteral("2023")};
     manager->saveLayout(QStringLiteral("1920X1080"));
     manager->saveLayout(QStringLiteral("1920X1080"));
-    d->move(1350, 250);
+    d->move(680, 250);
     QCoreApplication::processEvents();
     manager->saveLayout(QStringLiteral("1280X1024"));
     ASSERT_EQ(settings.screenLayouts.size(), 2);
@@ -273,11 +276,14 @@ TEST_F(DialogWindowTest, LayoutsAreKeptPerScreenResolution) {
     d->move(1500, 500);
     QCoreApplication::processEvents();
     EXPECT_TRUE(manager->restoreLayout(QStringLiteral("1280X1024")));
-    EXPECT_EQ(d->pos(), QPoint(1350, 250));
+    EXPECT_EQ(d->pos(), QPoint(680, 250));
     EXPECT_FALSE(manager->restoreLayout(QStringLiteral("800X600")));
 }
 
 TEST_F(DialogWindowTest, ADockedDialogRestoresAtItsOffsetFromTheTopRightCorner) {
+    // A main window narrow enough for the dialog beside it on the test's screen.
+    main->resize(400, 500);
+    QCoreApplication::processEvents();
     // Standing at the main window's right edge, its top 250 below the main window's top.
     const QRect m = mainFrame();
     ToolDialog* d = tool({m.right() + 1, m.top() + 250, 200, 150}, true);
@@ -321,6 +327,42 @@ TEST_F(DialogWindowTest, ALayoutOfAnUnknownClassIsSkipped) {
     EXPECT_TRUE(manager->restoreLayout(QStringLiteral("1X1")));
     EXPECT_EQ(main->frameGeometry().size(), QSize(900, 700));
     EXPECT_EQ(manager->dialogGroup().count(), 0);
+}
+
+TEST_F(DialogWindowTest, ToolWindowsAreWindowsOfTheirOwnModalDialogsBelongToTheirOwner) {
+    // The window system keeps a dialog above its owner and minimises the owner with it: a
+    // modeless tool window is a window of its own instead.
+    QPointer<ToolDialog> modeless = new ToolDialog(main.get(), false, false);
+    ToolDialog modal(main.get(), false, true);
+    EXPECT_EQ(modeless->windowType(), Qt::Window);
+    EXPECT_EQ(modal.windowType(), Qt::Dialog);
+    // The owner still ends both.
+    EXPECT_EQ(modeless->parentWidget(), main.get());
+    delete modeless;
+}
+
+TEST(WindowGeometryTest, AWindowPlacedBeforeItHasAFrameEndsAsLargeAndWhereItWasAsked) {
+    QMainWindow framed;  // a window whose frame is known, as the program's main window
+    framed.show();
+    QCoreApplication::processEvents();
+    for (const bool guess : {true, false}) {
+        SCOPED_TRACE(guess ? "another window's frame as the guess" : "no guess");
+        if (!guess) framed.hide();
+        QDialog d;  // not shown: the window system has not framed it yet
+        ASSERT_TRUE(frameUnknown(&d));
+        setOuterSize(&d, {300, 200});
+        setYUpOrigin(&d, {50, 100});
+        d.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(frameUnknown(&d));
+        EXPECT_EQ(outerSize(&d), QSize(300, 200));
+        EXPECT_EQ(yUpGeometry(&d).origin(), QPoint(50, 100));
+        // What the pilot does later is the pilot's.
+        d.resize(500, 400);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.size(), QSize(500, 400));
+    }
 }
 
 TEST(DialogLayoutTest, AsStringPadsNameAndClass) {

@@ -200,6 +200,48 @@ D* visible() {
     return nullptr;
 }
 
+TEST(QtUiServicesTest, ProgressAndFixedFontWindowsBelongToTheWindowAtWork) {
+    // The places window, a window of its own beside the main window, is at work: what it
+    // shows must not raise the main window over it.
+    QWidget main;
+    main.show();
+    QtUiServices services;
+    services.setOwner(&main);
+    QWidget places(nullptr, Qt::Window);
+    places.show();
+    places.activateWindow();
+    QApplication::setActiveWindow(&places);
+    ASSERT_EQ(QApplication::activeWindow(), &places);
+
+    {
+        std::unique_ptr<Progress> progress = services.startProgress({QStringLiteral("Load"), {QStringLiteral("x")}, 3});
+        DlgProcess* d = visible<DlgProcess>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->parentWidget(), &places);
+        // A progress window in front owns no further one of its own accord.
+        QApplication::setActiveWindow(d);
+        std::unique_ptr<Progress> next = services.startProgress({QStringLiteral("Next"), {QStringLiteral("y")}, 3});
+        DlgProcess* second = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<DlgProcess*>(w); p && p != d && p->isVisible()) second = p;
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->parentWidget(), &places);
+        EXPECT_FALSE(d->dockedDialog());
+    }
+    QApplication::setActiveWindow(&places);
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&owner] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible() && box->windowTitle() == QLatin1String("Info")) {
+                owner = box->parentWidget();
+                box->reject();
+            }
+    });
+    services.fixedFontBox(QStringLiteral("Info"), QStringLiteral("text"));
+    EXPECT_EQ(owner, &places);
+}
+
+
 TEST(QtUiServicesTest, ChoicesValuesAndProgressUseTheProgramsDialogs) {
     QtUiServices services;
     QTimer::singleShot(0, [] {

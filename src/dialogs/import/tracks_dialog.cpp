@@ -112,10 +112,6 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height, const QString& class
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(className_);
     claimTopmostOnActivation();
-    // A window of its own with caption, system menu, maximise box and sizing frame, also
-    // when it has no owner.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     if (width <= 0) width = 800;
     if (height <= 0) height = 600;

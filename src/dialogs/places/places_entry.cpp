@@ -14,7 +14,7 @@ namespace vs {
 namespace {
 void installOverlayChoice(OverlayManager* overlays, QWidget* mainWindow) {
     placeViewsServices().chooseOverlays = [overlays, mainWindow](OverlayEntries& entries) {
-        return overlays && chooseOverlays(mainWindow, *overlays, entries);
+        return overlays && chooseOverlays(askingWindow(mainWindow), *overlays, entries);
     };
     placeViewsServices().initializeAllOverlays = [overlays] {
         if (overlays) overlays->initializeAllOverlays();

@@ -7,6 +7,7 @@
 #include "dialogs/settings/thermal_limits_dialog.h"
 #include "foundation/call_stack.h"
 #include "foundation/trace.h"
+#include "ui/geometry.h"
 #include "ui/menus/command_registry.h"
 #include "windows/flightlist/flight_browser.h"
 
@@ -74,7 +75,7 @@ DlgStatModal* openStatisticsWindow(QWidget* owner, const StatisticsRequest& requ
                                           : new DlgStatModal(owner, request.symbol);
     window->setWindowTitle(request.caption);
     window->resize(window->minSize());
-    if (!request.origin.isNull()) window->move(request.origin);
+    if (request.origin) setYUpOrigin(window, *request.origin);
     window->setEditor(request.editor);
     window->setFlight(request.flight);
     window->setSource(request.browser);

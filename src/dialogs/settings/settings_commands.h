@@ -50,7 +50,9 @@ struct StatisticsRequest {
     FlightPtr flight;         // the editor's current flight
     int statisticNumber = 1;  // the editor's x-axis choice (from 1)
     QString grouping;         // the editor's y-axis text
-    QPoint origin;            // top-left corner on the screen; null: where the system puts it
+    // The frame's lower-left corner on the screen, y up (geometry.h); none: where the
+    // system puts it.
+    std::optional<QPoint> origin;
 };
 // The main window's work around the dialogs.
 struct SettingsCommandHooks {

@@ -13,7 +13,6 @@ namespace vs {
 
 DlgStatModal::DlgStatModal(QWidget* owner, const QString& symName)
     : DlgDialogWindow(owner, false), symName_(symName.toUpper()) {
-    setWindowFlag(Qt::Window, true);
     chart_ = new BarChart(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

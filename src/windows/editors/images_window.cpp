@@ -26,7 +26,8 @@ const QString kName = QStringLiteral("DLGIMAGES");
 ImagesWindow::ImagesWindow(QWidget* owner) : DlgDialogWindow(owner, false), pane_(new ImagesPane(this)) {
     setObjectName(kName);
     claimTopmostOnActivation();
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     setWindowTitle(pdbTxt(14010));
     pane_->setGeometry(rect());
