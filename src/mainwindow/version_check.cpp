@@ -2,15 +2,9 @@
 
 #include "mainwindow/version_check.h"
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QLabel>
-#include <QListWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/application.h"
@@ -24,6 +18,7 @@
 #include "foundation/trace.h"
 #include "ui/window_snapping.h"
 #include "mainwindow/download_descriptor.h"
+#include "mainwindow/download_list_dialog.h"
 #include "foundation/ui_services.h"
 #include "online/download.h"
 #include "online/download_server.h"
@@ -74,33 +69,10 @@ bool isProgramItem(const DownloadPtr& item) {
     return item && dynamic_cast<const DownloadProgram*>(item.get()) != nullptr;
 }
 
-// The default offer dialog: one check box per row.
+// The default offer dialog: the grid of the offered items with a tick per row.
 bool defaultListDialog(QWidget* owner, QList<DownloadOffer>& rows) {
-    QDialog dialog(owner);
-    dialog.setWindowTitle(pdbTxt(98095));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(pdbTxt(18396), &dialog));
-    auto* list = new QListWidget(&dialog);
-    for (const DownloadOffer& row : rows) {
-        const QString label = row.item->description.isEmpty()
-                                  ? stripDir(row.item->localFile, true)
-                                  : row.item->description;
-        auto* entry = new QListWidgetItem(
-            row.item->version.isEmpty() ? label : label + QStringLiteral("  (") + row.item->version + QLatin1Char(')'),
-            list);
-        entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        entry->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
-    }
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    dialog.resize(520, 360);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i].ticked = list->item(i)->checkState() == Qt::Checked;
-    return true;
+    DlgDownloadList dialog(owner, rows);
+    return dialog.exec() == 1;
 }
 
 }  // namespace

@@ -6,8 +6,43 @@
 
 #include "foundation/texts.h"
 #include "ui/geometry.h"
+#include "ui/gui_utilities.h"
 
 namespace vs {
+
+QVariant TickedRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (index.column() == 0)
+        return role == Qt::CheckStateRole ? QVariant(ticked(index.row()) ? Qt::Checked : Qt::Unchecked) : QVariant();
+    return cell(index.row(), role);
+}
+
+bool TickedRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole || index.row() >= rowCount())
+        return false;
+    setTicked(index.row(), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags TickedRowsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant TickedRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (section == 0 && role == Qt::DecorationRole) return QVariant(holeBitmap(QStringLiteral("bmpCheckbox"), true));
+    if (section == 1 && role == Qt::DisplayRole) return caption();
+    return {};
+}
+
+void TickedRowsModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
 
 DlgBrowse::DlgBrowse(QWidget* owner, const QVariant& extra)
     : DlgDialogWindow(owner, true),
@@ -95,7 +130,10 @@ bool DlgBrowse::enableMaxBox(bool on) {
 
 void DlgBrowse::setToolBar(QWidget* toolBar) {
     toolBar_ = toolBar;
-    if (toolBar_) toolBar_->setParent(this);
+    if (toolBar_) {
+        toolBar_->setParent(this);
+        toolBar_->show();
+    }
     adjust();
 }
 
@@ -120,7 +158,9 @@ void DlgBrowse::adjust() {
         b->setGeometry(fromYUp(origin, b->size(), h));
         x = origin.x();
     }
-    const int toolBarHeight = toolBar_ ? toolBar_->sizeHint().height() : 0;
+    const int toolBarHeight = !toolBar_                        ? 0
+                              : toolBar_->hasHeightForWidth() ? toolBar_->heightForWidth(w)
+                                                              : toolBar_->sizeHint().height();
     if (toolBar_) toolBar_->setGeometry(0, 0, w, toolBarHeight);
     // 35 pixels for buttons 21 high: the grid ends 14 pixels above the buttons' top.
     const int buttonHeight = cancel_->height();

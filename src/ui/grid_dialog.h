@@ -12,9 +12,13 @@
 //   resizable()          FALSE (the base): a fixed window without minimise and maximise
 //
 // The buttons stand in the bottom-right corner, 6 pixels apart and from the edges; the
-// grid fills the rest. Grids never snap or dock.
+// grid fills the rest. Grids never snap or dock. The subclass's menu (made from its menu
+// description, ui/menus) becomes the grid's context menu and its tool bar the dialog's:
+// installGridDialogMenu (menu_hooks.h).
 
+#include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 
 #include "ui/dialog_window.h"
@@ -23,6 +27,29 @@ class QPushButton;
 class QTableView;
 
 namespace vs {
+
+// Rows of a grid dialog with a tick in the first column, a logic value shown as a check box
+// under the check-box picture, and one cell after it.
+class TickedRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The rows changed as a whole.
+    void refresh();
+
+protected:
+    virtual bool ticked(int row) const = 0;
+    virtual void setTicked(int row, bool on) = 0;
+    // The second column's value of the row for the role.
+    virtual QVariant cell(int row, int role) const = 0;
+    // The second column's caption.
+    virtual QString caption() const { return {}; }
+};
 
 class DlgBrowse : public DlgDialogWindow {
     Q_OBJECT
@@ -50,8 +77,10 @@ public:
     bool enableMinBox(bool on = true);
     bool enableMaxBox(bool on = true);
 
-    // A tool bar above the grid (the grid gives up its height).
+    // A bar above the grid, its menu's tool bar or a line of text (the grid gives up its
+    // height); the dialog takes it.
     void setToolBar(QWidget* toolBar);
+    QWidget* toolBar() const { return toolBar_; }
 
     void pshOk() { done(1); }
 
@@ -66,7 +95,7 @@ private:
     QTableView* grid_;
     QPushButton* ok_;
     QPushButton* cancel_;
-    QWidget* toolBar_ = nullptr;
+    QPointer<QWidget> toolBar_;
     QList<QPushButton*> buttons_;
     QVariant extra_;
     bool initialised_ = false;

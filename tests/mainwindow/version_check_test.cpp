@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +21,7 @@
 #include "ui/progress_dialog.h"
 #include "ui/qt_ui_services.h"
 #include "window_fixture.h"
+#include "mainwindow/download_list_dialog.h"
 #include "mainwindow/version_check.h"
 
 namespace vs::test {
@@ -297,25 +298,40 @@ TEST_F(VersionCheck, CancelInTheDownloadWindowStopsTheTransferAndKeepsNothing) {
 TEST_F(VersionCheck, TheOfferListShowsOneTickPerItemAndCancelInstallsNothing) {
     update = itemList({makeObject(newer("a.pdf", true, false)), makeObject(newer("b.pdf", false, false))});
     setDownloadListDialog({});
+    // The list shows after the service answered: look for it until it is there, read its
+    // rows, tick one more, then cancel.
     QStringList rows;
-    // The list shows after the service answered: look for it until it is there.
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<DlgDownloadList*>(QApplication::activeModalWidget());
         if (!dialog) return;
         poll.stop();
-        if (auto* list = dialog->findChild<QListWidget*>())
-            for (int i = 0; i < list->count(); ++i)
-                rows << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? " +" : " -");
+        QAbstractItemModel* model = dialog->browser()->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            rows << model->index(i, 1).data().toString() +
+                        (model->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? " +" : " -");
         dialog->grab().save(QDir::tempPath() + "/vs_download_list.png");
-        dialog->reject();
+        model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        dialog->cancelButton()->click();
     });
     poll.start();
     window->runCommand("CheckForOnlineUpdate");
     EXPECT_EQ(rows, (QStringList{"a.pdf -", "b.pdf +"}));
+    EXPECT_FALSE(QFileInfo::exists(dataDir() + "a.pdf"));
     EXPECT_FALSE(QFileInfo::exists(dataDir() + "b.pdf"));
     EXPECT_EQ(server.targets.size(), 4);
+
+    // OK, and only OK, hands the ticks the pilot changed back into the rows.
+    QList<DownloadOffer> offers = {{newer("a.pdf", true, false), false}, {newer("b.pdf", false, false), true}};
+    DlgDownloadList dialog(window, offers);
+    QAbstractItemModel* model = dialog.browser()->model();
+    model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_FALSE(offers[0].ticked);
+    dialog.okButton()->click();
+    EXPECT_TRUE(offers[0].ticked);
+    EXPECT_FALSE(offers[1].ticked);
 }
 
 }  // namespace vs::test

@@ -1,13 +1,11 @@
 #include "dialogs/import/reference_browser.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QBrush>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -23,6 +21,9 @@
 #include "persistence/object_writer.h"
 #include "ui/form_texts.h"
 #include "ui/gui_utilities.h"
+#include "ui/menus/command_registry.h"
+#include "ui/menus/menu_definitions.h"
+#include "ui/menus/menu_hooks.h"
 
 namespace vs {
 
@@ -268,16 +269,14 @@ QList<QPushButton*> DlgReferenceFlights::getButtons() {
 }
 
 void DlgReferenceFlights::createMenu() {
-    QTableView* grid = browser();
-    auto* delAll = new QAction(formText(40640, QStringLiteral("Alle Referenzflüge löschen")), this);
-    auto* del = new QAction(formText(14020, QStringLiteral("Markierten Referenzflug löschen")), this);
-    delAll->setObjectName(QStringLiteral("pshDelAll"));
-    del->setObjectName(QStringLiteral("pshDel"));
-    connect(delAll, &QAction::triggered, this, &DlgReferenceFlights::pshDelAll);
-    connect(del, &QAction::triggered, this, &DlgReferenceFlights::pshDel);
-    grid->addAction(delAll);
-    grid->addAction(del);
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const MenuDefinitions* definitions = currentMenuDefinitions();
+    if (!definitions) return;
+    auto* commands = new CommandRegistry(this);
+    commands->add(QStringLiteral("pshDelAll"), [this] { pshDelAll(); });
+    commands->add(QStringLiteral("pshDel"), [this] { pshDel(); });
+    menu_ = std::make_unique<Menzul>(definitions->referenceMenu());
+    menu_->setCommandRegistry(commands);
+    installGridDialogMenu(*this, menu_.get());
 }
 
 void DlgReferenceFlights::updateCaption() {

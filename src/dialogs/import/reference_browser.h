@@ -11,8 +11,10 @@
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <memory>
 
 #include "ui/grid_dialog.h"
+#include "ui/menus/menu_object.h"
 
 namespace vs {
 
@@ -111,6 +113,8 @@ public:
     void fillUsing(const QVariant& extra) override;
     void createMenu() override;
     ReferenceFilterProxy* proxy() const { return proxy_; }
+    // The menu REFERENCEMENU: the grid's context menu and the dialog's toolbar.
+    Menzul* menu() const { return menu_.get(); }
 
 private:
     void updateSelectedFlights();
@@ -118,6 +122,7 @@ private:
 
     ReferenceFlightsModel* model_;
     ReferenceFilterProxy* proxy_;
+    std::unique_ptr<Menzul> menu_;
     QList<int> selected_;
     bool optimize_ = false;
     bool cancelled_ = true;

@@ -1,15 +1,12 @@
 #include "dialogs/import/sync_dialogs.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/config.h"
@@ -19,6 +16,11 @@
 #include "logbook/flight_text.h"
 #include "ui/form_texts.h"
 #include "ui/gui_utilities.h"
+#include "ui/menus/command_registry.h"
+#include "ui/menus/menu_definitions.h"
+#include "ui/menus/menu_hooks.h"
+#include "ui/menus/menu_object.h"
+#include "ui/menus/menu_toolbar.h"
 #include "ui/window_snapping.h"
 
 namespace vs {
@@ -333,78 +335,39 @@ QSize SyncFlightDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return {200, 2 * QFontMetrics(small).height() + 6};
 }
 
-DlgSync3Diff::DlgSync3Diff(QWidget* owner)
-    : DlgDialogWindow(owner, true), model_(new SyncDifferenceModel(this)),
-      grid_(new QTableView(this)) {
+DlgSync3Diff::DlgSync3Diff(QWidget* owner) : DlgBrowse(owner), model_(new SyncDifferenceModel(this)) {
     setObjectName(QStringLiteral("DLGSYNC3DIFF"));
-    grid_->setObjectName(QStringLiteral("grid"));
-    grid_->setModel(model_);
-    grid_->setItemDelegateForColumn(1, new SyncFlightDelegate(grid_));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grid_->horizontalHeader()->setSectionsMovable(false);
-    grid_->setColumnWidth(0, 22);
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid_->setIconSize(QSize(16, 16));
-    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    QTableView* grid = browser();
+    grid->setModel(model_);
+    grid->setItemDelegateForColumn(1, new SyncFlightDelegate(grid));
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->setColumnWidth(0, 22);
+    grid->setIconSize(QSize(16, 16));
+    connect(grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
         cellClick(index.row(), shiftPressed());
     });
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("pshOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(formText(13153, QStringLiteral("Abbruch")), this);
-    cancel->setObjectName(QStringLiteral("pshCancel"));
-    connect(ok, &QPushButton::clicked, this, [this] { done(1); });
-    connect(cancel, &QPushButton::clicked, this, &DlgSync3Diff::pshCancel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    createMenu();
-    layout->setMenuBar(toolBar_);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
-    resize(480, 420);
-    fillUsing(nullptr);
+    okButton()->setDefault(true);
+    postInit();
 }
+
+DlgSync3Diff::~DlgSync3Diff() = default;
 
 void DlgSync3Diff::createMenu() {
-    toolBar_ = new QToolBar(this);
-    toolBar_->setObjectName(QStringLiteral("toolBar"));
-    toolBar_->setIconSize(QSize(16, 16));
-    auto* menu = new QMenu(formText(40260, QStringLiteral("Abgleich")), this);
-    struct Item {
-        int number;
-        const char* fallback;
-        const char* name;
-        const char* picture;
-        int action;
-    };
-    static const Item items[] = {
-        {40261, "Zum Ziel kopieren", "pshSetmode1", "bmpArrowRight", 1},
-        {40262, "Vom Ziel holen", "pshSetmode2", "bmpArrowLeft", 2},
-        {40263, "Gleiche Flüge ignorieren", "pshSetmode0", "bmpArrowNone", 0}};
-    for (const Item& item : items) {
-        auto* a = new QAction(QIcon(holeBitmap(QString::fromLatin1(item.picture), true)),
-                              formText(item.number, QString::fromUtf8(item.fallback)), this);
-        a->setObjectName(QString::fromLatin1(item.name));
-        a->setToolTip(a->text());
-        const int action = item.action;
-        connect(a, &QAction::triggered, this, [this, action] { pshSetMode(action); });
-        menu->addAction(a);
-        toolBar_->addAction(a);
-    }
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(grid_->viewport()->mapToGlobal(at)); });
+    const MenuDefinitions* definitions = currentMenuDefinitions();
+    if (!definitions) return;
+    commands_ = new CommandRegistry(this);
+    for (const int action : {1, 2, 0})
+        commands_->add(QStringLiteral("pshSetmode") + QString::number(action), [this, action] { pshSetMode(action); });
+    menu_ = std::make_unique<Menzul>(definitions->sync3Menu());
+    menu_->setCommandRegistry(commands_);
+    toolBar_ = installGridDialogMenu(*this, menu_.get());
 }
+
+void DlgSync3Diff::fillUsing(const QVariant&) { fillUsing(static_cast<QList<SyncDifference>*>(nullptr)); }
 
 void DlgSync3Diff::fillUsing(QList<SyncDifference>* list) {
     model_->setList(list);

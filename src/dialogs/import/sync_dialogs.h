@@ -15,16 +15,22 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+#include <memory>
+
 #include "logbook/logbook_sync.h"
 #include "ui/dialog_window.h"
+#include "ui/grid_dialog.h"
 #include "ui/html_table_builder.h"
 
 class QCheckBox;
 class QPushButton;
 class QTableView;
-class QToolBar;
 
 namespace vs {
+
+class CommandRegistry;
+class Menzul;
+class MyToolbar;
 
 // What the dialog knows of the targets when it opens; tests set their own.
 struct SyncTargets {
@@ -129,15 +135,19 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-class DlgSync3Diff : public DlgDialogWindow {
+class DlgSync3Diff : public DlgBrowse {
     Q_OBJECT
 public:
     explicit DlgSync3Diff(QWidget* owner = nullptr);
+    ~DlgSync3Diff() override;
 
     QString target() const { return target_; }
     void setTarget(const QString& target) { target_ = target; }
     // Puts the list on the grid (null: none) and sets the caption by the target.
     void fillUsing(QList<SyncDifference>* list);
+    void fillUsing(const QVariant& extra) override;
+    // The menu SYNC3MENU: the grid's context menu and the dialog's toolbar.
+    void createMenu() override;
 
     // A click on a row: with shift the properties table, else the next action.
     void cellClick(int row, bool shift);
@@ -146,16 +156,16 @@ public:
     void pshSetMode(int action);
 
     SyncDifferenceModel* model() const { return model_; }
-    QTableView* grid() const { return grid_; }
-    QToolBar* toolBar() const { return toolBar_; }
+    QTableView* grid() const { return browser(); }
+    Menzul* menu() const { return menu_.get(); }
+    MyToolbar* toolBar() const { return toolBar_; }
 
 private:
-    void createMenu();
-
     QString target_;
     SyncDifferenceModel* model_;
-    QTableView* grid_;
-    QToolBar* toolBar_ = nullptr;
+    CommandRegistry* commands_ = nullptr;
+    std::unique_ptr<Menzul> menu_;
+    MyToolbar* toolBar_ = nullptr;
 };
 
 // The logbook's difference dialog from now on.

@@ -1,6 +1,5 @@
 #include "dialogs/instrument/track_point_editor.h"
 
-#include <QAction>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +17,9 @@
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/vario.h"
 #include "persistence/object_reader.h"
+#include "ui/menus/command_registry.h"
+#include "ui/menus/menu_definitions.h"
+#include "ui/menus/menu_object.h"
 
 namespace vs {
 
@@ -129,16 +131,18 @@ DlgTrackPoints::DlgTrackPoints(QWidget* owner, CommDialogWindow* commDialog) : Q
     view_->setSortingEnabled(false);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     view_->installEventFilter(this);
-    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto action = [this](int text, const QString& key, void (DlgTrackPoints::*slot)()) {
-        auto* a = new QAction(pdbTxt(text) + (key.isEmpty() ? QString() : QLatin1Char('\t') + key), view_);
-        connect(a, &QAction::triggered, this, slot);
-        view_->addAction(a);
-    };
-    // The key names in the pilot's language ("Entf", "Suppr").
-    action(40201, QKeySequence(Qt::Key_Delete).toString(QKeySequence::NativeText), &DlgTrackPoints::pshDisablePoints);
-    action(40202, QKeySequence(Qt::Key_Insert).toString(QKeySequence::NativeText), &DlgTrackPoints::pshEnablePoints);
-    action(40203, QString(), &DlgTrackPoints::pshSplit);
+    // The context menu TRACKPOINTMENU; its keys stay the list's own (below).
+    if (const MenuDefinitions* definitions = currentMenuDefinitions()) {
+        auto* commands = new CommandRegistry(this);
+        commands->add(QStringLiteral("pshDisablePoints"), [this] { pshDisablePoints(); });
+        commands->add(QStringLiteral("pshEnablePoints"), [this] { pshEnablePoints(); });
+        commands->add(QStringLiteral("pshSplit"), [this] { pshSplit(); });
+        menu_ = std::make_unique<Menzul>(definitions->trackpointMenu());
+        menu_->setCommandRegistry(commands);
+        view_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view_, &QWidget::customContextMenuRequested, menu_.get(),
+                [this](const QPoint& pos) { menu_->showAsPopup(view_->viewport()->mapToGlobal(pos)); });
+    }
     root->addWidget(view_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -154,6 +158,8 @@ DlgTrackPoints::DlgTrackPoints(QWidget* owner, CommDialogWindow* commDialog) : Q
     connect(cancel, &QPushButton::clicked, this, &DlgTrackPoints::pshCancel);
     resize(760, 400);
 }
+
+DlgTrackPoints::~DlgTrackPoints() = default;
 
 void DlgTrackPoints::fill(const RawFlightPtr& flight) {
     if (!flight) return;

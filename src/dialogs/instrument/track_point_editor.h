@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "tracks/raw_flight.h"
 
@@ -21,6 +22,7 @@ class QListWidget;
 namespace vs {
 
 class CommDialogWindow;
+class Menzul;
 
 class TrackPointList {
 public:
@@ -48,9 +50,12 @@ class DlgTrackPoints : public QDialog {
     Q_OBJECT
 public:
     explicit DlgTrackPoints(QWidget* owner = nullptr, CommDialogWindow* commDialog = nullptr);
+    ~DlgTrackPoints() override;
     void fill(const RawFlightPtr& flight);
     TrackPointList& list() { return list_; }
     QListWidget* listWidget() const { return view_; }
+    // The list's context menu.
+    Menzul* menu() const { return menu_.get(); }
 
     void pshEnablePoints() { switchSelected(true); }
     void pshDisablePoints() { switchSelected(false); }
@@ -68,6 +73,7 @@ private:
 
     TrackPointList list_;
     QListWidget* view_ = nullptr;
+    std::unique_ptr<Menzul> menu_;
     CommDialogWindow* commDialog_ = nullptr;
     bool ok_ = false;
     bool sized_ = false;

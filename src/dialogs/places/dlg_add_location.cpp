@@ -16,7 +16,7 @@
 namespace vs {
 
 DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
-    : DlgDialogWindow(owner, true),
+    : DlgAddGeoObject(owner, true),
       list_(list),
       area_(new QComboBox(this)),
       name_(new QComboBox(this)),

@@ -14,12 +14,12 @@
 #include <QLineEdit>
 
 #include "places/location_list.h"
-#include "ui/dialog_window.h"
+#include "dialogs/places/dlg_add_geo_object.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
 
-class DlgAddLocation : public DlgDialogWindow {
+class DlgAddLocation : public DlgAddGeoObject {
     Q_OBJECT
 public:
     DlgAddLocation(QWidget* owner, const LocationListPtr& list);

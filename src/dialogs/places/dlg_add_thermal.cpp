@@ -15,7 +15,7 @@
 namespace vs {
 
 DlgAddThermal::DlgAddThermal(QWidget* owner)
-    : DlgDialogWindow(owner, true),
+    : DlgAddGeoObject(owner, true),
       thermal_(std::make_shared<Thermal>()),
       hoehe_(new QLineEdit(this)),
       hoeheMax_(new QLineEdit(this)),

@@ -5,7 +5,7 @@
 
 #include "places/location.h"
 #include "tracks/thermal.h"
-#include "ui/dialog_window.h"
+#include "dialogs/places/dlg_add_geo_object.h"
 #include "windows/placeviews/place_views_services.h"
 
 class QCheckBox;
@@ -13,7 +13,7 @@ class QLineEdit;
 
 namespace vs {
 
-class DlgAddThermal : public DlgDialogWindow {
+class DlgAddThermal : public DlgAddGeoObject {
     Q_OBJECT
 public:
     explicit DlgAddThermal(QWidget* owner);

@@ -1,14 +1,11 @@
 #include "dialogs/places/dlg_overlays.h"
 
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QTableView>
 
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
@@ -42,43 +39,53 @@ const QStringList& DlgOverlays::extensions() {
     return list;
 }
 
+int OverlayRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+QVariant OverlayRowsModel::cell(int row, int role) const {
+    const OverlayEntryPtr& entry = entries_.at(row);
+    const LocationListOverlayPtr overlay = OverlayManager::overlayOf(entry);
+    switch (role) {
+        case Qt::DisplayRole: {
+            QString text = fileOf(entry);
+            if (overlay && overlay->read())
+                text += QStringLiteral("\n") + overlay->info() + QStringLiteral("   ") + overlay->stand();
+            return text;
+        }
+        case Qt::ForegroundRole:
+            if (overlay && overlay->isOpenAir() && overlay->dynamicColor().isValid()) return overlay->dynamicColor();
+            return {};
+        default:
+            return {};
+    }
+}
+
+QString OverlayRowsModel::caption() const { return pdbTxt(14234); }
+
 DlgOverlays::DlgOverlays(QWidget* owner, OverlayManager& manager, const OverlayEntries& entries)
-    : DlgDialogWindow(owner, true), manager_(manager), entries_(copyEntries(entries)), grid_(new QTableWidget(this)) {
+    : DlgBrowse(owner), manager_(manager), model_(new OverlayRowsModel(copyEntries(entries), this)) {
     setObjectName(QStringLiteral("DLGOVERLAYS"));
     setWindowTitle(pdbTxt(40300));
-    setAcceptDrops(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid_);
-    createMenu();
-    grid_->setColumnCount(2);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("\u2611"), pdbTxt(14234)});
-    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grid_->horizontalHeader()->setSectionsMovable(false);
-    grid_->setColumnWidth(0, 22);
-    grid_->verticalHeader()->hide();
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setItemDelegateForColumn(1, new OverlayCellDelegate(
-                                           [this](int row) {
-                                               return row >= 0 && row < entries_.size()
-                                                          ? OverlayManager::overlayOf(entries_.at(row))
-                                                          : nullptr;
-                                           },
-                                           grid_));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(pdbTxt(10076));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DlgDialogWindow::reject);
-    layout->addWidget(buttons);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DlgOverlays::captionClick);
-    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (filling_ || item->column() != 0 || item->row() >= entries_.size()) return;
-        entries_[item->row()]->enabled = item->checkState() == Qt::Checked;
-    });
+    QTableView* grid = browser();
+    grid->setModel(model_);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->setColumnWidth(0, 22);
+    grid->verticalHeader()->hide();
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The tick changes with one click; nothing else is edited in place.
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setItemDelegateForColumn(1, new OverlayCellDelegate(
+                                          [model = model_](int row) {
+                                              return row >= 0 && row < model->entries().size()
+                                                         ? OverlayManager::overlayOf(model->entries().at(row))
+                                                         : nullptr;
+                                          },
+                                          grid));
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &DlgOverlays::captionClick);
     resize(520, 360);
-    fill();
+    postInit();
 }
 
 DlgOverlays::~DlgOverlays() = default;
@@ -91,56 +98,35 @@ void DlgOverlays::createMenu() {
     commands_->add(QStringLiteral("pshDelete"), [this] { pshDelete(); });
     menu_ = std::make_unique<Menzul>(definitions->overlayMenu());
     menu_->setCommandRegistry(commands_);
-    applyMenuPictures(*menu_);
-    installContextMenu(this, menu_.get());
-    // The grid's own right click shows the same menu.
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { menu_->showAsPopup(grid_->viewport()->mapToGlobal(pos)); });
-    if (MyToolbar* toolbar = installToolbar(this, menu_.get())) toolbar->setObjectName(QStringLiteral("OVERLAYMENU"));
+    if (MyToolbar* toolbar = installGridDialogMenu(*this, menu_.get()))
+        toolbar->setObjectName(QStringLiteral("OVERLAYMENU"));
 }
 
-void DlgOverlays::fill() {
-    filling_ = true;
-    grid_->setRowCount(int(entries_.size()));
-    for (int row = 0; row < entries_.size(); ++row) {
-        const OverlayEntryPtr& entry = entries_.at(row);
-        auto* tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        tick->setCheckState(entry->enabled ? Qt::Checked : Qt::Unchecked);
-        grid_->setItem(row, 0, tick);
-        const LocationListOverlayPtr overlay = OverlayManager::overlayOf(entry);
-        QString text = fileOf(entry);
-        if (overlay && overlay->read())
-            text += QStringLiteral("\n") + overlay->info() + QStringLiteral("   ") + overlay->stand();
-        auto* cell = new QTableWidgetItem(text);
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (overlay && overlay->isOpenAir() && overlay->dynamicColor().isValid())
-            cell->setForeground(overlay->dynamicColor());
-        grid_->setItem(row, 1, cell);
-    }
-    grid_->resizeRowsToContents();
-    filling_ = false;
+void DlgOverlays::setDragDropMode() { setAcceptDrops(true); }
+
+void DlgOverlays::fillUsing(const QVariant&) {
+    model_->refresh();
+    browser()->resizeRowsToContents();
 }
 
 void DlgOverlays::rebuildFromManager() {
     // The ticks given so far stay; overlays new to the manager take the manager's flag.
     QHash<QString, bool> ticks;
-    for (const OverlayEntryPtr& e : entries_) ticks.insert(fileOf(e), e->enabled);
+    for (const OverlayEntryPtr& e : model_->entries()) ticks.insert(fileOf(e), e->enabled);
     OverlayEntries rebuilt = copyEntries(manager_.overlays());
     for (const OverlayEntryPtr& e : rebuilt) {
         const auto it = ticks.constFind(fileOf(e));
         if (it != ticks.constEnd()) e->enabled = *it;
     }
-    entries_ = rebuilt;
-    fill();
+    model_->entries() = rebuilt;
+    fillUsing({});
 }
 
 void DlgOverlays::captionClick(int column) {
-    if (column != 0 || entries_.isEmpty()) return;
-    for (const OverlayEntryPtr& e : entries_) e->enabled = !selectAll_;
+    if (column != 0 || model_->entries().isEmpty()) return;
+    for (const OverlayEntryPtr& e : model_->entries()) e->enabled = !selectAll_;
     selectAll_ = !selectAll_;
-    fill();
+    fillUsing({});
 }
 
 void DlgOverlays::pshLoad() {
@@ -164,9 +150,9 @@ void DlgOverlays::dropFiles(const QStringList& files) {
 }
 
 void DlgOverlays::pshDelete() {
-    const int row = grid_->currentRow();
-    if (row < 0 || row >= entries_.size()) return;
-    if (manager_.deleteOverlay(fileOf(entries_.at(row)), false)) rebuildFromManager();
+    const int row = browser()->currentIndex().row();
+    if (row < 0 || row >= model_->entries().size()) return;
+    if (manager_.deleteOverlay(fileOf(model_->entries().at(row)), false)) rebuildFromManager();
 }
 
 void DlgOverlays::dragEnterEvent(QDragEnterEvent* event) {

@@ -14,16 +14,36 @@
 #include <memory>
 
 #include "airspace/overlay_manager.h"
-#include "ui/dialog_window.h"
+#include "ui/grid_dialog.h"
 
-class QTableWidget;
+class QTableView;
 
 namespace vs {
 
 class CommandRegistry;
 class Menzul;
 
-class DlgOverlays : public DlgDialogWindow {
+// The dialog's rows: a tick for the active flag, then the overlay (drawn by its cell).
+class OverlayRowsModel : public TickedRowsModel {
+    Q_OBJECT
+public:
+    explicit OverlayRowsModel(const OverlayEntries& entries, QObject* parent = nullptr)
+        : TickedRowsModel(parent), entries_(entries) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    OverlayEntries& entries() { return entries_; }
+    const OverlayEntries& entries() const { return entries_; }
+
+protected:
+    bool ticked(int row) const override { return entries_.at(row)->enabled; }
+    void setTicked(int row, bool on) override { entries_[row]->enabled = on; }
+    QVariant cell(int row, int role) const override;
+    QString caption() const override;
+
+private:
+    OverlayEntries entries_;
+};
+
+class DlgOverlays : public DlgBrowse {
     Q_OBJECT
 public:
     // The file kinds the dialog imports.
@@ -33,8 +53,8 @@ public:
     ~DlgOverlays() override;
 
     // The working copy (new entries; the overlays themselves are shared).
-    const OverlayEntries& entries() const { return entries_; }
-    QTableWidget* grid() const { return grid_; }
+    const OverlayEntries& entries() const { return model_->entries(); }
+    QTableView* grid() const { return browser(); }
     // The context menu, whose toolbar is the dialog's toolbar.
     Menzul* menu() const { return menu_.get(); }
     CommandRegistry* commands() const { return commands_; }
@@ -48,21 +68,24 @@ public:
     // Dropped files of the accepted kinds are imported in order; others are skipped.
     void dropFiles(const QStringList& files);
 
+    // The grid's hooks.
+    bool resizable() const override { return true; }
+    void fillUsing(const QVariant& extra) override;
+    void createMenu() override;
+    void setDragDropMode() override;
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void createMenu();
     void rebuildFromManager();
-    void fill();
     OverlayManager& manager_;
-    OverlayEntries entries_;
-    QTableWidget* grid_;
+    // The rows: the working copy of the entries.
+    OverlayRowsModel* model_;
     std::unique_ptr<Menzul> menu_;
     CommandRegistry* commands_ = nullptr;
     bool selectAll_ = false;
-    bool filling_ = false;
 };
 
 // SELECTOVERLAYS: shows the dialog modally over a copy of the entries; TRUE with the copy

@@ -95,6 +95,8 @@ class DlgConfig : public DlgObjectAbstract {
     Q_OBJECT
 public:
     explicit DlgConfig(QWidget* owner = nullptr);
+    // The main window neither snaps nor docks the settings.
+    bool dockable() const override { return false; }
 
     // OK: TRUE when the dialog was confirmed and the copy took every value.
     bool ok() const { return ok_; }

@@ -4,7 +4,9 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTableView>
 
+#include "ui/grid_dialog.h"
 #include "ui/menus/menu_object.h"
 #include "ui/menus/menu_toolbar.h"
 
@@ -53,6 +55,18 @@ MyToolbar* installToolbar(QWidget* window, MyVoMenu* menu) {
     } else {
         toolbar->setParent(window);
     }
+    return toolbar;
+}
+
+MyToolbar* installGridDialogMenu(DlgBrowse& dialog, MyVoMenu* menu) {
+    installContextMenu(&dialog, menu);
+    // The grid asks for its menu itself, at a place in its viewport.
+    QTableView* grid = dialog.browser();
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& pos) { menu->showAsPopup(grid->viewport()->mapToGlobal(pos)); });
+    MyToolbar* toolbar = menu->toolbar();
+    if (toolbar) dialog.setToolBar(toolbar);
     return toolbar;
 }
 

@@ -7,6 +7,7 @@ class QWidget;
 
 namespace vs {
 
+class DlgBrowse;
 class MyVoMenu;
 class MyToolbar;
 
@@ -18,5 +19,8 @@ void installMenu(QWidget* window, MyVoMenu* menu);
 void installContextMenu(QWidget* owner, MyVoMenu* menu);
 // The menu's toolbar goes to the top of the window; null when the menu has none.
 MyToolbar* installToolbar(QWidget* window, MyVoMenu* menu);
+// The menu of a grid dialog: its context menu, on the grid as well, and its toolbar above
+// the grid; the toolbar, or null when the menu has none.
+MyToolbar* installGridDialogMenu(DlgBrowse& dialog, MyVoMenu* menu);
 
 }  // namespace vs

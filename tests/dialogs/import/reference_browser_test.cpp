@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QAction>
+#include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QUrl>
 
 #include "app/reference_flights.h"
@@ -21,6 +24,7 @@
 #include "foundation/scrambler.h"
 #include "foundation/texts.h"
 #include "import_fixture.h"
+#include "ui/menus/menu_object.h"
 #include "local_http_server.h"
 #include "online/online_settings.h"
 #include "windows/placeviews/place_clipboard.h"
@@ -211,6 +215,35 @@ TEST_F(ReferenceBrowserTest, AStoredCopyIsFoundThroughItsIdWhateverItsLetterCase
     ui.answers.push_back(6);  // yes
     b.pshDel();
     EXPECT_FALSE(QFile::exists(dataDir() + "REFERENCES/Track.XML"));
+}
+
+TEST_F(ReferenceBrowserTest, ItsMenuIsTheGridsContextMenuAndItsToolbar) {
+    DlgReferenceFlights b;
+    ASSERT_TRUE(b.menu());
+    QStringList captions;
+    for (QAction* a : b.menu()->popupMenu()->actions()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{pdbTxt(40640), pdbTxt(14020)}));
+    EXPECT_EQ(b.browser()->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto* toolbar = qobject_cast<QToolBar*>(b.toolBar());
+    ASSERT_TRUE(toolbar);
+    QStringList buttons;
+    QAction* del = nullptr;
+    for (QAction* a : toolbar->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        buttons << a->objectName().toUpper();
+        if (a->objectName().compare(QLatin1String("pshDel"), Qt::CaseInsensitive) == 0) del = a;
+    }
+    EXPECT_EQ(buttons, (QStringList{"PSHDELALL", "PSHDEL"}));
+    // The grid gives the toolbar its height: it starts below it.
+    EXPECT_GE(b.browser()->geometry().top(), toolbar->geometry().bottom());
+    // The toolbar's delete reaches the dialog: the marked row, answered no, stays.
+    b.browser()->selectionModel()->select(b.proxy()->index(0, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(del);
+    ui.answers.push_back(7);
+    del->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(referenceFlights().size(), 3);
 }
 
 // Dropped files: one progress over two steps a file, the name as it begins and the

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include "dialogs/import/sync_dialogs.h"
+#include "foundation/texts.h"
+#include "ui/menus/menu_toolbar.h"
 #include "import_fixture.h"
 #include "logbook/logbuch.h"
 
@@ -186,9 +188,20 @@ TEST_F(SyncDialogTest, TwoLogbooksSynchroniseThroughTheList) {
     whenShown<DlgSync3Diff>([&initial](DlgSync3Diff& d) {
         EXPECT_EQ(d.windowTitle(), "Sync with another folder");
         for (const SyncDifference& r : *d.model()->list()) initial << r.action;
-        d.toolBar()->actions().at(0)->trigger();  // copy to target for the pair
-        d.cellClick(3, false);                    // "to go": 2 -> 4, removed there
-        d.findChild<QPushButton*>("pshOk")->click();
+        // The toolbar is the menu's: copy to target for the pair.
+        QAction* copy = nullptr;
+        if (d.toolBar())
+            for (QAction* a : d.toolBar()->actions())
+                if (a->objectName().compare(QLatin1String("pshSetmode1"), Qt::CaseInsensitive) == 0) copy = a;
+        if (!copy) {
+            ADD_FAILURE() << "no copy button";
+            d.reject();
+            return;
+        }
+        EXPECT_EQ(copy->text().section(QLatin1Char('\t'), 0, 0), pdbTxt(40261));
+        copy->trigger();
+        d.cellClick(3, false);  // "to go": 2 -> 4, removed there
+        d.okButton()->click();
     });
     bool otherChanged = false;
     QVariantList failed;

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 
+#include "app/language.h"
 #include "dialogs/instrument/track_point_editor.h"
 #include "foundation/texts.h"
+#include "ui/menus/menu_object.h"
 #include "tracks/tracks_classes.h"
 #include "grab.h"
 
@@ -90,6 +94,38 @@ TEST(TrackPointEditor, SwitchesAreSavedOnlyOnOk) {
     }
     EXPECT_FALSE(f->trackPoints()[0]->valid);
     EXPECT_TRUE(f->trackPoints()[4]->valid);  // no selection: the current point is not switched
+}
+
+TEST(TrackPointEditor, TheListsMenuIsTheLanguagesTrackPointMenu) {
+    const TextTable saved = currentTexts();
+    resetLanguages();
+    setLanguageFileLookup([](const QString& code) { return QStringLiteral(":/lang/LB.") + code; });
+    ASSERT_TRUE(setLanguage(QStringLiteral("ENGLISH")));
+    QList<std::tuple<QString, double, double, int>> pts;
+    for (int i = 0; i < 4; ++i) pts.append({QStringLiteral("08:00:%1").arg(i * 10, 2, 10, QChar('0')), 47.0 + i * 0.0001, 11.0, 1000});
+    auto f = flightWith(pts);
+    {
+        DlgTrackPoints dialog;
+        dialog.fill(f);
+        ASSERT_TRUE(dialog.menu());
+        EXPECT_EQ(dialog.listWidget()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QStringList captions;
+        QAction* disable = nullptr;
+        for (QAction* a : dialog.menu()->popupMenu()->actions()) {
+            if (a->isSeparator()) continue;
+            captions << a->text().section(QLatin1Char('\t'), 0, 0);
+            if (a->objectName().compare(QLatin1String("pshDisablePoints"), Qt::CaseInsensitive) == 0) disable = a;
+        }
+        EXPECT_EQ(captions, (QStringList{pdbTxt(40201), pdbTxt(40202), pdbTxt(40203)}));
+        ASSERT_TRUE(disable);
+        dialog.listWidget()->item(1)->setSelected(true);
+        disable->trigger();
+        EXPECT_FALSE(dialog.list().items()[1].point.valid);
+        EXPECT_TRUE(dialog.list().items()[2].point.valid);
+        dialog.pshCancel();
+    }
+    resetLanguages();
+    setCurrentTexts(saved);
 }
 
 TEST(TrackPointEditor, SplitKeepsTwoPointsAndGivesTheRestAtLeastThree) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -122,7 +123,7 @@ TEST_F(OverlayDialogTest, TicksAllThenNoneAndCancelLeavesTheCaller) {
 TEST_F(OverlayDialogTest, ImportKeepsTheTicksAndDeleteGoesWithItsCache) {
     OverlayEntries entries = manager->overlays();
     DlgOverlays dialog(nullptr, *manager, entries);
-    dialog.grid()->item(0, 0)->setCheckState(Qt::Checked);
+    dialog.grid()->model()->setData(dialog.grid()->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     ASSERT_TRUE(dialog.entries().at(0)->enabled);
     // A KMZ and a GPX dropped together: only the GPX comes in.
     const QString gpx = folder.path() + QStringLiteral("south.gpx");
@@ -132,7 +133,7 @@ TEST_F(OverlayDialogTest, ImportKeepsTheTicksAndDeleteGoesWithItsCache) {
     EXPECT_TRUE(dialog.entries().at(0)->enabled);  // the tick given before the import
     // Delete the current overlay, answering yes.
     ui.answers.push_back(6);
-    dialog.grid()->setCurrentCell(0, 1);
+    dialog.grid()->setCurrentIndex(dialog.grid()->model()->index(0, 1));
     dialog.pshDelete();
     EXPECT_EQ(dialog.entries().size(), 2);
     EXPECT_FALSE(QFile::exists(dataDir + QStringLiteral("OVERLAYS/ALPS.CUP")));
@@ -216,7 +217,7 @@ TEST_F(OverlayDialogTest, ContextMenuAndToolbarLoadAndDelete) {
     EXPECT_EQ(toolbar->actions().size(), 2);
     // The menu's delete reaches the dialog's command: answered no, nothing goes.
     ASSERT_TRUE(remove);
-    dialog.grid()->setCurrentCell(0, 1);
+    dialog.grid()->setCurrentIndex(dialog.grid()->model()->index(0, 1));
     ui.answers.push_back(7);
     remove->trigger();
     EXPECT_EQ(dialog.entries().size(), 2);
