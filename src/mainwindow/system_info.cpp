@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QApplication>
 #include <QSysInfo>
 
 #include "app/application.h"
@@ -98,11 +100,22 @@ bool changeLog(QWidget* owner) {
     const qint64 lastSize = last.exists() ? last.size() : 0;
     const QFileInfo log(current);
     if (!log.isFile() || log.size() == lastSize) return false;
-    showHtml(owner, current, pdbTxt(12190), false, true);
-    if (!zulJaNeinBox(pdbTxt(12188), pdbTxt(12189))) {
+    // Whether to show it again is asked once the pilot has read it and closed the window.
+    const auto askAgain = [current, dismissed] {
+        if (zulJaNeinBox(pdbTxt(12188), pdbTxt(12189))) return;
         QFile::remove(dismissed);
         if (!QFile::rename(current, dismissed)) VS_TRACE(QStringLiteral("whatsnew not renamed"));
-    }
+    };
+    QPointer<DlgHtml> window;
+    const bool shown = showHtml(owner, current, pdbTxt(12190), false, true,
+                                [&window](QWidget* o, const QString& caption, const QString& text, int w,
+                                          int h, bool esc, bool fileMode) {
+                                    window = new DlgHtml(o, caption, text, w, h, esc, fileMode);
+                                    return window.data();
+                                });
+    if (!shown || !window) return false;
+    // Closed by the pilot, not taken down with the program.
+    QObject::connect(window, &QDialog::finished, qApp, askAgain, Qt::QueuedConnection);
     return true;
 }
 

@@ -23,7 +23,8 @@ QString systemInfoHtml(const QString& report);
 void showSysInfo(QWidget* owner);
 void support();
 // CHANGELOG: "whatsnew.htm" of the program folder when its size differs from the dismissed
-// "whatsnew.last.htm"; answered No, it becomes the dismissed one. TRUE when shown.
+// "whatsnew.last.htm". Once its window has closed the pilot is asked whether to show it again;
+// answered No, it becomes the dismissed one. TRUE when shown.
 bool changeLog(QWidget* owner);
 // HELP: the program's help page at the part of the current language, in the HTML window over
 // the owner. A missing help file is reported in a box; FALSE then.

@@ -67,14 +67,23 @@ TEST_F(SystemInfo, TheChangeLogIsShownUntilDismissed) {
     ASSERT_TRUE(test::writeFile(last, "<p>old</p>"));  // same size: already seen
     EXPECT_FALSE(changeLog(window));
     ASSERT_TRUE(test::writeFile(log, "<p>newer</p>"));
+    // Asked once the pilot has closed the window.
+    const auto readAndClose = [this] {
+        for (DlgHtml* d : window->findChildren<DlgHtml*>())
+            if (d->isVisible()) d->close();
+        QCoreApplication::sendPostedEvents();
+    };
     ui.answers = {mb::kIdYes};  // show again next time
     EXPECT_TRUE(changeLog(window));
+    readAndClose();
     EXPECT_TRUE(QFileInfo::exists(log));
     ui.answers = {mb::kIdNo};
     EXPECT_TRUE(changeLog(window));
+    EXPECT_TRUE(QFileInfo::exists(log));
+    readAndClose();
     EXPECT_FALSE(QFileInfo::exists(log));
     EXPECT_FALSE(changeLog(window));
-    for (QDialog* d : window->findChildren<QDialog*>()) delete d;
+    EXPECT_EQ(ui.boxes.size(), 2);
 }
 
 // The change log the build puts beside the program, in the three languages, shown once from
@@ -100,7 +109,11 @@ TEST_F(SystemInfo, TheShippedChangeLogShowsUntilDismissed) {
     EXPECT_EQ(shown->windowTitle(), pdbTxt(12190));
     QTemporaryDir dir;
     EXPECT_FALSE(test::grabToPng(shown, dir.path(), "whatsnew").isNull());
-    delete shown;
+    // The question comes once the pilot has closed the change log, not over it.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    shown->close();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12188)});
     EXPECT_FALSE(QFileInfo::exists(log));
     EXPECT_TRUE(QFileInfo::exists(programFolder() + "whatsnew.last.htm"));
