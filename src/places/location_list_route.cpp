@@ -20,6 +20,8 @@ constexpr int kTextRoute = 14316;
 constexpr int kTextFai = 10031;
 constexpr int kTextFlat = 10032;
 constexpr int kTextFree = 10033;
+constexpr int kTextSimpleRoute = 98168;
+constexpr int kTextRouteName = 98169;
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The time of day of a route point's fixes: one minute per point, valid for any count.
@@ -106,7 +108,7 @@ void LocationList::calcRoute() {
     QString picture = QStringLiteral("BMPNONE");
     if (hasRoutePoint()) {
         routeLengthInfo = pdbTxt(kTextRoute) + QLatin1Char(':');
-        name = QStringLiteral("einfache Route");
+        name = pdbTxt(kTextSimpleRoute);
         picture = QStringLiteral("BMPFST");
         int fixes = 0;
         QStringList track;
@@ -162,7 +164,7 @@ void LocationList::calcRoute() {
                     picture = text.startsWith(pdbTxt(kTextFai))    ? QStringLiteral("BMPFAI")
                               : text.startsWith(pdbTxt(kTextFlat)) ? QStringLiteral("BMPFLD")
                                                                    : QStringLiteral("BMPFST");
-                    name = QStringLiteral("Route") + text.mid(text.indexOf(QLatin1Char(':')));
+                    name = pdbTxt(kTextRouteName) + text.mid(text.indexOf(QLatin1Char(':')));
                 }
                 if (scores[1].first > 0) routeLengthInfo += kCrLf + kCrLf + scores[1].second;
                 if (scores[2].first > 0) routeLengthInfo += kCrLf + scores[2].second;

@@ -39,7 +39,7 @@ TEST_F(RouteTest, EmptyOneAndTwoPoints) {
     list->addRoutePoint(*a);
     EXPECT_EQ(list->routeLengthInfo,
               "Route length:\r\n-------------------------\r\n=    0.00 km");
-    EXPECT_EQ(shown.mid(2), (QStringList{"BMPFST", "  einfache Route"}));
+    EXPECT_EQ(shown.mid(2), (QStringList{"BMPFST", "  simple route"}));
     const auto first = std::static_pointer_cast<IndexedLocation>(list->routePoints->locations[0]);
     EXPECT_EQ(first->name, "TP001 Start");
     EXPECT_TRUE(first->routePointInfo());  // fresh task data
@@ -88,7 +88,7 @@ TEST_F(RouteTest, LongRoutesGiveValidFixTimes) {
     EXPECT_EQ(records[116].mid(1, 6), "005900");
     EXPECT_EQ(records[118].mid(1, 6), "010000");
     EXPECT_EQ(records[120].mid(1, 6), "010100");  // point 61: one hour and one minute
-    EXPECT_EQ(list->routeName(), "einfache Route");  // no result: the name stays
+    EXPECT_EQ(list->routeName(), "simple route");  // no result: the name stays
 }
 
 TEST_F(RouteTest, PlainPlacesInTheRouteAreRepaired) {
