@@ -224,13 +224,14 @@ TEST_F(PlacesWebTest, TheMapDataNeverTouchesTheClipboardAndStaysWithItsMap) {
     ASSERT_TRUE(secondSurface);
     auto* secondEngine = dynamic_cast<WebEngine*>(secondSurface->browser()->engine());
     ASSERT_TRUE(secondEngine);
-    ASSERT_TRUE(waitFor([&] {
-        return secondEngine->loaded() &&
-               !secondEngine->attribute(QStringLiteral("drawn"), QStringLiteral("value")).value_or(QString()).isEmpty();
-    }));
+    // The page may first report the bare map, then its places.
+    QString secondDrawn;
+    EXPECT_TRUE(waitFor([&] {
+        if (!secondEngine->loaded()) return false;
+        secondDrawn = secondEngine->attribute(QStringLiteral("drawn"), QStringLiteral("value")).value_or(QString());
+        return secondDrawn.contains(QStringLiteral("(45.9,6.9)"));
+    })) << secondDrawn.toStdString();
     ASSERT_TRUE(waitDrawn());
-    const QString secondDrawn = secondEngine->attribute(QStringLiteral("drawn"), QStringLiteral("value")).value_or(QString());
-    EXPECT_TRUE(secondDrawn.contains(QStringLiteral("(45.9,6.9)"))) << secondDrawn.toStdString();
     EXPECT_FALSE(secondDrawn.contains(labelOf(*file->locations[0])));
     EXPECT_TRUE(drawn().contains(labelOf(*file->locations[0])));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the pilot's own text"));
