@@ -101,12 +101,18 @@ Msizul::Msizul(QWidget* owner) : QWidget(owner), retryTimer_(new QTimer(this)) {
     retryTimer_->setSingleShot(true);
     retryTimer_->setInterval(kRetryMs);
     connect(retryTimer_, &QTimer::timeout, this, &Msizul::retry);
-    if (engine_) engine_->setReportHandler([this](const QString& name) { emit pageReported(name); });
+    if (engine_) {
+        engine_->setReportHandler([this](const QString& name) { emit pageReported(name); });
+        engine_->setLoadFailedHandler([this](const QUrl& url) { emit loadFailed(url); });
+    }
 }
 
 Msizul::~Msizul() {
     // The engine may report while it goes: nothing reaches this half-destroyed control.
-    if (engine_) engine_->setReportHandler({});
+    if (engine_) {
+        engine_->setReportHandler({});
+        engine_->setLoadFailedHandler({});
+    }
 }
 
 void Msizul::setPageData(const QString& text) {

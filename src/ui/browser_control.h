@@ -58,6 +58,9 @@ public:
     virtual std::optional<QString> pageReport(const QString& /*name*/) const { return std::nullopt; }
     // Told the name of each report as it comes (on the user-interface thread).
     virtual void setReportHandler(std::function<void(const QString& name)> /*handler*/) {}
+    // Told the address of a web page that could not be loaded (no connection, no such
+    // server); an engine that loads no web pages never calls it.
+    virtual void setLoadFailedHandler(std::function<void(const QUrl& url)> /*handler*/) {}
 };
 
 // The default engine. Pages have no element ids it could reach: attribute() and
@@ -127,6 +130,8 @@ public:
 
 signals:
     void pageReported(const QString& name);
+    // A web page asked for could not be loaded; the control shows nothing of its own then.
+    void loadFailed(const QUrl& url);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

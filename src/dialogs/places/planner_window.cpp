@@ -19,6 +19,7 @@ namespace {
 constexpr int kTextPlannerCaption = 40636;
 constexpr int kTextPlannerOffline = 96002;
 constexpr int kTextPlannerNoAddress = 96003;
+constexpr int kTextPlannerUnreachable = 96009;
 
 const QString kPlannerGlobal = QStringLiteral("DLGROZURIZIZ");
 
@@ -35,7 +36,7 @@ bool isLocalPage(const QString& address) {
 
 // The window's notice instead of the page, as a page file of the window's own (it goes with
 // the window).
-void showNotice(DlgHtml& window, int text) {
+void showNotice(DlgHtml& window, const QString& text) {
     auto* page = new QTemporaryFile(QDir(tempDirectory()).filePath(QStringLiteral("XXXXXXXX.HTM")), &window);
     if (!page->open()) {
         VS_TRACE(QStringLiteral("no page file for the planner's notice"));
@@ -44,7 +45,7 @@ void showNotice(DlgHtml& window, int text) {
     page->write("\xEF\xBB\xBF");
     page->write(DlgHtml::properHtml(QStringLiteral("<h3>%1</h3><p>%2</p>")
                                         .arg(pdbTxt(kTextPlannerCaption).toHtmlEscaped(),
-                                             pdbTxt(text).toHtmlEscaped()))
+                                             text.toHtmlEscaped()))
                     .toUtf8());
     page->close();
     window.setText(page->fileName(), true);
@@ -64,6 +65,11 @@ DlgHtml* showPlannerWindow(const QString& address, const QRect& area, bool onlin
         window->setAttribute(Qt::WA_DeleteOnClose);
         addGlobal(kPlannerGlobal, window);
         QObject::connect(window, &QObject::destroyed, [] { funGlobal(GlobalAction::Kill, kPlannerGlobal); });
+        // Online, but the planner's server does not answer: said in the window, not left blank.
+        if (Msizul* browser = window->browser())
+            QObject::connect(browser, &Msizul::loadFailed, window, [window](const QUrl& url) {
+                showNotice(*window, pdbTxt1(kTextPlannerUnreachable, url.host()));
+            });
         window->showDialog();
         if (area.isValid()) window->setGeometry(QRect(area.topLeft(), area.size().expandedTo(QSize(800, 600))));
     }
@@ -71,9 +77,9 @@ DlgHtml* showPlannerWindow(const QString& address, const QRect& area, bool onlin
     if (isLocalPage(address))
         window->setText(address);
     else if (!isWebAddress(address))
-        showNotice(*window, kTextPlannerNoAddress);
+        showNotice(*window, pdbTxt(kTextPlannerNoAddress));
     else if (!online || (engine && engine->offline()))
-        showNotice(*window, kTextPlannerOffline);
+        showNotice(*window, pdbTxt(kTextPlannerOffline));
     else
         // Through the browser's guard: a web address only while online.
         window->setText(address);

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QAuthenticator>
+#include <QWebEngineLoadingInfo>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -214,6 +215,14 @@ QWebEngineView* WebEngine::view() {
     box_->layout()->addWidget(view_);
     if (zoom_ != 100) view_->setZoomFactor(qBound(0.25, zoom_ / 100.0, 5.0));
     connect(view_, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // A load interrupted by the next one (net::ERR_ABORTED) is no failure of the page.
+        constexpr int kAborted = -3;
+        if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kAborted) return;
+        const QString scheme = info.url().scheme().toLower();
+        if (loadFailedHandler_ && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+            loadFailedHandler_(info.url());
+    });
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         // A failed load is dropped: no message, no error page.
         loading_ = false;
@@ -369,6 +378,10 @@ std::optional<QString> WebEngine::pageReport(const QString& name) const {
 
 void WebEngine::setReportHandler(std::function<void(const QString& name)> handler) {
     reportHandler_ = std::move(handler);
+}
+
+void WebEngine::setLoadFailedHandler(std::function<void(const QUrl& url)> handler) {
+    loadFailedHandler_ = std::move(handler);
 }
 
 bool webEngineAvailable() {

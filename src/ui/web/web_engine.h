@@ -97,6 +97,7 @@ public:
     void setPageData(const QString& text) override;
     std::optional<QString> pageReport(const QString& name) const override;
     void setReportHandler(std::function<void(const QString& name)> handler) override;
+    void setLoadFailedHandler(std::function<void(const QUrl& url)> handler) override;
     WebPageHost* host() const { return host_; }
 
     // Runs a script and waits for its answer (as text; nothing on a time-out, a page that is
@@ -129,6 +130,7 @@ private:
     QWebChannel* channel_ = nullptr;
     WebPageHost* host_;
     std::function<void(const QString& name)> reportHandler_;
+    std::function<void(const QUrl& url)> loadFailedHandler_;
     QPointer<QObject> guard_;
     QUrl requested_;
     QString tiles_;  // tile address and credit of the program page shown

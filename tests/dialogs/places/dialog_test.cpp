@@ -577,6 +577,7 @@ TEST_F(DialogTest, PlaceTakenFromAPastedMapAddress) {
 #include "dialogs/places/planner_window.h"
 #include "foundation/whole_file.h"
 #include "tracks/thermal_limits.h"
+#include "ui/browser_control.h"
 #include "ui/html_dialog.h"
 #include "../../ui/ui_test_helpers.h"
 
@@ -740,6 +741,9 @@ TEST_F(DialogTest, TheProgramsPlannerOpensInItsWindowAndSaysWhenItCannotShow) {
     ASSERT_TRUE(d->pshRozuriziz());
     EXPECT_EQ(plannerWindow(), planner.data());
     EXPECT_EQ(planner->shownPath(), QStringLiteral("https://planner.example/rozuriziz?getgpx=Volatiscriptor"));
+    // Online, but the server does not answer: the window says so instead of staying blank.
+    emit planner->browser()->loadFailed(QUrl(planner->shownPath()));
+    EXPECT_TRUE(file2String(planner->shownPath()).contains(pdbTxt1(96009, "planner.example").toHtmlEscaped().toUtf8()));
     // No address of the program's server at all: said so as well.
     placeViewsSettings().plannerAddress = QStringLiteral("/rozuriziz");
     ASSERT_TRUE(d->pshRozuriziz());

@@ -79,6 +79,20 @@ TEST(WebEngine, HtmlWindowShowsItsPageInTheEngine) {
     EXPECT_EQ(dialog.browser()->getNodeValue(QStringLiteral("cell"), QStringLiteral("title")), QStringLiteral("seen"));
 }
 
+TEST(WebEngine, AWebPageThatCannotBeLoadedIsReported) {
+    AutoNavOwner owner;
+    Msizul browser(&owner);
+    auto* engine = dynamic_cast<WebEngine*>(browser.engine());
+    ASSERT_NE(engine, nullptr);
+    QList<QUrl> failed;
+    QObject::connect(&browser, &Msizul::loadFailed, [&failed](const QUrl& url) { failed << url; });
+    // Nothing listens on the discard port here: the connection is refused at once.
+    const QUrl unreachable(QStringLiteral("http://127.0.0.1:9/planner"));
+    engine->navigate(unreachable);
+    EXPECT_TRUE(QTest::qWaitFor([&failed] { return !failed.isEmpty(); }, 20000));
+    EXPECT_EQ(failed.value(0), unreachable);
+}
+
 }  // namespace
 }  // namespace vs
 
