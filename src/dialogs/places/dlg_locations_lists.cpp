@@ -62,6 +62,8 @@ void DlgLocations::postLoad(bool routeCheck) {
     if (!adapter) return;
     adapter->setCurrentItemNo(1);
     adapter->moveToHome();
+    // The current row counts as chosen, so the map opens on it, not empty beside a full list.
+    if (adapter->selectedCount() == 0 && adapter->currentItemNo() > 0) adapter->selectItem(adapter->currentItemNo());
     const LocationListPtr list = adapter->locationList();
     if (!routeCheck || !list || listHasRoute()) return;
     // A route written as plain waypoints is numbered 001, 002, ... in its order; one place

@@ -117,6 +117,16 @@ TEST_F(DialogTest, NumberedWaypointsBecomeARouteAfterLoading) {
     EXPECT_EQ(d->routeRect().height(), 150);
 }
 
+TEST_F(DialogTest, AListOpensWithItsFirstPlaceChosenSoTheMapShowsIt) {
+    auto file = LocationList::create();
+    file->locations = {place("Buchenberg", 47.6, 10.7), place("Tegelberg", 47.6, 10.8)};
+    auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+    d->postLoad(false);
+    LocationListAdapter* adapter = d->mainListAdapter();
+    EXPECT_EQ(adapter->selectedCount(), 1);
+    EXPECT_EQ(adapter->firstSelected(), adapter->currentItemNo());
+}
+
 TEST_F(DialogTest, RouteCheckLeavesOtherListsAlone) {
     for (const QStringList& names : {QStringList{"WP001", "WP003"}, QStringList{"WP001"}, QStringList{}}) {
         auto file = LocationList::create();
