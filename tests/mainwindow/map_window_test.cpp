@@ -344,6 +344,9 @@ TEST_F(MapWindow, WithoutThermalDetectionTheCaptionSaysWithoutAndTheBuildShowsPr
     ASSERT_TRUE(map);
     EXPECT_TRUE(map->windowTitle().contains(", " + pdbTxt(13658) + " " + pdbTxt(13660)))
         << map->windowTitle().toStdString();
+    // One flight is "1 flight", not "1 flights".
+    ASSERT_EQ(map->map().flightSet().count(), 1);
+    EXPECT_TRUE(map->windowTitle().startsWith("1 " + pdbTxt(98170) + ",")) << map->windowTitle().toStdString();
     EXPECT_EQ(map->map().thermalPlaces().count(), 0);
     bool counted = false;
     for (const ProgressSpec& spec : ui.progressSpecs)

@@ -282,8 +282,9 @@ void DlgTracks::updateCaptions() {
         caption = QStringLiteral("Auto-") + formText(13660, QStringLiteral("Thermiken")) +
                   QStringLiteral(" (") + formText(13358, QStringLiteral("aus")) + QStringLiteral(" IGC): ");
     const int flights = map_.flightSet().count();
-    caption += QString::number(flights ? flights : thermals);
-    caption += QLatin1Char(' ') + formText(10045, QStringLiteral("Flüge"));
+    const int shown = flights ? flights : thermals;
+    caption += QString::number(shown) + QLatin1Char(' ') +
+               (shown == 1 ? pdbTxt(98170) : formText(10045, QStringLiteral("Flüge")));
     caption += QStringLiteral(", ") + (map_.thermalLimits ? formText(13659, QStringLiteral("mit"))
                                                            : formText(13658, QStringLiteral("ohne")));
     caption += QLatin1Char(' ') + formText(13660, QStringLiteral("Thermiken"));
