@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "app/application.h"
 #include "app/config.h"
@@ -22,6 +23,7 @@
 #include "foundation/ui_services.h"
 #include "online/download.h"
 #include "online/download_server.h"
+#include "online/http.h"
 #include "online/url_fetch.h"
 #include "ui/menus/command_registry.h"
 #include "mainwindow/main_window.h"
@@ -194,17 +196,25 @@ QString TransferProgress::downloadText() const {
 }
 
 void TransferProgress::downloadSize(qint64 bytes) {
-    if (progress_) return;
+    if (progress_ || opening_) return;
+    bytes_ = 0;
+    chunksBeforeWindow_ = 0;
+    // The window handles events while it opens, so chunks can arrive before it is there:
+    // they are counted and shown once it is.
+    opening_ = true;
     progress_ = ui().startProgress({downloadText(),
                                     {downloadText() + QLatin1Char(' ') + pdbTxt(12032)},
-                                    std::max<qint64>(bytes / 2500, 1)});
+                                    std::max<qint64>(bytes / HttpClient::kChunkSize, 1)});
+    opening_ = false;
+    if (!progress_) return;
     // The transfer stops at the next chunk once the pilot cancels.
-    if (progress_) progress_->enableCancel(true);
-    bytes_ = 0;
+    progress_->enableCancel(true);
+    if (chunksBeforeWindow_ > 0) progress_->advance(std::exchange(chunksBeforeWindow_, 0));
 }
 
 bool TransferProgress::advance(const QByteArray& chunk) {
     bytes_ += chunk.size();
+    if (opening_) ++chunksBeforeWindow_;
     if (progress_) progress_->update({});
     return !(progress_ && progress_->cancelled());
 }

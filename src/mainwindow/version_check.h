@@ -72,6 +72,8 @@ public:
 private:
     QString text_;
     qint64 bytes_ = 0;
+    bool opening_ = false;
+    qint64 chunksBeforeWindow_ = 0;
     std::unique_ptr<Progress> progress_;
 };
 

@@ -64,7 +64,11 @@ protected:
                 const QString subdir = t.section('=', 1).section('&', 0, 0);
                 return answer(lists.value("/" + subdir));
             }
-            if (files.contains(t)) return answer(files.value(t));
+            if (files.contains(t)) {
+                LocalHttpServer::Answer a = answer(files.value(t));
+                a.pieceSize = pieceSize;
+                return a;
+            }
             return LocalHttpServer::Answer{404, "missing"};
         };
         setDownloadListDialog([this](QWidget*, QList<DownloadOffer>& rows) {
@@ -87,6 +91,7 @@ protected:
     QByteArray update;
     QHash<QString, QByteArray> lists;
     QHash<QString, QByteArray> files;
+    qsizetype pieceSize = 0;  // files go out in pieces of this size when positive
     QList<DownloadOffer> offered;
     QStringList tick;
     bool cancel = false;
@@ -230,6 +235,29 @@ TEST_F(VersionCheck, ShortAnswersAreJudgedAndTransfersFollowed) {
     EXPECT_EQ(ui.progressSteps.size(), 2);
 }
 
+// The progress window handles events while it opens: chunks that arrive then count in the
+// window and in the bytes received.
+TEST_F(VersionCheck, ChunksArrivingWhileTheWindowOpensAreShown) {
+    struct ChunksWhileOpening : ScriptedUi {
+        TransferProgress* transfer = nullptr;
+        std::unique_ptr<Progress> startProgress(const ProgressSpec& spec) override {
+            for (int k = 0; k < 3; ++k) transfer->advance(QByteArray(HttpClient::kChunkSize, 'x'));
+            return ScriptedUi::startProgress(spec);
+        }
+    } opening;
+    TransferProgress transfer;
+    opening.transfer = &transfer;
+    setUiServices(&opening);
+    transfer.downloadSize(10 * HttpClient::kChunkSize);
+    EXPECT_TRUE(transfer.advance(QByteArray(HttpClient::kChunkSize, 'x')));
+    transfer.downloadComplete(4 * HttpClient::kChunkSize, {});
+    setUiServices(&ui);
+    EXPECT_EQ(transfer.bytes(), 4 * HttpClient::kChunkSize);
+    // The three early chunks in one step, then the fourth.
+    EXPECT_EQ(opening.progressSteps, QStringList({"3", ""}));
+    EXPECT_EQ(opening.cancelOffers, 1);
+}
+
 // The real progress windows, with the boxes recorded by the fixture's scripted services.
 class WindowsWithRecordedBoxes : public QtUiServices {
 public:
@@ -248,6 +276,9 @@ TEST_F(VersionCheck, CancelInTheDownloadWindowStopsTheTransferAndKeepsNothing) {
     update = itemList({makeObject(newer("alps.pdf", true, true))});
     const qsizetype size = 1000 * HttpClient::kChunkSize;
     files["/downloads/alps.pdf"] = QByteArray(size, 'x');
+    // Over a slow line, as from the real server: on loopback the whole file could arrive
+    // while the window opens.
+    pieceSize = 10 * HttpClient::kChunkSize;
     tick = {"alps.pdf"};
     WindowsWithRecordedBoxes services(ui);
     setUiServices(&services);

@@ -1,6 +1,7 @@
 #include "local_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace vs::test {
 
@@ -49,8 +50,25 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
                       " Canned\r\nContent-Length: " + QByteArray::number(a.body.size()) +
                       "\r\nConnection: close\r\n";
     for (const QByteArray& h : a.headers) head += h + "\r\n";
-    socket->write(head + "\r\n" + (a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body));
-    socket->disconnectFromHost();
+    const QByteArray body = a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body;
+    socket->write(head + "\r\n");
+    if (a.pieceSize <= 0) {
+        socket->write(body);
+        socket->disconnectFromHost();
+        return;
+    }
+    auto* pace = new QTimer(socket);
+    QObject::connect(pace, &QTimer::timeout, socket, [socket, pace, body, size = a.pieceSize,
+                                                      sent = qsizetype(0)]() mutable {
+        if (socket->state() != QAbstractSocket::ConnectedState) return pace->stop();
+        socket->write(body.mid(sent, size));
+        sent += size;
+        if (sent >= body.size()) {
+            pace->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    pace->start(1);
 }
 
 }  // namespace vs::test

@@ -24,6 +24,9 @@ public:
         qsizetype cutAfter = -1;
         // When not empty: these bytes instead of an HTTP answer, then the connection closes.
         QByteArray raw = {};
+        // When positive: the body goes out in pieces of this size, one per millisecond, as
+        // over a slow line, so a receiver sees it arrive across many turns of its event loop.
+        qsizetype pieceSize = 0;
     };
     struct Request {
         QByteArray method;
