@@ -396,6 +396,10 @@ bool webEngineAvailable() {
 
 void installWebEngine() {
     if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Pages are composed in software. Composed by OpenGL, closing a window with a page (help,
+    // change log, map) left the main window unpainted on Mesa's software driver until it was
+    // resized. A pilot's own QT_QUICK_BACKEND is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
     // The engine's sandbox cannot run for the superuser; for everyone else it stays on.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
