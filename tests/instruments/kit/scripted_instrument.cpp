@@ -129,12 +129,15 @@ LineSettings PtyInstrument::lineSettings() const {
 void PtyInstrument::sendNow(const QByteArray& bytes) {
     if (master_ < 0) return;
     qsizetype done = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (done < bytes.size() && timer.elapsed() < 2000) {
+    // Gives up only on a host that has read nothing for two seconds: a slow host (a busy
+    // machine) still gets all of it, as from a real instrument.
+    QElapsedTimer stalled;
+    stalled.start();
+    while (done < bytes.size() && stalled.elapsed() < 2000) {
         const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n > 0) {
             done += n;
+            stalled.restart();
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return;
         } else {
