@@ -24,6 +24,45 @@ namespace vs {
 
 namespace {
 
+// Keeps open notices in front of the program's windows until they are closed, as a box
+// owned by the program: a notice given while a window is built (missing terrain heights
+// while a map is drawn) would otherwise sit behind that window once it is shown or comes
+// to the front. While a modal dialog is open the notice waits behind it, since it could not
+// be closed before the dialog is.
+class NoticesInFront : public QObject {
+public:
+    explicit NoticesInFront(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    void add(QWidget* box) { boxes_.append(box); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show && event->type() != QEvent::WindowActivate) return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || window->windowType() != Qt::Window || window->isModal()) return false;
+        boxes_.removeAll(nullptr);
+        for (const QPointer<QWidget>& box : std::as_const(boxes_))
+            if (box != window && box->isVisible()) raiseWhenFree(box, 0);
+        return false;
+    }
+
+private:
+    static void raiseWhenFree(const QPointer<QWidget>& box, int delayMs) {
+        QTimer::singleShot(delayMs, box, [box] {
+            if (!box || !box->isVisible()) return;
+            if (QApplication::activeModalWidget()) return raiseWhenFree(box, 200);
+            box->raise();
+        });
+    }
+
+    QList<QPointer<QWidget>> boxes_;
+};
+
+NoticesInFront& noticesInFront() {
+    static QPointer<NoticesInFront> keeper;
+    if (!keeper) keeper = new NoticesInFront(qApp);
+    return *keeper;
+}
+
 QMessageBox::Icon iconOf(int style) {
     switch (style & 0xF0) {
         case mb::kIconHand: return QMessageBox::Critical;
@@ -146,6 +185,7 @@ void QtUiServices::showNotice(const QString& text, const QString& caption) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    noticesInFront().add(box);
 }
 
 QWidget* QtUiServices::asker() const { return askingWindow(owner_); }

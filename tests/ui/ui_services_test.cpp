@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "foundation/yes_no_cancel.h"
@@ -123,9 +124,47 @@ TEST(QtUiServicesTest, ANoticeStaysBesideTheWorkAndWaitsForTheMainWindow) {
     EXPECT_EQ(shown[0]->windowModality(), Qt::NonModal);
     EXPECT_EQ(shown[0]->windowTitle(), QStringLiteral("Terrain"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A window opened after it (the map whose terrain is missing) does not cover it; a
+    // modal dialog stays in front of it, since the notice could not be closed behind one.
+    struct Raises : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ZOrderChange) ++count;
+            return false;
+        }
+    } raises;
+    shown[0]->installEventFilter(&raises);
+    QWidget map(&main, Qt::Window);
+    map.show();
+    QApplication::processEvents();
+    EXPECT_GE(raises.count, 1);
+    // A window opened while a question is up: the notice comes to the front once it is
+    // answered.
+    QDialog question(&main);
+    QWidget fromTheQuestion(&main, Qt::Window);
+    int whileAsked = -1;
+    QTimer::singleShot(0, &question, [&] {
+        const int atQuestion = raises.count;
+        fromTheQuestion.show();
+        for (int i = 0; i < 30; ++i) QTest::qWait(10);
+        whileAsked = raises.count - atQuestion;
+        question.reject();
+    });
+    const int beforeQuestion = raises.count;
+    question.exec();
+    EXPECT_EQ(whileAsked, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raises.count > beforeQuestion; }, 5000));
+    // Brought to the front by the window system (the pilot clicks it), a window does not
+    // cover it either.
+    const int before = raises.count;
+    map.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raises.count > before; }, 5000));
     shown[0]->close();
     QApplication::processEvents();
     EXPECT_TRUE(noticeBoxes().isEmpty());
+    QWidget later(&main, Qt::Window);
+    later.show();
+    QApplication::processEvents();
 }
 
 TEST(QtUiServicesTest, TheChoiceIsTitledInThePilotsLanguage) {
