@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <utility>
 #include <climits>
@@ -32,7 +33,10 @@ namespace {
 class NoticesInFront : public QObject {
 public:
     explicit NoticesInFront(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-    void add(QWidget* box) { boxes_.append(box); }
+    void add(QWidget* box) {
+        boxes_.append(box);
+        connect(box, &QObject::destroyed, this, [this, box] { waiting_.remove(box); });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -41,20 +45,23 @@ protected:
         if (!window || window->windowType() != Qt::Window || window->isModal()) return false;
         boxes_.removeAll(nullptr);
         for (const QPointer<QWidget>& box : std::as_const(boxes_))
-            if (box != window && box->isVisible()) raiseWhenFree(box, 0);
+            if (box != window && box->isVisible() && !waiting_.contains(box)) raiseWhenFree(box, 0);
         return false;
     }
 
 private:
-    static void raiseWhenFree(const QPointer<QWidget>& box, int delayMs) {
-        QTimer::singleShot(delayMs, box, [box] {
-            if (!box || !box->isVisible()) return;
-            if (QApplication::activeModalWidget()) return raiseWhenFree(box, 200);
-            box->raise();
+    void raiseWhenFree(const QPointer<QWidget>& box, int delayMs) {
+        waiting_.insert(box);
+        QTimer::singleShot(delayMs, box, [this, box] {
+            if (!box) return;
+            if (box->isVisible() && QApplication::activeModalWidget()) return raiseWhenFree(box, 200);
+            waiting_.remove(box);
+            if (box->isVisible()) box->raise();
         });
     }
 
     QList<QPointer<QWidget>> boxes_;
+    QSet<QWidget*> waiting_;  // boxes with a raise to come
 };
 
 NoticesInFront& noticesInFront() {
