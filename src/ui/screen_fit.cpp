@@ -41,6 +41,13 @@ public:
                     QTimer::singleShot(delay, w, [later] {
                         if (fits(later) && later->isVisible()) fitIntoScreen(later);
                     });
+                // The frame can come later still, while a window opened at the same time
+                // keeps the program busy (the change log at the first start): a title bar
+                // left above the screen is brought back then.
+                for (int delay : {1500, 5000})
+                    QTimer::singleShot(delay, w, [later] {
+                        if (later && later->isVisible()) keepReachable(later);
+                    });
             }
         }
         return false;
