@@ -2,6 +2,8 @@
 // Helpers shared by the test executables: a temporary program folder and a scripted
 // user interface that records every box and answers from a queue.
 
+#include <QEvent>
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -30,6 +32,20 @@ private:
 bool makeFolderReadOnly(const QString& folder);
 // Undoes makeFolderReadOnly.
 void makeFolderWritable(const QString& folder);
+
+// Counts the events of one kind that the objects it is installed on receive.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QEvent::Type type) : type_(type) {}
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
 
 struct ShownBox {
     QString text;

@@ -126,13 +126,7 @@ TEST(QtUiServicesTest, ANoticeStaysBesideTheWorkAndWaitsForTheMainWindow) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // A window opened after it (the map whose terrain is missing) does not cover it; a
     // modal dialog stays in front of it, since the notice could not be closed behind one.
-    struct Raises : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::ZOrderChange) ++count;
-            return false;
-        }
-    } raises;
+    test::EventCounter raises(QEvent::ZOrderChange);
     shown[0]->installEventFilter(&raises);
     QWidget map(&main, Qt::Window);
     map.show();

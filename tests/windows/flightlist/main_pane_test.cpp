@@ -363,24 +363,18 @@ TEST_F(MainPaneTest, TheDiagramLosesItsCursorLinesWhenTheMouseMovesOnTheList) {
     window->editor()->reread(f);
     ASSERT_EQ(editor->flight(), f);
 
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    test::EventCounter counter(QEvent::Paint);
     QWidget* diagram = editor->baroWindow();
     diagram->installEventFilter(&counter);
     QWidget* rows = pane()->listWindow()->findChild<QAbstractItemView*>()->viewport();
     const auto moveOnList = [&] {
         QApplication::processEvents();
-        counter.paints = 0;
+        counter.count = 0;
         QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), QPointF(20, 20), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(rows, &move);
         QApplication::processEvents();
-        return counter.paints;
+        return counter.count;
     };
     // The statistics chart: the diagram is hidden and has nothing to clear.
     window->editor()->setStatMode(1);
