@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <cerrno>
@@ -34,6 +35,7 @@
 #include "foundation/arrays.h"
 #include "foundation/call_stack.h"
 #include "foundation/core_settings.h"
+#include "foundation/input_dropper.h"
 #include "foundation/trace.h"
 
 namespace vs {
@@ -65,44 +67,6 @@ void playSound(std::initializer_list<std::pair<int, int>> tones) {
     std::fputs("\a", stderr);
     std::fflush(stderr);
 }
-
-// Drops clicks, keys and other user input while installed on the application.
-class InputDropper : public QObject {
-public:
-    InputDropper() {
-        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~InputDropper() override {
-        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::NonClientAreaMouseButtonPress:
-            case QEvent::NonClientAreaMouseButtonRelease:
-            case QEvent::NonClientAreaMouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
-            case QEvent::InputMethod:
-                return true;
-            default:
-                return false;
-        }
-    }
-};
 
 // A web address that the shell hands to the browser; anything else is a file.
 bool isWebAddress(const QString& text) {
@@ -304,25 +268,60 @@ bool startApplicationAndWaitForExit(const QString& program, const QStringList& a
     VS_SCOPE("STARTAPPLICATIONANDWAITFOREXIT");
     if (program.isEmpty()) return false;
     if (noWait) return QProcess::startDetached(program, arguments);
+    return startApplicationAndWaitForExit(ProgramStart{.program = program, .argumentList = arguments}).started;
+}
 
+ProgramEnd startApplicationAndWaitForExit(const ProgramStart& start) {
+    VS_SCOPE("STARTAPPLICATIONANDWAITFOREXIT");
+    ProgramEnd end;
+    if (start.program.isEmpty()) {
+        end.error = QStringLiteral("no program");
+        return end;
+    }
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    process.setProgram(start.program);
+    process.setArguments(start.argumentList);
+    if (!start.folder.isEmpty()) process.setWorkingDirectory(start.folder);
     process.setStandardInputFile(QProcess::nullDevice());
-    // Pipes that nobody reads would stall a talkative program.
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (start.quiet) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
+        // Pipes that nobody reads would stall a talkative program.
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
     process.start();
-    if (!process.waitForStarted()) return false;
+    if (!process.waitForStarted()) {
+        end.error = process.errorString();
+        return end;
+    }
+    end.started = true;
 
     if (!QCoreApplication::instance()) {
-        process.waitForFinished(-1);
-        return true;
+        process.waitForFinished(start.limitMs);
+    } else {
+        // Input is swallowed from here until the program has ended, including what the
+        // window system still holds when it ends.
+        UserInputDropper dropper;
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (start.limitMs >= 0) limit.start(start.limitMs);
+        if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::AllEvents);
+        dropper.dropWaitingInput();
+        if (dropper.dropped() > 0) VS_TRACE(QStringLiteral("input dropped: %1").arg(dropper.dropped()));
     }
-    InputDropper dropper;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning) loop.exec();
-    return true;
+    if (process.state() != QProcess::NotRunning) {
+        end.timedOut = true;
+        process.kill();
+        process.waitForFinished();
+        return end;
+    }
+    end.crashed = process.exitStatus() == QProcess::CrashExit;
+    end.exitCode = process.exitCode();
+    return end;
 }
 
 bool startApplicationAndWaitForExit(const QString& commandLine, bool noWait) {

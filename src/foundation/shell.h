@@ -47,13 +47,33 @@ bool openByClassAndTitle(const QString& windowClass, const QString& title, bool 
 void bringIntoForeground(QWindow* window, int showCommand);
 
 // Starts the program with its arguments and, unless noWait, waits for its end while
-// timers, painting and posted events go on and clicks and keys are dropped. TRUE when the
-// program was started.
+// timers, painting and posted events go on and the user's clicks, keys and menu commands
+// are dropped for good (UserInputDropper): they do not run once the program has ended.
+// TRUE when the program was started.
 bool startApplicationAndWaitForExit(const QString& program, const QStringList& arguments,
                                     bool noWait);
+
 // The same for a command line: its words split as a shell would, without a shell; the
 // first word is the program.
 bool startApplicationAndWaitForExit(const QString& commandLine, bool noWait);
+
+// The waiting start with what a caller needs to know beyond TRUE: the folder it runs in, a
+// time limit, its output, and how it ended.
+struct ProgramStart {
+    QString program;
+    QStringList argumentList;
+    QString folder;          // the program's working folder; empty: this process's
+    int limitMs = -1;        // the wait ends after this time and the program is killed; -1: none
+    bool quiet = false;      // its output goes nowhere instead of to this process's
+};
+struct ProgramEnd {
+    bool started = false;
+    bool timedOut = false;   // still running at the limit, then killed
+    bool crashed = false;
+    int exitCode = 0;
+    QString error;           // why it did not start
+};
+ProgramEnd startApplicationAndWaitForExit(const ProgramStart& start);
 
 // Starts a timer of the object (its timerEvent receives it); answers the timer id, 0 on
 // failure. The id is chosen by Qt, not by the caller.

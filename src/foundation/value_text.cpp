@@ -2,8 +2,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
 
 #include "foundation/value.h"
+#include "foundation/window_event.h"
 
 namespace vs {
 
@@ -12,6 +18,28 @@ int gDecimals = 2;
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
+
+// The windowing library's values that have a text of their own: sizes (DIMENSION:ASSTRING),
+// points (POINT:ASSTRING), window events (EVENT:ASSTRING) and windows; nullopt for others.
+std::optional<QString> windowingText(const QVariant& v) {
+    const QMetaType type = v.metaType();
+    switch (type.id()) {
+        case QMetaType::QSize:
+            return dimensionAsString(v.toSize());
+        case QMetaType::QSizeF:
+            return dimensionAsString(v.toSizeF().toSize());
+        case QMetaType::QPoint:
+            return pointAsString(v.toPoint());
+        case QMetaType::QPointF:
+            return pointAsString(v.toPointF().toPoint());
+        case QMetaType::QObjectStar:
+            return objectAsString(v.value<QObject*>());
+        default:
+            break;
+    }
+    if (type == QMetaType::fromType<Event>()) return v.value<Event>().asString();
+    return std::nullopt;
+}
 
 // Rules 3.1 to 3.3 of the object text: ASSTRING hooks, else the standard text.
 QString objectText(const QVariant& v, bool withToString) {
@@ -117,6 +145,7 @@ QString standardText(const QVariant& v) {
                      : QStringLiteral("NULL_OBJECT");
         }
         case Kind::Other:
+            if (const std::optional<QString> text = windowingText(v)) return *text;
             return QStringLiteral("<") + QString::fromLatin1(v.typeName()) + QStringLiteral(">");
     }
     return {};

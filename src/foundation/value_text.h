@@ -11,7 +11,8 @@ int decimalCount();
 void setDecimalCount(int decimals);
 
 // The standard text of a value (numbers with the count of decimals, dates as dd.mm.yyyy,
-// logic as .T./.F., NIL, symbols as #NAME), not trimmed.
+// logic as .T./.F., NIL, symbols as #NAME, sizes as "640x480", points as "12,-3", window
+// events and windows as window_event.h writes them), not trimmed.
 QString standardText(const QVariant& v);
 
 QString usualAsString(const QVariant& v);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <climits>
 
+#include "foundation/input_dropper.h"
 #include "foundation/texts.h"
 #include "ui/form_texts.h"
 #include "ui/choice_dialog.h"
@@ -228,9 +229,11 @@ void QtUiServices::fixedFontBox(const QString& caption, const QString& text) {
 }
 
 void QtUiServices::clearInput(bool) {
-    // Qt's modal loop already keeps input from the windows behind a box; what was typed
-    // meanwhile is dropped here so it cannot reach them once the box is gone.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Qt's modal loop already keeps input from the windows behind a box; what was typed or
+    // clicked meanwhile and still waits is dropped here, so it cannot reach them once the
+    // box is gone. Qt runs a menu command or shortcut at once from its key or click, so
+    // dropping those drops the commands too, with or without "all".
+    dropPendingInput();
 }
 
 int QtUiServices::choose(const QString& prompt, const QStringList& choices, int preselected) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/core_settings.h"
+#include "foundation/input_dropper.h"
 #include "foundation/shell.h"
 #include "foundation/trace.h"
 
@@ -202,6 +203,81 @@ TEST(ShellProcess, WaitKeepsTimersAndDropsInput) {
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.seen.size(), 2);
+}
+
+TEST(ShellProcess, InputMadeDuringTheWaitIsDroppedNotDeferred) {
+    // Clicks, keys and shortcuts that arrive while the program runs are gone for good: none
+    // of them reaches its receiver during the wait or after it. The program's own events
+    // still arrive during the wait.
+    Recorder recorder;
+    QList<QEvent::Type> seenDuringWait;
+    QTimer::singleShot(50, [&] {
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress,
+                               QEvent::KeyRelease, QEvent::Shortcut, QEvent::ShortcutOverride, QEvent::Wheel,
+                               QEvent::ContextMenu, QEvent::User})
+            QCoreApplication::postEvent(&recorder, new QEvent(t));
+    });
+    QTimer::singleShot(200, [&] { seenDuringWait = recorder.seen; });
+    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep"), {QStringLiteral("0.4")}, false));
+    EXPECT_EQ(seenDuringWait, QList<QEvent::Type>{QEvent::User});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.seen, QList<QEvent::Type>{QEvent::User});
+}
+
+TEST(ShellProcess, TheWaitingStartTellsHowTheProgramEnded) {
+    QTemporaryDir dir;
+    ProgramEnd end = startApplicationAndWaitForExit(ProgramStart{
+        .program = QStringLiteral("/bin/sh"),
+        .argumentList = {QStringLiteral("-c"), QStringLiteral("pwd > here.txt; echo noise; exit 3")},
+        .folder = dir.path(),
+        .quiet = true});
+    EXPECT_TRUE(end.started);
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_FALSE(end.crashed);
+    EXPECT_EQ(end.exitCode, 3);
+    QFile here(dir.filePath(QStringLiteral("here.txt")));
+    ASSERT_TRUE(here.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QDir(QString::fromLocal8Bit(here.readAll()).trimmed()).canonicalPath(), QDir(dir.path()).canonicalPath());
+
+    // A program still running at the limit is stopped.
+    end = startApplicationAndWaitForExit(
+        ProgramStart{.program = QStringLiteral("/bin/sleep"), .argumentList = {QStringLiteral("30")}, .limitMs = 200});
+    EXPECT_TRUE(end.started);
+    EXPECT_TRUE(end.timedOut);
+
+    end = startApplicationAndWaitForExit(ProgramStart{.program = QStringLiteral("/no/such/program")});
+    EXPECT_FALSE(end.started);
+    EXPECT_FALSE(end.error.isEmpty());
+}
+
+TEST(InputDropper, DropsWaitingInputAndLetsTheRestThrough) {
+    Recorder recorder;
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseButtonDblClick));
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::Timer));
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseMove));
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
+    EXPECT_EQ(dropPendingInput(), 2);
+    EXPECT_EQ(recorder.seen, (QList<QEvent::Type>{QEvent::Timer, QEvent::MouseMove, QEvent::User}));
+
+    // The program's own close passes; the window system's is input.
+    QEvent own(QEvent::Close);
+    EXPECT_FALSE(UserInputDropper::isUserInput(&own));
+    {
+        UserInputDropper dropper;
+        QCoreApplication::sendEvent(&recorder, &own);
+        EXPECT_EQ(dropper.dropped(), 0);
+    }
+    EXPECT_EQ(recorder.seen.last(), QEvent::Close);
+    const QEvent shortcut(QEvent::Shortcut);
+    EXPECT_TRUE(UserInputDropper::isUserInput(&shortcut));
+    EXPECT_FALSE(UserInputDropper::isUserInput(nullptr));
+
+    // Gone with the dropper: input reaches its receiver again.
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.seen.last(), QEvent::KeyPress);
 }
 
 TEST(ShellProcess, CommandLinesAreSplitWithoutAShell) {

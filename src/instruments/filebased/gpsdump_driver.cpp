@@ -1,18 +1,15 @@
 #include "instruments/filebased/gpsdump_driver.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
 #include <algorithm>
 
 #include "foundation/call_stack.h"
 #include "foundation/file_copy.h"
 #include "foundation/paths.h"
+#include "foundation/shell.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -59,51 +56,12 @@ QString portNumber(const QString& port) {
     return digits.isEmpty() ? QStringLiteral("0") : digits;
 }
 
-struct RunOutcome {
-    bool started = false;
-    bool timedOut = false;
-    bool crashed = false;
-    int exitCode = 0;
-    QString error;
-};
-
-// Runs the program and waits for its end, at most limitMs; timers and painting go on
-// meanwhile, clicks and keys wait. A program still running then is stopped.
-RunOutcome runProgram(const QString& program, const QStringList& arguments, const QString& folder, int limitMs) {
-    RunOutcome out;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(folder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted()) {
-        out.error = process.errorString();
-        return out;
-    }
-    out.started = true;
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(limitMs);
-        if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        process.waitForFinished(limitMs);
-    }
-    if (process.state() != QProcess::NotRunning) {
-        out.timedOut = true;
-        process.kill();
-        process.waitForFinished();
-        return out;
-    }
-    out.crashed = process.exitStatus() == QProcess::CrashExit;
-    out.exitCode = process.exitCode();
-    return out;
+// Runs the program in the folder and waits for its end, at most limitMs (a program still
+// running then is stopped): timers and painting go on meanwhile, and the clicks, keys and
+// menu commands made during the run are dropped, so no second download starts after it.
+ProgramEnd runProgram(const QString& program, const QStringList& arguments, const QString& folder, int limitMs) {
+    return startApplicationAndWaitForExit(ProgramStart{
+        .program = program, .argumentList = arguments, .folder = folder, .limitMs = limitMs, .quiet = true});
 }
 
 QString commandText(const QString& program, const QStringList& arguments) {
@@ -252,7 +210,7 @@ QVariantList VarioGpsDump::readGpsDump(CommProgressBar* progress) {
     VS_TRACE(commandText(exe, listArguments));
     // A run that cannot start or does not end stops the whole download: every further run
     // would fail the same way.
-    const auto runFailed = [&](const RunOutcome& run, const QStringList& arguments) {
+    const auto runFailed = [&](const ProgramEnd& run, const QStringList& arguments) {
         if (!run.started) {
             VS_TRACE(commandText(exe, arguments), QStringLiteral("erfolglos!"));
             listingProblems() << pdbTxt1(kTextNotStarted, exe + QStringLiteral(": ") + run.error);
@@ -265,7 +223,7 @@ QVariantList VarioGpsDump::readGpsDump(CommProgressBar* progress) {
         }
         return false;
     };
-    const RunOutcome listRun = runProgram(exe, listArguments, folder, runLimit);
+    const ProgramEnd listRun = runProgram(exe, listArguments, folder, runLimit);
     if (runFailed(listRun, listArguments)) return result;
     if (!QFileInfo::exists(listFile)) {
         const QString how = listRun.crashed ? QStringLiteral("crash") : QString::number(listRun.exitCode);

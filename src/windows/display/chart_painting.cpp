@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "foundation/colours.h"
 #include "foundation/trace.h"
 #include "logbook/flight.h"
 #include "logbook/flight_from_raw.h"
@@ -101,7 +102,7 @@ void BaroGraphicsController::drawChartMarkers() {
                       false, false);
     }
 
-    g.setLineColor(QColor(128, 192, 128));
+    g.setLineColor(getColor(128, 192, 128));
     g.setLinePattern(2);
     const int bands = static_cast<int>(aBaroPreset_.size());
     if (bands >= 1 && bands <= aDef_.size()) {
@@ -115,14 +116,14 @@ void BaroGraphicsController::drawChartMarkers() {
                 g.paintLine(x, oy + layout[i].low, x, oy + layout[i].high);
                 if (i == bands - 1) {
                     g.setStringFont(9);
-                    g.setStringColor(QColor(108, 172, 108));
+                    g.setStringColor(getColor(108, 172, 108));
                     const QString label = secondsText(static_cast<qint64>(std::llround(v)));
                     g.paintString(x - g.getStringWidth(label) / 2, layout[i].high + 55, label);
                 }
             }
         }
     }
-    g.setLineColor(QColor(0, 0, 0));
+    g.setLineColor(getColor(0, 0, 0));
     g.setLinePattern(0);
 }
 

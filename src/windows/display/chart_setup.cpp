@@ -4,6 +4,7 @@
 #include <QtMath>
 #include <cmath>
 
+#include "foundation/colours.h"
 #include "foundation/texts.h"
 #include "logbook/flight.h"
 #include "logbook/flight_from_raw.h"
@@ -102,8 +103,8 @@ ChartParams BaroGraphicsController::getChartParameterArray() {
     chartWidth_ = p.xRight;
     p.xLabel = [](double v) { return secondsText(static_cast<qint64>(std::llround(v))); };
     p.mapShown = gps();
-    p.background = QColor(255, 255, 218);
-    p.gridColour = QColor(218, 218, 218);
+    p.background = getColor(255, 255, 218);
+    p.gridColour = getColor(218, 218, 218);
     debOutBaro(&p);
     return p;
 }

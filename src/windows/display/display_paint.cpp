@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/colours.h"
 #include "foundation/profiler.h"
 #include "geo/relief_tiles.h"
 #include "logbook/flight.h"
@@ -90,7 +91,7 @@ void BaroGraphicsController::onPaint() {
     staticsChanged();
     for (DrawEntry& e : aDrawObjects_) e.drawn = false;
     g.resetClip();
-    g.setBackgroundColor(QColor(217, 224, 225));
+    g.setBackgroundColor(getColor(217, 224, 225));
     g.paintEraseCanvas();
     lDiffMode_ = false;
     nMarkStartX_ = 0;
@@ -154,7 +155,7 @@ void BaroGraphicsController::paintCharts(const ChartParams& master) {
         params.yLabel = d.formatter;
         params.title = d.title;
         params.curveColour = d.colour;
-        if (kind == QLatin1String("MSL")) params.background = QColor(200, 200, 255);
+        if (kind == QLatin1String("MSL")) params.background = getColor(200, 200, 255);
         g.paintChartEmpty(chartWorldOriginX(), chartWorldOriginY(), params);
         g.setLineWidth(1);
         g.setLinePattern(0);
@@ -162,7 +163,7 @@ void BaroGraphicsController::paintCharts(const ChartParams& master) {
         g.setMarkerSurface(5);
         if (kind == QLatin1String("MSL")) {
             paintChartLine(params, 1);
-            paintChartIntegral(params, 7, {QColor(100, 80, 0)});
+            paintChartIntegral(params, 7, {getColor(100, 80, 0)});
         } else if (kind == QLatin1String("VARIO")) {
             paintChartLine(params, 2, 11);
             paintChartSpline(params, 2, 10, false);

@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <algorithm>
 
+#include "foundation/colours.h"
 #include "foundation/named_globals.h"
 #include "windows/display/graphics.h"
 
@@ -300,7 +301,7 @@ TextObjectExtended::TextObjectExtended(const QPoint& point, const QString& text,
         subObjects_.append(std::make_shared<RectangleObject>(QPoint(x - 2, y - 2), QSize(5, 5), pen_,
                                                              namedBrush(QStringLiteral("BRUSHWHITE"))));
     } else if (symbol_ == QLatin1String("TRIANGLE")) {
-        addMountainSymbol(point, colourBrush(QColor(216, 193, 152)));
+        addMountainSymbol(point, getBrush(getColor(216, 193, 152)));
     } else if (symbol_ == QLatin1String("TRIANGLESTART")) {
         addMountainSymbol(point, namedBrush(QStringLiteral("BRUSHYELLOW")));
     } else if (symbol_ == QLatin1String("TRIANGLELAND")) {
@@ -309,12 +310,12 @@ TextObjectExtended::TextObjectExtended(const QPoint& point, const QString& text,
         const QList<QPoint> arrow = {{x - 2, y - 3}, {x - 2, y}, {x - 4, y}, {x, y + 4},
                                      {x + 4, y},     {x + 2, y}, {x + 2, y - 3}};
         subObjects_.append(std::make_shared<PolygonObjectExtended>(
-            arrow, QColor(0, 64, 64), namedBrush(QStringLiteral("BRUSHYELLOW")), 1));
+            arrow, getColor(0, 64, 64), namedBrush(QStringLiteral("BRUSHYELLOW")), 1));
     } else if (symbol_ == QLatin1String("LAND")) {
         const QList<QPoint> arrow = {{x - 2, y + 3}, {x - 2, y}, {x - 4, y}, {x, y - 4},
                                      {x + 4, y},     {x + 2, y}, {x + 2, y + 3}};
         subObjects_.append(std::make_shared<PolygonObjectExtended>(
-            arrow, QColor(0, 64, 0), namedBrush(QStringLiteral("BRUSHGREEN")), 1));
+            arrow, getColor(0, 64, 0), namedBrush(QStringLiteral("BRUSHGREEN")), 1));
     } else if (symbol_ == QLatin1String("TILE")) {
         // only the text
     } else if (symbol_ == QLatin1String("TOWN")) {
@@ -342,7 +343,7 @@ void TextObjectExtended::addMountainSymbol(const QPoint& p, const QBrush& brush)
     const int x = p.x();
     const int y = p.y();
     const QList<QPoint> peaks = {{x - 4, y - 2}, {x - 1, y + 6}, {x + 1, y + 2}, {x + 3, y + 4}, {x + 5, y - 2}};
-    subObjects_.append(std::make_shared<PolygonObjectExtended>(peaks, QColor(129, 81, 54), brush, 1));
+    subObjects_.append(std::make_shared<PolygonObjectExtended>(peaks, getColor(129, 81, 54), brush, 1));
 }
 
 void TextObjectExtended::addStartSymbol(const QPoint& p) {

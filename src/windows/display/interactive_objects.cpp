@@ -1,6 +1,7 @@
 // The objects a mouse action adds: the track marker and the reference marker on the map,
 // the track-point information in its three layouts, and zooming the map or the charts.
 
+#include "foundation/colours.h"
 #include "foundation/texts.h"
 #include "logbook/flight.h"
 #include "logbook/flight_from_raw.h"
@@ -46,7 +47,7 @@ void BaroGraphicsController::addDrawObjectsTrackPointInfo(int x, int y, const Tr
     const int w = lDiffMode_ ? 190 : 90;
     const bool sinking = info.varioText.contains(QLatin1Char('-'));
     const QString vario = QString(info.varioText).remove(QLatin1Char('-'));
-    const QColor varioColour = sinking ? QColor(255, 0, 0) : QColor(0, 128, 0);
+    const QColor varioColour = sinking ? getColor(255, 0, 0) : getColor(0, 128, 0);
     auto text = [&](const QString& name, int tx, int ty, const QString& t, const QString& font,
                     const QColor& colour, bool map) {
         addDrawObject(name, std::make_shared<TextObject>(QPoint(tx, ty), t, namedFont(font), colour), map, false, 0);

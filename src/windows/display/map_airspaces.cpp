@@ -2,6 +2,7 @@
 // drawn as an open line with a dot on every vertex, and for a thermal its ground point with
 // a line to the thermal's centre.
 
+#include "foundation/colours.h"
 #include "airspace/airspace.h"
 #include "app/startup_tables.h"
 #include "foundation/texts.h"
@@ -22,7 +23,7 @@ QColor airspaceClassColour(Airspace& airspace) {
     const QString text = airspace.klasseAlsFarbe().value(0);
     bool ok = false;
     const quint32 argb = text.toUInt(&ok, 16);
-    return ok ? QColor((argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff) : QColor(0, 0, 153);
+    return ok ? getColor((argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff) : getColor(0, 0, 153);
 }
 
 void BaroGraphicsController::addAirspaceObjects() {
@@ -55,12 +56,12 @@ void BaroGraphicsController::addAirspaceObjects() {
                     const QPoint m(laengeToPhysX(centre->laenge), breiteToPhysY(centre->breite));
                     addDrawObjectAsStaticGps(QStringLiteral("AIRC") + n,
                                              std::make_shared<LineObjectExtended>(
-                                                 g, m, QColor(0, 0, 153), 0, QList<LineVertex>{}, 2));
+                                                 g, m, getColor(0, 0, 153), 0, QList<LineVertex>{}, 2));
                     addDrawObjectAsStaticGps(
                         QStringLiteral("AIRD") + n,
                         std::make_shared<TextObjectExtended>(
                             g, pdbTxt(98047) + QLatin1Char(' ') + a->thermal->createWaypointName(true),
-                            namedFont(QStringLiteral("FONTSMALL")), QColor(64, 0, 128),
+                            namedFont(QStringLiteral("FONTSMALL")), getColor(64, 0, 128),
                             QStringLiteral("FLIGHTPOINT")));
                 }
                 continue;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "foundation/colours.h"
 #include "airspace/airspace.h"
 #include "foundation/small_services.h"
 #include "foundation/texts.h"
@@ -62,7 +63,7 @@ void BaroGraphicsController::mapWork(unsigned code, double deviceX, double devic
                 const int px = laengeToPhysX(nearest->laenge * 100000);
                 const int py = breiteToPhysY(nearest->breite * 100000);
                 const bool last = !points.isEmpty() && points.last() == nearest;
-                work.markerColour = last ? QColor(0, 0, 255) : QColor(255, 0, 0);
+                work.markerColour = last ? getColor(0, 0, 255) : getColor(255, 0, 0);
                 const QBrush brush = namedBrush(last ? QStringLiteral("BRUSHBLUE") : QStringLiteral("BRUSHRED"));
                 auto arrow = [&](const QString& name, const QList<QPoint>& corners) {
                     addDrawObject(name, std::make_shared<PolygonObjectExtended>(corners, work.markerColour, brush, 1),

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "foundation/colours.h"
 #include "airspace/airspace.h"
 #include "foundation/formats.h"
 #include "foundation/texts.h"
@@ -135,7 +136,7 @@ void BaroGraphicsController::addDrawObjectsRouteList(const std::shared_ptr<Airsp
         const QString bare = lines[i].trimmed();
         const bool near = bare.startsWith(QString::number(n - 1) + QLatin1Char(':')) ||
                           bare.startsWith(QString::number(n) + QLatin1Char(':'));
-        const QColor colour = near ? QColor(0, 255, 255) : QColor(255, 255, 255);
+        const QColor colour = near ? getColor(0, 255, 255) : getColor(255, 255, 255);
         texts.append(std::make_shared<TextObject>(QPoint(x + 5, y + o), lines[i], i == 0 ? bold : small, colour));
         w = std::max(w, oSurface_->sizeText(lines[i], small).width());
         o -= 14;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "foundation/colours.h"
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"
 #include "geo/distance.h"
@@ -14,10 +15,6 @@ namespace vs {
 
 namespace {
 constexpr int kTextNoElevation = 49240;
-
-bool isWhite(const QColor& c) {
-    return c.red() == 255 && c.green() == 255 && c.blue() == 255;
-}
 }  // namespace
 
 void BaroGraphicsController::addLocationObjects() {
@@ -105,7 +102,7 @@ void BaroGraphicsController::addNavigationMarkers() {
     const int my = b + (t - b) / 2;
     auto add = [this](const QString& name, const QList<QPoint>& points) {
         addDrawObjectAsStaticGps(name, std::make_shared<PolygonObjectExtended>(
-                                           points, QColor(0, 0, 0), namedBrush(QStringLiteral("BRUSHMEDIUM")), 1));
+                                           points, getColor(0, 0, 0), namedBrush(QStringLiteral("BRUSHMEDIUM")), 1));
     };
     // The click boxes are kept in the pane's device coordinates (y up), like the triangles,
     // each the strip of its arrow just inside the map's edge.
@@ -147,7 +144,7 @@ QString BaroGraphicsController::addDrawObjectsPanButtons(unsigned code, int x, i
         const std::optional<DeviceBox> box = navBox(direction);
         if (!box || !pointInside(*box, QPoint(x, y))) continue;
         addDrawObject(QStringLiteral("NAVACT"),
-                      std::make_shared<PolygonObjectExtended>(navPoints(direction), QColor(96, 0, 0),
+                      std::make_shared<PolygonObjectExtended>(navPoints(direction), getColor(96, 0, 0),
                                                               namedBrush(QStringLiteral("BRUSHRED")), 1),
                       true, false, 1);
         return code == kLeftButtonDown ? direction : QString();

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "foundation/colours.h"
 #include "app/config.h"
 #include "app/startup_tables.h"
 #include "logbook/flight.h"
@@ -43,12 +44,8 @@ int climbClass(double climb) {
 
 QColor classColour(int row) {
     const QList<TrackColorRow>& table = colourTable();
-    if (row < 1 || row > table.size()) return QColor(0, 0, 0);
+    if (row < 1 || row > table.size()) return getColor(0, 0, 0);
     return table[row - 1].color;
-}
-
-bool isWhite(const QColor& c) {
-    return c.red() == 255 && c.green() == 255 && c.blue() == 255;
 }
 
 }  // namespace
@@ -78,7 +75,7 @@ void BaroGraphicsController::addTrack(Flight* flight, quint32 number) {
         state.red = state.red > 225 ? 0 : state.red + 30;
         state.green = state.green > 215 ? 0 : state.green + 40;
         state.blue = state.blue > 220 ? 0 : state.blue + 35;
-        colour = QColor(state.red, state.green, state.blue);
+        colour = getColor(state.red, state.green, state.blue);
     }
     if (!flight) return;
     const std::shared_ptr<Barogram> baro = flightBaro(*flight);

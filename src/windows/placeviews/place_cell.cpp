@@ -1,6 +1,7 @@
 #include "windows/placeviews/place_cell.h"
 
 #include "airspace/airspace.h"
+#include "foundation/colours.h"
 #include "foundation/texts.h"
 #include "ui/named_colours.h"
 #include "windows/placeviews/display_row.h"
@@ -81,21 +82,21 @@ QList<CellPart> routeFlagCell(const Location& place, const CellMeasures& m) {
 
 CellColours colourCondition(const Location& place) {
     if (place.displayRed())
-        return {namedColour(QStringLiteral("BRUSHRED"), QColor(255, 200, 200)), std::nullopt, QColor(128, 0, 0), 1};
+        return {namedColour(QStringLiteral("BRUSHRED"), QColor(255, 200, 200)), std::nullopt, getColor(128, 0, 0), 1};
     if (place.displayGrey())
-        return {namedColour(QStringLiteral("BRUSHVERYLIGHT"), QColor(245, 245, 245)), QColor(196, 196, 196),
-                QColor(96, 96, 96), 2};
+        return {namedColour(QStringLiteral("BRUSHVERYLIGHT"), QColor(245, 245, 245)), getColor(196, 196, 196),
+                getColor(96, 96, 96), 2};
     if (place.displayYellow())
-        return {namedColour(QStringLiteral("BRUSHYELLOW"), QColor(255, 255, 0)), std::nullopt, QColor(96, 96, 0), 3};
+        return {namedColour(QStringLiteral("BRUSHYELLOW"), QColor(255, 255, 0)), std::nullopt, getColor(96, 96, 0), 3};
     if (place.displayGreen())
-        return {namedColour(QStringLiteral("BRUSHDARKGREEN"), QColor(160, 255, 160)), std::nullopt, QColor(0, 128, 0), 4};
+        return {namedColour(QStringLiteral("BRUSHDARKGREEN"), QColor(160, 255, 160)), std::nullopt, getColor(0, 128, 0), 4};
     if (place.displaySpecial())
         return {namedColour(QStringLiteral("BRUSHBLUE"), QColor(220, 220, 255)), std::nullopt, std::nullopt, 5};
     return {};
 }
 
 QColor selectedRowBackground() {
-    return QColor(88, 205, 250);
+    return getColor(88, 205, 250);
 }
 
 }  // namespace vs

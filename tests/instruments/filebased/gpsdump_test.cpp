@@ -1,10 +1,13 @@
 // Instruments read through the external download program: finding the program, the model
 // file, and a listing run against a small fake GPSDump written by the test (a shell script
 // that logs its arguments, writes the flight list and the flights it holds, and can fail,
-// hang or deliver a flight late).
+// hang, take its time or deliver a flight late).
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QTimer>
 
 #include "card_kit.h"
 #include "foundation/paths.h"
@@ -23,6 +26,7 @@ d="$(dirname "$0")/fake"
 printf '%s|' "$@" >> "$d/calls.txt"
 echo >> "$d/calls.txt"
 [ -f "$d/hang" ] && exec sleep 30
+[ -f "$d/slow" ] && sleep "$(cat "$d/slow")"
 [ -f "$d/exit" ] && exit "$(cat "$d/exit")"
 t=""; out=""
 for a in "$@"; do
@@ -144,6 +148,48 @@ TEST_F(GpsDump, ListingRunsTheProgramWithItsArgumentsAndImportsTheFlights) {
     EXPECT_TRUE(dialog.log.textValue().startsWith("3 flights read."));
     // The listing's folder goes with it.
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The dialog's read button: a click or its key would start another download.
+class ReadButton : public QObject {
+public:
+    int commands = 0;
+    int ownEvents = 0;
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonRelease:
+            case QEvent::KeyPress:
+            case QEvent::Shortcut:
+                ++commands;
+                return true;
+            case QEvent::User:
+                ++ownEvents;
+                return true;
+            default:
+                return QObject::event(e);
+        }
+    }
+};
+
+TEST_F(GpsDump, ClicksAndKeysWhileTheProgramRunsAreDroppedNotRunAfterwards) {
+    install();
+    flights({"2021.07.03 10:00 1h"}, {QDate(2021, 7, 3)});
+    put(fake("slow"), "0.3");
+    auto driver = model();
+    ReadButton read;
+    // While GPSDump reads the flight list, the pilot clicks "read" again and presses its key.
+    QTimer::singleShot(100, [&read] {
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress,
+                               QEvent::KeyRelease, QEvent::Shortcut, QEvent::User})
+            QCoreApplication::postEvent(&read, new QEvent(t));
+    });
+    ASSERT_TRUE(connect(driver, true));
+    EXPECT_EQ(read.ownEvents, 1);  // the program's own events go on during the run
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(read.commands, 0);
+    EXPECT_EQ(calls().size(), 2);  // the list and its one flight: no second download
+    EXPECT_EQ(dialog.flights().size(), 1);
 }
 
 TEST_F(GpsDump, FlightsOutsideTheDatesAreNotFetchedLateOnesAreTriedAgain) {

@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include "display_test_support.h"
+#include "foundation/colours.h"
+#include "foundation/named_globals.h"
 #include "windows/display/titled_canvas.h"
 
 namespace vs {
@@ -111,6 +113,33 @@ TEST(TitledCanvas, PaintsItsTitleOnce) {
         for (int y = 95; y < 130; ++y) ink += test::pixelAt(canvas.graphics().image(), x, y) != QColor(Qt::white);
     EXPECT_GT(ink, 20);
     EXPECT_EQ(test::pixelAt(canvas.graphics().image(), 50, 50), QColor(Qt::white));
+}
+
+// The extended text draw object takes its symbol's colours and brushes from the shared
+// cache: a brush put there in place of the mountain's fills the mountain.
+TEST(MapLabels, SymbolColoursComeFromTheCache) {
+    test::setUpDrawingGlobals();
+    const QFont font = namedFont("FONTSMALL");
+    const QString brushName = brushKey(QColor(216, 193, 152), 0);
+    addGlobal(brushName, QVariant::fromValue(QBrush(QColor(11, 22, 33))));
+    addGlobal(colorKey(129, 81, 54), QVariant::fromValue(QColor(44, 55, 66)));
+    const TextObjectExtended peak(QPoint(50, 60), "Gipfel", font, Qt::black, "TRIANGLE");
+    const auto mountain = std::dynamic_pointer_cast<PolygonObjectExtended>(peak.subObjects()[0]);
+    ASSERT_TRUE(mountain);
+    EXPECT_EQ(mountain->brush()->color(), QColor(11, 22, 33));
+    EXPECT_EQ(mountain->pen()->color(), QColor(44, 55, 66));
+    funGlobal(GlobalAction::Kill, brushName);
+    funGlobal(GlobalAction::Kill, colorKey(129, 81, 54));
+
+    // Asked for the first time, they are made from their components and kept.
+    funGlobal(GlobalAction::Kill, colorKey(216, 193, 152));
+    const TextObjectExtended again(QPoint(50, 60), "Gipfel", font, Qt::black, "TRIANGLE");
+    EXPECT_TRUE(isGlobal(brushName));
+    EXPECT_TRUE(isGlobal(colorKey(216, 193, 152)));
+    EXPECT_EQ(std::dynamic_pointer_cast<PolygonObjectExtended>(again.subObjects()[0])->brush()->color(),
+              QColor(216, 193, 152));
+    const TextObjectExtended start(QPoint(50, 60), "", font, Qt::black, "START");
+    EXPECT_TRUE(isGlobal(colorKey(0, 64, 64)));
 }
 
 }  // namespace

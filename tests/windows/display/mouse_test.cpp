@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "display_test_support.h"
+#include "foundation/colours.h"
+#include "foundation/named_globals.h"
 #include "foundation/texts.h"
 #include "geo/distance.h"
 
@@ -400,6 +402,60 @@ TEST(MouseOnCharts, DoubleClickInAnalysisModeMovesTheWindowsPosition) {
     pane.d.mouse(kLeftDoubleClick, pane.xOf(299), 500);
     EXPECT_EQ(pane.window.position, 299 * 100 / 599);
     EXPECT_FALSE(pane.d.c().diffMode());
+}
+
+
+// A value put into the shared colours and brushes in place of what they would
+// make: what the display draws with it came from there, not from a colour of its own.
+class PlantedInCache {
+public:
+    PlantedInCache(const QString& key, const QVariant& value) : key_(key) { addGlobal(key, value); }
+    ~PlantedInCache() { funGlobal(GlobalAction::Kill, key_); }
+
+private:
+    QString key_;
+};
+
+TEST(MouseColours, TheTrackPointInformationTakesItsColoursFromTheCache) {
+    const QColor planted(1, 2, 3);
+    const PlantedInCache red(colorKey(255, 0, 0), QVariant::fromValue(planted));
+    test::SyntheticTrack t;
+    t.climb = -1.25;
+    ChartPane pane(t);
+    pane.d.mouse(kMouseMove, pane.xOf(10), 500);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextObject>(pane.d.c().getDrawObject("TEXT3"))->colour(), planted);
+    // A colour first asked for is made and kept: climbing is green.
+    funGlobal(GlobalAction::Kill, colorKey(0, 128, 0));
+    test::SyntheticTrack up;
+    ChartPane climbing(up);
+    climbing.d.mouse(kMouseMove, climbing.xOf(10), 500);
+    EXPECT_TRUE(isGlobal(colorKey(0, 128, 0)));
+    EXPECT_EQ(std::dynamic_pointer_cast<TextObject>(climbing.d.c().getDrawObject("TEXT3"))->colour(), QColor(0, 128, 0));
+}
+
+TEST(MouseColours, TheEditMarkersTakeTheirColoursFromTheCache) {
+    const PlantedInCache blue(colorKey(0, 0, 255), QVariant::fromValue(QColor(4, 5, 6)));
+    const PlantedInCache red(colorKey(255, 0, 0), QVariant::fromValue(QColor(7, 8, 9)));
+    PlacesMap m(QSize(800, 600));
+    auto edited = test::polygonAirspace("new", "R", {{47.64, 12.38}, {47.66, 12.42}, {47.62, 12.43}});
+    m.host.edited = edited;
+    m.editing.nearest = edited->points().last();
+    m.d.mouse(kMouseMove, 400, 300);
+    auto arrow = std::dynamic_pointer_cast<PolygonObjectExtended>(m.d.c().getDrawObject("CROSSLEFT"));
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->pen()->color(), QColor(4, 5, 6));
+    m.editing.nearest = edited->points().first();
+    m.d.mouse(kMouseMove, 400, 300);
+    arrow = std::dynamic_pointer_cast<PolygonObjectExtended>(m.d.c().getDrawObject("CROSSLEFT"));
+    EXPECT_EQ(arrow->pen()->color(), QColor(7, 8, 9));
+}
+
+TEST(MouseColours, ThePaintErasesWithTheCachedBackground) {
+    const PlantedInCache background(colorKey(217, 224, 225), QVariant::fromValue(QColor(10, 200, 30)));
+    Display d(QSize(400, 300), true);  // a flight pane before its flight: only the erased canvas
+    const QImage picture = d.paint();
+    EXPECT_EQ(pixelAt(picture, 1, 1), QColor(10, 200, 30));
+    EXPECT_EQ(pixelAt(picture, 200, 150), QColor(10, 200, 30));
 }
 
 }  // namespace

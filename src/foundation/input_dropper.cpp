@@ -1,0 +1,77 @@
+#include "foundation/input_dropper.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QThread>
+
+namespace vs {
+
+UserInputDropper::UserInputDropper() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) app->installEventFilter(this);
+}
+
+UserInputDropper::~UserInputDropper() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool UserInputDropper::isUserInput(const QEvent* event) {
+    if (!event) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::InputMethod:
+        case QEvent::NativeGesture:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            // The window system's request (the title bar's close button); the program's own
+            // close() is not input.
+            return event->spontaneous();
+        default:
+            return false;
+    }
+}
+
+bool UserInputDropper::eventFilter(QObject*, QEvent* event) {
+    if (!isUserInput(event)) return false;
+    // A refused close tells the window system that the window stays.
+    if (event->type() == QEvent::Close) event->ignore();
+    ++dropped_;
+    return true;
+}
+
+int UserInputDropper::dropWaitingInput() {
+    if (!QCoreApplication::instance()) return 0;
+    const int start = dropped_;
+    constexpr int kMaxPasses = 16;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const int before = dropped_;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (dropped_ == before) break;
+    }
+    return dropped_ - start;
+}
+
+int dropPendingInput() {
+    UserInputDropper dropper;
+    return dropper.dropWaitingInput();
+}
+
+}  // namespace vs

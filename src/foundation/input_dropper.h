@@ -1,0 +1,49 @@
+#pragma once
+// Dropping the user's input: clicks, keys, menu commands and shortcuts that arrive while
+// the program waits (for an external program, STARTAPPLICATIONANDWAITFOREXIT) or that were
+// made while a message box was up (CLEARMSG) never reach the program's windows, not even
+// later. Qt's QEventLoop::ExcludeUserInputEvents only defers such input: it would be
+// delivered once the wait ends, so a second command clicked meanwhile would run then.
+// User-interface thread only.
+
+#include <QObject>
+
+class QEvent;
+
+namespace vs {
+
+// While it exists, an event filter on the application swallows every user-input event to
+// every object of the user-interface thread: mouse buttons and wheel (movement passes, so
+// hovering and painting go on), keys, shortcuts and the menu commands they trigger,
+// context menus, touch and tablet presses, input-method text, drops and the window
+// system's requests to close a window. Timers, painting, posted events of the program and
+// everything else pass. Nothing happens without a QCoreApplication.
+class UserInputDropper : public QObject {
+public:
+    UserInputDropper();
+    ~UserInputDropper() override;
+    UserInputDropper(const UserInputDropper&) = delete;
+    UserInputDropper& operator=(const UserInputDropper&) = delete;
+
+    // How many events it swallowed so far.
+    int dropped() const { return dropped_; }
+
+    // Delivers what is waiting in the event queues (the window system's and the posted
+    // events), so that the input among it is swallowed, pass after pass until a pass drops
+    // nothing (at most 16 passes). Answers how many events it dropped.
+    int dropWaitingInput();
+
+    // Whether the event is user input of the kinds above.
+    static bool isUserInput(const QEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int dropped_ = 0;
+};
+
+// CLEARMSG: drops the user input that is waiting to be delivered; answers how many events.
+int dropPendingInput();
+
+}  // namespace vs
