@@ -311,17 +311,8 @@ void CommDialogWindow::loadSettings() {
         readDirect_->setChecked(config->varioAutoCommit);
         code_->setText(padCode(config->igcCode));
         utcOffset_->setSelectedTime(config->utcOffsetVario);
-        utcOffsetMode_->setValue(config->utcOffsetModeVario);
-        utcOffset_->setActive(config->utcOffsetModeVario != 0);
-        utcOffset_->setNegativ(config->utcOffsetModeVario < 0);
-        utcOffset_->updateBackground(true);
-        const QString country = config->igcCountryCode;
-        int at = country_->findData(country);
-        if (at < 0 && !country.isEmpty()) {
-            country_->addItem(country, country);  // a code the table no longer has stays
-            at = country_->count() - 1;
-        }
-        country_->setCurrentIndex(at);
+        setUtcOffsetMode(config->utcOffsetModeVario);
+        setCountryCode(config->igcCountryCode);
     } else {
         code_->setText(padCode(QString()));
     }
@@ -392,12 +383,24 @@ bool CommDialogWindow::autoCommit() const {
     return readDirect_->isChecked() && !(driver_ && driver_->hasNoDirect());
 }
 
+QList<QObject*> CommDialogWindow::ownIgcControls() const {
+    return {pilot_, wing_, olcId_, olcClass_, area_, contest_};
+}
+
 bool CommDialogWindow::autoImport() const { return readFull_->isChecked(); }
 void CommDialogWindow::setAutoCommitChecked(bool on) { readDirect_->setChecked(on); }
 void CommDialogWindow::setAutoImportChecked(bool on) { readFull_->setChecked(on); }
 
 QString CommDialogWindow::utcOffset() const { return utcOffset_->text().trimmed(); }
 int CommDialogWindow::utcOffsetMode() const { return utcOffsetMode_->value(); }
+
+void CommDialogWindow::setUtcOffsetMode(int mode) {
+    utcOffsetMode_->setValue(mode);
+    utcOffset_->setActive(mode != 0);
+    utcOffset_->setNegativ(mode < 0);
+    // The control reports its state back into the mode.
+    utcOffset_->updateBackground(true);
+}
 QDate CommDialogWindow::von() const { return von_->date(); }
 QDate CommDialogWindow::bis() const { return bis_->date(); }
 
@@ -443,6 +446,15 @@ bool CommDialogWindow::flightsEnabledButton() const { return flightsBtn_->isEnab
 QString CommDialogWindow::countryCode() const {
     const QVariant code = country_->currentData();
     return code.isValid() ? code.toString() : country_->currentText();
+}
+
+void CommDialogWindow::setCountryCode(const QString& code) {
+    int at = country_->findData(code);
+    if (at < 0 && !code.isEmpty()) {
+        country_->addItem(code, code);  // a code the table no longer has stays
+        at = country_->count() - 1;
+    }
+    country_->setCurrentIndex(at);
 }
 
 void CommDialogWindow::chooseDateSpan(const QString& value) {

@@ -121,7 +121,7 @@ void CommDialogWindow::wptButton() {
         wptMode_ = true;
         list_->clear();
         fillPlaces();
-        enableMap(true);
+        setWaypointMode(true);
         wptBtn_->setText(pdbTxt(13220));
         flightsBtn_->setEnabled(false);
         exitBtn_->setEnabled(connected_);
@@ -130,8 +130,7 @@ void CommDialogWindow::wptButton() {
         rebuildContextMenu();
     } else {
         // Back to the flights: connect again as "Verbinden" does.
-        wptMode_ = false;
-        enableMap(false);
+        setWaypointMode(false);
         wptBtn_->setText(pdbTxt(13223));
         list_->clear();
         rebuildContextMenu();

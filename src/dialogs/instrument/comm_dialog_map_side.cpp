@@ -55,6 +55,15 @@ void CommDialogWindow::enableMap(bool enable) {
     logView_->show();
 }
 
+void CommDialogWindow::setWaypointMode(bool on) {
+    wptMode_ = on;
+    enableMap(true);
+    // Entering shows the chosen places on the map after the pause; leaving drops a
+    // pending update.
+    if (on) mapTimer_.start(LocationDialogWindow::kInputTimerMs);
+    else mapTimer_.stop();
+}
+
 void CommDialogWindow::toggleMap() {
     mapWished_ = wptMode_ && !mapWished_;
     enableMap(true);

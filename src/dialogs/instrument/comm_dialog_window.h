@@ -78,15 +78,10 @@ public:
     void begin(bool fullRead = false, bool prepareOnly = false, bool automatic = false);
     void beginIgcButton();  // "Flüge"
     void wptButton();       // "Wegpunkte": waypoint mode on or off
-    bool waypointMode() const { return wptMode_; }
     bool connectedState() const { return connected_; }
-    bool reading() const { return reading_; }
-    void removeFlight(const RawFlightPtr& flight);
     // Escape: ends the dialog without handing flights over, except in waypoint mode or while
     // the instrument is busy.
     void reject() override;
-    // SETVALIDIGCNAME: a free IGC name for the flight among the list's and the folder's.
-    void setValidIgcName(const RawFlightPtr& flight, bool checkFolder);
     void setExitButtonShift(bool shift);
     void selectInstrument(const QString& symbol);  // _UPDATEVARIOCOMBOBOXCONTENT
     QString currentSymbol() const;
@@ -94,15 +89,12 @@ public:
     void setDateRange(const QDate& von, const QDate& bis);
     void setAutoCommitChecked(bool on);
     void setAutoImportChecked(bool on);
-    bool autoImport() const;
     QString logText() const;
     QStringList flightListTexts() const;
     QString exitButtonText() const;
     bool exitEnabled() const;
     bool wptEnabledButton() const;
     bool flightsEnabledButton() const;
-    // The country code chosen for the flights.
-    QString countryCode() const;
     // The date-span box's entry of the value ("-", "W", "M", "A") chosen.
     void chooseDateSpan(const QString& value);
 
@@ -152,37 +144,55 @@ public:
     // CLASSFROMVARIOSYMBOL.
     static QString classFromVarioSymbol(const QString& symbol);
 
+    void configButton();  // the port settings of the chosen instrument
+    void removeSerialDevice();
+    // The request timer fired: the driver's time-out action while it waits.
+    void timer();
+
     // ---- CommDialog ----
+    void setConnected(bool connected) override;
+    bool connected() const override { return connected_; }
+    QList<QObject*> ownIgcControls() const override;
     Vario* vario() override { return driver_.get(); }
     SerialMle* logControl() override { return &log_; }
-    void beginButton() override { begin(); }
-    void configButton() override;
-    void closeDevice() override;
-    void removeSerialDevice() override;
-    void setConnected(bool connected) override;
-    QList<RawFlightPtr>& flights() override { return flights_; }
-    void addFlight(const RawFlightPtr& flight, bool moreFollow) override;
-    void updateFlightList(const RawFlightPtr& flight) override;
-    QString makeIgcFromBRecords(const RawFlightPtr& flight) override;
-    QString igcBuffer() const override { return igcBuffer_; }
-    void setIgcBuffer(const QString& text) override { igcBuffer_ = text; }
     bool fullRead() const override { return fullRead_; }
     bool autoCommit() const override;
-    void exitButton() override;
-    void enableExit(bool enable) override;
+    void setAutoCommit(bool on) override { setAutoCommitChecked(on); }
+    bool autoImport() const override;
+    QString igcBuffer() const override { return igcBuffer_; }
     CommMainListBox* mainListBox() override { return this; }
+    bool reading() const override { return reading_; }
     CommProgressBar* progressBar() override { return this; }
-    void showTrackPoints(const RawFlightPtr& flight) override;
-    void enableMap(bool enable) override;
-    UploadPlaceList* locationList() override;
+    void setIgcBuffer(const QString& text) override { igcBuffer_ = text; }
+    void addFlight(const RawFlightPtr& flight, bool moreFollow) override;
+    void removeFlight(const RawFlightPtr& flight) override;
+    void updateFlightList(const RawFlightPtr& flight) override;
+    void enableExit(bool enable) override;
+    QString makeIgcFromBRecords(const RawFlightPtr& flight) override;
+    bool waypointMode() const override { return wptMode_; }
+    // Only the mode and its map area; "Wegpunkte" also fills the list or connects again.
+    void setWaypointMode(bool on) override;
     QString utcOffset() const override;
     int utcOffsetMode() const override;
-    QDate von() const override;
-    QDate bis() const override;
+    void setUtcOffsetMode(int mode) override;
+    // The country code chosen for the flights.
+    QString countryCode() const override;
+    // A code the country table lacks is kept as it is.
+    void setCountryCode(const QString& code) override;
+    QList<RawFlightPtr>& flights() override { return flights_; }
+    // A free IGC name for the flight among the list's and, when asked, the folder's.
+    void setValidIgcName(const RawFlightPtr& flight, bool checkFolder) override;
+    void updateVarioComboBoxContent(const QString& symbol) override { selectInstrument(symbol); }
     bool isDateValid(const QDate& date) const override;
     void registerTimer(int seconds = 1, bool oneShot = false) override;
     void unregisterTimer() override;
-    void timer() override;
+    void exitButton() override;
+    void closeDevice() override;
+    void enableMap(bool enable) override;
+    QDate von() const override;
+    QDate bis() const override;
+    void showTrackPoints(const RawFlightPtr& flight) override;
+    UploadPlaceList* locationList() override;
     void repaintNow() override;
     // SerialMleOwner: the driver, behind a watch that notices a port that stopped delivering.
     PortEventReceiver* currentReceiver() override;

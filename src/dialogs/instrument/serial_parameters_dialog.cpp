@@ -10,7 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "foundation/message_boxes.h"
 #include "foundation/registry.h"
@@ -49,6 +54,78 @@ constexpr int kTextSave = 96519;
 constexpr int kTextNotAPort = 96520;
 constexpr int kTextSettingsFile = 96521;
 constexpr int kTextOneAndAHalf = 96522;
+constexpr int kTextMore = 98600;
+constexpr int kTextQueues = 98601;
+constexpr int kTextTimeouts = 98604;
+constexpr int kTextReadInterval = 98605;
+constexpr int kTextXonXoff = 98610;
+constexpr int kTextNotifications = 98615;
+constexpr int kTextSynchronous = 98616;
+constexpr int kTextQueued = 98617;
+constexpr int kTextFlags = 98618;
+constexpr int kTextFirstFlag = 98619;  // bit 0; bits 1 to 14 follow
+constexpr int kTextOutOfRange = 98634;
+
+constexpr qint64 kMaxDword = 0xFFFFFFFFLL;
+
+// The record's number fields as edits, with the range each may take.
+struct NumberField {
+    const char* name;
+    int text;
+    qint64 minimum, maximum;
+    qint64 (*get)(const SerialParameters&);
+    void (*set)(SerialParameters&, qint64);
+};
+
+const QList<NumberField>& numberFields() {
+    static const QList<NumberField> fields = {
+        {"RECEIVEBUFFERSIZE", 98602, kMinQueueSize, 999999, [](const SerialParameters& p) { return p.receiveBufferSize; },
+         [](SerialParameters& p, qint64 v) { p.receiveBufferSize = v; }},
+        {"TRANSMITBUFFERSIZE", 98603, kMinQueueSize, 999999,
+         [](const SerialParameters& p) { return p.transmitBufferSize; },
+         [](SerialParameters& p, qint64 v) { p.transmitBufferSize = v; }},
+        {"READTIMEOUTMULTIPLIER", 98606, 0, kMaxDword, [](const SerialParameters& p) { return p.readTimeoutMultiplier; },
+         [](SerialParameters& p, qint64 v) { p.readTimeoutMultiplier = v; }},
+        {"READTIMEOUTCONSTANT", 98607, 0, kMaxDword, [](const SerialParameters& p) { return p.readTimeoutConstant; },
+         [](SerialParameters& p, qint64 v) { p.readTimeoutConstant = v; }},
+        {"WRITETIMEOUTMULTIPLIER", 98608, 0, kMaxDword,
+         [](const SerialParameters& p) { return p.writeTimeoutMultiplier; },
+         [](SerialParameters& p, qint64 v) { p.writeTimeoutMultiplier = v; }},
+        {"WRITETIMEOUTCONSTANT", 98609, 0, kMaxDword, [](const SerialParameters& p) { return p.writeTimeoutConstant; },
+         [](SerialParameters& p, qint64 v) { p.writeTimeoutConstant = v; }},
+        {"XONCHAR", 98611, 0, 255, [](const SerialParameters& p) { return qint64(p.xonChar); },
+         [](SerialParameters& p, qint64 v) { p.xonChar = int(v); }},
+        {"XONLIM", 98612, 0, 65535, [](const SerialParameters& p) { return qint64(p.xonLim); },
+         [](SerialParameters& p, qint64 v) { p.xonLim = int(v); }},
+        {"XOFFCHAR", 98613, 0, 255, [](const SerialParameters& p) { return qint64(p.xoffChar); },
+         [](SerialParameters& p, qint64 v) { p.xoffChar = int(v); }},
+        {"XOFFLIM", 98614, 0, 65535, [](const SerialParameters& p) { return qint64(p.xoffLim); },
+         [](SerialParameters& p, qint64 v) { p.xoffLim = int(v); }},
+    };
+    return fields;
+}
+
+// Where each group of number fields starts, with its heading.
+constexpr std::pair<int, int> kNumberGroups[] = {{0, kTextQueues}, {6, kTextXonXoff}};
+
+std::optional<qint64> numberIn(const QString& text, const NumberField& f) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < f.minimum || v > f.maximum) return std::nullopt;
+    return v;
+}
+
+// The read interval: "-1" stands for the largest value; any other value shows as it is.
+QString readIntervalText(qint64 value) { return value == kMaxDword ? QStringLiteral("-1") : QString::number(value); }
+
+std::optional<qint64> readIntervalOf(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == QLatin1String("-1")) return kMaxDword;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v < 0 || v > kMaxDword) return std::nullopt;
+    return v;
+}
 
 // The handshake choices and the flag bits each of them sets.
 enum Handshake { kNone = 0, kHardware = 1, kSoftware = 2 };
@@ -155,15 +232,84 @@ DlgSerialParameters::DlgSerialParameters(QWidget* owner) : QDialog(owner) {
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
+
+    // The rest of the record, behind "More settings": number fields on one side, flags on
+    // the other, each with the current and the default column.
+    moreButton_ = new QToolButton(this);
+    moreButton_->setObjectName(QStringLiteral("MORESETTINGS"));
+    moreButton_->setText(pdbTxt(kTextMore));
+    moreButton_->setCheckable(true);
+    moreButton_->setAutoRaise(true);
+    moreButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    moreButton_->setArrowType(Qt::RightArrow);
+    root->addWidget(moreButton_);
+    more_ = new QWidget(this);
+    more_->setObjectName(QStringLiteral("MOREPART"));
+    auto* moreRow = new QHBoxLayout(more_);
+    moreRow->setContentsMargins(0, 0, 0, 0);
+    auto* numbers = new QGridLayout;
+    auto* flags = new QGridLayout;
+    moreRow->addLayout(numbers, 3);
+    moreRow->addSpacing(12);
+    moreRow->addLayout(flags, 2);
+    moreRow->setAlignment(numbers, Qt::AlignTop);
+    moreRow->setAlignment(flags, Qt::AlignTop);
+    const auto heading = [&](QGridLayout* g, int row, int text) {
+        auto* h = new QLabel(pdbTxt(text), more_);
+        h->setFont(bold);
+        g->addWidget(h, row, 0, 1, 3);
+    };
+    const auto moreLine = [&](QGridLayout* g, int row, const QString& text, QWidget* l, QWidget* r) {
+        auto* label = new QLabel(text, more_);
+        label->setBuddy(l);
+        g->addWidget(label, row, 0);
+        g->addWidget(l, row, 1);
+        g->addWidget(r, row, 2);
+        return label;
+    };
+    int row = 0;
+    const QList<NumberField>& fields = numberFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        for (const auto& [first, text] : kNumberGroups)
+            if (first == i) heading(numbers, row++, text);
+        numberLabels_ << moreLine(numbers, row++, pdbTxt(fields[i].text), left_.numbers[i], right_.numbers[i]);
+        // The read interval belongs to the time-outs, before the four others.
+        if (i == 1) {
+            heading(numbers, row++, kTextTimeouts);
+            moreLine(numbers, row++, pdbTxt(kTextReadInterval), left_.readInterval, right_.readInterval);
+        }
+    }
+    heading(numbers, row++, kTextNotifications);
+    numbers->addWidget(left_.messageMode, row, 1);
+    numbers->addWidget(right_.messageMode, row++, 2);
+    numbers->setColumnStretch(1, 1);
+    numbers->setColumnStretch(2, 1);
+    heading(flags, 0, kTextFlags);
+    for (int bit = 0; bit < left_.flags.size(); ++bit) {
+        moreLine(flags, bit + 1, pdbTxt(kTextFirstFlag + bit), left_.flags[bit], right_.flags[bit]);
+        left_.flags[bit]->setAccessibleName(pdbTxt(kTextFirstFlag + bit));
+    }
+    more_->hide();
+    root->addWidget(more_, 1);
+    connect(moreButton_, &QToolButton::toggled, this, [this](bool on) { showMore(on); });
+
     // The defaults are shown, never edited.
-    for (QWidget* w : std::initializer_list<QWidget*>{right_.port, right_.baud, right_.dataBits, right_.parity,
-                                                      right_.stopBits, right_.handshake, right_.dtr, right_.rts})
-        w->setEnabled(false);
+    QList<QWidget*> defaults{right_.port,     right_.baud,       right_.dataBits,    right_.parity,
+                             right_.stopBits, right_.handshake,  right_.dtr,         right_.rts,
+                             right_.readInterval, right_.messageMode};
+    for (QLineEdit* e : right_.numbers) defaults << e;
+    for (QCheckBox* b : right_.flags) defaults << b;
+    for (QWidget* w : defaults) w->setEnabled(false);
     // The port line appears only for an instrument on a serial port of ours.
     for (QWidget* w : std::initializer_list<QWidget*>{portLabels_.first(), left_.port, right_.port}) w->hide();
-    // Hardware handshake drives the RTS line itself.
-    connect(left_.handshake, &QComboBox::currentIndexChanged, this,
-            [this] { left_.rts->setEnabled(valueOf(left_.handshake) != kHardware); });
+    // Handshake and lines set the flags; a flag set by hand shows in them.
+    connect(left_.handshake, &QComboBox::currentIndexChanged, this, [this] { summaryChanged(left_); });
+    connect(left_.dtr, &QCheckBox::toggled, this, [this] { summaryChanged(left_); });
+    connect(left_.rts, &QCheckBox::toggled, this, [this] { summaryChanged(left_); });
+    for (QCheckBox* b : left_.flags)
+        connect(b, &QCheckBox::toggled, this, [this] {
+            if (!syncing_) showSummary(left_);
+        });
 
     auto* fileLine = new QHBoxLayout;
     fileLine->addWidget(new QLabel(pdbTxt(kTextSettingsFile), this));
@@ -215,33 +361,59 @@ DlgSerialParameters::Column DlgSerialParameters::makeColumn(const QString& s) {
     c.dtr->setObjectName(QStringLiteral("ODCDTR") + s);
     c.rts = new QCheckBox(pdbTxt(kTextRts), this);
     c.rts->setObjectName(QStringLiteral("ODCRTS") + s);
+    for (const NumberField& f : numberFields()) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("ODC") + QLatin1String(f.name) + s);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), e));
+        e->setAlignment(Qt::AlignRight);
+        c.numbers << e;
+    }
+    c.readInterval = new QComboBox(this);
+    c.readInterval->setObjectName(QStringLiteral("ODCREADINTERVALTIMEOUT") + s);
+    c.readInterval->setEditable(true);
+    c.readInterval->setInsertPolicy(QComboBox::NoInsert);
+    c.readInterval->addItems({QStringLiteral("0"), QStringLiteral("-1")});
+    c.readInterval->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-1|\\d{0,10}")), c.readInterval));
+    c.messageMode = choiceBox(this, QStringLiteral("ODCSERIALMESSAGEMODE") + s,
+                              {{pdbTxt(kTextSynchronous), 1}, {pdbTxt(kTextQueued), 0}});
+    for (const DcbBit& bit : dcbBits()) {
+        auto* b = new QCheckBox(this);
+        b->setObjectName(QStringLiteral("ODCDCBFLAGS_") + QString::number(bit.value) + s);
+        c.flags << b;
+    }
     return c;
 }
 
-void DlgSerialParameters::fill(Column& c, const SerialParameters& p) {
-    c.baud->setEditText(QString::number(p.baudRate));
-    selectValue(c.dataBits, p.dataBits == 7 ? 7 : 8);
-    selectValue(c.parity, p.parity == 1 || p.parity == 2 ? p.parity : 0);
-    selectValue(c.stopBits, p.stopBits == 1 || p.stopBits == 2 ? p.stopBits : 0);
-    const auto flags = static_cast<quint32>(p.dcbFlags);
+quint32 DlgSerialParameters::flagsOf(const Column& c) {
+    quint32 flags = 0;
+    for (int bit = 0; bit < c.flags.size(); ++bit)
+        if (c.flags[bit]->isChecked()) flags |= 1u << bit;
+    return flags;
+}
+
+void DlgSerialParameters::setFlags(Column& c, quint32 flags) {
+    const QScopedValueRollback quiet(syncing_, true);
+    for (int bit = 0; bit < c.flags.size(); ++bit) c.flags[bit]->setChecked(flags & (1u << bit));
+    showSummary(c);
+}
+
+void DlgSerialParameters::showSummary(Column& c) {
+    const QScopedValueRollback quiet(syncing_, true);
+    const quint32 flags = flagsOf(c);
     selectValue(c.handshake, handshakeOf(flags));
     c.dtr->setChecked(flags & kDtrBits);
     c.rts->setChecked(flags & kRtsBits);
+    // Hardware handshake drives the RTS line itself.
+    if (&c == &left_) c.rts->setEnabled(handshakeOf(flags) != kHardware);
 }
 
-void DlgSerialParameters::read(const Column& c, SerialParameters& p) {
-    bool ok = false;
-    const qint64 rate = c.baud->currentText().trimmed().toLongLong(&ok);
-    if (ok && rate > 0) p.baudRate = rate;
-    p.dataBits = valueOf(c.dataBits);
-    p.parity = valueOf(c.parity);
-    p.stopBits = valueOf(c.stopBits);
-    // The flag bits the dialog does not show stay as they were, and so do those of a
-    // handshake left as it was.
-    const quint32 old = static_cast<quint32>(p.dcbFlags) & dcb::kEditable;
-    quint32 flags = old;
+void DlgSerialParameters::summaryChanged(Column& c) {
+    if (syncing_) return;
+    // The flags a handshake left as it was, and the lines' own modes, stay as they were.
+    quint32 flags = flagsOf(c);
     const int handshake = valueOf(c.handshake);
-    if (handshake != handshakeOf(old)) {
+    if (handshake != handshakeOf(flags)) {
         flags &= ~(kHardwareBits | kSoftwareBits);
         if (handshake == kHardware) flags = (flags & ~dcb::kRtsEnable) | kHardwareBits;
         if (handshake == kSoftware) flags |= kSoftwareBits;
@@ -252,8 +424,67 @@ void DlgSerialParameters::read(const Column& c, SerialParameters& p) {
         if (!c.rts->isChecked()) flags &= ~kRtsBits;
         else if (!(flags & kRtsBits)) flags |= dcb::kRtsEnable;
     }
-    p.dcbFlags = flags;
+    setFlags(c, flags);
 }
+
+void DlgSerialParameters::fill(Column& c, const SerialParameters& p) {
+    const QScopedValueRollback quiet(syncing_, true);
+    c.baud->setEditText(QString::number(p.baudRate));
+    selectValue(c.dataBits, p.dataBits == 7 ? 7 : 8);
+    selectValue(c.parity, p.parity == 1 || p.parity == 2 ? p.parity : 0);
+    selectValue(c.stopBits, p.stopBits == 1 || p.stopBits == 2 ? p.stopBits : 0);
+    const QList<NumberField>& fields = numberFields();
+    for (int i = 0; i < fields.size(); ++i) c.numbers[i]->setText(QString::number(fields[i].get(p)));
+    c.readInterval->setEditText(readIntervalText(p.readIntervalTimeout));
+    selectValue(c.messageMode, p.serialMessageMode ? 1 : 0);
+    // Bits 15 and up have no box: they are not kept.
+    setFlags(c, static_cast<quint32>(p.dcbFlags) & dcb::kEditable);
+}
+
+void DlgSerialParameters::read(const Column& c, SerialParameters& p) {
+    bool ok = false;
+    const qint64 rate = c.baud->currentText().trimmed().toLongLong(&ok);
+    if (ok && rate > 0) p.baudRate = rate;
+    p.dataBits = valueOf(c.dataBits);
+    p.parity = valueOf(c.parity);
+    p.stopBits = valueOf(c.stopBits);
+    p.dcbFlags = flagsOf(c);
+    // A number out of range keeps the record's value (pshSave refuses it first).
+    const QList<NumberField>& fields = numberFields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (const auto v = numberIn(c.numbers[i]->text(), fields[i])) fields[i].set(p, *v);
+    if (const auto v = readIntervalOf(c.readInterval->currentText())) p.readIntervalTimeout = *v;
+    p.serialMessageMode = valueOf(c.messageMode) == 1;
+}
+
+bool DlgSerialParameters::numbersValid() {
+    const QList<NumberField>& fields = numberFields();
+    const auto refuse = [this](QWidget* field, const QString& name, qint64 minimum, qint64 maximum) {
+        showMore(true);
+        field->setFocus();
+        zulErrorBox(pdbTxt3(kTextOutOfRange, name, QString::number(minimum), QString::number(maximum)),
+                    windowTitle());
+        return false;
+    };
+    for (int i = 0; i < fields.size(); ++i)
+        if (!numberIn(left_.numbers[i]->text(), fields[i]))
+            return refuse(left_.numbers[i], numberLabels_[i]->text(), fields[i].minimum, fields[i].maximum);
+    if (!readIntervalOf(left_.readInterval->currentText()))
+        return refuse(left_.readInterval, pdbTxt(kTextReadInterval), -1, kMaxDword);
+    return true;
+}
+
+void DlgSerialParameters::showMore(bool on) {
+    if (moreButton_->isChecked() != on) {
+        moreButton_->setChecked(on);  // its toggled() comes back here
+        return;
+    }
+    moreButton_->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+    more_->setVisible(on);
+    adjustSize();
+}
+
+bool DlgSerialParameters::moreShown() const { return !more_->isHidden(); }
 
 void DlgSerialParameters::setSerialParameters(SerialParametersPtr record) {
     record_ = std::move(record);
@@ -316,6 +547,7 @@ void DlgSerialParameters::pshReset() {
 }
 
 bool DlgSerialParameters::pshSave() {
+    if (!numbersValid()) return false;
     const bool portLine = !left_.port->isHidden() && !driverClass_.isEmpty();
     const QString port = chosenPort();
     if (portLine && !port.isEmpty() && !isChoosablePort(port)) {

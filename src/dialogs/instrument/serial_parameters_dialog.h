@@ -1,13 +1,15 @@
 #pragma once
-// The port settings of one instrument driver class, as a pilot sets them: the port, its
-// speed and character format, the handshake and the DTR and RTS lines. The record under edit
-// is on the left, the class's defaults on the right (read-only). "Reset" copies the defaults
-// to the left; "Save" writes the left column to the class's settings file, keeps the port
-// chosen and closes the dialog. A file that cannot be written, or a port that is no device
-// path, is reported and the dialog stays open.
+// The port settings of one instrument driver class. First what a pilot usually sets: the
+// port, its speed and character format, the handshake and the DTR and RTS lines; behind
+// "More settings" every other field of the record: queue sizes, the five time-outs, the
+// XON/XOFF characters and limits, how port notifications travel and the fifteen line
+// control flags. Handshake and lines are a summary of those flags and change them.
 //
-// The record's other fields (queue sizes, time-outs, XON/XOFF characters and limits, the
-// remaining flag bits) are kept as they are.
+// The record under edit is on the left, the class's defaults on the right (read-only).
+// "Reset" copies the defaults to the left; "Save" writes the left column to the class's
+// settings file, keeps the port chosen and closes the dialog. A file that cannot be written,
+// a port that is no device path or a number out of its field's range is reported and the
+// dialog stays open.
 //
 //   if (editSerialParameters(*driver->serialParameters(), driver->modelCaption(),
 //                            driver->className(), this)) { ...the file was written... }
@@ -23,6 +25,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
+class QWidget;
 
 namespace vs {
 
@@ -47,6 +51,9 @@ public:
     // The port chosen in the left column; empty for the automatic choice.
     QString chosenPort() const;
     bool change() const { return change_; }
+    // "More settings" open or closed.
+    void showMore(bool on);
+    bool moreShown() const;
 
     void pshReset();
     // FALSE (after telling the user, the dialog still open) when nothing was saved.
@@ -56,15 +63,30 @@ private:
     struct Column {
         QComboBox *port, *baud, *dataBits, *parity, *stopBits, *handshake;
         QCheckBox *dtr, *rts;
+        QList<QLineEdit*> numbers;  // in the order of the number fields
+        QComboBox *readInterval, *messageMode;
+        QList<QCheckBox*> flags;  // bit 0 to 14
     };
     Column makeColumn(const QString& suffix);
     void fillPorts(QComboBox* box) const;
     void selectPort(QComboBox* box, const QString& port) const;
-    static void fill(Column& c, const SerialParameters& p);
+    void fill(Column& c, const SerialParameters& p);
     static void read(const Column& c, SerialParameters& p);
+    static quint32 flagsOf(const Column& c);
+    void setFlags(Column& c, quint32 flags);
+    // The handshake box and the line ticks shown from the flags.
+    void showSummary(Column& c);
+    // The pilot changed the handshake or a line: the flags follow.
+    void summaryChanged(Column& c);
+    // FALSE, after telling the pilot and showing the field, when a number is out of range.
+    bool numbersValid();
 
     Column left_{}, right_{};
     QList<QLabel*> portLabels_;
+    QList<QLabel*> numberLabels_;
+    QToolButton* moreButton_ = nullptr;
+    QWidget* more_ = nullptr;
+    bool syncing_ = false;
     SerialParametersPtr record_, defaults_;
     QLineEdit* fileName_ = nullptr;
     QString driverClass_;

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -113,52 +114,70 @@ class CommDialog : public SerialMleOwner, public PortWindow {
 public:
     ~CommDialog() override;
 
-    // The current driver (none before a connection); its log box.
+    // The operations in the order drivers know them.
+    // CONNECTED: the connected state; "Wegpunkte" and "Flüge" follow it.
+    virtual void setConnected(bool connected) = 0;
+    virtual bool connected() const = 0;
+    // OWNIGCCONTROLS: the six IGC header controls (pilot, glider, registration, class,
+    // site, contest), which matter only to drivers that write the header themselves.
+    virtual QList<QObject*> ownIgcControls() const = 0;
+    // The current driver (none before a connection); its log box (SERIALCONTROL).
     virtual Vario* vario() = 0;
     virtual SerialMle* logControl() = 0;
-
-    // Connecting and ending (the dialog's own buttons; listed for completeness).
-    virtual void beginButton() = 0;       // "Verbinden"
-    virtual void configButton() = 0;      // serial settings of the chosen driver
-    virtual void closeDevice() = 0;       // _CLOSEDEVICE
-    virtual void removeSerialDevice() = 0;
-    virtual void setConnected(bool connected) = 0;
-
-    // The flights read.
-    virtual QList<RawFlightPtr>& flights() = 0;
+    // The connect was started by "Flüge".
+    virtual bool fullRead() const = 0;
+    // "direkt" ticked and the driver allows it: the driver commits without the pilot.
+    virtual bool autoCommit() const = 0;
+    virtual void setAutoCommit(bool on) = 0;
+    // "auto" ticked: the flights are taken over without the import defaults.
+    virtual bool autoImport() const = 0;
+    virtual QString igcBuffer() const = 0;
+    virtual CommMainListBox* mainListBox() = 0;
+    // A connect is running inside "Verbinden".
+    virtual bool reading() const = 0;
+    virtual CommProgressBar* progressBar() = 0;
+    virtual void setIgcBuffer(const QString& text) = 0;
     virtual void addFlight(const RawFlightPtr& flight, bool moreFollow) = 0;
+    // The flight of that number leaves the list, with its IGC file.
+    virtual void removeFlight(const RawFlightPtr& flight) = 0;
     // Shows the flight's changed row; null refills the whole list from flights().
     virtual void updateFlightList(const RawFlightPtr& flight) = 0;
-    virtual QString makeIgcFromBRecords(const RawFlightPtr& flight) = 0;
-    virtual QString igcBuffer() const = 0;
-    virtual void setIgcBuffer(const QString& text) = 0;
-    virtual bool fullRead() const = 0;
-    virtual bool autoCommit() const = 0;
-    virtual void exitButton() = 0;  // commits the flights read, as ">>" does
     virtual void enableExit(bool enable) = 0;
-
-    // Controls the drivers drive.
-    virtual CommMainListBox* mainListBox() = 0;
-    virtual CommProgressBar* progressBar() = 0;
-    // DLGTRACKPOINTS: fills the track-point dialog with the flight and shows it.
-    virtual void showTrackPoints(const RawFlightPtr& flight) = 0;
-    virtual void enableMap(bool enable) = 0;
-    // The place list shown in place mode, or null.
-    virtual UploadPlaceList* locationList() = 0;
-
-    // Time and date settings.
+    virtual QString makeIgcFromBRecords(const RawFlightPtr& flight) = 0;
+    virtual bool waypointMode() const = 0;
+    virtual void setWaypointMode(bool on) = 0;
+    // The UTC offset chosen, and its mode (0 automatic, below 0 a negative offset);
+    // setting the mode also sets the time control's state.
     virtual QString utcOffset() const = 0;
     virtual int utcOffsetMode() const = 0;
-    virtual QDate von() const = 0;
-    virtual QDate bis() const = 0;  // may be empty
+    virtual void setUtcOffsetMode(int mode) = 0;
+    virtual QString countryCode() const = 0;
+    virtual void setCountryCode(const QString& code) = 0;
+    // The flights read since the dialog opened (read and replaced through the reference).
+    virtual QList<RawFlightPtr>& flights() = 0;
+    // SETVALIDIGCNAME: a free IGC file name for the flight.
+    virtual void setValidIgcName(const RawFlightPtr& flight, bool checkFolder) = 0;
+    // _UPDATEVARIOCOMBOBOXCONTENT: the instrument box refilled, that instrument chosen.
+    virtual void updateVarioComboBoxContent(const QString& symbol) = 0;
+    // The date lies in the dialog's range von() to bis(), bounds included.
     virtual bool isDateValid(const QDate& date) const = 0;
 
+    // Reached by name by some drivers.
     // The one-shot request timer: registerTimer() replaces a running timer; when it fires
-    // the dialog's timer() calls the driver's requestTimeoutAction() while the driver's
-    // timerActive() is TRUE, and removes a one-shot timer.
+    // the dialog calls the driver's requestTimeoutAction() while the driver's timerActive()
+    // is TRUE, and removes a one-shot timer.
     virtual void registerTimer(int seconds = 1, bool oneShot = false) = 0;
     virtual void unregisterTimer() = 0;
-    virtual void timer() = 0;
+    virtual void exitButton() = 0;  // commits the flights read, as ">>" does
+    virtual void closeDevice() = 0;  // _CLOSEDEVICE
+    virtual void enableMap(bool enable) = 0;
+    virtual QDate von() const = 0;
+    virtual QDate bis() const = 0;  // may be empty
+
+    // DLGTRACKPOINTS: fills the track-point dialog with the flight and shows it.
+    virtual void showTrackPoints(const RawFlightPtr& flight) = 0;
+    // LOCATIONLIST: the place list shown in place mode, or null.
+    virtual UploadPlaceList* locationList() = 0;
 
     // SerialMleOwner: the current driver receives the port notifications.
     PortEventReceiver* currentReceiver() override;

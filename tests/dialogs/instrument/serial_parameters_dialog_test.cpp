@@ -1,7 +1,7 @@
 // The port settings dialog: what a pilot sets (port, speed, character format, handshake, the
-// DTR and RTS lines) shown from the record and read back into it, the fields it does not
-// show kept, the port choice, Reset, and a file or port that cannot be saved keeping the
-// dialog open.
+// DTR and RTS lines) and, behind "More settings", every other field of the record, shown
+// from the record and read back into it; the port choice, Reset, and a file, port or number
+// that cannot be saved keeping the dialog open.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "dialogs/instrument/serial_parameters_dialog.h"
 #include "foundation/registry.h"
@@ -24,7 +25,7 @@ namespace {
 QComboBox* comboNamed(QDialog& d, const char* name) { return d.findChild<QComboBox*>(QLatin1String(name)); }
 QCheckBox* tickNamed(QDialog& d, const char* name) { return d.findChild<QCheckBox*>(QLatin1String(name)); }
 
-TEST(SerialParametersDialog, ThePilotsSettingsMapTheRecordBothWaysAndKeepTheRest) {
+TEST(SerialParametersDialog, ThePilotsSettingsMapTheRecordBothWays) {
     loadLanguage("ENG");
     auto record = SerialParameters::create();
     record->baudRate = 57600;
@@ -182,15 +183,191 @@ TEST(SerialParametersDialog, TheDialogSpeaksThePilotsLanguage) {
         for (const QLabel* l : dialog.findChildren<QLabel*>()) shown << l->text();
         for (const QPushButton* b : dialog.findChildren<QPushButton*>()) shown << b->text();
         for (const QCheckBox* b : dialog.findChildren<QCheckBox*>()) shown << b->text();
-        for (const int text : {14370, 14371, 96501, 96502, 96503, 96504, 96505, 96506, 96507, 96516, 96517, 96518,
-                               96519, 96521})
-            EXPECT_TRUE(shown.contains(pdbTxt(text))) << language << " " << text;
-        for (const char* platform : {"DCB", "Handflow", "InterThread", "StopBits", "Reset", "Save/Apply"})
+        for (const QToolButton* b : dialog.findChildren<QToolButton*>()) shown << b->text();
+        for (const QComboBox* c : dialog.findChildren<QComboBox*>())
+            for (int i = 0; i < c->count(); ++i) shown << c->itemText(i);
+        QList<int> texts{14370, 14371, 96501, 96502, 96503, 96504, 96505, 96506, 96507, 96516, 96517, 96518, 96519, 96521};
+        for (int text = 98600; text <= 98633; ++text) texts << text;
+        for (const int text : texts) EXPECT_TRUE(shown.contains(pdbTxt(text))) << language << " " << text;
+        for (const char* platform : {"DCB", "Handflow", "InterThread", "StopBits", "Reset", "Save/Apply",
+                                     "VOSendMessage", "PostMessage", "OutCTS", "Xoff TX", "Null Strip"})
             EXPECT_FALSE(shown.join('|').contains(QLatin1String(platform))) << language << " " << platform;
         dialog.show();
         test::grabIfAsked(dialog, QStringLiteral("port_settings_") + QLatin1String(language));
+        dialog.showMore(true);
+        test::grabIfAsked(dialog, QStringLiteral("port_settings_more_") + QLatin1String(language));
     }
     loadLanguage("ENG");
+}
+
+// Every field of the record has a control in each column, named after the field; the
+// defaults cannot be edited; what the pilot enters comes back in the record and its file.
+TEST(SerialParametersDialog, EveryFieldHasAControlInEachColumnAndComesBack) {
+    loadLanguage("ENG");
+    QTemporaryDir dir;
+    auto record = SerialParameters::create();
+    record->baudRate = 57600;
+    record->receiveBufferSize = 2048;
+    record->transmitBufferSize = 1024;
+    record->serialMessageMode = true;
+    record->readIntervalTimeout = 0;
+    record->readTimeoutMultiplier = 20;
+    record->readTimeoutConstant = 3000;
+    record->writeTimeoutMultiplier = 5;
+    record->writeTimeoutConstant = 1500;
+    record->xoffChar = 13;
+    record->xoffLim = 100;
+    record->xonChar = 11;
+    record->xonLim = 200;
+    record->dcbFlags = dcb::kBinary | dcb::kOutX | dcb::kNullStrip | dcb::kAbortOnError;
+    DlgSerialParameters dialog;
+    dialog.setSerialParameters(record);
+    dialog.setSerialParametersDefault(SerialParameters::create());
+    dialog.setFileName(dir.filePath("ConfigPROBE.XML"));
+    for (const char* field : {"BAUDRATE", "DATABITS", "PARITY", "STOPBITS", "RECEIVEBUFFERSIZE",
+                              "TRANSMITBUFFERSIZE", "SERIALMESSAGEMODE", "READINTERVALTIMEOUT",
+                              "READTIMEOUTMULTIPLIER", "READTIMEOUTCONSTANT", "WRITETIMEOUTMULTIPLIER",
+                              "WRITETIMEOUTCONSTANT", "XOFFCHAR", "XOFFLIM", "XONCHAR", "XONLIM"}) {
+        auto* left = dialog.findChild<QWidget*>(QStringLiteral("ODC") + QLatin1String(field));
+        auto* right = dialog.findChild<QWidget*>(QStringLiteral("ODC") + QLatin1String(field) + '1');
+        ASSERT_TRUE(left && right) << field;
+        EXPECT_TRUE(left->isEnabled()) << field;
+        EXPECT_FALSE(right->isEnabled()) << field;
+    }
+    const auto line = [&](const char* name) { return dialog.findChild<QLineEdit*>(QLatin1String(name)); };
+    const auto flag = [&](quint32 value, const char* column = "") {
+        return dialog.findChild<QCheckBox*>(QStringLiteral("ODCDCBFLAGS_") + QString::number(value) +
+                                            QLatin1String(column));
+    };
+    for (int bit = 0; bit < 15; ++bit) {
+        ASSERT_TRUE(flag(1u << bit) && flag(1u << bit, "1")) << bit;
+        EXPECT_EQ(flag(1u << bit)->isChecked(), bool(record->dcbFlags & (1u << bit))) << bit;
+        EXPECT_FALSE(flag(1u << bit, "1")->isEnabled());
+    }
+    EXPECT_EQ(line("ODCRECEIVEBUFFERSIZE")->text(), "2048");
+    EXPECT_EQ(line("ODCRECEIVEBUFFERSIZE1")->text(), "4096");
+    EXPECT_EQ(line("ODCREADTIMEOUTCONSTANT")->text(), "3000");
+    EXPECT_EQ(line("ODCXONCHAR")->text(), "11");
+    EXPECT_EQ(comboNamed(dialog, "ODCREADINTERVALTIMEOUT")->currentText(), "0");
+    EXPECT_EQ(comboNamed(dialog, "ODCREADINTERVALTIMEOUT1")->currentText(), "-1");
+    EXPECT_EQ(comboNamed(dialog, "ODCSERIALMESSAGEMODE")->currentText(), pdbTxt(98616));
+    EXPECT_EQ(comboNamed(dialog, "ODCSERIALMESSAGEMODE1")->currentText(), pdbTxt(98617));
+
+    // The pilot changes each of them.
+    line("ODCRECEIVEBUFFERSIZE")->setText("8192");
+    line("ODCTRANSMITBUFFERSIZE")->setText("512");
+    line("ODCREADTIMEOUTMULTIPLIER")->setText("0");
+    line("ODCREADTIMEOUTCONSTANT")->setText("4294967295");
+    line("ODCWRITETIMEOUTMULTIPLIER")->setText("1");
+    line("ODCWRITETIMEOUTCONSTANT")->setText("250");
+    line("ODCXOFFCHAR")->setText("19");
+    line("ODCXOFFLIM")->setText("65535");
+    line("ODCXONCHAR")->setText("17");
+    line("ODCXONLIM")->setText("0");
+    comboNamed(dialog, "ODCREADINTERVALTIMEOUT")->setEditText("-1");
+    comboNamed(dialog, "ODCSERIALMESSAGEMODE")->setCurrentIndex(1);
+    for (int bit = 0; bit < 15; ++bit) flag(1u << bit)->setChecked(false);
+    flag(dcb::kDtrHandshake)->setChecked(true);  // "DTR control, high bit" alone
+    EXPECT_TRUE(tickNamed(dialog, "ODCDTR")->isChecked());  // the summary follows the flags
+    EXPECT_EQ(comboNamed(dialog, "ODCHANDSHAKE")->currentText(), pdbTxt(96513));
+    ASSERT_TRUE(dialog.pshSave());
+    EXPECT_EQ(record->receiveBufferSize, 8192);
+    EXPECT_EQ(record->transmitBufferSize, 512);
+    EXPECT_EQ(record->readTimeoutMultiplier, 0);
+    EXPECT_EQ(record->readTimeoutConstant, 4294967295LL);
+    EXPECT_EQ(record->writeTimeoutMultiplier, 1);
+    EXPECT_EQ(record->writeTimeoutConstant, 250);
+    EXPECT_EQ(record->xoffChar, 19);
+    EXPECT_EQ(record->xoffLim, 65535);
+    EXPECT_EQ(record->xonChar, 17);
+    EXPECT_EQ(record->xonLim, 0);
+    EXPECT_EQ(record->readIntervalTimeout, 4294967295LL);
+    EXPECT_FALSE(record->serialMessageMode);
+    EXPECT_EQ(record->dcbFlags, 32);
+    const SerialParametersPtr saved = loadSerialParametersFile(dir.filePath("ConfigPROBE.XML"));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(*saved == *record);
+
+    // Handshake and lines set the flags they stand for.
+    comboNamed(dialog, "ODCHANDSHAKE")->setCurrentIndex(comboNamed(dialog, "ODCHANDSHAKE")->findText(pdbTxt(96515)));
+    EXPECT_TRUE(flag(dcb::kOutX)->isChecked());
+    EXPECT_TRUE(flag(dcb::kInX)->isChecked());
+    tickNamed(dialog, "ODCDTR")->setChecked(false);
+    EXPECT_FALSE(flag(dcb::kDtrHandshake)->isChecked());
+
+    // The read interval: 0 and -1 offered, any other value kept as it is.
+    const struct {
+        qint64 stored;
+        const char* shown;
+    } intervals[] = {{0, "0"}, {4294967295LL, "-1"}, {100, "100"}};
+    for (const auto& c : intervals) {
+        record->readIntervalTimeout = c.stored;
+        dialog.setSerialParameters(record);
+        EXPECT_EQ(comboNamed(dialog, "ODCREADINTERVALTIMEOUT")->currentText(), c.shown);
+        EXPECT_EQ(dialog.serialParameters()->readIntervalTimeout, c.stored);
+    }
+}
+
+// A number out of its field's range is refused with its name and range; the part that
+// holds it opens, and nothing is saved.
+TEST(SerialParametersDialog, ANumberOutOfRangeIsRefused) {
+    loadLanguage("ENG");
+    test::ScriptedUi ui;
+    QTemporaryDir dir;
+    const struct {
+        const char* field;
+        const char* value;
+        int label;
+        const char *minimum, *maximum;
+    } cases[] = {
+        {"ODCXONCHAR", "300", 98611, "0", "255"},
+        {"ODCXOFFLIM", "70000", 98614, "0", "65535"},
+        {"ODCRECEIVEBUFFERSIZE", "8", 98602, "16", "999999"},
+        {"ODCREADTIMEOUTCONSTANT", "4294967296", 98607, "0", "4294967295"},
+        {"ODCWRITETIMEOUTCONSTANT", "", 98609, "0", "4294967295"},
+    };
+    for (const auto& c : cases) {
+        auto record = SerialParameters::create();
+        DlgSerialParameters dialog;
+        dialog.setSerialParameters(record);
+        dialog.setSerialParametersDefault(SerialParameters::create());
+        dialog.setFileName(dir.filePath("ConfigPROBE.XML"));
+        EXPECT_FALSE(dialog.moreShown());
+        dialog.findChild<QLineEdit*>(QLatin1String(c.field))->setText(QLatin1String(c.value));
+        ui.boxes.clear();
+        EXPECT_FALSE(dialog.pshSave()) << c.field;
+        EXPECT_FALSE(dialog.change());
+        EXPECT_TRUE(dialog.moreShown());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text, pdbTxt3(98634, pdbTxt(c.label), c.minimum, c.maximum));
+        EXPECT_FALSE(QFile::exists(dir.filePath("ConfigPROBE.XML")));
+        EXPECT_TRUE(*record == *SerialParameters::create());
+    }
+}
+
+// The usual settings come first; the rest waits behind "More settings".
+TEST(SerialParametersDialog, TheRestOpensBehindMoreSettings) {
+    loadLanguage("ENG");
+    DlgSerialParameters dialog;
+    dialog.setSerialParameters(SerialParameters::create());
+    dialog.setSerialParametersDefault(SerialParameters::create());
+    dialog.setPortChoice("IQBASIC", {{"/dev/ttyUSB0", "PROLIFICSERIAL0"}}, "/dev/ttyUSB0", QString());
+    dialog.show();
+    auto* more = dialog.findChild<QToolButton*>("MORESETTINGS");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->text(), pdbTxt(98600));
+    EXPECT_FALSE(dialog.moreShown());
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>("ODCXONCHAR")->isVisible());
+    const auto top = [&](const char* name) { return dialog.findChild<QWidget*>(QLatin1String(name))->y(); };
+    EXPECT_LT(top("ODCPORT"), top("ODCBAUDRATE"));
+    EXPECT_LT(top("ODCBAUDRATE"), top("ODCHANDSHAKE"));
+    const int closedHeight = dialog.height();
+    more->click();
+    EXPECT_TRUE(dialog.moreShown());
+    EXPECT_TRUE(dialog.findChild<QLineEdit*>("ODCXONCHAR")->isVisible());
+    EXPECT_GT(dialog.height(), closedHeight);
+    more->click();
+    EXPECT_FALSE(dialog.moreShown());
 }
 
 }  // namespace

@@ -83,6 +83,13 @@ void RecordingCommDialog::addFlight(const RawFlightPtr& flight, bool moreFollow)
     if (!moreFollow) updateFlightList(flight);
 }
 
+void RecordingCommDialog::removeFlight(const RawFlightPtr& flight) {
+    record(QStringLiteral("removeFlight(%1)").arg(flight ? flight->number() : 0));
+    if (flight)
+        flights_.removeIf([&](const RawFlightPtr& f) { return f->number() == flight->number(); });
+    updateFlightList(nullptr);
+}
+
 void RecordingCommDialog::updateFlightList(const RawFlightPtr& flight) {
     record(QStringLiteral("updateFlightList(%1)").arg(flight ? flight->number() : 0));
 }

@@ -94,11 +94,31 @@ public:
     // ---- CommDialog ----
     Vario* vario() override { return driver_.get(); }
     SerialMle* logControl() override { return &log; }
-    void beginButton() override { record(QStringLiteral("beginButton")); }
-    void configButton() override { record(QStringLiteral("configButton")); }
+    void beginButton() { record(QStringLiteral("beginButton")); }
+    void configButton() { record(QStringLiteral("configButton")); }
     void closeDevice() override;
-    void removeSerialDevice() override;
-    void setConnected(bool c) override { record(QStringLiteral("setConnected(%1)").arg(c)); }
+    void removeSerialDevice();
+    void setConnected(bool c) override {
+        record(QStringLiteral("setConnected(%1)").arg(c));
+        connectedValue = c;
+    }
+    bool connected() const override { return connectedValue; }
+    QList<QObject*> ownIgcControls() const override { return {}; }
+    void setAutoCommit(bool on) override { autoCommitValue = on; }
+    bool autoImport() const override { return autoImportValue; }
+    bool reading() const override { return readingValue; }
+    void removeFlight(const RawFlightPtr& flight) override;
+    bool waypointMode() const override { return waypointModeValue; }
+    void setWaypointMode(bool on) override { waypointModeValue = on; }
+    void setUtcOffsetMode(int mode) override { utcOffsetModeValue = mode; }
+    QString countryCode() const override { return countryCodeValue; }
+    void setCountryCode(const QString& code) override { countryCodeValue = code; }
+    void setValidIgcName(const RawFlightPtr& flight, bool checkFolder) override {
+        record(QStringLiteral("setValidIgcName(%1,%2)").arg(flight ? flight->number() : 0).arg(checkFolder));
+    }
+    void updateVarioComboBoxContent(const QString& symbol) override {
+        record(QStringLiteral("updateVarioComboBoxContent(%1)").arg(symbol));
+    }
     QList<RawFlightPtr>& flights() override { return flights_; }
     void addFlight(const RawFlightPtr& flight, bool moreFollow) override;
     void updateFlightList(const RawFlightPtr& flight) override;
@@ -121,7 +141,7 @@ public:
     bool isDateValid(const QDate& date) const override;
     void registerTimer(int seconds, bool oneShot) override;
     void unregisterTimer() override;
-    void timer() override;
+    void timer();
     void repaintNow() override {}
 
     // ---- PortWindow ----
@@ -143,6 +163,8 @@ public:
     FakeListAdapter listAdapter;
     bool fullReadValue = true;
     bool autoCommitValue = false;
+    bool connectedValue = false, autoImportValue = false, readingValue = false, waypointModeValue = false;
+    QString countryCodeValue;
     QString utcOffsetValue = QStringLiteral("00:00");
     int utcOffsetModeValue = 0;
     QDate vonValue, bisValue;
