@@ -199,6 +199,8 @@ public:
     // Where the map command's thermals-only choice shows its places; unset, a places dialog
     // without the program's overlays.
     void setThermalPlacesViewer(ThermalPlacesViewer viewer) { thermalPlacesViewer_ = std::move(viewer); }
+    // What the map runs before it shows: the overlays read once (ENSUREOVERLAYS).
+    void setMapOverlayPreparation(std::function<void()> prepare) { mapOverlayPreparation_ = std::move(prepare); }
     // IMPORTFLG: the first file's legacy flights into the logbook, matched by identity
     // (asks for the file without one). Answers the records taken.
     int importFlg(const QStringList& files);
@@ -290,6 +292,7 @@ private:
     QPointer<QAbstractButton> ctrlToggle_;
     QString symFlightClass_;
     ThermalPlacesViewer thermalPlacesViewer_;
+    std::function<void()> mapOverlayPreparation_;
     IgcImportOptionsDialog igcImportOptionsDialog_;
     QHash<QString, FileImporter> importers_;
     bool tablet_ = false;

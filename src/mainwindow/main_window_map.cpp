@@ -206,6 +206,9 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
         [this] {
             if (browser_) browser_->refreshCurrent();
         });
+    // The overlays the pilot enabled are read before the map shows; those that cannot be
+    // read are dropped then.
+    if (mapOverlayPreparation_) mapOverlayPreparation_();
     DlgTracks* window = open;
     if (!window) {
         const int mapWidth = (centre_ ? centre_->width() : QMainWindow::width()) / 2;

@@ -17,12 +17,15 @@
 // file passes without a message; a read error shows one box. User-interface thread only.
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "places/location_list.h"
 
 namespace vs {
 
 class Progress;
+class Thermal;
 
 // The import limits: the units each importer counts (placemarks, lines, elements).
 inline constexpr qint64 kImportLimit = 2000;
@@ -44,9 +47,21 @@ void importWpt(LocationList& list, const QString& file, bool all, bool quiet);
 // set up after each place, else sorted once at the end.
 void importGpx(LocationList& list, const QString& fileOrText, bool isText, bool setup, bool all,
                bool quiet);
+// A flight of an IGC file as the main window's IGC import reads it: take-off and landing
+// named from the program's places, with area and country, and its thermals stamped with
+// the flight's date and their clock time.
+struct IgcFlightPlaces {
+    FlightPlaces flight;
+    QList<std::shared_ptr<Thermal>> thermals;
+};
+// The main window's IGC import for the place lists (without the logbook's test for a file
+// it holds already); no value for a file without a flight. The program installs it.
+using IgcFlightReader = std::function<std::optional<IgcFlightPlaces>(const QString& file)>;
+void setIgcFlightReader(IgcFlightReader reader);
+
 // IMPORTFROMIGC: the take-off and landing places and the thermals of the flight in an IGC
-// file; progress, when given, is told each thermal. Adds nothing for a file without a
-// flight, and never reports.
+// file, read by the main window's IGC import; progress, when given, is told each thermal.
+// Adds nothing for a file without a flight (or while there is no reader), and never reports.
 void importFromIgc(LocationList& list, const QString& file, Progress* progress = nullptr);
 
 // READLOCATIONLIST: the place list of any file the program reads, chosen by the file's

@@ -16,7 +16,6 @@
 #include "places/place_import_common.h"
 #include "places/places_classes.h"
 #include "places/thermal_places.h"
-#include "tracks/igc_reader.h"
 #include "tracks/thermal.h"
 
 namespace vs {
@@ -63,30 +62,28 @@ void showSkippedRecords(const QString& file, const QStringList& skipped) {
                   pdbTxt(kTextReadErrorCaption));
 }
 
+IgcFlightReader& igcFlightReader() {
+    static IgcFlightReader reader;
+    return reader;
+}
+
 }  // namespace
+
+void setIgcFlightReader(IgcFlightReader reader) {
+    igcFlightReader() = std::move(reader);
+}
 
 void importFromIgc(LocationList& list, const QString& file, Progress* progress) {
     VS_SCOPE("LOCATIONLIST:IMPORTFROMIGC");
     protect([&] {
-        const QString text = decodeText(file2String(file));
-        if (text.isEmpty()) return;
-        auto baro = BarogramFromIgc::create();
-        // No file name: a faulty file is passed over here, never offered for deletion.
-        if (!baro->readBuffer(text, 0, QString(), false, false, false, {}, {}, std::nullopt)) return;
-        const auto hhmm = [](const QString& time) { return time.left(5).remove(QLatin1Char(':')); };
-        FlightPlaces flight;
-        flight.id = baro->flightDate().toString(QStringLiteral("yyyyMMdd")) + hhmm(baro->timeStart()) +
-                    hhmm(baro->timeLand());
+        const IgcFlightReader& reader = igcFlightReader();
+        if (!reader) return;
+        std::optional<IgcFlightPlaces> read = reader(file);
+        if (!read) return;
+        FlightPlaces& flight = read->flight;
         flight.igc = QFileInfo(file).fileName().toUpper();
-        flight.breiteStart = baro->breiteStart();
-        flight.laengeStart = baro->laengeStart();
-        flight.altStart = baro->altStart();
-        flight.breiteLand = baro->breiteLand();
-        flight.laengeLand = baro->laengeLand();
-        flight.altLand = baro->altLand();
         list.addFlight(flight, false, true, false, false);
-        for (const auto& object : baro->thermals()) {
-            const auto thermal = std::dynamic_pointer_cast<Thermal>(object);
+        for (const std::shared_ptr<Thermal>& thermal : read->thermals) {
             if (!thermal) continue;
             const LocationPtr place = thermalAsLocation(thermal);
             if (progress) progress->update(flight.id + QLatin1Char('-') + place->name);

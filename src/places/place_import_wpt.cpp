@@ -112,6 +112,27 @@ bool marked(const QString& name, const QString& code, const QString& word) {
     return name.toUpper().contains(word) || (QLatin1Char(' ') + name + QLatin1Char(' ')).contains(QLatin1Char(' ') + code + QLatin1Char(' '));
 }
 
+// Waypoint lines as this program writes them carry its stamp: OziExplorer lines an empty
+// date and the closing display fields 6, 0, 17; CompeGPS lines the date 01-JAN-11 at
+// midnight. There the name column holds the instrument code and the description the place's
+// own name.
+bool ownOziLine(const QStringList& fields) {
+    return fields.size() >= 18 && fields[4].isEmpty() && fields[15] == QLatin1String("6") &&
+           fields[16] == QLatin1String("0") && fields[17] == QLatin1String("17");
+}
+
+bool ownCompeGpsLine(const QStringList& tokens) {
+    return tokens.size() >= 8 && tokens[5] == QLatin1String("01-JAN-11") && tokens[6] == QLatin1String("00:00:00");
+}
+
+// A waypoint of another program keeps its name; its description, unless it only repeats
+// the name, follows in brackets.
+QString nameWithDescription(const QString& name, const QString& description) {
+    if (name.isEmpty()) return description;
+    if (description.isEmpty() || description.compare(name, Qt::CaseInsensitive) == 0) return name;
+    return name + QStringLiteral(" (") + description + QLatin1Char(')');
+}
+
 class WptReader {
 public:
     WptReader(LocationList& list, Dialect dialect) : list_(list), dialect_(dialect) {}
@@ -169,9 +190,7 @@ LocationPtr WptReader::readOzi(const QString& line) {
     }
     auto place = std::make_shared<Location>();
     place->shortName = Location::createWaypointName(QString(), QString(), name, 0);
-    // The name column names the waypoint; the description (often a kind shared by many,
-    // "BAHNHOF") stands in only for a waypoint without a name.
-    place->name = name.isEmpty() ? f[10] : name;
+    place->name = ownOziLine(f) ? (f[10].isEmpty() ? name : f[10]) : nameWithDescription(name, f[10]);
     place->breite = breite;
     place->laenge = laenge;
     if (f.size() >= 15) {
@@ -211,16 +230,18 @@ LocationPtr WptReader::readCompeGps(const QString& line) {
         return addThermal(shortNameThermal(shortName, breite, laenge), byName ? shortName : QString());
 
     auto place = std::make_shared<Location>();
-    // The waypoint's name is its second token; the description after the altitude (free
-    // text, often a remark) names it only when that token is missing, and tells take-off
-    // and landing places.
+    // The description after the altitude also tells take-off and landing places.
     QString described;
     if (t.size() >= 9 && !t[8].isEmpty()) {
         for (const QString& token : t.mid(8)) described += token.trimmed() + QLatin1Char(' ');
         described.replace(QLatin1Char(','), QLatin1Char(' '));
         described = described.trimmed().replace(QStringLiteral("  "), QStringLiteral(" "));
     }
-    place->name = shortName.isEmpty() ? described : shortName;
+    if (ownCompeGpsLine(t))
+        place->name = described.isEmpty() ? shortName : described;
+    else
+        place->name = nameWithDescription(shortName, description);
+    // Kept in the program's own files too: the code written back is then the same.
     place->shortName = shortName;
     place->breite = breite;
     place->laenge = laenge;

@@ -9,15 +9,22 @@
 #include "dialogs/places/places_entry.h"
 #include "foundation/message_boxes.h"
 #include "instruments/drivers/instrument_list.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/flight_places.h"
 #include "logbook/flight_set.h"
 #include "logbook/logbuch.h"
+#include "logbook/place_list_lookup.h"
 #include "places/location_list.h"
+#include "places/place_import.h"
+#include "tracks/thermal.h"
 #include "foundation/texts.h"
 #include "ui/menus/command_registry.h"
+#include "ui/window_manager.h"
+#include "mainwindow/igc_flight.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 #include "mainwindow/thermal_place_list.h"
+#include "windows/placeviews/place_view.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
@@ -65,8 +72,30 @@ void installEditorListRefill() {
     };
 }
 
+// The place lists read an IGC file as the main window's IGC import does, the logbook's
+// test for a known file left out.
+void installPlaceFileReaders() {
+    setIgcFlightReader([](const QString& file) -> std::optional<IgcFlightPlaces> {
+        QString report;
+        const FlightPtr flight = importFromIgc(file, nullptr, {}, report, nullptr, true);
+        if (!flight) return std::nullopt;
+        IgcFlightPlaces read{flightPlacesOf(*flight), {}};
+        for (const auto& object : getThermals(*flight, {}))
+            if (auto thermal = std::dynamic_pointer_cast<Thermal>(object)) read.thermals.append(thermal);
+        return read;
+    });
+}
+
+void installMapOverlays(SdiLogbuch& window, std::function<OverlayManager*()> manager) {
+    window.setMapOverlayPreparation([manager = std::move(manager)] {
+        if (OverlayManager* overlays = manager ? manager() : nullptr) overlays->ensureOverlays();
+    });
+}
+
 void installPlaceCommands(SdiLogbuch& window, App& app) {
     installEditorListRefill();
+    installPlaceFileReaders();
+    installMapOverlays(window, [&app] { return app.overlayManager(); });
     // The place windows ask the main window whether the program is online.
     placeViewsServices().online = [] {
         SdiLogbuch* main = SdiLogbuch::instance();

@@ -5,11 +5,14 @@
 //
 //   vs::installPlaceCommands(*window, app);   // once the main window is made
 
+#include <functional>
+
 #include "logbook/flight.h"
 
 namespace vs {
 
 class App;
+class OverlayManager;
 class SdiLogbuch;
 
 // EDITLOCATIONS with a flight (or none): the places dialog on the program's list, with
@@ -23,6 +26,12 @@ void refreshLocationData(SdiLogbuch& window, bool forced, bool fromFlight);
 // DTAEDITOR:FILLCOMBOBOXES for the place windows: the main window's flight editor refills
 // its take-off, landing and area lists after places were added, changed or pasted.
 void installEditorListRefill();
+
+// The place lists' IGC reader: the main window's IGC import (installPlaceCommands does it).
+void installPlaceFileReaders();
+
+// The track map reads the manager's overlays once before it shows, as the places dialog does.
+void installMapOverlays(SdiLogbuch& window, std::function<OverlayManager*()> manager);
 
 void installPlaceCommands(SdiLogbuch& window, App& app);
 

@@ -3,6 +3,7 @@
 // choice "thermals only" lists the flights' thermals in a places dialog instead.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <iostream>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <QTimer>
 
+#include "airspace/overlay_manager.h"
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "dialogs/places/dlg_locations.h"
@@ -21,12 +23,14 @@
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
 #include "places/location.h"
+#include "places/place_import.h"
 #include "tracks/igc_records.h"
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
 #include "window_fixture.h"
 #include "windows/flightlist/flight_grid_model.h"
 #include "windows/flightlist/flight_list_window.h"
+#include "wiring/place_wiring.h"
 #include "../ui/ui_test_helpers.h"
 
 namespace vs {
@@ -175,6 +179,94 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     ui.boxes.clear();
     window->runCommand("pshShowMap");
     EXPECT_EQ(DlgTracks::instance(), map);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// The map reads the overlays the pilot enabled before it shows, once, with the one-time
+// progress, and drops those that give no place list.
+TEST_F(MapWindow, TheMapReadsTheEnabledOverlaysOnceAndDropsTheUnreadable) {
+    const QString folder = dataDir() + "OVERLAYS/";
+    ASSERT_TRUE(test::writeFile(folder + "alps.cup", "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                                                     "\"Wank\",WANK,DE,4730.444N,01108.592E,1755.0m,1,,,,\r\n"));
+    ASSERT_TRUE(test::writeFile(folder + "notes.doc", "no places here"));
+    overlaySettings() = OverlaySettings();
+    overlaySettings().enabledOverlays = [] { return QStringList{"ALPS.CUP"}; };
+    OverlayManager overlays;
+    QElapsedTimer started;
+    started.start();
+    overlays.initialize(nullptr, started);
+    ASSERT_EQ(overlays.overlays().size(), 2);
+    installMapOverlays(*window, [&overlays] { return &overlays; });
+
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    logbook->flights().first()->setMarked(true);
+    window->refreshBrowser();
+    currentConfig()->autoThermik = true;  // no options dialog
+    ui.answers = {mb::kIdYes};
+    // The map shows progress of its own as it reads the tracks.
+    const auto overlayProgress = [this] {
+        QList<QStringList> shown;
+        for (const ProgressSpec& p : ui.progressSpecs)
+            if (p.lines.join(' ').contains("Overlays")) shown.append(p.lines);
+        return shown;
+    };
+    ui.progressSpecs.clear();
+    window->runCommand("pshShowMap");
+    ASSERT_TRUE(DlgTracks::instance());
+    EXPECT_EQ(overlayProgress(), QList<QStringList>{{QStringLiteral("Lese / prüfe (einmalig) 2 Overlays...")}});
+    ASSERT_EQ(overlays.overlays().size(), 1);
+    EXPECT_EQ(OverlayManager::overlayOf(overlays.overlays().first())->file(), "ALPS.CUP");
+    // Read already: the map's next call shows no progress.
+    delete DlgTracks::instance();
+    ui.answers = {mb::kIdYes};
+    ui.progressSpecs.clear();
+    window->runCommand("pshShowMap");
+    ASSERT_TRUE(DlgTracks::instance());
+    EXPECT_TRUE(overlayProgress().isEmpty());
+    overlaySettings() = OverlaySettings();
+}
+
+// An IGC file read as a place list goes through the main window's IGC import: its take-off
+// is named from the program's places, with area and country, and its thermals carry the
+// flight's date and their clock time; a file the logbook holds already is read all the same.
+TEST_F(MapWindow, AnIgcPlaceFileIsReadAsTheImportReadsAFlight) {
+    installPlaceFileReaders();
+    detectThermals();
+    auto wank = std::make_shared<Location>();
+    wank->area = "Estergebirge";
+    wank->name = "Wank";
+    wank->countryCode = "D";
+    wank->start = true;
+    wank->breite = 4750000;
+    wank->laenge = 1114000;
+    wank->hoehe = 800;
+    places->locations.append(wank);
+    const QDate date(2023, 7, 14);
+    const QString path = program.path() + "incoming/wank.igc";
+    ASSERT_TRUE(test::writeFile(path, thermalFlight(date, 47.50, 11.14)));
+    window->importFiles({path});
+    ASSERT_EQ(logbook->count(), 1);
+
+    QString info;
+    const LocationListPtr list = readLocationList(path, info, "Label", "NONE", true, false, true);
+    setIgcFlightReader({});
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 4);
+    const LocationPtr takeOff = list->locations[0];
+    EXPECT_TRUE(takeOff->start);
+    EXPECT_EQ(takeOff->name, "Wank");
+    EXPECT_EQ(takeOff->area, "Estergebirge");
+    EXPECT_EQ(takeOff->countryCode, "D");
+    EXPECT_TRUE(list->locations[1]->land);
+    for (int i = 2; i < 4; ++i) {
+        const LocationPtr marker = list->locations[i];
+        ASSERT_TRUE(marker->isThermal()) << i;
+        EXPECT_EQ(marker->thermal->flightDate, date) << i;
+        // The climbs begin ten minutes after 10:00 UTC: past noon in summer in Bavaria.
+        EXPECT_TRUE(marker->thermal->time.startsWith("12:")) << marker->thermal->time.toStdString();
+    }
+    EXPECT_EQ(logbook->count(), 1);
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 

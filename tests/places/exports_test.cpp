@@ -215,6 +215,30 @@ TEST_F(ExportsTest, TheFormatQuestion) {
     EXPECT_TRUE(ui.choices.empty());  // GPSDump asks nothing
 }
 
+// The overlay text: one line per element, places and airspaces alike, each ended by CR LF
+// and headed by its kind; nothing where the file cannot be created.
+TEST_F(ExportsTest, OverlayTextHasOneLinePerElement) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("overlay.txt");
+    ASSERT_TRUE(list->writeToOverlay(file));
+    const QByteArray bytes = fileBytes(file);
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+    ASSERT_EQ(lines.size(), list->count());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LocationPtr& p = list->locations[i];
+        const QString line = fromWin1252(i + 1 < lines.size() ? lines[i].chopped(1) : lines[i]);
+        EXPECT_EQ(line, p->asOverlayHeader() + p->asOverlayCsv()) << i;
+    }
+    // The separator is the Windows code page's broken bar, one byte.
+    EXPECT_TRUE(lines[0].startsWith(QByteArray("L\xa6K\xf6ssen\xa6KOE\xa6\xa6")));
+    EXPECT_TRUE(lines[5].startsWith(QByteArray("A\xa6")));
+    // A folder where the file should be: nothing written, and said so.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("taken.txt")));
+    EXPECT_FALSE(list->writeToOverlay(dir.filePath("taken.txt")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("taken.txt")).isDir());
+}
+
 // Names with markup, quotes, the CDATA end and line breaks.
 TEST_F(ExportsTest, HostileNamesBreakNoFile) {
     const QString hostile = "A&B <i>\"Q\"</i> 'x' ]]> line\r\nbreak, \u20ac";

@@ -123,21 +123,28 @@ TEST_F(RoundTripTest, SkytraxxTask) {
     }
 }
 
-// The waypoint formats name a waypoint by its code column (what the instrument shows); the
-// long name written beside it is a description there.
+// The program's own waypoint files come back with the places' names (the description
+// column) and their codes, so that writing them again gives the same file.
 TEST_F(RoundTripTest, OziExplorer) {
-    const LocationListPtr back = readBack("out.wpt", toWin1252(list->toOzi(false, true, 0, false)));
+    const QString written = list->toOzi(false, true, 0, false);
+    const LocationListPtr back = readBack("out.wpt", toWin1252(written));
     ASSERT_EQ(back->count(), 4);
-    expectPlace(back->locations[0], *kossen, "KOE093");
-    expectPlace(back->locations[1], *landing, "KOS059");
-    expectPlace(back->locations[2], *south, "CAB120");
+    expectPlace(back->locations[0], *kossen, "Koessen");
+    expectPlace(back->locations[1], *landing, "Koessen");
+    expectPlace(back->locations[2], *south, "Cabo");
+    // The places' lines (the thermal's description is no thermal text of this format).
+    EXPECT_EQ(back->toOzi(false, true, 0, false).split("\r\n").mid(0, 4 + 3), written.split("\r\n").mid(0, 4 + 3));
 }
 
 TEST_F(RoundTripTest, CompeGpsWithThermal) {
-    const LocationListPtr back = readBack("out.wpt", toWin1252(list->toWpt(0, false, false)));
+    const QString written = list->toWpt(0, false, false);
+    const LocationListPtr back = readBack("out.wpt", toWin1252(written));
     ASSERT_EQ(back->count(), 4);
-    expectPlace(back->locations[0], *kossen, "KOE093");
-    expectPlace(back->locations[2], *south, "CAB120");
+    expectPlace(back->locations[0], *kossen, "Koessen");
+    EXPECT_EQ(back->locations[0]->shortName, "KOE093");
+    expectPlace(back->locations[2], *south, "Cabo");
+    // The places' lines; the thermal comes back from its rounded code.
+    EXPECT_EQ(back->toWpt(0, false, false).split("\r\n").mid(0, 2 + 3 * 2), written.split("\r\n").mid(0, 2 + 3 * 2));
     const LocationPtr t = back->locations[3];
     ASSERT_TRUE(t->isThermal());
     EXPECT_EQ(t->thermal->center()->breite, marker->breite);
@@ -251,10 +258,11 @@ TEST_F(SharedPlaceFilesTest, FiveWaypointsInEveryFormat) {
     EXPECT_EQ(simple->locations[0]->name, "Meiersberg");
     EXPECT_EQ(simple->locations[3]->name, "Sydney Nsw Kinss");
     EXPECT_EQ(simple->locations[7]->name, "Eddln0 Eddl N P");
-    // The WPT dialects name each waypoint by its name column too, never by its remark.
+    // Other programs' WPT files name each waypoint by its name column too; a remark stays
+    // beside the name.
     const LocationListPtr compe = read("waypoints/waypoints_compe_geo.wpt");
-    EXPECT_EQ(compe->locations[0]->name, "ACONCA");
-    EXPECT_EQ(compe->locations[1]->name, "BERGNE");
+    EXPECT_EQ(compe->locations[0]->name, "ACONCA (Highest mountain in south-america)");
+    EXPECT_EQ(compe->locations[2]->name, "GOLDEN");
     const LocationListPtr ozi = read("waypoints/waypoints_ozi.wpt");
     EXPECT_EQ(ozi->locations[2]->name, "Golden Gate Bridge");
     for (const char* file : {"waypoints/waypoints.cup", "waypoints/waypoints3.cup"}) {

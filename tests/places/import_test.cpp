@@ -190,10 +190,9 @@ TEST_F(ImportTest, OziExplorerPlacesAndThermals) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(list->locations[4]->name, "Nameless hut");  // no name: its description
-    // Named by the name column; the description ("Start place", or a kind many share) is
-    // no name.
+    // Another program's file: named by the name column, the description kept beside it.
     const LocationPtr access = list->locations[0];
-    EXPECT_EQ(access->name, "ACCESS");
+    EXPECT_EQ(access->name, "ACCESS (Start place)");
     EXPECT_EQ(access->breite, 4634430);
     EXPECT_EQ(access->laenge, 757768);
     EXPECT_EQ(access->hoehe, 518);
@@ -201,7 +200,7 @@ TEST_F(ImportTest, OziExplorerPlacesAndThermals) {
     EXPECT_EQ(list->locations[1]->name, "DEEP");
     EXPECT_EQ(list->locations[1]->hoehe, 0);
     // Named like a thermal, described like a hut: a place, and the import goes on.
-    EXPECT_EQ(list->locations[2]->name, "AB1234");
+    EXPECT_EQ(list->locations[2]->name, "AB1234 (Ordinary hut)");
     EXPECT_FALSE(list->locations[2]->isThermal());
     EXPECT_EQ(list->locations[2]->hoehe, 1000);
     const LocationPtr marker = list->locations[3];
@@ -241,8 +240,11 @@ TEST_F(ImportTest, CompeGpsPlacesFlagsThermalsAndUtm) {
     LocationListPtr list = read(importData("foreign_compegps.wpt"));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 5);
-    // Named by the waypoint's token, not by the remark after the altitude ("Cabo, Sur").
-    EXPECT_EQ(list->locations[0]->name, "SOUTH");
+    // Another program's file: named by the waypoint's token, the remark after the altitude
+    // kept beside it; one that only repeats the name is not doubled.
+    EXPECT_EQ(list->locations[0]->name, "SOUTH (Cabo, Sur)");
+    EXPECT_EQ(list->locations[2]->name, "XSPX");
+    EXPECT_EQ(list->locations[4]->name, "UTMPT (Utm point)");
     EXPECT_EQ(list->locations[0]->breite, -3350000);
     EXPECT_EQ(list->locations[0]->laenge, -7025000);
     EXPECT_EQ(list->locations[0]->hoehe, 1200);
@@ -257,6 +259,43 @@ TEST_F(ImportTest, CompeGpsPlacesFlagsThermalsAndUtm) {
     // 32T 409312 5056398 lies in the western Alps.
     EXPECT_NEAR(list->locations[4]->breite / 1e5, 45.65, 0.05);
     EXPECT_NEAR(list->locations[4]->laenge / 1e5, 7.83, 0.05);
+}
+
+// Lines as this program writes them (OziExplorer: no date, display fields 6,0,17;
+// CompeGPS: 01-JAN-11 at midnight) are named by their description; the same lines of
+// another program by their name column.
+TEST_F(ImportTest, WptLinesOfThisProgramAreNamedByTheirDescription) {
+    const struct {
+        const char* header;
+        const char* line;
+        const char* name;
+        const char* shortName;
+    } cases[] = {
+        {"OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n",
+         "1,ACCESS,46.344300,7.577683,,0,1,3,0,65535,Start place,0,0,0,1700,6,0,17", "Start place", "ACC000"},
+        {"OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n",
+         "1,ACCESS,46.344300,7.577683,,0,1,3,0,65535,,0,0,0,1700,6,0,17", "ACCESS", "ACC000"},
+        {"OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n",
+         "1,ACCESS,46.344300,7.577683,36000.00000,0,1,3,0,65535,Start place,0,0,0,1700,6,0,17",
+         "ACCESS (Start place)", "ACC000"},
+        {"G  WGS 84\r\nU  1\r\n",
+         "W  ACCESS A 46.3443000000\xb0" "N 7.5776830000\xb0" "E 01-JAN-11 00:00:00 518.000000 Start place, SP",
+         "Start place SP", "ACCESS"},
+        {"G  WGS 84\r\nU  1\r\n",
+         "W  ACCESS A 46.3443000000\xb0" "N 7.5776830000\xb0" "E 27-MAR-62 00:00:00 518.000000 Start place, SP",
+         "ACCESS (Start place, SP)", "ACCESS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LocationListPtr list = read(write("one.wpt", QByteArray(c.header) + c.line + "\r\n"));
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->locations[0]->name, c.name);
+        EXPECT_EQ(list->locations[0]->shortName, c.shortName);
+        EXPECT_EQ(list->locations[0]->breite, 4634430);
+        EXPECT_EQ(list->locations[0]->hoehe, 518);
+    }
+    EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
 TEST_F(ImportTest, WptRefusalsAndLimit) {
@@ -516,32 +555,14 @@ TEST_F(ImportTest, KmzReadsItsFirstKmlEntryInAPrivateFolder) {
 
 // ---- IGC -----------------------------------------------------------------------------------
 
-TEST_F(ImportTest, IgcFlightGivesTakeOffLandingAndThermals) {
-    const QString path = QStringLiteral(VS_SHARED_DATA "/igc/napret.igc");
-    if (!QFile::exists(path)) GTEST_SKIP() << "shared data not found: " << path.toStdString();
-    auto limits = std::make_shared<ThermalLimits>();
-    limits->minClimbRate = 1.0;
-    limits->minSeconds = 30;
-    limits->minGain = 100;
-    installThermalDetection([limits] { return limits; });
-    setTerrainFunction([](double, double) { return 9999; });
+// The places of an IGC flight come from the main window's IGC import; without it (no main
+// window) a flight file gives an empty list and no message.
+TEST_F(ImportTest, IgcFlightWithoutTheMainWindowsReaderGivesNoPlaces) {
+    const QString path = write("flight.igc", "AXXX\r\nHFDTE010203\r\nB1000004730000N01114000EA0080000830\r\n");
     LocationListPtr list = read(path);
-    installThermalDetection({});
-    setTerrainFunction({});
-    ASSERT_TRUE(list);
-    ASSERT_GE(list->count(), 3);
-    EXPECT_TRUE(list->locations[0]->start);
-    EXPECT_EQ(list->locations[0]->name, pdbTxt(14312) + " NAPRET.IGC");
-    EXPECT_TRUE(list->locations[1]->land);
-    for (int i = 2; i < list->count(); ++i) EXPECT_TRUE(list->locations[i]->isThermal()) << i;
-    // The flight starts near its first fix.
-    EXPECT_NEAR(list->locations[0]->breite / 1e5, 46.2097, 0.05);
-    EXPECT_NEAR(list->locations[0]->laenge / 1e5, 12.8284, 0.05);
-    EXPECT_EQ(info, "Flight: napret (IGC)");
-    // A file that holds no flight adds nothing and says nothing.
-    list = read(write("empty.igc", "AXXX\r\nHFDTE010203\r\n"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(info, "Flight: flight (IGC)");
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 

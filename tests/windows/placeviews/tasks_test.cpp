@@ -4,7 +4,9 @@
 // answers that are no task or too large.
 
 #include "local_http_server.h"
+#include "places/place_import.h"
 #include "windows/placeviews/placeviews_fixture.h"
+#include "wiring/place_wiring.h"
 
 namespace vs::test {
 namespace {
@@ -145,8 +147,11 @@ TEST_F(TasksTest, PlannerTriangleBecomesTheRouteAndASecondReplacesIt) {
 }
 
 TEST_F(TasksTest, FlightByAddressGivesItsPlaces) {
+    // The flight is read as the program reads it: through the main window's IGC import.
+    installPlaceFileReaders();
     bodies["/flights/f.igc"] = igc();
     g->adapter()->getIgc(server.url("/flights/f.igc"));
+    setIgcFlightReader({});
     EXPECT_EQ(server.targets.size(), 1);
     EXPECT_GE(g->itemCount(), 3) << names().join(',').toStdString();
     // No error of the download (the terrain layer may tell once that its tiles are missing).
