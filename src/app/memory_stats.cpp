@@ -121,6 +121,7 @@ MemoryTuningState& memoryTuningState() {
 void resetMemoryTuning() {
     memoryTuningState() = MemoryTuningState();
     setMemorySource(nullptr);
+    setGcCleanHandler(nullptr);
 }
 
 void setDynSizeLimits(qint64 minimumPages, qint64 ceilingPages) {
@@ -140,6 +141,8 @@ void dynSizeMin() {
         st.limitsRaised = true;
     }
     changeDynSize(st.minimumSize, false);
+    // From now on the long operations of the lower libraries collect at their safe points.
+    setGcCleanHandler([] { gcClean(); });
 }
 
 qint64 changeMaxDynSize(qint64 bytes) {

@@ -39,7 +39,8 @@ public:
 
 // The process's heap (mallinfo2): used and free bytes, malloc_trim() as the collection. The
 // maximum it accepts is bounded by the memory the process may have (physical memory and
-// the address-space limit).
+// the address-space limit). The percentage in use is the process's resident share of the
+// physical memory (dynMemUsedPercent): a heap is always nearly full of itself.
 std::unique_ptr<MemorySource> makeProcessMemorySource();
 
 // Installs the source (tests install fakes); null restores the process's own.
@@ -70,7 +71,8 @@ void resetMemoryTuning();
 void setDynSizeLimits(qint64 minimumPages, qint64 ceilingPages);
 void setMemoryTrace(bool on);
 
-// Once per process raises the registries' capacities, then changeDynSize(minimum, FALSE).
+// Once per process raises the registries' capacities, then changeDynSize(minimum, FALSE);
+// then lets requestGcClean() (the lower libraries' safe points) collect through gcClean().
 void dynSizeMin();
 // Sets the size to the pages wanted (within the maximum); may first raise the maximum (on
 // the first call, or with expand while the ceiling is below 4096 pages and the pages).

@@ -1,6 +1,8 @@
 #include "foundation/process.h"
 
-#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -108,14 +110,38 @@ void killGlobal(const QString& name) {
     funGlobal(GlobalAction::Kill, name);
 }
 
+int memUsedPercent(qint64 residentBytes, qint64 physicalBytes) {
+    if (residentBytes <= 0 || physicalBytes <= 0) return 0;
+    return qBound(0, static_cast<int>(static_cast<double>(residentBytes) / physicalBytes * 100), 100);
+}
+
 int dynMemUsedPercent() {
-    // The allocator's own figures, over all arenas; large blocks live in mappings of their
-    // own and count as both in use and part of the heap.
-    const struct mallinfo2 info = mallinfo2();
-    const double size = static_cast<double>(info.arena) + static_cast<double>(info.hblkhd);
-    if (size <= 0) return 0;
-    const double used = static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
-    return qBound(0, static_cast<int>(used / size * 100), 100);
+    // statm: total and resident size, in pages.
+    qint64 resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        long long total = 0;
+        long long pages = 0;
+        if (std::fscanf(f, "%lld %lld", &total, &pages) == 2) resident = pages;
+        std::fclose(f);
+    }
+    const qint64 pageSize = sysconf(_SC_PAGESIZE);
+    const qint64 physicalPages = sysconf(_SC_PHYS_PAGES);
+    return memUsedPercent(resident * pageSize, physicalPages * pageSize);
+}
+
+namespace {
+std::function<void()>& gcCleanHandlerRef() {
+    static std::function<void()> handler;
+    return handler;
+}
+}  // namespace
+
+void setGcCleanHandler(std::function<void()> handler) {
+    gcCleanHandlerRef() = std::move(handler);
+}
+
+void requestGcClean() {
+    if (const auto& handler = gcCleanHandlerRef()) handler();
 }
 
 }  // namespace vs

@@ -46,7 +46,16 @@ void runGlobal(const QString& method);
 // Removes the named global of that name; nothing when there is none.
 void killGlobal(const QString& name);
 
-// The heap in use as a whole percentage of the heap's size.
+// The process's resident memory as a whole percentage of the machine's physical memory:
+// what a long run of loaded tracks takes from the machine, not the allocator's own fill.
 int dynMemUsedPercent();
+// That percentage for these figures (resident and physical bytes); 0 when either is unknown.
+int memUsedPercent(qint64 residentBytes, qint64 physicalBytes);
+
+// A forced memory collection at a safe point of a long operation (a new terrain tile, a
+// relief picture cut, a logbook sorted, a flight exported or optimised). The program's
+// memory tuning fills it at start-up; until then it does nothing.
+void setGcCleanHandler(std::function<void()> handler);
+void requestGcClean();
 
 }  // namespace vs

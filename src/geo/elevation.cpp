@@ -8,6 +8,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/error.h"
 #include "foundation/folders.h"
+#include "foundation/process.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "geo/elevation_store.h"
@@ -145,6 +146,8 @@ qint32 getHoeheExtended(double laenge, double breite, int& errorFlag, bool autoD
         last = {south, lat, west, lon, tile};
         tile->reload();
     } else {
+        // A tile holds a whole cell of heights: room for it first.
+        requestGcClean();
         tile = std::make_shared<Hgt>();
         tileCache().insert(name, tile);
         last = {south, lat, west, lon, tile};

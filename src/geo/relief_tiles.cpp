@@ -10,6 +10,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
+#include "foundation/process.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "geo/distance.h"
@@ -231,6 +232,8 @@ bool SrtmBmp::inTile(double breite, double laenge) const {
 }
 
 QImage SrtmBmp::getPart() const {
+    VS_SCOPE("SRTMBMP:GETPART");
+    requestGcClean();
     if (picture_.isNull()) return {};
     const bool west = linkerKachelrandInBereich();
     const bool east = rechterKachelrandInBereich();

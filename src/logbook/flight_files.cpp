@@ -15,6 +15,7 @@
 #include "foundation/file_copy.h"
 #include "foundation/file_kinds.h"
 #include "foundation/paths.h"
+#include "foundation/process.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
@@ -253,6 +254,7 @@ void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
              it != upper.cend() && it->startsWith(prefix); ++it)
             copy(byUpper.value(*it));
     }
+    requestGcClean();
 }
 
 int Logbuch::removeOrphanedIgcs() {

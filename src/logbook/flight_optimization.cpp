@@ -9,6 +9,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/error.h"
 #include "foundation/paths.h"
+#include "foundation/process.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -182,6 +183,7 @@ int optimize(Flight& flight, bool force, Progress* progress, quint32 index, cons
         }
     }
 
+    requestGcClean();
     QElapsedTimer clock;
     clock.start();
     protect(

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/call_stack.h"
+#include "foundation/process.h"
 #include "foundation/profiler.h"
 #include "logbook/logbuch.h"
 
@@ -97,6 +98,7 @@ void Logbuch::recalc(bool updateFiles, bool force) {
     profiler();
     if (updateFiles) updateExtFiles();
     updateLocationListAndCombos(*this, aFlights_, force, lSorted_, logbuchServices().places);
+    requestGcClean();
 }
 
 int Logbuch::countMarked() const {

@@ -16,6 +16,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
+#include "foundation/process.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
@@ -131,6 +132,7 @@ QString insertFlight(QSqlDatabase& db, Flight& flight) {
             VS_TRACE(polyline.toString().left(10));
             // The track can be read again; the memory it holds is better freed at once.
             removeBarogram(flight, false);
+            requestGcClean();
         }
         query.bindValue(i, polyline);
         if (!query.exec()) error = query.lastError().text();

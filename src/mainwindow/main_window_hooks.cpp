@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "dialogs/import/tracks_dialog.h"
 #include "foundation/process.h"
 #include "logbook/logbuch.h"
 #include "logbook/value_lists.h"
@@ -36,6 +37,10 @@ void SdiLogbuch::removeLowerLayerHooks() {
     setMarkerChangeHandler({});
     setComboChangedHandler({});
     logbuchServices().showHtml = {};
+    // The map window's questions to the main window (set when it opens) end with it.
+    DlgTracks::setOnlineState({});
+    DlgTracks::setClosingState({});
+    DlgTracks::setCurrentFlightLookup({}, {});
 }
 
 }  // namespace vs

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/config.h"
+#include "app/memory_stats.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -59,7 +60,14 @@ void SdiLogbuch::removeAllIgcRawData(bool quiet) {
             continue;
         removeBarogram(*f, false);
     }
-    refreshBrowser(true);
+    gcClean();
+    // The quiet form runs while the list leaves a row: its rows are refreshed where they
+    // stand, for rebuilding the list would pull it out from under the move (and drop the
+    // pilot's filter and place).
+    if (quiet && browser_)
+        browser_->refreshAll();
+    else
+        refreshBrowser(true);
     const std::shared_ptr<Config> config = currentConfig();
     if (quiet && !config->flagSuspendEmptyCacheWarning) {
         config->flagSuspendEmptyCacheWarning = zulJaNeinBox(pdbTxt(12048), pdbTxt(98006));

@@ -139,6 +139,7 @@ public:
     }
     bool runShellCommand(const QString& name) override { return owner_.runCommand(name); }
     void showMap() override { owner_.showMap(false); }
+    void removeAllIgcRawData(bool quiet) override { owner_.removeAllIgcRawData(quiet); }
     void editLocations(const FlightPtr& flight) override {
         if (links_.editLocations) links_.editLocations(owner_, flight);
     }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <algorithm>
+#include <utility>
 
 #include "app/application.h"
 #include "app/config.h"
@@ -25,7 +27,12 @@
 #include "foundation/profiler.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "geo/elevation.h"
+#include "geo/hgt_tiles.h"
+#include "geo/relief_tiles.h"
+#include "logbook/flight_optimization.h"
 #include "logbook/logbuch.h"
+#include "logbook/sqlite_export.h"
 #include "persistence/object_writer.h"
 #include "places/location_list.h"
 #include "test_support.h"
@@ -589,6 +596,105 @@ TEST_F(StartupTest, NoLanguageEndsTheRunBeforeAnythingElse) {
               "Language GERMAN(ENGLISH) could not be loaded, programm will be terminated.");
     EXPECT_TRUE(calls.isEmpty());  // no main window
     EXPECT_FALSE(QFileInfo::exists(program.path() + "DATA_VSR"));
+}
+
+// A memory that the test puts short of room; each collection notes the safe point that
+// forced it.
+class ShortOfRoom : public MemorySource {
+public:
+    bool short_ = false;
+    qint64 pages = 90;
+    qint64 max = 1024 * kMemoryPage;
+    int collections = 0;
+    QStringList reasons;
+
+    qint64 setSize(qint64 p) override { return pages = p; }
+    qint64 size() const override { return pages; }
+    qint64 setMaximum(qint64 bytes) override { return std::exchange(max, bytes); }
+    qint64 maximumBytes() const override { return max; }
+    qint64 usedBytes() const override { return (short_ ? pages : 100) * kMemoryPage; }
+    qint64 freeBytes() const override { return 0; }
+    int usedPercent() const override { return short_ ? 97 : 10; }
+    int collectCount() const override { return collections; }
+    void collect() override {
+        ++collections;
+        reasons << memoryTuningState().forcedReason;
+    }
+};
+
+// Once the program runs, its long operations collect at their safe points, and such a
+// collection brings the low-memory warning, its all-clear and the memory trace's lines.
+TEST_F(StartupTest, LongOperationsCollectAtTheirSafePointsDuringARun) {
+    QDir().mkpath(data());
+    auto logbookFile = Logbuch::create();
+    ASSERT_TRUE(logbookFile->writeToFile(data("Tours.xml"), false));
+    auto source = std::make_unique<ShortOfRoom>();
+    ShortOfRoom* mem = source.get();
+    setMemorySource(std::move(source));
+
+    App app(host({"/lbTours", "/v", "/M"}));
+    ASSERT_TRUE(app.startUp());
+    const LogbuchPtr logbook = app.logbook();
+    ASSERT_TRUE(logbook);
+    EXPECT_FALSE(mem->reasons.isEmpty());  // start-up's own
+    mem->reasons.clear();
+
+    // A flight whose track lies in the flight-file folder.
+    const QString folder = logbook->extDataDir();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QFile::copy(VS_TEST_DATA "/igc/hfdtedate.igc", folder + "24531AA1.IGC"));
+    auto flight = Flight::create();
+    flight->setId("2024050310001130");
+    flight->setFlightDate(QDate(2024, 5, 3));
+    flight->setIgc("24531AA1.IGC");
+    logbook->addFlight(flight, false, 0, true, true);
+
+    const auto forced = [&](const char* scope) {
+        const bool found = std::any_of(mem->reasons.cbegin(), mem->reasons.cend(),
+                                       [&](const QString& r) { return r.startsWith(scope); });
+        mem->reasons.clear();
+        return found;
+    };
+    logbook->recalc(false, false);
+    EXPECT_TRUE(forced("LOGBUCH:RECALC"));
+    const QString elsewhere = program.path() + "elsewhere/";
+    QDir().mkpath(elsewhere);
+    logbook->updateExtFiles(elsewhere, nullptr);
+    EXPECT_TRUE(forced("LOGBUCH:UPDATEEXTFILES"));
+    ASSERT_TRUE(sqliteCreateTable(*logbook, {}, true, false));
+    EXPECT_TRUE(forced("LOGBUCH:SQLITECREATETABLE"));
+    optimize(*flight, true, nullptr, 0, {});
+    EXPECT_TRUE(forced("FLIGHT:OPTIMIZE"));
+    write("DATA_VSR/HGT/N46E008.HGT", QByteArray(kHgtFileSize, '\0'));
+    ASSERT_EQ(hgtDir(), program.path() + "DATA_VSR/HGT/");
+    int flag = 0;
+    getHoeheExtended(8.5, 46.5, flag, false, 1);
+    EXPECT_TRUE(forced("GETHOEHEEXTENDED"));
+    SrtmBmp().setPartEx();
+    EXPECT_TRUE(forced("SRTMBMP:GETPART"));
+
+    // Short of room: the warning once, then the all-clear once the room is back.
+    ui.boxes.clear();
+    mem->short_ = true;
+    mem->pages = 4050;
+    logbook->recalc(false, false);
+    logbook->recalc(false, false);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.first().caption, "Systemwarnung");
+    EXPECT_TRUE(ui.boxes.first().text.startsWith("Warnung!"));
+    mem->short_ = false;
+    logbook->recalc(false, false);
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_TRUE(ui.boxes.last().text.startsWith("Entwarnung!"));
+    app.shutDown();
+
+    QFile log(data("Logbuch.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(text.contains("*** SPEICHERWARNUNG: Benutzer informiert"));
+    EXPECT_TRUE(text.contains("Ende des Speichermangels informiert! *"));
+    EXPECT_TRUE(text.contains(".GC LOGBUCH:RECALC")) << text.toStdString();
+    EXPECT_TRUE(text.contains(".GC GETHOEHEEXTENDED"));
 }
 
 }  // namespace

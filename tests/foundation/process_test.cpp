@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -234,11 +235,34 @@ TEST(CtrlPressedTest, KeyOrToggleButton) {
     EXPECT_FALSE(ctrlPressed());
 }
 
-TEST(DynMemUsedPercentTest, IsAPercentage) {
-    auto block = std::make_unique<char[]>(1 << 20);
+// The process's resident share of the machine's memory: a share that a large logbook can
+// push past any threshold, which the allocator's fill of its own heap never measured.
+TEST(DynMemUsedPercentTest, ResidentShareOfThePhysicalMemory) {
+    constexpr qint64 kGiB = 1024LL * 1024 * 1024;
+    const struct {
+        qint64 resident, physical;
+        int percent;
+    } cases[] = {{6 * kGiB, 10 * kGiB, 60}, {6 * kGiB + 1, 10 * kGiB, 60}, {7 * kGiB, 10 * kGiB, 70},
+                 {0, 10 * kGiB, 0},         {kGiB, 0, 0},                  {12 * kGiB, 10 * kGiB, 100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(memUsedPercent(c.resident, c.physical), c.percent) << c.resident << "/" << c.physical;
+
+    // The process's own figures, as the kernel reports them in kB.
+    auto kb = [](const QString& file, const QString& key) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return qint64(0);
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(key.toLatin1() + ':'))
+                return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+        return qint64(0);
+    };
+    const qint64 physical = kb("/proc/meminfo", "MemTotal");
+    if (physical <= 0) GTEST_SKIP() << "no /proc/meminfo";
+    const int before = memUsedPercent(kb("/proc/self/status", "VmRSS"), physical);
     const int percent = dynMemUsedPercent();
-    EXPECT_GE(percent, 0);
-    EXPECT_LE(percent, 100);
+    const int after = memUsedPercent(kb("/proc/self/status", "VmRSS"), physical);
+    EXPECT_GE(percent, std::min(before, after) - 1);
+    EXPECT_LE(percent, std::max(before, after) + 1);
 }
 
 class ZulQuitTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/config.h"
+#include "app/memory_stats.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value.h"
@@ -466,9 +467,10 @@ void FlightBrowser::leaveRow(bool ignore) {
         else
             setAllVisibleMarks(false, 0, 0);
     }
-    // No memory relief here: a process heap is always above any share of its own size, so
-    // dropping the tracks at each row change would re-read them on every move; the menu
-    // command frees them when the pilot asks.
+    // Memory relief: a row change is a safe point. When the program holds most of the
+    // machine's memory, the tracks their IGC files can bring back leave it.
+    gcClean();
+    if (memorySource().usedPercent() > 60) host_->removeAllIgcRawData(true);
     host_->commitEditor(selection, ignore);
     emit cellsChanged();
 }

@@ -64,6 +64,9 @@ public:
     virtual void importImages() {}
     // SHOWDLGIMAGES with an empty symbol: the pictures window of the current flight.
     virtual void showImages() {}
+    // REMOVEALLIGCRAWDATA: tracks their IGC file can bring back leave memory; quiet: without
+    // asking first (the list's memory relief).
+    virtual void removeAllIgcRawData(bool /*quiet*/) {}
     // KMLFROMIGC with FALSE: the flight's KML file written again from its IGC file.
     virtual void kmlFromIgc(const FlightPtr& /*flight*/) {}
 };
