@@ -220,7 +220,11 @@ void WindowManager::unregisterRestorableDialog(const QString& className) {
 }
 
 bool WindowManager::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == main_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    // A maximised, minimised or hidden main window leaves the docked windows where they
+    // are: following it there would push them off the screen.
+    if (watched == main_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        main_->isVisible() && !main_->isMaximized() && !main_->isMinimized() &&
+        uiSettings().magneticWindow())
         realignDockedWindows();
     return QObject::eventFilter(watched, event);
 }

@@ -9,7 +9,8 @@
 //
 // Docking: a docked window keeps its offset to the main window's right and top edges
 // (its lower-left corner relative to the main window's top-right corner, y up) and
-// follows the main window when that moves or is resized.
+// follows the main window when that moves or is resized, while the main window is shown,
+// neither maximised nor minimised, and magnetic windows are on.
 //
 // Restoring a layout reopens dialogs that are not open through a fixed table of
 // restorable dialog classes (registerRestorableDialog); a class name read from the

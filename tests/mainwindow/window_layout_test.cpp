@@ -4,8 +4,11 @@
 // to the main window; and the open flight windows following the list's current flight.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <functional>
 
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
@@ -165,6 +168,63 @@ TEST_F(WindowLayout, ToolWindowsComeBackAfterARestartWhereTheyWere) {
     settle();
     EXPECT_EQ(baro->frameGeometry().topLeft() - window->frameGeometry().topRight(), baroFromCorner);
     EXPECT_EQ(statistics->frameGeometry().topLeft(), statisticsAt);
+}
+
+// Processes events until the condition holds, for at most a few seconds.
+bool waitForWindows(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condition();
+}
+
+TEST_F(WindowLayout, DockedWindowsFollowOnlyANormalMainWindowWhileMagnetic) {
+    const FlightPtr flight = addFlight(QDate(2024, 5, 1));
+    window->refreshBrowser();
+    listPane()->gotoFlight(flight);
+    ASSERT_TRUE(window->runCommand("SHOWDLGIMAGES"));
+    ImagesWindow* images = ImagesWindow::instance();
+    ASSERT_TRUE(images);
+    window->move(2, 700);
+    QCoreApplication::processEvents();
+    images->resize(300, 200);
+    QRect frame = window->frameGeometry();
+    dragTo(images, {frame.left() + 50, frame.top() - 40 - images->frameGeometry().height()});
+    ASSERT_TRUE(window->windowManager()->isDocked(images));
+    const QPoint imagesAt = images->frameGeometry().topLeft();
+    const QPoint fromCorner = imagesAt - frame.topRight();
+    const auto offset = [&] { return images->frameGeometry().topLeft() - window->frameGeometry().topRight(); };
+
+    // Maximised, the main window fills the screen: the docked window stays on it, where it
+    // was, and is back at its corner once the main window is restored.
+    window->showMaximized();
+    ASSERT_TRUE(waitForWindows([&] { return window->frameGeometry().top() < frame.top(); }));
+    settle();
+    EXPECT_EQ(images->frameGeometry().topLeft(), imagesAt);
+    if (const QString dir = qEnvironmentVariable("VS_SHOT_DIR"); !dir.isEmpty()) {
+        // The screen as the pilot sees it: the maximised main window, the docked one above.
+        QImage screen(window->screen()->geometry().size(), QImage::Format_RGB32);
+        screen.fill(Qt::darkGray);
+        QPainter painter(&screen);
+        for (QWidget* w : {static_cast<QWidget*>(window), static_cast<QWidget*>(images)})
+            painter.drawPixmap(w->geometry().topLeft(), w->grab());
+        painter.end();
+        screen.save(dir + "/docked-while-maximised.png");
+    }
+    window->showNormal();
+    ASSERT_TRUE(waitForWindows([&] { return window->frameGeometry() == frame; }));
+    settle();
+    EXPECT_EQ(offset(), fromCorner);
+
+    // Magnetic windows off: a move leaves the docked window; on again, it follows.
+    currentConfig()->magneticWindow = false;
+    window->move(window->pos() + QPoint(-60, 40));
+    settle();
+    EXPECT_EQ(images->frameGeometry().topLeft(), imagesAt);
+    currentConfig()->magneticWindow = true;
+    window->move(window->pos() + QPoint(60, -40));
+    settle();
+    EXPECT_EQ(offset(), fromCorner);
 }
 
 TEST_F(WindowLayout, OpenBarogramWindowsFollowTheListsCurrentFlight) {

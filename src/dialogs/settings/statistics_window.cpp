@@ -46,7 +46,7 @@ void DlgStatModal::calc() {
     if (totals_)
         source_->setTotalsGroupBox(*chart_, filter_, false);
     else
-        source_->setGraphGroupBox(*chart_, filter_, statistic_, grouping_, 12);
+        source_->setGraphGroupBox(*chart_, filter_, statistic_, grouping_, 0);
 }
 
 void DlgStatModal::setStatMode(int statisticNumber, const QString& grouping) {

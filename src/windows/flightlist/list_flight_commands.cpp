@@ -414,8 +414,11 @@ void pshCopyDeviceInfo(FlightBrowser& browser) {
     const QList<FlightPtr> set = selectFlights(browser, 12527, 12528, 12529);
     if (set.isEmpty()) return;
     const bool overwrite = askOverwrite(deviceInfo(*clip));
+    const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(10027) + QStringLiteral(", ") + pdbTxt(10026));
     for (const FlightPtr& f : set) {
-        const auto raw = f ? f->rawFlightAs<RawFlight>() : nullptr;
+        if (!f) continue;
+        if (progress) progress->update(infoZeile(*f));
+        const auto raw = f->rawFlightAs<RawFlight>();
         if (!raw || raw == source) continue;
         if (overwrite || (raw->device().isEmpty() && f->igcBased())) {
             raw->setDevice(source->device());
@@ -423,6 +426,7 @@ void pshCopyDeviceInfo(FlightBrowser& browser) {
             raw->setFirmware(source->firmware());
         }
     }
+    if (progress) progress->end();
     browser.refreshAll();
     browser.host()->setChange(true);
 }
@@ -434,14 +438,17 @@ void pshEnterDeviceInfo(FlightBrowser& browser) {
     const auto name = ui().askText(pdbTxt(98060), pdbTxt(98060), QString());
     if (!name || name->isEmpty()) return;
     const bool overwrite = askOverwrite(*name);
+    const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(10027) + QStringLiteral(", ") + pdbTxt(10026));
     for (const FlightPtr& f : set) {
         if (!f) continue;
+        if (progress) progress->update(infoZeile(*f));
         if (const auto raw = f->rawFlightAs<RawFlight>()) {
             if (raw->device().isEmpty() || overwrite) raw->setDevice(*name);
         } else {
             f->setDevice(*name);
         }
     }
+    if (progress) progress->end();
     browser.refreshAll();
     browser.host()->setChange(true);
 }

@@ -122,6 +122,47 @@ TEST_F(StatisticsWindowTest, SharedFlightsPerYearAndInTheTotals) {
     }
 }
 
+TEST_F(StatisticsWindowTest, AGroupedStatisticShowsEveryGliderNotOnlyTheTopTwelve) {
+    // Fifteen gliders, the last one flown three times, and one flight without a glider.
+    for (int i = 1; i <= 15; ++i) {
+        for (int n = 0; n < (i == 15 ? 3 : 1); ++n) {
+            auto f = Flight::create();
+            f->setFlightDate(QDate(2023, 5, 1).addDays(i * 3 + n));
+            f->setWing(QStringLiteral("Wing %1").arg(i, 2, 10, QLatin1Char('0')));
+            f->setId(QStringLiteral("w%1-%2").arg(i).arg(n));
+            logbook->addFlight(f, false, 0, true, false);
+        }
+    }
+    auto bare = Flight::create();
+    bare->setFlightDate(QDate(2023, 9, 1));
+    bare->setId(QStringLiteral("bare"));
+    logbook->addFlight(bare, false, 0, true, false);
+    FlightBrowser browser;
+    browser.setup();
+    StatisticsRequest request;
+    request.symbol = "STATISTIK";
+    request.browser = &browser;
+    request.grouping = pdbTxt(10050);  // the glider
+    std::unique_ptr<DlgStatModal> stats(openStatisticsWindow(nullptr, request));
+    ASSERT_TRUE(stats);
+    const QList<BarRow>& rows = stats->graphGroupBox()->rows();
+    ASSERT_EQ(rows.size(), 16);
+    EXPECT_EQ(rows.first().caption, "Wing 15");
+    EXPECT_EQ(rows.first().value, 3);
+    QStringList captions;
+    for (const BarRow& r : rows) captions << r.caption;
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_TRUE(captions.contains(QStringLiteral("Wing %1").arg(i, 2, 10, QLatin1Char('0')))) << i;
+    const QString unknown = pdbTxt(10025).toUpper();
+    EXPECT_TRUE(captions.contains(unknown.left(1) + unknown.mid(1).toLower())) << captions.join(',').toStdString();
+    const QString dir = qEnvironmentVariable("VS_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        stats->resize(520, 480);
+        QCoreApplication::processEvents();
+        stats->grab().save(dir + "/statistics-gliders.png");
+    }
+}
+
 TEST_F(StatisticsWindowTest, TwoWindowsAreFiledUnderNumberedNames) {
     QWidget mainWindow;
     WindowManager manager(&mainWindow);

@@ -13,7 +13,10 @@
 #include "ui/menus/command_registry.h"
 #include "flightlist_fixture.h"
 #include "windows/flightlist/filter_box.h"
+#include "foundation/message_boxes.h"
 #include "foundation/shell.h"
+#include "logbook/flight_text.h"
+#include "tracks/raw_flight.h"
 #include "ui/window_manager.h"
 #include "places/places_settings.h"
 #include "wiring/flight_editor_wiring.h"
@@ -224,6 +227,65 @@ TEST_F(MainPaneTest, CommandsOverTheTickedFlightsLeaveTheirTicks) {
     // A plain reload leaves only the flight at the list's top ticked.
     window->refreshBrowser(false);
     EXPECT_EQ(ticked(), QList<int>({5}));
+}
+
+TEST_F(MainPaneTest, TheDeviceCommandsShowEachTickedFlightInTheProgress) {
+    QList<FlightPtr> flights;
+    for (int day = 1; day <= 4; ++day) {
+        const FlightPtr f = addFlight({2023, 5, day}, "12:30", "Anna", "Delta 4", "Wank");
+        f->setRawFlight(std::make_shared<RawFlight>());
+        flights.append(f);
+    }
+    const auto source = flights[0]->rawFlightAs<RawFlight>();
+    source->setDevice(QStringLiteral("Vario X"));
+    source->setSerial(123);
+    source->setFirmware(QStringLiteral("2.1"));
+    open();
+    ASSERT_TRUE(pane());
+    FlightBrowser& list = pane()->listWindow()->browser();
+    ASSERT_TRUE(list.gotoFlight(flights[0]));
+    ASSERT_TRUE(pane()->runCommand(QStringLiteral("PSHFLUGKOPIEREN")));
+    ASSERT_TRUE(list.gotoFlight(flights[1]));
+    for (const FlightPtr& f : flights) f->setMarked(f != flights[0]);
+    list.refreshBuffer();
+    const QList<FlightPtr> ticked = list.visibleAndCheckedFlights();
+    ASSERT_EQ(ticked.size(), 3);
+    QStringList lines;
+    for (const FlightPtr& f : ticked) lines << infoZeile(*f);
+    lines.sort();
+    const QString heading = pdbTxt(10027) + QStringLiteral(", ") + pdbTxt(10026);
+
+    const struct {
+        const char* command;
+        std::deque<QString> texts;
+    } commands[] = {{"PSHCOPYDEVICEINFO", {}}, {"PSHENTERDEVICEINFO", {QStringLiteral("Typed")}}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        ui.progressSpecs.clear();
+        ui.progressSteps.clear();
+        ui.choices = {2};  // the ticked flights
+        ui.texts = c.texts;
+        ui.answers = {mb::kIdYes};  // overwrite
+        ASSERT_TRUE(pane()->runCommand(QString::fromLatin1(c.command)));
+        ASSERT_EQ(ui.progressSpecs.size(), 1);
+        EXPECT_EQ(ui.progressSpecs[0].steps, 3);
+        EXPECT_EQ(ui.progressSpecs[0].lines, QStringList{heading});
+        QStringList shown = ui.progressSteps;
+        shown.sort();
+        EXPECT_EQ(shown, lines);
+    }
+    for (const FlightPtr& f : ticked) EXPECT_EQ(f->rawFlightAs<RawFlight>()->device(), QStringLiteral("Typed"));
+    EXPECT_EQ(ticked[0]->rawFlightAs<RawFlight>()->serial(), 123);
+
+    // One flight alone is confirmed and shows no progress.
+    for (const FlightPtr& f : flights) f->setMarked(f == flights[1]);
+    list.refreshBuffer();
+    ui.progressSpecs.clear();
+    ui.texts = {QStringLiteral("Alone")};
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    ASSERT_TRUE(pane()->runCommand(QStringLiteral("PSHENTERDEVICEINFO")));
+    EXPECT_TRUE(ui.progressSpecs.isEmpty());
+    EXPECT_EQ(flights[1]->rawFlightAs<RawFlight>()->device(), QStringLiteral("Alone"));
 }
 
 TEST_F(MainPaneTest, TheListsWindowCommandsReachTheMainWindow) {
