@@ -221,11 +221,22 @@ void WindowManager::unregisterRestorableDialog(const QString& className) {
 
 bool WindowManager::eventFilter(QObject* watched, QEvent* event) {
     // A maximised, minimised or hidden main window leaves the docked windows where they
-    // are: following it there would push them off the screen.
+    // are: following it there would push them off the screen. The state is judged once the
+    // window system's events of the moment are in, since a window manager may report the new
+    // size of a maximised window before its new state.
     if (watched == main_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        main_->isVisible() && !main_->isMaximized() && !main_->isMinimized() &&
-        uiSettings().magneticWindow())
-        realignDockedWindows();
+        !realignPending_) {
+        realignPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                realignPending_ = false;
+                if (main_ && main_->isVisible() && !main_->isMaximized() && !main_->isMinimized() &&
+                    uiSettings().magneticWindow())
+                    realignDockedWindows();
+            },
+            Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 

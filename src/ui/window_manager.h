@@ -106,6 +106,7 @@ private:
     QList<Docked> docked_;
     QPointer<QWidget> topmost_;
     bool closing_ = false;
+    bool realignPending_ = false;  // a move or resize of the main window waits to be followed
 };
 
 // The main window's manager; null while there is none.
