@@ -107,6 +107,14 @@ void installPlaceCommands(SdiLogbuch& window, App& app) {
         SdiLogbuch* main = SdiLogbuch::instance();
         return main ? main->updateGlobalLocationList(list) : mergeIntoGlobalList(list);
     };
+    // The place window the pilot last worked in (the main window's top-most tool window)
+    // takes downloaded place files and task addresses, also while another program, such as
+    // the browser the file came from, is in front.
+    placeViewsServices().isTopMostWindow = [](PlaceListOwner* owner) {
+        const WindowManager* manager = windowManager();
+        QWidget* shown = owner ? owner->ownerWidget() : nullptr;
+        return manager && shown && manager->isTopmostWindow(shown->window());
+    };
     // The program's list is edited in one places window at a time.
     placeViewsServices().globalListOpened = [] { return DlgLocations::globalListOpened(); };
     // The map command's thermals-only choice lists them in a places dialog with the overlays.

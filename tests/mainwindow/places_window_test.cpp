@@ -4,8 +4,10 @@
 // the download folder that starts anew after its folder went.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -177,6 +179,47 @@ TEST_F(PlacesWindow, TheDownloadWatchStartsAnewWhenItsFolderIsBack) {
     // Back again: watched again.
     ASSERT_TRUE(QDir().mkpath(downloads));
     ASSERT_TRUE(waitForPlaces([d] { return d->downloadWatcher() && !d->downloadWatcher()->dir().isEmpty(); }, 10000));
+}
+
+TEST_F(PlacesWindow, APlaceFileDownloadedInTheBrowserGoesToThePlacesWindowLastUsed) {
+    const QByteArray alps = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                            "\"Kampenwand\",\"KAM\",DE,4745.000N,01221.000E,1460.0m,1,,,,\r\n";
+    DlgLocations* d = openFile("alps.cup", alps);
+    ASSERT_TRUE(d);
+    // As small as the program's windows may be, no smaller.
+    EXPECT_EQ(d->minimumSize(), window->minimumSize());
+    window->show();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_EQ(window->windowManager()->topmostWindow(), d);
+    // The pilot goes to the browser: none of the program's windows is active any more.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(waitForPlaces([d] { return !d->isActiveWindow(); }, 5000));
+    const QString downloads = program.path() + "Downloads/";
+    const QByteArray task = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                            "\"Brauneck\",\"BRA\",DE,4740.000N,01131.000E,1500.0m,1,,,,\r\n";
+    ASSERT_TRUE(test::writeFile(downloads + "task.cup", task));
+    const QVariantList changes{QVariantList{QStringLiteral("task.cup"), task.size(), QStringLiteral("+")}};
+    // The shown list was read from a foreign format: the pilot agrees to replace it.
+    ui.answers = {mb::kIdYes};
+    EXPECT_TRUE(d->processDownloadChanges(changes, downloads));
+    EXPECT_FALSE(QFileInfo::exists(downloads + "task.cup"));
+    EXPECT_EQ(d->locationList()->locations.value(0)->name, QStringLiteral("Brauneck"));
+    // A task address copied there is offered in the same window.
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://tasks.example.org/brauneck-task.gpx"));
+    d->mainListAdapter()->checkClipboard();
+    EXPECT_EQ(ui.boxes.size(), 1);
+    // Back in the main window: the places window takes nothing.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(test::writeFile(downloads + "task.cup", task));
+    ui.boxes.clear();
+    EXPECT_FALSE(d->processDownloadChanges(changes, downloads));
+    EXPECT_TRUE(ui.boxes.isEmpty());  // not even asked
+    EXPECT_TRUE(QFileInfo::exists(downloads + "task.cup"));
 }
 
 }  // namespace

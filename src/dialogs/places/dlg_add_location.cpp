@@ -109,10 +109,11 @@ QList<LocationListPtr> DlgAddLocation::searchedLists() const {
 }
 
 void DlgAddLocation::updateAreaList() {
-    // Every area once whatever its case (the first spelling met stays), the empty one too.
+    // The areas of the program's list, each once whatever its case (the first spelling met
+    // stays), the empty one too. A file list's own areas and spellings are not offered.
     QStringList areas;
-    for (const LocationListPtr& list : searchedLists())
-        for (const LocationPtr& p : list->locations)
+    if (const LocationListPtr global = LocationList::globalList())
+        for (const LocationPtr& p : global->locations)
             if (p && !areas.contains(p->area, Qt::CaseInsensitive)) areas.append(p->area);
     areas.sort(Qt::CaseInsensitive);
     const QSignalBlocker block(area_);

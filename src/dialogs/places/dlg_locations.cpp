@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "app/config.h"
+#include "app/debug_flags.h"
 #include "app/startup_tables.h"
 #include "dialogs/places/dialog_texts.h"
 #include "dialogs/places/dlg_add_airspace.h"
@@ -22,6 +23,7 @@
 #include "foundation/trace.h"
 #include "online/download_watcher.h"
 #include "ui/menus/menu_object.h"
+#include "ui/window_manager.h"
 #include "ui/window_snapping.h"
 #include "windows/display/graphics.h"
 #include "windows/placeviews/location_list_adapter.h"
@@ -33,6 +35,14 @@ namespace vs {
 namespace {
 constexpr int kTextAirspacesAndWaypoints = 96001;
 constexpr int kTextLoadAnyway = 96004;
+
+// The least size the program's windows share: the one the main window set for itself at
+// start-up (wider on a large display); without a main window the same rule.
+QSize sharedMinimumSize() {
+    const WindowManager* manager = windowManager();
+    if (manager && manager->mainWindow()) return manager->mainWindow()->minimumSize();
+    return {runFlags().largeDisplay ? 1300 : 1024, 580};
+}
 
 RouteAltitudeLookup& altitudeLookup() {
     static RouteAltitudeLookup lookup;
@@ -124,8 +134,8 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
 
     const std::shared_ptr<Config> config = currentConfig();
     chkAutoSort_->setChecked(config && config->autoSort);
+    setMinimumSize(sharedMinimumSize());
     resize(std::max(width, 800), std::max(height, 600));
-    setMinimumSize(800, 600);
     if (!caption.isEmpty()) setWindowTitle(caption);
 
     kindFilter_.clear();

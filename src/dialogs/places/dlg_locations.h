@@ -74,7 +74,9 @@ public:
     // REFRESHMENU: the item groups ROUTE, NOROUTE and MAPS after the list's state.
     void refreshMenu() override;
     void updateCaption() override;
-    bool performAutoSort(bool force) override { return performAutoSort(false, force); }
+    bool performAutoSort(bool updateMode) override { return performAutoSort(updateMode, false); }
+    // PERFORMAUTOSORT: with exactly one place chosen, sorts from it when automatic sorting
+    // is on or when forced; updateMode remembers the mode as the automatic one.
     bool performAutoSort(bool updateMode, bool force);
     std::optional<QString> sortMode() const override;
     void setSortMode(const QString& mode) override;

@@ -1,6 +1,7 @@
 // The places dialog's form: the control row above the map, and where the lists, the map
 // and the controls lie as the dialog's size changes.
 
+#include <QIcon>
 #include <QIntValidator>
 #include <QPointer>
 
@@ -31,7 +32,9 @@ void DlgLocations::buildControls() {
     chkAutoSort_->setObjectName(QStringLiteral("CHKAUTOSORT"));
     cmbSort_ = new QComboBox(this);
     cmbSort_->setObjectName(QStringLiteral("CMBSORT"));
-    for (const SortDirectionRow& row : sortDirections()) cmbSort_->addItem(row.caption, row.direction);
+    cmbSort_->setIconSize(QSize(16, 16));
+    for (const SortDirectionRow& row : sortDirections())
+        cmbSort_->addItem(QIcon(holeBitmap(row.bitmap, false, QString(), QSize(16, 16))), row.caption, row.direction);
     cmbSort_->setCurrentIndex(cmbSort_->count() - 1);
     cmbSort_->setMaxVisibleItems(10);
     elideInTheMiddle(cmbSort_);

@@ -146,6 +146,8 @@ void DlgLocations::updateLocationSortCombo(bool force) {
     }
     cmbLocationFilter_->setToolTip(tip);
     cmbLocationFilter_->setCurrentIndex(0);
+    // The keys go on to the places, not to the list just used.
+    if (grid_) grid_->setFocus();
 }
 
 void DlgLocations::updateAirspaceSortCombo(bool force) {
@@ -170,6 +172,7 @@ void DlgLocations::updateAirspaceSortCombo(bool force) {
                                     row.code);
     }
     cmbAirspaceFilter_->setCurrentIndex(0);
+    if (grid_) grid_->setFocus();
 }
 
 void DlgLocations::addOneAirspaceFilter(const QString& klasse) {
@@ -216,11 +219,15 @@ bool DlgLocations::performAutoSort(bool updateMode, bool force) {
     if (adapter->selectedCount() != 1) return true;
     const QString mode = sortMode().value_or(QString());
     if (updateMode) autoSort_ = autoSort();
-    if (!chkAutoSort_->isChecked() && !force) return true;
-    if (mode == QLatin1String("RESET"))
-        adapter->sortCommand(QStringLiteral("RESET"));
-    else
-        adapter->sortFromLocation(mode == QLatin1String("X") ? QString() : mode, true);
+    const bool sorts = chkAutoSort_->isChecked() || force;
+    VS_TRACE(QStringLiteral("autosort ") + mode + QStringLiteral(" [") + autoSort_ + QStringLiteral("]"),
+             sorts ? QStringLiteral("sorted") : QStringLiteral("unsorted"));
+    if (!sorts) return true;
+    // Not a sort command: a "RESET" after one stays skipped once.
+    QString sortBy = mode;
+    if (mode == QLatin1String("X")) sortBy = QString();
+    else if (mode.isEmpty()) sortBy = QStringLiteral("RESET");
+    adapter->sortFromLocation(sortBy, false);
     return true;
 }
 

@@ -219,7 +219,17 @@ int LocationListView::currentItemNo() const {
 
 void LocationListView::setCurrentItemNo(int item) {
     if (!hasServer_) return;
-    // The current row moves; the selection stays as it is.
+    // The current row moves and a selection the pilot made stays as it is. With nothing
+    // chosen the row becomes the chosen one: the map and the distance order start from it
+    // (after a sort, going home, a type-ahead search or an edit).
+    const QModelIndex at = indexOfRecord(item);
+    if (at.isValid() && !selectionModel()->hasSelection())
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    else
+        moveCurrentRow(item);
+}
+
+void LocationListView::moveCurrentRow(int item) {
     selectionModel()->setCurrentIndex(indexOfRecord(item), QItemSelectionModel::NoUpdate);
 }
 

@@ -126,6 +126,8 @@ protected:
 private:
     void setStyles();
     void setupBrowser();
+    // The current row moves; the selection stays exactly as it is.
+    void moveCurrentRow(int item);
     void enableSelectionTimer(bool on);
     void enableDragDelayTimer(bool on, Qt::MouseButtons buttons = Qt::NoButton);
     void selectionChangedByGrid(const QItemSelection& selected, const QItemSelection& deselected);

@@ -105,7 +105,7 @@ void LocationListView::delayedRowSelect() {
     const int current = currentItemNo();
     if (recNoBeforeMouseSelection_ != 0 && recNoBeforeMouseSelection_ != current) {
         // A Ctrl or Shift click changes the selection, not the current row.
-        setCurrentItemNo(recNoBeforeMouseSelection_);
+        moveCurrentRow(recNoBeforeMouseSelection_);
     } else if (recNoBeforeMouseSelection_ == 0 && selectedCount() == 1) {
         setCurrentItemNo(firstSelected());
     }

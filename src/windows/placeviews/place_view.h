@@ -38,7 +38,8 @@ public:
     virtual void refreshMenu() {}
     virtual void updateCaption() {}
     // PERFORMAUTOSORT: sorts again when automatic sorting is on; FALSE when not offered.
-    virtual bool performAutoSort(bool /*force*/) { return false; }
+    // updateMode: the owner also takes its sort mode in force as the automatic one.
+    virtual bool performAutoSort(bool /*updateMode*/) { return false; }
     // SORTMODE: the owner's drop-down of sort modes; nothing when it has none.
     virtual std::optional<QString> sortMode() const { return std::nullopt; }
     virtual void setSortMode(const QString& /*mode*/) {}

@@ -50,7 +50,9 @@ protected:
 
 TEST_F(DialogTest, OpensOnTheGlobalListAtLeast800By600) {
     auto d = open(300, 200);
-    EXPECT_EQ(d->size(), QSize(800, 600));
+    // No smaller than the program's windows share (without a main window, its rule).
+    EXPECT_EQ(d->minimumSize(), QSize(1024, 580));
+    EXPECT_EQ(d->size(), QSize(1024, 600));
     EXPECT_EQ(gridNames(*d), (QStringList{"CTR Salzburg", "Koessen", "Unterberg"}));
     EXPECT_EQ(d->sortCombo()->count(), 10);
     EXPECT_EQ(d->sortMode().value(), QStringLiteral("RESET"));

@@ -41,8 +41,8 @@ TEST_F(EditDialogsTest, PlaceDialogFillsListsAndReportsANewPlace) {
     c->area = QStringLiteral("Bayern");
     auto d = place("Lone hill", 46.0, 7.0, 900);  // no area
     global->locations = {a, b, c, d};
-    // The dialog edits a list of its own: the areas and names of the program's list are
-    // offered as well, the empty area among them.
+    // The dialog edits a list of its own: the areas offered are the program's list's, in its
+    // spelling, the empty area among them; the names of an area come from both lists.
     auto file = LocationList::create();
     auto e = place("Fiesch", 46.4, 8.13, 2220);
     e->area = QStringLiteral("Wallis");
@@ -53,7 +53,7 @@ TEST_F(EditDialogsTest, PlaceDialogFillsListsAndReportsANewPlace) {
     dialog.fillFromLocation(a);
     QStringList areas;
     for (int i = 0; i < dialog.areaBox()->count(); ++i) areas << dialog.areaBox()->itemText(i);
-    EXPECT_EQ(areas, (QStringList{"", "Bayern", "tirol", "Wallis"})) << areas.join('|').toStdString();
+    EXPECT_EQ(areas, (QStringList{"", "Bayern", "Tirol"})) << areas.join('|').toStdString();
     EXPECT_EQ(dialog.nameBox()->count(), 3);  // the names of Tirol in both lists, any case
     // The code as it stands, the position in degrees.
     EXPECT_EQ(dialog.waypointEdit()->text(), QStringLiteral("TWOST"));

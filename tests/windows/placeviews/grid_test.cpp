@@ -36,7 +36,12 @@ TEST_F(GridTest, ValuesSelectionAndComparison) {
     EXPECT_EQ(g->getItemValue(0)->name, QStringLiteral("B"));
     EXPECT_EQ(g->getItemValue(4)->name, QStringLiteral("D"));
     EXPECT_EQ(g->currentItemNo(), 2);  // reading a value does not move the current row
+    // With nothing chosen the current row is the chosen one; a choice made stays.
+    EXPECT_TRUE(g->compareSelection({2}));
+    g->clearSelection();
     g->selectItem(3);
+    g->setCurrentItemNo(1);
+    EXPECT_TRUE(g->compareSelection({3}));
     g->selectItem(5);
     g->deselectItem(3);
     EXPECT_TRUE(g->compareSelection({5}));
@@ -119,7 +124,9 @@ TEST_F(GridTest, MoveToLocationAndHome) {
     EXPECT_EQ(g->adapter()->moveToLocation(place("X", 1, 1), false), 6);
     EXPECT_EQ(g->selectedCount(), 1);  // nothing changed
     EXPECT_EQ(g->adapter()->moveToLocation(place("D", 47.03, 11), true), 4);
-    EXPECT_EQ(g->selectedCount(), 0);
+    // The place moved to is current and the one chosen.
+    EXPECT_EQ(g->selectedCount(), 1);
+    EXPECT_TRUE(g->isSelected(4));
     EXPECT_EQ(g->currentItemNo(), 4);
     g->adapter()->enableHome();
     // The settings keep the home in degrees.
@@ -242,8 +249,8 @@ TEST_F(GridTest, DelegatePaintsConditionAndSelectionColours) {
     global->locations = {landing, place("Plain", 47.1, 11), place("Other", 47.2, 11)};
     auto g = grid();
     g->resize(300, 200);
-    g->setCurrentItemNo(1);
     g->selectItem(3);  // "Other": selected, not current
+    g->setCurrentItemNo(1);
     const QImage image = g->viewport()->grab().toImage();
     const auto pixelOf = [&](int record) {
         const QRect r = g->visualRect(g->orderProxy()->mapFromSource(g->rowModel()->index(record - 1, 1)));
