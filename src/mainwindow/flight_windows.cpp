@@ -1,9 +1,12 @@
 #include "mainwindow/flight_windows.h"
 
+#include <QComboBox>
+
 #include "foundation/trace.h"
 #include "logbook/flight_from_raw.h"
 #include "ui/menus/command_registry.h"
 #include "windows/editors/baro_window.h"
+#include "windows/editors/flight_editor.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 
@@ -13,6 +16,13 @@ namespace {
 
 // The map window uses the same limit.
 constexpr int kMaxBaroFlights = 12;
+
+// The chart preset the editor below the list shows: a new window starts with it.
+QString editorPresetCaption(SdiLogbuch& window) {
+    const auto* editor = window.editor() ? qobject_cast<FlightEditor*>(window.editor()->widget()) : nullptr;
+    const auto* preset = editor ? editor->control<QComboBox>(QStringLiteral("CMBPRESET")) : nullptr;
+    return preset ? preset->currentText() : QString();
+}
 
 }  // namespace
 
@@ -34,7 +44,7 @@ void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool fo
         const bool isNew = !open;
         if (isNew) {
             const bool remembered = BaroWindow::rememberedGeometry(kind).has_value();
-            open = BaroWindow::show(first, kind, &window);
+            open = BaroWindow::show(first, kind, &window, editorPresetCaption(window));
             if (!remembered) {
                 const QWidget* canvas = window.centralWidget();
                 const QWidget* editor = window.editor() ? window.editor()->widget() : nullptr;
@@ -43,6 +53,7 @@ void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool fo
                 open->setGeometry(baroWindowDefault(window.frameGeometry(), frameWidth,
                                                     canvas ? canvas->size() : window.size(), editorY));
             }
+            if (focus && kind == mapOnly) open->activateWindow();
             continue;
         }
         if (open->flight() != first) open->setFlight(first);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTemporaryFile>
 
 #include "foundation/paths.h"
@@ -46,6 +47,14 @@ DlgHtml::DlgHtml(QWidget* owner, const QString& caption, const QString& text, in
     connect(ok_, &QPushButton::clicked, this, &DlgHtml::pshOk);
     connect(cancel_, &QPushButton::clicked, this, &DlgHtml::pshCancel);
     connect(print_, &QPushButton::clicked, this, &DlgHtml::pshPrint);
+    // The optical zoom by the desktop's zoom keys (Ctrl++ and Ctrl+-), also while the page
+    // has the focus.
+    for (const auto& [keys, step] : {std::pair{QKeySequence::ZoomIn, &DlgHtml::pshZoomIn},
+                                     std::pair{QKeySequence::ZoomOut, &DlgHtml::pshZoomOut}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, step);
+    }
     for (QPushButton* b : {ok_, cancel_, print_}) b->resize(b->sizeHint());
 
     if (owner && !owner->windowIcon().isNull()) setWindowIcon(owner->windowIcon());

@@ -16,6 +16,7 @@
 #include "windows/editors/flight_editor.h"
 #include "windows/editors/info_panes.h"
 #include "ui/menus/command_registry.h"
+#include "mainwindow/flight_windows.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 #include "wiring/flight_list_wiring.h"
@@ -30,13 +31,6 @@ public:
             QPalette p = editor_->palette();
             p.setColor(QPalette::Window, QColor(255, 255, 192));
             editor_->setPalette(p);
-        }
-        // The barogram windows of the current flight, unless the main window has its own.
-        if (CommandRegistry* commands = owner_.commands()) {
-            if (!commands->contains(QStringLiteral("SHOWDLGBAROMODAL")))
-                commands->add(QStringLiteral("SHOWDLGBAROMODAL"), [&owner] { showBaroOf(owner, false); });
-            if (!commands->contains(QStringLiteral("SHOWDLGBAROMAPONLY")))
-                commands->add(QStringLiteral("SHOWDLGBAROMAPONLY"), [&owner] { showBaroOf(owner, true); });
         }
     }
     ~MainFlightEditorPane() override { delete editor_; }
@@ -78,15 +72,7 @@ public:
     void runWindowCommand(const QString& command) override {
         if (owner_.commands() && owner_.commands()->contains(command)) owner_.runCommand(command);
     }
-    // The editor pane is made anew with the flight class; the command asks the current one.
-    static void showBaroOf(SdiLogbuch& owner, bool mapOnly) {
-        if (auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor())) pane->showBaro(mapOnly);
-    }
-    void showBaro(bool mapOnly) {
-        const FlightPtr f = editor_->flight();
-        auto* preset = editor_->control<QComboBox>(QStringLiteral("CMBPRESET"));
-        if (f && !f->id().isEmpty()) BaroWindow::show(f, mapOnly, &owner_, preset ? preset->currentText() : QString());
-    }
+    void showBaroWindow(const FlightPtr& flight, bool mapOnly) override { showBaro(owner_, flight, mapOnly, true); }
     QWidget* createChartBox(QWidget* parent) override { return new BarChart(parent); }
     void updateStatistics(QWidget* box, int statistic, const QString& period) override {
         auto* chart = dynamic_cast<BarChart*>(box);

@@ -158,6 +158,24 @@ TEST_F(HtmlTest, ZoomIsClampedAndAppliedOnceShown) {
     EXPECT_EQ(engine().zooms, (QList<int>{200, 100, 50}));
 }
 
+TEST_F(HtmlTest, TheZoomKeysStepThePageAlsoWhileItHasTheFocus) {
+    DlgHtml d(nullptr, QString(), QStringLiteral("x"), 400, 300);
+    d.showDialog();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    engine().view->setFocusPolicy(Qt::StrongFocus);
+    engine().view->setFocus();
+    QWidget* page = engine().view;
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(d.zoomPercent(), 200);
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(d.zoomPercent(), 300);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(d.zoomPercent(), 18);
+    EXPECT_EQ(engine().zooms, (QList<int>{200, 300, 150, 75, 37, 18}));
+}
+
 TEST_F(HtmlTest, EscKeepsPositivCancelClearsIt) {
     DlgHtml esc(nullptr, QString(), QStringLiteral("x"), 400, 300, true);
     esc.showDialog();

@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyleFactory>
 #include <QTime>
 
 #include "app/config.h"
@@ -45,6 +49,10 @@
 namespace vs {
 
 EditorHost::~EditorHost() = default;
+
+void EditorHost::showBaroWindow(const FlightPtr& /*flight*/, bool mapOnly) {
+    runWindowCommand(mapOnly ? QStringLiteral("SHOWDLGBAROMAPONLY") : QStringLiteral("SHOWDLGBAROMODAL"));
+}
 
 void EditorHost::saveEditor(FlightEditor& editor) {
     commitEditor(editor, visibleAndCheckedFlights(), true);
@@ -156,6 +164,31 @@ bool infoCombo(const QString& name) {
            name == QLatin1String("CMBPRESET");
 }
 
+// The editor's tool tips wait a second before they show, also when the pointer moves on
+// from a tool whose tip showed (no quick re-show), and stay up to twenty seconds.
+constexpr int kToolTipAutoPopMs = 20000;
+constexpr int kToolTipInitialMs = 1000;
+
+class EditorToolTipStyle : public QProxyStyle {
+public:
+    EditorToolTipStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return kToolTipInitialMs;
+        if (hint == SH_ToolTip_FallAsleepDelay) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* editorToolTipStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new EditorToolTipStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 const QStringList& modeButtons() {
     static const QStringList names{"STATISTIK", "BARO", "MAP", "TOTAL", "IMAGES", "MEMO"};
     return names;
@@ -176,6 +209,8 @@ FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorF
     for (QWidget* w : buildForm(*this, form, units)) controls_.insert(w->objectName(), w);
     formWidth_ = units.x(form.width);
     setMinimumHeight(units.y(form.height) + 4);
+    // A tablet's larger fonts leave the panes a little more room.
+    minWidth_ = initialWidth() - (runFlags().largeDisplay ? 20 : 0);
     // The unknown area is stored empty: the empty field reads it in the pilot's language.
     if (auto* area = control<QComboBox>(QStringLiteral("AREA")); area && area->lineEdit())
         area->lineEdit()->setPlaceholderText(pdbTxt(10025));
@@ -240,12 +275,22 @@ FlightEditor::FlightEditor(EditorHost& host, const FormSpec& form, QList<EditorF
     wireControls();
     fillPeriods();
     const std::shared_ptr<Config> config = currentConfig();
+    if (config) {
+        ProgramWrite guard(*this);
+        fieldPut(QStringLiteral("STARTART"), config->igcStartArt);
+    }
     if (auto* slider = control<QSlider>(QStringLiteral("GLAETTUNG"))) {
         ProgramWrite guard(*this);
         slider->setValue(config && config->glaettung > 0 ? static_cast<int>(config->glaettung) : 1);
     }
     setEdited(false);
     setStatMode(config ? (config->fastStart ? 1 : qMax(1, config->statMode)) : 1);
+    // Controls with a style of their own (the info combos' eliding) keep the usual delays.
+    QStyle* tips = editorToolTipStyle();
+    for (QWidget* w : QList<QWidget*>{this} + controls_.values()) {
+        w->setToolTipDuration(kToolTipAutoPopMs);
+        if (w->style() == QApplication::style()) w->setStyle(tips);
+    }
     connect(&settingsNotifier(), &SettingsNotifier::changed, this, [this] {
         if (followSettings()) drawData(true);
     });
@@ -662,7 +707,7 @@ void FlightEditor::pshCancel() {
 }
 
 void FlightEditor::openBaroWindow(const FlightPtr& shown, bool mapOnly) {
-    if (shown) host_.runWindowCommand(mapOnly ? QStringLiteral("SHOWDLGBAROMAPONLY") : QStringLiteral("SHOWDLGBAROMODAL"));
+    if (shown) host_.showBaroWindow(shown, mapOnly);
 }
 
 void FlightEditor::fillComboBoxes() {
@@ -745,7 +790,7 @@ void FlightEditor::setupInfoArea(bool draw) {
     QWidget* remarks = control(QStringLiteral("REMARKS"));
     QWidget* info = control(QStringLiteral("FTINFO"));
     if (mode == 6) {
-        const int left = initialWidth();
+        const int left = minWidth_;
         if (remarks) remarks->setGeometry(left + 30, 5, qMax(40, width() - left - 10 - 30), qMax(20, height() - 20));
         if (info) info->move(left + 5, height() - 20 - 17);
     } else {
@@ -769,7 +814,7 @@ QSize FlightEditor::mapPaneSize(int editorHeight, bool tablet) {
 
 void FlightEditor::adjustBaroWindow() {
     const int mode = statMode();
-    const int w = initialWidth();
+    const int w = minWidth_;
     const int h = height();
     if (mode == 1 || mode == 4) {
         QWidget* group = control(QStringLiteral("STATISTICGROUP"));

@@ -72,6 +72,9 @@ public:
     virtual void showFlightWindows() {}
     // A main-window command with FALSE: SHOWDLGSTATMODAL, SHOWDLGBAROMODAL, ...
     virtual void runWindowCommand(const QString& /*command*/) {}
+    // A double click in the barogram pane: the barogram window (or the map-only one) of the
+    // pane's flight, which takes the focus. The default runs the window's command.
+    virtual void showBaroWindow(const FlightPtr& flight, bool mapOnly);
     // The chart box of the statistics and totals modes (null: an empty frame).
     virtual QWidget* createChartBox(QWidget* /*parent*/) { return nullptr; }
     // Fills the chart box with a statistic over a period, or with the totals, of the
@@ -169,6 +172,9 @@ public:
     void drawData(bool force = true);
     // The width of the fields and the mode column; the info panes take the rest.
     virtual int initialWidth() const;
+    // The width the fields keep beside the panes, set once the form is built: the initial
+    // width, 20 pixels less on a tablet.
+    int minWidth() const { return minWidth_; }
     // Places the pane of the current mode beside the fields.
     void adjustBaroWindow();
     // The map pane's size for an editor of that height, on a normal or a tablet screen.
@@ -263,6 +269,7 @@ private:
     QRect remarksGeometry_;
     QPoint infoOrigin_;
     int formWidth_ = 0;
+    int minWidth_ = 0;
     int programWrites_ = 0;
     bool periodChosen_ = false;  // the pilot picked the statistics' period
     int editedWrites_ = 0;

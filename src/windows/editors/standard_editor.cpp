@@ -12,9 +12,11 @@
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "logbook/flight_files.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
 #include "ui/gui_utilities.h"
 #include "ui/small_controls.h"
+#include "tracks/barogram.h"
 #include "tracks/raw_flight.h"
 #include "ui/time_edit.h"
 #include "windows/editors/editor_check_boxes.h"
@@ -363,12 +365,22 @@ void StandardEditor::updateTimeStartUtc() {
     fields.mode = static_cast<int>(fieldGet(QStringLiteral("UTCOFFSETMODE")).toDouble());
     fields.date = fieldGet(QStringLiteral("FLIGHTDATE")).toDate();
     fields.longitude = f->property(QStringLiteral("LAENGESTART")).toInt();
-    if (f->igcBased())
+    if (f->igcBased()) {
+        // A track read without its UTC times takes them from its barogram, rebuilt from the
+        // IGC file when needed.
+        if (const auto raw = f->rawFlightAs<RawFlight>(); raw && raw->timeStartUtc().isEmpty()) {
+            updateBarogram(*f, false);
+            if (const auto updated = f->rawFlightAs<RawFlight>(); updated && updated->baro()) {
+                updated->setTimeStartUtc(updated->baro()->timeStartUtc());
+                updated->setTimeLandUtc(updated->baro()->timeLandUtc());
+            }
+        }
         if (const auto raw = f->rawFlightAs<RawFlight>(); raw && !raw->timeStartUtc().isEmpty()) {
             fields.trackBased = true;
             fields.trackStartUtc = raw->timeStartUtc();
             fields.trackLandUtc = raw->timeLandUtc();
         }
+    }
     const UtcFields done = completeUtc(fields);
     {
         ProgramWrite guard(*this);
