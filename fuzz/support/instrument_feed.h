@@ -82,13 +82,23 @@ public:
 
     Vario* vario() override { return driver.get(); }
     SerialMle* logControl() override { return &log; }
-    void beginButton() override {}
-    void configButton() override {}
     void closeDevice() override {
         if (log.device()) log.device()->close(this);
     }
-    void removeSerialDevice() override {}
     void setConnected(bool) override {}
+    bool connected() const override { return true; }
+    QList<QObject*> ownIgcControls() const override { return {}; }
+    void setAutoCommit(bool) override {}
+    bool autoImport() const override { return false; }
+    bool reading() const override { return false; }
+    void removeFlight(const RawFlightPtr& flight) override { flights_.removeAll(flight); }
+    bool waypointMode() const override { return false; }
+    void setWaypointMode(bool) override {}
+    void setUtcOffsetMode(int) override {}
+    QString countryCode() const override { return {}; }
+    void setCountryCode(const QString&) override {}
+    void setValidIgcName(const RawFlightPtr&, bool) override {}
+    void updateVarioComboBoxContent(const QString&) override {}
     QList<RawFlightPtr>& flights() override { return flights_; }
     void addFlight(const RawFlightPtr& flight, bool) override {
         for (RawFlightPtr& f : flights_)
@@ -121,7 +131,8 @@ public:
     bool isDateValid(const QDate&) const override { return true; }
     void registerTimer(int, bool) override { timerRunning = true; }
     void unregisterTimer() override { timerRunning = false; }
-    void timer() override {
+    // The request timer firing.
+    void timer() {
         if (driver && driver->timerActive()) driver->requestTimeoutAction();
         timerRunning = false;
     }

@@ -67,6 +67,8 @@ public:
     bool hasEditTrackPoints() const override { return true; }
     void editTrackPoints(const RawFlightPtr& flight) override { editTrackPointsDialog(flight); }
     bool keepsTrackPoints() const override { return true; }
+    // A listed flight of less than a minute is not downloaded.
+    bool skipsRedJobs() const override { return true; }
 
     // ---- requests ------------------------------------------------------------------------
     void requestDeviceInfo() override;

@@ -42,7 +42,7 @@ Garmin::~Garmin() { closeReadLog(); }
 
 void Garmin::destroy() {
     VarioMitGps::destroy();
-    aProtocols_.clear();
+    aProtocols_.destroy();
 }
 
 bool Garmin::wptEnabled() const {
@@ -135,11 +135,12 @@ int Garmin::waypointProtocol() const {
 void Garmin::addProtocolInfo(QString& text) const {
     const QString continuation = kCrLf + QString(13, QLatin1Char(' '));
     QString line = pdbTxt(14472) + QStringLiteral(" = ");
+    const QStringList entries = aProtocols_.names();
     QChar group;
-    if (!aProtocols_.isEmpty() && aProtocols_.first().startsWith(QLatin1Char('A')) && aProtocols_.first().size() > 1)
-        group = aProtocols_.first().at(1);
-    for (int k = 0; k < aProtocols_.size(); ++k) {
-        const QString& entry = aProtocols_[k];
+    if (!entries.isEmpty() && entries.first().startsWith(QLatin1Char('A')) && entries.first().size() > 1)
+        group = entries.first().at(1);
+    for (int k = 0; k < entries.size(); ++k) {
+        const QString& entry = entries[k];
         const bool application = entry.startsWith(QLatin1Char('A'));
         QString mark = QStringLiteral(" ");
         if (entry.startsWith(QLatin1Char('D'))) {

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "instruments/drivers/garmin_protocol_set.h"
 #include "instruments/drivers/vario_mit_gps.h"
 #include "instruments/transport/garmin_packet.h"
 #include "instruments/transport/garmin_records.h"
@@ -73,9 +74,11 @@ public:
     static GarminPacket getAcknowledgePacket(quint8 packetId);
 
     // ---- protocol capability ------------------------------------------------------------------
+    // The unit's protocol array; empty until it arrives, replaced by every later one.
+    const GarminProtocolSet& protocolSet() const { return aProtocols_; }
     // "A010", "D304", ... as the unit listed them.
-    const QStringList& protocols() const { return aProtocols_; }
-    bool knowsProtocol(const QString& name) const { return aProtocols_.contains(name); }
+    QStringList protocols() const { return aProtocols_.names(); }
+    bool knowsProtocol(const QString& name) const { return aProtocols_.knows(name); }
     // The record type of uploads: the highest D100..D159 the unit knows, when the program
     // has that record; 0 (none) otherwise, also when the highest one known has no record.
     int waypointProtocol() const;
@@ -138,7 +141,7 @@ private:
     void reportReadErrors() const;
     void logReadError(const QString& text);
 
-    QStringList aProtocols_;
+    GarminProtocolSet aProtocols_;
     QList<GarminTrackPointPtr> aTrackPoints_;
     GarminFrameAssembler assembler_;
     int symWptClass_ = 0;

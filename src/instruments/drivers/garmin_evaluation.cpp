@@ -191,12 +191,12 @@ void Garmin::evalRecords(const QByteArray& data) {
 }
 
 void Garmin::evalProtocolArray(const QByteArray& data) {
-    aProtocols_.clear();
+    aProtocols_.destroy();
     QString info = paddedLabel(14410) + model() + QStringLiteral("\r\n") + paddedLabel(14411) + firmware() +
                    QStringLiteral("\r\n");
     for (int at = 1; at + 2 <= data.size(); at += 3) {
         const QChar tag = QLatin1Char(static_cast<char>(garmin::byteAt(data, at)));
-        aProtocols_.append(tag + QString::number(garmin::uint16At(data, at + 1)).rightJustified(3, QLatin1Char('0')));
+        aProtocols_.addProtocol(tag + QString::number(garmin::uint16At(data, at + 1)).rightJustified(3, QLatin1Char('0')));
     }
     addProtocolInfo(info);
     if (const auto& keep = driverSettings().deviceInfoRead) keep(infoString());

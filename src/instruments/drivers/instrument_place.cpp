@@ -40,6 +40,11 @@ LocationPtr placeRecord(const UploadPlace& place) {
     return record;
 }
 
+const void* placeIdentity(const UploadPlace& place) {
+    if (const auto* known = dynamic_cast<const LocationUploadPlace*>(&place)) return known->location().get();
+    return &place;
+}
+
 QString waypointListLogLine(const Location& place, bool first) {
     const QString label = pdbTxt(13223);
     const QString head = first ? QStringLiteral("\r\n\r\n") + label + QStringLiteral(" = ")

@@ -47,6 +47,11 @@ private:
 // otherwise a new place made from what the upload place tells (no airspace shape then).
 LocationPtr placeRecord(const UploadPlace& place);
 
+// What makes two upload places the same place: the place-list record behind a
+// LocationUploadPlace (the list wraps its records anew on every call), else the upload
+// place itself.
+const void* placeIdentity(const UploadPlace& place);
+
 // "\r\n\r\n" + text 13223 + " = " before the first place, "\r\n" and as many blanks as that
 // label takes before every further one; then the short name in 7 characters, the name in 18,
 // the altitude right-aligned in 6 and " MSL".

@@ -102,7 +102,7 @@ void VarioMitGps::editTrackPointsDialog(const RawFlightPtr& flight) {
 // ---- the job cycle ------------------------------------------------------------------------
 
 bool VarioMitGps::jobNeedsTrack(const RawFlightPtr& job) const {
-    return job && !job->hasValidFile() && !job->wantsValidFile();
+    return job && !job->hasValidFile() && !job->wantsValidFile() && !(skipsRedJobs() && job->displayRed());
 }
 
 void VarioMitGps::handFlightList(const QList<RawFlightPtr>& flights) {

@@ -75,6 +75,10 @@ public:
     void makeJobsFromDialog();
     // Step 3: requests the next job that needs its track; FALSE when none is left.
     bool chooseJob();
+    // A job needs its track when it has no IGC file and holds no track yet. Drivers whose
+    // instrument lists flights it cannot give a track of also pass over those marked red
+    // (no time between take-off and landing, or the "ERROR" marker).
+    virtual bool skipsRedJobs() const { return false; }
     // Step 4: the first track answer of a job.
     void startTrack();
     // Step 6: the job's track is complete (B records in the dialog's buffer, or track points

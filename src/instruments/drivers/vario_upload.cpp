@@ -8,6 +8,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
+#include "instruments/drivers/instrument_place.h"
 #include "instruments/drivers/vario.h"
 #include "instruments/transport/instrument_clock.h"
 
@@ -188,13 +189,14 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
     if (progress) progress->setValue(0);
     // The list keeps what was not written; after a failed write it keeps everything.
     if (!selection.isEmpty() && !failed && adapter) {
-        QSet<const UploadPlace*> chosen;
-        for (const SelectionEntry& e : selection) chosen.insert(e.place.get());
+        QSet<const void*> chosen;
+        for (const SelectionEntry& e : selection)
+            if (e.place) chosen.insert(placeIdentity(*e.place));
         const QList<SelectionEntry> all = getWaypoints(dialog, true);
         QList<LabelledPlace> remaining;
         int lastPosition = 0;
         for (int i = 0; i < all.size(); ++i) {
-            if (chosen.contains(all[i].place.get()))
+            if (chosen.contains(placeIdentity(*all[i].place)))
                 lastPosition = i + 1;
             else
                 remaining.append({all[i].place->waypointNameLongComplete(), all[i].place});
@@ -225,7 +227,8 @@ QList<SelectionEntry> Vario::getWaypoints(CommDialog* dialog, bool allPlaces) {
         for (const UploadPlacePtr& point : list->routePoints()) {
             if (!point) continue;
             bool present = false;
-            for (const SelectionEntry& e : result) present = present || e.place == point;
+            for (const SelectionEntry& e : result)
+                present = present || placeIdentity(*e.place) == placeIdentity(*point);
             if (!present) result.append({selectionLabel(*point), point, nullptr});
             UploadRoutePointPtr info = point->routePointInfo();
             if (!info) info = std::make_shared<UploadRoutePoint>();

@@ -192,9 +192,9 @@ bool Skytraxx2::writeLocationListElevations(Progress* progress) {
     if (ui().choose(pdbTxt1(kTextTilesMissing, QString::number(tiles.size())),
                     {pdbTxt(kTextCopyTiles), pdbTxt(kTextDoNotCopy)}, 2) != 1)
         return true;
-    Q_UNUSED(progress);
+    // Docked in the writing progress, which gives up its cancel button meanwhile.
     std::unique_ptr<Progress> copying =
-        ui().startProgress({QString(), {QStringLiteral("HGT")}, static_cast<qint64>(tiles.size())});
+        ui().startProgress({QString(), {QStringLiteral("HGT")}, static_cast<qint64>(tiles.size()), progress});
     QStringList failed;
     QVariantList failedPairs;
     for (const QString& tile : tiles) {

@@ -204,6 +204,35 @@ TEST_F(FlymasterTest, FlightOutsideTheDatesIsLeftOut) {
     EXPECT_TRUE(dialog.called("enableExit(1)"));
 }
 
+// A listed flight of less than a minute has equal take-off and landing times (red in the
+// list): its track is never asked for, neither as the first job nor as a later one.
+const QByteArray kShortFlight = "$PFMLST,003,001,15.06.2012,11:00:10,00:00:40*38\r\n";
+const QByteArray kShortRequest = "$PFMDNL,120615110010,*1D\r\n";
+const QByteArray kLateRequest = "$PFMDNL,120615140000,*19\r\n";
+
+TEST_F(FlymasterTest, FlightShorterThanAMinuteIsNotDownloadedFirst) {
+    script.on(kListRequest, "$PFMLST,002,000,15.06.2012,11:00:10,00:00:40*38\r\n"
+                            "$PFMLST,002,001,15.06.2012,14:00:00,00:30:00*3A\r\n");
+    connect(true);
+    ASSERT_EQ(dialog.flights().size(), 2);
+    EXPECT_TRUE(dialog.flights()[0]->displayRed());
+    EXPECT_EQ(written(), (QList<QByteArray>{kListRequest, kLateRequest}));
+}
+
+TEST_F(FlymasterTest, FlightShorterThanAMinuteIsSkippedAfterATrack) {
+    script.on(kListRequest, "$PFMLST,003,000,15.06.2012,10:20:30,00:05:00*39\r\n" + kShortFlight +
+                                "$PFMLST,003,002,15.06.2012,14:00:00,00:30:00*38\r\n");
+    script.on(kFlightRequest, kInfo, 0, 1);
+    script.on(kB1, kPosition, 0, 1);
+    script.on(kB1, kDeltas, 0, 1);
+    script.on(kB1, kEnd, 0, 1);
+    connect(true);
+    ASSERT_EQ(dialog.flights().size(), 3);
+    EXPECT_FALSE(dialog.flights()[0]->trackPoints().isEmpty());
+    EXPECT_EQ(written(), (QList<QByteArray>{kListRequest, kFlightRequest, kB1, kB1, kB1, kLateRequest}));
+    EXPECT_FALSE(written().contains(kShortRequest));
+}
+
 TEST_F(FlymasterTest, RecordedTrackBecomesTrackPoints) {
     QFile file(QStringLiteral(VS_TEST_DATA) + "/instruments/flymaster_track.transcript");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

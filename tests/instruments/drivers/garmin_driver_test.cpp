@@ -146,6 +146,34 @@ TEST_F(GarminDriver, ProductDataAndTheProtocolTable) {
     EXPECT_TRUE(driver->infoString().contains(QStringLiteral("COM-Port   = /dev/ttyUSB0")));
 }
 
+// The protocol table is a set of description objects: a later table replaces the whole set,
+// and a description is removed only as the very object the set holds.
+TEST_F(GarminDriver, ProtocolTableIsASetOfDescriptions) {
+    knows({"A010", "A100", "D108", "A100"});
+    const QList<GarminProtocolPtr> first = driver->protocolSet().protocols();
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(first[0]->className(), "GARMINPROTOCOL");
+    EXPECT_EQ(first[2]->asString(), std::optional<QString>("D108"));
+    EXPECT_NE(first[1], first[3]);  // one description per entry, even for a repeated name
+    EXPECT_EQ(driver->waypointProtocol(), 108);
+
+    knows({"A010", "D304"});
+    EXPECT_EQ(driver->protocols(), (QStringList{"A010", "D304"}));
+    EXPECT_FALSE(driver->knowsProtocol("D108"));
+    EXPECT_EQ(driver->waypointProtocol(), 0);
+
+    GarminProtocolSet set;
+    const GarminProtocolPtr a = set.addProtocol("A100");
+    set.addObject(a);
+    set.addProtocol("D108");
+    EXPECT_FALSE(set.deleteObject(std::make_shared<GarminProtocol>("A100")));  // equal, not the same
+    EXPECT_TRUE(set.deleteObject(a));
+    EXPECT_EQ(set.names(), (QStringList{"A100", "D108"}));
+    EXPECT_TRUE(set.knows("A100"));
+    set.addObject(std::make_shared<Location>());  // not a protocol description
+    EXPECT_EQ(set.protocols().size(), 2);
+}
+
 TEST_F(GarminDriver, TheWaypointRecordOfUploads) {
     const struct {
         QStringList protocols;

@@ -232,6 +232,35 @@ TEST_F(Writing, SkytraxxTwoTaskFileAirspaceChoiceAndElevationTiles) {
 
 }
 
+// The copy's progress belongs to the writing progress, which docks it (and gives up its
+// cancel button meanwhile) rather than opening a window of its own.
+TEST_F(Writing, ElevationCopyDocksInTheWritingProgress) {
+    class OwnerUi : public CardUi {
+    public:
+        std::unique_ptr<Progress> startProgress(const ProgressSpec& spec) override {
+            std::unique_ptr<Progress> p = CardUi::startProgress(spec);
+            started << p.get();
+            return p;
+        }
+        QList<const Progress*> started;
+    } ownerUi;
+    CardTree card;
+    for (const char* f : {"FLIGHTS", "WAYPOINTS", "AIRSPACES", "FIRMWARE", "ELEVATION"}) card.mkdir(f);
+    QDir().mkpath(standardDataDir() + "HGT");
+    QFile tile(standardDataDir() + "HGT/N46E011.HGT");
+    ASSERT_TRUE(tile.open(QIODevice::WriteOnly));
+    tile.write("tile");
+    tile.close();
+    auto driver = driverOn("SKYTRAXX2", card);
+    ownerUi.choices = {1};
+    EXPECT_TRUE(driver->writeLocationList(*alps(), "Alps", false, false));
+    EXPECT_EQ(card.read("ELEVATION/N46E011.HGT"), "tile");
+    ASSERT_EQ(ownerUi.progressSpecs.size(), 2);
+    EXPECT_EQ(ownerUi.progressSpecs[0].owner, nullptr);
+    EXPECT_EQ(ownerUi.progressSpecs[1].lines, QStringList{"HGT"});
+    EXPECT_EQ(ownerUi.progressSpecs[1].owner, ownerUi.started[0]);
+}
+
 TEST_F(Writing, ElevationTilesThatCannotBeCopiedAreNamed) {
     CardTree card;
     for (const char* f : {"FLIGHTS", "WAYPOINTS", "AIRSPACES", "FIRMWARE", "ELEVATION"}) card.mkdir(f);
