@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QPoint>
+#include <QSize>
 #include <QStringList>
+#include <QVariant>
 
 #include "foundation/call_stack.h"
 #include "foundation/trace.h"
+#include "foundation/window_event.h"
 
 namespace vs {
 namespace {
@@ -111,6 +116,22 @@ TEST(MessageNamesTest, Table) {
     EXPECT_EQ(msg2String(1024), QStringLiteral("WM_USER"));
     EXPECT_EQ(msg2String(1025), QStringLiteral("WM_USER+1"));
     EXPECT_EQ(msg2String(999), QStringLiteral("Not known <999>"));
+}
+
+TEST_F(TraceTest, SizesPointsAndEventsPrintReadablyInTraceLines) {
+    QObject window;
+    window.setObjectName(QStringLiteral("display"));
+    const QEvent paint(QEvent::Paint);
+    {
+        Scope s("BAROGRAPHICSCONTROLLER:DISPATCH", 1);
+        safeDebOut32({QSize(800, 600), QPoint(10, -20), QVariant::fromValue(Event::of(&window, &paint))});
+    }
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": 800x600"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 10,-20"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" {QObject:display}:WM_PAINT, wParam=0, lParam=0")))
+        << lines[2].toStdString();
+    EXPECT_FALSE(lines.join(QString()).contains(QLatin1Char('<')));
 }
 
 }  // namespace

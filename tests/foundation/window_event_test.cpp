@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QTimerEvent>
 
-#include "foundation/call_stack.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "foundation/window_event.h"
@@ -120,37 +119,6 @@ TEST(WindowEventText, QtEventsStandForTheirWindowMessages) {
     const QEvent other(QEvent::LayoutRequest);
     EXPECT_EQ(Event::of(&w, &other).asString(),
               QStringLiteral("{QObject}:WM_NULL, wParam=%1, lParam=0").arg(int(QEvent::LayoutRequest)));
-}
-
-class WindowEventTrace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setTracePrefix(QStringLiteral("toolLB"));
-        setTraceSwitch(true);
-        setTraceSink([this](const QString& l) { lines << l; });
-    }
-    void TearDown() override {
-        setTraceSink(nullptr);
-        setTraceSwitch(false);
-        setTracePrefix(QStringLiteral("???"));
-    }
-    QStringList lines;
-};
-
-TEST_F(WindowEventTrace, SizesPointsAndEventsPrintReadablyInTraceLines) {
-    QObject window;
-    window.setObjectName(QStringLiteral("display"));
-    const QEvent paint(QEvent::Paint);
-    {
-        Scope s("BAROGRAPHICSCONTROLLER:DISPATCH", 1);
-        safeDebOut32({QSize(800, 600), QPoint(10, -20), QVariant::fromValue(Event::of(&window, &paint))});
-    }
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": 800x600"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 10,-20"))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" {QObject:display}:WM_PAINT, wParam=0, lParam=0")))
-        << lines[2].toStdString();
-    EXPECT_FALSE(lines.join(QString()).contains(QLatin1Char('<')));
 }
 
 }  // namespace
