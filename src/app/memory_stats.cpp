@@ -30,9 +30,12 @@ public:
         return size_;
     }
     qint64 size() const override { return size_; }
-    qint64 setMaximum(qint64 bytes) override {
+    // A 64-bit heap has no ceiling of its own: what the process may have stands for the
+    // maximum, whatever is asked, so that the low-memory warning means memory really runs
+    // short and not that the heap passed the few hundred megabytes asked for.
+    qint64 setMaximum(qint64) override {
         const qint64 previous = maximum_;
-        maximum_ = std::min(bytes, limit());
+        maximum_ = limit();
         return previous;
     }
     qint64 maximumBytes() const override { return maximum_; }

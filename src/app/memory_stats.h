@@ -37,9 +37,9 @@ public:
     virtual int registeredReferences() const { return 0; }
 };
 
-// The process's heap (mallinfo2): used and free bytes, malloc_trim() as the collection. The
-// maximum it accepts is bounded by the memory the process may have (physical memory and
-// the address-space limit). The percentage in use is the process's resident share of the
+// The process's heap (mallinfo2): used and free bytes, malloc_trim() as the collection. Its
+// maximum is the memory the process may have (physical memory and the address-space
+// limit), whatever maximum is asked for. The percentage in use is the process's resident share of the
 // physical memory (dynMemUsedPercent): a heap is always nearly full of itself.
 std::unique_ptr<MemorySource> makeProcessMemorySource();
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "app/debug_flags.h"
 #include "app/memory_stats.h"
 #include "foundation/call_stack.h"
@@ -183,6 +188,28 @@ TEST_F(MemoryTuningTest, TheStatusBarGetsTheSummaryWhileTheTraceIsOn) {
     setMemorySummaryReceiver({});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], "Mem ||||42%/" + QString::number(mem->collections) + "x K:0 A:0");
+}
+
+// The process's own heap: its maximum is what the machine lets the process have, so a heap
+// past the pages asked for at start is no shortage and brings no warning.
+TEST(ProcessMemoryTest, TheMaximumIsTheMemoryTheProcessMayHave) {
+    test::ScriptedUi ui;
+    resetMemoryTuning();
+    setDynSizeLimits(2048, 4096);
+    dynSizeMin();
+    trapGc();
+    qint64 may = static_cast<qint64>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    struct rlimit as {};
+    if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY)
+        may = std::min(may, static_cast<qint64>(as.rlim_cur));
+    EXPECT_EQ(memorySource().maximumBytes(), may);
+    EXPECT_EQ(memoryTuningState().sizeCeiling, may / kMemoryPage);
+    std::vector<QByteArray> held(40, QByteArray(8 << 20, 'x'));  // 320 MB in use
+    gcClean();
+    gcClean();
+    EXPECT_FALSE(memoryTuningState().warned);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    resetMemoryTuning();
 }
 
 }  // namespace
