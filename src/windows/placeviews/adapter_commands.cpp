@@ -76,8 +76,8 @@ const QHash<QString, Command>& commandTable() {
             {QStringLiteral("SE"), QStringLiteral("SE")}, {QStringLiteral("S"), QStringLiteral("S")},
             {QStringLiteral("SW"), QStringLiteral("SW")}, {QStringLiteral("W"), QStringLiteral("W")},
             {QStringLiteral("NW"), QStringLiteral("NW")}, {QStringLiteral("RESET"), QLatin1String(kSortReset)}};
-        for (const auto& [suffix, mode] : sorts)
-            t.insert(QStringLiteral("SORTFROMLOCATION") + suffix, [mode](A& a) { a.sortCommand(mode); });
+        for (const auto& sort : sorts)
+            t.insert(QStringLiteral("SORTFROMLOCATION") + sort.first, [mode = sort.second](A& a) { a.sortCommand(mode); });
         return t;
     }();
     return table;
