@@ -36,7 +36,8 @@ std::optional<CityRecord> parseCityLine(const QString& line) {
     city.countryCode = fields.at(8).trimmed();
     bool ok = false;
     const double elevation = fields.at(16).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(elevation) || elevation <= 0 || elevation > 100000) return std::nullopt;
+    // Whole metres: a height below one metre is no height.
+    if (!ok || !std::isfinite(elevation) || elevation < 1 || elevation > 100000) return std::nullopt;
     city.elevation = static_cast<qint64>(elevation);
     bool latOk = false;
     bool lonOk = false;

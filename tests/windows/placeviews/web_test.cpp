@@ -151,6 +151,7 @@ TEST_F(WebTest, CitiesDownloadedUnpackedAndCutToTheMap) {
                      city("Wien", "48.20849", "16.37208", "AT", "171") + "\r\n" +  // outside
                      city("Coarse", "47.3", "11.5", "AT", "600") + "\r\n" +        // one decimal
                      city("Lowland", "47.40000", "11.60000", "AT", "0") + "\r\n" +  // no height
+                     city("Marsh", "47.45000", "11.65000", "AT", "0.5") + "\r\n" +   // under a metre
                      city("Kufstein", "47.58351", "12.17000", "AT", "499") + "\n");
     ui.answers = {6};  // download
     g->adapter()->collectCities();
