@@ -5,8 +5,8 @@
 //
 // Qt has no window messages; an Event carries the Windows message that stands for a Qt
 // event (a mouse button press is WM_LBUTTONDOWN, a key press WM_KEYDOWN, a paint WM_PAINT,
-// an event type from QEvent::User on WM_USER and up), so the trace reads as the Parts
-// describe it.
+// an event type from QEvent::User on WM_USER and up), so trace lines name events by the
+// window messages the program's logs have always used.
 
 #include <QMetaType>
 #include <QPoint>
