@@ -73,6 +73,12 @@ protected:
         }
         return list;
     }
+    // One elevation tile of the program's own, for the SkyTraxx 2 to take along.
+    static bool layElevationTile() {
+        QDir().mkpath(standardDataDir() + "HGT");
+        QFile tile(standardDataDir() + "HGT/N46E011.HGT");
+        return tile.open(QIODevice::WriteOnly) && tile.write("tile") == 4;
+    }
     bool boxShown(const QString& text) const {
         for (const test::ShownBox& b : ui.boxes)
             if (b.text.contains(text)) return true;
@@ -246,11 +252,7 @@ TEST_F(Writing, ElevationCopyDocksInTheWritingProgress) {
     } ownerUi;
     CardTree card;
     for (const char* f : {"FLIGHTS", "WAYPOINTS", "AIRSPACES", "FIRMWARE", "ELEVATION"}) card.mkdir(f);
-    QDir().mkpath(standardDataDir() + "HGT");
-    QFile tile(standardDataDir() + "HGT/N46E011.HGT");
-    ASSERT_TRUE(tile.open(QIODevice::WriteOnly));
-    tile.write("tile");
-    tile.close();
+    ASSERT_TRUE(layElevationTile());
     auto driver = driverOn("SKYTRAXX2", card);
     ownerUi.choices = {1};
     EXPECT_TRUE(driver->writeLocationList(*alps(), "Alps", false, false));
@@ -264,11 +266,7 @@ TEST_F(Writing, ElevationCopyDocksInTheWritingProgress) {
 TEST_F(Writing, ElevationTilesThatCannotBeCopiedAreNamed) {
     CardTree card;
     for (const char* f : {"FLIGHTS", "WAYPOINTS", "AIRSPACES", "FIRMWARE", "ELEVATION"}) card.mkdir(f);
-    QDir().mkpath(standardDataDir() + "HGT");
-    QFile tile(standardDataDir() + "HGT/N46E011.HGT");
-    ASSERT_TRUE(tile.open(QIODevice::WriteOnly));
-    tile.write("tile");
-    tile.close();
+    ASSERT_TRUE(layElevationTile());
     if (!test::makeFolderReadOnly(card.path("ELEVATION"))) GTEST_SKIP() << "no read-only folder here";
     auto driver = driverOn("SKYTRAXX2", card);
     ui.choices = {1};
