@@ -1,8 +1,11 @@
 // Pasting attributes between flights, the one-line copy description and the flight digest.
 
+#include <algorithm>
+
 #include "foundation/call_stack.h"
 #include "foundation/hashes.h"
 #include "foundation/local_time.h"
+#include "foundation/value.h"
 #include "foundation/value_text.h"
 #include "logbook/flight.h"
 #include "logbook/flight_from_raw.h"
@@ -14,6 +17,16 @@ namespace {
 
 QString textOf(const std::optional<QVariant>& v) {
     return v ? flightvalues::toText(*v) : QString();
+}
+
+// A value with the decimals the logbook file keeps: a flight just computed and its copy read
+// from a file must not differ by digits that no file holds.
+QString digestText(const QVariant& value) {
+    if (kindOf(value) != Kind::Float) return flightvalues::valueText(value);
+    QString text = QString::number(value.toDouble(), 'f', std::max(0, decimalCount()));
+    // A small negative value is stored as -0.00 and read back as 0.
+    if (text.toDouble() == 0) text = QString::number(0.0, 'f', std::max(0, decimalCount()));
+    return text;
 }
 
 }  // namespace
@@ -73,7 +86,7 @@ QList<std::pair<QString, QVariant>> Flight::exportRows() {
 
 QString Flight::getHash() {
     QString text;
-    for (const auto& [name, value] : exportRows()) text += name + flightvalues::valueText(value);
+    for (const auto& [name, value] : exportRows()) text += name + digestText(value);
     return mcRawMd5(text);
 }
 

@@ -54,7 +54,8 @@ int SdiLogbuch::importImages(const QStringList& pictures) {
         persistentBox(pdbTxt(12151), pdbTxt(12147), QStringLiteral("IMPORT_IMAGES_NONE"), 0);
         return 0;
     }
-    browser_->refresh();
+    // The row keeps its cells until it is read again: the camera symbol shows at once.
+    browser_->refreshCurrent();
     if (editor_) editor_->reread(flight);
     persistentBox(QString::number(added) + QLatin1Char(' ') + pdbTxt(copy ? 12149 : 12150), pdbTxt(12147),
                   QStringLiteral("IMPORT_IMAGES_DONE"), 0);

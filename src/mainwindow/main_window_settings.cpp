@@ -117,6 +117,8 @@ void SdiLogbuch::setup() {
     const qint64 oldStart = logbook ? logbook->countStart() : 0;
     const SettingsDialogResult result = runSettingsDialog(this);
     if (!result.ok) return;
+    // The list is made anew with the new settings; the pilot stays on his flight.
+    const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
     setFarben();
     if (result.changeThermalLimits) markBarogramsOutdated();
     const qint64 newStart = logbook ? logbook->countStart() : 0;
@@ -127,6 +129,10 @@ void SdiLogbuch::setup() {
     }
     // Snap range, the lower layers, the list pane and the status icons.
     applySettings();
+    if (current && browser_) {
+        browser_->gotoFlight(current);
+        if (editor_ && editor_->flight() != current) editor_->reread(current);
+    }
     download();
     if (editor_ && editor_->statMode() == 2 && browser_) {
         editor_->reread(browser_->currentFlight());

@@ -166,19 +166,23 @@ bool isOwnOrAboveProgramFolder(const QString& chosenFolder, const QString& progr
     return own.startsWith(chosen + QLatin1Char('/'));
 }
 
-QString findInstallation(const QString& chosenFolder) {
+QString findInstallation(const QString& chosenFolder, const QString& logbookName) {
     const QString folder = withSlash(chosenFolder);
-    if (QFileInfo(folder + kProgramFile).isFile() &&
-        QFileInfo(folder + QStringLiteral("DATA/Locations.XML")).isFile()) {
-        return folder.left(folder.size() - 1);
-    }
+    // A synchronisation copies the program only when asked to, so a target it made before is
+    // known by its data folder alone.
+    auto hasData = [&logbookName](const QString& dir) {
+        const QString data = dir + QStringLiteral("DATA/");
+        return QFileInfo(data + QStringLiteral("Locations.XML")).isFile() ||
+               (!logbookName.isEmpty() && QFileInfo(data + logbookName).isFile());
+    };
+    if (hasData(folder)) return folder.left(folder.size() - 1);
     // Breadth first, names sorted, so that the nearest installation wins and the choice does
     // not depend on the order the file system lists its folders in.
     QStringList level{folder};
     while (!level.isEmpty()) {
         QStringList next;
         for (const QString& dir : level) {
-            if (dir != folder && QFileInfo(dir + kProgramFile).isFile())
+            if (dir != folder && (QFileInfo(dir + kProgramFile).isFile() || hasData(dir)))
                 return dir.left(dir.size() - 1);
             const QStringList subs =
                 QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
@@ -201,7 +205,9 @@ void synchPath(SdiLogbuch& window) {
             continue;
         }
         const QString folder = withSlash(chosen);
-        QString installation = findInstallation(folder);
+        const LogbuchPtr logbook = mainLogbuch();
+        QString installation =
+            findInstallation(folder, logbook ? stripDir(logbook->actualPath(), true) : QString());
         if (installation.isEmpty() &&
             zulJaNeinBox(pdbTxt1(98109, folder + kInstallFolder), pdbTxt(12200))) {
             installation = folder + kInstallFolder;
@@ -324,6 +330,10 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
     VS_SCOPE("_SYNCHRONIZE");
     const LogbuchPtr local = mainLogbuch();
     if (!local) return false;
+    // A merge may put the other side's copy of a flight in its place: the pilot's flight is
+    // found again by its identity.
+    const FlightPtr current = window.browser() ? window.browser()->currentFlight() : nullptr;
+    const QString currentId = current ? current->id() : QString();
     const std::shared_ptr<Config> config = currentConfig();
     const bool images = config && config->syncImages;
     const bool overlays = config && config->syncOverlays;
@@ -473,11 +483,17 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
         zulMessageBox(pdbTxt1(syncLogChangedData(log) ? 12207 : 12209, logPath), pdbTxt(12208));
     }
     window.refreshBrowser();
-    // Flights merged in were appended to the logbook: the list shows all by date again.
+    // Flights merged in were appended to the logbook: the list shows all by date again, on
+    // the flight the pilot was on while it is still there.
     if (FlightListPane* list = window.browser()) {
         list->restoreMainOrder();
         list->refreshAll();
-        list->goTop();
+        const int position = currentId.isEmpty() ? 0 : local->getFlightIndexById(currentId);
+        if (position > 0)
+            list->gotoFlight(local->getFlight(position));
+        else
+            list->goTop();
+        if (FlightEditorPane* editor = window.editor()) editor->reread(list->currentFlight());
     }
     return true;
 }

@@ -49,10 +49,11 @@ void copyToUsb(SdiLogbuch& window);
 bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString& kind,
                  const QString& displayName, bool createData, bool sqlite);
 
-// The installation folder below a chosen folder: the folder itself when it holds the program
-// and "DATA/Locations.XML", else the folder of the first program file found below it;
+// The installation folder below a chosen folder: the folder itself when it holds
+// "DATA/Locations.XML" or the logbook of that file name in "DATA" (with or without the
+// program), else the nearest folder below it that holds the program or such a data folder;
 // empty when there is none.
-QString findInstallation(const QString& chosenFolder);
+QString findInstallation(const QString& chosenFolder, const QString& logbookName = QString());
 
 // TRUE when the chosen folder is the program's folder or lies above it (whole folder names,
 // letter case ignored).

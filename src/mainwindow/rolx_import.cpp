@@ -107,7 +107,9 @@ std::optional<TextImportOutcome> importRolXFile(Logbuch& logbook, const QString&
     if (!lines) return std::nullopt;
     TextImportOutcome outcome;
     const QString headerLine = lines->value(0).toUpper();
-    QStringList header = getToken(headerLine, QStringLiteral(";"), false);
+    // Empty fields keep their places: a line that begins with ";" or holds "" must not move
+    // its values into the columns before them.
+    QStringList header = getToken(headerLine, QStringLiteral(";"), false, QString(), true);
     for (QString& name : header) name.remove(kChar255);
     if (!headerLine.contains(QLatin1String("DATE")) || !headerLine.contains(QLatin1String("SITE")) ||
         !headerLine.contains(QLatin1String("LAUNCHMSL")) || header.size() < 16) {
@@ -123,7 +125,8 @@ std::optional<TextImportOutcome> importRolXFile(Logbuch& logbook, const QString&
         if (!importRowReadable(outcome, path, lineNumber, line)) continue;
         line.remove(QLatin1Char('\t'));
         line.remove(kChar255);
-        const QStringList values = getToken(line, QStringLiteral(";"), false, QStringLiteral("\""));
+        const QStringList values =
+            getToken(line, QStringLiteral(";"), false, QStringLiteral("\""), true);
         const RolXRow row(header, values);
 
         const QString dateText = row.text("DATE");

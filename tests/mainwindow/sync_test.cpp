@@ -90,12 +90,16 @@ TEST_F(SyncCommands, AnEmptyFolderGetsLogbookFlightFilesAndPlacesThenMergesBack)
     ui.boxes.clear();
     ui.fileNames = {target()};
     ui.answers = {mb::kIdYes};
+    const FlightPtr before = listPane()->currentFlight();
+    ASSERT_TRUE(before);
     window->runCommand("SynchPath");
     EXPECT_EQ(logbook->count(), 3);
-    // The list shows the flights by date again, the newest first.
+    // The list shows the flights by date again, the newest first, and stays on the pilot's.
     const FlightBrowser& list = listPane()->listWindow()->browser();
     EXPECT_EQ(list.server()->order(list.server()->currentOrder()).expression(), list.dateOrder().expression());
-    EXPECT_EQ(listPane()->currentFlight()->flightDate(), QDate(2024, 6, 1));
+    EXPECT_EQ(listPane()->visibleFlights().value(0)->flightDate(), QDate(2024, 6, 1));
+    ASSERT_TRUE(listPane()->currentFlight());
+    EXPECT_EQ(listPane()->currentFlight()->id(), before->id());
     EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/2024-06-01.igc")));
     EXPECT_TRUE(syncLog().contains(remote + "Flugbuch/2024-06-01.igc -> " + data("Flugbuch/2024-06-01.igc")))
         << syncLog().toStdString();

@@ -122,6 +122,31 @@ TEST_F(TextImports, RolXRowsBecomeFlightsBadRowsAreNamedAndSkipped) {
     EXPECT_TRUE(ui.boxTexts().last().contains(pdbTxt1(93801, "5")));
 }
 
+TEST_F(TextImports, RolXEmptyFieldsKeepTheirColumns) {
+    // A first column that is empty and an empty quoted value: the later values stay in their
+    // columns instead of moving one to the left.
+    const QByteArray file =
+        "Nr;Date;Time;Duration;Distance;Pilot;LaunchMSL;LandingMSL;MaxMSL;SumLift;Max-;Max+;"
+        "Passenger;Comment;Glider;Site;Properties\r\n"
+        ";21.06.2014;10:00;1:00;7,5;Anna;1100;600;1900;800;2,5;3,5;\"\";Ridge;Mentor 3;Brauneck;\r\n";
+    ui.fileNames = {write("blank_first.csv", file)};
+    ui.answers = {mb::kIdNo};
+    window->runCommand("ImportRolXTxt");
+    ASSERT_EQ(logbook->count(), 1) << ui.boxTexts().join('|').toStdString();
+    const FlightPtr f = flightOn(QDate(2014, 6, 21), "10:00");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->timeLand(), "11:00");
+    EXPECT_DOUBLE_EQ(f->distance(), 7.5);
+    EXPECT_EQ(f->pilot(), "Anna");
+    EXPECT_EQ(f->maxA1(), 1900);
+    EXPECT_DOUBLE_EQ(f->maxDescent(), -2.5);
+    EXPECT_TRUE(f->passenger().isEmpty());
+    EXPECT_FALSE(f->tandem());
+    EXPECT_EQ(f->remarks(), "Ridge");
+    EXPECT_EQ(f->wing(), "Mentor 3");
+    EXPECT_EQ(f->area(), "Brauneck");
+}
+
 TEST_F(TextImports, RolXWithoutPropertiesAndRefusedHeaders) {
     ui.fileNames = {fixture("rolx.csv")};
     ui.answers = {mb::kIdNo};
