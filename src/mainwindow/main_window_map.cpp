@@ -150,6 +150,9 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
     QList<FlightPtr> kept;
     QList<std::shared_ptr<SerializableBusinessObject>> thermals;
     int dropped = 0;
+    // Named to the pilot, so that no ticked flight goes missing without a word.
+    QList<FlightPtr> farAway;
+    QList<FlightPtr> overLimit;
     if (!flights.isEmpty()) {
         const FlightPtr reference = flights.first();
         const std::shared_ptr<Location> home = startLocation(*reference);
@@ -160,10 +163,12 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
                 const std::shared_ptr<Location> start = startLocation(*f);
                 if (home && start && start->distanceFrom(*home) > 500) {
                     ++dropped;
+                    farAway.prepend(f);
                     continue;
                 }
                 if (f != current && kept.size() >= 10 && modus != 6) {
                     ++dropped;
+                    overLimit.prepend(f);
                     continue;
                 }
                 if (limits) {
@@ -176,7 +181,20 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
             kept.prepend(f);
         }
     }
+    const auto tellLeftOut = [&] {
+        if (open || dropped == 0) return;
+        QString text = pdbTxt1(98780, QString::number(dropped));
+        const auto list = [&text](const QString& heading, const QList<FlightPtr>& left) {
+            if (left.isEmpty()) return;
+            text += QStringLiteral("\n\n") + heading;
+            for (const FlightPtr& f : left) text += QStringLiteral("\n") + shortInfoText(*f);
+        };
+        list(pdbTxt1(98781, shortInfoText(*flights.first())), farAway);
+        list(pdbTxt(98782), overLimit);
+        ui().notice(text, pdbTxt(12180));
+    };
     if (thermalsOnly) {
+        tellLeftOut();
         // No map: the thermals go as places into a places dialog of their own.
         if (thermals.isEmpty()) {
             zulErrorBox(pdbTxt(12183), pdbTxt(12184));
@@ -225,6 +243,7 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
     }
     window->addFlightSet(kept, true, points, open != nullptr, window->modus() == 5);
     window->show();
+    tellLeftOut();
     // Following the list must leave the keyboard in the list.
     if (!open || focus) {
         window->raise();

@@ -3,7 +3,8 @@
 // the loose track files cleared away (loose IGC files kept in "ExtFileBackup"), the files
 // no flight uses removed, and old log and error files deleted. This run's error file and
 // the newest log are never deleted, and nothing outside the data folder and the backup
-// folder is touched.
+// folder is touched. Files that hold no logbook keep their names, and the reorganisation
+// ends with a report of what it moved, deleted and kept.
 
 #include <QString>
 

@@ -270,10 +270,21 @@ bool DlgObjectAbstract::writeModelValue(const QString& property, const QVariant&
 
 void DlgObjectAbstract::pshOk() {
     if (!validate()) return;
+    // All or nothing: the logbook's values are live, so a write-back that fails part way
+    // puts back what it had written, and Cancel then leaves model and logbook as they were.
+    struct Written {
+        QString property;
+        QVariant before;
+    };
+    QList<Written> written;
     bool failed = false;
     for (const Binding& b : bindings_) {
+        const QVariant before = modelValue(b.property);
         bool unchanged = false;
-        if (writeModelValue(b.property, getValue(b.property), &unchanged)) continue;
+        if (writeModelValue(b.property, getValue(b.property), &unchanged)) {
+            if (!unchanged) written.append({b.property, before});
+            continue;
+        }
         // Never the value: it may be a password.
         VS_TRACE(QStringLiteral("ERROR assigning to ") + b.property);
         failed = true;
@@ -283,6 +294,10 @@ void DlgObjectAbstract::pshOk() {
         }
     }
     if (failed) {
+        for (qsizetype i = written.size() - 1; i >= 0; --i) {
+            bool unchanged = false;
+            writeModelValue(written[i].property, written[i].before, &unchanged);
+        }
         setError(true);
         return;
     }

@@ -22,6 +22,7 @@
 #include "foundation/texts.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
+#include "logbook/flight_text.h"
 #include "places/location.h"
 #include "places/place_import.h"
 #include "tracks/igc_records.h"
@@ -180,6 +181,41 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     window->runCommand("pshShowMap");
     EXPECT_EQ(DlgTracks::instance(), map);
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// Ticked flights that start far from the first one are not drawn, and the pilot is told
+// which and why; no flight goes missing without a word.
+TEST_F(MapWindow, FlightsLeftOffTheMapAreNamedWithTheReason) {
+    for (int day = 1; day <= 4; ++day) {
+        const QString name = QStringLiteral("n%1.igc").arg(day);
+        window->importFiles({flightFile(name, QDate(2023, 6, day), QTime(10, 0))});
+        const QString farName = QStringLiteral("f%1.igc").arg(day);
+        window->importFiles({flightFile(farName, QDate(2023, 6, 10 + day), QTime(10, 0), 40.0, -3.7)});
+    }
+    ASSERT_EQ(logbook->count(), 8);
+    window->refreshBrowser();
+    // The last one imported is the current flight, ticked already; the pilot ticks the others.
+    QList<FlightPtr> others = logbook->flights();
+    others.removeAll(window->browser()->currentFlight());
+    ctrlClick(others);
+    currentConfig()->autoThermik = true;  // no options dialog
+    ui.answers = {mb::kIdYes};
+    ui.notices.clear();
+    window->runCommand("pshShowMap");
+    DlgTracks* map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    const QList<FlightPtr> shown = map->map().flightSet().flights();
+    ASSERT_EQ(shown.size(), 4);
+    QStringList left;
+    for (const FlightPtr& f : logbook->flights())
+        if (!shown.contains(f)) left << shortInfoText(*f);
+    ASSERT_EQ(left.size(), 4);
+    ASSERT_EQ(ui.notices.size(), 1);
+    const QString& notice = ui.notices.first();
+    EXPECT_TRUE(notice.startsWith(pdbTxt1(98780, "4"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(pdbTxt(98781).section("%1", 0, 0))) << notice.toStdString();
+    for (const QString& flight : left) EXPECT_TRUE(notice.contains("\n" + flight)) << flight.toStdString();
+    for (const FlightPtr& f : shown) EXPECT_FALSE(notice.contains("\n" + shortInfoText(*f)));
 }
 
 // The map reads the overlays the pilot enabled before it shows, once, with the one-time

@@ -33,6 +33,9 @@ TEST_F(Reorganise, LogbooksTakeTheirLooseFilesAndTheRestIsClearedAway) {
     ASSERT_TRUE(test::writeFile(data("a.KML"), "<kml/>"));
     ASSERT_TRUE(test::writeFile(data("b.ibk"), "x"));
     ASSERT_TRUE(test::writeFile(data("junk.XML"), "not an object file"));
+    // The print file: XML, but no logbook.
+    ASSERT_TRUE(test::writeFile(data("out.xml"), "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" "
+                                                 "href=\"out.xsl\"?><FLUGBUCH><FLUG/></FLUGBUCH>"));
     ASSERT_TRUE(test::writeFile(data("old_error_x.XML"), "skipped"));
     ASSERT_TRUE(test::writeFile(program.path() + "outside.igc", "stays"));
 
@@ -48,7 +51,22 @@ TEST_F(Reorganise, LogbooksTakeTheirLooseFilesAndTheRestIsClearedAway) {
     EXPECT_TRUE(QFileInfo::exists(program.path() + "ExtFileBackup/a.igc"));
     EXPECT_FALSE(QFileInfo::exists(data("a.KML")));
     EXPECT_FALSE(QFileInfo::exists(data("b.ibk")));
-    EXPECT_TRUE(QFileInfo::exists(data("_error_junk.XML")));
+    // Files that hold no logbook keep their names.
+    EXPECT_TRUE(QFileInfo::exists(data("junk.XML")));
+    EXPECT_TRUE(QFileInfo::exists(data("out.xml")));
+    EXPECT_FALSE(QFileInfo::exists(data("_error_out.xml")));
+    // The run ends with what it did: the logbooks, the files left alone (the program's own
+    // among them), the track moved, the files deleted.
+    const QString backup = QDir::toNativeSeparators(program.path() + "ExtFileBackup");
+    const QString report = ui.boxes.last().text;
+    for (const QString& part :
+         QStringList{pdbTxt(98783) + "\n\n" + pdbTxt1(98784, "2") + "\n  Alt.XML\n  Flugbuch.XML\n\n",
+          "\n  junk.XML\n  out.xml", "\n\n" + pdbTxt2(98787, backup, "1") + "\n  a.igc\n\n",
+          "\n\n" + pdbTxt1(98789, "2") + "\n  a.KML\n  b.ibk"})
+        EXPECT_TRUE(report.contains(part)) << part.toStdString() << "\nin\n" << report.toStdString();
+    EXPECT_TRUE(report.startsWith(pdbTxt(98783)));
+    EXPECT_TRUE(report.contains(pdbTxt(98786).section("(", 0, 0)));
+    EXPECT_TRUE(report.endsWith("b.ibk"));
     EXPECT_TRUE(QFileInfo::exists(data("old_error_x.XML")));
     EXPECT_TRUE(QFileInfo::exists(program.path() + "outside.igc"));
     EXPECT_TRUE(QFileInfo::exists(data("Flugbuch.XML")));

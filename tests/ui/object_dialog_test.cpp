@@ -216,6 +216,23 @@ TEST_F(ObjectDialogTest, AValueThatCannotBeWrittenBackIsReportedAndTheDialogStay
     EXPECT_EQ(flight.uploadPassword, QStringLiteral("new-s3cret"));
 }
 
+// All or nothing: a value that cannot be written back (the read-only instrument changed)
+// leaves the logbook's and the model's values as they were, also those bound before it, so
+// that Cancel afterwards keeps nothing of the failed OK.
+TEST_F(ObjectDialogTest, AFailedWriteBackKeepsNothingOfTheOk) {
+    dialog.area->setText(QStringLiteral("Tegelberg"));
+    dialog.password->setText(QStringLiteral("new-s3cret"));
+    dialog.countStart->setValue(42);
+    dialog.device->setText(QStringLiteral("Skytraxx"));
+    dialog.pshOk();
+    EXPECT_FALSE(dialog.ok());
+    EXPECT_TRUE(isRed(dialog.device));
+    dialog.pshCancel();
+    EXPECT_EQ(logbook.countStart, 7u);
+    EXPECT_EQ(flight.area, QStringLiteral("Brauneck"));
+    EXPECT_EQ(flight.uploadPassword, QStringLiteral("s3cret-pw"));
+}
+
 TEST_F(ObjectDialogTest, CancelLeavesTheModelAndAssigningAgainStartsOver) {
     dialog.area->setText(QStringLiteral("anders"));
     dialog.pshCancel();

@@ -14,6 +14,7 @@
 #include <QNetworkInformation>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -316,14 +317,41 @@ void WebEngine::printPreview() {
     QWebEngineView* v = view();
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, v);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, v, [v](QPrinter* p) {
-        // The engine prints asynchronously; the preview needs the pages now.
-        QEventLoop loop;
-        QObject::connect(v, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-        v->print(p);
-        loop.exec();
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(p); });
     preview.exec();
+}
+
+bool WebEngine::print(QPrinter* printer) {
+    QWebEngineView* v = view();
+    QEventLoop loop;
+    bool ok = false;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        // A PDF file takes the engine's own PDF: text stays text and lines stay lines, where
+        // painting onto the printer would give one picture per page.
+        QByteArray pdf;
+        bool done = false;
+        v->printToPdf(
+            [&](const QByteArray& bytes) {
+                pdf = bytes;
+                done = true;
+                loop.quit();
+            },
+            printer->pageLayout(), printer->pageRanges());
+        if (!done) loop.exec();
+        QSaveFile file(printer->outputFileName());
+        ok = !pdf.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+        return ok;
+    }
+    // The engine prints asynchronously; the preview needs the pages now.
+    const QMetaObject::Connection finished =
+        QObject::connect(v, &QWebEngineView::printFinished, &loop, [&](bool success) {
+            ok = success;
+            loop.quit();
+        });
+    v->print(printer);
+    loop.exec();
+    QObject::disconnect(finished);
+    return ok;
 }
 
 std::optional<QString> WebEngine::evaluate(const QString& script, int timeoutMs, bool pageWorld) {

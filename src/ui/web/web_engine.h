@@ -32,6 +32,7 @@
 
 #include <QWebEngineView>
 class QAuthenticator;
+class QPrinter;
 class QWebEngineProfile;
 class QWebChannel;
 
@@ -91,6 +92,9 @@ public:
     bool offline() const override;
     void setZoom(int percent) override;
     void printPreview() override;
+    // The page onto that printer; a PDF file gets the engine's own PDF with its text. TRUE
+    // when printed.
+    bool print(QPrinter* printer);
     std::optional<QString> attribute(const QString& id, const QString& name) override;
     std::optional<QString> setAttribute(const QString& id, const QString& name,
                                         const QString& value) override;

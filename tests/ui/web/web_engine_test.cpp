@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -77,6 +79,31 @@ TEST(WebEngine, HtmlWindowShowsItsPageInTheEngine) {
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(waitLoaded(*engine));
     EXPECT_EQ(dialog.browser()->getNodeValue(QStringLiteral("cell"), QStringLiteral("title")), QStringLiteral("seen"));
+}
+
+// The HTML window's page printed to a PDF file keeps its text and lines, as the engine lays
+// them out: not one page-sized picture per page.
+TEST(WebEngine, APagePrintedToAPdfFileKeepsItsText) {
+    DlgHtml dialog(nullptr, QString(),
+                   QStringLiteral("<h1>Flugbuch</h1><table border=1><tr><td>14.07.2023</td><td>Brauneck</td>"
+                                  "<td>1:23</td></tr><tr><td>15.07.2023</td><td>Tegelberg</td><td>0:45</td></tr></table>"));
+    dialog.showDialog();
+    auto* engine = dynamic_cast<WebEngine*>(dialog.browser()->engine());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitLoaded(*engine));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("print.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(engine->print(&printer));
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Font"));
+    EXPECT_FALSE(QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))));
+    EXPECT_LT(bytes.size(), 200 * 1024);
 }
 
 TEST(WebEngine, AWebPageThatCannotBeLoadedIsReported) {
