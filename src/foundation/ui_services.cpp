@@ -69,6 +69,11 @@ int UiServices::messageBoxWithButtons(const QString& text, const QString& captio
     return messageBox(text, caption, style);
 }
 
+QString UiServices::saveFileNameUnasked(const QString& caption, const QString& folder,
+                                        const QString& filter) {
+    return saveFileName(caption, folder, filter);
+}
+
 void UiServices::notice(const QString& text, const QString& caption) {
     messageBox(text, caption, mb::kOk | mb::kIconAsterisk);
 }

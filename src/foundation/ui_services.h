@@ -119,6 +119,10 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // A save dialog that leaves the question before an existing file to its caller, who
+    // asks once about the file it really writes (whose name may differ from the chosen one).
+    virtual QString saveFileNameUnasked(const QString& caption, const QString& folder,
+                                        const QString& filter);
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
 
     // Information that needs no answer and must not stop the work in hand; by default an

@@ -65,7 +65,8 @@ void exportAsCsv(LogbookFilesHost& host) {
     if (!checkActualLogbuch()) return;
     QString path;
     for (;;) {
-        const QString chosen = ui().saveFileName(
+        // The dialog leaves the question to the loop, which asks about the ".csv" written.
+        const QString chosen = ui().saveFileNameUnasked(
             title, dataDir(),
             properPdbTxt(10038) + QLatin1Char(' ') + pdbTxt(10073) + QStringLiteral(" (*.CSV *.csv)"));
         if (chosen.isEmpty()) return;
@@ -76,7 +77,8 @@ void exportAsCsv(LogbookFilesHost& host) {
     }
     const FlightSet set = host.getSelectedFlights(pdbTxt(12131), true, true, false, true);
     if (set.count() == 0) return;
-    writeCsvFile(path, set.flights());
+    if (writeCsvFile(path, set.flights()))
+        zulMessageBox(QString::number(set.count()) + fluegeVerarbeitet() + QStringLiteral(": ") + path, title);
 }
 
 }  // namespace vs

@@ -31,10 +31,11 @@ bool existsIn(const QString& folder, const QString& name) {
     return !folder.isEmpty() && !name.isEmpty() && QFileInfo(folder + name).isFile();
 }
 
-// The save dialog of an export, with the question before an existing file. Empty: ended.
+// The save dialog of an export, with the one question before an existing file: about the
+// file written, whose name may differ from the one chosen. Empty: ended.
 QString chooseTarget(const QString& title, const QString& filter,
                      QString (*nameOf)(const QString&)) {
-    const QString chosen = ui().saveFileName(title, dataDir(), filter);
+    const QString chosen = ui().saveFileNameUnasked(title, dataDir(), filter);
     if (chosen.isEmpty()) return {};
     const QString target = nameOf(chosen);
     if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(10074, target), title)) return {};
@@ -61,7 +62,9 @@ void exportAsKml(LogbookFilesHost& host) {
     if (archive.isEmpty()) return;
     FlightSet set = host.getSelectedFlights(pdbTxt(12097), true, true, false, true);
     if (set.count() == 0) return;
-    const bool airspaces = zulJaNeinBox(pdbTxt(12098), title);
+    // Without an airspace in the place list there is nothing to ask about.
+    const LocationListPtr places = LocationList::globalList();
+    const bool airspaces = places && places->countAirspaces() > 0 && zulJaNeinBox(pdbTxt(12098), title);
     const QString kml = set.toKml(airspaces);
     if (kml.isEmpty()) {
         zulErrorBox(pdbTxt(12102), title);
@@ -140,7 +143,8 @@ void exportAsIgcZip(LogbookFilesHost& host) {
     const QString archive =
         chooseTarget(title, pdbTxt(12108) + QStringLiteral(" (*.ZIP *.zip)"), igcZipFileName);
     if (archive.isEmpty()) return;
-    const FlightSet set = host.getSelectedFlights(pdbTxt(12104), true, false, false, true);
+    // The ticked flights are offered as in the other exports of flights.
+    const FlightSet set = host.getSelectedFlights(pdbTxt(12104), true, true, false, true);
     if (set.count() == 0) return;
     const QString folder = flightFolder();
     QVariantList entries;
@@ -155,7 +159,7 @@ void exportAsIgcZip(LogbookFilesHost& host) {
         return;
     }
     setClipboardText(archive);
-    zulMessageBox(pdbTxt1(12105, ohneExt(archive)), title);
+    zulMessageBox(pdbTxt1(12105, archive), title);
 }
 
 }  // namespace vs

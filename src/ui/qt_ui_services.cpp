@@ -16,6 +16,7 @@
 #include "ui/form_texts.h"
 #include "ui/choice_dialog.h"
 #include "ui/dialog_window.h"
+#include "ui/file_dialogs.h"
 #include "ui/one_value_dialog.h"
 #include "ui/persistent_box.h"
 #include "ui/progress_dialog.h"
@@ -193,6 +194,8 @@ void QtUiServices::showNotice(const QString& text, const QString& caption) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    // The notice takes the keyboard: Enter answers it, not the window behind it.
+    box->activateWindow();
     noticesInFront().add(box);
 }
 
@@ -263,16 +266,27 @@ std::unique_ptr<ZipProgress> QtUiServices::startZipProgress(const ProgressSpec& 
 
 QString QtUiServices::openFileName(const QString& caption, const QString& folder,
                                    const QString& filter) {
-    return QFileDialog::getOpenFileName(asker(), caption, folder, filter);
+    return chooseOpenFile(asker(), caption, folder, filter);
 }
 
 QString QtUiServices::saveFileName(const QString& caption, const QString& folder,
                                    const QString& filter) {
-    return QFileDialog::getSaveFileName(asker(), caption, folder, filter);
+    return chooseSaveFile(asker(), caption, folder, filter);
+}
+
+QString QtUiServices::saveFileNameUnasked(const QString& caption, const QString& folder,
+                                          const QString& filter) {
+    QFileDialog dialog(asker(), caption, folder, filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    speakProgramLanguage(dialog);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtUiServices::folderName(const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(asker(), caption, folder);
+    return chooseFolder(asker(), caption, folder);
 }
 
 }  // namespace vs

@@ -32,6 +32,8 @@ public:
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    QString saveFileNameUnasked(const QString& caption, const QString& folder,
+                                const QString& filter) override;
     QString folderName(const QString& caption, const QString& folder) override;
     // A box that stays open beside the work, owned by the asking window; given before the
     // main window exists, it waits for it.

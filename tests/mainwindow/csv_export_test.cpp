@@ -65,7 +65,9 @@ TEST_F(CsvExport, OneLinePerFlightWithSafeValues) {
         EXPECT_TRUE(values[favourite].isEmpty());
     }
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    // As the other exports, it names the file it wrote.
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, "2" + fluegeVerarbeitet() + ": " + program.path() + "out.csv");
 }
 
 TEST_F(CsvExport, AnExistingFileIsReplacedOnlyAfterYes) {

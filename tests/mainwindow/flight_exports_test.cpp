@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include "airspace/airspace.h"
 #include "foundation/paths.h"
 #include "foundation/shell.h"
 #include "foundation/texts.h"
@@ -49,16 +50,31 @@ TEST_F(FlightExports, TracksAsOneKmzArchive) {
     ui.boxes.clear();
     ui.fileNames = {program.path() + "tracks.kml"};
     ui.choices = {1};
-    ui.answers = {mb::kIdNo};  // no airspaces
     window->refreshBrowser();
     window->runCommand("ExportAsKML");
     const QString archive = program.path() + "tracks.kmz";
     EXPECT_EQ(getFilesInZip(archive), QStringList({"tracks.kml"}));
     EXPECT_FALSE(QFileInfo::exists(tempDirectory() + "tracks.kml"));
+    // No airspace loaded: nothing to ask about; the one box names the archive.
+    ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12099, archive));
     const QString unpacked = program.path() + "tracks.kml";
     ASSERT_TRUE(unzipSingleFile(archive, unpacked));
     test::expectWellFormedFile(unpacked);
+
+    // With an airspace in the place list the pilot is asked.
+    auto ctr = std::make_shared<Airspace>();
+    ctr->name = "Somewhere";
+    ctr->setKlasse("CTR");
+    for (const auto& [lat, lon] : {std::pair{47.6, 11.5}, {47.6, 11.7}, {47.8, 11.7}})
+        ctr->addPoint(std::make_shared<AirspacePoint>(lat, lon));
+    places->locations.append(ctr);
+    ui.boxes.clear();
+    ui.fileNames = {program.path() + "tracks2.kmz"};
+    ui.choices = {1};
+    ui.answers = {mb::kIdNo};
+    window->runCommand("ExportAsKML");
+    EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt(12098), pdbTxt1(12099, program.path() + "tracks2.kmz")}));
 
     // Flights without track: the error box and no archive.
     logbook->flights().clear();
@@ -119,7 +135,8 @@ TEST_F(FlightExports, IgcFilesAsOneArchiveWithItsPathOnTheClipboard) {
     const QString archive = program.path() + "mine.zip";  // as typed
     EXPECT_EQ(getFilesInZip(archive), QStringList({"2023-07-14-XXX-1.IGC"}));
     EXPECT_EQ(clipboard, archive);
-    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12105, program.path() + "mine"));
+    // The message names the archive written, ending and all.
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12105, archive));
 
     EXPECT_EQ(igcZipFileName("/x/igcs.zip"), "/x/igcs.zip");
     EXPECT_EQ(igcZipFileName("/x/Tour_igc.ZIP"), "/x/Tour_igc.ZIP");
@@ -135,6 +152,32 @@ TEST_F(FlightExports, IgcFilesAsOneArchiveWithItsPathOnTheClipboard) {
     window->runCommand("ExportAsIGCZIP");
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(12106));
     EXPECT_FALSE(QFileInfo::exists(program.path() + "empty.zip"));
+}
+
+// The exports of flights offer the ticked flights alike; the print of the flight list offers
+// only the list as a whole.
+TEST_F(FlightExports, TheExportsOfFlightsOfferTheTickedFlightsAlike) {
+    addFlight(QDate(2023, 5, 1), true);
+    addFlight(QDate(2023, 5, 2), true);
+    addFlight(QDate(2023, 5, 3));
+    window->refreshBrowser();
+    for (const auto& [command, file] :
+         {std::pair{"ExportAsCSV", "list.csv"}, {"ExportAsKML", "tracks.kmz"}, {"ExportAsIGCZIP", "igcs.zip"},
+          {"ExportAs", "Copy.XML"}, {"ExportAsZIP", "Copy.zip"}}) {
+        SCOPED_TRACE(command);
+        ui.offers.clear();
+        ui.fileNames = {program.path() + file};
+        ui.choices = {0};  // cancelled: nothing is written
+        window->runCommand(command);
+        ASSERT_EQ(ui.offers.size(), 1);
+        EXPECT_EQ(ui.offers[0].choices, QStringList({pdbTxt(12090), pdbTxt(12091), pdbTxt(10076)}));
+        EXPECT_FALSE(QFileInfo::exists(program.path() + file));
+    }
+    ui.offers.clear();
+    ui.choices = {0};
+    window->runCommand("Print");
+    ASSERT_EQ(ui.offers.size(), 1);
+    EXPECT_EQ(ui.offers[0].choices, QStringList({pdbTxt(12090), pdbTxt(10076)}));
 }
 
 }  // namespace
