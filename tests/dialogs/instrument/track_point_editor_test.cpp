@@ -51,7 +51,7 @@ TEST(TrackPointEditor, LinesAndUnsafeMarksAtTheirLimits) {
     const QString first = list.items()[0].line;
     EXPECT_TRUE(first.startsWith("    1. 10:00:00  (00:00:00) 47.00000")) << first.toStdString();
     EXPECT_TRUE(first.contains(QString::fromUtf8("°S")));
-    EXPECT_TRUE(first.contains(QString::fromUtf8(" 11.00000°W 1000m |± Dist  Alti     Vario    Speed")));
+    EXPECT_TRUE(first.contains(QString::fromUtf8(" 11.00000°W 1000m |") + pdbTxt(98162))) << first.toStdString();
     EXPECT_FALSE(list.items()[0].point.displayRed());
     // 0.999 km in 10 s is 360 km/h: marked for its speed.
     EXPECT_TRUE(list.items()[1].point.displayRed());
