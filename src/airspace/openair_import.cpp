@@ -27,6 +27,7 @@ constexpr int kTextReadingAirspaces = 14334;
 constexpr int kTextSkippedLine = 96006;
 constexpr int kTextSkippedAirspace = 96007;
 constexpr int kTextNoOutlineOrName = 96008;
+constexpr int kTextNoArea = 98820;
 constexpr double kMetresPerMile = 1852.216;
 
 // Records that carry nothing the place list keeps: read past without a trace.
@@ -142,6 +143,14 @@ bool outlineOnEarth(const AirspacePointList& outline) {
                        [](const AirspacePointPtr& p) { return p && onEarth(p->breite, p->laenge); });
 }
 
+// The outline's points at different positions (a closing point repeats the first).
+qsizetype distinctPoints(const AirspacePointList& outline) {
+    QSet<QPair<double, double>> seen;
+    for (const AirspacePointPtr& p : outline)
+        if (p) seen.insert({p->breite, p->laenge});
+    return seen.size();
+}
+
 void OpenAirReader::skipRecord(const QString& raw) {
     VS_TRACE(QStringLiteral("OpenAir record not read: ") + raw.left(80));
     skipped_.append(pdbTxt2(kTextSkippedLine, QString::number(lineNo_), raw.trimmed().left(60)));
@@ -156,14 +165,18 @@ void OpenAirReader::finish() {
     const AirspacePointList outline = current_ ? current_->polygonPoints() : AirspacePointList();
     const bool complete = current_ && spoiledBy_.isEmpty() && !outline.isEmpty() && !current_->invalid &&
                           !current_->name.isEmpty() && outlineOnEarth(outline);
-    if (current_ && !complete) {
+    // A dot or a line encloses nothing: drawn as an airspace, it would be checked as one.
+    const bool area = distinctPoints(outline) >= 3;
+    if (current_ && (!complete || !area)) {
         // Said, not passed over: the pilot would otherwise trust a map without it.
         const QString name = current_->name.isEmpty() ? QStringLiteral("?") : current_->name;
-        skipped_.append(pdbTxt3(kTextSkippedAirspace, QString::number(startLine_), name,
-                                spoiledBy_.isEmpty() ? pdbTxt(kTextNoOutlineOrName) : spoiledBy_));
+        const QString reason = !spoiledBy_.isEmpty() ? spoiledBy_
+                               : complete            ? pdbTxt(kTextNoArea)
+                                                     : pdbTxt(kTextNoOutlineOrName);
+        skipped_.append(pdbTxt3(kTextSkippedAirspace, QString::number(startLine_), name, reason));
     }
     spoiledBy_.clear();
-    if (complete) {
+    if (complete && area) {
         const QString key = airspaceKey(current_->shortName);
         if (keys_.contains(key)) {
             list_.addAirspace(current_, added_, updated_);

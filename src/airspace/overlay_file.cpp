@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "foundation/call_stack.h"
+#include "foundation/codec.h"
 #include "foundation/file_copy.h"
 #include "foundation/folders.h"
 #include "foundation/hashes.h"
@@ -43,11 +44,10 @@ void takeTime(const QString& file, const QString& source) {
         VS_TRACE(QStringLiteral("cache time not set: ") + file);
 }
 
+// Two hex digits per byte of the text as the hash made it (Windows-1252): a character's
+// own Unicode value would give other digits for the bytes 0x80 to 0x9F ("€" is 0x80).
 QString hexCodes(const QString& text) {
-    QString hex;
-    for (const QChar c : text)
-        hex += QString::number(c.unicode() & 0xFF, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    return hex;
+    return QString::fromLatin1(toWin1252(text).toHex().toUpper());
 }
 
 }  // namespace

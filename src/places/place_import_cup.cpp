@@ -6,6 +6,7 @@
 
 #include "foundation/call_stack.h"
 #include "foundation/error.h"
+#include "foundation/formats.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -55,6 +56,16 @@ qint32 cupElevation(const QString& field) {
     return roundToInt(field.contains(QStringLiteral("ft"), Qt::CaseInsensitive) ? value * 0.3048 : value);
 }
 
+// The country column: the ISO code of other programs ("DE"), or the program's own code
+// that its CUP files carry ("GER"); anything else is no country.
+QString cupCountry(const QString& field) {
+    const QString code = field.toUpper();
+    if (code.isEmpty()) return {};
+    for (const CountryCodeRow& row : countryCodeTable())
+        if (row.code == code) return code;
+    return code.size() == 2 ? iso2CountryCode(code) : QString();
+}
+
 LocationPtr cupPlace(const QStringList& fields) {
     auto place = std::make_shared<Location>();
     place->hoehe = cupElevation(fields[5]);
@@ -66,6 +77,7 @@ LocationPtr cupPlace(const QStringList& fields) {
         place->shortName = Location::createWaypointName(QString(), QString(), unquoted(fields[1]), place->hoehe);
     place->breite = cupCoordinate(fields[3], QLatin1Char('N'));
     place->laenge = cupCoordinate(fields[4], QLatin1Char('E'));
+    place->countryCode = cupCountry(unquoted(fields[2]));
     const QString style = fields[6].trimmed();
     if (style == QLatin1String("3"))
         place->land = true;

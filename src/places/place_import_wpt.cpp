@@ -189,7 +189,6 @@ LocationPtr WptReader::readOzi(const QString& line) {
         if (auto thermal = oziThermal(f[10], breite, laenge)) return addThermal(thermal, name);
     }
     auto place = std::make_shared<Location>();
-    place->shortName = Location::createWaypointName(QString(), QString(), name, 0);
     place->name = ownOziLine(f) ? (f[10].isEmpty() ? name : f[10]) : nameWithDescription(name, f[10]);
     place->breite = breite;
     place->laenge = laenge;
@@ -199,7 +198,10 @@ LocationPtr WptReader::readOzi(const QString& line) {
         // cutting would lose a metre on every way through the file.
         if (feet != -777) place->hoehe = roundToInt(feet / 3.28);
     }
-    addPlace(place);
+    web_.complete(*place);
+    // The code ends in the altitude: made once the altitude is known.
+    place->shortName = Location::createWaypointName(QString(), QString(), name, place->hoehe);
+    list_.addLocation(place, true, true);
     return place;
 }
 

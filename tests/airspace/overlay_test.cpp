@@ -154,6 +154,17 @@ TEST_F(OverlayTest, TheFirstReadWritesTheCacheTheNextReadsIt) {
     EXPECT_FALSE(next->valid());
 }
 
+// A stamp is the hash's bytes in hex: the hash of "ALPS" begins with the byte 0x80, which
+// as a character is "€" and must still give "80", as older overlay copies carry it.
+TEST_F(OverlayTest, StampsAreTheHashBytesAlsoAbove0x7F) {
+    write("alps.cup", cupText(3));
+    LocationListOverlayPtr alps = overlay("alps.cup");
+    ASSERT_TRUE(alps->initialized());
+    QStringList stamps;
+    for (const LocationPtr& p : alps->locationList()->locations) stamps << p->overlayId;
+    EXPECT_EQ(stamps, (QStringList{"80C8001382F558B7", "80C80013CA4E3EB8", "80C8001312A724B9"}));
+}
+
 TEST_F(OverlayTest, SourcesOfOneNameKeepTheirOwnCaches) {
     write("ALPS.CUP", cupText(3));
     writeList("ALPS.XML", 0, 4);

@@ -272,12 +272,12 @@ TEST_F(ImportTest, WptLinesOfThisProgramAreNamedByTheirDescription) {
         const char* shortName;
     } cases[] = {
         {"OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n",
-         "1,ACCESS,46.344300,7.577683,,0,1,3,0,65535,Start place,0,0,0,1700,6,0,17", "Start place", "ACC000"},
+         "1,ACCESS,46.344300,7.577683,,0,1,3,0,65535,Start place,0,0,0,1700,6,0,17", "Start place", "ACC051"},
         {"OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n",
-         "1,ACCESS,46.344300,7.577683,,0,1,3,0,65535,,0,0,0,1700,6,0,17", "ACCESS", "ACC000"},
+         "1,ACCESS,46.344300,7.577683,,0,1,3,0,65535,,0,0,0,1700,6,0,17", "ACCESS", "ACC051"},
         {"OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n",
          "1,ACCESS,46.344300,7.577683,36000.00000,0,1,3,0,65535,Start place,0,0,0,1700,6,0,17",
-         "ACCESS (Start place)", "ACC000"},
+         "ACCESS (Start place)", "ACC051"},
         {"G  WGS 84\r\nU  1\r\n",
          "W  ACCESS A 46.3443000000\xb0" "N 7.5776830000\xb0" "E 01-JAN-11 00:00:00 518.000000 Start place, SP",
          "Start place SP", "ACCESS"},
@@ -416,7 +416,8 @@ TEST_F(ImportTest, OpenAirRecordsNamesArcsAndBrokenBlocks) {
 TEST_F(ImportTest, OpenAirOutlinesOffTheEarthAreDropped) {
     LocationListPtr list = read(write("far.txt", "AC R\nAN Far\nDP 999:00:00 N 008:00:00 E\nDP 47:00:00 N 008:00:00 E\n"
                                                  "AC R\nAN Huge\nV X=89:00:00 N 008:00:00 E\nDC 99999999\n"
-                                                 "AC R\nAN Near\nDP 47:00:00 N 008:00:00 E\n"));
+                                                 "AC R\nAN Near\nDP 47:00:00 N 008:00:00 E\nDP 47:10:00 N 008:00:00 E\n"
+                                                 "DP 47:10:00 N 008:10:00 E\n"));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->locations[0]->name, "Near");
@@ -429,7 +430,8 @@ TEST_F(ImportTest, OpenAirTerrainIsNoPartOfAnAirspaceAndUnreadArcsAreSaid) {
                                                      "DP 47:10:00 N 008:00:00 E\nDP 47:10:00 N 008:10:00 E\n"
                                                      "TC Lake\nSP 0,1,0,0,255\nV Z=100\n"
                                                      "DP 46:00:00 N 007:00:00 E\nDP 46:10:00 N 007:00:00 E\n"
-                                                     "AC R\nAN Bent\nDP 47:00:00 N 009:00:00 E\nDA 5, 10, 90\n"));
+                                                     "AC R\nAN Bent\nDP 47:00:00 N 009:00:00 E\nDA 5, 10, 90\n"
+                                                     "DP 47:10:00 N 009:00:00 E\nDP 47:10:00 N 009:10:00 E\n"));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(std::static_pointer_cast<Airspace>(list->locations[0])->points().size(), 3);
@@ -443,7 +445,8 @@ TEST_F(ImportTest, OpenAirArcsByRadiusAndCoursesShareTheirCentre) {
                                                 "V X=47:00:00 N 008:00:00 E\nV D=-\nDA 15, 185, 155\n"
                                                 "V D=+\nDA 25,155,185\n"
                                                 "DB 47:10:00 N 008:00:00 E, 47:00:00 N 008:10:00 E\n"
-                                                "AC R\nAN Lonely\nDA 5, 0, 90\nDP 47:00:00 N 008:00:00 E\n"));
+                                                "AC R\nAN Lonely\nDA 5, 0, 90\nDP 47:00:00 N 008:00:00 E\n"
+                                                "DP 47:10:00 N 008:00:00 E\nDP 47:10:00 N 008:10:00 E\n"));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 2);
     const auto arcs = std::static_pointer_cast<Airspace>(list->locations[0]);
@@ -475,7 +478,7 @@ TEST_F(ImportTest, OpenAirArcsByRadiusAndCoursesShareTheirCentre) {
     EXPECT_GT(outline.size(), 25);
     // An arc before any centre is left out, and said; the rest of its airspace stays.
     const auto lonely = std::static_pointer_cast<Airspace>(list->locations[1]);
-    EXPECT_EQ(lonely->points().size(), 1);
+    EXPECT_EQ(lonely->points().size(), 3);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_TRUE(ui.boxes[0].text.endsWith("Line 13: DA 5, 0, 90")) << ui.boxes[0].text.toStdString();
 }

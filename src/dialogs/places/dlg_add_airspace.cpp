@@ -143,8 +143,13 @@ void DlgAddAirspace::fillFromLocation(const LocationPtr& place) {
     }
     designation_->setText(airspace->name.left(17));
     name_->setText(airspace->shortName.left(17).toUpper());
-    // The name is the airspace's key in its list: only one being made here gets one.
+    // The name is the airspace's key in its list: only one being made here gets one. A
+    // stored one keeps its key and its full designation unless the pilot changes it, as
+    // the fields show both cut and upper-cased.
     name_->setEnabled(airspace->temp());
+    keptShortName_ = airspace->temp() ? std::optional<QString>() : airspace->shortName;
+    keptName_ = airspace->name;
+    shownName_ = designation_->text();
     setKlasse(airspace->klasse());
     breite_ = airspace->breite;
     laenge_ = airspace->laenge;
@@ -162,8 +167,8 @@ void DlgAddAirspace::pshAdd() {
     auto airspace = std::make_shared<Airspace>();
     airspace->setPoints(points_list_);
     airspace->setKlasse(klasse());
-    airspace->name = designation_->text().trimmed();
-    airspace->shortName = shortNameOf(name_->text());
+    airspace->name = designation_->text() == shownName_ ? keptName_ : designation_->text().trimmed();
+    airspace->shortName = keptShortName_ ? *keptShortName_ : shortNameOf(name_->text());
     airspace->setTelefon(telefon_->text());
     // The centre as it was given (the fields only show it).
     airspace->breite = breite_;

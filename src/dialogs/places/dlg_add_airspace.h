@@ -45,6 +45,9 @@ private:
     qint32 breite_ = 0;  // the centre shown, 1/100000 degree
     qint32 laenge_ = 0;
     AirspacePointList points_list_;
+    std::optional<QString> keptShortName_;  // the key of a stored airspace
+    QString keptName_;                      // its designation in full
+    QString shownName_;                     // as the field showed it
     std::shared_ptr<Airspace> result_;
     bool changed_ = false;
     QLineEdit* name_;

@@ -17,11 +17,12 @@ bool& toggleState() {
     return state;
 }
 
-// A new list holding the places through its own adding rules; a place that cannot be
-// taken is left out.
+// A new list holding the selected places themselves. Never merged: two places a few
+// hundred metres apart are two places, and merging would overwrite the pilot's first one
+// with the second.
 void addProtected(LocationList& list, const LocationPtr& place) {
     if (!place) return;
-    protect([&] { list.addLocation(place, true, true); });
+    protect([&] { list.addLocationDirect(place, true); });
 }
 
 }  // namespace
