@@ -249,6 +249,39 @@ void updateBarogram(Flight& flight, bool skip) {
     flightBaro(flight);
 }
 
+void applyBaroLimits(Flight& flight) {
+    VS_SCOPE("FLIGHT:APPLYBAROLIMITS");
+    const std::shared_ptr<Barogram> baro = flightBaro(flight);
+    if (!baro || baro->pointList().isEmpty()) return;
+    // The thermals found outside the new limits go with the old analysis.
+    baro->setOutdated(true);
+    baro->analyze(flight.startUtc(), flight.landUtc(), true, -1);
+    const auto raw = flight.rawFlightAs<RawFlight>();
+    if (std::dynamic_pointer_cast<RawFlightFromIgc>(raw)) {
+        // The measured values the flight recalculates from its track.
+        raw->getBaroValues(false);
+        restoreRawData(flight, false, false, 0, false, false, false);
+    } else if (!raw) {
+        getBaroValues(flight);
+    }
+    // The times always, also those of an instrument's flight, whose other values stay: the
+    // transfer above leaves a track's times to the import.
+    if (!baro->rawTimeStart().isEmpty()) {
+        flight.setTimeStart(baro->timeStart());
+        flight.setTimeLand(baro->timeLand());
+    }
+}
+
+const QStringList& baroLimitProperties() {
+    static const QStringList names{
+        QStringLiteral("TIMESTART"),  QStringLiteral("TIMELAND"),   QStringLiteral("TIMESTARTUTC"),
+        QStringLiteral("TIMELANDUTC"), QStringLiteral("DAUER"),     QStringLiteral("ALTSTART"),
+        QStringLiteral("ALTLAND"),    QStringLiteral("MAXA1"),      QStringLiteral("MAXA2"),
+        QStringLiteral("GEWINN"),     QStringLiteral("MAXASCENT"),  QStringLiteral("MAXDESCENT"),
+        QStringLiteral("VMAX"),       QStringLiteral("DISTANCE")};
+    return names;
+}
+
 Flight& getBaroValues(Flight& flight) {
     VS_SCOPE("FLIGHT:GETBAROVALUES");
     if (const auto raw = flight.rawFlightAs<RawFlight>()) {

@@ -67,6 +67,13 @@ bool splitable(Flight& flight);       // SPLITABLE: barogram and landing marker
 // UPDATEBAROGRAM with FALSE: a missing barogram is rebuilt from the IGC file, an outdated one
 // re-analysed. TRUE does nothing.
 void updateBarogram(Flight& flight, bool skip);
+// The take-off and landing markers (STARTUTC, LANDUTC: seconds on the barogram's axis) put
+// into effect, as when the flight's IGC file is read again with them: the barogram is
+// analysed between them, and the flight takes the times, duration and measured values that
+// follow. A barogram without points changes nothing.
+void applyBaroLimits(Flight& flight);
+// The flight's fields that applyBaroLimits can change, for the windows that show them.
+const QStringList& baroLimitProperties();
 // GETBAROVALUES: the flight (or its raw flight) takes its values from the barogram.
 Flight& getBaroValues(Flight& flight);
 // REMOVEBAROGRAMALLOWED: without silent asks before a barogram that cannot be rebuilt goes.

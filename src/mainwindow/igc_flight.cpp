@@ -91,7 +91,7 @@ FlightPtr readFlightFromIgc(const QString& source, const IgcImportOptions* optio
             report += fileName + QLatin1Char(' ') + pdbTxt(12024) + kCrLf;
             return nullptr;
         }
-        text = file2Text(source);
+        text = igcFileText(source);
         if (text.isEmpty()) {
             report += fileName + QLatin1Char(' ') + pdbTxt(12023) + kCrLf;
             return nullptr;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimeZone>
 #include <QStringView>
 #include <bit>
@@ -15,6 +16,8 @@
 #endif
 
 #include "foundation/call_stack.h"
+#include "foundation/codec.h"
+#include "foundation/whole_file.h"
 #include "foundation/file_kinds.h"
 #include "foundation/local_time.h"
 #include "foundation/message_boxes.h"
@@ -207,9 +210,9 @@ bool startsWithLxsx(QStringView line) {
 }
 
 // The record check: inside the fix block (from the first B record to a G record or an L
-// record of another kind) only B records and the logger's own L records may stand; F, E
-// and K records there are dropped. Answers the 0-based index of the first faulty line,
-// or -1; lines keeps the lines that stay.
+// record of another kind) only B records and the logger's own L records may stand; F, E,
+// K and D (differential GPS) records there are dropped. Answers the 0-based index of the
+// first faulty line, or -1; lines keeps the lines that stay.
 qsizetype checkFixBlock(QList<QStringView>& lines, double& maxG) {
     // The lines that stay are gathered only once one has been dropped: most files have none.
     QList<QStringView> kept;
@@ -222,7 +225,7 @@ qsizetype checkFixBlock(QList<QStringView>& lines, double& maxG) {
         const qsizetype runStart = i;
         while (inBlock && i < n && !line[i].isEmpty() &&
                (line[i][0] == QLatin1Char('F') || line[i][0] == QLatin1Char('E') ||
-                line[i][0] == QLatin1Char('K')))
+                line[i][0] == QLatin1Char('K') || line[i][0] == QLatin1Char('D')))
             ++i;
         if (i > runStart) {
             if (!dropped) {
@@ -592,6 +595,19 @@ std::optional<UtcOffsetRule> igcTimeZoneRule(const BarogramFromIgc& baro,
     const int amount = std::abs(*seconds) / 60;
     return UtcOffsetRule{TimeBuilder::textOf(amount / 60, amount % 60, 0).left(5),
                          *seconds < 0 ? -1 : 1};
+}
+
+QString igcText(const QByteArray& bytes) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray body = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    if (!utf8.hasError()) return text;
+    return fromWin1252(bytes);
+}
+
+QString igcFileText(const QString& path) {
+    return igcText(file2String(path));
 }
 
 }  // namespace vs

@@ -119,4 +119,11 @@ private:
 std::optional<UtcOffsetRule> igcTimeZoneRule(const BarogramFromIgc& baro,
                                              const QString& countryCode);
 
+// The text of an IGC file as every reader of tracks takes it: UTF-8 when its bytes are
+// UTF-8 (as newer loggers write pilot and site names; a byte-order mark is skipped), else
+// Windows-1252 (older loggers and this program's own files). Empty when the file cannot be
+// read.
+QString igcFileText(const QString& path);
+QString igcText(const QByteArray& bytes);
+
 }  // namespace vs

@@ -6,7 +6,6 @@
 #include "foundation/local_time.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
-#include "foundation/whole_file.h"
 #include "tracks/igc_reader.h"
 
 namespace vs {
@@ -79,7 +78,7 @@ bool RawFlightFromIgc::rereadFromIgcFile(const QString& path, qint32, bool winch
     VS_SCOPE("RAWFLIGHTFROMIGC:REREADFROMIGC");
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile()) return false;
-    const QString text = file2Text(path);
+    const QString text = igcFileText(path);
     if (text.isEmpty()) return false;
     return reread(text, path, file.lastModified().date(), winch, keepValues, utcStart, utcLand,
                   force);
@@ -98,8 +97,10 @@ bool RawFlightFromIgc::reread(const QString& text, const QString& fileName, cons
                               bool winch, bool keepValues, const QString& utcStart,
                               const QString& utcLand, bool force) {
     const bool large = text.size() > kLargeIgcText;
+    // The flight's take-off and landing limits are seconds on the barogram's own time axis,
+    // as the chart sets them: the reader hands them to its analysis unchanged.
     std::shared_ptr<BarogramFromIgc> baro = BarogramFromIgc::create();
-    baro->readBuffer(text, 0, fileName, true, winch, true, QString(), QString(),
+    baro->readBuffer(text, 0, fileName, true, winch, true, utcStart, utcLand,
                      UtcOffsetRule{utcOffset(), utcOffsetMode()});
     if (baro->size() <= 0) return false;
     if (utcOffsetMode() == 0) {
@@ -109,22 +110,10 @@ bool RawFlightFromIgc::reread(const QString& text, const QString& fileName, cons
             setUtcOffsetMode(static_cast<qint16>(zone->mode));
             if (utcOffsetSeconds(zone->offset, zone->mode, QDate(), 0) != baro->appliedUtcOffset()) {
                 auto again = BarogramFromIgc::create();
-                again->readBuffer(text, 0, QString(), true, winch, true, QString(), QString(), *zone);
+                again->readBuffer(text, 0, QString(), true, winch, true, utcStart, utcLand, *zone);
                 if (again->size() > 0) baro = again;
             }
         }
-    }
-    // The analysis takes its limits as seconds after the barogram's start, which is known
-    // only once the file is read: the flight's UTC times are placed on that axis and the
-    // track is analysed again between them.
-    if (!utcStart.isEmpty() || !utcLand.isEmpty()) {
-        const auto onAxis = [&](const QString& utc) {
-            return utc.isEmpty() ? QString() : Barogram::axisText(baro->axisSecondsOfUtc(utc));
-        };
-        // Thermals of the whole track found by the first analysis would stay otherwise.
-        baro->setOutdated(true);
-        baro->analyze(onAxis(utcStart), onAxis(utcLand), true, -1);
-        if (baro->size() <= 0) return false;
     }
 
     if (large) {

@@ -31,7 +31,8 @@ public:
     QDate flightDate() const override;
 
     // Reads the IGC file or text into a new barogram: winch launch as the reader takes it,
-    // the flight's UTC take-off and landing times (empty: none) as the limits of the
+    // the flight's take-off and landing limits (the chart's markers: "hh:mm:ss" seconds on
+    // the barogram's time axis, not times of day; empty: none) as the limits of the
     // analysis. When the barogram has points it replaces the attached one, dated with the
     // file's date (today for a text), and unless keepValues its values are copied
     // (getBaroValues(force)). A missing, unreadable or empty file, or a track without

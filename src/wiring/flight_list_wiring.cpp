@@ -24,7 +24,13 @@ ListFlightHooks mainWindowFlightCommands() {
         args.autoCommit = true;
         args.remark = remark;
         args.templateFlight = templateFlight;
-        return !w->importIgcs(args).added.isEmpty();
+        const IgcImportResult result = w->importIgcs(args);
+        // Each file a new flight: a part that was refused, skipped or taken into a flight the
+        // logbook holds (the template itself, when its identity came back) has none.
+        if (result.cancelled || result.added.size() != files.size()) return false;
+        for (const FlightPtr& f : result.added)
+            if (!f || f == templateFlight || result.added.count(f) != 1) return false;
+        return true;
     };
     hooks.uploadSingleFlight = [](const FlightPtr& flight, int target) {
         if (SdiLogbuch* w = SdiLogbuch::instance(); w && flight) uploadSingleFlight(*w, *flight, false, target);

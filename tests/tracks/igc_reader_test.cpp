@@ -123,8 +123,8 @@ const SharedFile kSharedFiles[] = {
     {"new_zealand.igc", 5367, "2009-11-06", "23:48:08", -38.662883, 176.141683},
     // The last 50 fixes repeat one time: only the first of them counts.
     {"no_time_increment.igc", 150, "2003-02-01", "10:16:48", 53.7716, 20.419733},
-    // A D record stands among the fixes: the fix block is broken.
-    {"example.igc", -1, "", "", kNoPosition, kNoPosition},
+    // A D record among the fixes is passed over; of the fixes after 22:02:48 none is newer.
+    {"example.igc", 8, "2001-07-16", "16:02:40", kNoPosition, kNoPosition},
     {"bad-line.igc", 9, "2022-08-05", "", kNoPosition, kNoPosition},
     {"skydrop-2019-04-15.igc", 533, "2019-04-15", "08:31:44", 45.819533, 11.76315},
     {"skytraxx21-2023-04-15.igc", 2008, "2023-04-15", "07:39:37", 36.576383, 31.970783},
@@ -184,10 +184,8 @@ TEST_F(IgcReaderTest, EverySharedFileReadsWithItsFacts) {
     for (const QString& f : QDir(sharedRoot() + "scoring/").entryList({"*.igc"}, QDir::Files))
         present << QStringLiteral("scoring/") + f;
     for (const QString& f : present) EXPECT_TRUE(known.contains(f)) << f.toStdString();
-    // The refused file was named in the question and left in place.
-    ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.contains(QLatin1String("example.igc")));
-    EXPECT_TRUE(QFileInfo::exists(sharedRoot() + "example.igc"));
+    // No file of the collection is refused.
+    EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
 TEST_F(IgcReaderTest, SharedFlightAcrossMidnightLandsOnTheNextDay) {
@@ -259,8 +257,9 @@ TEST_F(IgcReaderTest, TheFilesZoneRecordIsReadAndOfferedAsTheRule) {
 }
 
 TEST_F(IgcReaderTest, RecordsOfOtherKindsAmongTheFixes) {
-    // F, E and K records go, the logger's L lines stay, an H line right after a removed F
-    // record is not examined, and nothing after the G records is checked.
+    // F, E, K and D (differential GPS) records go, the logger's L lines stay, an H line
+    // right after a removed F record is not examined, and nothing after the G records is
+    // checked.
     auto baro = read(readText(fixture("fix_block_records.igc")));
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_TRUE(baro->lastError().isEmpty());

@@ -210,7 +210,9 @@ TEST_F(RawFlightFromIgcTest, PathsAndTextsHaveTheirOwnEntries) {
     EXPECT_EQ(r->dateRead(), QDate(2023, 6, 4));
 }
 
-TEST_F(RawFlightFromIgcTest, TheFlightsUtcTimesLimitTheAnalysis) {
+// The markers are seconds on the barogram's axis (as the chart writes them), never times
+// of day: "00:03:00" is three minutes after the barogram's first point.
+TEST_F(RawFlightFromIgcTest, TheFlightsMarkersLimitTheAnalysis) {
     auto whole = RawFlightFromIgc::create();
     whole->rereadFromIgcText(syntheticIgc(), 0, false, false, {}, {}, true);
     const QString start = whole->timeStartUtc();
@@ -218,12 +220,16 @@ TEST_F(RawFlightFromIgcTest, TheFlightsUtcTimesLimitTheAnalysis) {
     ASSERT_FALSE(start.isEmpty());
     ASSERT_LT(start, QStringLiteral("10:03:00"));
     ASSERT_GT(land, QStringLiteral("10:13:00"));
+    const std::shared_ptr<Barogram> axis = whole->baro();
+    const QString from = Barogram::axisText(axis->axisSecondsOfUtc(QStringLiteral("10:03:00")));
+    const QString to = Barogram::axisText(axis->axisSecondsOfUtc(QStringLiteral("10:10:00")));
+    ASSERT_LT(from, QStringLiteral("00:05:00"));
 
     auto limited = RawFlightFromIgc::create();
-    limited->rereadFromIgcText(syntheticIgc(), 0, false, false, QStringLiteral("10:03:00"),
-                               QStringLiteral("10:10:00"), true);
+    limited->rereadFromIgcText(syntheticIgc(), 0, false, false, from, to, true);
     EXPECT_EQ(limited->timeStartUtc(), QStringLiteral("10:03:00"));
     EXPECT_EQ(limited->timeLandUtc(), QStringLiteral("10:10:00"));
+    EXPECT_EQ(limited->timeStart(), axis->localAtAxis(Barogram::secondsOfTime(from)).left(5));
     EXPECT_LT(limited->maxA1(), whole->maxA1());
 }
 
@@ -280,16 +286,17 @@ public:
     void finalize(SerializableBusinessObject&) override {}
 };
 
-TEST_F(RawFlightFromIgcTest, OnlyPointsWithinTheFlightsUtcTimesFeedTheThermals) {
+TEST_F(RawFlightFromIgcTest, OnlyPointsWithinTheFlightsMarkersFeedTheThermals) {
     setThermalSearchFactory([] { return std::make_unique<EveryPointAThermal>(); });
     auto r = RawFlightFromIgc::create();
-    ASSERT_TRUE(r->rereadFromIgcText(syntheticIgc(), 0, false, false, QStringLiteral("10:03:00"),
-                                     QStringLiteral("10:10:00"), true));
+    const qint32 from = 180;
+    const qint32 to = 600;
+    ASSERT_TRUE(r->rereadFromIgcText(syntheticIgc(), 0, false, false, Barogram::axisText(from),
+                                     Barogram::axisText(to), true));
     setThermalSearchFactory({});
     const std::shared_ptr<Barogram> baro = r->baro();
     ASSERT_TRUE(baro);
-    const qint32 from = baro->axisSecondsOfUtc(QStringLiteral("10:03:00"));
-    const qint32 to = baro->axisSecondsOfUtc(QStringLiteral("10:10:00"));
+    ASSERT_GT(baro->pointList().last().seconds, to);
     ASSERT_FALSE(baro->thermals().isEmpty());
     int outside = 0;
     for (const auto& object : baro->thermals()) {
@@ -400,17 +407,17 @@ TEST_F(RawFlightFromIgcTest, SharedIgcFilesReadWithTheirFacts) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
-// A D record among the fixes makes a file faulty: the pilot is asked whether to remove
-// it, and with No nothing is read and the file stays.
-TEST_F(RawFlightFromIgcTest, SharedFaultyFileIsRefused) {
+// The IGC specification's own example has a D record (differential GPS) among its fixes:
+// it is passed over like the F, E and K records.
+TEST_F(RawFlightFromIgcTest, SharedSpecificationExampleIsRead) {
     const QString path = QStringLiteral(VS_SHARED_DATA "/igc/example.igc");
     if (!QFileInfo::exists(path)) GTEST_SKIP() << "no shared IGC files under " << VS_SHARED_DATA;
     auto r = RawFlightFromIgc::create();
-    EXPECT_FALSE(r->rereadFromIgcFile(path, 0, false, false, {}, {}, true));
-    ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.contains(path));
-    EXPECT_FALSE(r->baro());
-    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(r->rereadFromIgcFile(path, 0, false, false, {}, {}, true));
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    ASSERT_TRUE(r->baro());
+    EXPECT_EQ(r->pilot(), QStringLiteral("Bloggs Bill D"));
+    EXPECT_EQ(r->baro()->rawTimeStartUtc(), QStringLiteral("16:02:40"));
 }
 
 }  // namespace
