@@ -9,6 +9,10 @@ namespace vs::commdialog {
 constexpr int kRed = 0x0000FF;  // the log box's colour value for errors (BGR)
 constexpr int kBlue = 1;        // help for the selected item
 constexpr int kTextNoPortSettings = 49204;
+constexpr int kTextNoAnswer = 98880;
+// Every serial instrument answers its first request well within this; silence longer than
+// it means nothing is listening on the port.
+constexpr int kNoAnswerMs = 6000;
 
 inline QString padCode(const QString& code) {
     QString c = code.trimmed().left(4);

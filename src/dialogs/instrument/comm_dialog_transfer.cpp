@@ -106,6 +106,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
     enableExit(false);
     const SerialPortPtr port = log_.device();
     if (port && !port->port().isEmpty()) closeDevice();
+    noAnswerTimer_->stop();
     reading_ = true;
     if (driver_ && !prepareOnly) {
         QString message;
@@ -175,7 +176,11 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
                     port->enableEvents(driver_->eventMask());
                     if (!driver_->readMode()) driver_->setReadIgcMode(false);
                     setConnected(false);
+                    heard_ = false;
                     driver_->requestInfo();
+                    // An instrument that sends on its own, started at the instrument, may
+                    // rightly stay silent.
+                    if (!manuell && !heard_) noAnswerTimer_->start();
                     ok = true;
                 }
             }
@@ -276,7 +281,16 @@ void CommDialogWindow::configButton() {
 }
 
 void CommDialogWindow::closeDevice() {
+    noAnswerTimer_->stop();
     if (log_.device()) log_.device()->close(this);
+}
+
+void CommDialogWindow::noAnswer() {
+    const SerialPortPtr port = log_.device();
+    if (heard_ || connected_ || !driver_ || !port || port->port().isEmpty()) return;
+    // The port stays open: a late answer still connects and replaces this text.
+    log_.setTextColor(kRed);
+    log_.setTextValue(pdbTxt1(kTextNoAnswer, port->port()));
 }
 
 void CommDialogWindow::removeSerialDevice() {

@@ -38,10 +38,12 @@ public:
             dialog_.portVanished();
             return;
         }
+        dialog_.heard_ = true;
         if (dialog_.driver_ && dialog_.driver_->receiveMode()) dialog_.driver_->readDataSet(code);
     }
     bool hasReadPacket() const override { return dialog_.driver_ && dialog_.driver_->hasReadPacket(); }
     void readPacket(SerialMle& control) override {
+        dialog_.heard_ = true;
         if (dialog_.driver_) dialog_.driver_->readPacket(control);
     }
 
@@ -99,6 +101,11 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
     connect(&log_, &SerialMle::textChanged, this, [this](const QString& text, int colour) { showLog(text, colour); });
     requestTimer_.setObjectName(QStringLiteral("requestTimer"));
     connect(&requestTimer_, &QTimer::timeout, this, [this] { timer(); });
+    noAnswerTimer_ = new QTimer(this);
+    noAnswerTimer_->setObjectName(QStringLiteral("noAnswerTimer"));
+    noAnswerTimer_->setSingleShot(true);
+    noAnswerTimer_->setInterval(kNoAnswerMs);
+    connect(noAnswerTimer_, &QTimer::timeout, this, [this] { noAnswer(); });
     buildForm();
     loadSettings();
 }

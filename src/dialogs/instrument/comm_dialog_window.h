@@ -230,6 +230,8 @@ private:
     LocationListAdapter& waypointAdapter();
     void editPlace();
     void portVanished();
+    // A serial instrument that sent not one byte since the connect is told to the pilot.
+    void noAnswer();
     void buildForm();
     void loadSettings();
     void saveConnectSettings();
@@ -265,6 +267,8 @@ private:
     QString portKind_;
     QTimer requestTimer_;
     QTimer mapTimer_;
+    QTimer* noAnswerTimer_ = nullptr;  // armed by a serial connect, until the first byte
+    bool heard_ = false;               // the port delivered something since the connect
     bool mapWished_ = false;
     CommDialogMap* map_ = nullptr;
     bool timerOnce_ = false;

@@ -188,24 +188,27 @@ void CompetinoFamily::requestTimeoutAction() {
     readDataSet(1);
 }
 
-void CompetinoFamily::clearWaypoints() {
+bool CompetinoFamily::clearWaypoints() {
     setSymRequest(QStringLiteral("CLEARWAYPOINTS"));
-    sendSentence(QStringLiteral("$PBRWPX,,"));
+    if (!sendSentence(QStringLiteral("$PBRWPX,,"))) return false;
     instrumentClock().sleep(200);
     instrumentClock().sleep(500);
+    return true;
 }
 
-void CompetinoFamily::clearRoutes() {
+bool CompetinoFamily::clearRoutes() {
     setSymRequest(QStringLiteral("CLEARROUTES"));
-    sendSentence(QStringLiteral("$PBRRTX,,"));
+    if (!sendSentence(QStringLiteral("$PBRRTX,,"))) return false;
     instrumentClock().sleep(200);
     instrumentClock().sleep(500);
+    return true;
 }
 
-void CompetinoFamily::clearAirspaces() {
+bool CompetinoFamily::clearAirspaces() {
     setSymRequest(QStringLiteral("CLEARAIRSPACES"));
-    sendSentence(QStringLiteral("$PBRCTRD,,"));
+    if (!sendSentence(QStringLiteral("$PBRCTRD,,"))) return false;
     instrumentClock().sleep(2500);
+    return true;
 }
 
 void registerCompetinoDrivers() {

@@ -62,9 +62,9 @@ public:
     void requestFlightMemory() override;
     void requestSingleFlight(const RawFlightPtr& flight) override;
     void requestTimeoutAction() override;
-    void clearWaypoints() override;
-    void clearRoutes() override;
-    void clearAirspaces() override;
+    bool clearWaypoints() override;
+    bool clearRoutes() override;
+    bool clearAirspaces() override;
 
     // ---- answers (competino_parser.cpp) ------------------------------------------------------
     void readDataSet(quint16 code) override;

@@ -70,10 +70,12 @@ void FlymasterB1Nav::requestWptInfo() {
     sendSentence(QStringLiteral("$PFMWPL,"));
 }
 
-void FlymasterB1Nav::clearWaypoints() {
+bool FlymasterB1Nav::clearWaypoints() {
     setSymRequest(QStringLiteral("CLEARWPT"));
     startRequestTimer(commDialog(), 2);
-    sendSentence(QStringLiteral("$PFMWPD,LST,"));
+    if (sendSentence(QStringLiteral("$PFMWPD,LST,"))) return true;
+    stopRequestTimer(commDialog());  // nothing went out: no answer to wait for
+    return false;
 }
 
 void FlymasterB1Nav::requestNextBlock() {

@@ -75,7 +75,7 @@ public:
     void requestFlightMemory() override;
     void requestSingleFlight(const RawFlightPtr& flight) override;
     void requestWptInfo() override;
-    void clearWaypoints() override;
+    bool clearWaypoints() override;
     void requestNextBlock();
     void requestSameBlock();
     void requestStopTransmission();

@@ -51,7 +51,7 @@ bool Garmin::wptEnabled() const {
 }
 
 QString Garmin::modelCaption() const {
-    return programVersionNumber() >= 1.4 ? QStringLiteral("Garmin GPS - seriell") : QString();
+    return programVersionNumber() >= 1.4 ? pdbTxt(98842) : QString();
 }
 
 QString GarminUsb::modelCaption() const {

@@ -53,7 +53,7 @@ public:
     // TRUE when the program's place list holds a place and the unit has a waypoint type.
     bool wptEnabled() const override;
     QString interfaceVersion() const override { return QStringLiteral("1.1.4 2009-11-16"); }
-    // "Garmin GPS - seriell" from program version 1.4 on, else empty.
+    // "Garmin GPS - serial" (in the pilot's language) from program version 1.4 on, else empty.
     QString modelCaption() const override;
     QString defaultInfoText() const override;
     QString defaultProblemHintText() const override;

@@ -44,10 +44,10 @@ const QList<double>& Gh625::timeZoneOffsets() {
     return offsets;
 }
 
-void Gh625::sendPacket(const QByteArray& commandAndParameters, const QString& symbol) {
+bool Gh625::sendPacket(const QByteArray& commandAndParameters, const QString& symbol) {
     setSymRequest(symbol);
     startRequestTimer(commDialog(), 2);
-    sendString(QByteArray(1, '\x02') + globalSatSendString(commandAndParameters));
+    return sendString(QByteArray(1, '\x02') + globalSatSendString(commandAndParameters));
 }
 
 void Gh625::requestDeviceInfo() {
@@ -76,7 +76,11 @@ void Gh625::requestWptInfo() {
     sendPacket(QByteArray(1, '\x77'), QStringLiteral("WPTINFO"));
 }
 
-void Gh625::clearWaypoints() { sendPacket(QByteArray(1, '\x75') + globalSatI2Bin(100), QStringLiteral("CLEARWPT")); }
+bool Gh625::clearWaypoints() {
+    if (sendPacket(QByteArray(1, '\x75') + globalSatI2Bin(100), QStringLiteral("CLEARWPT"))) return true;
+    stopRequestTimer(commDialog());  // nothing went out: no answer to wait for
+    return false;
+}
 
 QByteArray Gh625::location2WaypointSequence(const UploadPlace& place) {
     if (place.isAirspace()) return {};

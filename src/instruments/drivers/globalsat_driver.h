@@ -69,7 +69,7 @@ public:
     void requestSingleFlight(const RawFlightPtr& flight) override;
     void requestNext();
     void requestWptInfo() override;
-    void clearWaypoints() override;
+    bool clearWaypoints() override;
     void requestTimeoutAction() override;
     QByteArray location2WaypointSequence(const UploadPlace& place) override;
 
@@ -88,7 +88,8 @@ public:
     static constexpr int kTrackAttempts = 3;
 
 private:
-    void sendPacket(const QByteArray& commandAndParameters, const QString& symbol);
+    // FALSE when the port took less than the whole packet.
+    bool sendPacket(const QByteArray& commandAndParameters, const QString& symbol);
     bool inTrack();
 
     void identification(const QByteArray& payload);

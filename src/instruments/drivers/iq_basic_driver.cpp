@@ -114,18 +114,20 @@ void IqBasic::requestTimeoutAction() {
     readDataSet(1);
 }
 
-void IqBasic::clearWaypoints() {
+bool IqBasic::clearWaypoints() {
     setSymRequest(QStringLiteral("CLEARWAYPOINTS"));
-    sendString("ACT_30_00\r\n");
+    if (!sendString("ACT_30_00\r\n")) return false;
     instrumentClock().sleep(200);
     instrumentClock().sleep(1500);
+    return true;
 }
 
-void IqBasic::clearRoutes() {
+bool IqBasic::clearRoutes() {
     setSymRequest(QStringLiteral("CLEARROUTES"));
-    sendString("ACT_40_00\r\n");
+    if (!sendString("ACT_40_00\r\n")) return false;
     instrumentClock().sleep(500);
     instrumentClock().sleep(500);
+    return true;
 }
 
 void registerIqBasicDrivers() {

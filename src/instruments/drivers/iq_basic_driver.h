@@ -61,8 +61,8 @@ public:
     void requestFlightMemory() override;
     void requestSingleFlight(const RawFlightPtr& flight) override;
     void requestTimeoutAction() override;
-    void clearWaypoints() override;
-    void clearRoutes() override;
+    bool clearWaypoints() override;
+    bool clearRoutes() override;
 
     // The index of "ACT_21_": NUMBER - 1 in two upper-case hex digits; empty when it does not
     // fit them (the flight is not asked for: a cut index would fetch another flight).

@@ -7,6 +7,10 @@
 
 namespace vs {
 
+QString Mlr24::modelCaption() const {
+    return pdbTxt(98843);
+}
+
 QString Mlr24::defaultInfoText() const {
     return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14552);
 }

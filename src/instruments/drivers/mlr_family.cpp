@@ -81,9 +81,9 @@ void Mlr24Family::setLineSpeed(quint32 baud, bool store) {
     serialDevice()->setProtocol();
 }
 
-void Mlr24Family::writeRequest(const QByteArray& text) {
+bool Mlr24Family::writeRequest(const QByteArray& text) {
     if (instrumentTrace().serialComm) emitTraceLine(QStringLiteral("MLR > ") + QString::fromLatin1(text.trimmed()));
-    sendString(text);
+    return sendString(text);
 }
 
 void Mlr24Family::requestStopTransmission() {

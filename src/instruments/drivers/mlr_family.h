@@ -89,8 +89,8 @@ protected:
     // BAUD and SETPROTOCOL: the open port runs at the rate; with store, the stored settings'
     // BAUDRATE takes it too.
     void setLineSpeed(quint32 baud, bool store = false);
-    // WRITE with the port's purge first.
-    void writeRequest(const QByteArray& text);
+    // WRITE with the port's purge first; FALSE when the port took less than all bytes.
+    bool writeRequest(const QByteArray& text);
 
     // ---- the memory dump (CoMo and MLR24; mlr_dump.cpp) --------------------------------------
     // The receive loop: text sentences outside a dump, track packets while it runs.

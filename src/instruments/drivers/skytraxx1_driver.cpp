@@ -69,20 +69,25 @@ void Skytraxx1::requestWptInfo() {
     writeRequest("$PSTWPS\r\n");
 }
 
-void Skytraxx1::clearWaypoints() {
+bool Skytraxx1::clearWaypoints() {
     // Sent twice: the instrument does not answer, and a lost command would go unnoticed.
+    bool sent = false;
     for (int i = 0; i < 2; ++i) {
         setSymRequest(QStringLiteral("CLEARWAYPOINTS"));
-        writeRequest(pbrSentence(QStringLiteral("$PSTAWPD")));
+        if (!writeRequest(pbrSentence(QStringLiteral("$PSTAWPD")))) break;
+        sent = true;
         instrumentClock().sleep(200);
     }
+    if (!sent) return false;
     instrumentClock().sleep(500);
+    return true;
 }
 
-void Skytraxx1::clearAirspaces() {
+bool Skytraxx1::clearAirspaces() {
     setSymRequest(QStringLiteral("CLEARAIRSPACES"));
-    writeRequest(pbrSentence(QStringLiteral("$PSTASPD")));
+    if (!writeRequest(pbrSentence(QStringLiteral("$PSTASPD")))) return false;
     instrumentClock().sleep(500);
+    return true;
 }
 
 }  // namespace vs

@@ -52,8 +52,8 @@ public:
     void requestFlightMemory() override;
     void requestSingleFlight(const RawFlightPtr& flight) override;
     void requestWptInfo() override;
-    void clearWaypoints() override;
-    void clearAirspaces() override;
+    bool clearWaypoints() override;
+    bool clearAirspaces() override;
     // The flight's index in a track request ("00" for number 1); empty when the number does
     // not fit the two digits.
     static QString flightIndex(const RawFlightPtr& flight);

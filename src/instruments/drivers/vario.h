@@ -204,10 +204,14 @@ public:
     virtual bool writeWaypoints(CommDialog* dialog);
     virtual QList<SelectionEntry> getWaypoints(CommDialog* dialog, bool allPlaces);
     virtual void clearInstrument(CommDialog* dialog);
-    virtual void clearWaypoints() {}
-    virtual void clearAirspaces() {}
-    virtual void clearRoutes() {}
-    virtual void writeWptDirect(const QList<SelectionEntry>&, const QString& /*listName*/) {}
+    // The deletions: TRUE when the command went out to the instrument. The base deletes
+    // nothing.
+    virtual bool clearWaypoints() { return false; }
+    virtual bool clearAirspaces() { return false; }
+    virtual bool clearRoutes() { return false; }
+    // A file-based instrument's upload: TRUE when the places were written; FALSE when the
+    // pilot cancelled or the write failed (the driver has told the pilot why).
+    virtual bool writeWptDirect(const QList<SelectionEntry>&, const QString& /*listName*/) { return false; }
     virtual QByteArray location2WaypointSequence(const UploadPlace&) { return {}; }
     virtual QByteArray location2PrxWaypointSequence(const UploadPlace&) { return {}; }
     virtual QList<QByteArray> airspace2WaypointSequence(const UploadPlace&) { return {}; }
@@ -238,6 +242,8 @@ protected:
     void drainPort();
     // Reports a failed upload write with the port's error text.
     void reportWriteFailure();
+    // Reports a deletion whose command did not go out, with the port's error text.
+    void reportClearFailure();
 
     int busy_ = 0;
 

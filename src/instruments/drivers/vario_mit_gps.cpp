@@ -16,6 +16,8 @@ namespace vs {
 namespace {
 const QString kFlightOfDay = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 const QString kInitIgc = QStringLiteral("INITIGC");
+constexpr int kTextNoneInDateRange = 98881;
+constexpr int kTextNothingReadAfterProblems = 98882;
 
 int secondsOf(const QString& time) {
     const TimeBuilder t(time);
@@ -220,15 +222,27 @@ void VarioMitGps::endStep() {
         }
     }
     if (readIgcMode()) return;
-    // The read is over; it is reported and committed once per list.
+    // The read is over; it is reported and committed once per list. Its problems are told
+    // with it, and only with it.
     readFinished_ = true;
     const QString blank = QStringLiteral("\r\n\r\n");
-    if (n == 0) {
-        setCommControlText(pdbTxt1(14476, QString()) + blank + defaultInfoText());
-        return;
-    }
     const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + blank;
     jobProblems_.clear();
+    if (n == 0) {
+        // An empty list is not an empty instrument when answers were lost or the dates
+        // left every flight out.
+        QString closing;
+        if (!problems.isEmpty())
+            closing = pdbTxt(kTextNothingReadAfterProblems);
+        else if (canFilterDate() && dialog->bis().isValid())
+            closing = pdbTxt1(kTextNoneInDateRange, dialog->von().toString(QStringLiteral("dd.MM.yyyy")) +
+                                                        QLatin1Char('-') +
+                                                        dialog->bis().toString(QStringLiteral("dd.MM.yyyy")));
+        else
+            closing = pdbTxt1(14476, QString());
+        setCommControlText(problems + closing + blank + defaultInfoText());
+        return;
+    }
     setCommControlText(problems + pdbTxt2(14490, QString::number(n), filterDateText()) + blank + defaultInfoText());
     if (dialog->autoCommit()) dialog->exitButton();
     dialog->enableExit(true);

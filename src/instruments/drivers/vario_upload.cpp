@@ -17,6 +17,8 @@ namespace vs {
 namespace {
 
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+constexpr int kTextUnsendableAirspaces = 98883;
+constexpr int kTextClearFailed = 98884;
 
 // Keeps the driver marked busy while an upload or a clearing runs.
 class BusyScope {
@@ -46,6 +48,11 @@ void Vario::reportWriteFailure() {
     setCommControlText(pdbTxt2(14491, modelCaption(), error) + kCrLf2 + defaultWptText());
 }
 
+void Vario::reportClearFailure() {
+    const QString error = serialDevice() ? serialDevice()->errorDesc() : QString();
+    setCommControlText(pdbTxt2(kTextClearFailed, modelCaption(), error) + kCrLf2 + defaultWptText());
+}
+
 // One place sentence with its progress text and pause.
 bool Vario::writeOnePlace(const UploadPlace& place, const QByteArray& sentence) {
     setCommControlText(pdbTxt(14414) + kCrLf2 + place.asString());
@@ -66,6 +73,7 @@ bool Vario::writeOnePrxWaypoint(const UploadPlace& place) {
 bool Vario::writeOneAirspace(const UploadPlace& airspace) {
     setCommControlText(pdbTxt(14414) + kCrLf2 + airspace.asString());
     const QList<QByteArray> sentences = airspace2WaypointSequence(airspace);
+    if (sentences.isEmpty()) return false;  // nothing of it would reach the instrument
     for (int i = 0; i < sentences.size(); ++i) {
         instrumentClock().sleep(airspaceSentenceDelay());
         const bool ok = uploadWrite(sentences[i], i == 0, true);
@@ -84,10 +92,14 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
     CommProgressBar* progress = dialog ? dialog->progressBar() : nullptr;
     QList<SelectionEntry> selection = getWaypoints(dialog, false);
     bool failed = false;
+    // Airspaces the driver can put into no sentence (an outline longer than the instrument
+    // takes): not sent, not counted, and kept in the list.
+    QList<UploadPlacePtr> unsendable;
 
     if (fileBasedWpts()) {
         UploadPlaceList* list = adapter ? adapter->locationList() : nullptr;
-        writeWptDirect(selection, list ? list->name() : QString());
+        // Cancelled or failed: the list keeps every place.
+        failed = !writeWptDirect(selection, list ? list->name() : QString());
     } else {
         for (const SelectionEntry& e : selection)
             VS_TRACE(e.label, e.place ? e.place->asString() : QString(), e.routePoint != nullptr);
@@ -113,6 +125,11 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
             airspaces.clear();
             proximity.clear();
             route.clear();
+        }
+        for (int i = static_cast<int>(airspaces.size()) - 1; i >= 0; --i) {
+            if (!airspace2WaypointSequence(*airspaces[i]).isEmpty()) continue;
+            unsendable.prepend(airspaces[i]);
+            airspaces.removeAt(i);
         }
         instrumentClock().processEvents();
         setReceiveMode(false);
@@ -173,7 +190,15 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
             reportWriteFailure();
         } else {
             QString report;
-            if (selection.size() == 1) {
+            if (!unsendable.isEmpty()) {
+                QStringList names;
+                for (const UploadPlacePtr& a : std::as_const(unsendable)) names << a->name();
+                report = pdbTxt2(kTextUnsendableAirspaces, modelCaption(), names.join(QStringLiteral(", "))) + kCrLf2;
+                report += waypoints.isEmpty() && airspaces.isEmpty() && route.isEmpty()
+                              ? pdbTxt1(14407, modelCaption())
+                              : pdbTxt3(14406, QString::number(waypoints.size()), QString::number(airspaces.size()),
+                                        modelCaption());
+            } else if (selection.size() == 1) {
                 const UploadPlacePtr& place = selection.first().place;
                 report = pdbTxt3(14405, pdbTxt(place->isAirspace() ? 14243 : 14297), place->asString(),
                                  modelCaption());
@@ -188,10 +213,10 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
     }
     if (progress) progress->setValue(0);
     // The list keeps what was not written; after a failed write it keeps everything.
-    if (!selection.isEmpty() && !failed && adapter) {
-        QSet<const void*> chosen;
-        for (const SelectionEntry& e : selection)
-            if (e.place) chosen.insert(placeIdentity(*e.place));
+    QSet<const void*> chosen;
+    for (const SelectionEntry& e : selection)
+        if (e.place && !unsendable.contains(e.place)) chosen.insert(placeIdentity(*e.place));
+    if (!chosen.isEmpty() && !failed && adapter) {
         const QList<SelectionEntry> all = getWaypoints(dialog, true);
         QList<LabelledPlace> remaining;
         int lastPosition = 0;
@@ -205,7 +230,7 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
         adapter->setCurrentItemNo(qMax(1, lastPosition));
         if (dialog) dialog->enableMap(false);
     }
-    return !failed;
+    return !failed && unsendable.isEmpty();
 }
 
 QList<SelectionEntry> Vario::getWaypoints(CommDialog* dialog, bool allPlaces) {
@@ -267,31 +292,36 @@ void Vario::clearInstrument(CommDialog*) {
         if (chosen > 1 && chosen <= actions.size()) {
             instrumentClock().processEvents();
             QString report;
+            bool sent = true;
             switch (actions[chosen - 1]) {
                 case Action::Waypoints:
-                    clearWaypoints();
+                    sent = clearWaypoints();
                     report = pdbTxt1(14421, QString::number(waypoints));
                     break;
                 case Action::Airspaces:
-                    clearAirspaces();
+                    sent = clearAirspaces();
                     report = pdbTxt1(14422, QString::number(airspaces));
                     break;
                 case Action::Routes:
-                    clearRoutes();
+                    sent = clearRoutes();
                     report = pdbTxt(14423);
                     break;
                 case Action::All:
-                    clearAirspaces();
+                    // The first command that does not go out ends the deletion.
+                    sent = clearAirspaces();
                     instrumentClock().processEvents();
-                    clearRoutes();
+                    sent = sent && clearRoutes();
                     instrumentClock().processEvents();
-                    clearWaypoints();
+                    sent = sent && clearWaypoints();
                     report = pdbTxt1(14424, QString::number(waypoints) + QLatin1Char('/') + QString::number(airspaces));
                     break;
                 case Action::None:
                     break;
             }
-            setCommControlText(report + kCrLf2 + defaultWptText());
+            if (sent)
+                setCommControlText(report + kCrLf2 + defaultWptText());
+            else
+                reportClearFailure();
             instrumentClock().processEvents();
         }
     }

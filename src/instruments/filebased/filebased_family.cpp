@@ -200,7 +200,7 @@ void FilebasedFamily::standardFlightListing(const QVariantList& files, const Lis
 
 // ---- writing places ---------------------------------------------------------------------------
 
-void FilebasedFamily::writeWptDirect(const QList<SelectionEntry>& entries, const QString& listName) {
+bool FilebasedFamily::writeWptDirect(const QList<SelectionEntry>& entries, const QString& listName) {
     VS_SCOPE("FILEBASED_FAMILY:WRITEWPTDIRECT");
     const QString caption = pdbTxt(kTextSaveCaption);
     const LocationListPtr list = LocationList::create();
@@ -231,13 +231,14 @@ void FilebasedFamily::writeWptDirect(const QList<SelectionEntry>& entries, const
     const QString chosen = ui().saveFileName(
         caption, checkPath(folder) + fileNameComponent(name) + QLatin1Char('.') + extension,
         pdbTxt(filterText) + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
-    if (chosen.trimmed().isEmpty()) return;
+    if (chosen.trimmed().isEmpty()) return false;
     // Only the name counts: the file goes into the instrument's own folder.
     const QString base = fileNameComponent(stripDir(ohneExt(chosen), true));
-    if (base.isEmpty()) return;
+    if (base.isEmpty()) return false;
     const QString target = targetFile(subDir, base, extension);
-    if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(kTextReplace, target), caption)) return;
-    writeLocationList(*list, base, !airspaceFile, airspaceFile);
+    if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(kTextReplace, target), caption)) return false;
+    airspaceChoiceCancelled_ = false;
+    return writeLocationList(*list, base, !airspaceFile, airspaceFile) && !airspaceChoiceCancelled_;
 }
 
 bool FilebasedFamily::writeLocationList(LocationList& list, const QString& name, bool waypoints, bool airspaces) {
@@ -292,7 +293,10 @@ bool FilebasedFamily::writeLocationListAirspaces(LocationList& list, const QStri
     QStringList texts;
     for (const Kinds& k : kinds) texts << pdbTxt(k.text);
     const int choice = ui().choose(pdbTxt(kTextAirspaceChoice), texts, 1);
-    if (choice < 1 || choice > static_cast<int>(texts.size())) return true;
+    if (choice < 1 || choice > static_cast<int>(texts.size())) {
+        airspaceChoiceCancelled_ = true;  // nothing written, yet no failure to report
+        return true;
+    }
     const Kinds& k = kinds[choice - 1];
     return list.writeToOpenAir(file, k.thermals, k.airspaces, k.fai);
 }

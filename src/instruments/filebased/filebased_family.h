@@ -80,8 +80,8 @@ public:
     QString model() const override { return modelCaption(); }
     void readDataSet(quint16) override {}
     void requestSingleFlight(const RawFlightPtr&) override {}
-    void clearWaypoints() override {}
-    void clearAirspaces() override {}
+    bool clearWaypoints() override { return false; }
+    bool clearAirspaces() override { return false; }
     void requestWptInfo() override {}
     QByteArray location2WaypointSequence(const UploadPlace&) override;
     QList<QByteArray> airspace2WaypointSequence(const UploadPlace&) override;
@@ -91,8 +91,8 @@ public:
     bool connected() const override;
     void requestDirect() override;
     // The save dialog names the file; it goes into the instrument's own folder whatever
-    // folder the user picked.
-    void writeWptDirect(const QList<SelectionEntry>& entries, const QString& listName) override;
+    // folder the user picked. FALSE when the pilot cancelled or the write failed.
+    bool writeWptDirect(const QList<SelectionEntry>& entries, const QString& listName) override;
     bool fileBasedWpts() const override { return true; }
     bool canFilterDate() const override { return true; }
 
@@ -125,6 +125,7 @@ private:
     mutable QString cRoot_;
     QStringList listingProblems_;
     QString stepProblem_;
+    bool airspaceChoiceCancelled_ = false;
 };
 using FilebasedFamilyPtr = std::shared_ptr<FilebasedFamily>;
 

@@ -71,7 +71,17 @@ struct GarminDriver : ::testing::Test {
 // The line, delays and offers are in line_and_offers_test.cpp.
 TEST_F(GarminDriver, VersionCaptionsAndRegistration) {
     EXPECT_EQ(driver->interfaceVersion(), QStringLiteral("1.1.4 2009-11-16"));
-    EXPECT_EQ(driver->modelCaption(), QStringLiteral("Garmin GPS - seriell"));
+    {
+        // The list names the instrument in the pilot's language.
+        const TextTable saved = currentTexts();
+        const QString savedLanguage = currentLanguage();
+        for (const auto& [code, caption] : {std::pair{"GER", "Garmin GPS - seriell"}, std::pair{"ENG", "Garmin GPS - serial"},
+                                            std::pair{"FRA", "Garmin GPS - série"}}) {
+            loadLanguage(QString::fromLatin1(code));
+            EXPECT_EQ(driver->modelCaption(), QString::fromUtf8(caption)) << code;
+        }
+        setCurrentTexts(saved, savedLanguage);
+    }
     EXPECT_EQ(GarminUsb().modelCaption(), QStringLiteral("Garmin GPS - USB"));
     EXPECT_TRUE(driver->defaultInfoText().contains(pdbTxt(14478)));
     EXPECT_TRUE(GarminUsb().defaultInfoText().contains(pdbTxt(14479)));

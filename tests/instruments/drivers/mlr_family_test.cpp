@@ -109,7 +109,7 @@ TEST_F(MlrFamily, Mlr24SendsEveryCommandAt4800AndDumpsAt38400) {
                                             {QByteArray(Mlr24Family::kDeviceInfo), 4800},
                                             {QByteArray(Mlr24Family::kStopTransmission), 4800},
                                             {QByteArray(Mlr24Family::kFlightMemory), 4800}}));
-    EXPECT_EQ(driver->modelCaption(), "MLR24 (Vol libre)");
+    EXPECT_EQ(driver->modelCaption(), pdbTxt(98843));
     EXPECT_EQ(driver->eventMask(), 0x81u);
 }
 
@@ -260,7 +260,15 @@ TEST_F(MlrFamily, RegisteredUnderTheirClassNames) {
     registerMlrDrivers();
     EXPECT_TRUE(r.derivesFrom("COMO", "MLR24_FAMILY"));
     EXPECT_TRUE(r.derivesFrom("SKYTRAXX", "VARIOMITGPS"));
-    EXPECT_EQ(r.create("MLR24")->modelCaption(), "MLR24 (Vol libre)");
+    {
+        const TextTable saved = currentTexts();
+        const QString savedLanguage = currentLanguage();
+        loadLanguage("ENG");
+        EXPECT_EQ(r.create("MLR24")->modelCaption(), "MLR24 (free flight)");
+        loadLanguage("GER");
+        EXPECT_EQ(r.create("MLR24")->modelCaption(), "MLR24 (Freiflug)");
+        setCurrentTexts(saved, savedLanguage);
+    }
     EXPECT_EQ(r.create("COMO")->modelCaption(), "Renschler CoMo/OLC");
     EXPECT_EQ(r.create("SKYTRAXX")->modelCaption(), "Skytraxx 1");
     for (const QString& c : r.classNames())

@@ -37,9 +37,18 @@ public:
         routeName = name;
         return {RouteStep::sentence("RT1\r\n"), RouteStep::pause(500), RouteStep::sentence("RT2\r\n")};
     }
-    void clearWaypoints() override { cleared << "waypoints"; }
-    void clearAirspaces() override { cleared << "airspaces"; }
-    void clearRoutes() override { cleared << "routes"; }
+    bool clearWaypoints() override {
+        cleared << "waypoints";
+        return true;
+    }
+    bool clearAirspaces() override {
+        cleared << "airspaces";
+        return true;
+    }
+    bool clearRoutes() override {
+        cleared << "routes";
+        return true;
+    }
     bool airspaces = true, deleteWaypoints = false, deleteAirspaces = false, deleteRoutes = false;
     int limit = 0;
     quint32 waypointCount = 0, airspaceCountValue = 0;
