@@ -10,6 +10,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
+#include "logbook/logbuch.h"
 #include "places/location_list.h"
 #include "tracks/barogram.h"
 
@@ -31,6 +32,12 @@ bool airspacesToTest() {
     for (const LocationPtr& p : places->extendedLocations(true, false))
         if (p && p->isAirspace() && std::static_pointer_cast<Airspace>(p)->isVerletzungsKlasse()) return true;
     return false;
+}
+
+bool airspacesToTestOrOffered() {
+    if (airspacesToTest()) return true;
+    const auto& offer = logbuchServices().offerShownAirspaces;
+    return offer && offer() && airspacesToTest();
 }
 
 namespace {

@@ -301,7 +301,10 @@ bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
     if (!folder.isEmpty()) mkDirDeep(folder);
     // A run that lasts past midnight keeps the last day's state too before it is replaced.
     if (isMain() && target == cActualPath_) protect([&] { keepDailyBackup(target); });
-    return SerializableBusinessObject::writeToFile(target, false);
+    const bool written = SerializableBusinessObject::writeToFile(target, false);
+    // Only once its own file no longer holds the deleted flights do their files go.
+    if (written && target == cActualPath_) removeDeletedFlightFiles();
+    return written;
 }
 
 ObjectPtr Logbuch::metadata() const {
@@ -330,6 +333,8 @@ void Logbuch::setActualPath(const QString& path) {
         // Copy and delete failures are not reported: the path is stored regardless.
         protect([&] { keepDailyBackup(path); });
     }
+    // The file the deletions were made in keeps those flights and needs their files.
+    if (path != cActualPath_) deletedFlightFiles_.clear();
     cActualPath_ = path;
 }
 
@@ -367,8 +372,12 @@ QString flightFileFolderOf(const QString& logbookPath) {
     if (logbookPath.isEmpty()) return {};
     const QString folder = ohneExt(logbookPath);
     // A name without an extension would make the folder the logbook file itself, a name that
-    // is only one (".xml") the folder the file lies in.
-    if (folder != logbookPath && !stripDir(folder, true).isEmpty()) return folder;
+    // is only one (".xml") the folder the file lies in, "..XML" and "...XML" that folder or
+    // the one above it.
+    const QString name = stripDir(folder, true);
+    if (folder != logbookPath && !name.isEmpty() && name != QLatin1String(".") &&
+        name != QLatin1String(".."))
+        return folder;
     return logbookPath + QStringLiteral("_files");
 }
 

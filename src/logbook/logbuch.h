@@ -55,6 +55,9 @@ struct LogbuchServices {
     PlaceLookup* places = nullptr;
     // GETLOCATIONBYAREAANDNAME: the main place list holds a place of that area and name.
     std::function<bool(const QString& area, const QString& name)> placeByAreaAndName;
+    // Offers the airspaces that an open places window shows from a file but the main place
+    // list lacks; TRUE when the pilot took them into the main place list.
+    std::function<bool()> offerShownAirspaces;
 };
 LogbuchServices& logbuchServices();
 
@@ -158,6 +161,18 @@ public:
     // backups, and deletes exactly those after the user agreed. Answers the number deleted.
     int removeOrphanedIgcs();
 
+    // ---- files of deleted flights (deleted_flight_files.cpp) ------------------------------
+    // A flight taken out of the logbook leaves its files as they are until the logbook is
+    // written to its own file: a session ended without saving finds every track where the
+    // file on disk names it. Once written, the IGC and KML files become their backups
+    // (".IBK", ".KBK") and the files named by the flight's identity go, unless a flight of
+    // the logbook names them by then. Saving under another name forgets them: the old file
+    // still holds the flight.
+    void removeFilesWhenWritten(const Flight& flight);
+    // The backup path its IGC file would get: empty when it has none in the flight-file
+    // folder or another flight of the logbook names that file too.
+    QString keptTrackOf(const Flight& flight);
+
     // ---- value lists (ValueListOwner) -----------------------------------------------------
     QVariantList* valueList(const QString& symbol) override;
     bool hasFlightClass() const override { return !symFlightClass_.name.isEmpty(); }
@@ -172,6 +187,16 @@ protected:
 private:
     void sortFlights(bool newestFirst);
     void keepDailyBackup(const QString& path);
+    void removeDeletedFlightFiles();
+
+    // Files of a deleted flight, as they were named when it went.
+    struct DeletedFlightFiles {
+        QString folder;  // the flight-file folder, ending in "/"
+        QString igc;
+        QString kml;
+        QString id;
+    };
+    QList<DeletedFlightFiles> deletedFlightFiles_;
 
     QList<FlightPtr> aFlights_;
     QVariantList aPilots_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/config.h"
 #include "foundation/file_copy.h"
@@ -12,6 +13,7 @@
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "foundation/download_folders.h"
+#include "logbook/flight_files.h"
 #include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
 #include "tracks/raw_flight.h"
@@ -32,6 +34,44 @@ struct Element {
     QString name;
 };
 
+bool samePath(const QString& a, const QString& b) {
+    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(),
+                                                   Qt::CaseInsensitive) == 0;
+}
+
+// The file's bytes are those of the other file.
+bool sameBytes(const QString& a, const QString& b) {
+    if (samePath(a, b)) return true;
+    QFile fa(a);
+    QFile fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+// A free name for a track whose name a logbook flight carries: the next flight-of-day
+// character as the IGC names count them, with neither a file in the folder nor a flight
+// naming it or its KML file. Empty when none is left.
+QString nextFreeTrackName(const Logbuch& logbook, const QString& folder, const QString& name) {
+    const QString base = ohneExt(name).toUpper();
+    if (base.isEmpty()) return {};
+    const QString alphabet = QString::fromLatin1(kFlightOfDayAlphabet);
+    const int position = static_cast<int>(alphabet.indexOf(base.back())) + 1;
+    for (int n = position + 1; n <= alphabet.size(); ++n) {
+        const QString candidate = base.left(base.size() - 1) + alphabet.at(n - 1);
+        const QString igc = candidate + QStringLiteral(".IGC");
+        const QString kml = candidate + QStringLiteral(".KML");
+        if (!findFileIgnoringCase(folder, igc).isEmpty()) continue;
+        const QList<FlightPtr>& flights = logbook.flights();
+        const bool named = std::any_of(flights.begin(), flights.end(), [&](const FlightPtr& f) {
+            return f && (bareFileName(f->igc()).compare(igc, Qt::CaseInsensitive) == 0 ||
+                         bareFileName(f->kml()).compare(kml, Qt::CaseInsensitive) == 0);
+        });
+        if (!named) return igc;
+    }
+    return {};
+}
+
 QString backupOf(const QString& target) {
     return ohneExt(target) + QStringLiteral(".IBK");
 }
@@ -41,11 +81,6 @@ bool moveToBackup(const QString& target) {
     const QString backup = backupOf(target);
     if (QFileInfo::exists(backup) && !QFile::remove(backup)) return false;
     return QFile::rename(target, backup);
-}
-
-bool samePath(const QString& a, const QString& b) {
-    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(),
-                                                   Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -101,6 +136,9 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         const QString target = folder.isEmpty() ? QString() : findFileIgnoringCase(folder, e.name);
         if (target.isEmpty()) continue;
         if (logbook->getFlightIndexByIgc(stripDir(target, true)) > 0) {
+            // Another file under that name may be another flight: the import tells it by its
+            // identity and gives it a name of its own.
+            if (!e.raw && !sameBytes(e.file, target)) continue;
             if (!args.fromCommDialog) report += e.name + QLatin1Char(' ') + pdbTxt(12025) + kCrLf;
             list.removeAt(i);
             continue;
@@ -151,9 +189,9 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     }
 
     ProgressSpec spec;
-    spec.lines = {pdbTxt(10027) + QLatin1Char(' ') + QString::number(remaining) + QLatin1Char(' ') +
-                  pdbTxt(10060) + QLatin1Char(' ') + QString::number(given) + QLatin1Char(' ') +
-                  pdbTxt(10044) + QStringLiteral("...")};
+    // The import reads the flights; an optimisation, when the settings ask for one, shows
+    // a progress of its own afterwards.
+    spec.lines = {pdbTxt2(98760, QString::number(remaining), QString::number(given))};
     spec.steps = remaining;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     progress->enableCancel(true);
@@ -171,16 +209,41 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         QString file = e.file;
         QVariantList ignored;
         bool written = false;
+        FlightPtr holder;
         if (e.raw) {
-            if (!e.raw->hasValidFile()) {
+            // The downloaded text is the flight, whatever file date it came with: a file of
+            // that name went to its backup above.
+            if (!e.raw->hasValidFile() || !e.raw->igcBuffer().isEmpty()) {
                 if (!e.raw->moveBufferToIgc()) continue;
                 written = true;
             }
             file = folder + e.name;
             ignored = e.raw->ignoreBaroValues();
+        } else {
+            holder = logbook->getFlight(logbook->getFlightIndexByIgc(e.name));
         }
-        last = readFlightFromIgc(file, options ? &*options : nullptr, ignored, report, e.raw, false);
+        // Under a name a logbook flight carries, the file is read without the name's check
+        // (the display-only reading): only that very flight is a duplicate.
+        last = readFlightFromIgc(file, options ? &*options : nullptr, ignored, report, e.raw,
+                                 holder != nullptr);
         if (!last) continue;
+        if (holder) {
+            if (holder->id() == last->id()) {
+                report += e.name + QLatin1Char(' ') + pdbTxt(12024) + kCrLf;
+                last = nullptr;
+                continue;
+            }
+            const QString name =
+                folder.isEmpty() ? QString() : nextFreeTrackName(*logbook, folder, e.name);
+            if (name.isEmpty() || !fCopy(file, folder + name, true)) {
+                report += e.name + QLatin1Char(' ') + pdbTxt(98702) + kCrLf;
+                last = nullptr;
+                continue;
+            }
+            VS_TRACE(QStringLiteral("stored under a free name"), e.name, name);
+            file = folder + name;
+            written = true;
+        }
         // The same flight with its own track under another name: nothing of this file stays.
         if (const FlightPtr kept = flightWithOtherTrack(*logbook, *last, stripDir(file, true))) {
             if (written) QFile::remove(file);

@@ -94,6 +94,16 @@ QString dataFolderLogbookFor(const QString& file) {
 
 namespace {
 
+// A flight-file folder that may go with its logbook: one right inside the data folder, by a
+// name that is neither "." nor "..", which would be the data folder itself or the one above.
+bool isChildFolderOf(const QString& folder, const QString& data) {
+    const QString name = stripDir(folder, true);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    // Where the entry lies, not where a link points: a link is removed, never followed.
+    const QString place = QFileInfo(QFileInfo(folder).absolutePath()).canonicalFilePath();
+    return !place.isEmpty() && place == QFileInfo(data).canonicalFilePath();
+}
+
 bool folderHasEntries(const QString& folder) {
     const QDir dir(folder);
     return dir.exists() &&
@@ -156,7 +166,7 @@ QString logbookChoiceText(const LogbookEntry& e) {
     if (e.metadata && e.metadata->has(QStringLiteral("COUNT")))
         text += e.metadata->get(QStringLiteral("COUNT")).toString() + QLatin1Char(' ') +
                 pdbTxt(10044) + QStringLiteral(", ");
-    return text + megabytes(e.size) + QStringLiteral(" MB)");
+    return text + megabytes(e.size) + QLatin1Char(' ') + pdbTxt(98903) + QLatin1Char(')');
 }
 
 bool isReservedLogbookName(const QString& name) {
@@ -217,7 +227,8 @@ void LogbookFiles::newLogbook() {
     const QString data = dataDir();
     QString file;
     for (;;) {
-        const QString chosen = ui().saveFileName(
+        // An existing name is refused below, so the dialog asks nothing before it.
+        const QString chosen = ui().saveFileNameUnasked(
             title, data, dialogFilter(pdbTxt(10038), QStringLiteral("*.XML")));
         const QString name = baseName(chosen);
         if (chosen.isEmpty()) return;
@@ -328,15 +339,21 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
 
     QString chosen;
     for (;;) {
-        chosen = ui().saveFileName(caption, data,
-                                   dialogFilter(pdbTxt(10038), zip ? QStringLiteral("*.ZIP")
-                                                                   : QStringLiteral("*.XML")));
+        // The questions before an existing file come below, about the file really written.
+        chosen = ui().saveFileNameUnasked(caption, data,
+                                          dialogFilter(pdbTxt(10038), zip ? QStringLiteral("*.ZIP")
+                                                                          : QStringLiteral("*.XML")));
         if (chosen.isEmpty()) return false;
         const QString name = baseName(chosen).toUpper();
         if (!name.isEmpty() && !isReservedLogbookName(name)) break;
         zulMessageBox(pdbTxt1(12064, name), caption);
     }
     const QString chosenBase = ohneExt(chosen);
+    // A ZIP name is taken as typed; any other gets the archive's ending.
+    const QString archive = chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)
+                                ? chosen
+                                : chosenBase + QStringLiteral(".zip");
+    if (zip && QFileInfo::exists(archive) && !zulJaNeinBox(pdbTxt1(10074, archive), caption)) return false;
     std::unique_ptr<QTemporaryDir> temporary;
     QString target = chosenBase + QStringLiteral(".XML");
     if (zip) {
@@ -423,12 +440,11 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
             zulErrorBox(pdbTxt1(93006, target), caption);
             return false;
         }
-        const QString count = QString::number(chosenFlights.count()) + fluegeVerarbeitet();
+        const QString count = fluegeVerarbeitet(chosenFlights.count());
         if (!zip) {
-            zulMessageBox(count + QLatin1Char(':') + target, caption);
+            zulMessageBox(count + QStringLiteral(": ") + target, caption);
             return true;
         }
-        const QString archive = chosenBase + QStringLiteral(".ZIP");
         const QString name = baseName(target);
         const QVariantList entries{QVariant(QVariantList{name + QStringLiteral(".XML"), 0}),
                                    QVariant(QVariantList{name + QStringLiteral("/*.*"), 16})};
@@ -436,7 +452,7 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
             zulErrorBox(pdbTxt(12069), caption);
             return false;
         }
-        zulMessageBox(count + QLatin1Char(':') + archive, caption);
+        zulMessageBox(count + QStringLiteral(": ") + archive, caption);
         return true;
     }
 
@@ -482,7 +498,9 @@ void LogbookFiles::deleteLogbook() {
     const QString name = baseName(chosen);
     // Only a logbook of the data folder, named: never the folder itself or one outside it.
     if (name.trimmed().isEmpty()) return;
-    const QString path = logbookPathIn(dataDir(), name);
+    // The name is bare already: a second cut at its last dot would name another logbook
+    // ("Tour.2023" is not "Tour").
+    const QString path = dataDir() + name + QStringLiteral(".XML");
     const LogbuchPtr current = mainLogbuch();
     if (current && path.compare(current->actualPath(), Qt::CaseInsensitive) == 0) {
         zulMessageBox(pdbTxt(12062), title);
@@ -503,10 +521,9 @@ void LogbookFiles::deleteLogbook() {
     if (!zulJaNeinBox(pdbTxt2(12061, name, QString::number(read->count())), title)) return;
     const QString folder = flightFileFolderOf(path);
     const QFileInfo folderInfo(folder);
-    if (folderInfo.isSymLink()) {
-        QFile::remove(folder);
-    } else if (folderInfo.isDir() && stripDir(folder, false, true) == dataDir()) {
-        QDir(folder).removeRecursively();
+    if (isChildFolderOf(folder, dataDir())) {
+        if (folderInfo.isSymLink()) QFile::remove(folder);
+        else if (folderInfo.isDir()) QDir(folder).removeRecursively();
     }
     QFile::remove(path);
 }

@@ -239,11 +239,23 @@ TEST_F(LogbookFilesTest, ZipExportHoldsTheLogbookAndItsFolder) {
     ui.fileNames = {program.path() + "Archiv.zip"};
     ui.choices = {1};
     window->runCommand("ExportAsZIP");
-    ASSERT_TRUE(QFileInfo::exists(program.path() + "Archiv.ZIP"));
+    // The archive takes the name as typed, and the message names it after a blank.
+    const QString archive = program.path() + "Archiv.zip";
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(program.path() + "Archiv.ZIP"));
     QTemporaryDir out;
-    ASSERT_TRUE(unzipSingleFile(program.path() + "Archiv.ZIP", out.path() + "/Flugbuch.XML"));
+    ASSERT_TRUE(unzipSingleFile(archive, out.path() + "/Flugbuch.XML"));
     EXPECT_EQ(Logbuch::readFile(out.path() + "/Flugbuch.XML")->count(), 1);
-    EXPECT_TRUE(ui.boxTexts().last().endsWith(program.path() + "Archiv.ZIP"));
+    EXPECT_EQ(ui.boxTexts().last(), "1 flight processed: " + archive);
+
+    // An existing archive is replaced only after the one question about it.
+    ui.boxes.clear();
+    ui.offers.clear();
+    ui.fileNames = {program.path() + "Archiv"};
+    ui.answers = {mb::kIdNo};
+    window->runCommand("ExportAsZIP");
+    EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt1(10074, program.path() + "Archiv.zip")}));
+    EXPECT_TRUE(ui.offers.isEmpty());  // No ends it before the flights are asked for
 }
 
 TEST_F(LogbookFilesTest, DeleteNeverTakesTheOpenLogbookAndKeepsBackups) {
@@ -267,6 +279,47 @@ TEST_F(LogbookFilesTest, DeleteNeverTakesTheOpenLogbookAndKeepsBackups) {
     window->runCommand("Delete");
     EXPECT_EQ(ui.boxTexts().last(), "'Kaputt' " + pdbTxt(10061) + "!");
     EXPECT_TRUE(QFileInfo::exists(data("Kaputt.XML")));
+}
+
+// "..XML" and "...XML" dropped on the window: their flight files get a folder of their own,
+// and deleting them takes that folder, never the data folder nor the one above it. A name
+// with a dot of its own names that logbook, not the one before the dot.
+TEST_F(LogbookFilesTest, DeleteTakesExactlyTheNamedLogbookNeverTheDataFolder) {
+    const QString above = QFileInfo(data() + "..").canonicalFilePath() + "/";
+    test::writeFile(above + "keep.txt", "above");
+    test::writeFile(data("keep.txt"), "data");
+    for (const QString name : {".", ".."}) {
+        SCOPED_TRACE(name.toStdString());
+        LogbuchPtr other = Logbuch::create();
+        other->setActualPath(program.path() + "stick/" + name + ".XML");
+        other->addFlight(flight(QDate(2021, 3, 3)), false, 0, true, true);
+        ASSERT_TRUE(other->writeToFile({}, false));
+        window->drop({program.path() + "stick/" + name + ".XML"}, true);
+        ASSERT_EQ(mainLogbuch()->actualPath(), data(name + ".XML"));
+        EXPECT_EQ(mainLogbuch()->extDataDir(), data(name + ".XML_files/"));
+
+        LogbookFiles(*window).openXml(data("Flugbuch.XML"), true);
+        ui.fileNames = {data(name + ".XML")};
+        ui.answers = {mb::kIdYes};
+        window->runCommand("Delete");
+        EXPECT_EQ(ui.boxTexts().last(), pdbTxt2(12061, name, "1"));
+        EXPECT_FALSE(QFileInfo::exists(data(name + ".XML")));
+        EXPECT_FALSE(QFileInfo::exists(data(name + ".XML_files")));
+        EXPECT_EQ(read(data("keep.txt")), "data");
+        EXPECT_EQ(read(above + "keep.txt"), "above");
+        EXPECT_TRUE(QFileInfo::exists(data("Flugbuch.XML")));
+    }
+
+    makeLogbook("Tour", {QDate(2020, 1, 1)});
+    makeLogbook("Tour.2023", {QDate(2023, 1, 1), QDate(2023, 1, 2)});
+    ui.fileNames = {data("Tour.2023.XML")};
+    ui.answers = {mb::kIdYes};
+    window->runCommand("Delete");
+    EXPECT_EQ(ui.boxTexts().last(), pdbTxt2(12061, "Tour.2023", "2"));
+    EXPECT_FALSE(QFileInfo::exists(data("Tour.2023.XML")));
+    EXPECT_FALSE(QFileInfo::exists(data("Tour.2023")));
+    EXPECT_TRUE(QFileInfo::exists(data("Tour.XML")));
+    EXPECT_TRUE(QFileInfo::exists(data("Tour/2020-01-01.IGC")));
 }
 
 TEST_F(LogbookFilesTest, MergeAddsWhatIsNewAndNeverReplacesAnotherFlightsTrack) {

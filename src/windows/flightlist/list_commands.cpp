@@ -43,30 +43,6 @@ QString handEnteredId(const Logbuch& logbook) {
     return id;
 }
 
-// Moves a track file aside as its backup (".IBK", ".KBK"), unless another flight of the
-// logbook still names it.
-void backUpTrackFile(const Logbuch& logbook, const Flight& flight, const QString& name,
-                     const QString& backupExtension) {
-    const QString bare = bareFileName(name);
-    const QString folder = flightFileFolder();
-    if (bare.isEmpty() || folder.isEmpty() || !QFileInfo(folder + bare).isFile()) return;
-    const bool igc = backupExtension == QLatin1String(".IBK");
-    for (const FlightPtr& other : logbook.flights()) {
-        if (!other || other.get() == &flight) continue;
-        const QString otherName = igc ? other->igc() : other->kml();
-        if (bareFileName(otherName).toUpper() == bare.toUpper()) return;
-    }
-    const QString backup = folder + ohneExt(bare) + backupExtension;
-    QFile::remove(backup);
-    QFile::rename(folder + bare, backup);
-}
-
-// Identities that can name files: letters, digits and "-" only.
-bool safeId(const QString& id) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z-]+$"));
-    return pattern.match(id).hasMatch();
-}
-
 }  // namespace
 
 bool FlightBrowser::insertFlight(const FlightPtr& templateFlight) {
@@ -113,13 +89,8 @@ bool FlightBrowser::deleteExtended(bool last) {
         refreshMenu(true);
     }
     const LogbuchPtr logbook = mainLogbuch();
-    if (f && logbook) {
-        backUpTrackFile(*logbook, *f, f->igc(), QStringLiteral(".IBK"));
-        backUpTrackFile(*logbook, *f, f->kml(), QStringLiteral(".KBK"));
-        const QString folder = flightFileFolder();
-        if (!folder.isEmpty() && safeId(f->id()))
-            for (const QString& name : flightFileNames(folder, f->id())) QFile::remove(folder + name);
-    }
+    // Its files go when the logbook is saved without it.
+    if (f && logbook) logbook->removeFilesWhenWritten(*f);
     const bool deleted = server_->deleteCurrent();
     if (f && logbook) logbook->removeFlight(f, last);
     if (server_->eof() && last) host_->loadEditor(nullptr);
@@ -157,7 +128,7 @@ void FlightBrowser::pshFlugAusschneiden() {
 void FlightBrowser::pshChkAirspace() {
     const FlightPtr f = flight();
     if (f && !f->igc().isEmpty()) {
-        if (!airspacesToTest()) {
+        if (!airspacesToTestOrOffered()) {
             zulMessageBox(pdbTxt(95507), pdbTxt(11013));
         } else {
             testAirspaces(*f, true);

@@ -59,6 +59,26 @@ QList<FlightPtr> selectFlights(FlightBrowser& browser, int title, int question, 
     return set;
 }
 
+// Where the deletion keeps the tracks, for its question: one flight's backup file, or the
+// folder of several; empty when no track file would be kept.
+QString keptTracksNote(const QList<FlightPtr>& flights) {
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!logbook) return {};
+    QString kept;
+    int count = 0;
+    for (const FlightPtr& f : flights) {
+        if (!f) continue;
+        const QString backup = logbook->keptTrackOf(*f);
+        if (backup.isEmpty()) continue;
+        if (kept.isEmpty()) kept = backup;
+        ++count;
+    }
+    if (count == 0) return {};
+    const QString text = count == 1 ? pdbTxt1(98700, QDir::toNativeSeparators(kept))
+                                    : pdbTxt1(98701, QDir::toNativeSeparators(stripDir(kept)));
+    return QStringLiteral("\r\n\r\n") + text;
+}
+
 std::unique_ptr<Progress> progressFor(int count, const QString& line) {
     if (count <= 1) return nullptr;
     ProgressSpec spec;
@@ -198,13 +218,24 @@ void pshSplit(FlightBrowser& browser) {
     const FlightPtr f = browser.flight();
     if (!f || !splitable(*f)) return;
     const auto baro = flightBaro(*f);
-    TimeBuilder local(f->timeStart());
-    local.add(f->landUtc());
-    TimeBuilder utc(f->timeStartUtc());
-    utc.add(f->landUtc());
+    // The landing marker counts seconds on the barogram's axis, which starts at its first
+    // point: the flight's take-off time is cut to the minute and moved by a take-off marker.
     // Fixes carry the time of day: a flight across midnight UTC wraps.
-    const QString localSplit = local.dayTime();
-    const QString utcSplit = utc.dayTime();
+    QString localSplit;
+    QString utcSplit;
+    if (!baro->rawTimeStart().isEmpty()) {
+        const qint32 at = Barogram::secondsOfTime(f->landUtc());
+        localSplit = baro->localAtAxis(at);
+        utcSplit = baro->utcAtAxis(at);
+    } else {
+        // An instrument's barogram without a start time of its own counts from the flight's.
+        TimeBuilder local(f->timeStart());
+        local.add(f->landUtc());
+        TimeBuilder utc(f->timeStartUtc());
+        utc.add(f->landUtc());
+        localSplit = local.dayTime();
+        utcSplit = utc.dayTime();
+    }
     if (!std::dynamic_pointer_cast<BarogramFromIgc>(baro)) {
         splitInstrumentFlight(browser, f, *baro, localSplit);
         return;
@@ -248,12 +279,17 @@ void pshSplit(FlightBrowser& browser) {
         }
     }
     const bool remove = zulJaNeinBox(pdbTxt2(98058, infoZeile(*f), path), pdbTxt(12514));
-    // The flight goes only when its parts have arrived: a cancelled or failed import keeps it.
+    // The flight goes only when both parts have arrived as flights of their own: with one
+    // part missing, its stretch of the track would have no flight.
     const ListFlightHooks hooks = browser.flightHooks();  // the import works on the whole main window
     const bool imported =
         hooks.importIgcs && hooks.importIgcs(files, pdbTxt2(98059, name, utcSplit), f);
-    if (remove && imported)
-        if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeFlight(f, true);
+    if (remove) {
+        if (!imported)
+            zulMessageBox(pdbTxt1(98720, infoZeile(*f)), pdbTxt(12514));
+        else if (const LogbuchPtr logbook = mainLogbuch())
+            logbook->removeFlight(f, true);
+    }
     if (hooks.refreshBrowser) hooks.refreshBrowser();
     else browser.setup();
 }
@@ -276,10 +312,18 @@ void pshFlugKopieren(FlightBrowser& browser) {
 void pshFlugLoeschen(FlightBrowser& browser) {
     VS_SCOPE("FLIGHTBROWSER:PSHFLUGLOESCHEN");
     if (atEnd(browser)) return;
-    const QList<FlightPtr> set = selectFlights(browser, 12502, 12503, 12536);
+    QList<FlightPtr> set = browser.visibleAndCheckedFlights();
+    if (set.size() > 1)
+        set = chooseAmong(browser, pdbTxt(12502), set);
+    else if (!zulJaNeinBox(pdbTxt(12503) + keptTracksNote(set), pdbTxt(12536)))
+        set.clear();
     if (set.isEmpty()) return;
-    if (set.size() > 1 && !zulJaNeinBox(pdbTxt1(12534, QString::number(set.size())), pdbTxt(12536))) return;
+    if (set.size() > 1 &&
+        !zulJaNeinBox(pdbTxt1(12534, QString::number(set.size())) + keptTracksNote(set), pdbTxt(12536)))
+        return;
     const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(12506));
+    bool deleted = false;
+    bool renumbered = false;
     for (qsizetype i = set.size() - 1; i >= 0; --i) {
         const FlightPtr& f = set[i];
         if (!f) continue;
@@ -288,7 +332,12 @@ void pshFlugLoeschen(FlightBrowser& browser) {
         // A flight the list does not show is not the current row: nothing of it is touched.
         if (!browser.gotoFlight(f)) continue;
         browser.deleteExtended(i == 0);
+        deleted = true;
+        renumbered = renumbered || i == 0;
     }
+    // The first flight of the set renumbers the rest; one the list did not show left that undone.
+    if (deleted && !renumbered)
+        if (const LogbuchPtr logbook = mainLogbuch()) logbook->updateIndex();
     if (progress) progress->end();
     RowServer* server = browser.server();
     if (server->eof()) server->goTop();
@@ -548,6 +597,8 @@ void pshVerwerfeFlugAenderungen(FlightBrowser& browser) {
             if (const auto r = f->rawFlightAs<RawFlight>()) {
                 r->setUtcOffset(f->utcOffset());
                 r->setUtcOffsetMode(f->utcOffsetMode());
+                // Without an offset the take-off's country decides the zone, before the nearest.
+                if (!f->countryCode().trimmed().isEmpty()) r->setCountryCode(f->countryCode());
                 r->rereadFromIgcFile(path, -1, winch, false, f->startUtc(), f->landUtc(), true);
             }
         } else if (noTrackFile && baro) {

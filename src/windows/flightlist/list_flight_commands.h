@@ -32,7 +32,7 @@ struct ListFlightHooks {
     // GETSELECTEDFLIGHTS: the user picks among the offered flights.
     std::function<QList<FlightPtr>(const QString& title, const QList<FlightPtr>& offered)> chooseFlights;
     // IMPORTIGCS without options dialog: files in order, the remark, the template flight;
-    // true when at least one flight was added.
+    // true when every file became a new flight of its own.
     std::function<bool(const QStringList& files, const QString& remark, const FlightPtr& templateFlight)>
         importIgcs;
     // UPLOADSINGLEFLIGHT (target 0 DHV-XC, 1 XContest), not quiet.

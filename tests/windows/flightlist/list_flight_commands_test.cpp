@@ -205,6 +205,10 @@ TEST_F(ListFlightCommandsTest, DeleteRemovesExactlyTheFlightsFilesAndBacksUpItsT
     ui.answers = {mb::kIdYes};
     pshFlugLoeschen(browser);
     EXPECT_EQ(logbook->getFlightIndexById(QStringLiteral("20240501-1")), 0);
+    // The files stay until the logbook is saved without the flight.
+    EXPECT_TRUE(exists(QStringLiteral("A.IGC")));
+    EXPECT_TRUE(exists(QStringLiteral("20240501-1.SUMMIT.JPG")));
+    ASSERT_TRUE(logbook->writeToFile({}, false));
     EXPECT_FALSE(exists(QStringLiteral("A.IGC")));
     QFile backup(folder + QStringLiteral("A.IBK"));
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));

@@ -440,7 +440,8 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     EXPECT_EQ(browser().bufferedFlightInfo("PILOT"), " " + pdbTxt(12401) + " 'Bert'");
     EXPECT_EQ(browser().bufferedFlightInfo("UTC"), " " + pdbTxt(12401) + " 'auto'");
 
-    // Cut: the row and the flight go, the IGC file becomes its backup, the clipboard holds it.
+    // Cut: the row and the flight go, the clipboard holds it; once the logbook is saved the
+    // IGC file becomes its backup.
     QFile igc(folder + "BERT1.IGC");
     ASSERT_TRUE(igc.open(QIODevice::WriteOnly));
     igc.write("x");
@@ -455,6 +456,8 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     EXPECT_EQ(logbook->getFlightIndexById(bert->id()), 0);
     EXPECT_EQ(browser().flightInBuffer(), bert);
     EXPECT_FALSE(shown().contains(bert));
+    EXPECT_TRUE(QFile::exists(folder + "BERT1.IGC"));
+    ASSERT_TRUE(logbook->writeToFile({}, false));
     EXPECT_TRUE(QFile::exists(folder + "BERT1.IBK"));
     EXPECT_FALSE(QFile::exists(folder + "BERT1.IGC"));
     EXPECT_FALSE(QFile::exists(folder + bert->id() + ".jpg"));

@@ -1,0 +1,78 @@
+// The files of flights deleted from a logbook: kept as they are until the logbook file no
+// longer names the flight, then the tracks go to their backups and the attached files away.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <utility>
+
+#include "foundation/paths.h"
+#include "foundation/trace.h"
+#include "logbook/flight_files.h"
+#include "logbook/logbuch.h"
+
+namespace vs {
+
+namespace {
+
+// Another flight of the logbook than the given one names the file (letter case ignored).
+bool trackNamedByOther(const Logbuch& logbook, const Flight* except, const QString& bare, bool igc) {
+    for (const FlightPtr& other : logbook.flights()) {
+        if (!other || other.get() == except) continue;
+        if (bareFileName(igc ? other->igc() : other->kml()).compare(bare, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString trackBackupPath(const QString& folder, const QString& bare, bool igc) {
+    return folder + ohneExt(bare) + (igc ? QStringLiteral(".IBK") : QStringLiteral(".KBK"));
+}
+
+// Moves the track file aside as its backup; an older backup of that name goes first.
+void moveTrackToBackup(const Logbuch& logbook, const QString& folder, const QString& name, bool igc) {
+    const QString bare = bareFileName(name);
+    if (bare.isEmpty() || folder.isEmpty() || !QFileInfo(folder + bare).isFile()) return;
+    if (trackNamedByOther(logbook, nullptr, bare, igc)) return;
+    const QString backup = trackBackupPath(folder, bare, igc);
+    QFile::remove(backup);
+    if (!QFile::rename(folder + bare, backup)) VS_TRACE(QStringLiteral("not kept as backup"), folder + bare);
+}
+
+// Identities that can name files: letters, digits and "-" only.
+bool isFileSafeId(const QString& id) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Za-z-]+$"));
+    return pattern.match(id).hasMatch();
+}
+
+}  // namespace
+
+void Logbuch::removeFilesWhenWritten(const Flight& flight) {
+    const QString folder = extDataDir();
+    if (folder.isEmpty()) return;
+    deletedFlightFiles_.append({folder, flight.igc(), flight.kml(), flight.id()});
+}
+
+QString Logbuch::keptTrackOf(const Flight& flight) {
+    const QString bare = bareFileName(flight.igc());
+    const QString folder = extDataDir();
+    if (bare.isEmpty() || folder.isEmpty() || !QFileInfo(folder + bare).isFile()) return {};
+    if (trackNamedByOther(*this, &flight, bare, true)) return {};
+    return trackBackupPath(folder, bare, true);
+}
+
+void Logbuch::removeDeletedFlightFiles() {
+    const QList<DeletedFlightFiles> deleted = std::exchange(deletedFlightFiles_, {});
+    if (deleted.isEmpty()) return;
+    const QString folder = extDataDir();
+    for (const DeletedFlightFiles& d : deleted) {
+        if (d.folder != folder) continue;
+        moveTrackToBackup(*this, folder, d.igc, true);
+        moveTrackToBackup(*this, folder, d.kml, false);
+        // A flight of that identity again (imported anew) owns the attached files now.
+        if (!isFileSafeId(d.id) || getFlightIndexById(d.id) != 0) continue;
+        for (const QString& name : flightFileNames(folder, d.id)) QFile::remove(folder + name);
+    }
+}
+
+}  // namespace vs
