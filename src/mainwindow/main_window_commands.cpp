@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 
 #include "app/application.h"
 #include "app/config.h"
@@ -17,6 +18,7 @@
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_definitions.h"
 #include "ui/menus/menu_hooks.h"
+#include "ui/menus/menu_mnemonics.h"
 #include "ui/menus/menu_object.h"
 #include "ui/menus/menu_toolbar.h"
 #include "ui/small_controls.h"
@@ -107,11 +109,13 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("ImportFLG"), [this] { importFlg({}); });
     setFileImporter(QStringLiteral("IMPORTFLG"), [](const QStringList& files) {
         if (SdiLogbuch* window = instance()) window->importFlg(files);
+        return true;
     });
     commands_->add(QStringLiteral("RemoveAllIGCRawData"), [this] { removeAllIgcRawData(false); });
     commands_->add(QStringLiteral("ExportToSkyTraxx3"), [this] { exportToSkytraxx(*this); });
     setFileImporter(QStringLiteral("IMPORTIMAGES"), [](const QStringList& files) {
         if (SdiLogbuch* window = instance()) window->importImages(files);
+        return true;
     });
     registerImportAndPrintCommands(*this);
     registerSyncCommands(*this);
@@ -149,6 +153,13 @@ void SdiLogbuch::createMenu() {
         if (tablet_) toolbar_->setIconSize(QSize(24, 24));
     }
     old.reset();
+    assignMenuLetters();
+}
+
+void SdiLogbuch::assignMenuLetters() {
+    QMenuBar* bar = menuBar();
+    if (!menu_ || !bar) return;
+    vs::assignMenuLetters(bar, altLettersTaken(this, bar));
 }
 
 void SdiLogbuch::refreshMenu(bool rebuild) {

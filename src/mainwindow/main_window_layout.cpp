@@ -1,6 +1,8 @@
 // The saved window layout of the main window and its tool windows, and the open flight
 // windows following the flight list.
 
+#include <QTimer>
+
 #include "dialogs/import/tracks_dialog.h"
 #include "dialogs/settings/settings_commands.h"
 #include "dialogs/settings/statistics_window.h"
@@ -8,6 +10,7 @@
 #include "foundation/profiler.h"
 #include "foundation/trace.h"
 #include "ui/menus/command_registry.h"
+#include "ui/dialog_group.h"
 #include "ui/window_manager.h"
 #include "windows/editors/baro_window.h"
 #include "mainwindow/flight_windows.h"
@@ -28,9 +31,27 @@ const char* const kImages = "DLGIMAGES";
 
 void SdiLogbuch::restoreLayout() {
     VS_SCOPE("SDILOGBUCH:RESTORELAYOUT");
-    if (manager_->restoreLayout()) showFlightWindows();
+    const bool restored = manager_->restoreLayout();
+    if (restored) showFlightWindows();
+    // The keyboard goes to the main window, the restored windows lie in front of it.
+    raise();
     activateWindow();
     setFocus();
+    restoredInFront_.clear();
+    if (!restored) return;
+    for (const DialogGroup::Entry& e : manager_->dialogGroup().restorableDialogs())
+        if (e.window && e.window->isVisible()) restoredInFront_.append(e.window);
+    raiseRestoredWindows();
+    // Activated later by the window system, the main window would cover them again.
+    if (!isActiveWindow())
+        QTimer::singleShot(2000, this, [this] { restoredInFront_.clear(); });
+    else
+        restoredInFront_.clear();
+}
+
+void SdiLogbuch::raiseRestoredWindows() {
+    for (const QPointer<QWidget>& w : std::as_const(restoredInFront_))
+        if (w && w->isVisible()) w->raise();
 }
 
 void SdiLogbuch::saveLayout() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/config.h"
+#include "dialogs/settings/statistics_window.h"
 #include "foundation/message_boxes.h"
 #include "foundation/profiler.h"
 #include "foundation/texts.h"
@@ -47,7 +48,10 @@ void SdiLogbuch::setBrowser() {
             if (editor_) editor_->reread(flight);
         });
         refreshBrowser(false);
+        // Open statistics windows count the new list's flights (a language switch makes it anew).
+        for (DlgStatModal* statistics : findChildren<DlgStatModal*>()) statistics->setSource(flightBrowser());
     }
+    assignMenuLetters();
     VS_PROFILER();
 }
 
@@ -73,6 +77,7 @@ void SdiLogbuch::setEditor() {
         VS_PROFILER(QStringLiteral("ReRead"));
     }
     resizeLogbuch();
+    assignMenuLetters();
     VS_PROFILER(QStringLiteral("Resize"));
 }
 

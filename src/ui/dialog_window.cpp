@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include "foundation/icons_choice.h"
@@ -102,9 +103,51 @@ void placeQuietly(QWidget* window, const std::function<void()>& change) {
     }
 }
 
+namespace {
+
+class ActivationHistory : public QObject {
+public:
+    explicit ActivationHistory(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    // The open window activated last.
+    QWidget* lastOpen() {
+        windows_.removeAll(nullptr);
+        for (qsizetype i = windows_.size() - 1; i >= 0; --i)
+            if (windows_.at(i)->isVisible()) return windows_.at(i);
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowActivate || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
+        windows_.removeAll(w);
+        windows_.append(w);
+        if (windows_.size() > 32) windows_.removeFirst();
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> windows_;
+};
+
+QPointer<ActivationHistory>& activationHistory() {
+    static QPointer<ActivationHistory> history;
+    return history;
+}
+
+}  // namespace
+
+void trackWindowActivation() {
+    if (!activationHistory() && qApp) activationHistory() = new ActivationHistory(qApp);
+}
+
 QWidget* askingWindow(QWidget* fallback) {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return active;
+    if (ActivationHistory* history = activationHistory())
+        if (QWidget* last = history->lastOpen()) return last;
     return fallback;
 }
 

@@ -78,6 +78,7 @@ public:
 
     std::optional<QSize> size;
     std::optional<QPoint> origin;  // y up
+    bool wholly = false;           // wholly on the screen once placed, not only reachable
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -113,7 +114,10 @@ private:
             if (origin) w->move(fromYUp(*origin, outerSize(w), canvasHeightOf(w)).topLeft());
         });
         // With its frame the window may have left the screens.
-        keepReachable(w);
+        if (wholly)
+            fitIntoScreen(w);
+        else
+            keepReachable(w);
         deleteLater();
     }
 
@@ -125,6 +129,12 @@ private:
 
 bool frameUnknown(const QWidget* widget) {
     return framedKind(widget) && widget->frameGeometry() == widget->geometry();
+}
+
+void fitWhollyOnScreen(QWidget* window) {
+    if (frameUnknown(window))
+        if (PendingPlacement* pending = PendingPlacement::of(window)) pending->wholly = true;
+    fitIntoScreen(window);
 }
 
 YUpRect yUpGeometry(const QWidget* widget) {

@@ -63,6 +63,9 @@ void setOuterSize(QWidget* widget, const QSize& size);
 
 // TRUE while a window of the program has no frame yet that the window system will draw.
 bool frameUnknown(const QWidget* widget);
+// Fits the window wholly into its screen's available area (fitIntoScreen), at once or, for
+// a window placed before its frame is known, once it is placed with its frame.
+void fitWhollyOnScreen(QWidget* window);
 
 // Dialog units: the forms give places and sizes in units of a quarter of the dialog
 // font's average character width and an eighth of its line height, so they scale with

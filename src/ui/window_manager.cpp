@@ -177,7 +177,8 @@ bool WindowManager::restoreLayout(const QString& key) {
     docked_.clear();
     const QList<DialogLayout>& list = it->layouts;
     // Every window comes back as large as it was saved (frame included), but never smaller
-    // than it may be, nor with its title bar out of the pilot's reach.
+    // than it may be: the main window and the windows docked to it with their title bars in
+    // the pilot's reach, each free tool window wholly on the screen.
     if (!list.isEmpty() && !list.first().maximized) {
         setOuterSize(main_, list.first().size());
         setYUpOrigin(main_, list.first().origin());
@@ -199,7 +200,11 @@ bool WindowManager::restoreLayout(const QString& key) {
         placeQuietly(dialog, [&] {
             setOuterSize(dialog, l.size());
             setYUpOrigin(dialog, origin);
-            keepReachable(dialog);
+            // A docked window follows the main window instead.
+            if (l.docked)
+                keepReachable(dialog);
+            else
+                fitWhollyOnScreen(dialog);
         });
         if (l.docked) dockWindow(dialog);
         group_.updateWindow(l.name, dialog);

@@ -53,7 +53,7 @@ TEST_F(MainWindow, OpensWithMenuToolbarStatusBarAndPanes) {
     EXPECT_EQ(SdiLogbuch::instance(), window);
     EXPECT_EQ(window->minimumSize(), QSize(1024, 580));
     EXPECT_EQ(window->menuBar()->actions().size(), 7);
-    EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
+    EXPECT_EQ(window->menuBar()->actions().first()->text().remove(QLatin1Char('&')), pdbTxt(40310));
     ASSERT_TRUE(window->toolbar());
     EXPECT_GE(window->toolbar()->actions().size(), 10);
     EXPECT_EQ(window->windowTitle(),
@@ -161,7 +161,7 @@ TEST_F(MainWindow, TheLanguageLinesOfTheMenuSwitchTheLanguage) {
             return window->menuBar()->isVisible() && window->toolbar() && window->toolbar()->isVisible();
         }));
         test::grabToPng(window, screenshots.path(), QStringLiteral("main-window-") + c.language);
-        EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
+        EXPECT_EQ(window->menuBar()->actions().first()->text().remove(QLatin1Char('&')), pdbTxt(40310));
         EXPECT_FALSE(enabled(c.event));
     }
     // The toolbar's flag does the same.
@@ -222,7 +222,7 @@ TEST_F(MainWindow, LanguageEntriesAndTheCopyBufferGroups) {
     EXPECT_EQ(currentConfig()->language.name, "GERMAN");
     EXPECT_FALSE(enabled("Switch2German"));
     EXPECT_TRUE(enabled("Switch2English"));
-    EXPECT_EQ(window->menuBar()->actions().first()->text(), pdbTxt(40310));
+    EXPECT_EQ(window->menuBar()->actions().first()->text().remove(QLatin1Char('&')), pdbTxt(40310));
     window->runCommand("Switch2English");
 
     // The five flight commands go to the list's own commands, whatever their case.

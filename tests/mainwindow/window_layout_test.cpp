@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <functional>
 
 #include "app/config.h"
@@ -293,8 +294,12 @@ TEST_F(WindowLayout, EachWindowComesBackAsLargeAsItWasSavedFrameIncluded) {
     EXPECT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
     auto* statistics = qobject_cast<DlgStatModal*>(group().getWindow("DLGSTATMODAL"));
     ASSERT_TRUE(statistics);
+    // Wholly on the test's screen and free (no snapping to the main window), once the window
+    // has taken the place it opened at.
+    currentConfig()->magneticWindow = false;
+    ASSERT_TRUE(waitForWindows([&] { return !statistics->findChild<QObject*>(QStringLiteral("pendingPlacement")); }));
     statistics->resize(420, 300);
-    dragTo(statistics, {420, 20});
+    dragTo(statistics, {360, 20});
     const QRect mainFrame = window->frameGeometry();
     const QRect statisticsFrame = statistics->frameGeometry();
     window->runCommand("SaveLayout");
@@ -356,6 +361,52 @@ TEST_F(WindowLayout, AWindowSavedOutOfReachComesBackOnTheScreenNoSmallerThanItMa
     EXPECT_GE(statistics->width(), statistics->minimumWidth());
     EXPECT_GE(statistics->height(), statistics->minimumHeight());
     EXPECT_EQ(statistics->minimumSize(), statistics->minSize());
+}
+
+TEST_F(WindowLayout, RestoredToolWindowsComeInFrontOfTheMainWindowWhollyOnTheScreen) {
+    addFlight(QDate(2024, 5, 1));
+    window->refreshBrowser();
+    for (const char* command : {"SHOWDLGSTATMODAL", "SHOWDLGIMAGES"}) EXPECT_TRUE(window->runCommand(command)) << command;
+    window->runCommand("SaveLayout");
+    QList<ScreenLayouts> all = uiSettings().layouts();
+    ASSERT_EQ(all.value(0).layouts.size(), 3);
+    // The statistics window saved with its lower edge 15 pixels below the screen's.
+    const int canvas = canvasHeightOf(window);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (DialogLayout& l : all[0].layouts)
+        if (l.name == QLatin1String("DLGSTATMODAL"))
+            l.setOrigin(toYUp(QRect(QPoint(40, area.bottom() + 16 - l.size().height()), l.size()), canvas).origin());
+    uiSettings().setLayouts(all);
+    window->runCommand("CloseRestorableSubWindows");
+    settle();
+
+    // The order in which the windows come to the front.
+    struct Fronts : QObject {
+        QList<QPointer<QWidget>> order;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (e->type() == QEvent::ZOrderChange && w && w->isWindow()) {
+                order.removeAll(w);
+                order.append(w);
+            }
+            return false;
+        }
+    } fronts;
+    qApp->installEventFilter(&fronts);
+    window->runCommand("RestoreLayout");
+    settle();
+    qApp->removeEventFilter(&fronts);
+    const QStringList names = restorableNames();
+    ASSERT_EQ(names, QStringList({"DLGIMAGES", "DLGSTATMODAL"}));
+    const qsizetype mainAt = fronts.order.indexOf(window);
+    for (const QString& name : names) {
+        QWidget* w = group().getWindow(name);
+        ASSERT_TRUE(w) << name.toStdString();
+        EXPECT_GT(fronts.order.indexOf(w), mainAt) << name.toStdString() << " in front of the main window";
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << name.toStdString();
+    }
+    // The keyboard stays with the main window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
 }
 
 }  // namespace

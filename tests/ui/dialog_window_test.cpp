@@ -254,12 +254,12 @@ TEST_F(DialogWindowTest, CloseAllRestorablesEndsOnlyThoseAndKeepsTheOrder) {
 }
 
 TEST_F(DialogWindowTest, LayoutsAreKeptPerScreenResolution) {
-    // On the test's screen (800 wide), right of the main window's title bar.
-    ToolDialog* d = tool({650, 200, 200, 150}, true);
+    // Wholly on the test's screen (800 wide), right of the main window's title bar.
+    ToolDialog* d = tool({550, 200, 200, 150}, true);
     d->params = {QStringLiteral("2023")};
     manager->saveLayout(QStringLiteral("1920X1080"));
     manager->saveLayout(QStringLiteral("1920X1080"));
-    d->move(680, 250);
+    d->move(580, 250);
     QCoreApplication::processEvents();
     manager->saveLayout(QStringLiteral("1280X1024"));
     ASSERT_EQ(settings.screenLayouts.size(), 2);
@@ -276,7 +276,7 @@ TEST_F(DialogWindowTest, LayoutsAreKeptPerScreenResolution) {
     d->move(1500, 500);
     QCoreApplication::processEvents();
     EXPECT_TRUE(manager->restoreLayout(QStringLiteral("1280X1024")));
-    EXPECT_EQ(d->pos(), QPoint(680, 250));
+    EXPECT_EQ(d->pos(), QPoint(580, 250));
     EXPECT_FALSE(manager->restoreLayout(QStringLiteral("800X600")));
 }
 

@@ -167,7 +167,8 @@ QString MenuDefinitions::locationMenuLocationDialog() const {
         .separator(1)
         .item(1, B::t(40565), "ToggleAirspaces")
         .item(1, B::t(40566), "ToggleAllAirspaces")
-        .item(1, B::t(40567), "SelectVisible", {}, "FCONTROL;VK_S")
+        // Ctrl+S is the area export's above: one key, one command.
+        .item(1, B::t(40567), "SelectVisible")
         .item(1, B::t(40568), "SelectAll", {}, "FCONTROL;VK_A");
     return b.text();
 }
@@ -241,7 +242,7 @@ QString MenuDefinitions::sync3Menu() const {
 QString MenuDefinitions::referenceMenu() const {
     B b;
     b.title(0, B::t(40641))
-        .item(1, B::t(40640), "pshDelAll", {}, {}, "1;bmpNeu;1", B::t(40640))
+        .item(1, B::t(40640), "pshDelAll", {}, {}, "1;bmpDeleteAll;1", B::t(40640))
         .item(1, B::t(14020), "pshDel", {}, {}, "1;bmpKreuz;2", B::t(14020));
     return b.text();
 }

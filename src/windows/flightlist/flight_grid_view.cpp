@@ -1,6 +1,7 @@
 #include "windows/flightlist/flight_grid_view.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -154,6 +155,8 @@ FlightGridView::FlightGridView(FlightBrowser& browser, QWidget* parent)
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    // The arrows move between cells; Tab goes on to the editor below.
+    setTabKeyNavigation(false);
 
     frozen_->setObjectName(QStringLiteral("FROZENCOLUMNS"));
     frozen_->setHorizontalHeader(frozenHeader_);
@@ -261,6 +264,24 @@ QModelIndex FlightGridView::moveCursor(CursorAction action, Qt::KeyboardModifier
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() + by);
     }
     return current;
+}
+
+void FlightGridView::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (modifiers & Qt::ControlModifier)) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(modifiers & Qt::AltModifier) && state() != EditingState && currentIndex().isValid()) {
+        // As a double-click: its action first, then the in-place edit it may open.
+        const QPersistentModelIndex index = currentIndex();
+        emit doubleClicked(index);
+        if (index.isValid()) edit(index, DoubleClicked, event);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void FlightGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -76,6 +76,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void updateGeometries() override;
+    // Tab and Ctrl+Tab leave the grid for the next control (the flight editor); Enter does
+    // what a double-click on the current cell does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void placeFrozen();

@@ -90,7 +90,8 @@ bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
             return true;
         case Qt::Key_S:
             if (!ctrl) break;
-            if (adapter) adapter->saveAs();
+            // The export the menus show beside Ctrl+S: the selected places and airspaces.
+            if (adapter) adapter->runCommand(QStringLiteral("SAVEASAREA"));
             return true;
         case Qt::Key_L:
             if (!ctrl) break;
