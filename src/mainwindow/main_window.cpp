@@ -98,6 +98,7 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     logbuchServices().setChange = [this](bool c) { setChange(c); };
     placesServices().setChangeLocations = [this](bool c) { setChangeLocations(c); };
     placesServices().refreshLocationInfo = [this] { refreshLocationInfo(); };
+    logbuchServices().offerShownAirspaces = [this] { return offerShownAirspaces(); };
     installLowerLayerHooks();
     setEditor();
     VS_PROFILER(QStringLiteral("SetEditor"));
@@ -120,6 +121,7 @@ SdiLogbuch::~SdiLogbuch() {
         logbuchServices().upload = {};
         placesServices().setChangeLocations = {};
         placesServices().refreshLocationInfo = {};
+        logbuchServices().offerShownAirspaces = {};
         removeLowerLayerHooks();
     }
     setShiftToggleButton(nullptr);
@@ -202,6 +204,8 @@ void SdiLogbuch::changeEvent(QEvent* event) {
         }
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         placeDockedAfterMain();
+        raiseRestoredWindows();
+        restoredInFront_.clear();
     }
     QMainWindow::changeEvent(event);
 }
@@ -255,7 +259,13 @@ bool SdiLogbuch::queryClose() {
     if (!changed_ && !placesChanged()) return true;
     if (quiet()) {
         LogbookFiles(*this).save();
-        return true;
+        if (!changed_ && !placesChanged()) return true;
+        // The quiet save failed or was cancelled: the changes are not given up unasked.
+        // Saving to the own files, ending without them, or staying (also Escape).
+        const int answer = yesNoCancelBox(pdbTxt(98761), pdbTxt(12142),
+                                          {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
+        if (answer == mb::kIdNo) return true;
+        return answer == mb::kIdYes && LogbookFiles(*this).saveAllChanged();
     }
     // One question, its buttons saying what they do: save and end, end without saving, or
     // stay (also Escape).

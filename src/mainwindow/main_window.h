@@ -33,6 +33,7 @@
 #include "mainwindow/thermal_place_list.h"
 
 class QLabel;
+class QTimer;
 
 namespace vs {
 
@@ -110,6 +111,9 @@ public:
     MyToolbar* toolbar() const { return toolbar_; }
     void createMenu();
     void refreshMenu(bool rebuild);
+    // The menus' Alt letters, clear of the Alt keys the panes hold; again whenever a pane
+    // or the menu is built anew.
+    void assignMenuLetters();
     bool changed() const override { return changed_; }
     bool placesChanged() const override;
     void setChange(bool changed) override;
@@ -138,6 +142,10 @@ public:
     Q_INVOKABLE void notifyDownloadClick();
     // The folder watched instead of the user's download folder (tests); empty: the user's.
     void setDownloadFolder(const QString& folder) { downloadFolder_ = folder; }
+    // While the watch is wanted but its folder is missing, it is tried again this often.
+    static constexpr int kDownloadWatchRetryMs = 10000;
+    QTimer* downloadWatchRetry() const { return downloadRetry_; }
+    MultiThreadDirWatcher* downloadWatcher() const;
     // _PROCESSDOWNLOADCHANGES: the first new or changed place file is imported, and then
     // deleted when the import took it.
     void processDownloadChanges();
@@ -150,6 +158,9 @@ public:
     // UPDATEGLOBALLOCATIONLIST: the list's places added (after asking whether the old ones
     // stay), then the places of the logbook's flights. TRUE when the old places went.
     bool updateGlobalLocationList(LocationList& list);
+    // The airspaces that an open places window shows from a file, offered for the program's
+    // place list when it has none to check against; TRUE when they were taken in.
+    bool offerShownAirspaces();
 
     // ---- flight class --------------------------------------------------------------------
     void setBrowser();
@@ -166,13 +177,16 @@ public:
     void importGpx(const QStringList& files = {});
     // The imports of other windows by command name (IMPORTFLG, IMPORTFLYCHARTTXT,
     // SHOWLOCATIONS, IMPORTIMAGES, IMPORTROLXTXT, IMPORTIGCSBYURL, _OPTIMIZEFLIGHTSET); a
-    // name without one shows the not-implemented box. Empty removes it.
-    using FileImporter = std::function<void(const QStringList& files)>;
+    // name without one shows the not-implemented box. Empty removes it. An importer answers
+    // TRUE when it took the files.
+    using FileImporter = std::function<bool(const QStringList& files)>;
     void setFileImporter(const QString& command, FileImporter importer);
     // The dialog that chooses several files (folder, Qt filter); tests install their own.
     using FilesDialog = std::function<QStringList(const QString& folder, const QString& filter)>;
     static void setFilesDialog(FilesDialog dialog);
-    QStringList chooseFiles(const QString& startFolder, const QString& mask);
+    // Files of the masks ("*.igc", or several apart by blanks) under the description, GPS
+    // tracks when none is given.
+    QStringList chooseFiles(const QString& startFolder, const QString& mask, const QString& description = {});
     void activateLogbuch(const std::shared_ptr<Logbuch>& logbook) override;
     bool quiet() const override;
 
@@ -276,6 +290,10 @@ private:
     void storePlacement();
     void realignIfFree();
     void placeDockedAfterMain();
+    // The tool windows a layout restore brought back come in front of the main window,
+    // also when the window system activates the main window only afterwards.
+    void raiseRestoredWindows();
+    QList<QPointer<QWidget>> restoredInFront_;
 
     CommandRegistry* commands_;
     WindowManager* manager_;
@@ -304,6 +322,10 @@ private:
     bool downloadSensitive_ = false;
     QPointer<MultiThreadDirWatcher> downloadWatcher_;
     QString downloadFolder_;
+    QTimer* downloadRetry_ = nullptr;
+    QString downloadFolderToWatch() const;
+    void startDownloadFolderWatch();
+    void stopDownloadFolderWatch();
     QSize lastNormalSize_;
     QPoint lastNormalOrigin_;
 };

@@ -101,7 +101,7 @@ void SdiLogbuch::testAirspacesOfMarked() {
     VS_SCOPE("SDILOGBUCH:TESTAIRSPACES");
     const QList<FlightPtr> flights = visibleAndCheckedFlights();
     if (flights.isEmpty()) return;
-    if (!airspacesToTest()) {
+    if (!airspacesToTestOrOffered()) {
         zulMessageBox(pdbTxt(95507), pdbTxt(11013));
         return;
     }

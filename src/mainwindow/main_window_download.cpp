@@ -1,13 +1,18 @@
 // Watching the user's download folder: a place file (".CUP", ".WPT") that the web browser
 // saves there is imported and then removed from the folder.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
 
 #include "app/config.h"
 #include "foundation/system_info.h"
 #include "foundation/trace.h"
 #include "foundation/folder_watcher.h"
+#include "foundation/texts.h"
+#include "ui/status_bar.h"
 #include "ui/window_manager.h"
 #include "mainwindow/main_window.h"
 
@@ -20,36 +25,72 @@ bool isDownloadedPlaceFile(const QString& name, const QString& kind) {
 }
 
 bool SdiLogbuch::download() {
-    setItemIcon(QStringLiteral("DOWNLOAD"),
-                downloadSensitive_ ? QStringLiteral("icoDownload") : QStringLiteral("icoNoDownload"));
+    const bool watching = downloadSensitive_ && downloadWatcher_;
+    setItemIcon(QStringLiteral("DOWNLOAD"), watching ? QStringLiteral("icoDownload") : QStringLiteral("icoNoDownload"));
+    // Wanted but not watched (the folder went, or its watch failed): the item says so.
+    QString tip;
+    if (downloadSensitive_)
+        tip = pdbTxt1(watching ? 98765 : 98764, QDir::toNativeSeparators(downloadFolderToWatch()));
+    if (QLabel* item = status_ ? status_->item(QStringLiteral("DOWNLOAD")) : nullptr) item->setToolTip(tip);
     return downloadSensitive_;
+}
+
+MultiThreadDirWatcher* SdiLogbuch::downloadWatcher() const {
+    return downloadWatcher_;
+}
+
+QString SdiLogbuch::downloadFolderToWatch() const {
+    return downloadFolder_.isEmpty() ? getDownloadDirectory() : downloadFolder_;
 }
 
 void SdiLogbuch::notifyDownloadClick() {
     downloadSensitive_ = !downloadSensitive_;
-    if (downloadWatcher_) {
-        downloadWatcher_->close();
-        downloadWatcher_->deleteLater();
-        downloadWatcher_ = nullptr;
-    }
+    stopDownloadFolderWatch();
     if (downloadSensitive_) {
-        const QString folder = downloadFolder_.isEmpty() ? getDownloadDirectory() : downloadFolder_;
-        if (currentConfig()->tablet || folder.isEmpty()) {
-            downloadSensitive_ = false;
-        } else {
-            auto* watcher = new MultiThreadDirWatcher(this);
-            connect(watcher, &MultiThreadDirWatcher::notification, this,
-                    [this] { processDownloadChanges(); });
-            if (watcher->setDir(folder).isEmpty()) {
-                VS_TRACE(QStringLiteral("download folder not watched"), folder);
-                delete watcher;
-                downloadSensitive_ = false;
-            } else {
-                downloadWatcher_ = watcher;
-            }
-        }
+        if (currentConfig()->tablet || downloadFolderToWatch().isEmpty()) downloadSensitive_ = false;
+        else startDownloadFolderWatch();
     }
     download();
+}
+
+void SdiLogbuch::startDownloadFolderWatch() {
+    if (!downloadRetry_) {
+        downloadRetry_ = new QTimer(this);
+        downloadRetry_->setObjectName(QStringLiteral("downloadWatchRetry"));
+        downloadRetry_->setSingleShot(true);
+        downloadRetry_->setInterval(kDownloadWatchRetryMs);
+        connect(downloadRetry_, &QTimer::timeout, this, [this] {
+            if (downloadSensitive_ && !downloadWatcher_) startDownloadFolderWatch();
+            download();
+        });
+    }
+    downloadRetry_->stop();
+    const QString folder = downloadFolderToWatch();
+    auto* watcher = new MultiThreadDirWatcher(this);
+    connect(watcher, &MultiThreadDirWatcher::notification, this, [this] { processDownloadChanges(); });
+    connect(watcher, &MultiThreadDirWatcher::watchFailed, this, [this](const QString& error) {
+        // The folder went (removed, renamed, its drive gone): tried again until it is back.
+        VS_TRACE(QStringLiteral("download watch ended"), error);
+        stopDownloadFolderWatch();
+        if (downloadSensitive_ && downloadRetry_) downloadRetry_->start();
+        download();
+    });
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || watcher->setDir(folder).isEmpty()) {
+        VS_TRACE(QStringLiteral("download folder not watched"), folder);
+        delete watcher;
+        downloadRetry_->start();
+    } else {
+        downloadWatcher_ = watcher;
+    }
+}
+
+void SdiLogbuch::stopDownloadFolderWatch() {
+    if (downloadRetry_) downloadRetry_->stop();
+    if (!downloadWatcher_) return;
+    downloadWatcher_->disconnect(this);
+    downloadWatcher_->close();
+    downloadWatcher_->deleteLater();
+    downloadWatcher_ = nullptr;
 }
 
 void SdiLogbuch::processDownloadChanges() {

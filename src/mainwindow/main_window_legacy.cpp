@@ -1,6 +1,7 @@
 // The legacy binary logbook's flights taken over, and the tracks of flights whose IGC file
 // lies in the flight-file folder dropped from memory.
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/config.h"
@@ -42,9 +43,14 @@ int SdiLogbuch::importFlg(const QStringList& files) {
     const int taken = importFlgFlights(*logbook, set);
     VS_TRACE(QString::number(set.flightCount()) + QStringLiteral(" flights read from ") + file +
              QStringLiteral(" (w/o barograms)"));
-    if (!set.complete())
-        VS_TRACE(QStringLiteral("FLG file announces %1 flights").arg(set.declaredCount()));
     refreshBrowser();
+    // A file cut short (a copy broken off, a full disk at the time) must not pass for whole.
+    if (!set.complete()) {
+        VS_TRACE(QStringLiteral("FLG file announces %1 flights").arg(set.declaredCount()));
+        zulMessageBox(pdbTxt3(98762, QDir::toNativeSeparators(file), QString::number(set.declaredCount()),
+                              QString::number(set.declaredCount() - set.flightCount())),
+                      pdbTxt(98763));
+    }
     return taken;
 }
 

@@ -1,4 +1,10 @@
+#include <QApplication>
 #include <QFileInfo>
+
+#include "airspace/airspace.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
 
 #include "foundation/call_stack.h"
 #include "logbook/logbuch.h"
@@ -32,6 +38,31 @@ bool SdiLogbuch::updateGlobalLocationList(LocationList& list) {
             if (flight) global->addFlight(flightPlacesOf(*flight), true, false, false, false);
     refreshBrowser();
     return replaced;
+}
+
+bool SdiLogbuch::offerShownAirspaces() {
+    const LocationListPtr global = LocationList::globalList();
+    if (!global) return false;
+    // The places window the pilot used last that shows a file with airspaces.
+    DlgLocations* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DlgLocations*>(w))
+            if (const LocationListPtr list = d->locationList();
+                list && list != global && !list->isGlobalList() && list->countAirspaces() > 0 &&
+                (!shown || w == QApplication::activeWindow()))
+                shown = d;
+    if (!shown) return false;
+    const LocationListPtr list = shown->locationList();
+    const QString name = shown->listInfo().value_or(shown->windowTitle());
+    if (!zulJaNeinBox(pdbTxt2(98766, QString::number(list->countAirspaces()), name), pdbTxt(11013))) return false;
+    qint64 added = 0;
+    qint64 updated = 0;
+    for (const LocationPtr& p : list->locations)
+        if (const auto airspace = std::dynamic_pointer_cast<Airspace>(p)) global->addAirspace(airspace, added, updated);
+    global->setup();
+    global->setChangeLocations(true);
+    refreshLocationInfo();
+    return added + updated > 0;
 }
 
 }  // namespace vs

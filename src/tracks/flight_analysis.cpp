@@ -170,6 +170,10 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         std::vector<GlideLeg> glideLegs;
         glideLegs.reserve(static_cast<size_t>(total));
         SphericalPosition lastAcceptedPosition;
+        // GPS altitudes jump by metres from fix to fix: their climb is taken over the
+        // smoothing times the calculation interval read with them (1 for pressure altitudes).
+        const qint64 climbWindow =
+            qint64(smoothingSeconds) * (gnssAltitudes_ ? std::max<qint64>(1, nCalcInterval_) : 1);
 
         // 6. Walk. Invalid points leave the list: kept points are moved down in place, so
         // position n is always kept + 1 and the points before it are the kept ones.
@@ -273,9 +277,9 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
                 }
 
                 double vario = 0;
-                if (n > smoothingSeconds) {
+                if (n > climbWindow) {
                     const BaroPoint& now = points[n - 1];
-                    const BaroPoint& before = points[n - 1 - smoothingSeconds];
+                    const BaroPoint& before = points[n - 1 - climbWindow];
                     const double dt = double(now.seconds) - before.seconds;
                     // Points of equal time give no rate.
                     if (dt != 0) vario = (double(now.altitude) - before.altitude) / dt;

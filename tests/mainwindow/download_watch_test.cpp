@@ -36,7 +36,10 @@ TEST_F(DownloadWatch, ASavedPlaceFileIsImportedAndRemoved) {
     QTemporaryDir downloads;
     const QString folder = downloads.path() + "/";
     QStringList imported;
-    window->setFileImporter("SHOWLOCATIONS", [&imported](const QStringList& files) { imported += files; });
+    window->setFileImporter("SHOWLOCATIONS", [&imported](const QStringList& files) {
+        imported += files;
+        return true;
+    });
     window->setDownloadFolder(folder);
     EXPECT_FALSE(window->download());
     window->notifyDownloadClick();

@@ -18,10 +18,11 @@ TEST_F(Legacy, AMissingLegacyFileImportsNothingSilently) {
     EXPECT_EQ(window->importFlg({program.path() + "none.FLG", program.path() + "other.FLG"}), 0);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(logbook->count(), 0);
-    // Dropped: the same path, no not-implemented box.
+    // Dropped: the same path, no not-implemented box; what it announces is missing.
     ASSERT_TRUE(test::writeFile(program.path() + "bad.FLG", "not a logbook"));
     window->drop({program.path() + "bad.FLG"}, false);
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(98763));
     EXPECT_EQ(logbook->count(), 0);
     EXPECT_EQ(currentConfig()->flgPath + "/", program.path());
 }
