@@ -4,11 +4,13 @@
 
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/process.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
 #include "logbook/value_lists.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 #include "ui/html_dialog.h"
+#include "windows/editors/baro_window.h"
 #include "windows/display/display_interfaces.h"
 
 namespace vs {
@@ -19,10 +21,16 @@ void SdiLogbuch::installLowerLayerHooks() {
         return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
                QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     });
-    // A take-off or landing moved in a barogram is a change of the logbook's flight.
-    setMarkerChangeHandler([this](Flight&) {
+    // A take-off or landing moved in a barogram is a change of the logbook's flight: its
+    // times, duration and analysis follow the markers in the list, the editor and the chart
+    // window's title.
+    setMarkerChangeHandler([this](Flight& flight) {
+        applyBaroLimits(flight);
         setChange(true);
         if (browser_) browser_->refreshCurrent();
+        if (editor_) editor_->showFlightValues(flight, baroLimitProperties());
+        for (const bool mapOnly : {false, true})
+            if (BaroWindow* chart = BaroWindow::instance(mapOnly)) chart->updateCaption();
     });
     setComboChangedHandler([this] {
         if (editor_) editor_->markComboChanged();

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -86,6 +87,9 @@ public:
     virtual void adjustBaroWindow() {}
     // MOUSEMOVE over the main window: the diagram's cursor lines go.
     virtual void removeInteractiveBaroLines() {}
+    // Values the program changed in a flight (its markers moved in a chart) shown in their
+    // fields when the editor shows that flight, without counting as the pilot's edits.
+    virtual void showFlightValues(const Flight& /*flight*/, const QStringList& /*properties*/) {}
 
 private:
     int statMode_ = 1;

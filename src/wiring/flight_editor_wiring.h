@@ -52,6 +52,11 @@ public:
     void markComboChanged() override { editor_->setComboChanged(true); }
     void adjustBaroWindow() override { editor_->adjustBaroWindow(); }
     void removeInteractiveBaroLines() override { editor_->removeInteractiveBaroLines(); }
+    void showFlightValues(const Flight& flight, const QStringList& properties) override {
+        const FlightPtr shown = editor_->flight();
+        if (shown.get() != &flight) return;
+        for (const QString& p : properties) editor_->showValue(p, shown->property(p));
+    }
 
     // ---- what the editor asks of the main window ------------------------------------------
     FlightPtr listCurrentFlight() override { return owner_.browser() ? owner_.browser()->currentFlight() : nullptr; }

@@ -3,6 +3,7 @@
 #include "windows/editors/baro_window.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -201,6 +202,30 @@ void BaroWindow::showEvent(QShowEvent* event) {
     adjustControls();
 }
 
+void BaroWindow::changeEvent(QEvent* event) {
+    DlgDialogWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) retranslate();
+}
+
+void BaroWindow::retranslate() {
+    map_->setText(textOr(13180, "Karte"));
+    relief_->setText(textOr(13181, "Terrain"));
+    position_->setToolTip(pdbTxt(98041));
+    if (flight_) {
+        // The presets' names are the language's; the pilot's choice is the same entry.
+        const int chosen = preset_->currentIndex();
+        QSignalBlocker block(preset_);
+        preset_->clear();
+        for (const QVariant& p : presets(*flight_)) {
+            const QVariantList entry = p.toList();
+            preset_->addItem(entry.value(0).toString(), QVariant(flightvalues::symbolNames(entry.value(1))));
+        }
+        preset_->setCurrentIndex(chosen < preset_->count() ? chosen : (preset_->count() > 0 ? 0 : -1));
+    }
+    updateCaption();
+    repaintChartAndMap();
+}
+
 int BaroWindow::flightGlaettung(const Flight* flight) {
     if (!flight || !flight->flightDate().isValid()) return -1;
     const auto baro = flight->barogramAs<Barogram>();
@@ -222,9 +247,18 @@ void BaroWindow::followSettings() {
         smoothing_->setValue(config->glaettung > 0 ? static_cast<int>(config->glaettung) : 1);
     }
     if (relief_->isChecked() != config->ownMaps) relief_->setChecked(config->ownMaps);
-    // The charts follow a new smoothing, from this window's slider or another's.
-    if (flight_ && flight_->hasBaro() && flightGlaettung(flight_.get()) != analysisSmoothing())
-        setFlight(flight_);
+    // The charts follow a new smoothing, from this window's slider or another's. Another
+    // window may have analysed the flight anew before this one heard of it: what decides is
+    // the smoothing of the values this window holds, not the flight's.
+    if (!flight_ || !flight_->hasBaro()) return;
+    if (flightGlaettung(flight_.get()) != analysisSmoothing())
+        if (const auto baro = flight_->barogramAs<Barogram>())
+            baro->analyze(flight_->startUtc(), flight_->landUtc(), true, -1);
+    if (flightGlaettung(flight_.get()) == shownGlaettung_) return;
+    shownGlaettung_ = flightGlaettung(flight_.get());
+    // Zoom and position stay where the pilot put them.
+    if (BaroGraphicsController* c = pane_->controller()) c->updateGraphValues();
+    pane_->repaintDisplay();
 }
 
 void BaroWindow::setFactor(int factor) {
@@ -285,6 +319,7 @@ void BaroWindow::setFlight(const FlightPtr& flight) {
     if (flight && flight->hasBaro() && flightGlaettung(flight.get()) != analysisSmoothing())
         if (const auto baro = flight->barogramAs<Barogram>())
             baro->analyze(flight->startUtc(), flight->landUtc(), true, -1);
+    shownGlaettung_ = flightGlaettung(flight.get());
     {
         const QString before = preset_->count() > 0 ? preset_->currentText() : wantedPreset_;
         QSignalBlocker block(preset_);

@@ -88,16 +88,20 @@ public:
     // The "CSV" button: the samples shown into a file the user names. FALSE when nothing
     // was written (no samples, cancelled, refused, or the write failed, which is told).
     bool pshExport();
+    // The title names the flight with its times as the flight now has them.
+    void updateCaption();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void repaintChartAndMap();
-    void updateCaption();
+    // The texts of the window in the current language, the chosen preset kept.
+    void retranslate();
     void adjustControls();
     void setFactor(int factor);
     // The slider's smoothing becomes the setting GLAETTUNG.
@@ -121,6 +125,7 @@ private:
     QString wantedPreset_;
     bool mapControlled_ = false;
     bool suspendPaint_ = false;
+    int shownGlaettung_ = -1;  // the smoothing of the charts' values (flightGlaettung())
 };
 
 }  // namespace vs

@@ -1,0 +1,279 @@
+// Take-off and landing markers set in a flight's chart, as the pilot sets them with Shift and
+// a click: the list, the editor, the chart window's title and the analysis take the times
+// between them, and so do the saved logbook and the flight read again from its IGC file.
+// The split at the landing marker, and IGC files with records a reader must pass over.
+
+#include <QFile>
+#include <QTest>
+
+#include "foundation/texts.h"
+#include "foundation/ui_services.h"
+#include "logbook/flight_files.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/flight_text.h"
+#include "tracks/barogram.h"
+#include "tracks/igc_reader.h"
+#include "window_fixture.h"
+#include "windows/display/baro_controller.h"
+#include "windows/display/display_interfaces.h"
+#include "windows/editors/baro_window.h"
+#include "windows/editors/info_panes.h"
+
+namespace vs {
+namespace {
+
+// The local time of day that lies the axis seconds after the barogram's first point.
+QString localAt(const Barogram& baro, qint32 seconds) {
+    return QTime::fromString(baro.rawTimeStart(), QStringLiteral("hh:mm:ss")).addSecs(seconds).toString("hh:mm");
+}
+
+class FlightMarkers : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        currentConfig()->igcAutoImport = true;
+    }
+    void TearDown() override {
+        setModifierQuery({});
+        delete BaroWindow::instance(false);
+        WindowFixture::TearDown();
+    }
+    // A flight of two hours in the air from noon, imported as the pilot imports one.
+    FlightPtr importFlight(const QString& name, const QByteArray& text) {
+        const QString path = program.path() + "incoming/" + name;
+        EXPECT_TRUE(test::writeFile(path, text));
+        IgcImportArguments args;
+        args.files = {path};
+        args.autoCommit = true;
+        const IgcImportResult result = window->importIgcs(args);
+        return result.added.isEmpty() ? nullptr : result.added.first();
+    }
+    FlightEditor* editor() const { return editorPane()->editor(); }
+    FlightBrowser& browser() const { return listPane()->listWindow()->browser(); }
+    void show(const FlightPtr& f) {
+        listPane()->gotoFlight(f);
+        browser().editorTimerFired();
+    }
+    QString rowText(const FlightPtr& f) const {
+        RowServer* s = browser().server();
+        for (int r = 1; r <= s->recCount(); ++r)
+            if (s->flightOf(r) == f) {
+                QStringList cells;
+                for (const QVariant& v : s->row(r)) cells << v.toString();
+                return cells.join(QLatin1Char('|'));
+            }
+        return {};
+    }
+    // Shift and a click in the editor's chart at those axis seconds: the left button sets the
+    // take-off, the right button the landing; with Ctrl the click removes that marker.
+    void setMarker(double seconds, bool landing, bool remove = false) {
+        BaroPane* pane = editor()->baroWindow();
+        ASSERT_TRUE(pane && pane->controller());
+        BaroGraphicsController& c = *pane->controller();
+        const int x = c.graphics()->getPhysCoordX(c.chartWorldXOfTime(seconds));
+        setModifierQuery([remove] { return ModifierState{!remove, remove}; });
+        c.onMouseAction(landing ? kRightButtonUp : kLeftButtonUp, x, pane->height() / 2);
+        setModifierQuery({});
+    }
+    void showChart(const FlightPtr& f) {
+        window->resize(1280, 800);
+        window->show();
+        show(f);
+        editor()->setStatMode(2);
+        editor()->drawData(true);
+        ASSERT_TRUE(editor()->baroWindow() && editor()->baroWindow()->isVisible());
+        editor()->baroWindow()->render();
+    }
+};
+
+TEST_F(FlightMarkers, TakeOffAndLandingSetInTheChartHoldEverywhereAndAfterARestart) {
+    const FlightPtr f = importFlight("long.igc", test::igcFlight(QDate(2024, 6, 2), QTime(12, 0), 47.68, 11.57, 240));
+    ASSERT_TRUE(f);
+    const QString detectedStart = f->timeStart();
+    const QString detectedLand = f->timeLand();
+    showChart(f);
+    setMarker(1800, false);
+    setMarker(4 * 3600 - 1800, true);
+    ASSERT_FALSE(f->startUtc().isEmpty());
+    ASSERT_FALSE(f->landUtc().isEmpty());
+    const auto baro = flightBaro(*f);
+    ASSERT_TRUE(baro);
+    const QString start = localAt(*baro, Barogram::secondsOfTime(f->startUtc()));
+    const QString land = localAt(*baro, Barogram::secondsOfTime(f->landUtc()));
+    ASSERT_NE(start, detectedStart);
+    ASSERT_NE(land, detectedLand);
+    const QString duration =
+        QTime(0, 0).addSecs(QTime::fromString(start, "hh:mm").secsTo(QTime::fromString(land, "hh:mm"))).toString("hh:mm");
+
+    // The flight, its row, the editor's fields, the chart window's title and the analysis.
+    EXPECT_EQ(f->timeStart(), start);
+    EXPECT_EQ(f->timeLand(), land);
+    EXPECT_TRUE(f->dauer().startsWith(duration)) << f->dauer().toStdString();
+    EXPECT_TRUE(rowText(f).contains(start)) << rowText(f).toStdString();
+    EXPECT_TRUE(rowText(f).contains(land));
+    EXPECT_EQ(editor()->fieldGet("TIMESTART").toString().left(5), start);
+    EXPECT_EQ(editor()->fieldGet("TIMELAND").toString().left(5), land);
+    EXPECT_FALSE(editor()->edited());
+    BaroWindow* chart = BaroWindow::show(f, false, window);
+    EXPECT_TRUE(chart->windowTitle().contains(start + " - " + land)) << chart->windowTitle().toStdString();
+    EXPECT_EQ(baro->timeStart().left(5), start);
+    EXPECT_EQ(baro->timeLand().left(5), land);
+    for (const ChartPoint& p : baro->graphValues().vario)
+        if (p.x < Barogram::secondsOfTime(f->startUtc())) ASSERT_EQ(p.y, 0) << p.x;
+    EXPECT_TRUE(window->changed());
+
+    // Saved and opened again, as after a restart.
+    window->runCommand("SaveForced");
+    ASSERT_FALSE(window->changed());
+    window->activateLogbuch(Logbuch::readFile(data("Flugbuch.XML")));
+    ASSERT_EQ(mainLogbuch()->count(), 1);
+    const FlightPtr again = mainLogbuch()->flights().first();
+    EXPECT_EQ(again->startUtc(), f->startUtc());
+    EXPECT_EQ(again->timeStart(), start);
+    EXPECT_EQ(again->timeLand(), land);
+    show(again);
+    EXPECT_EQ(editor()->fieldGet("TIMESTART").toString().left(5), start);
+    BaroWindow::show(again, false, window);
+    EXPECT_TRUE(chart->windowTitle().contains(start + " - " + land)) << chart->windowTitle().toStdString();
+
+    // The IGC file read again, the markers kept (No to dropping them): the same times.
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    listPane()->runCommand("PSHVERWERFEFLUGAENDERUNGEN");
+    EXPECT_EQ(again->startUtc(), f->startUtc());
+    EXPECT_EQ(again->timeStart(), start);
+    EXPECT_EQ(again->timeLand(), land);
+    EXPECT_TRUE(rowText(again).contains(start));
+    updateBarogram(*again, false);
+    const auto rebuilt = flightBaro(*again);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->timeStart().left(5), start);
+    EXPECT_EQ(rebuilt->timeLand().left(5), land);
+
+    // Both markers removed (Ctrl and a click): the detected times come back.
+    showChart(again);
+    setMarker(3600, false, true);
+    setMarker(3600, true, true);
+    EXPECT_TRUE(again->startUtc().isEmpty());
+    EXPECT_TRUE(again->landUtc().isEmpty());
+    EXPECT_EQ(again->timeStart(), detectedStart);
+    EXPECT_EQ(again->timeLand(), detectedLand);
+}
+
+// The split cuts at the fix of the landing marker, also with a take-off marker set and a
+// flight that took off at some seconds past the minute; with "delete the original" the
+// flight goes once both parts came in as flights.
+TEST_F(FlightMarkers, TheSplitCutsAtTheFixOfTheLandingMarker) {
+    // Take-off at 12:00:37: the barogram starts at seconds past the minute.
+    const FlightPtr f = importFlight("split.igc", test::igcFlight(QDate(2024, 6, 3), QTime(12, 0, 37), 47.68, 11.57, 60));
+    ASSERT_TRUE(f);
+    showChart(f);
+    setMarker(600, false);
+    setMarker(1800, true);
+    const auto baro = flightBaro(*f);
+    ASSERT_TRUE(baro && !baro->rawTimeStartUtc().endsWith(":00"));
+    const QString cut = baro->utcAtAxis(Barogram::secondsOfTime(f->landUtc()));
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    listPane()->runCommand("PSHSPLIT");
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_TRUE(ui.boxes[0].text.contains(baro->localAtAxis(Barogram::secondsOfTime(f->landUtc()))))
+        << ui.boxes[0].text.toStdString();
+    // Both parts are flights, and the second begins with the fix at the marker.
+    ASSERT_EQ(logbook->count(), 2) << ui.boxes.last().text.toStdString();
+    EXPECT_EQ(logbook->getFlightIndexById(f->id()), 0);
+    bool second = false;
+    for (const FlightPtr& part : logbook->flights()) {
+        const QByteArray text = [&] {
+            QFile in(igcFullPath(*part));
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        }();
+        const qsizetype firstFix = text.indexOf("\r\nB");
+        ASSERT_GE(firstFix, 0);
+        if (text.mid(firstFix + 3, 6) == QString(cut).remove(':').toLatin1()) second = true;
+    }
+    EXPECT_TRUE(second) << cut.toStdString();
+}
+
+// The pilot cancels the import of the parts after the first: the second stretch of the
+// track has no flight, so the flight stays with its file, and the pilot is told.
+TEST_F(FlightMarkers, ASplitWhoseSecondPartDidNotArriveKeepsTheFlight) {
+    const FlightPtr f = importFlight("cut.igc", test::igcFlight(QDate(2024, 6, 4), QTime(12, 0), 47.68, 11.57, 60));
+    ASSERT_TRUE(f);
+    showChart(f);
+    setMarker(1800, true);
+    ASSERT_FALSE(f->landUtc().isEmpty());
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    ui.cancelAtStep = int(ui.progressSteps.size()) + 1;
+    listPane()->runCommand("PSHSPLIT");
+    ui.cancelAtStep = -1;
+    ASSERT_EQ(logbook->count(), 2) << ui.boxTexts().join("\n---\n").toStdString();  // the flight and its first part
+    EXPECT_GE(logbook->getFlightIndexById(f->id()), 1);
+    EXPECT_TRUE(QFile::exists(igcFullPath(*f)));
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(98720, infoZeile(*f)));
+}
+
+// A pilot name written in UTF-8 (as newer loggers write it) reads the same in the import and
+// in the re-read of the flight's file.
+TEST_F(FlightMarkers, Utf8NamesReadTheSameInTheImportAndTheReread) {
+    QByteArray text = test::igcFlight(QDate(2024, 6, 5), QTime(12, 0), 47.68, 11.57, 20, "NAME");
+    text.replace("HFPLTPILOTINCHARGE:NAME", "HFPLTPILOTINCHARGE:Jürgen Müller");
+    ASSERT_TRUE(text.contains("Jürgen Müller"));
+    const FlightPtr f = importFlight("utf8.igc", text);
+    ASSERT_TRUE(f) << ui.boxTexts().join("\n").toStdString();
+    EXPECT_EQ(f->pilot(), "Jürgen Müller");
+    const auto raw = f->rawFlightAs<RawFlightFromIgc>();
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(raw->rereadFromIgcFile(igcFullPath(*f), 0, false, true, {}, {}, false));
+    EXPECT_EQ(raw->pilot(), "Jürgen Müller");
+    // A name in Windows-1252, as older loggers and this program write it, reads as before.
+    QByteArray older = test::igcFlight(QDate(2024, 6, 6), QTime(12, 0), 47.68, 11.57, 20, "NAME");
+    older.replace("HFPLTPILOTINCHARGE:NAME", "HFPLTPILOTINCHARGE:J\xfcrgen");
+    EXPECT_TRUE(igcText(older).contains(QString::fromUtf8("PILOTINCHARGE:Jürgen\r\n")));
+}
+
+// The example file of the IGC specification carries a D record (differential GPS) among its
+// fixes: it is passed over as the F, E and K records are.
+TEST_F(FlightMarkers, DRecordsAmongTheFixesArePassedOver) {
+    QByteArray text = test::igcFlight(QDate(2024, 6, 7), QTime(12, 0), 47.68, 11.57, 20);
+    const qsizetype second = text.indexOf("\r\nB", text.indexOf("\r\nB") + 3);
+    text.insert(second + 2, "D20331\r\n");
+    const FlightPtr f = importFlight("dgps.igc", text);
+    ASSERT_TRUE(f) << ui.boxTexts().join("\n").toStdString();
+    EXPECT_TRUE(ui.boxes.isEmpty());
+
+    const QString example = QStringLiteral(VS_SHARED_DATA "/igc/example.igc");
+    if (!QFile::exists(example)) GTEST_SKIP() << "no shared data at " << example.toStdString();
+    const FlightPtr spec = importFlight("example.igc", [&] {
+        QFile in(example);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }());
+    ASSERT_TRUE(spec) << ui.boxTexts().join("\n").toStdString();
+    EXPECT_EQ(spec->pilot(), "Bloggs Bill D");
+    EXPECT_EQ(spec->flightDate(), QDate(2001, 7, 16));
+}
+
+// Pictures of a flight with both markers, in German and English: only with VS_SHOTS naming
+// the folder they go to.
+TEST_F(FlightMarkers, PicturesOfAMarkedFlight) {
+    const QString folder = qEnvironmentVariable("VS_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
+    const FlightPtr f = importFlight("long.igc", test::igcFlight(QDate(2024, 6, 2), QTime(12, 0), 47.68, 11.57, 240));
+    ASSERT_TRUE(f);
+    for (const char* language : {"GERMAN", "ENGLISH"}) {
+        window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));
+        showChart(f);
+        setMarker(1800, false);
+        setMarker(4 * 3600 - 1800, true);
+        BaroWindow* chart = BaroWindow::show(f, false, window);
+        chart->resize(1100, 650);
+        QTest::qWait(300);
+        window->grab().save(folder + "/markers_main_" + QLatin1String(language) + ".png");
+        chart->grab().save(folder + "/markers_chart_" + QLatin1String(language) + ".png");
+    }
+}
+
+}  // namespace
+}  // namespace vs
