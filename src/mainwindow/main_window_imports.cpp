@@ -18,9 +18,11 @@ void registerImportAndPrintCommands(SdiLogbuch& window) {
     commands->add(QStringLiteral("Print"), [&window] { printFlights(window); });
     window.setFileImporter(QStringLiteral("IMPORTROLXTXT"), [](const QStringList& files) {
         if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importRolXTxt(*w, files.first());
+        return true;
     });
     window.setFileImporter(QStringLiteral("IMPORTFLYCHARTTXT"), [](const QStringList& files) {
         if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importFlyChartTxt(*w, files.first());
+        return true;
     });
 }
 

@@ -129,7 +129,7 @@ void installPlaceCommands(SdiLogbuch& window, App& app) {
     window.commands()->add(QStringLiteral("showCOM"),
                            [] { zulMessageBox(comPortsText(getValidComPorts()), pdbTxt(98011)); });
     window.setFileImporter(QStringLiteral("SHOWLOCATIONS"), [&window, &app](const QStringList& files) {
-        showLocations(&window, app.overlayManager(), files.value(0), files.value(0));
+        return showLocations(&window, app.overlayManager(), files.value(0), files.value(0));
     });
     window.commands()->add(QStringLiteral("SetupOverlays"), [&window, &app] {
         OverlayManager* manager = app.overlayManager();

@@ -80,15 +80,16 @@ void presentPlacesDialog(DlgLocations* dialog, bool isNew) {
 }
 }  // namespace
 
-void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption, const QString& placeFile,
+bool showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption, const QString& placeFile,
                    const std::optional<FlightPlaceObjects>& flight, bool online) {
     bool isNew = false;
     DlgLocations* dialog = openPlacesDialog(mainWindow, overlays, caption, flight.has_value(), isNew);
     if (flight && !online) {
         zulErrorBox(pdbTxt(12192), pdbTxt(12193));
         if (isNew) delete dialog;
-        return;
+        return false;
     }
+    bool shown = true;
     LocationListAdapter* adapter = dialog->mainListAdapter();
     if (placeFile == QLatin1String("NEW")) {
         if (!adapter->locationList()) dialog->fillLocationsFrom(LocationList::globalList());
@@ -100,7 +101,7 @@ void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString&
         LoadRequest request;
         request.fileName = placeFile;
         request.allFormats = true;
-        adapter->load(request);
+        shown = adapter->load(request);
         // A file list frees the program's name for the next dialog on the program's list.
         dialog->updateSymName();
     }
@@ -112,6 +113,7 @@ void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString&
         dialog->postLoad(ending == QLatin1String(".WPT") || ending == QLatin1String(".CUP"));
     }
     presentPlacesDialog(dialog, isNew);
+    return shown;
 }
 
 void showLocationsOf(QWidget* mainWindow, OverlayManager* overlays, const QString& caption,

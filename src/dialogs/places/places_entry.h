@@ -24,8 +24,9 @@ struct FlightPlaceObjects {
 // SHOWLOCATIONS: the open places dialog, or a new one the size of the main window, on
 // the program's list (empty file), a new place ("NEW") or a place file. With a flight the
 // list is sorted from its take-off and its take-off and landing places are selected; a
-// flight needs the program to be online (else an error box and nothing more).
-void showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption,
+// flight needs the program to be online (else an error box and nothing more). FALSE when a
+// place file could not be loaded or the flight's places cannot be shown.
+bool showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString& caption,
                    const QString& placeFile, const std::optional<FlightPlaceObjects>& flight = std::nullopt,
                    bool online = true);
 // SHOWLOCATIONS with places: the open places dialog, or a new one, on a new list into which
