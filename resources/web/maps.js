@@ -7,7 +7,8 @@
 //   "drawn"     everything drawn, in the same form (A and T entries give a point count)
 //   "key"       SPACE when the pilot pressed the space bar on the map ("Get")
 // Tiles come from the address the program names; without them the map is drawn on a plain
-// background with a notice. A map given no places says how a first one is set.
+// background with a notice. A map given no places says how a first one is set, or shows the
+// hint of the program's "H" record (its second line) in its place.
 (function () {
   'use strict';
 
@@ -157,11 +158,16 @@
   }
 
   function draw(text, emptyText) {
+    var hintText = emptyText;
     String(text || '').split('\f').forEach(function (record) {
       var lines = record.replace(/\r/g, '').split('\n');
       while (lines.length && lines[lines.length - 1] === '') lines.pop();
       if (!lines.length) return;
       var kind = lines[0];
+      if (kind === 'H') {
+        hintText = lines.slice(1).join(' ');
+        return;
+      }
       try {
         if (/^[WSLE]$/i.test(kind) && lines.length >= 3) place(kind, lines);
         else if (kind === 'A' && lines.length >= 7) area(lines);
@@ -181,9 +187,9 @@
       else map.fitBounds(bounds, { padding: [20, 20], maxZoom: 15 });
     } else {
       map.setView([47, 11], 5);
-      if (emptyText) {
+      if (hintText) {
         var hint = document.getElementById('hint');
-        hint.textContent = emptyText;
+        hint.textContent = hintText;
         hint.hidden = false;
       }
     }
@@ -261,6 +267,20 @@
     found.fire('dragend');
     return true;
   };
+
+  // Page Up and the plus key zoom in by one step, Page Down and the minus key out, as on the
+  // program's own map. The plus key often needs Shift, which must not make the step three
+  // times as big: these keys are taken before the map's own keyboard handling sees them.
+  window.addEventListener('keydown', function (e) {
+    if (e.altKey || e.ctrlKey || e.metaKey) return;
+    var step = 0;
+    if (e.key === 'PageUp' || e.key === '+' || e.key === '=' || e.code === 'NumpadAdd') step = 1;
+    else if (e.key === 'PageDown' || e.key === '-' || e.code === 'NumpadSubtract') step = -1;
+    if (!step) return;
+    e.preventDefault();
+    e.stopPropagation();
+    map.setZoom(map.getZoom() + step);
+  }, true);
 
   // The space bar is the program's "Get" (the marker set here, or the chosen place).
   document.addEventListener('keydown', function (e) {

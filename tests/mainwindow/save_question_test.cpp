@@ -8,10 +8,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "dialogs/places/dlg_locations.h"
 #include "foundation/texts.h"
+#include "online/download_watcher.h"
 #include "ui/choice_dialog.h"
 #include "ui/qt_ui_services.h"
 #include "window_fixture.h"
+#include "windows/placeviews/export_targets.h"
+#include "windows/placeviews/location_list_adapter.h"
 
 namespace vs {
 namespace {
@@ -85,6 +89,37 @@ TEST_F(SaveQuestion, AnExportAsksOnceBeforeItReplacesAFile) {
     ASSERT_EQ(answerer.boxes.size(), 2) << answerer.boxes.join(" | ").toStdString();
     EXPECT_EQ(answerer.boxes[0], pdbTxt1(10074, target));
     EXPECT_TRUE(answerer.boxes[1].endsWith(": " + target)) << answerer.boxes[1].toStdString();
+}
+
+TEST_F(SaveQuestion, ThePlacesExportAsksOnceBeforeItReplacesAFile) {
+    DlgLocations::downloadWatchFactory() = nullptr;
+    auto list = LocationList::create();
+    for (const auto& [name, breite] : {std::pair{"Kampenwand", 4775000}, std::pair{"Hochries", 4774000}}) {
+        auto p = std::make_shared<Location>();
+        p->name = QString::fromLatin1(name);
+        p->breite = breite;
+        p->laenge = 1221000;
+        list->locations.append(p);
+    }
+    auto places = std::make_unique<DlgLocations>(nullptr, QStringLiteral("Germany"), QString(), 1000, 700,
+                                                 QStringLiteral("DLGLOCATIONS1"));
+    places->setAttribute(Qt::WA_DeleteOnClose, false);
+    places->fillLocationsFrom(list);
+    places->mainListAdapter()->selectAll();
+    currentConfig()->lastLocationExportMode = exportkind::kCup;
+    const QString target = program.path() + "alps.cup";
+    ASSERT_TRUE(test::writeFile(target, "old"));
+    DialogAnswerer answerer({target});
+    places->runCommand(QStringLiteral("SaveAsWayPoints"));
+    EXPECT_EQ(answerer.saveDialogs, 1);
+    // The question about the file written, then the message that names it: nothing more.
+    ASSERT_EQ(answerer.boxes.size(), 2) << answerer.boxes.join(" | ").toStdString();
+    EXPECT_EQ(answerer.boxes[0], pdbTxt1(10074, program.path() + "alps"));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Kampenwand"));
+    places.reset();
+    DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
 }
 
 TEST_F(SaveQuestion, ANewLogbookOnAnExistingNameIsRefusedWithoutAskingToReplaceIt) {

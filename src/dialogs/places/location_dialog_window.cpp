@@ -17,6 +17,11 @@
 
 namespace vs {
 
+namespace {
+// The web map's hint beside a list whose places are not chosen.
+constexpr int kTextChoosePlacesHint = 98861;
+}  // namespace
+
 // ---- the own map pane ---------------------------------------------------------------------
 
 PlaceMapPane::PlaceMapPane(LocationDialogWindow* dialog) : DisplayCanvas(dialog), dialog_(dialog) {
@@ -143,13 +148,19 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
         mapPane_->repaintDisplay();
         mapPane_->update();
     } else if (webMap_->scripted()) {
-        const QString text = mapDataText(place, list);
+        QString text = mapDataText(place, list);
         showMapControl(kWebMap);
-        // Nothing to show at all: the bare map, on which a first place can be set.
-        if (!text.isEmpty() || (!place && list.isEmpty()))
+        // Nothing to show at all: the bare map, on which a first place can be set. Beside a
+        // list with places, its hint says how to bring them onto the map.
+        if (!place && list.isEmpty()) {
+            LocationListAdapter* adapter = mainListAdapter();
+            if (adapter && adapter->itemCount() > 0) text = QStringLiteral("H\n") + pdbTxt(kTextChoosePlacesHint);
             webMap_->showMapData(text);
-        else
+        } else if (!text.isEmpty()) {
+            webMap_->showMapData(text);
+        } else {
             webMap_->showHtml(noLocationText());
+        }
     } else {
         QList<WebMapPlace> places;
         if (place) places.append(webMapPlace(*place));
@@ -241,7 +252,11 @@ void LocationDialogWindow::showSelectedLocationsNow() {
     if (!mapsActive_) return;
     LocationListAdapter* adapter = mainListAdapter();
     if (!adapter) return;
-    if (adapter->currentItemNo() == 0) {
+    const LocationListPtr route = adapter->routePointList();
+    const bool hasRoute = route && !route->locations.isEmpty();
+    // Places chosen or a route without a current row (a new list, a new route) are shown all
+    // the same.
+    if (adapter->currentItemNo() == 0 && adapter->selectedCount() == 0 && !hasRoute) {
         // Nothing chosen (an empty list): the map without places, on which the pilot can
         // look around and set a first place.
         initTypeFlags();

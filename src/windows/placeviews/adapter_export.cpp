@@ -1,6 +1,7 @@
 // The adapter's export of the shown places into a file or onto a connected instrument, and
 // the airspaces as KML files of their own.
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 #include <algorithm>
@@ -28,7 +29,8 @@ constexpr int kTextForceCaption = 14057;
 constexpr int kTextForceWaypoints = 14058;
 constexpr int kTextRouteWord = 14059;
 constexpr int kTextPlacesWord = 14060;
-constexpr int kTextExportCaption = 14061;
+constexpr int kTextExportRoute = 98911;
+constexpr int kTextExportPlaces = 98910;
 constexpr int kTextOnePlace = 14062;
 constexpr int kTextNothingToExport = 14063;
 constexpr int kTextWaypointsOnly = 14077;
@@ -100,6 +102,17 @@ WaypointResult exportWaypoints(LocationList& list, int kind, const QString& path
     }
 }
 
+// The folder, or its nearest parent that exists: where the save dialog can start.
+QString existingFolder(const QString& folder) {
+    QString dir = QDir::cleanPath(folder);
+    while (!dir.isEmpty() && !QFileInfo(dir).isDir()) {
+        const QString up = QFileInfo(dir).path();
+        if (up == dir) break;
+        dir = up;
+    }
+    return dir.isEmpty() || dir == QDir::cleanPath(folder) ? folder : dir + QLatin1Char('/');
+}
+
 bool exportOpenAir(LocationList& list, const QString& path) {
     const QStringList choices{pdbTxt(kTextOpenAirFirst), pdbTxt(kTextOpenAirFirst + 1), pdbTxt(kTextOpenAirFirst + 2)};
     switch (ui().choose(pdbTxt(kTextOpenAirCaption), choices, 1)) {
@@ -137,7 +150,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         if (p && (p->isAirspace() ? airspaces : waypoints)) places.append(p);
     }
     const QString kindWord = pdbTxt(route ? kTextRouteWord : kTextPlacesWord);
-    const QString caption = kindWord + QLatin1Char(' ') + pdbTxt(kTextExportCaption);
+    const QString caption = pdbTxt(route ? kTextExportRoute : kTextExportPlaces);
     if (places.size() == 1 && waypoints && airspaces && !zulJaNeinBox(pdbTxt(kTextOnePlace), caption)) places.clear();
     if (places.isEmpty()) {
         persistentBox(pdbTxt(kTextNothingToExport), caption, QStringLiteral("EXPORT_SELECT_NONE"), 0);
@@ -173,17 +186,22 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
 
     const ExportTarget target = targets.at(choice - 1);
     if (!target.isInstrument()) currentConfig()->lastLocationExportMode = static_cast<qint16>(target.kind);
-    mkDirDeep(target.folder);
+    // A folder on an instrument's card is made only for a file that goes there: a pilot who
+    // cancels leaves the card as it was.
+    if (!target.isInstrument()) mkDirDeep(target.folder);
     const QString initialName = (list_->name().isEmpty() ? kindWord : list_->name()) +
                                 QString(target.pattern).remove(QLatin1Char('*'));
-    const QString chosen = ui().saveFileName(caption, target.folder + initialName,
-                                             target.displayName + QStringLiteral(" (") + target.pattern + QLatin1Char(')'));
+    // The name written may differ from the one chosen: the question comes below, once.
+    const QString chosen = ui().saveFileNameUnasked(
+        caption, existingFolder(target.folder) + initialName,
+        target.displayName + QStringLiteral(" (") + target.pattern + QLatin1Char(')'));
     if (chosen.isEmpty()) return;
     const QString path = getExportFullPath(chosen, target.isInstrument() ? target.folder : QString(), target.pattern);
     // The archive is written with its ending in capitals: the question and the message name
     // that file.
     const QString written = target.kind == exportkind::kKmz ? ohneExt(path) + QStringLiteral(".KMZ") : path;
     if (QFileInfo::exists(written) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
+    if (target.isInstrument()) mkDirDeep(target.folder);
 
     // The export list: the places themselves, sorted by name, and the route.
     auto exportList = LocationList::create();

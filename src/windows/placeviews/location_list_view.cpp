@@ -20,7 +20,7 @@
 namespace vs {
 
 namespace {
-constexpr int kTextOf = 10059;
+constexpr int kTextOf = 98860;
 constexpr int kRouteFlagWidth = 16;
 }  // namespace
 
@@ -120,7 +120,7 @@ void LocationListView::setStyles() {
 }
 
 namespace {
-// What the first count box's words ("12 au-dessus de 40") need, frame included.
+// What the first count box's words ("12 sur 40") need, frame included.
 int wantedWidth(const SingleLineEditRo* box) {
     return box ? box->fontMetrics().horizontalAdvance(box->text()) + 12 : 0;
 }

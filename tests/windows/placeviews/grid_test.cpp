@@ -164,7 +164,7 @@ TEST_F(GridTest, CountBoxesAlongTheTopEdge) {
     g->selectItem(1);
     g->updateCaption();
     const QList<SingleLineEditRo*> boxes = g->countBoxes();
-    EXPECT_EQ(boxes.at(0)->text(), QStringLiteral("1 ") + pdbTxt(10059) + QStringLiteral(" 6"));
+    EXPECT_EQ(boxes.at(0)->text(), QStringLiteral("1 ") + pdbTxt(98860) + QStringLiteral(" 6"));
     EXPECT_EQ(boxes.at(1)->text(), QStringLiteral("1"));
     EXPECT_EQ(boxes.at(2)->text(), QStringLiteral("6"));
     EXPECT_EQ(boxes.at(2)->toolTip(), QStringLiteral("in all, incl. overlays: 6"));
