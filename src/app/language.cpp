@@ -1,6 +1,7 @@
 #include "app/language.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -61,26 +62,38 @@ Entry* findLanguage(const QString& symbol) {
 
 // Qt's own buttons and dialogs ("Cancel", the file dialogs) speak the program's language, and
 // dates, months and numbers that Qt writes (a file dialog's dates, a calendar) follow it too.
+// Every window then hears of the switch by Qt's LanguageChange event, posted to each one, so
+// windows already open follow it: Qt sends it when its translations change, and here when
+// they do not (English, or no translations installed).
 void installQtTranslations(const QString& code) {
     QLocale::setDefault(languageLocale(code));
     static QTranslator* installed = nullptr;
     if (!QCoreApplication::instance()) return;
+    bool told = false;
     if (installed) {
         QCoreApplication::removeTranslator(installed);
         delete installed;
         installed = nullptr;
+        told = true;
     }
     const QString locale = code == QLatin1String("GER")   ? QStringLiteral("de")
                            : code == QLatin1String("FRA") ? QStringLiteral("fr")
                                                           : QString();
-    if (locale.isEmpty()) return;
-    auto translator = std::make_unique<QTranslator>();
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (translator->load(QStringLiteral("qtbase_") + locale, folder) &&
-        QCoreApplication::installTranslator(translator.get()))
-        installed = translator.release();
-    else
-        VS_TRACE(QStringLiteral("no Qt translations: ") + folder + QStringLiteral("/qtbase_") + locale);
+    if (!locale.isEmpty()) {
+        auto translator = std::make_unique<QTranslator>();
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (translator->load(QStringLiteral("qtbase_") + locale, folder) &&
+            QCoreApplication::installTranslator(translator.get())) {
+            installed = translator.release();
+            told = true;
+        } else {
+            VS_TRACE(QStringLiteral("no Qt translations: ") + folder + QStringLiteral("/qtbase_") + locale);
+        }
+    }
+    if (!told) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    }
 }
 
 }  // namespace

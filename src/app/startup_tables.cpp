@@ -1,12 +1,16 @@
 #include "app/startup_tables.h"
 
+#include <QCollator>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/drawing_objects.h"
+#include "app/iso_countries.h"
+#include "app/language.h"
 #include "foundation/call_stack.h"
 #include "foundation/formats.h"
 #include "foundation/named_globals.h"
@@ -223,6 +227,24 @@ void setupTrackColors() {
     tables().trackColors = list;
 }
 
+namespace {
+// Countries that no single ISO 3166-1 code names (a former state, a union of several).
+constexpr struct {
+    const char* code;
+    int text;
+} kOwnCountryNames[] = {{"AHO", 98900}, {"SCG", 98901}, {"YAR", 98902}};
+
+// A country's name in the current language: iso-codes' where they know the country, ours
+// otherwise; the table's own where neither has one.
+QString countryName(const CountryCodeValueRow& row) {
+    for (const auto& own : kOwnCountryNames)
+        if (row.code == QLatin1String(own.code)) return pdbTxt(own.text);
+    if (row.iso.isEmpty()) return row.name;
+    const QString iso = isoCountryName(row.iso.section(QLatin1Char(','), 0, 0), currentLanguage());
+    return iso.isEmpty() ? row.name : iso;
+}
+}  // namespace
+
 void setupCountryCodes() {
     VS_SCOPE("APP:_SETUPCOUNTRYCODES");
     const bool german = currentLanguage() == QStringLiteral("GER");
@@ -241,7 +263,21 @@ void setupCountryCodes() {
                     offsetText(*zone.offset) + QLatin1Char(')');
             if (zone.sommerzeitMode == 1) name += QLatin1Char('*');
         }
-        countries.append({name, code});
+        if (!german) name.replace(0, row.name.size(), countryName(row));
+        // Two rows of one country (former and present names) that now read alike count once.
+        const bool twice = !german && std::any_of(countries.cbegin(), countries.cend(), [&](const CountryListRow& c) {
+            return c.code == code && c.name == name;
+        });
+        if (!twice) countries.append({name, code});
+    }
+    if (!german) {
+        // In the language's alphabetical order; "- auto -" and "UTC" (no country) stay last.
+        QCollator order(languageLocale(currentLanguage()));
+        const auto tail = std::stable_partition(countries.begin(), countries.end(),
+                                                [](const CountryListRow& c) { return !c.code.trimmed().isEmpty(); });
+        std::stable_sort(countries.begin(), tail, [&order](const CountryListRow& a, const CountryListRow& b) {
+            return order.compare(a.name, b.name) < 0;
+        });
     }
     setCountryCodeTable(isoList);
     setTimeZoneTable(zones);

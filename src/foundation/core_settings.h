@@ -8,6 +8,7 @@
 namespace vs {
 
 inline constexpr const char* kDefaultMapTilesUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+// The default credit as the settings file keeps it; the map shows it in the pilot's language.
 inline constexpr const char* kDefaultMapTilesAttribution =
     "&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
 
@@ -29,5 +30,9 @@ struct CoreSettings {
 
 // The current values; defaults until the application core fills them.
 CoreSettings& coreSettings();
+
+// The credit the web map shows for its tiles: the setting's, or, while that is the
+// program's default, the default worded in the pilot's language.
+QString mapTilesCredit();
 
 }  // namespace vs

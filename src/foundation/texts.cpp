@@ -99,4 +99,8 @@ QString fluegeVerarbeitet() {
     return QLatin1Char(' ') + pdbTxt(10045) + QLatin1Char(' ') + pdbTxt(10042);
 }
 
+QString fluegeVerarbeitet(qsizetype count) {
+    return count == 1 ? pdbTxt1(98904, QString::number(count)) : QString::number(count) + fluegeVerarbeitet();
+}
+
 }  // namespace vs

@@ -36,5 +36,7 @@ QString pdbTxt2(int number, const QString& text1, const QString& text2);
 QString pdbTxt3(int number, const QString& text1, const QString& text2, const QString& text3);
 QString properPdbTxt(int number);
 QString fluegeVerarbeitet();
+// "1 flight processed", "3 flights processed": the count and its words, in number with it.
+QString fluegeVerarbeitet(qsizetype count);
 
 }  // namespace vs

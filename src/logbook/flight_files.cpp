@@ -319,7 +319,7 @@ int Logbuch::removeOrphanedIgcs() {
     for (const QString& line : lines)
         html += QStringLiteral("- ") + line.toHtmlEscaped() + QStringLiteral("<br>");
     html += QStringLiteral("<br><br>") + pdbTxt(14270) + QStringLiteral(": ") +
-            QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 2) + QStringLiteral(" MB");
+            QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 2) + QLatin1Char(' ') + pdbTxt(98903);
     if (!confirmHtml(html, pdbTxt(14271))) return 0;
 
     // Exactly the listed files: a name is never taken for a mask.

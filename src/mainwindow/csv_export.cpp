@@ -68,7 +68,7 @@ void exportAsCsv(LogbookFilesHost& host) {
         // The dialog leaves the question to the loop, which asks about the ".csv" written.
         const QString chosen = ui().saveFileNameUnasked(
             title, dataDir(),
-            properPdbTxt(10038) + QLatin1Char(' ') + pdbTxt(10073) + QStringLiteral(" (*.CSV *.csv)"));
+            properPdbTxt(10038) + QStringLiteral(" (*.CSV *.csv)"));
         if (chosen.isEmpty()) return;
         path = csvFileName(chosen);
         if (!QFileInfo::exists(path) && !QFileInfo::exists(ohneExt(chosen) + QStringLiteral(".CSV")))
@@ -78,7 +78,7 @@ void exportAsCsv(LogbookFilesHost& host) {
     const FlightSet set = host.getSelectedFlights(pdbTxt(12131), true, true, false, true);
     if (set.count() == 0) return;
     if (writeCsvFile(path, set.flights()))
-        zulMessageBox(QString::number(set.count()) + fluegeVerarbeitet() + QStringLiteral(": ") + path, title);
+        zulMessageBox(fluegeVerarbeitet(set.count()) + QStringLiteral(": ") + path, title);
 }
 
 }  // namespace vs

@@ -1,7 +1,6 @@
 // Files that reach the main window: dropped or opened files imported by their type, the
 // IGC and GPX imports, and the activation of an opened logbook.
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "app/config.h"
@@ -13,6 +12,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "logbook/logbuch.h"
+#include "ui/file_dialogs.h"
 #include "ui/menus/command_registry.h"
 #include "mainwindow/file_drop.h"
 #include "mainwindow/gpx_import.h"
@@ -46,11 +46,11 @@ void SdiLogbuch::setFilesDialog(FilesDialog dialog) {
     filesDialog() = std::move(dialog);
 }
 
-QStringList SdiLogbuch::chooseFiles(const QString& startFolder, const QString& mask) {
-    const QString filter = pdbTxt(98120) + QStringLiteral(" (") + mask.toUpper() + QLatin1Char(' ') +
-                           mask.toLower() + QLatin1Char(')');
+QStringList SdiLogbuch::chooseFiles(const QString& startFolder, const QString& mask, const QString& description) {
+    const QString filter = (description.isEmpty() ? pdbTxt(98120) : description) + QStringLiteral(" (") +
+                           mask.toUpper() + QLatin1Char(' ') + mask.toLower() + QLatin1Char(')');
     if (filesDialog()) return filesDialog()(startFolder, filter);
-    return QFileDialog::getOpenFileNames(this, QString(), startFolder, filter);
+    return chooseOpenFiles(this, QString(), startFolder, filter);
 }
 
 void SdiLogbuch::drop(const QStringList& paths, bool fromEvent) {
@@ -66,8 +66,7 @@ bool SdiLogbuch::importPlaceFile(const QString& path) {
         CommandRegistry::notImplemented(QStringLiteral("SHOWLOCATIONS"));
         return false;
     }
-    importer({path});
-    return true;
+    return importer({path});
 }
 
 void SdiLogbuch::importFiles(const QStringList& paths) {

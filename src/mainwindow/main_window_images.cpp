@@ -26,8 +26,7 @@ int SdiLogbuch::importImages(const QStringList& pictures) {
     if (!flight || visibleAndCheckedFlights().size() >= 2) return 0;
     QStringList files = pictures;
     if (files.isEmpty()) {
-        files = chooseFiles(QString(), pdbTxt(12145) + QStringLiteral(" (*.JPG *.BMP *.PNG *.GIF *.WMF "
-                                                                     "*.jpg *.bmp *.png *.gif *.wmf)"));
+        files = chooseFiles(QString(), QStringLiteral("*.jpg *.bmp *.png *.gif *.wmf"), pdbTxt(12145));
         if (!files.isEmpty()) copy = !zulJaNeinBox(pdbTxt(12146), pdbTxt(12147));
     }
     int added = 0;
@@ -57,7 +56,8 @@ int SdiLogbuch::importImages(const QStringList& pictures) {
     // The row keeps its cells until it is read again: the camera symbol shows at once.
     browser_->refreshCurrent();
     if (editor_) editor_->reread(flight);
-    persistentBox(QString::number(added) + QLatin1Char(' ') + pdbTxt(copy ? 12149 : 12150), pdbTxt(12147),
+    const int words = added == 1 ? (copy ? 98905 : 98906) : (copy ? 12149 : 12150);
+    persistentBox(QString::number(added) + QLatin1Char(' ') + pdbTxt(words), pdbTxt(12147),
                   QStringLiteral("IMPORT_IMAGES_DONE"), 0);
     return added;
 }

@@ -155,7 +155,7 @@ void addImportedFlight(Logbuch& logbook, const FlightPtr& flight, TextImportOutc
 }
 
 QString importOutcomeText(const TextImportOutcome& outcome) {
-    QString text = QString::number(outcome.added) + fluegeVerarbeitet();
+    QString text = fluegeVerarbeitet(outcome.added);
     if (outcome.alreadyThere > 0)
         text += QStringLiteral("\r\n") + pdbTxt1(93801, QString::number(outcome.alreadyThere));
     if (!outcome.skipped.isEmpty()) {

@@ -11,7 +11,10 @@ namespace vs {
 
 namespace {
 
-const QString kTrackName = QStringLiteral("<name>Tracklog (h\u00f6henbereinigt)</name>");
+
+QString trackName() {
+    return QStringLiteral("<name>") + xmlText(pdbTxt(98913)) + QStringLiteral("</name>");
+}
 
 // "lon,lat,alt" with six decimals and a decimal point.
 QString coordinateText(const TrackRow& r) {
@@ -76,8 +79,7 @@ void buildTrip(KmlBuilder& b, const KmlTrackFlight& f, const Barogram* baro, qui
     b.undent(2);
     b.writeLine(QStringLiteral("</Style>"));
     const QString date = f.flightDate.toString(QStringLiteral("dd.MM.yyyy"));
-    b.writeLine(QStringLiteral("<name>") + xmlText(QStringLiteral("Flug ") + f.pilot + QStringLiteral(" v.") + date) +
-                QStringLiteral("</name>"));
+    b.writeLine(QStringLiteral("<name>") + xmlText(pdbTxt2(98912, f.pilot, date)) + QStringLiteral("</name>"));
     b.writeLine(QStringLiteral("<description><![CDATA[") + cdataText(f.americanDate));
     b.indent(2);
     // The description is HTML to the viewer: a pilot's "<" must not become markup.
@@ -145,7 +147,7 @@ std::shared_ptr<GeoRectangle> buildTrack(KmlBuilder& b, const KmlTrackFlight& f,
     b.writeLine(QStringLiteral("</FsInfo>"));
     b.undent(2);
     b.writeLine(QStringLiteral("</Metadata>"));
-    b.writeLine(kTrackName);
+    b.writeLine(trackName());
     b.writeLine(QStringLiteral("<styleUrl>#randomcolor</styleUrl>"));
     writeLineString(b, coordinates);
     b.undent(2);
@@ -201,7 +203,7 @@ std::shared_ptr<GeoRectangle> buildMultiColorTrack(KmlBuilder& b, const KmlTrack
     for (const Segment& s : segments) {
         b.writeLine(QStringLiteral("<Placemark>"));
         b.indent(2);
-        b.writeLine(kTrackName);
+        b.writeLine(trackName());
         b.writeLine(QStringLiteral("<styleUrl>#asc") + QString::number(s.ascentClass) +
                     QStringLiteral("</styleUrl>"));
         writeLineString(b, s.coordinates);

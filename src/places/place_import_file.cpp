@@ -121,7 +121,7 @@ LocationListPtr readLocationList(const QString& file, QString& info, const QStri
             if (!airspaces) throw Error(QStringLiteral("airspaces cannot be read here: ") + file);
             skipped = airspaces->importOpenAir(*result, file, quiet);
             info = pdbTxt(kTextAirspaces) + QStringLiteral(": ") + source.completeBaseName() +
-                   QStringLiteral(" (TXT/FAS)");
+                   (suffix == QLatin1String("OPENAIR") ? QStringLiteral(" (OPENAIR)") : QStringLiteral(" (TXT/FAS)"));
         } else if (suffix == QLatin1String("IGC")) {
             result = newImportList();
             importFromIgc(*result, file, nullptr);

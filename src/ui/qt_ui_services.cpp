@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QScreen>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -30,14 +33,18 @@ namespace {
 // Keeps open notices in front of the program's windows until they are closed, as a box
 // owned by the program: a notice given while a window is built (missing terrain heights
 // while a map is drawn) would otherwise sit behind that window once it is shown or comes
-// to the front. While a modal dialog is open the notice waits behind it, since it could not
-// be closed before the dialog is.
+// to the front. A window shown after it (the main window at start) does not take the
+// keyboard from it either: Enter answers the notice in front. While a modal dialog is open
+// the notice waits behind it, since it could not be closed before the dialog is.
 class NoticesInFront : public QObject {
 public:
     explicit NoticesInFront(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
     void add(QWidget* box) {
         boxes_.append(box);
-        connect(box, &QObject::destroyed, this, [this, box] { waiting_.remove(box); });
+        connect(box, &QObject::destroyed, this, [this, box] {
+            waiting_.remove(box);
+            activating_.remove(box);
+        });
     }
 
 protected:
@@ -46,8 +53,12 @@ protected:
         auto* window = qobject_cast<QWidget*>(watched);
         if (!window || window->windowType() != Qt::Window || window->isModal()) return false;
         boxes_.removeAll(nullptr);
-        for (const QPointer<QWidget>& box : std::as_const(boxes_))
-            if (box != window && box->isVisible() && !waiting_.contains(box)) raiseWhenFree(box, 0);
+        const bool shown = event->type() == QEvent::Show;
+        for (const QPointer<QWidget>& box : std::as_const(boxes_)) {
+            if (box == window || !box->isVisible()) continue;
+            if (shown) activating_.insert(box);
+            if (!waiting_.contains(box)) raiseWhenFree(box, 0);
+        }
         return false;
     }
 
@@ -58,12 +69,16 @@ private:
             if (!box) return;
             if (box->isVisible() && QApplication::activeModalWidget()) return raiseWhenFree(box, 200);
             waiting_.remove(box);
-            if (box->isVisible()) box->raise();
+            const bool activate = activating_.remove(box);
+            if (!box->isVisible()) return;
+            box->raise();
+            if (activate) box->activateWindow();
         });
     }
 
     QList<QPointer<QWidget>> boxes_;
-    QSet<QWidget*> waiting_;  // boxes with a raise to come
+    QSet<QWidget*> waiting_;     // boxes with a raise to come
+    QSet<QWidget*> activating_;  // of those, the ones that take the keyboard then
 };
 
 NoticesInFront& noticesInFront() {
@@ -71,6 +86,26 @@ NoticesInFront& noticesInFront() {
     if (!keeper) keeper = new NoticesInFront(qApp);
     return *keeper;
 }
+
+// The window that asked comes back in front once its box or file dialog is gone, with the
+// keyboard: the window system would give the front to a window of its choice, often the
+// main window over the tool window at work.
+class BackInFront {
+public:
+    explicit BackInFront(QWidget* asker) : window_(asker ? asker->window() : nullptr) {}
+    ~BackInFront() {
+        if (!window_ || !window_->isVisible()) return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window_) return;
+        window_->raise();
+        window_->activateWindow();
+    }
+    BackInFront(const BackInFront&) = delete;
+    BackInFront& operator=(const BackInFront&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
 
 QMessageBox::Icon iconOf(int style) {
     switch (style & 0xF0) {
@@ -80,6 +115,22 @@ QMessageBox::Icon iconOf(int style) {
         case mb::kIconAsterisk: return QMessageBox::Information;
         default: return QMessageBox::NoIcon;
     }
+}
+
+// Beside the title the title bar holds the window's icon and buttons, some 140 pixels.
+constexpr int kTitleBarExtras = 140;
+
+// A box at least as wide as its title bar needs, so the window manager does not cut the
+// title in the middle; the box's own sizing reserves too little for the buttons beside it.
+void fitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty()) return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    int wanted = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+    if (const QScreen* screen = box.screen()) wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 int runBox(QWidget* owner, const QString& text, const QString& caption, int style,
@@ -104,6 +155,7 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
         box.setStandardButtons(QMessageBox::Ok);
     }
     if (tick) box.setCheckBox(tick);
+    fitTitle(box);
     const int answer = box.exec();
     if (tick) box.setCheckBox(nullptr);
     switch (answer) {
@@ -174,6 +226,7 @@ private:
 void QtUiServices::setOwner(QWidget* owner) {
     owner_ = owner;
     if (!owner_) return;
+    trackWindowActivation();
     // Shown once the main window is up, beside it.
     QTimer::singleShot(0, owner_, [this] {
         const auto pending = std::exchange(pendingNotices_, {});
@@ -193,6 +246,7 @@ void QtUiServices::showNotice(const QString& text, const QString& caption) {
     auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, asker());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    fitTitle(*box);
     box->show();
     // The notice takes the keyboard: Enter answers it, not the window behind it.
     box->activateWindow();
@@ -210,16 +264,19 @@ QWidget* QtUiServices::progressOwner() const {
 }
 
 int QtUiServices::messageBox(const QString& text, const QString& caption, int style) {
+    const BackInFront front(asker());
     return runBox(asker(), text, caption, style, nullptr, mb::kIdYes);
 }
 
 int QtUiServices::messageBoxWithButtons(const QString& text, const QString& caption, int style,
                                        const QStringList& buttonTexts) {
+    const BackInFront front(asker());
     return runBox(asker(), text, caption, style, nullptr, mb::kIdYes, buttonTexts);
 }
 
 int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption, int style,
                                      int defaultCode, bool* ticked) {
+    const BackInFront front(asker());
     auto* tick = new QCheckBox(pdbTxt(90001));
     const int code = runBox(asker(), text, caption, style, tick, defaultCode);
     if (ticked) *ticked = tick->isChecked();
@@ -228,6 +285,7 @@ int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption
 }
 
 void QtUiServices::fixedFontBox(const QString& caption, const QString& text) {
+    const BackInFront front(asker());
     showFixedFontBox(asker(), caption, text);
 }
 
@@ -240,11 +298,13 @@ void QtUiServices::clearInput(bool) {
 }
 
 int QtUiServices::choose(const QString& prompt, const QStringList& choices, int preselected) {
+    const BackInFront front(asker());
     return auswahl(asker(), prompt, choices, preselected);
 }
 
 std::optional<QString> QtUiServices::askText(const QString& caption, const QString& prompt,
                                              const QString& initial) {
+    const BackInFront front(asker());
     DlgOneValue dialog(asker());
     dialog.setWindowTitle(caption.isEmpty() ? pdbTxt(20003) : caption);
     dialog.setLabel(prompt.isEmpty() ? pdbTxt(20004) : prompt);
@@ -266,16 +326,19 @@ std::unique_ptr<ZipProgress> QtUiServices::startZipProgress(const ProgressSpec& 
 
 QString QtUiServices::openFileName(const QString& caption, const QString& folder,
                                    const QString& filter) {
+    const BackInFront front(asker());
     return chooseOpenFile(asker(), caption, folder, filter);
 }
 
 QString QtUiServices::saveFileName(const QString& caption, const QString& folder,
                                    const QString& filter) {
+    const BackInFront front(asker());
     return chooseSaveFile(asker(), caption, folder, filter);
 }
 
 QString QtUiServices::saveFileNameUnasked(const QString& caption, const QString& folder,
                                           const QString& filter) {
+    const BackInFront front(asker());
     QFileDialog dialog(asker(), caption, folder, filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -286,6 +349,7 @@ QString QtUiServices::saveFileNameUnasked(const QString& caption, const QString&
 }
 
 QString QtUiServices::folderName(const QString& caption, const QString& folder) {
+    const BackInFront front(asker());
     return chooseFolder(asker(), caption, folder);
 }
 

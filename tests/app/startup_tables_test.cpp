@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "foundation/formats.h"
@@ -90,15 +91,27 @@ TEST_F(StartupTablesTest, GermanCountryTables) {
     EXPECT_EQ(timeZoneTable().size(), 221);
 }
 
-TEST_F(StartupTablesTest, EnglishAndFrenchShareTheEnglishList) {
-    for (const char* language : {"ENG", "FRA"}) {
-        ASSERT_TRUE(loadLanguage(language));
+TEST_F(StartupTablesTest, EnglishAndFrenchNameTheCountriesInTheirLanguage) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/iso-codes/json/iso_3166-1.json")))
+        GTEST_SKIP() << "iso-codes not installed";
+    const struct {
+        const char* language;
+        QStringList names;
+    } cases[] = {
+        {"ENG", {"Germany (GMT+1)*", "Morocco (GMT+1)", "Taiwan (GMT+9)", "Taiwan (GMT+8)", "Netherlands Antilles"}},
+        {"FRA", {"Allemagne (GMT+1)*", "Maroc (GMT+1)", "Taïwan (GMT+9)", "Taïwan (GMT+8)", "Antilles néerlandaises"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(loadLanguage(c.language));
         setupCountryCodes();
-        ASSERT_EQ(countryList().size(), 214) << language;
-        EXPECT_EQ(nameOf("GER"), "Germany (GMT+1)*");
-        EXPECT_EQ(nameOf("MAR"), "Maroc (GMT+1)");
-        EXPECT_EQ(nameOf("TPE"), "Chinese Taipeh (GMT+9)");
+        // The rows behind the names stay those of the English table.
+        EXPECT_EQ(timeZoneTable().size(), 214) << c.language;
+        QStringList names;
+        for (const CountryListRow& row : countryList()) names << row.name;
+        for (const QString& name : c.names) EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        EXPECT_EQ(nameOf("GER"), c.names.first());
         EXPECT_EQ(countryList().last().name, "UTC (GMT+0)");
+        EXPECT_EQ(iso2CountryCode("DE"), "GER");
     }
 }
 

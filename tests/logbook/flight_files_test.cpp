@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/paths.h"
+#include "foundation/texts.h"
 #include "logbook/flight_files.h"
 #include "logbook/logbuch.h"
 #include "test_support.h"
@@ -192,7 +193,7 @@ TEST_F(FlightFilesTest, OrphanCleanUpListsAndDeletesExactlyTheOrphans) {
     EXPECT_FALSE(html.contains("jpeg"));
     EXPECT_FALSE(html.contains("SUMMIT"));
     EXPECT_FALSE(html.contains("mapsmall"));
-    EXPECT_TRUE(html.endsWith(": 0.01 MB")) << html.toStdString();
+    EXPECT_TRUE(html.endsWith(": 0.01 " + pdbTxt(98903))) << html.toStdString();
     EXPECT_EQ(files().size(), 13);  // cancelled: nothing deleted
 
     ui.answers = {mb::kIdYes};

@@ -29,18 +29,24 @@ TEST_F(Images, ReferencesByDropCopiesAfterTheFileDialog) {
     const QString a = picture("summit.png");
     EXPECT_EQ(window->importImages({a, program.path() + "missing.png"}), 1);
     ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_EQ(ui.boxes.last().text, "1 " + pdbTxt(12150));
+    EXPECT_EQ(ui.boxes.last().text, "1 picture added as a link.");
     // Again: the list holds it already.
     EXPECT_EQ(window->importImages({a}), 0);
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(12151));
 
     // The file dialog, and No: a copy in the flight-file folder.
     const QString b = picture("valley.png");
-    SdiLogbuch::setFilesDialog([b](const QString&, const QString&) { return QStringList{b}; });
+    QString filter;
+    SdiLogbuch::setFilesDialog([b, &filter](const QString&, const QString& asked) {
+        filter = asked;
+        return QStringList{b};
+    });
     ui.answers = {mb::kIdNo};
     ui.choices = {4};  // unscaled
     EXPECT_EQ(window->importImages({}), 1);
-    EXPECT_EQ(ui.boxes.last().text, "1 " + pdbTxt(12149));
+    EXPECT_EQ(ui.boxes.last().text, "1 picture added as a copy.");
+    // One file type, its words once.
+    EXPECT_EQ(filter, "Pictures (*.JPG *.BMP *.PNG *.GIF *.WMF *.jpg *.bmp *.png *.gif *.wmf)");
 }
 
 TEST_F(Images, NothingWhileTwoFlightsAreTicked) {

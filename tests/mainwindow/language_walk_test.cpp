@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "../ui/ui_test_helpers.h"
+#include "shown_texts.h"
 #include "dialogs/import/sync_dialogs.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/places/dlg_locations.h"
@@ -28,60 +29,11 @@
 namespace vs {
 namespace {
 
-// The texts of a table, as a pilot reads them (no mnemonic "&", no blanks around).
-QSet<QString> tableTexts(const QString& code) {
-    QFile file(QStringLiteral(":/lang/LB.") + code);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QSet<QString> texts;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (line.contains(QLatin1Char('\t'))) texts.insert(line.section(QLatin1Char('\t'), 1).remove(QLatin1Char('&')).trimmed());
-    return texts;
-}
-
-QString asRead(QString text) {
-    return text.remove(QLatin1Char('&')).trimmed();
-}
-
-// What a window shows in words: its title, captions, items, headings, tips and menus.
-QStringList shownTexts(QWidget* root) {
-    QStringList texts{root->windowTitle()};
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* w : widgets) {
-        texts << w->toolTip();
-        if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
-        if (auto* group = qobject_cast<QGroupBox*>(w)) texts << group->title();
-        if (auto* tabs = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
-        if (auto* box = qobject_cast<QComboBox*>(w))
-            for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
-        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model())
-            for (int c = 0; c < view->model()->columnCount(); ++c)
-                texts << view->model()->headerData(c, Qt::Horizontal).toString()
-                      << view->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
-        for (QAction* a : w->actions()) texts << a->text() << a->toolTip();
-    }
-    for (QMenu* menu : root->findChildren<QMenu*>())
-        for (QAction* a : menu->actions()) texts << a->text() << a->toolTip();
-    QStringList plain;
-    for (const QString& t : texts)
-        if (!asRead(t).isEmpty()) plain << asRead(t);
-    plain.removeDuplicates();
-    return plain;
-}
-
 class LanguageWalk : public test::WindowFixture {
 protected:
     // The texts of the other languages that this one words differently.
     QStringList foreignTexts(QWidget* root, const QString& code) const {
-        const QSet<QString> own = tableTexts(code);
-        QSet<QString> foreign = tableTexts(QStringLiteral("GER"));
-        if (code == QLatin1String("FRA")) foreign.unite(tableTexts(QStringLiteral("ENG")));
-        QStringList found;
-        for (const QString& text : shownTexts(root))
-            if (foreign.contains(text) && !own.contains(text)) found << text;
-        return found;
+        return test::foreignTexts(test::shownTexts(root), code);
     }
     void look(QWidget* w, const QString& code, const QString& name) {
         SCOPED_TRACE(name.toStdString());

@@ -411,6 +411,12 @@ TEST_F(ImportTest, OpenAirRecordsNamesArcsAndBrokenBlocks) {
                                          "Line 31: an lower case", "Line 36: XX unknown record",
                                          "Line 37: airspace \"?\" not loaded (without a complete outline or name)"}))
         << ui.boxes[0].text.toStdString();
+    // The list's title names the kind of file it came from.
+    QTemporaryDir dir;
+    const QString openair = dir.filePath(QStringLiteral("alps.openair"));
+    ASSERT_TRUE(QFile::copy(importData("foreign_openair.txt"), openair));
+    ASSERT_TRUE(read(openair));
+    EXPECT_EQ(info, pdbTxt(14102) + ": alps (OPENAIR)");
 }
 
 TEST_F(ImportTest, OpenAirOutlinesOffTheEarthAreDropped) {

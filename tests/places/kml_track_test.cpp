@@ -96,6 +96,7 @@ TEST_F(KmlTrackTest, SecondsInGroupsAndCoordinates) {
     const auto box = buildTrack(b, flight(), track({0, 0}).get(), false);
     EXPECT_TRUE(b.asString().contains("\r\n9.123450,47.500000,1234\r\n9.123460,47.500000,1234\r\n"));
     EXPECT_TRUE(b.asString().contains("<FsInfo time_of_first_point=\"2023-6-15T10:05:00\">"));
+    EXPECT_TRUE(b.asString().contains("<name>Track log (altitude corrected)</name>"));
     EXPECT_EQ(box->laengeMin(), 912345);
     EXPECT_EQ(box->laengeMax(), 912346);
     auto west = track({0});
@@ -154,7 +155,8 @@ TEST_F(KmlTrackTest, TripBlock) {
     buildTrip(b, flight(), baro.get(), 2);
     const QString text = b.asString();
     EXPECT_TRUE(text.contains("<open>2</open>"));
-    EXPECT_TRUE(text.contains("<name>Flug Anna &lt;A&amp;B&gt; ]]&gt; v.15.06.2023</name>"));
+    // The flight's folder is named in the pilot's language.
+    EXPECT_TRUE(text.contains("<name>Flight of Anna &lt;A&amp;B&gt; ]]&gt; on 15.06.2023</name>")) << text.toStdString();
     EXPECT_TRUE(text.contains("  Pilot            :Anna &lt;A&amp;B&gt; ]]&gt; / Ozone\r\n"));
     EXPECT_TRUE(text.contains("Duration         :02:30:00"));
     EXPECT_TRUE(text.contains("Max. speed       :55 km/h"));

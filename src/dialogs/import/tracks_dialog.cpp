@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -34,6 +33,7 @@
 #include "foundation/trace.h"
 #include "logbook/flight_images.h"
 #include "places/location_list.h"
+#include "ui/file_dialogs.h"
 #include "ui/browser_control.h"
 #include "ui/form_texts.h"
 #include "foundation/texts.h"
@@ -543,7 +543,7 @@ void DlgTracks::getIgc(const QStringList& sources, bool optimise) {
 void DlgTracks::pshCopyThermals() { setPlaceClipboard(map_.thermalList()); }
 
 void DlgTracks::pshGetIgc() {
-    const QStringList files = QFileDialog::getOpenFileNames(
+    const QStringList files = chooseOpenFiles(
         this, formText(13652, QStringLiteral("IGC-Dateien hinzufügen")), QString(),
         QStringLiteral("IGC (*.igc *.IGC)"));
     addIgc(droppedIgcFiles(files));

@@ -123,6 +123,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     if (!placeViewsServices().editThermal) placeViewsServices().editThermal = editThermalInDialog;
     grid_ = new LocationListView(this, this);
     listInfo_ = pdbTxt(13486);
+    listInfoTexts_ = currentTexts();
     route_ = new RouteListBox(this, this);
     xcInfo_ = new QLabel(this);
     xcInfo_->setObjectName(QStringLiteral("xcInfo"));
@@ -134,6 +135,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
 
     const std::shared_ptr<Config> config = currentConfig();
     chkAutoSort_->setChecked(config && config->autoSort);
+    autoSortSetting_ = config && config->autoSort;
     setMinimumSize(sharedMinimumSize());
     resize(std::max(width, 800), std::max(height, 600));
     if (!caption.isEmpty()) setWindowTitle(caption);
@@ -180,8 +182,13 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
 void DlgLocations::followSettings() {
     const std::shared_ptr<Config> config = currentConfig();
     const LocationListPtr list = locationList();
-    if (list && list->isGlobalList() && chkAutoSort_->isChecked() != config->autoSort)
-        chkAutoSort_->setChecked(config->autoSort);
+    // Only a change of the setting moves the tick, and only beside the program's list: a tick
+    // the pilot set here (on a file list, kept when the program's list came) stays otherwise.
+    if (config->autoSort != autoSortSetting_) {
+        autoSortSetting_ = config->autoSort;
+        if (list && list->isGlobalList() && chkAutoSort_->isChecked() != config->autoSort)
+            chkAutoSort_->setChecked(config->autoSort);
+    }
     // Only a change of the setting moves the map; the pilot's own choice here stays otherwise.
     if (config->ownMaps != ownMapsSetting_) {
         ownMapsSetting_ = config->ownMaps;
@@ -231,6 +238,7 @@ DlgLocations::~DlgLocations() {
 
 void DlgLocations::setListInfo(const QString& info) {
     listInfo_ = info;
+    listInfoTexts_ = currentTexts();
     updateCaption();
 }
 

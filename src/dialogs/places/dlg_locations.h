@@ -28,6 +28,7 @@ class QMimeData;
 #include "dialogs/places/map_drawing.h"
 #include "dialogs/places/route_list_box.h"
 #include "dialogs/places/web_map_places.h"
+#include "foundation/texts.h"
 #include "places/location_list.h"
 
 namespace vs {
@@ -219,9 +220,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
+    // A language switch: everything the dialog shows takes the new language at once.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
+    // The words of the control row, in the current language.
+    void nameControls();
+    void retranslate();
     void createMenu();
     // The height of the menu bar and toolbar above the controls.
     int topOffset() const;
@@ -242,6 +248,7 @@ private:
 
     QString symName__;
     QString listInfo_;
+    TextTable listInfoTexts_;  // the language listInfo_ was worded in
     bool dragging_ = false;
     bool fillingRoute_ = false;
     bool destroying_ = false;
@@ -249,6 +256,7 @@ private:
     bool askingMoved_ = false;
     QString autoSort_;
     bool ownMapsSetting_ = false;  // OWNMAPS when this dialog last chose its map
+    bool autoSortSetting_ = false;  // AUTOSORT as this dialog last saw or wrote it
     QList<QPair<QString, bool>> kindFilter_;   // letter, ticked
     QList<QPair<QString, bool>> classFilter_;  // class code, ticked
     std::unique_ptr<MapDrawingHost> drawingHost_;

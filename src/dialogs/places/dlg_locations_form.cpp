@@ -19,43 +19,40 @@
 namespace vs {
 
 void DlgLocations::buildControls() {
-    chkMaps_ = new QCheckBox(pdbTxt(98123), this);
+    chkMaps_ = new QCheckBox(this);
     chkMaps_->setObjectName(QStringLiteral("CHKMAPS"));
-    ftAirspace_ = new QLabel(textOr(13482, QStringLiteral("Lufträume: <")), this);
+    ftAirspace_ = new QLabel(this);
     sleFloor_ = new QLineEdit(this);
     sleFloor_->setObjectName(QStringLiteral("SLEFLOOR"));
     sleFloor_->setMaxLength(4);
     sleFloor_->setValidator(new QIntValidator(0, 9999, sleFloor_));
-    sleFloor_->setToolTip(pdbTxt(98124));
     ftFloor_ = new QLabel(QStringLiteral("MSL"), this);
-    chkAutoSort_ = new QCheckBox(pdbTxt(98125), this);
+    chkAutoSort_ = new QCheckBox(this);
     chkAutoSort_->setObjectName(QStringLiteral("CHKAUTOSORT"));
     cmbSort_ = new QComboBox(this);
     cmbSort_->setObjectName(QStringLiteral("CMBSORT"));
     cmbSort_->setIconSize(QSize(16, 16));
     for (const SortDirectionRow& row : sortDirections())
-        cmbSort_->addItem(QIcon(holeBitmap(row.bitmap, false, QString(), QSize(16, 16))), row.caption, row.direction);
+        cmbSort_->addItem(QIcon(holeBitmap(row.bitmap, false, QString(), QSize(16, 16))), QString(), row.direction);
     cmbSort_->setCurrentIndex(cmbSort_->count() - 1);
     cmbSort_->setMaxVisibleItems(10);
     elideInTheMiddle(cmbSort_);
     rbRoute_ = new QRadioButton(this);
     rbRoute_->setObjectName(QStringLiteral("RBROUTE"));
-    rbRoute_->setToolTip(pdbTxt(12216));
     rbAirspace_ = new QRadioButton(this);
     rbAirspace_->setObjectName(QStringLiteral("RBAIRSPACE"));
-    rbAirspace_->setToolTip(pdbTxt(12215));
     rbSelect_ = new QRadioButton(this);
     rbSelect_->setObjectName(QStringLiteral("RBSELECT"));
-    rbSelect_->setToolTip(pdbTxt(12217));
     rbSelect_->setChecked(true);
     rbRoute_->setText(QStringLiteral("R"));
     rbAirspace_->setText(QStringLiteral("A"));
     rbSelect_->setText(QStringLiteral("S"));
-    ftLocations_ = new QLabel(textOr(13201, QStringLiteral("Wegpunkte")), this);
+    ftLocations_ = new QLabel(this);
     cmbLocationFilter_ = new QComboBox(this);
     cmbLocationFilter_->setObjectName(QStringLiteral("CMBLOCATIONFILTER"));
     cmbAirspaceFilter_ = new QComboBox(this);
     cmbAirspaceFilter_->setObjectName(QStringLiteral("CMBAIRSPACEFILTER"));
+    nameControls();
 
     floorTimer_.setSingleShot(true);
     sortTimer_.setSingleShot(true);
@@ -74,6 +71,7 @@ void DlgLocations::buildControls() {
             const LocationListPtr list = locationList();
             if (const std::shared_ptr<Config> config = currentConfig(); config && list && list->isGlobalList()) {
                 config->autoSort = on;
+                autoSortSetting_ = on;
                 settingsChanged();
             }
         }
@@ -90,6 +88,22 @@ void DlgLocations::buildControls() {
         });
     connect(cmbLocationFilter_, &QComboBox::activated, this, [this] { updateLocationSortCombo(); });
     connect(cmbAirspaceFilter_, &QComboBox::activated, this, [this] { updateAirspaceSortCombo(); });
+}
+
+void DlgLocations::nameControls() {
+    chkMaps_->setText(pdbTxt(98123));
+    ftAirspace_->setText(textOr(13482, QStringLiteral("Lufträume: <")));
+    sleFloor_->setToolTip(pdbTxt(98124));
+    chkAutoSort_->setText(pdbTxt(98125));
+    // The sort rows by their direction, so the chosen one stays chosen.
+    for (const SortDirectionRow& row : sortDirections()) {
+        const int at = cmbSort_->findData(row.direction);
+        if (at >= 0) cmbSort_->setItemText(at, row.caption);
+    }
+    rbRoute_->setToolTip(pdbTxt(12216));
+    rbAirspace_->setToolTip(pdbTxt(12215));
+    rbSelect_->setToolTip(pdbTxt(12217));
+    ftLocations_->setText(textOr(13201, QStringLiteral("Wegpunkte")));
 }
 
 int DlgLocations::topOffset() const {

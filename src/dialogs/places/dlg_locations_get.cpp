@@ -197,7 +197,9 @@ void DlgLocations::takePlace(const LocationPtr& place, bool shown) {
         borrowFrom(*offered, *near);
     }
     if (offered->name.trimmed().isEmpty() && !place->name.trimmed().isEmpty()) {
-        offered->name = properCase(place->name.trimmed());
+        // The program's own "New place" stays as its language writes it.
+        const QString name = place->name.trimmed();
+        offered->name = name == pdbTxt(14053) || name == pdbTxt(13502) ? name : properCase(name);
         offered->shortName = Location::createWaypointName(offered->area, offered->name, QString(), offered->hoehe);
     }
     const PlaceEditor& editor = thermal ? placeViewsServices().editThermal : placeViewsServices().editLocation;

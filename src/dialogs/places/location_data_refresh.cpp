@@ -61,7 +61,7 @@ int refreshLocationDataOf(const QList<std::shared_ptr<Flight>>& flights, Locatio
         }
         if (progress) progress->end();
     }
-    zulMessageBox(QString::number(count) + QLatin1Char(' ') + fluegeVerarbeitet(), pdbTxt(fromFlight ? 12085 : 12086));
+    zulMessageBox(fluegeVerarbeitet(count), pdbTxt(fromFlight ? 12085 : 12086));
     return count;
 }
 

@@ -99,12 +99,13 @@ QList<MovedPlace> placesFromWebMapText(const QString& text, const LocationList* 
             QString name = fields[1];
             if (const qsizetype open = name.indexOf(QLatin1Char('(')); open >= 0) name = name.mid(open + 1);
             if (const qsizetype close = name.lastIndexOf(QLatin1Char(')')); close >= 0) name = name.left(close);
-            if (name.trimmed().isEmpty()) name = pdbTxt(13502);
+            // The pilot's name in proper case; the program's own "New place" as its language writes it.
+            name = name.trimmed().isEmpty() ? pdbTxt(13502) : properCase(name);
             auto place = std::make_shared<Location>();
             place->breite = qint32(std::lround(round5(latitude) * 100000));
             place->laenge = qint32(std::lround(round5(longitude) * 100000));
             place->hoehe = altitude;
-            place->name = properCase(name).trimmed();
+            place->name = name.trimmed();
             place->mapSymbol = QStringLiteral("L");
             newPlace = place;
         }

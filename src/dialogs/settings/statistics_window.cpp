@@ -1,13 +1,18 @@
 #include "dialogs/settings/statistics_window.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "dialogs/settings/bar_chart.h"
 #include "foundation/named_globals.h"
 #include "foundation/process.h"
+#include "foundation/texts.h"
+#include "logbook/logbuch.h"
+#include "logbook/statistic_presets.h"
 #include "ui/dialog_group.h"
 #include "ui/window_manager.h"
 #include "windows/flightlist/flight_browser.h"
+#include "windows/flightlist/list_statistics.h"
 
 namespace vs {
 
@@ -52,7 +57,52 @@ void DlgStatModal::calc() {
 void DlgStatModal::setStatMode(int statisticNumber, const QString& grouping) {
     statistic_ = std::max(1, statisticNumber);
     grouping_ = grouping;
+    wording_ = currentWording(statistic_);
     if (!totals_) calc();
+}
+
+DlgStatModal::Wording DlgStatModal::currentWording(int statisticNumber) {
+    Wording w;
+    const LogbuchPtr logbook = mainLogbuch();
+    int lastYear = 0;
+    w.periods = statisticPresets(logbook ? logbook->flights() : QList<FlightPtr>(), lastYear);
+    const QList<StatisticDefinition> definitions = statisticDefinitions();
+    if (statisticNumber >= 1 && statisticNumber <= definitions.size())
+        w.kind = definitions.at(statisticNumber - 1).caption;
+    w.over = pdbTxt(10020);
+    w.count = pdbTxt(10060);
+    w.flights = pdbTxt(18480);
+    return w;
+}
+
+void DlgStatModal::changeEvent(QEvent* event) {
+    DlgDialogWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) retranslate();
+}
+
+void DlgStatModal::retranslate() {
+    const Wording before = wording_;
+    const Wording now = currentWording(statistic_);
+    wording_ = now;
+    if (before.over == now.over && before.kind == now.kind && before.periods == now.periods) return;
+    // The same period, by its place in the list (the years and presets are the same flights').
+    const int period = before.periods.indexOf(grouping_);
+    const QString grouping = period >= 0 && period < now.periods.size() ? now.periods.at(period) : grouping_;
+    // The editor's title: "<statistic> over <period>; count <n> flights[; filter]".
+    QString title = windowTitle();
+    const QString head = before.kind + QLatin1Char(' ') + before.over + QLatin1Char(' ') + grouping_ +
+                         QStringLiteral("; ") + before.count + QLatin1Char(' ');
+    if (!before.kind.isEmpty() && title.startsWith(head)) {
+        QString rest = title.mid(head.size());
+        const QString flights = QLatin1Char(' ') + before.flights;
+        const qsizetype at = rest.indexOf(flights);
+        if (at >= 0) rest.replace(at, flights.size(), QLatin1Char(' ') + now.flights);
+        title = now.kind + QLatin1Char(' ') + now.over + QLatin1Char(' ') + grouping + QStringLiteral("; ") +
+                now.count + QLatin1Char(' ') + rest;
+        setWindowTitle(title);
+    }
+    grouping_ = grouping;
+    calc();
 }
 
 QVariantList DlgStatModal::saveParams() const {

@@ -19,6 +19,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "logbook/flight.h"
 #include "ui/dialog_window.h"
@@ -77,9 +78,20 @@ public:
 
 protected:
     bool totals_ = false;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The words of the window's title and period in the language they were given in, so
+    // that a language switch names the same statistic and period in the new one.
+    struct Wording {
+        QStringList periods;
+        QString kind, over, count, flights;
+    };
+    static Wording currentWording(int statisticNumber);
+    void retranslate();
+
     BarChart* chart_;
+    Wording wording_;
     QPointer<QObject> editor_;
     QPointer<FlightBrowser> source_;
     FlightPtr flight_;

@@ -124,7 +124,7 @@ bool isProgramPage(const QUrl& url) {
 }  // namespace
 
 QString WebPageHost::tileUrl() const { return coreSettings().mapTilesUrl; }
-QString WebPageHost::tileAttribution() const { return coreSettings().mapTilesAttribution; }
+QString WebPageHost::tileAttribution() const { return mapTilesCredit(); }
 QString WebPageHost::tilesFailedText() const { return pdbTxt(92807); }
 QString WebPageHost::emptyMapText() const { return pdbTxt(96000); }
 
@@ -183,7 +183,7 @@ WebEngine::WebEngine(QWidget* parent) : QObject(parent), box_(new QWidget(parent
 
 namespace {
 QString tilesInForce() {
-    return coreSettings().mapTilesUrl + QLatin1Char('\n') + coreSettings().mapTilesAttribution;
+    return coreSettings().mapTilesUrl + QLatin1Char('\n') + mapTilesCredit();
 }
 }  // namespace
 
@@ -194,7 +194,7 @@ void WebEngine::followTiles() {
     // shows.
     installGuard(requested_, true);
     evaluate(QStringLiteral("window.vsSetTiles ? (vsSetTiles(%1, %2), '') : null")
-                 .arg(jsString(coreSettings().mapTilesUrl), jsString(coreSettings().mapTilesAttribution)),
+                 .arg(jsString(coreSettings().mapTilesUrl), jsString(mapTilesCredit())),
              kScriptTimeoutMs, true);
 }
 

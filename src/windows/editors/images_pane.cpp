@@ -235,7 +235,8 @@ QString ImagesPane::updateCaptions() {
     if (flight_) {
         const int n = static_cast<int>(files_.size());
         caption = pdbTxt2(n == 1 ? 98042 : 98043, QString::number(n), flight_->asString().value_or(QString())) +
-                  QStringLiteral("  (") + number(static_cast<double>(own) / 1048576.0, 2) + QStringLiteral(" MB)");
+                  QStringLiteral("  (") + number(static_cast<double>(own) / 1048576.0, 2) + QLatin1Char(' ') + pdbTxt(98903) +
+                  QLatin1Char(')');
     }
     QToolButton* start = button(QStringLiteral("PSHSTART"));
     QToolButton* del = button(QStringLiteral("PSHDEL"));

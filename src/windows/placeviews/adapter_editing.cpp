@@ -29,6 +29,7 @@ constexpr int kTextAirspaceTestCaption = 14114;
 constexpr int kTextNothingSelected = 14112;
 constexpr int kTextAirspaceTestProgress = 14115;
 constexpr int kTextAirspaceTestResult = 14116;
+constexpr int kTextAirspaceTestResultOne = 98907;
 constexpr int kTextMapSymbolCaption = 14149;
 constexpr int kTextMapSymbolFirst = 14144;
 constexpr int kTextCountryCodeCaption = 14127;
@@ -149,6 +150,8 @@ void LocationListAdapter::deleteRows(bool fromList) {
     }
     if (progress) progress->end();
     if (nextPlace) moveToLocation(nextPlace, false);
+    // The count boxes follow at once: the rows shown, the chosen ones and the list's places.
+    if (implementor_) implementor_->updateCaption();
     ownerRefreshMenu();
     showRouteList();
     ownerShowSelected();
@@ -258,7 +261,8 @@ void LocationListAdapter::testAirspaces() {
     }
     progress->end();
     if (changed > 0) refreshAll();
-    zulMessageBox(pdbTxt2(kTextAirspaceTestResult, QString::number(tested), QString::number(changed)),
+    zulMessageBox(pdbTxt2(tested == 1 ? kTextAirspaceTestResultOne : kTextAirspaceTestResult, QString::number(tested),
+                          QString::number(changed)),
                   pdbTxt(kTextAirspaceTestCaption));
 }
 

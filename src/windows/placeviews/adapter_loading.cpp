@@ -23,7 +23,7 @@ constexpr int kTextImportQuestion = 14096;
 constexpr int kTextReplaced = 14097;
 constexpr int kTextMerged = 14098;
 constexpr int kTextKindName = 14099;
-constexpr int kTextLoadCaption = 14100;
+constexpr int kTextLoadCaption = 98909;
 constexpr int kTextKmzFilter = 14101;
 constexpr int kTextGlobalListInfo = 14108;
 constexpr int kTextEmptyFile = 14110;
@@ -51,7 +51,7 @@ bool LocationListAdapter::load(const LoadRequest& request) {
     bool fromFile = false;
     bool result = false;
     if (!list) {
-        const QString caption = pdbTxt1(kTextLoadCaption, kind);
+        const QString caption = pdbTxt(kTextLoadCaption);
         QString file = request.fileName;
         if (file.isEmpty()) {
             const QString folder = dataDir() + (request.route ? QStringLiteral("ROUTES/") : QStringLiteral("WAYPOINTS/"));
@@ -81,7 +81,7 @@ bool LocationListAdapter::load(const LoadRequest& request) {
         if (list->count() == 0 && !list->hasRoutePoint()) {
             const QString message = pdbTxt1(kTextEmptyFile, info);
             if (request.quiet) VS_TRACE(message);
-            else zulErrorBox(message, pdbTxt1(kTextLoadCaption, kind));
+            else zulErrorBox(message, pdbTxt(kTextLoadCaption));
         } else if (list != list_ && owner() && !owner()->mayReplaceList()) {
             VS_TRACE(QStringLiteral("the shown list stays"));
         } else {

@@ -23,6 +23,7 @@
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/scrambler.h"
 #include "foundation/texts.h"
+#include "ui/gui_utilities.h"
 #include "import_fixture.h"
 #include "ui/menus/menu_object.h"
 #include "local_http_server.h"
@@ -228,12 +229,19 @@ TEST_F(ReferenceBrowserTest, ItsMenuIsTheGridsContextMenuAndItsToolbar) {
     ASSERT_TRUE(toolbar);
     QStringList buttons;
     QAction* del = nullptr;
+    QAction* delAll = nullptr;
     for (QAction* a : toolbar->actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
         buttons << a->objectName().toUpper();
         if (a->objectName().compare(QLatin1String("pshDel"), Qt::CaseInsensitive) == 0) del = a;
+        if (a->objectName().compare(QLatin1String("pshDelAll"), Qt::CaseInsensitive) == 0) delAll = a;
     }
     EXPECT_EQ(buttons, (QStringList{"PSHDELALL", "PSHDEL"}));
+    // Deleting all shows a picture of deleting, not of a new document.
+    ASSERT_TRUE(delAll);
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    EXPECT_EQ(picture(delAll->icon()), picture(QIcon(holeBitmap(QStringLiteral("bmpDeleteAll"), true))));
+    EXPECT_NE(picture(delAll->icon()), picture(QIcon(holeBitmap(QStringLiteral("bmpNeu"), true))));
     // The grid gives the toolbar its height: it starts below it.
     EXPECT_GE(b.browser()->geometry().top(), toolbar->geometry().bottom());
     // The toolbar's delete reaches the dialog: the marked row, answered no, stays.

@@ -80,7 +80,7 @@ TEST_F(WebMapText, NewMarkerEntries) {
         const char* name;
     } cases[] = {
         {"NEW|HOHE SALVE|(47.4,12.2)", "Hohe Salve"},            // no parentheses: the whole label
-        {"NEW|()|(47.4,12.2)", "New Place"},                      // empty: text 13502, proper case
+        {"NEW|()|(47.4,12.2)", "New place"},                      // empty: text 13502 as written
         {"NEW|(A)|(1,1):NEW|(SECOND ONE)|(2,2)", "Second One"},  // the last NEW wins
         {"W|UNKNOWN|(1,1):NEW|X (Y|(2,2)", "Y"},                  // no closing parenthesis
     };

@@ -269,7 +269,15 @@ TEST_F(EditingTest, AirspaceTestCountsTestedAndChanged) {
     g->markAllSuper();
     g->adapter()->testAirspaces();
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes.first().text, pdbTxt2(14116, "1", "0"));
+    // One airspace: the singular.
+    EXPECT_EQ(ui.boxes.first().text, "1 airspace checked; 0 changed its validity.");
+    ui.boxes.clear();
+    global->locations.append(airspace(QStringLiteral("CTR Y"), QStringLiteral("D"), 47.4, 11.2, 47.5, 11.5));
+    g->adapter()->getContents();
+    g->markAllSuper();
+    g->adapter()->testAirspaces();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.first().text, pdbTxt2(14116, "2", "0"));
 }
 
 }  // namespace
