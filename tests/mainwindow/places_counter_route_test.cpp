@@ -1,6 +1,6 @@
 // The places window as the main window opens it, on the program's list and on a place file:
-// its count boxes after places went, its automatic sorting box across the settings dialog,
-// a new route on the map at once, and the command that shows all kinds of places.
+// its count boxes in each language and after places went, its automatic sorting box across
+// the settings dialog's OK, and a new route on the map at once.
 
 #include <QCheckBox>
 #include <QTest>
@@ -13,9 +13,9 @@
 #include "foundation/named_globals.h"
 #include "online/download_watcher.h"
 #include "places/route_point.h"
-#include "windows/display/baro_controller.h"
 #include "ui/small_controls.h"
 #include "window_fixture.h"
+#include "windows/display/baro_controller.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
 #include "windows/placeviews/place_views_services.h"

@@ -155,7 +155,7 @@ TEST_F(MenuDefinitionsTest, ContextMenusHaveTheirEntriesShortcutsAndToolbars) {
     } cases[] = {
         {"flight list", d->flightListMenu(), 24 + 9, 10, 0},  // with the nine paste-details entries
         {"places", d->locationMenu(), 35, 0, 26},
-        {"place lists", d->locationMenuLocationDialog(), 41, 6, 0},
+        {"place lists", d->locationMenuLocationDialog(), 41, 5, 0},  // Ctrl+S belongs to the area export alone
         {"instrument places", d->locationMenuCommDialog(), 16, 4, 0},
         {"route", d->routeMenu(), 9, 4, 0},
         {"track points", d->trackpointMenu(), 3, 2, 0},
