@@ -228,7 +228,7 @@ bool FilebasedFamily::writeWptDirect(const QList<SelectionEntry>& entries, const
     QString name = listName;
     if (name.isEmpty()) name = hasRoute ? QStringLiteral("Route") : pdbTxt(kTextFlyingArea);
     const int filterText = airspaceFile ? kTextAirspaceFiles : hasRoute ? kTextRouteFiles : kTextWaypointFiles;
-    const QString chosen = ui().saveFileName(
+    const QString chosen = ui().saveFileNameUnasked(
         caption, checkPath(folder) + fileNameComponent(name) + QLatin1Char('.') + extension,
         pdbTxt(filterText) + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
     if (chosen.trimmed().isEmpty()) return false;

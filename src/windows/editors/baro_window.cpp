@@ -457,8 +457,8 @@ bool BaroWindow::pshExport() {
     QString proposal = exportFileName(*flight_);
     proposal.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     while (proposal.startsWith(QLatin1Char('.'))) proposal.remove(0, 1);
-    const QString chosen = ui().saveFileName(pdbTxt(98040), folder + proposal + QStringLiteral(".csv"),
-                                             QStringLiteral("CSV (*.CSV *.csv)"));
+    const QString chosen = ui().saveFileNameUnasked(pdbTxt(98040), folder + proposal + QStringLiteral(".csv"),
+                                                     QStringLiteral("CSV (*.CSV *.csv)"));
     if (chosen.isEmpty()) return false;
     const QString target = baroCsvName(chosen, smoothing_->value(), c->factor(), c->flightPosition());
     if (QFileInfo::exists(target) && !zulJaNeinBox(pdbTxt1(10074, target), pdbTxt(98040))) return false;
