@@ -132,7 +132,7 @@ vs::LocationListPtr placeList() {
         p->hoehe = s.alt;
         p->start = s.start;
         p->land = !s.start;
-        p->countryCode = QStringLiteral("D");
+        p->countryCode = QStringLiteral("GER");  // Germany, as the country table writes it
         list->locations.append(p);
     }
     return list;
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
     training->setArea(QStringLiteral("Buchenberg"));
     training->setStart(QStringLiteral("Startplatz"));
     training->setLand(QStringLiteral("Landeplatz"));
-    training->setCountryCode(QStringLiteral("D"));
+    training->setCountryCode(QStringLiteral("GER"));
     training->setAltStart(1140);
     training->setAltLand(800);
     training->setStartArt(QStringLiteral("H"));

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -12,15 +13,20 @@
 
 #include "dialogs/places/dialog_texts.h"
 #include "foundation/formats.h"
+#include "foundation/message_boxes.h"
 #include "foundation/strings.h"
 #include "foundation/texts.h"
 
 namespace vs {
 
 namespace {
+constexpr int kTextFloorTooLong = 99020;
+constexpr int kTextCeilingTooLong = 99021;
+
+// Length 0: the field takes any text and cuts nothing it is given.
 QLineEdit* upperEdit(QWidget* parent, int length) {
     auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(length);
+    if (length > 0) edit->setMaxLength(length);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
         const int at = edit->cursorPosition();
         edit->setText(t.toUpper());
@@ -43,8 +49,8 @@ DlgAddAirspace::DlgAddAirspace(QWidget* owner)
       latitude_(new QLineEdit(this)),
       longitude_(new QLineEdit(this)),
       telefon_(new QLineEdit(this)),
-      floor_(upperEdit(this, 8)),
-      ceiling_(upperEdit(this, 8)),
+      floor_(upperEdit(this, 0)),
+      ceiling_(upperEdit(this, 0)),
       warn_(new QLineEdit(this)),
       points_(new QListWidget(this)) {
     setObjectName(QStringLiteral("DLGADDAIRSPACE"));
@@ -156,14 +162,29 @@ void DlgAddAirspace::fillFromLocation(const LocationPtr& place) {
     latitude_->setText(dezimalGrad2String(breite_ / 100000.0, true));
     longitude_->setText(dezimalGrad2String(laenge_ / 100000.0, false));
     telefon_->setText(airspace->telefon());
-    floor_->setText(airspace->floor());
-    ceiling_->setText(airspace->ceiling());
+    keptFloor_ = airspace->floor();
+    keptCeiling_ = airspace->ceiling();
+    floor_->setText(keptFloor_);
+    ceiling_->setText(keptCeiling_);
     warn_->setText(QString::number(airspace->hoehe));
     fillWaypointName();
     designation_->setFocus();
 }
 
 void DlgAddAirspace::pshAdd() {
+    // A limit the pilot typed must fit the field; one read from a file and left alone stays
+    // as it was written, whatever its length. Nothing is cut: a cut limit reads as another
+    // height ("1500FT GND" as "1500FT G", above sea level).
+    const QString floorText = floor_->text();
+    const QString ceilingText = ceiling_->text();
+    for (const auto& [edit, text, kept, message] :
+         {std::tuple{floor_, floorText, keptFloor_, kTextFloorTooLong},
+          std::tuple{ceiling_, ceilingText, keptCeiling_, kTextCeilingTooLong}}) {
+        if (text == kept || text.size() <= kLimitLength) continue;
+        zulErrorBox(pdbTxt2(message, text, QString::number(kLimitLength)), windowTitle());
+        edit->setFocus();
+        return;
+    }
     auto airspace = std::make_shared<Airspace>();
     airspace->setPoints(points_list_);
     airspace->setKlasse(klasse());
@@ -174,8 +195,8 @@ void DlgAddAirspace::pshAdd() {
     airspace->breite = breite_;
     airspace->laenge = laenge_;
     airspace->hoehe = warn_->text().toInt();
-    airspace->setFloor(floor_->text());
-    airspace->setCeiling(ceiling_->text());
+    airspace->setFloor(floorText);
+    airspace->setCeiling(ceilingText);
     airspace->recalc();
     result_ = airspace;
     changed_ = true;

@@ -25,6 +25,8 @@ class DlgAddAirspace : public DlgDialogWindow {
     Q_OBJECT
 public:
     explicit DlgAddAirspace(QWidget* owner);
+    // The longest floor or ceiling the pilot can type; a longer one is refused, not cut.
+    static constexpr int kLimitLength = 20;
 
     void fillFromLocation(const LocationPtr& place);
     void pshAdd();
@@ -36,6 +38,8 @@ public:
     QLineEdit* fileNameEdit() const { return waypoint_; }
     QComboBox* classBox() const { return klasse_; }
     QListWidget* pointList() const { return points_; }
+    QLineEdit* floorEdit() const { return floor_; }
+    QLineEdit* ceilingEdit() const { return ceiling_; }
     // KLASSE: the chosen class's code (empty when none is chosen).
     QString klasse() const;
     void setKlasse(const QString& code);
@@ -48,6 +52,8 @@ private:
     std::optional<QString> keptShortName_;  // the key of a stored airspace
     QString keptName_;                      // its designation in full
     QString shownName_;                     // as the field showed it
+    QString keptFloor_;                     // the limits as the airspace had them
+    QString keptCeiling_;
     std::shared_ptr<Airspace> result_;
     bool changed_ = false;
     QLineEdit* name_;

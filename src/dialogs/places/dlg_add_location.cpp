@@ -15,6 +15,10 @@
 
 namespace vs {
 
+namespace {
+constexpr int kTextUnknownCountry = 99022;
+}  // namespace
+
 DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
     : DlgAddGeoObject(owner, true),
       list_(list),
@@ -175,7 +179,18 @@ QString DlgAddLocation::countryCode() const {
 }
 
 void DlgAddLocation::setCountryCode(const QString& code) {
-    country_->setCurrentIndex(std::max(0, country_->findData(code)));
+    // A code the country table does not know (another program's, an older list's) is shown
+    // as it stands and kept: an untouched Add/Change must not erase it.
+    if (unknownCountryRow_ > 0 && country_->itemData(unknownCountryRow_).toString() != code) {
+        country_->removeItem(unknownCountryRow_);
+        unknownCountryRow_ = 0;
+    }
+    int row = country_->findData(code);
+    if (row < 0 && !code.trimmed().isEmpty()) {
+        unknownCountryRow_ = row = 1;
+        country_->insertItem(row, pdbTxt1(kTextUnknownCountry, code), code);
+    }
+    country_->setCurrentIndex(std::max(0, row));
     countryCodeSelect();
 }
 

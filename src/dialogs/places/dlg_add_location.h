@@ -60,6 +60,7 @@ private:
     qint32 laenge_ = 0;
     LocationPtr result_;
     bool changed_ = false;
+    int unknownCountryRow_ = 0;  // the row showing a code the country table lacks, 0: none
     QComboBox* area_;
     QComboBox* name_;
     QLineEdit* waypoint_;

@@ -18,6 +18,7 @@
 #include "places/route_point.h"
 #include "tracks/thermal.h"
 #include "ui/window_snapping.h"
+#include "windows/placeviews/edited_place.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/place_views_services.h"
 
@@ -204,9 +205,8 @@ void DlgLocations::takePlace(const LocationPtr& place, bool shown) {
     }
     const PlaceEditor& editor = thermal ? placeViewsServices().editThermal : placeViewsServices().editLocation;
     const std::optional<PlaceEditResult> result = editor ? editor({this, list, offered}) : std::nullopt;
-    if (result && result->place) {
+    if (result && result->place && addEditedPlace(*list, *result, true) == EditedPlaceAdd::Added) {
         const LocationPtr added = result->place;
-        list->addLocation(added, true, true, result->forceNew ? added->area + added->name : QString());
         adapter->refreshAll();
         const LocationPtr there =
             list->getLocationByGeoCoordinates(added->breite, added->laenge, 100, true, added->isThermal(), false, true);

@@ -17,6 +17,7 @@
 #include "instruments/filebased/drive_scan.h"
 #include "ui/html_dialog.h"
 #include "windows/display/baro_controller.h"
+#include "windows/placeviews/edited_place.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/place_views_services.h"
 
@@ -120,8 +121,7 @@ bool DlgLocations::takeLocationFromWebMap(const QString& text) {
     const PlaceEditor& editor = placeViewsServices().editLocation;
     if (!editor) return false;
     const std::optional<PlaceEditResult> result = editor({this, list, place});
-    if (!result || !result->place) return false;
-    list->addLocation(result->place, true, !result->forceNew);
+    if (!result || !result->place || addEditedPlace(*list, *result, true) != EditedPlaceAdd::Added) return false;
     mainListAdapter()->refreshAll();
     performAutoSort(false, false);
     return true;

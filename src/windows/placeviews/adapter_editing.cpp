@@ -10,6 +10,7 @@
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "persistence/object_reader.h"
+#include "windows/placeviews/edited_place.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/place_clipboard.h"
 #include "windows/placeviews/place_views_services.h"
@@ -96,8 +97,7 @@ void LocationListAdapter::editLocation(LocationPtr place) {
     if (!result || !result->place) return;
     const LocationPtr changed = result->place;
     changed->overlayId = place->overlayId;
-    const QString key = result->forceNew ? changed->area + changed->name : QString();
-    list_->addLocation(changed, recomputeOnAdd(*list_), true, key);
+    if (addEditedPlace(*list_, *result, recomputeOnAdd(*list_), place) != EditedPlaceAdd::Added) return;
     if (!changed->countryCode.isEmpty() && changed->countryCode != oldCode)
         list_->updateCountryCodes(changed->area, changed->countryCode);
     if (!changed->countryCode.isEmpty()) cCountryCode_ = changed->countryCode;

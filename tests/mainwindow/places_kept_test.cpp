@@ -1,0 +1,363 @@
+// What the pilot keeps in the place list stays as it is through the places window's editors:
+// an airspace's limits through an untouched OK, a place's country code the country table does
+// not know, and a neighbouring place that a new place of another name would overwrite. Each is
+// read back from the pilot's place list file as the program saves it.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "airspace/airspace.h"
+#include "app/application.h"
+#include "dialogs/places/dlg_add_airspace.h"
+#include "dialogs/places/dlg_add_location.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/named_globals.h"
+#include "foundation/yes_no_cancel.h"
+#include "online/download_watcher.h"
+#include "places/places_classes.h"
+#include "ui/qt_ui_services.h"
+#include "window_fixture.h"
+#include "../ui/ui_test_helpers.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/place_views_services.h"
+#include "wiring/place_wiring.h"
+
+namespace vs {
+namespace {
+
+const QString kBuild = QStringLiteral(VS_BUILD_DIR "/");
+
+class PlacesKept : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        test::WindowFixture::SetUp();
+        DlgLocations::downloadWatchFactory() = nullptr;
+        installPlaceCommands(*window, app);
+    }
+    void TearDown() override {
+        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
+            delete getGlobal(name).value<QObject*>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        placeViewsServices() = PlaceViewsServices{};
+        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
+        test::WindowFixture::TearDown();
+    }
+    static DlgLocations* dialogNamed(const QString& name) {
+        return qobject_cast<DlgLocations*>(getGlobal(name).value<QObject*>());
+    }
+    // The places window on the pilot's own list.
+    DlgLocations* programsWindow() {
+        window->runCommand("EditLocations");
+        return dialogNamed(QStringLiteral("DLGLOCATIONS"));
+    }
+    // A place file opened through the main window: a places window of its own.
+    DlgLocations* openFile(const QString& name, const QByteArray& text) {
+        const QString path = program.path() + "incoming/" + name;
+        EXPECT_TRUE(test::writeFile(path, text));
+        window->importFiles({path});
+        return dialogNamed(QStringLiteral("DLGLOCATIONS1"));
+    }
+    // The pilot's list as the program saves it, read back from its file.
+    LocationListPtr stored() {
+        EXPECT_TRUE(window->placesChanged());
+        window->runCommand("SaveForced");
+        EXPECT_FALSE(window->placesChanged());
+        return readLocationListFile(dataDir() + "Locations.XML");
+    }
+    static LocationPtr named(const LocationListPtr& list, const QString& name) {
+        if (list)
+            for (const LocationPtr& p : list->locations)
+                if (p && p->name == name) return p;
+        return nullptr;
+    }
+    static LocationPtr place(const QString& area, const QString& name, const QString& code, double lat,
+                             double lon, int alt) {
+        auto p = std::make_shared<Location>();
+        p->area = area;
+        p->name = name;
+        p->shortName = code;
+        p->breite = qRound(lat * 100000);
+        p->laenge = qRound(lon * 100000);
+        p->hoehe = alt;
+        p->start = true;
+        p->countryCode = QStringLiteral("GER");
+        return p;
+    }
+    // The place editor on that place of the window's list, the work done in it before it
+    // closes (by Add/Change, or by the work itself).
+    static void editPlace(DlgLocations* d, const LocationPtr& p, std::function<void(DlgAddLocation&)> work) {
+        test::whenShown<DlgAddLocation>(std::move(work));
+        d->mainListAdapter()->edit(p);
+    }
+
+    App app;
+};
+
+// ---- the airspace editor's limits ------------------------------------------------------------
+
+// "1000ft AGL" and "4500ft AMSL" are longer than the eight characters the limit fields once
+// held: an untouched OK stores them as written, still above ground; a limit the pilot types is
+// taken whole ("1500FT GND" stays on the ground) or, when it does not fit, refused with a word
+// and the dialog stays open.
+TEST_F(PlacesKept, AnAirspaceKeepsItsLimitsUnlessThePilotTypesNewOnes) {
+    DlgLocations* file = openFile("limits.txt", "AC D\nAN Kempten TMZ\nAL 1000ft AGL\nAH 4500ft AMSL\n"
+                                                "DP 47:40:00 N 010:10:00 E\nDP 47:50:00 N 010:10:00 E\n"
+                                                "DP 47:50:00 N 010:30:00 E\nDP 47:40:00 N 010:30:00 E\n");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->locationList()->count(), 1);
+    const LocationPtr loaded = file->locationList()->locations[0];
+    test::whenShown<DlgAddAirspace>([this](DlgAddAirspace& dialog) {
+        EXPECT_EQ(dialog.floorEdit()->text(), "1000ft AGL");
+        EXPECT_EQ(dialog.ceilingEdit()->text(), "4500ft AMSL");
+        test::grabToPng(&dialog, program.path(), "airspace_limits_untouched");
+        dialog.pshAdd();
+    });
+    file->mainListAdapter()->edit(loaded);
+
+    // The edit reached the pilot's list, and its file holds the limits as they were read.
+    LocationListPtr saved = stored();
+    auto kept = std::dynamic_pointer_cast<Airspace>(named(saved, "Kempten TMZ"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->floor(), "1000ft AGL");
+    EXPECT_EQ(kept->ceiling(), "4500ft AMSL");
+    EXPECT_TRUE(kept->isUntergrenzeAgl());
+    EXPECT_EQ(kept->untergrenze(), 1000);
+    EXPECT_FALSE(kept->isObergrenzeAgl());
+    EXPECT_EQ(kept->obergrenze(), 4500);
+
+    // In the pilot's own list: a floor typed in full, a ceiling too long for the field.
+    DlgLocations* own = programsWindow();
+    ASSERT_TRUE(own);
+    const LocationPtr mine = own->locationList()->getAirspaceByName("Kempten TMZ");
+    ASSERT_TRUE(mine);
+    const QString tooLong = QStringLiteral("4500FT AMSL MON-FRI 0800"); // 24 characters
+    ui.boxes.clear();
+    test::whenShown<DlgAddAirspace>([this, tooLong](DlgAddAirspace& dialog) {
+        dialog.floorEdit()->clear();
+        QTest::keyClicks(dialog.floorEdit(), "1500ft gnd");
+        dialog.ceilingEdit()->clear();
+        QTest::keyClicks(dialog.ceilingEdit(), tooLong.toLower());
+        EXPECT_EQ(dialog.ceilingEdit()->text(), tooLong);  // nothing cut while typed
+        dialog.pshAdd();
+        EXPECT_FALSE(dialog.changed());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt2(99021, tooLong, "20")});
+        dialog.ceilingEdit()->clear();
+        QTest::keyClicks(dialog.ceilingEdit(), "fl95");
+        dialog.pshAdd();
+        EXPECT_TRUE(dialog.changed());
+    });
+    own->mainListAdapter()->edit(mine);
+
+    saved = stored();
+    kept = std::dynamic_pointer_cast<Airspace>(named(saved, "Kempten TMZ"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->floor(), "1500FT GND");
+    EXPECT_TRUE(kept->fromGround());
+    EXPECT_TRUE(kept->isUntergrenzeAgl());
+    EXPECT_EQ(kept->untergrenze(), 1500);
+    EXPECT_EQ(kept->ceiling(), "FL95");
+    EXPECT_EQ(kept->obergrenze(), 9500);
+}
+
+// ---- a place's country -----------------------------------------------------------------------
+
+// The shipped place list gives its places the country table's code: the editor shows the
+// country, and an untouched Add/Change keeps it. A code the table lacks (an older list's "D")
+// is shown as it stands and kept too.
+TEST_F(PlacesKept, APlaceKeepsItsCountryThroughAnUntouchedAddChange) {
+    const QString shipped = kBuild + "DATA/Locations.LOC";
+    if (!QFileInfo::exists(shipped)) GTEST_SKIP() << "the build has not made " << shipped.toStdString();
+    QStringList tableCodes;
+    for (const CountryListRow& row : countryList()) tableCodes << row.code;
+    // As the first start takes the shipped list into the pilot's empty one.
+    window->importLocationList(shipped);
+    ASSERT_EQ(places->count(), 6);
+    for (const LocationPtr& p : places->locations)
+        EXPECT_TRUE(tableCodes.contains(p->countryCode)) << p->name.toStdString() << ": " << p->countryCode.toStdString();
+    // The demo logbook's flights name their country the same way.
+    const LogbuchPtr demo = Logbuch::readFile(kBuild + "DATA/demo.XML");
+    ASSERT_TRUE(demo);
+    for (const FlightPtr& f : demo->flights()) EXPECT_TRUE(tableCodes.contains(f->countryCode())) << f->countryCode().toStdString();
+
+    const LocationPtr older = place("Wank", "Gipfel", "WAN", 47.5074, 11.1432, 1755);
+    older->countryCode = QStringLiteral("D");
+    places->locations.append(older);
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    const LocationPtr ost = named(places, "Startplatz Ost");
+    ASSERT_TRUE(ost);
+    const QString code = ost->countryCode;
+    QString germany;
+    for (const CountryListRow& row : countryList())
+        if (row.code == code) germany = row.name;
+    editPlace(d, ost, [&](DlgAddLocation& dialog) {
+        EXPECT_EQ(dialog.countryBox()->currentText(), germany);
+        dialog.resize(dialog.sizeHint());
+        test::grabToPng(&dialog, program.path(), "place_shipped_country");
+        dialog.pshAdd();
+    });
+    editPlace(d, named(places, "Gipfel"), [this](DlgAddLocation& dialog) {
+        EXPECT_EQ(dialog.countryBox()->currentText(), pdbTxt1(99022, "D"));
+        EXPECT_EQ(dialog.countryCode(), "D");
+        dialog.resize(dialog.sizeHint());
+        test::grabToPng(&dialog, program.path(), "place_unknown_country");
+        dialog.pshAdd();
+    });
+
+    const LocationListPtr saved = stored();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->count(), 7);
+    ASSERT_TRUE(named(saved, "Startplatz Ost"));
+    EXPECT_EQ(named(saved, "Startplatz Ost")->countryCode, code);
+    ASSERT_TRUE(named(saved, "Gipfel"));
+    EXPECT_EQ(named(saved, "Gipfel")->countryCode, "D");
+}
+
+// ---- a new place beside a known one ----------------------------------------------------------
+
+// A map position 170 m north of "Startplatz Ost" becomes "Startplatz Nord": the 300 m rule
+// would overwrite Ost. The pilot is told Ost's name and the distance, and adds Nord beside it
+// (the default), replaces Ost, or goes back, also when Nord keeps the code the editor offered
+// from Ost. A place of the same name, and the place being edited, are the same place and change
+// without a question.
+TEST_F(PlacesKept, ANearPlaceOfAnotherNameIsReplacedOnlyWhenThePilotSaysSo) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* code;
+        int answer;  // 0: no question is expected
+        QStringList names;
+        const char* inOstsSlot;
+    };
+    const QStringList both = {"Startplatz Ost", "Landeplatz Talstation", "Startplatz Nord"};
+    const QStringList one = {"Startplatz Nord", "Landeplatz Talstation"};
+    const QStringList before = {"Startplatz Ost", "Landeplatz Talstation"};
+    const Case cases[] = {
+        {"added beside", "Startplatz Nord", "TEN", mb::kIdYes, both, "Startplatz Ost"},
+        {"replaced", "Startplatz Nord", "", mb::kIdNo, one, "Startplatz Nord"},
+        {"gone back", "Startplatz Nord", "TEN", mb::kIdCancel, before, "Startplatz Ost"},
+        // the editor offers Ost's code with the map point; a new name alone makes another place
+        {"code left as offered", "Startplatz Nord", nullptr, mb::kIdYes, both, "Startplatz Ost"},
+        {"same code typed", "Startplatz Nord", "teg", mb::kIdNo, one, "Startplatz Nord"},
+        {"same name", "startplatz ost", "TEO", 0, {"startplatz ost", "Landeplatz Talstation"}, "startplatz ost"},
+    };
+    const double north = 0.00153;  // degrees of latitude: 170 m on the program's earth
+    const QString metres = QString::number(std::lround(north * M_PI / 180 * 6371000));
+    ASSERT_EQ(metres, "170");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        places->locations = {place("Tegelberg", "Startplatz Ost", "TEG", 47.5625, 10.7740, 1710),
+                             place("Tegelberg", "Landeplatz Talstation", "TGL", 47.5785, 10.7575, 810)};
+        DlgLocations* d = programsWindow();
+        ASSERT_TRUE(d);
+        QGuiApplication::clipboard()->setText(QString::number(47.5625 + north, 'f', 5) + ", 10.77400");
+        ui.boxes.clear();
+        ui.answers = {c.answer};
+        test::whenShown<DlgAddLocation>([&c](DlgAddLocation& dialog) {
+            dialog.areaBox()->setCurrentText("Tegelberg");
+            dialog.nameBox()->setCurrentText(QString::fromUtf8(c.name));
+            if (c.code) dialog.waypointEdit()->setText(QString::fromUtf8(c.code));
+            dialog.pshAdd();
+        });
+        d->runCommand("GetLocationFromWebMap");
+        if (c.answer == 0) {
+            EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(ui.boxes.size(), 1);
+            EXPECT_EQ(ui.boxes[0].text,
+                      pdbTxt3(99023, "Tegelberg, Startplatz Ost", metres, "Tegelberg, Startplatz Nord"));
+            EXPECT_EQ(ui.boxes[0].style & 0xF, mb::kYesNoCancel);
+            EXPECT_EQ(ui.boxes[0].buttons,
+                      QStringList({pdbTxt(99024), pdbTxt1(99025, "Tegelberg, Startplatz Ost"), pdbTxt(10076)}));
+        }
+        QStringList names;
+        for (const LocationPtr& p : places->locations) names << p->name;
+        EXPECT_EQ(names, c.names);
+        if (c.answer != mb::kIdCancel) {
+            const LocationListPtr saved = stored();
+            ASSERT_TRUE(saved);
+            ASSERT_EQ(saved->count(), c.names.size());
+            EXPECT_EQ(saved->locations[0]->name, QString::fromUtf8(c.inOstsSlot));
+            EXPECT_EQ(saved->locations[0]->breite, c.answer == mb::kIdYes ? 4756250 : 4756403);
+        }
+    }
+
+    // The place being edited is the one it replaces: renamed in its editor without a question.
+    places->locations = {place("Tegelberg", "Startplatz Ost", "TEG", 47.5625, 10.7740, 1710),
+                         place("Tegelberg", "Landeplatz Talstation", "TGL", 47.5785, 10.7575, 810)};
+    const LocationPtr ost = places->locations[0];
+    ui.boxes.clear();
+    editPlace(programsWindow(), ost, [](DlgAddLocation& dialog) {
+        dialog.nameBox()->setCurrentText("Startplatz Nord");
+        dialog.waypointEdit()->setText("TEN");
+        dialog.pshAdd();
+    });
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    ASSERT_EQ(places->count(), 2);
+    EXPECT_EQ(places->locations[0], ost);
+    EXPECT_EQ(ost->name, "Startplatz Nord");
+}
+
+// Pictures of the question and of the refused limit as the program shows them: only with
+// VS_SCREENSHOT_DIR naming the folder they go to.
+TEST_F(PlacesKept, PicturesOfTheReplaceQuestionAndTheRefusedLimit) {
+    const QString shots = qEnvironmentVariable("VS_SCREENSHOT_DIR");
+    if (shots.isEmpty()) GTEST_SKIP() << "VS_SCREENSHOT_DIR names no folder";
+    places->locations = {place("Tegelberg", "Startplatz Ost", "TEG", 47.5625, 10.7740, 1710)};
+    auto airspace = std::make_shared<Airspace>();
+    airspace->name = airspace->shortName = QStringLiteral("KEMPTEN TMZ");
+    airspace->setKlasse(QStringLiteral("D"));
+    airspace->setFloor(QStringLiteral("1000ft AGL"));
+    airspace->setCeiling(QStringLiteral("4500ft AMSL"));
+    airspace->addPoint(std::make_shared<AirspacePoint>(47.6, 10.1));
+    airspace->addPoint(std::make_shared<AirspacePoint>(47.7, 10.1));
+    airspace->addPoint(std::make_shared<AirspacePoint>(47.7, 10.3));
+    airspace->recalc();
+    places->locations.append(airspace);
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    d->show();
+    QtUiServices real;
+    real.setOwner(d);
+    setUiServices(&real);
+    QString name;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        QTest::qWait(200);
+        box->grab().save(shots + "/" + name + ".png");
+        box->button(QMessageBox::Cancel) ? box->button(QMessageBox::Cancel)->click() : box->buttons().value(0)->click();
+    });
+    answerer.start(300);
+    for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {
+        window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));
+        name = QStringLiteral("replace_question_") + QLatin1String(language);
+        QGuiApplication::clipboard()->setText("47.56403, 10.77400");
+        test::whenShown<DlgAddLocation>([](DlgAddLocation& dialog) {
+            dialog.areaBox()->setCurrentText("Tegelberg");
+            dialog.nameBox()->setCurrentText("Startplatz Nord");
+            dialog.pshAdd();
+        });
+        d->runCommand("GetLocationFromWebMap");
+        name = QStringLiteral("limit_refused_") + QLatin1String(language);
+        test::whenShown<DlgAddAirspace>([&](DlgAddAirspace& dialog) {
+            dialog.ceilingEdit()->setText("4500FT AMSL MON-FRI 0800");
+            dialog.pshAdd();
+            test::grabToPng(&dialog, shots, QStringLiteral("airspace_dialog_") + QLatin1String(language));
+            dialog.reject();
+        });
+        d->mainListAdapter()->edit(airspace);
+    }
+    answerer.stop();
+    setUiServices(&ui);
+    EXPECT_EQ(places->count(), 2);
+}
+
+}  // namespace
+}  // namespace vs
