@@ -21,6 +21,10 @@
 
 namespace vs {
 
+namespace {
+constexpr int kTextRemoveFromList = 99061;
+}  // namespace
+
 void CommDialogWindow::showTrackPoints(const RawFlightPtr& flight) {
     if (!flight) return;
     const qsizetype before = flights_.size();
@@ -46,7 +50,8 @@ QMenu* CommDialogWindow::flightMenu() {
         }
     };
     menu->addSection(pdbTxt(10043));
-    add(14020, "Delete", QKeySequence(Qt::Key_Delete));
+    // Only from this list: the instrument keeps the flight.
+    add(kTextRemoveFromList, "Delete", QKeySequence(Qt::Key_Delete));
     if (driver_ && driver_->hasEditTrackPoints()) add(14021, "EditTrack", {});
     menu->addSeparator();
     add(14022, "ExitButton", {});

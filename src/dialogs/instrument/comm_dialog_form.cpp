@@ -32,10 +32,45 @@
 #include "logbook/value_lists.h"
 #include "ui/form_texts.h"
 #include "ui/time_edit.h"
+#include "ui/whole_texts.h"
 
 namespace vs {
 
 using namespace commdialog;
+
+namespace {
+
+// Elides the port line anew whenever its column changes width.
+class PortLineFitter : public QObject {
+public:
+    explicit PortLineFitter(QLabel* label) : QObject(label), label_(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            showPortLine(label_, label_->toolTip());
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+// A box whose entries come from the logbook or a long table: a long entry shows elided
+// and whole in the popup, and does not widen the dialog past the screen.
+void keepNarrow(QComboBox* box, int characters) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(characters);
+    elideInTheMiddle(box);
+}
+
+}  // namespace
+
+void commdialog::showPortLine(QLabel* label, const QString& text) {
+    label->setToolTip(text);
+    // Before the label is laid out its width says nothing: it shows the whole name till then.
+    const int room = label->contentsRect().width();
+    label->setText(label->isVisible() && room > 0 ? label->fontMetrics().elidedText(text, Qt::ElideMiddle, room)
+                                                  : text);
+}
 
 void CommDialogWindow::buildForm() {
     auto* root = new QHBoxLayout(this);
@@ -49,9 +84,13 @@ void CommDialogWindow::buildForm() {
     auto* mg = new QGridLayout(memory);
     varioCombo_ = new QComboBox(memory);
     varioCombo_->setObjectName(QStringLiteral("ODCVARIOLISTBOX"));
-    varioCombo_->setMinimumContentsLength(22);
-    portLabel_ = new QLabel(QString::fromUtf8("»"), memory);
+    keepNarrow(varioCombo_, 22);
+    portLabel_ = new QLabel(memory);
     portLabel_->setObjectName(QStringLiteral("ODCFTCOMPORT"));
+    portLabel_->setMinimumWidth(1);
+    portLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    new PortLineFitter(portLabel_);
+    showPortLine(portLabel_, QString::fromUtf8("»"));
     varioCombo_->setFont(bold);
     beginBtn_ = new QPushButton(pdbTxt(18481), memory);
     beginBtn_->setToolTip(formText(13213, QStringLiteral("Teste (erneut) Kommunikation mit Vario")));
@@ -108,6 +147,7 @@ void CommDialogWindow::buildForm() {
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     olcClass_->addItems(classes);
     area_ = combo("ODCAREA");
+    for (QComboBox* box : {pilot_, wing_, olcClass_, area_}) keepNarrow(box, 18);
     contest_ = new QLineEdit(igc);
     contest_->setObjectName(QStringLiteral("ODCSLECONTEST"));
     int row = 0;
@@ -161,6 +201,7 @@ void CommDialogWindow::buildForm() {
     std::stable_sort(countries.begin(), countries.end(),
                      [](const CountryListRow& a, const CountryListRow& b) { return a.name < b.name; });
     for (const CountryListRow& c : countries) country_->addItem(c.name, c.code);
+    keepNarrow(country_, 14);
     // Another country: the offset follows it again.
     connect(country_, &QComboBox::activated, this, [this] { utcOffset_->setActive(false); });
     dg->addWidget(von_, 0, 0);
@@ -342,7 +383,7 @@ void CommDialogWindow::selectInstrument(const QString& symbol) {
     varioCombo_->clear();
     for (const VarioListEntry& e : entries_) varioCombo_->addItem(e.caption, e.symbol);
     varioCombo_->setCurrentIndex(selected);
-    if (selected >= 0) portLabel_->setText(portLineText(*entries_[selected].driver));
+    if (selected >= 0) showPortLine(portLabel_, portLineText(*entries_[selected].driver));
     VS_TRACE(QStringLiteral("instrument list"), entries_.size(), symbol);
 }
 

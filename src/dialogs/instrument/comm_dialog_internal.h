@@ -1,8 +1,10 @@
 #pragma once
-// What the instrument dialog's source files share: the log box's colours, a text number
-// and the padding of the pilot's code. Internal to the dialog.
+// What the instrument dialog's source files share: the log box's colours, a text number,
+// the padding of the pilot's code and the port line. Internal to the dialog.
 
 #include <QString>
+
+class QLabel;
 
 namespace vs::commdialog {
 
@@ -19,5 +21,9 @@ inline QString padCode(const QString& code) {
     while (c.size() < 4) c += QLatin1Char('X');
     return c;
 }
+
+// The port line shows a port name too long for its column elided in the middle, whole in its
+// tool tip: the column, not the name, decides how wide the dialog is (comm_dialog_form.cpp).
+void showPortLine(QLabel* label, const QString& text);
 
 }  // namespace vs::commdialog

@@ -86,7 +86,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
             log_.setDevice(hooks_.makePort(kind, &log_));
             portKind_ = kind;
         }
-        portLabel_->setText(portLineText(*driver_));
+        showPortLine(portLabel_, portLineText(*driver_));
         driver_->setSerialDevice(log_.device());
         // The models of the external download program share a class: the caption names the model.
         if (auto* dump = dynamic_cast<VarioGpsDump*>(driver_.get())) dump->setName(varioCombo_->currentText());
@@ -273,8 +273,18 @@ void CommDialogWindow::configButton() {
             // connect take it.
             const QString symbol = currentSymbol();
             selectInstrument(symbol);
+            QString chosenPort;
             for (const VarioListEntry& e : entries_)
-                if (driver_ && e.symbol == symbol && e.driver) driver_->setPort(e.driver->port());
+                if (e.symbol == symbol && e.driver) {
+                    chosenPort = e.driver->port();
+                    if (driver_) driver_->setPort(chosenPort);
+                }
+            // A port chosen now ends the word that none was found; the guide to connecting
+            // takes its place.
+            if (!chosenPort.isEmpty() && log_.textValue() == pdbTxt(kTextNoPortFound)) {
+                log_.setTextColor(-1);
+                log_.setTextValue(driver->defaultInfoText());
+            }
         }
     }
     updateCaption();

@@ -348,7 +348,8 @@ DlgSerialParameters::Column DlgSerialParameters::makeColumn(const QString& s) {
     c.baud->setInsertPolicy(QComboBox::NoInsert);
     for (const char* rate : {"4800", "9600", "38400", "57600", "115200"}) c.baud->addItem(QLatin1String(rate));
     c.baud->setValidator(new QIntValidator(1, 4000000, c.baud));
-    c.dataBits = choiceBox(this, QStringLiteral("ODCDATABITS") + s, {{QStringLiteral("8"), 8}, {QStringLiteral("7"), 7}});
+    c.dataBits = choiceBox(this, QStringLiteral("ODCDATABITS") + s,
+                           {{QStringLiteral("8"), 8}, {QStringLiteral("7"), 7}, {QStringLiteral("6"), 6}, {QStringLiteral("5"), 5}});
     c.parity = choiceBox(this, QStringLiteral("ODCPARITY") + s,
                          {{pdbTxt(kTextParityNone), 0}, {pdbTxt(kTextParityOdd), 1}, {pdbTxt(kTextParityEven), 2}});
     c.stopBits = choiceBox(this, QStringLiteral("ODCSTOPBITS") + s,
@@ -430,7 +431,7 @@ void DlgSerialParameters::summaryChanged(Column& c) {
 void DlgSerialParameters::fill(Column& c, const SerialParameters& p) {
     const QScopedValueRollback quiet(syncing_, true);
     c.baud->setEditText(QString::number(p.baudRate));
-    selectValue(c.dataBits, p.dataBits == 7 ? 7 : 8);
+    selectValue(c.dataBits, p.dataBits >= 5 && p.dataBits <= 7 ? p.dataBits : 8);
     selectValue(c.parity, p.parity == 1 || p.parity == 2 ? p.parity : 0);
     selectValue(c.stopBits, p.stopBits == 1 || p.stopBits == 2 ? p.stopBits : 0);
     const QList<NumberField>& fields = numberFields();

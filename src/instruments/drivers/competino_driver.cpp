@@ -193,6 +193,7 @@ bool CompetinoFamily::clearWaypoints() {
     if (!sendSentence(QStringLiteral("$PBRWPX,,"))) return false;
     instrumentClock().sleep(200);
     instrumentClock().sleep(500);
+    expectDeletionAnswer(kDeletionAnswerMs);  // the instrument confirms with its identity line
     return true;
 }
 
@@ -201,6 +202,7 @@ bool CompetinoFamily::clearRoutes() {
     if (!sendSentence(QStringLiteral("$PBRRTX,,"))) return false;
     instrumentClock().sleep(200);
     instrumentClock().sleep(500);
+    expectDeletionAnswer(kDeletionAnswerMs);
     return true;
 }
 

@@ -91,6 +91,8 @@ public:
     // seconds without a line. A flight list asked for meanwhile goes out only then: its
     // answer would mix with the rest of the waypoints.
     static constexpr int kWaypointQuietSeconds = 2;
+    // How long a waypoint or route deletion waits for the instrument's confirmation.
+    static constexpr int kDeletionAnswerMs = 5000;
     // TRUE while a flight list request waits for the end of the waypoint list.
     bool flightListWaiting() const { return flightListWaiting_; }
 

@@ -327,9 +327,11 @@ void CompetinoFamily::airspaceMemory(const QStringList& fields) {
 void CompetinoFamily::identity(const QStringList& fields) {
     const QString request = symRequest();
     if (request == QLatin1String("CLEARWAYPOINTS")) {
+        deletionAnswered();
         setSymRequest(QStringLiteral("CLEARROUTES"));
         sendSentence(QStringLiteral("$PBRRTX,,"));
     } else if (request == QLatin1String("CLEARROUTES")) {
+        deletionAnswered();
         safeDebOut32({QStringLiteral("CearRoute answer rcvd")});
     } else if (request == QLatin1String("SERIALNO") && fields.size() >= 4) {
         damagedAttempts_ = 0;

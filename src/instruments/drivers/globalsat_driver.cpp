@@ -77,7 +77,11 @@ void Gh625::requestWptInfo() {
 }
 
 bool Gh625::clearWaypoints() {
-    if (sendPacket(QByteArray(1, '\x75') + globalSatI2Bin(100), QStringLiteral("CLEARWPT"))) return true;
+    if (sendPacket(QByteArray(1, '\x75') + globalSatI2Bin(100), QStringLiteral("CLEARWPT"))) {
+        // Confirmed within the request timer's two seconds; after them the answer is dropped.
+        expectDeletionAnswer(2000);
+        return true;
+    }
     stopRequestTimer(commDialog());  // nothing went out: no answer to wait for
     return false;
 }

@@ -132,6 +132,7 @@ void Gh625::readDataSet(quint16 code) {
         } else if (request == QLatin1String("SERIALNO") && id == 0x85) {
             identification(payload);
         } else if (request == QLatin1String("CLEARWPT") && id == 0x75) {
+            deletionAnswered();
             setSymRequest(QString());
         } else if (request == QLatin1String("WPTINFO") && id == 0x77) {
             waypointList(payload);

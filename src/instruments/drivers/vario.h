@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -242,8 +243,14 @@ protected:
     void drainPort();
     // Reports a failed upload write with the port's error text.
     void reportWriteFailure();
-    // Reports a deletion whose command did not go out, with the port's error text.
-    void reportClearFailure();
+    // Reports a deletion that failed, after the reports of the deletions that went before
+    // it: the command did not go out (the port's error text) or was not confirmed.
+    void reportClearFailure(const QStringList& deleted = {});
+    // A deletion the instrument confirms: its clear operation calls expectDeletionAnswer()
+    // once the command went out, the parser deletionAnswered() when the confirmation came.
+    // clearInstrument() reports the deletion only then, or a failure after timeoutMs.
+    void expectDeletionAnswer(int timeoutMs) { deletionAnswerMs_ = timeoutMs; }
+    void deletionAnswered() { deletionAnswered_ = true; }
 
     int busy_ = 0;
 
@@ -269,6 +276,12 @@ private:
     quint16 nRouteNumber_ = 0;
     QString cLocationListName_;
     bool writeFailed_ = false;
+    int deletionAnswerMs_ = 0;   // > 0: the deletion just sent is confirmed by the instrument
+    bool deletionAnswered_ = false;
+    QString deletionFailure_;    // why the last deletion failed, when the port does not say
+    // Runs one deletion; TRUE once it went out and, where the instrument confirms it, was
+    // confirmed in time.
+    bool runDeletion(bool (Vario::*clear)());
 };
 using VarioPtr = std::shared_ptr<Vario>;
 

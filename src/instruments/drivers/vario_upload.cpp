@@ -19,6 +19,9 @@ namespace {
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 constexpr int kTextUnsendableAirspaces = 98883;
 constexpr int kTextClearFailed = 98884;
+constexpr int kTextNotConfirmed = 99060;
+// How often a deletion's confirmation is looked for while it is awaited.
+constexpr int kDeletionPollMs = 50;
 
 // Keeps the driver marked busy while an upload or a clearing runs.
 class BusyScope {
@@ -48,9 +51,30 @@ void Vario::reportWriteFailure() {
     setCommControlText(pdbTxt2(14491, modelCaption(), error) + kCrLf2 + defaultWptText());
 }
 
-void Vario::reportClearFailure() {
-    const QString error = serialDevice() ? serialDevice()->errorDesc() : QString();
-    setCommControlText(pdbTxt2(kTextClearFailed, modelCaption(), error) + kCrLf2 + defaultWptText());
+void Vario::reportClearFailure(const QStringList& deleted) {
+    QString error = deletionFailure_;
+    if (error.isEmpty() && serialDevice()) error = serialDevice()->errorDesc();
+    const QString before = deleted.isEmpty() ? QString() : deleted.join(QStringLiteral("\r\n")) + kCrLf2;
+    setCommControlText(before + pdbTxt2(kTextClearFailed, modelCaption(), error) + kCrLf2 + defaultWptText());
+}
+
+bool Vario::runDeletion(bool (Vario::*clear)()) {
+    deletionAnswerMs_ = 0;
+    deletionAnswered_ = false;
+    deletionFailure_.clear();
+    if (!(this->*clear)()) return false;
+    if (deletionAnswerMs_ <= 0) return true;  // the instrument does not confirm: sent is all we learn
+    // The confirmation reaches the parser only in receive mode.
+    setReceiveMode(true);
+    const quint32 start = instrumentClock().tickCount();
+    for (;;) {
+        instrumentClock().processEvents();
+        if (deletionAnswered_) return true;
+        if (instrumentClock().tickCount() - start >= static_cast<quint32>(deletionAnswerMs_)) break;
+        instrumentClock().sleep(kDeletionPollMs);
+    }
+    deletionFailure_ = pdbTxt1(kTextNotConfirmed, QString::number((deletionAnswerMs_ + 999) / 1000));
+    return false;
 }
 
 // One place sentence with its progress text and pause.
@@ -292,36 +316,42 @@ void Vario::clearInstrument(CommDialog*) {
         if (chosen > 1 && chosen <= actions.size()) {
             instrumentClock().processEvents();
             QString report;
-            bool sent = true;
+            QStringList deleted;  // what went before a deletion that failed
+            bool done = true;
             switch (actions[chosen - 1]) {
                 case Action::Waypoints:
-                    sent = clearWaypoints();
+                    done = runDeletion(&Vario::clearWaypoints);
                     report = pdbTxt1(14421, QString::number(waypoints));
                     break;
                 case Action::Airspaces:
-                    sent = clearAirspaces();
+                    done = runDeletion(&Vario::clearAirspaces);
                     report = pdbTxt1(14422, QString::number(airspaces));
                     break;
                 case Action::Routes:
-                    sent = clearRoutes();
+                    done = runDeletion(&Vario::clearRoutes);
                     report = pdbTxt(14423);
                     break;
                 case Action::All:
-                    // The first command that does not go out ends the deletion.
-                    sent = clearAirspaces();
+                    // Everything the instrument holds: routes only where it keeps them. The
+                    // first deletion that fails ends it.
+                    done = runDeletion(&Vario::clearAirspaces);
+                    if (done) deleted << pdbTxt1(14422, QString::number(airspaces));
                     instrumentClock().processEvents();
-                    sent = sent && clearRoutes();
-                    instrumentClock().processEvents();
-                    sent = sent && clearWaypoints();
+                    if (done && canDeleteRoutes()) {
+                        done = runDeletion(&Vario::clearRoutes);
+                        if (done) deleted << pdbTxt(14423);
+                        instrumentClock().processEvents();
+                    }
+                    done = done && runDeletion(&Vario::clearWaypoints);
                     report = pdbTxt1(14424, QString::number(waypoints) + QLatin1Char('/') + QString::number(airspaces));
                     break;
                 case Action::None:
                     break;
             }
-            if (sent)
+            if (done)
                 setCommControlText(report + kCrLf2 + defaultWptText());
             else
-                reportClearFailure();
+                reportClearFailure(deleted);
             instrumentClock().processEvents();
         }
     }

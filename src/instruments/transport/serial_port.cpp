@@ -246,7 +246,8 @@ bool Serial::setProtocol() {
         port_->clearError();
         if (!setSpeedTermios2(fd, dcb_.baudRate)) return refused();
     }
-    if (!port_->setDataBits(dcb_.byteSize == 7 ? QSerialPort::Data7 : QSerialPort::Data8)) return refused();
+    const int bits = dcb_.byteSize >= 5 && dcb_.byteSize <= 8 ? dcb_.byteSize : 8;
+    if (!port_->setDataBits(static_cast<QSerialPort::DataBits>(bits))) return refused();
     if (!port_->setParity(qtParity(dcb_.parity))) return refused();
     const auto stop = dcb_.stopBits == 2   ? QSerialPort::TwoStop
                       : dcb_.stopBits == 1 ? QSerialPort::OneAndHalfStop
@@ -320,7 +321,7 @@ quint32 Serial::setBaud(quint32 rate) {
 }
 
 quint8 Serial::setByteSize(quint8 bits) {
-    if (bits == 7 || bits == 8) dcb_.byteSize = bits;
+    if (bits >= 5 && bits <= 8) dcb_.byteSize = bits;
     return dcb_.byteSize;
 }
 

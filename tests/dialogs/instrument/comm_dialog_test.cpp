@@ -39,6 +39,8 @@
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/drivers/instrument_place.h"
+#include "instruments/drivers/mlr_family.h"
+#include "instruments/drivers/skytraxx1_driver.h"
 #include "instruments/filebased/filebased_drivers.h"
 #include "instruments/filebased/filebased_family.h"
 #include "instruments/transport/port_list.h"
@@ -46,6 +48,8 @@
 #include "places/location_list.h"
 #include "places/route_point.h"
 #include "places/places_classes.h"
+#include "real_desktop.h"
+#include "ui/screen_fit.h"
 #include "windows/placeviews/place_views_services.h"
 #include "windows/placeviews/upload_list.h"
 #include "logbook/flight.h"
@@ -464,6 +468,8 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "ExitButton"}));  // no track-point editor
+    // Delete takes the flight off this list, not off the instrument, and no reference flight.
+    EXPECT_EQ(entry(dialog.contextMenu(), "Delete")->text(), "Remove the marked flight from the list");
     probe->trackEditor = true;
     EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "EditTrack", "ExitButton"}));
     // A double click in flight mode opens nothing; the menu's entry opens the track points.
@@ -767,6 +773,88 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
     shift = false;
     dialog.exitButton();
     EXPECT_EQ(ui.offers.size(), 1);
+}
+
+// "Delete everything" on a Skytraxx 1, which keeps no routes: its airspaces and waypoints
+// are deleted and the pilot reads that everything was.
+TEST_F(CommDialogTest, DeletingEverythingInASkytraxxDeletesItsAirspacesAndWaypoints) {
+    registerMlrDrivers();
+    driverSettings().placeCount = [] { return 1; };
+    kit::InstrumentScript script;
+    script.on(Mlr24Family::kDeviceInfo, framed("$PMLR,01,02,SKY,TRAXX,4711,3.50"));
+    script.on("$PSTWPS\r\n", framed("$PSTWPS,4730.123,N,01130.456,E, BRA ,1555"));
+    kit::PtyInstrument instrument(script, &clock);
+    ASSERT_TRUE(instrument.isOpen());
+    auto driver = std::make_shared<Skytraxx1>(true);
+    driver->setPort(instrument.slaveName());
+    config->vario = QStringLiteral("SKYTRAXX");
+    places = {std::make_shared<kit::FakePlace>("Wallberg", "DE")};
+    CommDialogWindow dialog(nullptr, hooksFor({{QStringLiteral("Skytraxx 1"), QStringLiteral("SKYTRAXX"), driver}}, false));
+    dialog.setAutoConnect(false);
+    dialog.begin();
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState() && driver->locationCount() == 1; }))
+        << dialog.logText().toStdString();
+    dialog.wptButton();
+    ASSERT_TRUE(dialog.waypointMode());
+    instrument.poll();
+    const qsizetype before = instrument.received().size();
+    shift = true;
+    kit::ScriptedChooser ui;
+    ui.choices = {4};
+    dialog.exitButton();
+    shift = false;
+    ASSERT_EQ(ui.offers.size(), 1);
+    EXPECT_EQ(ui.offers[0].choices, (QStringList{pdbTxt(14415), pdbTxt1(14416, "1"), pdbTxt1(14417, "999"), pdbTxt(14419)}));
+    const QByteArray sent = framed("$PSTASPD") + framed("$PSTAWPD") + framed("$PSTAWPD");
+    ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().size() >= before + sent.size(); }));
+    EXPECT_EQ(instrument.received().mid(before), sent);
+    EXPECT_TRUE(dialog.logText().startsWith(pdbTxt1(14424, "1/999"))) << dialog.logText().toStdString();
+    test::grabIfAsked(dialog, QStringLiteral("comm_dialog_everything_deleted"));
+    driverSettings().placeCount = nullptr;
+}
+
+// The dialog opens wholly on the screen it opens on, in French, with long names in its boxes
+// and a long port name: its flight list and ">>" are in reach without scrolling.
+void opensWhollyOnTheScreen(const QSize& screen, const std::shared_ptr<ProbeVario>& probe, const CommDialogHooks& hooks) {
+    VS_ON_REAL_DESKTOP(screen);
+    keepWindowsOnScreen(*qApp);  // as the program does
+    ASSERT_TRUE(loadLanguage("FRA"));
+    probe->setPort(QStringLiteral("/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"));
+    CommDialogWindow dialog(nullptr, hooks);
+    dialog.setAutoConnect(false);
+    // As long as the names that made it 1785 pixels wide.
+    const QString longName = QString::fromUtf8("Hochries Nordwest, Startplatz oberhalb der Seitenalm am Samerberg (Chiemgau, "
+                                               "Oberbayern) – Zufahrt über die Mittelstation der Hochriesbahn");
+    for (const char* box : {"ODCPILOT", "ODCWING", "ODCAREA"}) dialog.findChild<QComboBox*>(box)->addItem(longName);
+    dialog.findChild<QComboBox*>("ODCCOUNTRYCODE")->addItem(QString::fromUtf8("Îles mineures éloignées des États-Unis d'Amérique"));
+    dialog.begin(false, true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && dialog.frameGeometry() != dialog.geometry(); }, 15000));
+    QTest::qWait(600);  // the screen fit's second look, once the frame is there
+    const QRect area = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.frameGeometry().width() << " on " << area.width();
+    for (const char* name : {"COMMDIALOGLISTBOXFLIGHTS", "OCCEXITBUTTON", "ODCFTCOMPORT"}) {
+        auto* w = dialog.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(w) << name;
+        const QRect seen(w->mapToGlobal(QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area.contains(seen)) << name;
+        EXPECT_EQ(w->visibleRegion().boundingRect().size(), w->size()) << name;  // not scrolled out of sight
+    }
+    auto* port = dialog.findChild<QLabel*>("ODCFTCOMPORT");
+    EXPECT_TRUE(port->text().contains(QChar(0x2026)));  // elided, whole in its tool tip
+    EXPECT_TRUE(port->toolTip().endsWith("D-if00-port0"));
+    const QString shots = qEnvironmentVariable("VS_GRAB_DIR");
+    if (!shots.isEmpty())
+        dialog.screen()->grabWindow(0).save(
+            shots + QStringLiteral("/comm_dialog_on_%1x%2.png").arg(screen.width()).arg(screen.height()));
+    keepWindowsOnScreen(*qApp, false);
+}
+
+TEST_F(CommDialogTest, OpensWhollyOnA1600By1000Screen) {
+    opensWhollyOnTheScreen(QSize(1600, 1000), probe, hooksFor({{QStringLiteral("Probe"), QStringLiteral("H36PROBE"), probe}}));
+}
+TEST_F(CommDialogTest, OpensWhollyOnA1366By768Screen) {
+    opensWhollyOnTheScreen(QSize(1366, 768), probe, hooksFor({{QStringLiteral("Probe"), QStringLiteral("H36PROBE"), probe}}));
 }
 
 // A place of the place list at a position (degrees).

@@ -4,17 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "airspace/airspace_classes.h"
 #include "app/config.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/instrument_offer.h"
+#include "dialogs/instrument/serial_parameters_dialog.h"
+#include "foundation/paths.h"
+#include "foundation/registry.h"
 #include "foundation/texts.h"
 #include "grab.h"
+#include "instrument_kit.h"
 #include "instruments/drivers/competino_driver.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/garmin_driver.h"
@@ -122,6 +130,51 @@ TEST_F(InstrumentOfferTest, EveryFamilyIsChoosableAndEachButtonSaysWhyItCannot) 
     choose("GARMINUSB");
     EXPECT_EQ(port->text(), "USB");
     EXPECT_TRUE(dialog.logText().startsWith(pdbTxt1(13225, "USB"))) << dialog.logText().toStdString();
+}
+
+// A serial instrument without a port says so in red; once the pilot chose a port in its
+// settings, that word goes and the guide to connecting takes its place.
+TEST_F(InstrumentOfferTest, ChoosingAPortEndsTheWordThatNoneWasFound) {
+    test::TempProgramFolder program;
+    QDir().mkpath(dataDir());
+    setRegistryFile(program.file("registry.ini"));
+    reloadRegistry();
+    kit::PtyInstrument instrument;  // a port the pilot can type
+    ASSERT_TRUE(instrument.isOpen());
+    CommDialogWindow dialog;
+    dialog.setAutoConnect(false);
+    auto* box = dialog.findChild<QComboBox*>("ODCVARIOLISTBOX");
+    auto* port = dialog.findChild<QLabel*>("ODCFTCOMPORT");
+    auto* log = dialog.findChild<QPlainTextEdit*>("ODCCOMMEDIT");
+    ASSERT_TRUE(box && port && log);
+    const int at = box->findData(QStringLiteral("COMPETINO_BRAEUNIGER"));
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+    ASSERT_EQ(dialog.logText(), pdbTxt(13224));
+    EXPECT_EQ(log->palette().color(QPalette::Text), QColor(Qt::red));
+
+    // Cancelled without a port: the word stays.
+    QTimer::singleShot(0, &dialog, [] {
+        if (QWidget* settings = QApplication::activeModalWidget()) qobject_cast<QDialog*>(settings)->reject();
+    });
+    dialog.configButton();
+    EXPECT_EQ(dialog.logText(), pdbTxt(13224));
+
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* settings = qobject_cast<DlgSerialParameters*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(settings);
+        settings->findChild<QComboBox*>("ODCPORT")->setEditText(instrument.slaveName());
+        EXPECT_TRUE(settings->pshSave());
+        if (settings->isVisible()) settings->reject();
+    });
+    dialog.configButton();
+    EXPECT_TRUE(port->text().contains(instrument.slaveName())) << port->text().toStdString();
+    EXPECT_FALSE(dialog.logText().contains(pdbTxt(13224))) << dialog.logText().toStdString();
+    EXPECT_FALSE(dialog.logText().isEmpty());
+    EXPECT_NE(log->palette().color(QPalette::Text), QColor(Qt::red));
+    test::grabIfAsked(dialog, QStringLiteral("comm_dialog_port_chosen"));
+    setRegistryFile({});
+    reloadRegistry();
 }
 
 TEST_F(InstrumentOfferTest, TheListAsFoundComesFirstInItsPlaceAndIsNotDoubled) {

@@ -153,6 +153,43 @@ TEST(SerialParametersDialog, ResetEditsACopyOfTheDefaultsAndSaveWritesTheFile) {
     EXPECT_EQ(defaults->dataBits, 8);
 }
 
+// Every character size a port takes, 5 to 8 data bits, is offered, shown as the record has
+// it and saved as it was shown or chosen.
+TEST(SerialParametersDialog, EveryDataBitsSizeIsOfferedShownAndSaved) {
+    loadLanguage("ENG");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ConfigPROBE.XML");
+    const auto saved = [&](DlgSerialParameters& dialog) {
+        EXPECT_TRUE(dialog.pshSave());
+        const SerialParametersPtr p = loadSerialParametersFile(file);
+        return p ? p->dataBits : -1;
+    };
+    for (const int bits : {5, 6, 7, 8}) {
+        SCOPED_TRACE(bits);
+        auto record = SerialParameters::create();
+        record->dataBits = bits;
+        DlgSerialParameters kept;
+        kept.setSerialParameters(record);
+        kept.setSerialParametersDefault(SerialParameters::create());
+        kept.setFileName(file);
+        QComboBox* box = comboNamed(kept, "ODCDATABITS");
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+        EXPECT_EQ(offered, (QStringList{"8", "7", "6", "5"}));
+        EXPECT_EQ(box->currentText(), QString::number(bits));
+        if (bits == 6) test::grabIfAsked(kept, QStringLiteral("port_settings_6_data_bits"));
+        EXPECT_EQ(saved(kept), bits);
+
+        DlgSerialParameters chosen;
+        chosen.setSerialParameters(SerialParameters::create());
+        chosen.setSerialParametersDefault(SerialParameters::create());
+        chosen.setFileName(file);
+        box = comboNamed(chosen, "ODCDATABITS");
+        box->setCurrentIndex(box->findText(QString::number(bits)));
+        EXPECT_EQ(saved(chosen), bits);
+    }
+}
+
 TEST(SerialParametersDialog, AFileThatCannotBeWrittenIsReportedAndTheDialogStays) {
     loadLanguage("ENG");
     test::ScriptedUi ui;

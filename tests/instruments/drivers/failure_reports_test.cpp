@@ -1,5 +1,6 @@
 // What the drivers tell when things go wrong, over a pseudo-terminal: a deletion whose
-// command never reached the instrument, an airspace too long for the Skytraxx 1, a flight
+// command never reached the instrument or was never confirmed, "delete everything" on
+// instruments with and without routes, an airspace too long for the Skytraxx 1, a flight
 // list that arrived damaged each time, and a date range that leaves every flight out.
 
 #include <gtest/gtest.h>
@@ -47,11 +48,22 @@ struct OverPty : ::testing::Test {
         instrument->poll();
     }
     QString log() const { return dialog.log.textValue(); }
+    // A confirmation crosses the pseudo-terminal in real time while the driver waits for it
+    // on the test clock: each look for it gives the terminal a moment.
+    void confirmationsTakeRealTime() {
+        clock.onProcessEvents = [this] {
+            if (instrument) instrument->waitFor([] { return false; }, 2);
+        };
+    }
 };
+
+const QByteArray kCompetinoIdentity = pbr("$PBRSNP,Competino+,Hans Muster,6125,3.09");
 
 // Each driver that deletes: the report of a deletion is shown only when its command went
 // out; with the instrument gone the pilot reads that the deletion failed.
 TEST_F(OverPty, ADeletionThatNeverWentOutIsReportedAsFailed) {
+    script.on(pbr("$PBRWPX,,"), kCompetinoIdentity);  // the Competino confirms its deletion
+    confirmationsTakeRealTime();
     struct Case {
         const char* name;
         std::function<std::shared_ptr<VarioMitGps>()> make;
@@ -72,7 +84,7 @@ TEST_F(OverPty, ADeletionThatNeverWentOutIsReportedAsFailed) {
         kit::ScriptedChooser ui;
         ui.choices = {c.choice};
         driver->clearInstrument(&dialog);
-        ASSERT_TRUE(instrument->waitFor([&] { return instrument->received().endsWith(c.command); }));
+        ASSERT_TRUE(instrument->waitFor([&] { return instrument->received().contains(c.command); }));
         EXPECT_TRUE(log().startsWith(pdbTxt1(14421, "1"))) << log().toStdString();
 
         instrument->closeMaster();  // unplugged
@@ -81,6 +93,71 @@ TEST_F(OverPty, ADeletionThatNeverWentOutIsReportedAsFailed) {
         EXPECT_FALSE(log().contains(pdbTxt1(14421, "1"))) << log().toStdString();
         EXPECT_TRUE(log().startsWith("Deleting in the " + driver->modelCaption() + " failed")) << log().toStdString();
         EXPECT_FALSE(driver->busy());
+        dialog.closeDevice();
+    }
+}
+
+// "Delete everything" deletes what the instrument holds (routes only where it keeps them)
+// and says so once every deletion went out and, where the instrument confirms, was
+// confirmed; a deletion left unconfirmed is told as such.
+TEST_F(OverPty, DeletingEverythingDeletesWhatTheInstrumentHoldsAndWaitsForItsConfirmation) {
+    const QByteArray wpx = pbr("$PBRWPX,,"), rtx = pbr("$PBRRTX,,"), ctrd = pbr("$PBRCTRD,,");
+    struct Case {
+        const char* name;
+        bool skytraxx;
+        const char* firmware;
+        bool confirms;
+        int choice;         // of the choices offered
+        int offered;
+        QByteArray sent;    // everything the deletion sent
+        QString report;     // how the log begins
+    };
+    const Case cases[] = {
+        {"Skytraxx 1, no routes", true, "3.50", false, 4, 4, pbr("$PSTASPD") + pbr("$PSTAWPD") + pbr("$PSTAWPD"),
+         pdbTxt1(14424, "1/999")},
+        // The confirmed waypoint deletion makes the Competino delete its routes once more.
+        {"Competino with routes", false, "3.09", true, 5, 5, ctrd + rtx + wpx + rtx, pdbTxt1(14424, "1/2")},
+        {"Competino without route deletion", false, "3.08", true, 4, 4, ctrd + wpx + rtx, pdbTxt1(14424, "1/2")},
+        {"Competino that never confirms", false, "3.09", false, 2, 5, wpx,
+         QString::fromUtf8("Deleting in the Bräuniger Competino[+]/Compeo[+] failed: no confirmation from the "
+                           "instrument within 5 seconds")},
+    };
+    confirmationsTakeRealTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = {};
+        std::shared_ptr<VarioMitGps> driver;
+        if (c.skytraxx) {
+            driver = std::make_shared<Skytraxx1>(true);
+        } else {
+            script.on("$PBRSNP,*21\r\n", pbr(QString("$PBRSNP,Competino+,Hans Muster,6125,") + c.firmware), 0, 1);
+            script.on("$PBRCTRI,*60\r\n", pbr("$PBRCTRI,2,100,40"));
+            if (c.confirms) {
+                script.on(wpx, kCompetinoIdentity);
+                script.on(rtx, kCompetinoIdentity);
+            }
+            driver = std::make_shared<CompetinoBraeuniger>(true);
+        }
+        connect(driver);
+        if (c.skytraxx) {
+            driver->setFirmware(c.firmware);
+        } else {
+            ASSERT_TRUE(instrument->waitFor([&] { return driver->airspaceCount() == 2; }));
+            clock.advance(CompetinoFamily::kWaypointQuietSeconds * 1000);  // no waypoint list
+        }
+        driver->wptList() << std::make_shared<kit::FakePlace>("Brauneck", "DE");
+        instrument->waitFor([] { return false; }, 20);
+        const qsizetype before = instrument->received().size();
+        kit::ScriptedChooser ui;
+        ui.choices = {c.choice};
+        driver->clearInstrument(&dialog);
+        ASSERT_EQ(ui.offers.size(), 1);
+        EXPECT_EQ(ui.offers[0].choices.size(), c.offered);
+        instrument->waitFor([&] { return instrument->received().size() >= before + c.sent.size(); });
+        EXPECT_EQ(instrument->received().mid(before), c.sent);
+        EXPECT_TRUE(log().startsWith(c.report)) << log().toStdString();
+        EXPECT_FALSE(driver->busy());
+        EXPECT_FALSE(driver->receiveMode());
         dialog.closeDevice();
     }
 }

@@ -186,6 +186,26 @@ TEST_F(Gh625Test, RequestsAreExactPackets) {
     for (const char* c : {"GH625", "GLOBALSAT"}) DriverRegistry::instance().remove(c);
 }
 
+// The unit confirms a waypoint deletion: the pilot reads that it was done once it did, and
+// that it failed when no confirmation came.
+TEST_F(Gh625Test, AWaypointDeletionIsReportedOnlyOnceTheUnitConfirmsIt) {
+    const QByteArray clear = request(hex("75") + globalSatI2Bin(100));
+    script.on(clear, answer(0x75, QByteArray()), 0, 1);  // the first deletion only
+    connect();
+    driver->wptList() << std::make_shared<kit::FakePlace>("Brauneck", "DE");
+    kit::ScriptedChooser ui;
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "silent");
+        ui.choices = {2};
+        driver->clearInstrument(&dialog);
+        EXPECT_EQ(written().last(), clear);
+        const QString log = dialog.log.textValue();
+        EXPECT_EQ(log.startsWith(pdbTxt1(14421, "1")), confirmed) << log.toStdString();
+        EXPECT_EQ(log.contains("no confirmation from the instrument within 2 seconds"), !confirmed) << log.toStdString();
+        EXPECT_FALSE(driver->busy());
+    }
+}
+
 TEST_F(Gh625Test, WaypointPackets) {
     auto place = std::make_shared<Location>();
     place->breite = 4750000;   // 47.5 N

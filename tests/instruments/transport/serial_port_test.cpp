@@ -124,7 +124,11 @@ TEST(SerialPort, PropertiesRefuseValuesOffTheirLists) {
     EXPECT_EQ(port.setBaud(57600), 57600u);
     EXPECT_EQ(port.setBaud(1000), 57600u);
     EXPECT_EQ(port.setBaud(115200), 115200u);
-    EXPECT_EQ(port.setByteSize(6), 8);
+    EXPECT_EQ(port.setByteSize(4), 8);
+    EXPECT_EQ(port.setByteSize(9), 8);
+    EXPECT_EQ(port.setByteSize(6), 6);  // 5 to 8 data bits, as the port settings offer
+    EXPECT_EQ(port.setByteSize(5), 5);
+    EXPECT_EQ(port.setByteSize(8), 8);
     EXPECT_EQ(port.setParity(5), 0);
     EXPECT_EQ(port.setParity(4), 4);
     EXPECT_EQ(port.setStopBits(3), 0);
