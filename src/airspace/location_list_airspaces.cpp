@@ -49,6 +49,19 @@ bool LocationList::addAirspace(const std::shared_ptr<Airspace>& airspace, qint64
     return changed;
 }
 
+qint64 LocationList::takeFrom(const LocationList& from, bool withPlaces) {
+    qint64 added = 0;
+    qint64 updated = 0;
+    for (const LocationPtr& p : from.locations) {
+        if (!p) continue;
+        if (auto airspace = std::dynamic_pointer_cast<Airspace>(p)) addAirspace(airspace, added, updated);
+        else if (withPlaces) addLocation(p, false, true, p->area + p->name);
+    }
+    setup();
+    setChangeLocations(true);
+    return added + updated;
+}
+
 QList<AirspaceDistance> LocationList::getAirspacesFromPoint(const AirspacePoint& point,
                                                             double maximumKm) {
     QList<AirspaceDistance> hits;

@@ -12,6 +12,7 @@
 #include "foundation/trace.h"
 #include "foundation/folder_watcher.h"
 #include "foundation/texts.h"
+#include "online/download_watcher.h"
 #include "ui/status_bar.h"
 #include "ui/window_manager.h"
 #include "mainwindow/main_window.h"
@@ -21,7 +22,7 @@ namespace vs {
 bool isDownloadedPlaceFile(const QString& name, const QString& kind) {
     const QString tail = name.right(4).toUpper();
     return tail.size() == 4 && QStringLiteral(".CUP.WPT").contains(tail) &&
-           (kind == QLatin1String("+") || kind == QLatin1String("?"));
+           (kind == QLatin1String("+") || kind == QLatin1String("?")) && isDownloadedFileName(name);
 }
 
 bool SdiLogbuch::download() {

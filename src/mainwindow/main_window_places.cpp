@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "airspace/airspace.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
@@ -55,14 +54,9 @@ bool SdiLogbuch::offerShownAirspaces() {
     const LocationListPtr list = shown->locationList();
     const QString name = shown->listInfo().value_or(shown->windowTitle());
     if (!zulJaNeinBox(pdbTxt2(98766, QString::number(list->countAirspaces()), name), pdbTxt(11013))) return false;
-    qint64 added = 0;
-    qint64 updated = 0;
-    for (const LocationPtr& p : list->locations)
-        if (const auto airspace = std::dynamic_pointer_cast<Airspace>(p)) global->addAirspace(airspace, added, updated);
-    global->setup();
-    global->setChangeLocations(true);
+    const bool taken = global->takeFrom(*list, false) > 0;
     refreshLocationInfo();
-    return added + updated > 0;
+    return taken;
 }
 
 }  // namespace vs

@@ -9,6 +9,11 @@ QString DownloadWatcher::asString() const {
     return QStringLiteral("DownloadWatcher");
 }
 
+bool isDownloadedFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.startsWith(QLatin1Char('.'));
+}
+
 DownloadWatcher* startDownloadWatch(QObject* owner) {
     VS_SCOPE("STARTDOWNLOADWATCH");
     auto* watcher = new DownloadWatcher(owner);

@@ -17,6 +17,10 @@ public:
     QString asString() const override;
 };
 
+// TRUE for a name from the watched folder's listing that the program may read and then delete:
+// a plain file name, never a path ("/", "\") nor a hidden file (leading dot).
+bool isDownloadedFileName(const QString& name);
+
 // A watcher owned by owner on the user's download folder. When that folder cannot be
 // determined the watcher gets no folder and stays idle.
 DownloadWatcher* startDownloadWatch(QObject* owner);

@@ -163,6 +163,10 @@ public:
     QList<AirspaceDistance> getAirspacesFromPoint(const AirspacePoint& point, double maximumKm);
     // Adds the airspace, or updates the known one of its short name in place.
     bool addAirspace(const std::shared_ptr<Airspace>& airspace, qint64& added, qint64& updated);
+    // Takes another list's airspaces as addAirspace() does and, withPlaces, its other places
+    // merged into known places nearby, in that list's order; then sets this list up anew and
+    // marks it changed. The number of airspaces added or updated.
+    qint64 takeFrom(const LocationList& from, bool withPlaces);
 
     // ---- overlays ---------------------------------------------------------------------------
     // Takes the overlay manager's entries; all off, or the earlier flags kept.

@@ -65,10 +65,12 @@ QStringList chooseOpenFiles(QWidget* parent, const QString& caption, const QStri
     return run(dialog);
 }
 
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                       bool askBeforeReplacing) {
     QFileDialog dialog(parent, caption, folder, filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !askBeforeReplacing);
     return run(dialog).value(0);
 }
 

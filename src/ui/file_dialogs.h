@@ -16,7 +16,10 @@ namespace vs {
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QStringList chooseOpenFiles(QWidget* parent, const QString& caption, const QString& folder,
                             const QString& filter);
-QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+// Without askBeforeReplacing the dialog takes an existing file without a question: its caller
+// asks once about the file it really writes.
+QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                       bool askBeforeReplacing = true);
 QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder);
 
 // Lets a file dialog's list write sizes, dates and folder types in the program's language.

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QScreen>
 #include <QMessageBox>
@@ -339,13 +338,7 @@ QString QtUiServices::saveFileName(const QString& caption, const QString& folder
 QString QtUiServices::saveFileNameUnasked(const QString& caption, const QString& folder,
                                           const QString& filter) {
     const BackInFront front(asker());
-    QFileDialog dialog(asker(), caption, folder, filter);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    speakProgramLanguage(dialog);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    return chooseSaveFile(asker(), caption, folder, filter, false);
 }
 
 QString QtUiServices::folderName(const QString& caption, const QString& folder) {

@@ -28,7 +28,8 @@ TEST_F(DownloadWatch, WhichFilesQualify) {
     for (const auto& [name, kind, expected] :
          {std::tuple{"route.cup", "+", true}, {"ROUTE.CUP", "?", true}, {"a.wpt", "+", true},
           {"sUP.W", "+", true}, {"route.cup", "-", false}, {"track.gpx", "+", false},
-          {"f.igc", "+", false}, {"up", "+", false}})
+          {"f.igc", "+", false}, {"up", "+", false}, {"..\\route.cup", "+", false},
+          {"a/route.cup", "?", false}, {".route.cup", "+", false}})
         EXPECT_EQ(isDownloadedPlaceFile(name, kind), expected) << name;
 }
 
@@ -47,6 +48,11 @@ TEST_F(DownloadWatch, ASavedPlaceFileIsImportedAndRemoved) {
     EXPECT_EQ(window->statusIcon("DOWNLOAD"), "ICODOWNLOAD");
 
     ASSERT_TRUE(test::writeFile(folder + "track.gpx", "<gpx/>"));
+    // The file goes after its import, so only a name of a file in the folder is taken: one
+    // that reads as a path is neither imported nor deleted. Listed in descending order, it
+    // comes before the plain one.
+    const QString hostile = folder + "x\\..\\..\\route.cup";
+    ASSERT_TRUE(test::writeFile(hostile, "name,code,country,lat,lon,elev,style\r\n"));
     ASSERT_TRUE(test::writeFile(folder + "route.cup", "name,code,country,lat,lon,elev,style\r\n"));
     for (int i = 0; i < 250 && imported.isEmpty(); ++i) {
         QTest::qWait(20);
@@ -55,6 +61,7 @@ TEST_F(DownloadWatch, ASavedPlaceFileIsImportedAndRemoved) {
     ASSERT_EQ(imported, QStringList({folder + "route.cup"}));
     EXPECT_FALSE(QFileInfo::exists(folder + "route.cup"));
     EXPECT_TRUE(QFileInfo::exists(folder + "track.gpx"));
+    EXPECT_TRUE(QFileInfo::exists(hostile));
 
     window->notifyDownloadClick();
     EXPECT_FALSE(window->download());

@@ -234,8 +234,8 @@ TEST_F(FlightMarkers, Utf8NamesReadTheSameInTheImportAndTheReread) {
     EXPECT_TRUE(igcText(older).contains(QString::fromUtf8("PILOTINCHARGE:Jürgen\r\n")));
 }
 
-// The example file of the IGC specification carries a D record (differential GPS) among its
-// fixes: it is passed over as the F, E and K records are.
+// The example file of the IGC standard carries a D record (differential GPS) among its fixes:
+// it is passed over as the F, E and K records are.
 TEST_F(FlightMarkers, DRecordsAmongTheFixesArePassedOver) {
     QByteArray text = test::igcFlight(QDate(2024, 6, 7), QTime(12, 0), 47.68, 11.57, 20);
     const qsizetype second = text.indexOf("\r\nB", text.indexOf("\r\nB") + 3);
@@ -246,13 +246,13 @@ TEST_F(FlightMarkers, DRecordsAmongTheFixesArePassedOver) {
 
     const QString example = QStringLiteral(VS_SHARED_DATA "/igc/example.igc");
     if (!QFile::exists(example)) GTEST_SKIP() << "no shared data at " << example.toStdString();
-    const FlightPtr spec = importFlight("example.igc", [&] {
+    const FlightPtr standard = importFlight("example.igc", [&] {
         QFile in(example);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }());
-    ASSERT_TRUE(spec) << ui.boxTexts().join("\n").toStdString();
-    EXPECT_EQ(spec->pilot(), "Bloggs Bill D");
-    EXPECT_EQ(spec->flightDate(), QDate(2001, 7, 16));
+    ASSERT_TRUE(standard) << ui.boxTexts().join("\n").toStdString();
+    EXPECT_EQ(standard->pilot(), "Bloggs Bill D");
+    EXPECT_EQ(standard->flightDate(), QDate(2001, 7, 16));
 }
 
 // Pictures of a flight with both markers, in German and English: only with VS_SHOTS naming

@@ -407,9 +407,9 @@ TEST_F(RawFlightFromIgcTest, SharedIgcFilesReadWithTheirFacts) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
-// The IGC specification's own example has a D record (differential GPS) among its fixes:
-// it is passed over like the F, E and K records.
-TEST_F(RawFlightFromIgcTest, SharedSpecificationExampleIsRead) {
+// The IGC standard's own example has a D record (differential GPS) among its fixes: it is
+// passed over like the F, E and K records.
+TEST_F(RawFlightFromIgcTest, IgcStandardExampleIsRead) {
     const QString path = QStringLiteral(VS_SHARED_DATA "/igc/example.igc");
     if (!QFileInfo::exists(path)) GTEST_SKIP() << "no shared IGC files under " << VS_SHARED_DATA;
     auto r = RawFlightFromIgc::create();

@@ -230,8 +230,7 @@ bool DlgLocations::processDownloadChanges(const QVariantList& changes, const QSt
         const QString ending = name.right(4).toUpper();
         if ((ending == QLatin1String(".WPT") || ending == QLatin1String(".CUP")) &&
             (kind == QLatin1String("+") || kind == QLatin1String("?"))) {
-            // A name, never a path: the file must lie in the watched folder.
-            if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))) continue;
+            if (!isDownloadedFileName(name)) continue;
             path = checkPath(folder) + name;
             break;
         }

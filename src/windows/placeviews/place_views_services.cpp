@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "airspace/airspace.h"
 #include "app/debug_flags.h"
 #include "foundation/message_boxes.h"
 #include "foundation/shell.h"
@@ -81,15 +80,7 @@ bool mergeIntoGlobalList(LocationList& list) {
         global->locations.clear();
         replaced = true;
     }
-    qint64 added = 0;
-    qint64 updated = 0;
-    for (const LocationPtr& p : list.locations) {
-        if (!p) continue;
-        if (auto airspace = std::dynamic_pointer_cast<Airspace>(p)) global->addAirspace(airspace, added, updated);
-        else global->addLocation(p, false, true, p->area + p->name);
-    }
-    global->setup();
-    global->setChangeLocations(true);
+    global->takeFrom(list, true);
     return replaced;
 }
 

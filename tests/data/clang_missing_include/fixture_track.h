@@ -1,0 +1,7 @@
+#pragma once
+
+#include <vector>
+
+struct FixtureTrack {
+    std::vector<int> heights;
+};
