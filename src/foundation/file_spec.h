@@ -56,8 +56,8 @@ public:
     void setPath(const QString& folderPath, bool change);
 
     // The same file by its universal name: "//server/share/..." for a file on a network
-    // mount, else this file's path unchanged. The name and extension become the new
-    // specification's file name.
+    // mount, else this file's path unchanged. The returned FileSpec keeps this one's name and
+    // extension.
     FileSpec getUnc(bool resolveShare) const;
 
     static constexpr int kPathNotFound = 3;

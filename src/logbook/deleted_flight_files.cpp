@@ -1,5 +1,6 @@
 // The files of flights deleted from a logbook: kept as they are until the logbook file no
 // longer names the flight, then the tracks go to their backups and the attached files away.
+// And the files written for flights not saved yet, which go when the logbook is given up.
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,22 @@ QString Logbuch::keptTrackOf(const Flight& flight) {
     if (bare.isEmpty() || folder.isEmpty() || !QFileInfo(folder + bare).isFile()) return {};
     if (trackNamedByOther(*this, &flight, bare, true)) return {};
     return trackBackupPath(folder, bare, true);
+}
+
+void Logbuch::removeFilesUnlessSaved(const QStringList& names) {
+    const QString folder = extDataDir();
+    if (folder.isEmpty()) return;
+    for (const QString& name : names) {
+        const QString bare = bareFileName(name);
+        if (!bare.isEmpty()) unsavedFlightFiles_.append(folder + bare);
+    }
+}
+
+void Logbuch::removeUnsavedFlightFiles() {
+    for (const QString& path : std::exchange(unsavedFlightFiles_, {})) {
+        if (!QFileInfo(path).isFile()) continue;
+        if (QFile::remove(path)) VS_TRACE(QStringLiteral("not saved, removed"), path);
+    }
 }
 
 void Logbuch::removeDeletedFlightFiles() {

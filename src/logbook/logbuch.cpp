@@ -303,7 +303,10 @@ bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
     if (isMain() && target == cActualPath_) protect([&] { keepDailyBackup(target); });
     const bool written = SerializableBusinessObject::writeToFile(target, false);
     // Only once its own file no longer holds the deleted flights do their files go.
-    if (written && target == cActualPath_) removeDeletedFlightFiles();
+    if (written && target == cActualPath_) {
+        removeDeletedFlightFiles();
+        unsavedFlightFiles_.clear();  // their flights are in the file now
+    }
     return written;
 }
 

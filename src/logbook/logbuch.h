@@ -172,6 +172,11 @@ public:
     // The backup path its IGC file would get: empty when it has none in the flight-file
     // folder or another flight of the logbook names that file too.
     QString keptTrackOf(const Flight& flight);
+    // Files a command wrote into the flight-file folder for flights that the logbook file
+    // does not hold yet (a split's parts), by bare name. Writing the logbook to its own file
+    // keeps them; a logbook given up unsaved takes them away (removeUnsavedFlightFiles).
+    void removeFilesUnlessSaved(const QStringList& names);
+    void removeUnsavedFlightFiles();
 
     // ---- value lists (ValueListOwner) -----------------------------------------------------
     QVariantList* valueList(const QString& symbol) override;
@@ -197,6 +202,7 @@ private:
         QString id;
     };
     QList<DeletedFlightFiles> deletedFlightFiles_;
+    QStringList unsavedFlightFiles_;  // full paths
 
     QList<FlightPtr> aFlights_;
     QVariantList aPilots_;

@@ -33,6 +33,7 @@ LogbookFilesHost::~LogbookFilesHost() = default;
 namespace {
 
 constexpr int kTextNewLogbook = 49220;
+constexpr int kTextNoLogbookName = 99080;
 
 // Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
 QString dialogFilter(const QString& description, const QString& masks) {
@@ -74,6 +75,14 @@ QString baseName(const QString& path) {
 
 QString logbookPathIn(const QString& folder, const QString& name) {
     return folder + baseName(name) + QStringLiteral(".XML");
+}
+
+// The logbook name as typed: only a ".XML" ending comes off, any other dot belongs to the
+// name ("Tour.2023").
+QString typedLogbookName(const QString& chosen) {
+    QString name = stripDir(chosen, true);
+    if (name.endsWith(QLatin1String(".XML"), Qt::CaseInsensitive)) name.chop(4);
+    return name;
 }
 
 }  // namespace
@@ -141,6 +150,23 @@ void copyFlightFile(const QString& fromFolder, const QString& toFolder, const QS
         if (!QFile::rename(target, backup)) throw Error(QStringLiteral("not kept: ") + target);
     }
     if (!fCopy(fromFolder + bare, target, true)) throw Error(QStringLiteral("not copied: ") + target);
+}
+
+// The archive of that name already there, its ending in whatever letter case ("Book.ZIP"
+// for "Book.zip"): the one that is asked about and replaced, never joined by a second.
+// Otherwise the name itself.
+QString archiveInAnyCase(const QString& archive) {
+    if (QFileInfo::exists(archive)) return archive;
+    const QFileInfo wanted(archive);
+    const QString name = wanted.fileName();
+    const QString stem = name.left(name.size() - 4);
+    for (const QFileInfo& f : wanted.dir().entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString other = f.fileName();
+        if (other.size() == name.size() && other.startsWith(stem) &&
+            other.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+            return f.filePath();
+    }
+    return archive;
 }
 
 }  // namespace
@@ -230,9 +256,15 @@ void LogbookFiles::newLogbook() {
         // An existing name is refused below, so the dialog asks nothing before it.
         const QString chosen = ui().saveFileNameUnasked(
             title, data, dialogFilter(pdbTxt(10038), QStringLiteral("*.XML")));
-        const QString name = baseName(chosen);
         if (chosen.isEmpty()) return;
-        if (name.isEmpty() || isReservedLogbookName(name)) {
+        const QString name = typedLogbookName(chosen);
+        // A name of blanks alone, or one that begins with a dot, would make a hidden file
+        // that no list shows by a name.
+        if (name.trimmed().isEmpty() || name.startsWith(QLatin1Char('.'))) {
+            zulMessageBox(pdbTxt1(kTextNoLogbookName, stripDir(chosen, true)), title);
+            continue;
+        }
+        if (isReservedLogbookName(name)) {
             zulMessageBox(pdbTxt1(12064, name.toUpper()), title);
             continue;
         }
@@ -241,7 +273,7 @@ void LogbookFiles::newLogbook() {
         if (!sameFolder(QFileInfo(chosen).absolutePath(), data) &&
             !zulJaNeinBox(pdbTxt2(95002, QDir::toNativeSeparators(data), name), title))
             continue;
-        file = logbookPathIn(data, name);
+        file = data + name + QStringLiteral(".XML");
         if (QFileInfo::exists(file)) {
             zulMessageBox(pdbTxt1(93002, name), title);
             continue;
@@ -350,9 +382,9 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     }
     const QString chosenBase = ohneExt(chosen);
     // A ZIP name is taken as typed; any other gets the archive's ending.
-    const QString archive = chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)
-                                ? chosen
-                                : chosenBase + QStringLiteral(".zip");
+    const QString archive = archiveInAnyCase(chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)
+                                                 ? chosen
+                                                 : chosenBase + QStringLiteral(".zip"));
     if (zip && QFileInfo::exists(archive) && !zulJaNeinBox(pdbTxt1(10074, archive), caption)) return false;
     std::unique_ptr<QTemporaryDir> temporary;
     QString target = chosenBase + QStringLiteral(".XML");

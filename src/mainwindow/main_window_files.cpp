@@ -137,6 +137,9 @@ void SdiLogbuch::importGpx(const QStringList& files) {
 void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
     VS_SCOPE("SDILOGBUCH:_ACTIVATELOGBUCH");
     if (!logbook) return;
+    // The logbook given up keeps nothing that only its unsaved flights named.
+    if (const LogbuchPtr previous = mainLogbuch(); previous && previous != logbook)
+        previous->removeUnsavedFlightFiles();
     setMainLogbuch(logbook);
     currentConfig()->logbuchPath = logbook->actualPath();
     VS_TRACE(QStringLiteral("activated"), logbook->actualPath());

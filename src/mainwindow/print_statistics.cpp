@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <cstdarg>
 #include <cstdio>
 
@@ -126,9 +127,10 @@ QByteArray printXml(const PrintInput& input) {
     int longFlights = 0, hourFlights = 0, shortFlights = 0, igc = 0, outlandings = 0, course = 0;
     int winch = 0, reverse = 0, check = 0, tandem = 0;
     qint64 minutes = 0;
-    int running = n;
     for (const FlightPtr& f : input.flights) {
-        text += asSimpleXml(*f, running--) + kCrLf;
+        // The number the flight list shows: a row's place in the selection would give two
+        // flights of one day and take-off each other's.
+        text += asSimpleXml(*f, static_cast<int>(f->index())) + kCrLf;
         const int m = f->minutes();
         if (m >= 30) ++longFlights;
         if (m >= 60) ++hourFlights;
@@ -187,13 +189,14 @@ void installPrintLayouts(const QString& dataFolder) {
     }
 }
 
-QByteArray renderPrintXml(const QString& xmlPath, QString& error) {
+QByteArray renderPrintXml(const QByteArray& xml, const QString& folder, QString& error) {
     error.clear();
     collected = &error;
     xmlSetGenericErrorFunc(nullptr, collect);
     xsltSetGenericErrorFunc(nullptr, collect);
     QByteArray page;
-    const QByteArray path = QFile::encodeName(xmlPath);
+    // Read as if it lay in the folder: the stylesheet's name is looked up there.
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("out.xml")));
     // A layout is a file anyone may pass around: it may read, but never write or reach the
     // network, neither while it is loaded (xsl:import, xsl:include, DTDs) nor while it runs.
     xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
@@ -205,7 +208,8 @@ QByteArray renderPrintXml(const QString& xmlPath, QString& error) {
     xsltSetDefaultSecurityPrefs(prefs);
     const xmlExternalEntityLoader previousLoader = xmlGetExternalEntityLoader();
     xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
-    xmlDocPtr doc = xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), path.constData(), nullptr,
+                                  XML_PARSE_NONET);
     if (doc) {
         xsltStylesheetPtr style = xsltLoadStylesheetPI(doc);
         if (style) {
@@ -241,18 +245,25 @@ QByteArray renderPrintXml(const QString& xmlPath, QString& error) {
 
 namespace {
 
-// The page of the print file rendered by its stylesheet and shown in the HTML window; FALSE
-// when the stylesheet failed (reported) or the page could not be written.
-bool showPrintPage(QWidget& window, const QString& xmlPath, const QString& pagePath, const QString& stylesheet) {
+// The page the stylesheet makes of the print file, shown in the HTML window from a file of
+// the program's temporary folder that goes with the window; empty when the stylesheet failed
+// (reported) or the page could not be written.
+QString showPrintPage(QWidget& window, const QByteArray& xml, const QString& folder, const QString& stylesheet) {
     QString error;
-    const QByteArray page = renderPrintXml(xmlPath, error);
+    const QByteArray page = renderPrintXml(xml, folder, error);
     if (page.isEmpty()) {
         zulErrorBox(pdbTxt(93806) + QStringLiteral("\r\n") + stylesheet + QStringLiteral("\r\n") + error,
                     properPdbTxt(10066));
-        return false;
+        return {};
     }
-    QSaveFile html(pagePath);
-    if (!html.open(QIODevice::WriteOnly) || html.write(page) != page.size() || !html.commit()) return false;
+    QTemporaryFile html(QDir(tempDirectory()).filePath(QStringLiteral("print-XXXXXX.html")));
+    html.setAutoRemove(false);
+    if (!html.open() || html.write(page) != page.size() || !html.flush()) {
+        html.remove();
+        return {};
+    }
+    html.close();
+    const QString pagePath = html.fileName();
     const QString suffix = QStringLiteral(" - ") + pdbTxt(10066) + QLatin1Char(' ') + pdbTxt(10038);
     QString caption = window.windowTitle();
     if (caption.endsWith(suffix)) caption.chop(suffix.size());
@@ -263,12 +274,16 @@ bool showPrintPage(QWidget& window, const QString& xmlPath, const QString& pageP
     for (DlgHtml* dialog : window.findChildren<DlgHtml*>())
         if (!before.contains(dialog)) shown = dialog;
     // The caption tells what the window shows while the page is open.
-    if (shown)
-        QObject::connect(shown, &QObject::destroyed, &window,
-                         [&window, caption] { window.setWindowTitle(caption); });
-    else
+    if (shown) {
+        QObject::connect(shown, &QObject::destroyed, &window, [&window, caption, pagePath] {
+            window.setWindowTitle(caption);
+            QFile::remove(pagePath);
+        });
+    } else {
         window.setWindowTitle(caption);
-    return true;
+        QFile::remove(pagePath);
+    }
+    return pagePath;
 }
 
 }  // namespace
@@ -300,24 +315,23 @@ QString printFlights(SdiLogbuch& window) {
     if (FlightListPane* list = window.browser()) input.filter = list->filter();
 
     installPrintLayouts(folder);
-    const QString xmlPath = folder + QStringLiteral("out.xml");
-    QFile::remove(xmlPath);
     ProgressSpec spec;
     spec.lines = {pdbTxt(98119)};
     spec.steps = input.flights.size();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     const QByteArray xml = printXml(input);
     progress->end();
-    QSaveFile file(xmlPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) return {};
     beepOk();
 
-    const QString pagePath = folder + QStringLiteral("out.html");
-    if (!showPrintPage(window, xmlPath, pagePath, input.stylesheet)) return {};
+    QString pagePath = showPrintPage(window, xml, folder, input.stylesheet);
+    if (pagePath.isEmpty()) return {};
     // The print test: a stylesheet edited meanwhile is tried again at once.
     if (runFlags().printTrace)
-        while (zulJaNeinBox(pdbTxt(10067) + QLatin1Char('?'), properPdbTxt(10066)))
-            if (!showPrintPage(window, xmlPath, pagePath, input.stylesheet)) break;
+        while (zulJaNeinBox(pdbTxt(10067) + QLatin1Char('?'), properPdbTxt(10066))) {
+            const QString again = showPrintPage(window, xml, folder, input.stylesheet);
+            if (again.isEmpty()) break;
+            pagePath = again;
+        }
     return pagePath;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// PRINT: the chosen flights with counts and totals as "out.xml" in the data folder, turned
-// into a page by the chosen layout's stylesheet and shown in the program's HTML window,
-// whose print button prints it.
+// PRINT: the chosen flights with counts and totals as the print file "out.xml", turned into
+// a page by the chosen layout's stylesheet (from the data folder) and shown in the program's
+// HTML window, whose print button prints it. Neither the print file nor the page stays
+// behind: the page lives in the program's temporary folder while its window is open.
 //
 // "out.xml" is read by the layouts: its element names are fixed. It is ISO-8859-1 as its
-// declaration says; a character outside that set is written as a character reference.
+// declaration says; a character outside that set is written as a character reference. Each
+// flight carries the number the flight list shows ("lfdnr").
 
 #include <QByteArray>
 #include <QDate>
@@ -45,12 +47,13 @@ QByteArray printXml(const PrintInput& input);
 // changed is kept).
 void installPrintLayouts(const QString& dataFolder);
 
-// The page the stylesheet named in the XML file's processing instruction makes of it
-// (libxslt; the stylesheet may neither write files nor reach the network). Empty with
-// error set when it fails.
-QByteArray renderPrintXml(const QString& xmlPath, QString& error);
+// The page the stylesheet named in the print file's processing instruction makes of it, the
+// stylesheet's name taken in the folder (libxslt; the stylesheet may neither write files nor
+// reach the network). Empty with error set when it fails.
+QByteArray renderPrintXml(const QByteArray& xml, const QString& folder, QString& error);
 
-// The command. Answers the page shown ("out.html" beside "out.xml"), empty when none.
+// The command. Answers the page shown (a temporary file that goes with its window), empty
+// when none.
 QString printFlights(SdiLogbuch& window);
 
 }  // namespace vs

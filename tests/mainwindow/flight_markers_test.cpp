@@ -3,6 +3,7 @@
 // between them, and so do the saved logbook and the flight read again from its IGC file.
 // The split at the landing marker, and IGC files with records a reader must pass over.
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -214,6 +215,39 @@ TEST_F(FlightMarkers, ASplitWhoseSecondPartDidNotArriveKeepsTheFlight) {
     ASSERT_FALSE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.boxes.last().text, pdbTxt1(98720, infoZeile(*f)));
 }
+
+// A split whose logbook is not saved takes the files of its parts along: "End without saving"
+// leaves the flight-file folder as the saved logbook names it, the split flight's own track
+// and the pilot's other files included. Saved, the parts keep their files.
+class SplitThenEnd : public FlightMarkers, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SplitThenEnd, OnlyASavedSplitKeepsTheFilesOfItsParts) {
+    const bool saved = GetParam();
+    const FlightPtr f = importFlight("whole.igc", test::igcFlight(QDate(2024, 6, 8), QTime(12, 0), 47.68, 11.57, 60));
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    window->setChange(false);
+    const QString folder = logbook->extDataDir();
+    ASSERT_TRUE(test::writeFile(folder + "notes.txt", "the pilot's"));
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    showChart(f);
+    setMarker(1800, true);
+    ui.boxes.clear();
+    // Split; unsaved, the flight goes too (its track stays with the saved logbook).
+    ui.answers = {mb::kIdYes, saved ? mb::kIdNo : mb::kIdYes};
+    listPane()->runCommand("PSHSPLIT");
+    ASSERT_EQ(logbook->count(), saved ? 3 : 2) << ui.boxTexts().join("\n").toStdString();
+    const QStringList parts = QDir(folder).entryList(QDir::Files);
+    ASSERT_GE(parts.size(), before.size() + 2) << parts.join(' ').toStdString();
+
+    // Save and end, or end without saving.
+    ui.answers = {saved ? mb::kIdYes : mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), saved ? parts : before);
+    EXPECT_TRUE(QFile::exists(folder + bareFileName(f->igc())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, SplitThenEnd, ::testing::Bool());
 
 // A pilot name written in UTF-8 (as newer loggers write it) reads the same in the import and
 // in the re-read of the flight's file.

@@ -85,9 +85,9 @@ TEST_F(PrintStatistics, TheXmlCountsInItsDeclaredBytes) {
     EXPECT_EQ(between(text, "anzahlHang"), "3 ( 75.0 %)");
     EXPECT_EQ(between(text, "stand"), "01.06.2024");
     EXPECT_EQ(between(text, "stunden"), "4:53");
-    // Running numbers count down in the selection's order.
-    const qsizetype first = text.indexOf("<lfdnr>4</lfdnr>");
-    const qsizetype last = text.indexOf("<lfdnr>1</lfdnr>");
+    // Each flight carries its own number, whatever its place in the selection.
+    const qsizetype first = text.indexOf("<lfdnr>1</lfdnr>");
+    const qsizetype last = text.indexOf("<lfdnr>4</lfdnr>");
     EXPECT_TRUE(first > 0 && last > first);
     EXPECT_TRUE(text.contains("Wind &amp; Wetter &lt;stark&gt;"));
     // Latin-1 as declared; the sun is a character reference.
@@ -98,14 +98,13 @@ TEST_F(PrintStatistics, TheXmlCountsInItsDeclaredBytes) {
 
     // Every reader takes it: the page of a user's layout shows the characters.
     const QString folder = program.path();
-    ASSERT_TRUE(test::writeFile(folder + "out.xml", bytes));
     ASSERT_TRUE(test::writeFile(folder + "Tandem.xsl",
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
         "<xsl:output method=\"html\" encoding=\"UTF-8\"/><xsl:template match=\"/\"><p>"
-        "<xsl:value-of select=\"flightlist/flight[lfdnr=3]/area\"/>|<xsl:value-of select=\"flightlist/filter\"/>"
+        "<xsl:value-of select=\"flightlist/flight[lfdnr=2]/area\"/>|<xsl:value-of select=\"flightlist/filter\"/>"
         "</p></xsl:template></xsl:stylesheet>"));
     QString error;
-    const QByteArray page = renderPrintXml(folder + "out.xml", error);
+    const QByteArray page = renderPrintXml(bytes, folder, error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_TRUE(QString::fromUtf8(page).contains(QString::fromUtf8("Jöchl ☀|AREA = \"A&amp;B\" &lt; 3")))
         << page.constData();
@@ -125,16 +124,15 @@ TEST_F(PrintStatistics, BothSectionsGiveTheSameFlightTime) {
 
 TEST_F(PrintStatistics, AStylesheetThatWritesFilesOrIsBrokenIsRefused) {
     const QString folder = program.path();
-    ASSERT_TRUE(test::writeFile(folder + "out.xml",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-        "<?xml-stylesheet type=\"text/xsl\" href=\"w.xsl\" ?>\r\n<flightlist/>\r\n"));
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                           "<?xml-stylesheet type=\"text/xsl\" href=\"w.xsl\" ?>\r\n<flightlist/>\r\n";
     ASSERT_TRUE(test::writeFile(folder + "w.xsl",
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
         " xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
         "<xsl:template match=\"/\"><exsl:document href=\"" + folder.toUtf8() + "written.txt\">x</exsl:document>"
         "<p>page</p></xsl:template></xsl:stylesheet>"));
     QString error;
-    EXPECT_TRUE(renderPrintXml(folder + "out.xml", error).isEmpty());
+    EXPECT_TRUE(renderPrintXml(xml, folder, error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(folder + "written.txt"));
 
@@ -145,10 +143,10 @@ TEST_F(PrintStatistics, AStylesheetThatWritesFilesOrIsBrokenIsRefused) {
     ASSERT_TRUE(test::writeFile(folder + "w.xsl",
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
         "<xsl:import href=\"part.xsl\"/></xsl:stylesheet>"));
-    EXPECT_TRUE(renderPrintXml(folder + "out.xml", error).contains("from the part")) << error.toStdString();
+    EXPECT_TRUE(renderPrintXml(xml, folder, error).contains("from the part")) << error.toStdString();
 
     ASSERT_TRUE(test::writeFile(folder + "w.xsl", "<xsl:stylesheet broken"));
-    EXPECT_TRUE(renderPrintXml(folder + "out.xml", error).isEmpty());
+    EXPECT_TRUE(renderPrintXml(xml, folder, error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -161,9 +159,8 @@ TEST_F(PrintStatistics, EveryInstalledLayoutRendersAndPrintsIntoAFile) {
     for (const PrintLayoutFile& layout : installedPrintLayouts()) {
         input.title = layout.name;
         input.stylesheet = layout.name;
-        ASSERT_TRUE(test::writeFile(program.path() + "out.xml", printXml(input)));
         QString error;
-        const QByteArray page = renderPrintXml(program.path() + "out.xml", error);
+        const QByteArray page = renderPrintXml(printXml(input), program.path(), error);
         ASSERT_FALSE(page.isEmpty()) << layout.name.toStdString() << error.toStdString();
         EXPECT_TRUE(page.contains("Mentor 7")) << layout.name.toStdString();
 
@@ -196,9 +193,8 @@ TEST_F(PrintStatistics, TheInstalledLayoutsSpeakThePilotsLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         ASSERT_TRUE(setLanguage(c.language));
-        ASSERT_TRUE(test::writeFile(program.path() + "out.xml", printXml(input)));
         QString error;
-        const QString page = QString::fromUtf8(renderPrintXml(program.path() + "out.xml", error));
+        const QString page = QString::fromUtf8(renderPrintXml(printXml(input), program.path(), error));
         ASSERT_FALSE(page.isEmpty()) << error.toStdString();
         QTextDocument document;
         document.setHtml(page);
@@ -222,7 +218,6 @@ TEST_F(PrintStatistics, TheCommandWritesShowsAndKeepsTheUsersLayouts) {
     window->runCommand("Print");
     ASSERT_EQ(ui.offers.size(), 2);
     EXPECT_EQ(ui.offers.at(1).choices.size(), 5);
-    EXPECT_TRUE(QFile::exists(dataDir() + "out.xml"));
     EXPECT_TRUE(QFile::exists(dataDir() + "out.xsl"));
     EXPECT_EQ(readAll(dataDir() + "out3.xsl"), "changed by the user");
     const QList<DlgHtml*> shown = window->findChildren<DlgHtml*>();
@@ -235,10 +230,15 @@ TEST_F(PrintStatistics, TheCommandWritesShowsAndKeepsTheUsersLayouts) {
     delete shown.first();
     EXPECT_EQ(window->windowTitle(), caption);
 
-    // The compact list keeps the 45-minute flight only; no flight left shows the message.
-    ui.choices = {1, 4};
+    // The pages (as the compact list) keep the 45-minute flight only; no flight left shows the
+    // message.
+    ui.choices = {1, 5};
     window->runCommand("Print");
-    EXPECT_FALSE(readAll(dataDir() + "out.xml").contains("Wank"));
+    ASSERT_EQ(window->findChildren<DlgHtml*>().size(), 1);
+    const QByteArray compact = readAll(window->findChildren<DlgHtml*>().first()->shownPath());
+    EXPECT_TRUE(compact.contains("Brauneck"));
+    EXPECT_FALSE(compact.contains("Wank"));
+    qDeleteAll(window->findChildren<DlgHtml*>());
     ui.boxes.clear();
     flight(3, 2);
     ui.choices = {1, 3};
@@ -257,6 +257,70 @@ TEST_F(PrintStatistics, ThePrintTestShowsThePageAgainWhileAskedTo) {
     EXPECT_EQ(window->findChildren<DlgHtml*>().size(), 2);
     EXPECT_TRUE(ui.answers.empty());
     qDeleteAll(window->findChildren<DlgHtml*>());
+}
+
+// The printout shows the numbers the flight list shows, also for two flights of one day and
+// take-off time, which the logbook orders among themselves as it likes.
+TEST_F(PrintStatistics, EachRowCarriesTheFlightsOwnNumber) {
+    const QStringList wings = {"Alpha", "Beta", "Gamma", "Delta"};
+    for (int i = 0; i < wings.size(); ++i) {
+        auto f = Flight::create();
+        f->setFlightDate(QDate(2024, 5, i < 2 ? 1 : 2));
+        f->setTimeStart("10:00");
+        f->setTimeLand(QTime(10, 30 + i).toString("hh:mm"));
+        f->setMinutes(30 + i);
+        f->setId(f->flightDate().toString("yyyyMMdd") + "1000" + f->timeLand().remove(':'));
+        f->setWing(wings[i]);
+        ASSERT_GT(logbook->addFlight(f, false, 0, true, true), 0);
+    }
+    ui.choices = {1, 1};
+    window->runCommand("Print");
+    const QList<DlgHtml*> shown = window->findChildren<DlgHtml*>();
+    ASSERT_EQ(shown.size(), 1);
+    const QString page = QString::fromUtf8(readAll(shown.first()->shownPath()));
+    int rows = 0;
+    for (const QString& row : page.split("<tr>")) {
+        for (const FlightPtr& f : logbook->flights()) {
+            if (!row.contains("<td>" + f->wing() + "</td>")) continue;
+            ++rows;
+            // The first cell is the number.
+            EXPECT_TRUE(row.trimmed().startsWith("<td>" + QString::number(f->index()) + "</td>"))
+                << f->wing().toStdString() << ": " << row.left(40).toStdString();
+        }
+    }
+    EXPECT_EQ(rows, 4);
+    if (qEnvironmentVariableIsSet("VS_GRAB_DIR")) {
+        QCoreApplication::processEvents();
+        shown.first()->grab().save(qEnvironmentVariable("VS_GRAB_DIR") + "/print_own_numbers.png");
+    }
+    qDeleteAll(shown);
+}
+
+// Nothing of a printout stays: the print file is never written and the page lives in the
+// program's temporary folder only while its window is open, also when the print test shows it
+// again and again.
+TEST_F(PrintStatistics, APrintoutLeavesNoFileBehind) {
+    flight(1, 45)->setArea("Brauneck");
+    installPrintLayouts(dataDir());
+    const QStringList before = QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    runFlags().printTrace = true;
+    ui.choices = {1, 1};
+    ui.answers = {mb::kIdYes, mb::kIdNo};
+    window->runCommand("Print");
+    runFlags().printTrace = false;
+    const QList<DlgHtml*> shown = window->findChildren<DlgHtml*>();
+    ASSERT_EQ(shown.size(), 2);
+    QStringList pages;
+    for (DlgHtml* dialog : shown) {
+        pages << dialog->shownPath();
+        EXPECT_TRUE(pages.last().startsWith(tempDirectory())) << pages.last().toStdString();
+        EXPECT_TRUE(readAll(pages.last()).contains("Brauneck"));
+    }
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    for (DlgHtml* dialog : shown) dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->findChildren<DlgHtml*>().isEmpty());
+    for (const QString& page : pages) EXPECT_FALSE(QFile::exists(page)) << page.toStdString();
 }
 
 }  // namespace

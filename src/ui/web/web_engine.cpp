@@ -328,18 +328,38 @@ bool WebEngine::print(QPrinter* printer) {
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
         // A PDF file takes the engine's own PDF: text stays text and lines stay lines, where
         // painting onto the printer would give one picture per page.
-        QByteArray pdf;
-        bool done = false;
+        const QString target = printer->outputFileName();
+        struct Answer {
+            bool done = false;
+            QByteArray pdf;
+            QEventLoop loop;
+        };
+        // The engine may answer after the time-out: it must find its state still alive.
+        auto answer = std::make_shared<Answer>();
+        std::weak_ptr<Answer> weak = answer;
         v->printToPdf(
-            [&](const QByteArray& bytes) {
-                pdf = bytes;
-                done = true;
-                loop.quit();
+            [weak](const QByteArray& bytes) {
+                auto a = weak.lock();
+                if (!a) return;
+                a->pdf = bytes;
+                a->done = true;
+                a->loop.quit();
             },
             printer->pageLayout(), printer->pageRanges());
-        if (!done) loop.exec();
-        QSaveFile file(printer->outputFileName());
-        ok = !pdf.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+        if (!answer->done) {
+            QTimer::singleShot(kPrintTimeoutMs, &answer->loop, &QEventLoop::quit);
+            answer->loop.exec();
+        }
+        const QString caption = properPdbTxt(10066);
+        if (!answer->done) {
+            zulErrorBox(pdbTxt2(99082, QDir::toNativeSeparators(target), QString::number(kPrintTimeoutMs / 1000)),
+                        caption);
+            return false;
+        }
+        QSaveFile file(target);
+        ok = !answer->pdf.isEmpty() && file.open(QIODevice::WriteOnly) &&
+             file.write(answer->pdf) == answer->pdf.size() && file.commit();
+        if (!ok) zulErrorBox(pdbTxt1(99081, QDir::toNativeSeparators(target)), caption);
         return ok;
     }
     // The engine prints asynchronously; the preview needs the pages now.

@@ -80,6 +80,7 @@ class WebEngine : public QObject, public BrowserEngine {
     Q_OBJECT
 public:
     static constexpr int kScriptTimeoutMs = 3000;
+    static constexpr int kPrintTimeoutMs = 60000;
 
     explicit WebEngine(QWidget* parent);
     ~WebEngine() override;
@@ -93,7 +94,7 @@ public:
     void setZoom(int percent) override;
     void printPreview() override;
     // The page onto that printer; a PDF file gets the engine's own PDF with its text. TRUE
-    // when printed.
+    // when printed; a PDF file that was not written (or not in time) is reported by name.
     bool print(QPrinter* printer);
     std::optional<QString> attribute(const QString& id, const QString& name) override;
     std::optional<QString> setAttribute(const QString& id, const QString& name,

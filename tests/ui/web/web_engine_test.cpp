@@ -13,7 +13,13 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <QMessageBox>
+
 #include "foundation/paths.h"
+#include "foundation/texts.h"
+#include "foundation/ui_services.h"
+#include "ui/qt_ui_services.h"
+#include "../ui_test_helpers.h"
 #include "ui/browser_control.h"
 #include "ui/html_dialog.h"
 #include "ui/web/web_engine.h"
@@ -104,6 +110,42 @@ TEST(WebEngine, APagePrintedToAPdfFileKeepsItsText) {
     EXPECT_TRUE(bytes.contains("/Font"));
     EXPECT_FALSE(QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))));
     EXPECT_LT(bytes.size(), 200 * 1024);
+}
+
+// A PDF file that cannot be written is reported as failed, by its name, in the program's own
+// box; a file of that name that was there stays as it was.
+TEST(WebEngine, APdfFileThatCannotBeWrittenIsReportedByName) {
+    const TextTable savedTexts = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    ASSERT_TRUE(loadLanguage(QStringLiteral("ENG")));
+    QtUiServices real;
+    setUiServices(&real);
+    DlgHtml dialog(nullptr, QString(), QStringLiteral("<h1>Flugbuch</h1><p>14.07.2023 Brauneck 1:23</p>"));
+    dialog.showDialog();
+    auto* engine = dynamic_cast<WebEngine*>(dialog.browser()->engine());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitLoaded(*engine));
+    QTemporaryDir dir;
+    // A folder that is not there, and a name a folder already has.
+    QDir(dir.path()).mkdir(QStringLiteral("taken.pdf"));
+    for (const QString& file : {dir.filePath(QStringLiteral("missing/print.pdf")), dir.filePath(QStringLiteral("taken.pdf"))}) {
+        SCOPED_TRACE(file.toStdString());
+        QString shown;
+        test::whenShown<QMessageBox>([&shown, &dir](QMessageBox& box) {
+            shown = box.text();
+            test::grabToPng(&box, dir.path(), QStringLiteral("print_pdf_failed"));
+            box.button(QMessageBox::Ok) ? box.button(QMessageBox::Ok)->click() : box.accept();
+        });
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        EXPECT_FALSE(engine->print(&printer));
+        EXPECT_EQ(shown, pdbTxt1(99081, QDir::toNativeSeparators(file)));
+        EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.pdf"))).isDir());
+    setUiServices(nullptr);
+    setCurrentTexts(savedTexts, savedLanguage);
 }
 
 TEST(WebEngine, AWebPageThatCannotBeLoadedIsReported) {
