@@ -208,6 +208,8 @@ SyncResult syncWithLogbuchDiffBased(Logbuch& here, Logbuch& other, const QString
             zulErrorBox(pdbTxt1(kOtherNotWritten, other.actualPath()), pdbTxt(kSyncCaption));
             result = SyncResult::OtherNotWritten;
         }
+        // The flights handed over are this logbook's too: the other's numbering took them.
+        here.updateIndex();
     }
     reportFailedCopies(failedCopies, failedBefore);
     return result;

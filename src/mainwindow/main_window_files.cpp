@@ -184,15 +184,31 @@ void SdiLogbuch::prepareFlightList() {
 }
 
 void SdiLogbuch::importFinished(const QList<FlightPtr>& newFlights, const FlightPtr& last) {
+    // The pilot goes on with the newest flight the import brought, else with the one he was on.
+    FlightPtr shown = browser_ ? browser_->currentFlight() : nullptr;
+    FlightPtr newest;
+    for (const FlightPtr& f : newFlights)
+        if (f && (!newest || Logbuch::sortKey(*f) > Logbuch::sortKey(*newest))) newest = f;
+    if (newest) shown = newest;
     refreshBrowser(true);
     if (browser_ && last) browser_->gotoFlight(last);
     for (const FlightPtr& f : newFlights) f->setMarked(true);
-    if (browser_) {
-        browser_->refreshAll();
-        refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
-    }
-    if (editor_ && browser_) editor_->reread(browser_->currentFlight());
+    if (browser_) browser_->refreshAll();
+    // The optimisation takes the ticked flights: the ones just imported.
     if (currentConfig()->varioAutoOptimize) optimizeFlightSet(std::nullopt, false);
+    // Several ticked flights leave the editor blank for a group edit: the flight shown is
+    // ticked alone.
+    const LogbuchPtr logbook = mainLogbuch();
+    if (browser_ && logbook && shown) {
+        for (const FlightPtr& f : logbook->flights())
+            if (f) f->setMarked(f == shown);
+        browser_->suspendMarkerChange();
+        browser_->gotoFlight(shown);
+        browser_->resetMarkerChange();
+        browser_->refreshBuffer();
+    }
+    if (browser_) refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
+    if (editor_ && browser_) editor_->reread(browser_->currentFlight());
 }
 
 }  // namespace vs

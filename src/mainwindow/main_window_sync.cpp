@@ -136,6 +136,16 @@ bool mergePlaces(const LocationList& from, LocationList& into, bool replace, Pro
     return changed;
 }
 
+// The list made anew goes back to the pilot's flight while the logbook still holds it, and
+// the editor shows it: a box that follows must not find the window on another flight.
+void returnToFlight(SdiLogbuch& window, const Logbuch& logbook, const QString& id) {
+    FlightListPane* list = window.browser();
+    if (!list) return;
+    const int position = id.isEmpty() ? 0 : logbook.getFlightIndexById(id);
+    if (position > 0) list->gotoFlight(logbook.getFlight(position));
+    if (FlightEditorPane* editor = window.editor()) editor->reread(list->currentFlight());
+}
+
 }  // namespace
 
 void setUsbStickChooser(UsbStickChooser chooser) { stickChooser() = std::move(chooser); }
@@ -428,6 +438,7 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
             if (sqlite && (remoteChanged || !QFileInfo::exists(db)))
                 sqliteCreateTable(*local, db, true, false);
             window.refreshBrowser();
+            returnToFlight(window, *local, currentId);
         } else if (zulJaNeinBox(pdbTxt(13318), pdbTxt(13268))) {
             if (progress) progress->end();
             return false;
@@ -488,13 +499,8 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
     if (FlightListPane* list = window.browser()) {
         list->restoreMainOrder();
         list->refreshAll();
-        const int position = currentId.isEmpty() ? 0 : local->getFlightIndexById(currentId);
-        if (position > 0)
-            list->gotoFlight(local->getFlight(position));
-        else
-            list->goTop();
-        if (FlightEditorPane* editor = window.editor()) editor->reread(list->currentFlight());
     }
+    returnToFlight(window, *local, currentId);
     return true;
 }
 

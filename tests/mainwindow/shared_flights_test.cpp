@@ -45,14 +45,16 @@ TEST_F(SharedFlights, EveryTrackBecomesAFlightOnceAndTheWindowShowsThem) {
     const int refused = static_cast<int>(first.report.count("\r\n"));
     EXPECT_EQ(first.added.size() + refused, files.size()) << first.report.toStdString();
     EXPECT_GE(first.added.size(), files.size() - 3);
+    FlightPtr newest;
     for (const FlightPtr& f : first.added) {
         EXPECT_TRUE(f->flightDate().isValid()) << f->igc().toStdString();
         EXPECT_TRUE(hasIgc(*f)) << f->igc().toStdString();
-        EXPECT_TRUE(f->marked());
+        if (!newest || f->flightDate() > newest->flightDate()) newest = f;
     }
+    // The newest flight is the list's, ticked alone, so that the editor shows it.
+    for (const FlightPtr& f : first.added) EXPECT_EQ(f->marked(), f == newest) << f->igc().toStdString();
     const int count = logbook->count();
-    EXPECT_EQ(window->statusText("COUNT"),
-              QStringLiteral("%1 / %1 [%1]").arg(count));
+    EXPECT_EQ(window->statusText("COUNT"), QStringLiteral("%1 / %1 [1]").arg(count));
 
     // The same files again add nothing; the summary names each of them (a file refused
     // the first time is tried and refused again).

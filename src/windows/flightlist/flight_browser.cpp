@@ -214,6 +214,20 @@ void FlightBrowser::rebuildRows(const QList<FlightPtr>* only) {
     refresh();
 }
 
+void FlightBrowser::refreshNumbers() {
+    if (!server_) return;
+    const int number = server_->layout().position({QStringLiteral("NR")});
+    if (number < 0) return;
+    bool changed = false;
+    for (int r = 1; r <= server_->recCount(); ++r) {
+        const FlightPtr f = server_->flightOf(r);
+        if (!f || server_->row(r).value(number).toLongLong() == f->index()) continue;
+        server_->setRow(r, asRow(*f));
+        changed = true;
+    }
+    if (changed) emit cellsChanged();
+}
+
 void FlightBrowser::refreshRow() {
     if (!server_ || server_->eof()) return;
     if (const FlightPtr f = server_->flight()) server_->setRow(server_->recNo(), asRow(*f));

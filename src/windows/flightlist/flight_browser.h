@@ -97,6 +97,9 @@ public:
     // cursor stays.
     void refreshRowsOf(const QList<FlightPtr>& flights);
     void refreshCurrent();
+    // The rows whose running number the logbook gave anew (a flight came or went) are built
+    // anew; the cursor and the order stay.
+    void refreshNumbers();
     // REFRESHBUFFER: the shown rows are read again; the cursor stays.
     void refreshBuffer();
     void recalculate();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <utility>
 
 #include "ui/named_colours.h"
 #include "windows/flightlist/flight_browser.h"
@@ -193,6 +194,12 @@ FlightGridView::FlightGridView(FlightBrowser& browser, QWidget* parent)
         if (selectionModel()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     });
     connect(frozenHeader_, &QHeaderView::sectionClicked, header_, &QHeaderView::sectionClicked);
+    // A caption sorts: pressing it must not take the cursor to the top row of its column, which
+    // would change the pilot's flight and the ticks before the sort.
+    for (auto [view, header] : {std::pair<QTableView*, QHeaderView*>{this, header_}, {frozen_, frozenHeader_}}) {
+        QObject::disconnect(header, SIGNAL(sectionPressed(int)), view, nullptr);
+        QObject::disconnect(header, SIGNAL(sectionEntered(int)), view, nullptr);
+    }
 }
 
 void FlightGridView::setModel(QAbstractItemModel* model) {

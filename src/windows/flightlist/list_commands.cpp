@@ -76,6 +76,8 @@ bool FlightBrowser::insertFlight(const FlightPtr& templateFlight) {
     // A flight the logbook does not take gets no row.
     if (logbook->addFlight(f, false, 0, false, true) == 0) return false;
     server_->append(asRow(*f));
+    // The flights after the new one in time moved up a number.
+    refreshNumbers();
     refresh();
     return true;
 }
@@ -93,6 +95,7 @@ bool FlightBrowser::deleteExtended(bool last) {
     if (f && logbook) logbook->removeFilesWhenWritten(*f);
     const bool deleted = server_->deleteCurrent();
     if (f && logbook) logbook->removeFlight(f, last);
+    if (last) refreshNumbers();
     if (server_->eof() && last) host_->loadEditor(nullptr);
     return deleted;
 }

@@ -371,8 +371,10 @@ void pshFlugLoeschen(FlightBrowser& browser) {
         renumbered = renumbered || i == 0;
     }
     // The first flight of the set renumbers the rest; one the list did not show left that undone.
-    if (deleted && !renumbered)
+    if (deleted && !renumbered) {
         if (const LogbuchPtr logbook = mainLogbuch()) logbook->updateIndex();
+        browser.refreshNumbers();
+    }
     if (progress) progress->end();
     RowServer* server = browser.server();
     if (server->eof()) server->goTop();

@@ -1,0 +1,417 @@
+// The flight list keeps the pilot's place: the numbers it shows are the logbook's after every
+// command, a caption click sorts without moving the cursor or the ticks, an import ends on
+// the newest flight it brought, shown in the editor, and a synchronisation through its
+// dialogs stays on the flight the pilot was on, also while its last box is up.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "../ui/ui_test_helpers.h"
+#include "dialogs/import/sync_dialogs.h"
+#include "logbook/logbook_sync.h"
+#include "mainwindow/logbook_files.h"
+#include "mainwindow/main_window_sync.h"
+#include "ui/qt_ui_services.h"
+#include "window_fixture.h"
+#include "windows/editors/baro_window.h"
+#include "windows/editors/flight_editor.h"
+#include "windows/flightlist/flight_grid_model.h"
+#include "windows/flightlist/flight_grid_view.h"
+#include "windows/flightlist/flight_list_window.h"
+
+namespace vs::test {
+
+namespace {
+
+// The shared public IGC files, by name.
+QStringList sharedTracks() {
+    QStringList files;
+    QDirIterator it(QStringLiteral(VS_SHARED_DATA) + "/igc", {"*.igc"}, QDir::Files);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    return files;
+}
+
+// Newest first by day and take-off, as the list's date order and the running numbers go.
+QString dayAndTime(const FlightPtr& f) {
+    return f->flightDate().toString("yyyyMMdd") + f->timeStart();
+}
+
+}  // namespace
+
+class ListPlace : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        currentConfig()->igcAutoImport = true;
+        window->resize(1400, 800);
+        window->show();
+    }
+    void TearDown() override {
+        setUiServices(&ui);
+        setSyncDifferenceDialog({});
+        setRunningFromRemovableQuery({});
+        delete BaroWindow::instance(false);
+        WindowFixture::TearDown();
+    }
+    // The first count shared IGC files, dropped on the window; FALSE when there are not so many.
+    bool dropShared(int count) {
+        const QStringList files = sharedTracks().mid(0, count);
+        if (files.size() < count) return false;
+        window->drop(files, false);
+        settle();
+        return true;
+    }
+    FlightListWindow* list() const { return listPane()->listWindow(); }
+    FlightGridView* view() const { return list()->findChild<FlightGridView*>(QStringLiteral("FLIGHTBROWSER")); }
+    int columnOf(const QString& symbol) const {
+        const QList<GridColumn>& columns = list()->browser().columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).field.symbol == symbol) return c;
+        return -1;
+    }
+    // One column as the pilot reads it, top row first.
+    QStringList shown(const QString& symbol) const {
+        QStringList texts;
+        const FlightGridModel* model = list()->model();
+        const int column = columnOf(symbol);
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->data(model->index(row, column), Qt::DisplayRole).toString();
+        return texts;
+    }
+    QList<FlightPtr> ticked() const {
+        QList<FlightPtr> flights;
+        for (const FlightPtr& f : logbook->flights())
+            if (f->marked()) flights << f;
+        return flights;
+    }
+    // A plain click on the flight's row, as the pilot chooses a flight.
+    void click(const FlightPtr& flight) {
+        const int row = listPane()->visibleFlights().indexOf(flight);
+        ASSERT_GE(row, 0);
+        const QModelIndex cell = list()->model()->index(row, columnOf("AREA"));
+        view()->scrollTo(cell);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(cell).center());
+        settle();
+    }
+    // The list's own events and the editor's delay run out.
+    void settle(int ms = 400) { QTest::qWait(ms); }
+    // The main window as the pilot sees it, only when VS_SHOTS names a folder.
+    void shot(const QString& name) const {
+        const QString folder = qEnvironmentVariable("VS_SHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        window->grab().save(folder + "/" + name + ".png");
+    }
+};
+
+// Numbers after deleting, adding, pasting and cutting: the rows read what the logbook holds,
+// one to the number of flights, each once, later flights higher; the file written afterwards
+// holds the same numbers.
+TEST_F(ListPlace, TheListShowsTheLogbooksNumbersAfterEveryCommand) {
+    if (!dropShared(9)) GTEST_SKIP() << "fewer than 9 shared IGC files beside the project";
+    ASSERT_EQ(logbook->count(), 9);
+    window->runCommand("Switch2GERMAN");
+    const auto row = [this](int n) { return listPane()->visibleFlights().value(n); };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const QList<Step> steps{
+        {"two ticked flights deleted",
+         [&] {
+             click(row(2));
+             ctrlClick({row(5)});
+             ui.choices = {2};  // the ticked flights
+             ui.answers = {mb::kIdYes};
+             window->runCommand("pshFlugLoeschen");
+         }},
+        {"one flight deleted, then another",
+         [&] {
+             for (int n : {0, 3}) {
+                 click(row(n));
+                 ui.answers = {mb::kIdYes};
+                 window->runCommand("pshFlugLoeschen");
+             }
+         }},
+        {"a new flight", [&] { window->runCommand("pshFlugNeu"); }},
+        {"a flight copied and pasted",
+         [&] {
+             click(row(4));
+             window->runCommand("pshFlugKopieren");
+             window->runCommand("pshFlugEinfuegen");
+         }},
+        {"a flight cut",
+         [&] {
+             click(row(1));
+             window->runCommand("pshFlugAusschneiden");
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        settle();
+        const QList<FlightPtr> rows = listPane()->visibleFlights();
+        const QStringList numbers = shown("NR");
+        ASSERT_EQ(numbers.size(), rows.size());
+        QList<int> sorted;
+        for (qsizetype n = 0; n < rows.size(); ++n) {
+            EXPECT_EQ(numbers[n], QString::number(rows[n]->index())) << "row " << n;
+            sorted << numbers[n].toInt();
+        }
+        // One to the number of flights, each once, in the order of the days and take-offs.
+        std::sort(sorted.begin(), sorted.end());
+        for (qsizetype n = 0; n < sorted.size(); ++n) EXPECT_EQ(sorted[n], n + 1);
+        for (qsizetype a = 0; a < rows.size(); ++a)
+            for (qsizetype b = 0; b < rows.size(); ++b)
+                if (dayAndTime(rows[a]) < dayAndTime(rows[b]))
+                    EXPECT_LT(numbers[a].toInt(), numbers[b].toInt()) << "rows " << a << ", " << b;
+    }
+    shot("numbers_after_commands_GERMAN");
+
+    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    const LogbuchPtr onDisk = Logbuch::readFile(data("Flugbuch.XML"));
+    ASSERT_TRUE(onDisk);
+    for (const FlightPtr& f : onDisk->flights())
+        EXPECT_EQ(f->index(), logbook->getFlight(logbook->getFlightIndexById(f->id()))->index());
+}
+
+// A caption of the scrolled grid and one of the fixed columns: the rows take the column's
+// order, the flight chosen stays current and in the editor, every tick stays.
+TEST_F(ListPlace, ACaptionClickSortsAndKeepsTheFlightAndEveryTick) {
+    if (!dropShared(8)) GTEST_SKIP() << "fewer than 8 shared IGC files beside the project";
+    window->runCommand("Switch2GERMAN");
+    const FlightPtr chosen = listPane()->visibleFlights().value(5);
+    for (const char* symbol : {"XCPOINTS", "MAXA1", "FLIGHTDATE"}) {
+        SCOPED_TRACE(symbol);
+        // A plain click on another row and back: the chosen flight alone is ticked.
+        click(listPane()->visibleFlights().value(0) == chosen ? listPane()->visibleFlights().value(1)
+                                                               : listPane()->visibleFlights().value(0));
+        click(chosen);
+        ASSERT_EQ(ticked(), QList<FlightPtr>{chosen});
+        ASSERT_EQ(editorPane()->flight(), chosen);
+        const int column = columnOf(symbol);
+        ASSERT_GE(column, 0);
+        const bool frozen = column < FlightGridView::kFrozen;
+        QTableView* grid = frozen ? view()->frozenView() : static_cast<QTableView*>(view());
+        QHeaderView* header = grid->horizontalHeader();
+        view()->scrollTo(list()->model()->index(0, column));
+        const auto clickCaption = [&] {
+            const QPoint at(header->sectionViewportPosition(column) + 4, header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            settle();
+        };
+        // The pilot's flight alone ticked, then all of them ("mark all").
+        for (const bool all : {false, true}) {
+            if (all) {
+                ASSERT_TRUE(listPane()->runCommand("PSHMARK"));
+                ASSERT_EQ(ticked().size(), logbook->count());
+            }
+            const QList<FlightPtr> before = ticked();
+            clickCaption();
+            EXPECT_EQ(listPane()->currentFlight(), chosen);
+            EXPECT_EQ(ticked(), before);
+            if (!all) EXPECT_EQ(editorPane()->flight(), chosen);
+            if (QString(symbol) == "MAXA1") {
+                QList<int> heights;
+                for (const QString& text : shown(symbol)) heights << text.toInt();
+                QList<int> ascending = heights;
+                std::sort(ascending.begin(), ascending.end());
+                EXPECT_TRUE(heights == ascending || heights == QList<int>(ascending.rbegin(), ascending.rend()));
+            }
+            if (all && QString(symbol) == "MAXA1") shot("sort_keeps_flight_and_ticks_GERMAN");
+        }
+    }
+}
+
+// An import of several flights ends on the newest of them, shown in the editor and ticked
+// alone (several ticks would be a group edit with a blank editor); an import that brings
+// nothing stays on the flight the pilot was on.
+TEST_F(ListPlace, AnImportEndsOnTheNewestFlightItBroughtShownInTheEditor) {
+    const QStringList files = sharedTracks().mid(0, 6);
+    if (files.size() < 6) GTEST_SKIP() << "fewer than 6 shared IGC files beside the project";
+    window->runCommand("Switch2GERMAN");
+    window->drop({flightFile("own.igc", QDate(2015, 6, 1), QTime(11, 0))}, false);
+    settle();
+    const FlightPtr own = listPane()->currentFlight();
+    ASSERT_TRUE(own);
+    ASSERT_EQ(editorPane()->flight(), own);
+
+    window->drop(files, false);
+    settle();
+    ASSERT_EQ(logbook->count(), 7);
+    FlightPtr newest;
+    for (const FlightPtr& f : logbook->flights())
+        if (f != own && (!newest || dayAndTime(f) > dayAndTime(newest))) newest = f;
+    EXPECT_EQ(listPane()->currentFlight(), newest);
+    EXPECT_EQ(editorPane()->flight(), newest);
+    EXPECT_EQ(ticked(), QList<FlightPtr>{newest});
+    EXPECT_EQ(window->statusText("COUNT"), "7 / 7 [1]");
+    shot("import_shows_newest_GERMAN");
+    // A click on the row that is current keeps it in the editor.
+    click(newest);
+    EXPECT_EQ(editorPane()->flight(), newest);
+
+    // Nothing comes of a broken file: the pilot stays on his flight.
+    click(own);
+    const QString broken = program.path() + "incoming/broken.igc";
+    ASSERT_TRUE(writeFile(broken, "not an igc file at all"));
+    window->drop({broken}, false);
+    settle();
+    EXPECT_EQ(logbook->count(), 7);
+    EXPECT_EQ(listPane()->currentFlight(), own);
+    EXPECT_EQ(editorPane()->flight(), own);
+}
+
+// The program's way: the flight chosen with a click, its remarks edited in the editor and
+// saved, the logbook saved, then the synchronisation dialog, the folder dialog on the folder
+// synchronised before, the list of differences and the closing box, each the real one with
+// the events running. While the box is up and afterwards the list, the editor and the chart
+// window are on the pilot's flight.
+TEST_F(ListPlace, ASynchronisationThroughItsDialogsStaysOnThePilotsFlight) {
+    if (!dropShared(6)) GTEST_SKIP() << "fewer than 6 shared IGC files beside the project";
+    window->runCommand("Switch2GERMAN");
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    setRunningFromRemovableQuery([] { return false; });
+    installSyncDifferenceDialog();
+    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    // The first synchronisation makes the folder "Logbuch" there.
+    ui.fileNames = {other.path()};
+    ui.answers = {mb::kIdYes};
+    window->runCommand("SynchPath");
+    ASSERT_EQ(currentConfig()->lastSyncFolder, other.path() + "/Logbuch");
+    settle();
+
+    const FlightPtr chosen = listPane()->visibleFlights().value(3);
+    click(chosen);
+    ASSERT_EQ(editorPane()->flight(), chosen);
+    window->runCommand("SHOWDLGBAROMODAL");
+    settle();
+    ASSERT_TRUE(BaroWindow::instance(false));
+    auto* remarks = editorPane()->editor()->control<QPlainTextEdit>("REMARKS");
+    ASSERT_TRUE(remarks);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(remarks, &focus);
+    remarks->setPlainText("Thermik am Grat");
+    editorPane()->editor()->pshSave();
+    ASSERT_EQ(chosen->remarks(), "Thermik am Grat");
+    window->runCommand("SaveForced");
+    ASSERT_FALSE(window->changed());
+
+    QtUiServices real;
+    real.setOwner(window);
+    setUiServices(&real);
+    QStringList dialogs;
+    FlightPtr listDuringBox, editorDuringBox, chartDuringBox;
+    QElapsedTimer boxUp;
+    QTimer pilot;
+    QObject::connect(&pilot, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        const auto press = [](QAbstractButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); };
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // The pilot reads the box for a while: the list's delays run out meanwhile.
+            if (!boxUp.isValid()) boxUp.start();
+            if (boxUp.elapsed() < 600) return;
+            dialogs << "box";
+            listDuringBox = listPane()->currentFlight();
+            editorDuringBox = editorPane()->flight();
+            chartDuringBox = BaroWindow::instance(false) ? BaroWindow::instance(false)->flight() : nullptr;
+            shot("sync_box_keeps_flight_GERMAN");
+            press(box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->buttons().value(0));
+            boxUp.invalidate();
+        } else if (auto* folders = qobject_cast<QFileDialog*>(modal)) {
+            dialogs << "folder";
+            folders->setDirectory(currentConfig()->lastSyncFolder);
+            folders->selectFile(currentConfig()->lastSyncFolder);
+            QMetaObject::invokeMethod(folders, "accept", Qt::QueuedConnection);
+        } else if (auto* sync = qobject_cast<DlgSync3*>(modal)) {
+            dialogs << "sync";
+            press(sync->folderButton());
+        } else if (auto* differences = qobject_cast<DlgSync3Diff*>(modal)) {
+            dialogs << "differences";
+            press(differences->okButton());
+        }
+    });
+    pilot.start(100);
+    window->runCommand("Sync");
+    settle();
+    pilot.stop();
+    setUiServices(&ui);
+
+    EXPECT_EQ(dialogs, QStringList({"sync", "folder", "differences", "box"}));
+    EXPECT_EQ(listDuringBox, chosen);
+    EXPECT_EQ(editorDuringBox, chosen);
+    EXPECT_EQ(chartDuringBox, chosen);
+    EXPECT_EQ(listPane()->currentFlight(), chosen);
+    EXPECT_EQ(editorPane()->flight(), chosen);
+    ASSERT_TRUE(BaroWindow::instance(false));
+    EXPECT_EQ(BaroWindow::instance(false)->flight(), chosen);
+    // The remark went over.
+    const LogbuchPtr there = Logbuch::readFile(other.path() + "/Logbuch/DATA/Flugbuch.XML");
+    ASSERT_TRUE(there);
+    EXPECT_EQ(there->getFlight(there->getFlightIndexById(chosen->id()))->remarks(), "Thermik am Grat");
+}
+
+// A synchronisation that hands a changed flight to the other logbook while the pilot keeps a
+// flight of the other side out: the other logbook numbers its flights, the one handed over
+// among them; the list here still reads one to the number of its flights.
+TEST_F(ListPlace, ASynchronisationLeavesTheNumbersOfThisLogbook) {
+    if (!dropShared(4)) GTEST_SKIP() << "fewer than 4 shared IGC files beside the project";
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    setRunningFromRemovableQuery([] { return false; });
+    installSyncDifferenceDialog();
+    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ui.fileNames = {other.path()};
+    ui.answers = {mb::kIdYes};
+    window->runCommand("SynchPath");
+    const QString theirs = other.path() + "/Logbuch/DATA/Flugbuch.XML";
+    // The other side gains a flight older than all of these.
+    const LogbuchPtr there = Logbuch::readFile(theirs);
+    ASSERT_TRUE(there);
+    auto old = Flight::create();
+    old->setFlightDate(QDate(1999, 6, 1));
+    old->setTimeStart("12:00");
+    old->setTimeLand("13:00");
+    old->setId("1999060112001300");
+    there->addFlight(old, false, 0, true, true);
+    ASSERT_TRUE(there->writeToFile(theirs, false));
+    // Here the newest flight gets a remark.
+    const FlightPtr changed = listPane()->visibleFlights().value(0);
+    changed->setRemarks("Thermik am Grat");
+    window->setChange(true);
+    ASSERT_TRUE(LogbookFiles(*window).save(true));
+
+    // The pilot clicks the other side's flight twice (to be taken, then nothing) and says OK.
+    whenShown<DlgSync3Diff>([](DlgSync3Diff& d) {
+        const QList<SyncDifference>& rows = *d.model()->list();
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows[row].here) continue;
+            const QRect cell = d.grid()->visualRect(d.model()->index(row, d.model()->columnCount() - 1));
+            for (int n = 0; n < 2; ++n) QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        d.okButton()->click();
+    });
+    ui.fileNames = {currentConfig()->lastSyncFolder};
+    window->runCommand("SynchPath");
+    EXPECT_EQ(logbook->count(), 4);
+    const LogbuchPtr after = Logbuch::readFile(theirs);
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->count(), 5);
+    EXPECT_EQ(after->getFlight(after->getFlightIndexById(changed->id()))->remarks(), "Thermik am Grat");
+    EXPECT_EQ(shown("NR"), QStringList({"4", "3", "2", "1"})) << shown("NR").join(", ").toStdString();
+}
+
+}  // namespace vs::test
