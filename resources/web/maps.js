@@ -157,17 +157,29 @@
     drawn.push(upper.charAt(0) + '|' + points.length + '|' + (points.length ? pos(L.latLng(points[0])) : ''));
   }
 
-  function draw(text, emptyText) {
-    var hintText = emptyText;
-    String(text || '').split('\f').forEach(function (record) {
+  // The records of a map data text, each as its lines.
+  function records(text) {
+    return String(text || '').split('\f').map(function (record) {
       var lines = record.replace(/\r/g, '').split('\n');
       while (lines.length && lines[lines.length - 1] === '') lines.pop();
-      if (!lines.length) return;
+      return lines;
+    }).filter(function (lines) { return lines.length > 0; });
+  }
+
+  // The hint of a map without places: the text's own ("H" record), else the given one.
+  function hintOf(text, emptyText) {
+    var hintText = emptyText;
+    records(text).forEach(function (lines) {
+      if (lines[0] === 'H') hintText = lines.slice(1).join(' ');
+    });
+    return hintText;
+  }
+
+  function draw(text, emptyText) {
+    var hintText = hintOf(text, emptyText);
+    records(text).forEach(function (lines) {
       var kind = lines[0];
-      if (kind === 'H') {
-        hintText = lines.slice(1).join(' ');
-        return;
-      }
+      if (kind === 'H') return;
       try {
         if (/^[WSLE]$/i.test(kind) && lines.length >= 3) place(kind, lines);
         else if (kind === 'A' && lines.length >= 7) area(lines);
@@ -240,6 +252,20 @@
     document.getElementById('notice').hidden = true;
     tiles(url, credit);
     return tileLayer ? tileLayer._url : '';
+  };
+  // For the program: the notices, tile credit and hint in the language the pilot chose now,
+  // the map staying as it is.
+  window.vsSetTexts = function (failedText, credit, emptyText) {
+    var note = document.getElementById('notice');
+    if (!note.hidden && note.textContent === tilesFailedText) note.textContent = failedText;
+    tilesFailedText = failedText;
+    if (tileLayer && tileLayer.options.attribution !== credit) {
+      map.attributionControl.removeAttribution(tileLayer.options.attribution);
+      tileLayer.options.attribution = credit;
+      map.attributionControl.addAttribution(credit);
+    }
+    var hint = document.getElementById('hint');
+    if (host && !hint.hidden) host.mapText(function (text) { hint.textContent = hintOf(text, emptyText); });
   };
   // For the tests: the address of the tiles shown.
   window.vsTilesUrl = function () { return tileLayer ? tileLayer._url : ''; };

@@ -197,6 +197,9 @@ public:
     QString toCup();
     QByteArray toSkytraxxTsk();
     QString toOpenAir(bool thermals, bool airspaces, bool fai);
+    // Whether toOpenAir() with these flags writes the place: airspaces (the FAI sectors and
+    // class X only with fai), thermal markers only with thermals.
+    static bool writesToOpenAir(const Location& place, bool thermals, bool airspaces, bool fai);
     QString toMp();
     QString toGpx(bool withAirspaces);
     QString toKml();
@@ -216,6 +219,15 @@ public:
     bool writeToSkytraxxTsk(const QString& file);
     // One line per place: its overlay header and values.
     bool writeToOverlay(const QString& file);
+
+    // ---- the file that holds the list (not stored) ------------------------------------------
+    // The list as it is now is what that file holds (the file it was read from, or was just
+    // written to in full).
+    void keepAsInFile(const QString& file);
+    QString inFile() const { return inFile_; }
+    // Whether a file holds the list as it is: one was named above, and neither its places nor
+    // its route changed since.
+    bool asInFile() const;
     // The eight-digit map id of a file name ("Alps.mp" gives 68876887).
     static QString id8Name(const QString& file);
 
@@ -245,6 +257,8 @@ protected:
     bool lQuiet_ = false;
     QString routeName_;
     QString routePicture_;
+    QString inFile_;          // keepAsInFile()
+    QByteArray inFilePrint_;  // the content's print at that time
     // The IDs of autoAddFlightIds[0, autoAddIndexed_) while the list keeps its storage
     // autoAddData_; any other change of the list is met by building it anew.
     mutable QSet<QString> autoAddIndex_;

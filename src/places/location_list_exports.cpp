@@ -134,16 +134,17 @@ QString LocationList::toOpenAir(bool thermals, bool airspaces, bool fai) {
         b = std::make_unique<OpenAirBuilder>();
     bool written = false;
     for (const LocationPtr& p : locations) {
-        if (!p) continue;
-        const bool wanted = p->isAirspace() ? (isFaiClass(p->klasse()) ? fai : airspaces)
-                                            : p->isThermal() && thermals;
-        if (!wanted) continue;
+        if (!p || !writesToOpenAir(*p, thermals, airspaces, fai)) continue;
         const QString text = p->openAirFolderContent();
         if (text.isEmpty()) continue;
         b->writeLine(text);
         written = true;
     }
     return written ? b->asString() : QString();
+}
+
+bool LocationList::writesToOpenAir(const Location& place, bool thermals, bool airspaces, bool fai) {
+    return place.isAirspace() ? (isFaiClass(place.klasse()) ? fai : airspaces) : place.isThermal() && thermals;
 }
 
 QString LocationList::toMp() {

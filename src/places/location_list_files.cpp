@@ -1,7 +1,9 @@
 // The place list's files: its stored form with the KMZ copy, and the file writers of the
 // export formats, each in the encoding its format declares or expects.
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "foundation/call_stack.h"
@@ -149,6 +151,34 @@ bool LocationList::writeToGpsDump(const QString& file, int thermalMode) {
 bool LocationList::writeToSkytraxxTsk(const QString& file) {
     if (file.isEmpty()) return false;
     return writeBytes(file, toSkytraxxTsk());
+}
+
+namespace {
+
+// A print of the places and route points as they are stored, less the marks the map gives
+// places it shows: equal prints, equal content.
+QByteArray contentPrint(const LocationList& list) {
+    static const QRegularExpression mapMark(QStringLiteral("<_CGMID>[^<]*</_CGMID>"));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto add = [&hash](const LocationPtrList& places) {
+        hash.addData(QByteArrayView("\f"));
+        for (const LocationPtr& p : places)
+            hash.addData(p ? QString(p->writeTo()).remove(mapMark).toUtf8() : QByteArray("-"));
+    };
+    add(list.locations);
+    if (list.routePoints) add(list.routePoints->locations);
+    return hash.result();
+}
+
+}  // namespace
+
+void LocationList::keepAsInFile(const QString& file) {
+    inFile_ = file;
+    inFilePrint_ = file.isEmpty() ? QByteArray() : contentPrint(*this);
+}
+
+bool LocationList::asInFile() const {
+    return !inFile_.isEmpty() && contentPrint(*this) == inFilePrint_;
 }
 
 bool LocationList::writeToOverlay(const QString& file) {

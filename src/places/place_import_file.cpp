@@ -31,6 +31,7 @@ constexpr int kTextKml = 14105;
 constexpr int kTextReadError = 14106;
 constexpr int kTextFlight = 10043;
 constexpr int kTextSkippedRecords = 96005;
+constexpr int kTextSkippedRecord = 99200;
 constexpr int kTextReadErrorCaption = 14321;
 constexpr int kMaxSkippedShown = 12;
 
@@ -57,7 +58,9 @@ QString unpackFirstKml(const QString& archive, const QTemporaryDir& folder) {
 void showSkippedRecords(const QString& file, const QStringList& skipped) {
     QStringList shown = skipped.mid(0, kMaxSkippedShown);
     if (skipped.size() > kMaxSkippedShown) shown.append(QStringLiteral("..."));
-    zulMessageBox(pdbTxt2(kTextSkippedRecords, file, QString::number(skipped.size())) + QStringLiteral("\n\n") +
+    const QString said = skipped.size() == 1 ? pdbTxt1(kTextSkippedRecord, file)
+                                             : pdbTxt2(kTextSkippedRecords, file, QString::number(skipped.size()));
+    zulMessageBox(said + QStringLiteral("\n\n") +
                       shown.join(QLatin1Char('\n')),
                   pdbTxt(kTextReadErrorCaption));
 }

@@ -1,9 +1,14 @@
 #include "ui/file_dialogs.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTimer>
+#include <QTreeView>
 
 #include "foundation/texts.h"
 
@@ -40,6 +45,56 @@ public:
     }
 };
 
+// Qt gives the list's columns room for English sizes, words and dates; a French header or a
+// German date would show cut. Each column but the name's is widened to its header and to the
+// widest entry shown, whenever the list's entries or the language change; a column the pilot
+// made wider stays so.
+class FileColumnFitter : public QObject {
+public:
+    FileColumnFitter(QTreeView* view, QAbstractItemModel* model) : QObject(view), view_(view) {
+        setObjectName(QStringLiteral("fileColumnFitter"));
+        timer_.setSingleShot(true);
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { fit(); });
+        const auto later = [this] { timer_.start(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, later);
+        const auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
+        if (auto* files = qobject_cast<QFileSystemModel*>(proxy ? proxy->sourceModel() : model))
+            connect(files, &QFileSystemModel::directoryLoaded, this, later);
+        view->installEventFilter(this);
+        view->header()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::LanguageChange ||
+            event->type() == QEvent::FontChange)
+            timer_.start();
+        return false;
+    }
+
+private:
+    void fit() {
+        QHeaderView* header = view_->header();
+        // The tree's measure of its shown rows, which it offers as an item view's.
+        const QAbstractItemView* rows = view_;
+        for (const int column : {kSize, kType, kModified}) {
+            if (column >= header->count() || header->isSectionHidden(column)) continue;
+            const int needed = std::max(rows->sizeHintForColumn(column), header->sectionSizeHint(column));
+            if (header->sectionSize(column) < needed) header->resizeSection(column, needed);
+        }
+        // The header's own text in the name column too.
+        if (header->count() > kName && header->sectionSize(kName) < header->sectionSizeHint(kName))
+            header->resizeSection(kName, header->sectionSizeHint(kName));
+    }
+
+    QTreeView* view_;
+    QTimer timer_;
+};
+
 QStringList run(QFileDialog& dialog) {
     speakProgramLanguage(dialog);
     if (dialog.exec() != QDialog::Accepted) return {};
@@ -49,7 +104,11 @@ QStringList run(QFileDialog& dialog) {
 }  // namespace
 
 void speakProgramLanguage(QFileDialog& dialog) {
-    dialog.setProxyModel(new LanguageColumns(&dialog));
+    auto* columns = new LanguageColumns(&dialog);
+    dialog.setProxyModel(columns);
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        if (!view->findChild<QObject*>(QStringLiteral("fileColumnFitter"), Qt::FindDirectChildrenOnly))
+            new FileColumnFitter(view, columns);
 }
 
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {

@@ -4,6 +4,8 @@
 // kind at start; the UTC times of a track read without them.
 
 #include <QApplication>
+#include <QImage>
+#include <algorithm>
 #include <memory>
 #include <QComboBox>
 #include <QDir>
@@ -199,6 +201,67 @@ TEST_F(EditorBaroWindow, ATrackReadWithoutUtcTimesTakesThemFromItsBarogram) {
     };
     EXPECT_EQ(editor()->fieldGet(QStringLiteral("TIMESTART")).toString(), local(startUtc));
     EXPECT_EQ(editor()->fieldGet(QStringLiteral("TIMELAND")).toString(), local(landUtc));
+}
+
+// The left edge of the charts and of their axis labels in the pane's picture, as the pilot
+// sees it: per row through a chart, the first pixel of the chart's own background, and the
+// first pixel left of it that is not the pane's background (a label), the leftmost of each.
+struct ChartEdges {
+    int plotLeft = -1;
+    int labelLeft = -1;
+};
+ChartEdges chartEdges(const QImage& picture) {
+    const QRgb pane = qRgb(217, 224, 225);
+    const QRgb charts[] = {qRgb(255, 255, 218), qRgb(200, 200, 255)};
+    ChartEdges edges;
+    for (int y = 0; y < picture.height(); ++y) {
+        int plot = -1;
+        for (int x = 0; x < picture.width() && plot < 0; ++x)
+            if (std::find(std::begin(charts), std::end(charts), picture.pixel(x, y) | 0xff000000u) != std::end(charts))
+                plot = x;
+        if (plot < 0) continue;
+        if (edges.plotLeft < 0 || plot < edges.plotLeft) edges.plotLeft = plot;
+        for (int x = 0; x < plot - 1; ++x)
+            if ((picture.pixel(x, y) | 0xff000000u) != pane) {
+                if (edges.labelLeft < 0 || x < edges.labelLeft) edges.labelLeft = x;
+                break;
+            }
+    }
+    return edges;
+}
+
+TEST_F(EditorBaroWindow, TheChartsAxisLabelsStayWholeAtTheMainWindowsLeastWidth) {
+    const FlightPtr f = igcFlight();
+    ASSERT_TRUE(f);
+    showDiagram(f);
+    auto* preset = editor()->control<QComboBox>(QStringLiteral("CMBPRESET"));
+    ASSERT_TRUE(preset);
+    // A preset with the climb chart, whose labels ("-2.0 m/s") are the widest.
+    int climb = -1;
+    for (int i = 0; i < preset->count() && climb < 0; ++i)
+        if (preset->itemData(i).toStringList().contains(QStringLiteral("VARIO"))) climb = i;
+    ASSERT_GE(climb, 0);
+    preset->setCurrentIndex(climb);
+    BaroPane* pane = editor()->baroWindow();
+    ASSERT_TRUE(pane);
+    const int height = window->height();
+    const auto picture = [&](int width) {
+        window->resize(width, height);
+        QCoreApplication::processEvents();
+        pane->render();
+        return pane->grab().toImage();
+    };
+    // Wide, the labels have room; at the least width they need the same room, whole.
+    const ChartEdges wide = chartEdges(picture(1900));
+    const QImage narrowPicture = picture(window->minimumWidth());
+    const ChartEdges narrow = chartEdges(narrowPicture);
+    const QString shots = qEnvironmentVariable("VS_SHOTS");
+    if (!shots.isEmpty()) narrowPicture.save(shots + "/editor_chart_least_width.png");
+    ASSERT_GE(wide.plotLeft, 0);
+    ASSERT_GT(wide.labelLeft, 0) << "the wide pane shows its labels whole";
+    ASSERT_GE(narrow.plotLeft, 0);
+    EXPECT_GT(narrow.labelLeft, 0) << "a label starts at the pane's edge, cut";
+    EXPECT_GE(narrow.plotLeft - narrow.labelLeft, wide.plotLeft - wide.labelLeft - 1);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(PlacesCountAndRoute, AutoSortTickedBeforeTheProgramsListCameStaysThroughT
     ASSERT_TRUE(d);
     QTest::mouseClick(d->autoSortCheck(), Qt::LeftButton);
     ASSERT_TRUE(d->autoSortCheck()->isChecked());
-    // The program's list into the same window (the unsaved file list asked about first).
+    // The program's list into the same window (the file list, unchanged, goes unasked).
     ui.answers = {mb::kIdYes};
     d->runCommand(QStringLiteral("LoadGlobalList"));
     ASSERT_TRUE(d->locationList()->isGlobalList());

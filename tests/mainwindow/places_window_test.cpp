@@ -17,6 +17,7 @@
 #include "foundation/named_globals.h"
 #include "online/download_watcher.h"
 #include "places/route_point.h"
+#include "ui/window_manager.h"
 #include "window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/display/baro_controller.h"
@@ -201,9 +202,10 @@ TEST_F(PlacesWindow, APlaceFileDownloadedInTheBrowserGoesToThePlacesWindowLastUs
                             "\"Brauneck\",\"BRA\",DE,4740.000N,01131.000E,1500.0m,1,,,,\r\n";
     ASSERT_TRUE(test::writeFile(downloads + "task.cup", task));
     const QVariantList changes{QVariantList{QStringLiteral("task.cup"), task.size(), QStringLiteral("+")}};
-    // The shown list was read from a foreign format: the pilot agrees to replace it.
-    ui.answers = {mb::kIdYes};
+    // The shown list is as its file holds it: nothing to ask before it makes way.
+    ui.boxes.clear();
     EXPECT_TRUE(d->processDownloadChanges(changes, downloads));
+    EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(downloads + "task.cup"));
     EXPECT_EQ(d->locationList()->locations.value(0)->name, QStringLiteral("Brauneck"));
     // A task address copied there is offered in the same window.

@@ -1,5 +1,5 @@
 // Texts that read in the pilot's language: the place editor's countries, sizes, the map
-// credit, the places dialog's file and export titles, and counts with a noun after 1.
+// credit, the places dialog's file and export titles and reports, and counts with a noun after 1.
 
 #include <QCollator>
 #include <QAbstractItemView>
@@ -33,7 +33,8 @@ protected:
         installPlaceCommands(*window, app);
     }
     void TearDown() override {
-        delete getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>();
+        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
+            delete getGlobal(name).value<QObject*>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         placeViewsServices() = PlaceViewsServices{};
         DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
@@ -147,6 +148,63 @@ TEST_F(WordsInLanguage, SizesCreditAndPlaceTitlesInFrench) {
     // One flight processed: the singular.
     EXPECT_EQ(fluegeVerarbeitet(1), QStringLiteral("1 vol traité"));
     EXPECT_EQ(fluegeVerarbeitet(2), QStringLiteral("2 vols traités"));
+}
+
+TEST_F(WordsInLanguage, PlaceFileReportsInFrenchReadAsSentences) {
+    switchTo("FRENCH");
+    // An airspace file with good airspaces and lines no reader knows: what was passed over,
+    // then the export of all of them, each with its count in number with its noun.
+    const struct {
+        int airspaces;
+        const char* skipped;
+        const char* exported;
+    } cases[] = {
+        {1, "contient 1 enregistrement illisible. Il a été ignoré ; tout le reste a été chargé :",
+         "1 lieu exporté vers\r\n"},
+        {2, "contient 2 enregistrements illisibles. Ils ont été ignorés ; tout le reste a été chargé :",
+         "2 lieux exportés vers\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.airspaces);
+        QByteArray text;
+        for (int n = 0; n < c.airspaces; ++n)
+            text += "AC R\nAN LFR" + QByteArray::number(n) + "\nAL GND\nAH 3000ft AMSL\nDP 46:0" +
+                    QByteArray::number(n) + ":00 N 014:00:00 E\nDP 46:0" + QByteArray::number(n) +
+                    ":30 N 014:00:00 E\nDP 46:0" + QByteArray::number(n) + ":30 N 014:01:00 E\nXX broken " +
+                    QByteArray::number(n) + "\n";
+        const QString path = program.path() + "incoming/zones" + QString::number(c.airspaces) + ".txt";
+        ASSERT_TRUE(test::writeFile(path, text));
+        ui.boxes.clear();
+        window->importFiles({path});
+        auto* d = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS1")).value<QObject*>());
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->locationList()->count(), c.airspaces);
+        ASSERT_FALSE(ui.boxes.isEmpty());
+        EXPECT_TRUE(ui.boxes.first().text.startsWith(QStringLiteral("Le fichier ") + path + QLatin1Char(' ') +
+                                                     QString::fromUtf8(c.skipped)))
+            << ui.boxes.first().text.toStdString();
+
+        const QString target = dataDir() + "AIRSPACES/zones.txt";
+        ui.boxes.clear();
+        ui.choices = {2};
+        ui.fileNames = {target};
+        d->runCommand(QStringLiteral("SaveAllAsAirspaces"));
+        ASSERT_FALSE(ui.boxes.isEmpty());
+        EXPECT_EQ(ui.boxes.last().text, QString::fromUtf8(c.exported) + target);
+        delete d;
+        QFile::remove(target);
+    }
+
+    // The program's own list takes no route: the message has the route's caption.
+    window->runCommand("EditLocations");
+    auto* global = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
+    ASSERT_TRUE(global);
+    ui.boxes.clear();
+    global->runCommand(QStringLiteral("EnableRoutePoints"));
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.first().caption, QStringLiteral("Route"));
+    EXPECT_EQ(ui.boxes.first().text,
+              QStringLiteral("La liste de lieux du programme n'a pas de route. Créez d'abord une nouvelle liste."));
 }
 
 }  // namespace

@@ -143,9 +143,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     kindFilter_.clear();
     for (const PlaceKindRow& row : placeKinds()) kindFilter_.append({row.code, false});
     changeLocationFilter(QStringLiteral("ALL"));
-    classFilter_.clear();
-    for (const AirspaceClassRow& row : airspaceClasses())
-        if (!row.code.contains(QLatin1String("FAI"))) classFilter_.append({row.code, false});
+    fillClassFilter();
     changeAirspaceFilter(config ? config->airspaceFilter : QString());
     setFilter(true);
     updateLocationSortCombo();
@@ -267,10 +265,11 @@ bool DlgLocations::onMainListBoxSelect() {
 // ---- closing --------------------------------------------------------------------------------
 
 bool DlgLocations::listUnsaved() const {
-    // A list made here (drawn, dropped, thermals, read from a place file) has no file of
-    // its own: it is lost when the dialog lets it go.
+    // A list made here (drawn, dropped, thermals) has no file of its own: it is lost when the
+    // dialog lets it go. So are the changes to one read from a place file; unchanged, its
+    // file still holds it.
     const LocationListPtr list = locationList();
-    return list && !list->hasOwnFile() && list != LocationList::globalList();
+    return list && !list->hasOwnFile() && !list->asInFile() && list != LocationList::globalList();
 }
 
 bool DlgLocations::mayReplaceList() {

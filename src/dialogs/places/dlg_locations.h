@@ -227,6 +227,9 @@ private:
     void buildControls();
     // The words of the control row, in the current language.
     void nameControls();
+    // One entry per class of the class table (the FAI sectors aside), and the last for every
+    // class it lacks; none ticked.
+    void fillClassFilter();
     void retranslate();
     void createMenu();
     // The height of the menu bar and toolbar above the controls.
@@ -258,7 +261,7 @@ private:
     bool ownMapsSetting_ = false;  // OWNMAPS when this dialog last chose its map
     bool autoSortSetting_ = false;  // AUTOSORT as this dialog last saw or wrote it
     QList<QPair<QString, bool>> kindFilter_;   // letter, ticked
-    QList<QPair<QString, bool>> classFilter_;  // class code, ticked
+    QList<QPair<QString, bool>> classFilter_;  // class code, ticked; last: the classes the table lacks
     std::unique_ptr<MapDrawingHost> drawingHost_;
     MapDrawing drawing_;
 

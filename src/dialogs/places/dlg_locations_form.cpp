@@ -36,6 +36,8 @@ void DlgLocations::buildControls() {
         cmbSort_->addItem(QIcon(holeBitmap(row.bitmap, false, QString(), QSize(16, 16))), QString(), row.direction);
     cmbSort_->setCurrentIndex(cmbSort_->count() - 1);
     cmbSort_->setMaxVisibleItems(10);
+    // Its width follows its longest row, in whatever language the rows are named.
+    cmbSort_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     elideInTheMiddle(cmbSort_);
     rbRoute_ = new QRadioButton(this);
     rbRoute_->setObjectName(QStringLiteral("RBROUTE"));
@@ -118,7 +120,11 @@ int DlgLocations::topOffset() const {
 int DlgLocations::listWidth() const {
     const std::shared_ptr<Config> config = currentConfig();
     const int w = config && config->locationListWidth ? int(config->locationListWidth) : 200;
-    return std::clamp(w, 100, std::max(100, width() - 200));
+    // The list is at least as wide as the sort controls above it, which show their longest
+    // row whole.
+    int least = 100;
+    if (chkAutoSort_ && cmbSort_) least = std::max(least, chkAutoSort_->sizeHint().width() + 12 + cmbSort_->sizeHint().width());
+    return std::clamp(w, least, std::max(least, width() - 200));
 }
 
 QRect DlgLocations::mapRect() const {

@@ -83,6 +83,8 @@ void DlgLocations::retranslate() {
     // adjust().
     showRouteList();
     updateCaption();
+    // The map page follows by itself once told of the switch; its hint comes from here.
+    rewordMapHint();
     layoutAll();
 }
 

@@ -16,6 +16,24 @@ const QString kFaiClasses = QStringLiteral("FAI1,FAI2,FAI3,FAIC,");
 bool inCommaList(const QString& item, const QString& list) {
     return (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + item + QLatin1Char(','));
 }
+
+// The class filter's entry for every class the class table lacks (airspace files hold G, UNC
+// and others): no class is written so.
+const QString kOtherClasses = QStringLiteral("*");
+constexpr int kTextOtherClasses = 99040;
+
+bool inClassTable(const QString& code) {
+    for (const AirspaceClassRow& row : airspaceClasses())
+        if (row.code == code) return true;
+    return false;
+}
+
+// The classes of the table as the adapter compares them: "," then each and ",".
+QString tableClassesText() {
+    QString text = QStringLiteral(",");
+    for (const AirspaceClassRow& row : airspaceClasses()) text += row.code + QLatin1Char(',');
+    return text;
+}
 }  // namespace
 
 // ---- lists ----------------------------------------------------------------------------------
@@ -66,6 +84,8 @@ void DlgLocations::postLoad(bool routeCheck) {
     if (adapter->selectedCount() == 0 && adapter->currentItemNo() > 0) adapter->selectItem(adapter->currentItemNo());
     const LocationListPtr list = adapter->locationList();
     if (!routeCheck || !list || listHasRoute()) return;
+    // The route read from the numbering is the file's own: it changes nothing a save would keep.
+    const bool asInFile = list->asInFile();
     // A route written as plain waypoints is numbered 001, 002, ... in its order; one place
     // alone is no route.
     if (list->locations.size() < 2) return;
@@ -79,6 +99,7 @@ void DlgLocations::postLoad(bool routeCheck) {
     adapter->selectAll();
     adapter->enableRoutePoints();
     showRouteList();
+    if (asInFile) list->keepAsInFile(list->inFile());
 }
 
 // ---- filters and sorting ---------------------------------------------------------------------
@@ -103,8 +124,15 @@ QString DlgLocations::locationFilterText() const {
 QString DlgLocations::airspaceFilterText() const {
     QString text = QStringLiteral(",");
     for (const auto& [code, on] : classFilter_)
-        if (on) text += code + QLatin1Char(',');
+        if (on && code != kOtherClasses) text += code + QLatin1Char(',');
     return text + kFaiClasses;
+}
+
+void DlgLocations::fillClassFilter() {
+    classFilter_.clear();
+    for (const AirspaceClassRow& row : airspaceClasses())
+        if (!row.code.contains(QLatin1String("FAI"))) classFilter_.append({row.code, false});
+    classFilter_.append({kOtherClasses, false});
 }
 
 void DlgLocations::setFilter(bool noRefresh) {
@@ -115,6 +143,9 @@ void DlgLocations::setFilter(bool noRefresh) {
     const LocationPtr current = adapter->currentItemNo() > 0 ? adapter->getItemValue(0) : nullptr;
     adapter->setLocationFilter(locationFilterText());
     adapter->setAirspaceFilter(airspaceFilterText());
+    const bool others = !classFilter_.isEmpty() && classFilter_.last().first == kOtherClasses &&
+                        classFilter_.last().second;
+    adapter->setTableClasses(others ? tableClassesText() : QString());
     adapter->setMinFloor(std::abs(sleFloor_->text().toInt()));
     VS_TRACE(QStringLiteral("filter"), adapter->locationFilter() + QLatin1Char(' ') + adapter->airspaceFilter());
     if (noRefresh || !adapter->locationList()) return;
@@ -161,9 +192,12 @@ void DlgLocations::updateAirspaceSortCombo(bool force) {
     QStringList on;
     for (const auto& [code, ticked] : classFilter_)
         if (ticked) on.append(code);
+    const bool others = on.removeAll(kOtherClasses) > 0;
+    QStringList shown = on;
+    if (others) shown.append(pdbTxt(kTextOtherClasses));
     const QSignalBlocker block(cmbAirspaceFilter_);
     cmbAirspaceFilter_->clear();
-    cmbAirspaceFilter_->addItem(on.isEmpty() ? pdbTxt(98126) : on.join(QLatin1Char(',')), QString());
+    cmbAirspaceFilter_->addItem(shown.isEmpty() ? pdbTxt(98126) : shown.join(QLatin1Char(',')), QString());
     for (const AirspaceClassRow& row : airspaceClasses()) {
         if (row.code.contains(QLatin1String("FAI"))) continue;
         const bool active = on.contains(row.code);
@@ -171,13 +205,16 @@ void DlgLocations::updateAirspaceSortCombo(bool force) {
                                         QStringLiteral(" ") + row.caption,
                                     row.code);
     }
+    cmbAirspaceFilter_->addItem((others ? QStringLiteral("+ ") : QStringLiteral("   ")) + pdbTxt(kTextOtherClasses),
+                                kOtherClasses);
     cmbAirspaceFilter_->setCurrentIndex(0);
     if (grid_) grid_->setFocus();
 }
 
 void DlgLocations::addOneAirspaceFilter(const QString& klasse) {
     for (auto& [code, ticked] : classFilter_) {
-        if (!inCommaList(code, klasse)) continue;
+        const bool other = code == kOtherClasses && !inClassTable(klasse);
+        if (!other && !inCommaList(code, klasse)) continue;
         if (!ticked) {
             ticked = true;
             setFilter();
@@ -190,7 +227,7 @@ void DlgLocations::addOneAirspaceFilter(const QString& klasse) {
 void DlgLocations::enableAirspaceFilter(const QString& klasse, bool on) {
     if (klasse.isEmpty()) return;
     for (auto& [code, ticked] : classFilter_)
-        if (code == klasse) {
+        if (code == klasse || (code == kOtherClasses && !inClassTable(klasse))) {
             ticked = on;
             break;
         }

@@ -135,6 +135,7 @@ void LocationDialogWindow::showSelectedLocations(int delayMs) {
 void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<LocationPtr>& list,
                                         bool allTaskObjects) {
     inputTimer_->stop();
+    mapHint_ = false;
     if (ownMaps_) {
         webMap_->showHtml(offlineText());
         showMapControl(kOwnMap);
@@ -154,7 +155,10 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
         // list with places, its hint says how to bring them onto the map.
         if (!place && list.isEmpty()) {
             LocationListAdapter* adapter = mainListAdapter();
-            if (adapter && adapter->itemCount() > 0) text = QStringLiteral("H\n") + pdbTxt(kTextChoosePlacesHint);
+            if (adapter && adapter->itemCount() > 0) {
+                text = QStringLiteral("H\n") + pdbTxt(kTextChoosePlacesHint);
+                mapHint_ = true;
+            }
             webMap_->showMapData(text);
         } else if (!text.isEmpty()) {
             webMap_->showMapData(text);
@@ -173,6 +177,11 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
             webMap_->showHtml(noLocationText());
     }
     updateCaption();
+}
+
+void LocationDialogWindow::rewordMapHint() {
+    if (mapHint_ && !ownMaps_ && webMap_->scripted())
+        webMap_->replaceMapData(QStringLiteral("H\n") + pdbTxt(kTextChoosePlacesHint));
 }
 
 QString LocationDialogWindow::mapDataText(const LocationPtr& place, const QList<LocationPtr>& list) const {

@@ -102,6 +102,9 @@ public:
     QString mapDataText(const LocationPtr& place, const QList<LocationPtr>& list) const;
     // The web side: a text, an address or nothing.
     void showWebText(const QString& text);
+    // The web map's hint beside a list with no place chosen, in the language chosen now; the
+    // map stays as it is.
+    void rewordMapHint();
     // SHOWSELECTEDLOCATIONS: restarts the input timer (TRUE: offered).
     bool showSelectedLocations() override;
     void showSelectedLocations(int delayMs);
@@ -157,6 +160,7 @@ private:
     QString reducedTo_;
     bool hasAirspaces_ = false;
     bool hasWaypoints_ = false;
+    bool mapHint_ = false;  // the web map was handed the hint alone
     QList<LocationPtr> locations_;
     QList<AirspacePtr> airspaces_;
     QList<FlightPtr> tracks_;

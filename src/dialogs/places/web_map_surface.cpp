@@ -195,6 +195,10 @@ void BrowserWebMap::showMapData(const QString& text) {
     browser_->navigate(mapPage().isEmpty() ? programFolder() + QStringLiteral("maps.html") : mapPage());
 }
 
+void BrowserWebMap::replaceMapData(const QString& text) {
+    browser_->setPageData(text);
+}
+
 void BrowserWebMap::printPreview() {
     if (BrowserEngine* engine = browser_->engine()) engine->printPreview();
 }

@@ -74,6 +74,9 @@ public:
     // The map page with the map data text (records joined by form feeds); an empty text
     // shows the map without places, ready for the pilot's first marker.
     virtual void showMapData(const QString& /*text*/) {}
+    // The map data text replaced while the page stays as it is: the page reads it again for
+    // its hint when the language changes.
+    virtual void replaceMapData(const QString& /*text*/) {}
     // Told the name of each report of the map page ("locations", "key", ...) as it comes.
     virtual void setReportHandler(std::function<void(const QString& name)> /*handler*/) {}
     // The print preview of what the surface shows.
@@ -94,6 +97,7 @@ public:
     QString markerText() const override;
     bool scripted() const override;
     void showMapData(const QString& text) override;
+    void replaceMapData(const QString& text) override;
     void setReportHandler(std::function<void(const QString& name)> handler) override;
     void printPreview() override;
     Msizul* browser() const { return browser_; }

@@ -198,6 +198,16 @@ void WebEngine::followTiles() {
              kScriptTimeoutMs, true);
 }
 
+void WebEngine::followLanguage() {
+    languagePending_ = false;
+    if (!programPage_ || !view_) return;
+    // The credit is worded in the language too: a new one is no new tile address.
+    if (tiles_.section(QLatin1Char('\n'), 0, 0) == coreSettings().mapTilesUrl) tiles_ = tilesInForce();
+    evaluate(QStringLiteral("window.vsSetTexts ? (vsSetTexts(%1, %2, %3), '') : null")
+                 .arg(jsString(host_->tilesFailedText()), jsString(mapTilesCredit()), jsString(host_->emptyMapText())),
+             kScriptTimeoutMs, true);
+}
+
 WebEngine::~WebEngine() = default;
 
 QWidget* WebEngine::widget() { return box_; }
@@ -239,6 +249,14 @@ bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
         if (auto* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType()) {
             static_cast<QWidget*>(child)->setAcceptDrops(false);
             child->installEventFilter(this);
+        }
+        break;
+    case QEvent::LanguageChange:
+        // Told to the view and each of its children, and once or twice per switch: the page
+        // is told once, when the window around it has taken the new language.
+        if (watched == view_ && !languagePending_) {
+            languagePending_ = true;
+            QTimer::singleShot(0, this, [this] { followLanguage(); });
         }
         break;
     case QEvent::DragEnter:

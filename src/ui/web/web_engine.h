@@ -129,6 +129,9 @@ private:
     void installGuard(const QUrl& url, bool programPage);
     // A map page shown already takes the tile address and credit the settings now give.
     void followTiles();
+    // A map page shown already takes its notices, tile credit and hint in the language just
+    // chosen (once per switch, after the windows took theirs).
+    void followLanguage();
 
     QWidget* box_;
     QPointer<QWebEngineView> view_;
@@ -142,6 +145,7 @@ private:
     bool loading_ = false;
     bool started_ = false;
     bool programPage_ = false;
+    bool languagePending_ = false;
     int zoom_ = 100;
 };
 

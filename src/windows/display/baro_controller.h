@@ -110,7 +110,8 @@ public:
     bool gps() const override;
     bool smallGps() const;
     bool fullGps() const { return !lFlightBased_ && lMapOnly_; }
-    double chartWorldOriginX() const { return hasCharts() ? 120 : 0; }
+    // The charts' left edge: room for the widest label of their y axes (at least a fixed share).
+    double chartWorldOriginX() const { return hasCharts() ? chartOriginX_ : 0; }
     double chartWorldOriginY() const { return hasCharts() ? 50 : 0; }
     double chartAreaHeight() const { return hasCharts() ? 900 : yWorldEnd(); }
     double gpsWorldOriginX() const override { return chartWorldOriginX(); }
@@ -256,6 +257,9 @@ private:
         bool noPaintHelper = false;
     };
     void paintCharts(const ChartParams& master);
+    // The charts' left edge for the labels they will show, in world x.
+    double chartOriginForLabels();
+    static constexpr double kChartOriginX = 120;
     void paintMap(const ChartParams& master);
     bool selectTiles(const ChartParams& map);
     void offerMissingTile(double laenge, double breite);
@@ -307,6 +311,7 @@ private:
     double chartWidth_ = 0;
     ChartLimits limits_;
     quint32 altitudeLabelCounter_ = 0;
+    double chartOriginX_ = kChartOriginX;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -122,6 +122,8 @@ void BaroGraphicsController::onPaint() {
             }
         }
     }
+    chartOriginX_ = kChartOriginX;
+    if (!lMapOnly_ && !aBaroPreset_.isEmpty() && hasCharts() && hasBaroFlight()) chartOriginX_ = chartOriginForLabels();
     const ChartParams master = getChartParameterArray();
     // A pane too narrow for the charts beside the map square gets no charts.
     // A preset of no known chart kind leaves the chart pane empty rather than reading band −1.
@@ -132,6 +134,31 @@ void BaroGraphicsController::onPaint() {
         setSuppressBmp(true);
     removeInteractiveBaroLines(false);
     if (hasCharts()) drawChartMarkers();
+}
+
+double BaroGraphicsController::chartOriginForLabels() {
+    Graphics& g = *oGraphics_;
+    const QList<Band>& layout = aDef_[nPosDef_ - 1];
+    double widest = 0;
+    for (int i = 0; i < aBaroPreset_.size(); ++i) {
+        const QString kind = aBaroPreset_[i];
+        const ChartDefinition& d = aSet_[chartKinds().indexOf(kind)];
+        if (!d.formatter) continue;
+        altitudeLabelCounter_ = 0;
+        ChartParams params;
+        params.bandLow = layout[i].low;
+        params.bandHigh = layout[i].high;
+        params.yMin = d.low;
+        params.yMax = d.high;
+        params.yStep = d.step;
+        params.yLabel = d.formatter;
+        widest = std::max(widest, g.chartYLabelWidth(chartWorldOriginY(), params));
+    }
+    altitudeLabelCounter_ = 0;
+    // A label ends 3 pixels left of the plot, whose left edge is one unit right of the origin;
+    // a narrow pane keeps its labels whole rather than its share for them.
+    if (widest <= 0 || g.scaleX() <= 0) return kChartOriginX;
+    return std::max(kChartOriginX, std::ceil((widest + 3 + 2 - g.physX(0)) / g.scaleX()) - 1);
 }
 
 void BaroGraphicsController::paintCharts(const ChartParams& master) {

@@ -210,7 +210,24 @@ void forEachStep(double min, double max, double step, F f) {
     for (; v <= max + step * 1e-9; v += step) f(v == 0 ? 0.0 : v);
 }
 
+// The axis labels' font grows with the plot's height, within what stays readable.
+QFont chartFont(const QFont& base, double plotHeight) {
+    QFont font = base;
+    font.setPixelSize(std::clamp(static_cast<int>(std::lround(plotHeight / 12.0)), 8, 11));
+    return font;
+}
+
 }  // namespace
+
+double Graphics::chartYLabelWidth(double oy, const ChartParams& params) const {
+    if (!params.yLabel) return 0;
+    const double height = std::abs(physY(oy + params.bandHigh) - physY(oy + params.bandLow));
+    const QFontMetricsF metrics(chartFont(stringFont_, height));
+    double widest = 0;
+    forEachStep(params.yMin, params.yMax, params.yStep,
+                [&](double v) { widest = std::max(widest, metrics.horizontalAdvance(stripLabel(params.yLabel(v)))); });
+    return widest;
+}
 
 void Graphics::paintChartEmpty(double ox, double oy, const ChartParams& params) {
     if (image_.isNull()) return;
@@ -225,8 +242,7 @@ void Graphics::paintChartEmpty(double ox, double oy, const ChartParams& params) 
     }
     p.fillRect(plot, params.background);
 
-    QFont font = stringFont_;
-    font.setPixelSize(std::clamp(static_cast<int>(std::lround(plot.height() / 12.0)), 8, 11));
+    const QFont font = chartFont(stringFont_, plot.height());
     p.setFont(font);
     const QFontMetricsF metrics(font);
 

@@ -144,6 +144,9 @@ public:
     // Frame, background, grid, axis labels and title of a chart whose origin is the world
     // point (ox, oy). Labels are asked from the lowest value upwards.
     void paintChartEmpty(double ox, double oy, const ChartParams& params);
+    // The device pixels the widest of those labels of the y axis takes, in the font the chart
+    // is drawn with (0 without labels).
+    double chartYLabelWidth(double oy, const ChartParams& params) const;
     // The series as a polyline in the colour.
     void paintChartLine(double ox, double oy, const ChartParams& params,
                         const QList<ChartPoint>& series, const QColor& colour);

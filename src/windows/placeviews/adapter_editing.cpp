@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kTextNewList = 14117;
 constexpr int kTextRouteInGlobalList = 14427;
-constexpr int kTextRouteCaption = 14105;
+constexpr int kTextRouteCaption = 40280;
 constexpr int kTextNoRouteLength = 14133;
 constexpr int kTextRouteLength = 14134;
 constexpr int kTextRouteLengthCaption = 14135;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -45,8 +46,11 @@ constexpr int kTextWptChoice1 = 14087;
 constexpr int kTextWptChoice2 = 14088;
 constexpr int kTextWptChoice3 = 14429;
 constexpr int kTextWptChoice4 = 14428;
-constexpr int kTextDone = 14089;
-constexpr int kTextFailed = 14090;
+constexpr int kTextPlacesDone = 99201;
+constexpr int kTextOnePlaceDone = 99202;
+constexpr int kTextRouteDone = 99203;
+constexpr int kTextPlacesFailed = 99204;
+constexpr int kTextRouteFailed = 99205;
 constexpr int kTextKindName = 14099;
 constexpr int kTextOverwrite = 10074;
 constexpr int kTextOpenKmz = 40542;
@@ -54,6 +58,30 @@ constexpr int kTextKmlCaption = 14111;
 constexpr int kTextNothingSelected = 14112;
 constexpr int kTextKmlDone = 14113;
 constexpr int kTextNoThermals = 14690;
+constexpr int kTextHiddenLeftOut = 99041;
+constexpr int kTextNotWrittenLeftOut = 99042;
+constexpr int kTextAirspacesCount = 99043;
+constexpr int kTextPlacesCount = 99044;
+
+// The places an export leaves out, under why: how many airspaces of which classes, how many
+// other places.
+QString leftOutLines(int reason, const LocationPtrList& places) {
+    if (places.isEmpty()) return {};
+    int airspaces = 0;
+    QStringList classes;
+    for (const LocationPtr& p : places) {
+        if (!p->isAirspace()) continue;
+        ++airspaces;
+        const QString klasse = p->klasse().isEmpty() ? QStringLiteral("-") : p->klasse();
+        if (!classes.contains(klasse)) classes.append(klasse);
+    }
+    classes.sort();
+    QString text = QStringLiteral("\n\n") + pdbTxt(reason);
+    if (airspaces > 0)
+        text += QLatin1Char('\n') + pdbTxt2(kTextAirspacesCount, QString::number(airspaces), classes.join(QStringLiteral(", ")));
+    if (places.size() > airspaces) text += QLatin1Char('\n') + pdbTxt1(kTextPlacesCount, QString::number(places.size() - airspaces));
+    return text;
+}
 
 // What a waypoint writer is told: the four flags of the three waypoint dialects.
 struct WaypointFlags {
@@ -145,15 +173,28 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         rows = getSelection();
     }
     LocationPtrList places;
+    QSet<const Location*> taken;
     for (const int n : rows) {
         const LocationPtr p = getItemValue(n);
-        if (p && (p->isAirspace() ? airspaces : waypoints)) places.append(p);
+        if (p && (p->isAirspace() ? airspaces : waypoints)) {
+            places.append(p);
+            taken.insert(p.get());
+        }
     }
+    // "All" is all the view shows: what its filters hide is named, never left out unsaid.
+    LocationPtrList hidden;
+    if (all && !route)
+        for (const LocationPtr& p : list_->locations)
+            if (p && (p->isAirspace() ? airspaces : waypoints) && !taken.contains(p.get())) hidden.append(p);
+    const QString hiddenText = leftOutLines(kTextHiddenLeftOut, hidden);
     const QString kindWord = pdbTxt(route ? kTextRouteWord : kTextPlacesWord);
     const QString caption = pdbTxt(route ? kTextExportRoute : kTextExportPlaces);
     if (places.size() == 1 && waypoints && airspaces && !zulJaNeinBox(pdbTxt(kTextOnePlace), caption)) places.clear();
     if (places.isEmpty()) {
-        persistentBox(pdbTxt(kTextNothingToExport), caption, QStringLiteral("EXPORT_SELECT_NONE"), 0);
+        if (hiddenText.isEmpty())
+            persistentBox(pdbTxt(kTextNothingToExport), caption, QStringLiteral("EXPORT_SELECT_NONE"), 0);
+        else
+            zulMessageBox(pdbTxt(kTextNothingToExport) + hiddenText, caption);
         return;
     }
 
@@ -251,12 +292,33 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
     }
 
     if (!ok) {
-        zulErrorBox(pdbTxt2(kTextFailed, kindWord, path), caption);
+        zulErrorBox(pdbTxt1(route ? kTextRouteFailed : kTextPlacesFailed, path), caption);
         return;
     }
-    persistentBox(pdbTxt3(kTextDone, kindWord, QString::number(places.size()), written), caption,
-                  QStringLiteral("EXPORT_DONE"), 0);
+    // The airspace file takes airspaces of the classes its readers know.
+    LocationPtrList notWritten;
+    if (target.kind == kAirspaces)
+        for (const LocationPtr& p : exportList->locations)
+            if (!LocationList::writesToOpenAir(*p, false, true, false)) notWritten.append(p);
+    // Whole sentences per kind and count: a kind's word or a plural never lands mid-sentence.
+    const qsizetype count = exportList->locations.size() - notWritten.size();
+    const QString done = route        ? pdbTxt2(kTextRouteDone, QString::number(count), written)
+                         : count == 1 ? pdbTxt1(kTextOnePlaceDone, written)
+                                      : pdbTxt2(kTextPlacesDone, QString::number(count), written);
+    const QString leftOut = hiddenText + leftOutLines(kTextNotWrittenLeftOut, notWritten);
+    if (leftOut.isEmpty())
+        persistentBox(done, caption, QStringLiteral("EXPORT_DONE"), 0);
+    else
+        zulMessageBox(done + leftOut, caption);
     if (ownFormat) {
+        // All of the shown list went into the file: it is saved there, and may make way for
+        // the file's list without a question.
+        QSet<const Location*> saved;
+        for (const LocationPtr& p : exportList->locations) saved.insert(p.get());
+        const bool whole = (!hasRoute || flags.route) &&
+                           std::all_of(list_->locations.cbegin(), list_->locations.cend(),
+                                       [&saved](const LocationPtr& p) { return !p || saved.contains(p.get()); });
+        if (whole) list_->keepAsInFile(path);
         exportList->setFullPath(path);
         if (owner() && owner()->listInfo())
             owner()->setListInfo(pdbTxt(kTextKindName) + QStringLiteral(": ") + ohneExt(stripDir(path, true)));

@@ -48,7 +48,7 @@ bool LocationListAdapter::load(const LoadRequest& request) {
     const QString kind = pdbTxt(kTextKindName);
     LocationListPtr list = request.list;
     QString info;
-    bool fromFile = false;
+    QString readFrom;  // the file the list was read from
     bool result = false;
     if (!list) {
         const QString caption = pdbTxt(kTextLoadCaption);
@@ -68,7 +68,7 @@ bool LocationListAdapter::load(const LoadRequest& request) {
                 placeViewsOpenFile(file);
             } else {
                 list = readLocationList(file, info, kind, caption, request.route, ctrlPressed(), false);
-                fromFile = true;
+                readFrom = file;
             }
         }
     } else if (request.globalList) {
@@ -89,7 +89,7 @@ bool LocationListAdapter::load(const LoadRequest& request) {
             setLocationList(list);
             list->getOverlays(false);
             if (!kept.isEmpty()) aOverlays_ = kept;
-            if (fromFile || isListBox())
+            if (!readFrom.isEmpty() || isListBox())
                 for (const OverlayEntryPtr& e : aOverlays_)
                     if (e) e->enabled = false;
             list->calcRoute();
@@ -97,6 +97,8 @@ bool LocationListAdapter::load(const LoadRequest& request) {
             setCurrentItemNo(1);
             if (implementor_) implementor_->updateFlightList();
             if (owner() && owner()->listInfo()) owner()->setListInfo(info);
+            // Read and not changed yet: the file holds all of it.
+            if (!readFrom.isEmpty()) list->keepAsInFile(readFrom);
             result = true;
         }
     }

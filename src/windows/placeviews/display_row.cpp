@@ -33,7 +33,9 @@ DisplayRow addLocationFormatted(const LocationPtr& place, double distance) {
 bool passesFilters(const Location& place, const RowFilters& filters) {
     if (place.isAirspace()) {
         const QString enclosed = QLatin1Char(',') + place.klasse() + QLatin1Char(',');
-        if (!filters.airspaceFilter.contains(enclosed)) return false;
+        const bool unlisted = !filters.tableClasses.isEmpty() && !place.isThermal() &&
+                              !filters.tableClasses.contains(enclosed);
+        if (!filters.airspaceFilter.contains(enclosed) && !unlisted) return false;
         if (filters.minFloor > 0) {
             const auto* airspace = static_cast<const Airspace*>(&place);
             if (static_cast<qint64>(std::lround(airspace->untergrenzeMeter())) > filters.minFloor)

@@ -45,10 +45,14 @@ struct RowFilters {
     QString locationFilter;  // "," then each shown kind letter and ","; empty: every place
     QString airspaceFilter;  // "," then each shown class and ","; empty: no airspace
     qint32 minFloor = 0;     // highest floor shown, whole metres; 0 or less: no limit
+    // The classes of the class table, "," then each and ",", while the classes it lacks are
+    // shown as well (an airspace file may hold any class); empty: those classes are not.
+    QString tableClasses;
 };
 
 // Whether the row of this place stays under the filters: an airspace by class (enclosed in
-// commas) and floor, an ordinary place by its kind letter; a thermal marker always.
+// commas, or as one the table lacks) and floor, an ordinary place by its kind letter; a
+// thermal marker always.
 bool passesFilters(const Location& place, const RowFilters& filters);
 // Removes, from the last to the first, every row whose place the filters hide.
 void filterRows(DisplayRows& rows, const RowFilters& filters);

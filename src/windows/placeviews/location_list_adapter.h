@@ -70,6 +70,9 @@ public:
     QString setLocationFilter(const QString& filter) { return filters_.locationFilter = filter; }
     QString airspaceFilter() const { return filters_.airspaceFilter; }
     QString setAirspaceFilter(const QString& filter) { return filters_.airspaceFilter = filter; }
+    // The class table's classes (as in the filter text) while the classes it lacks are shown
+    // too; empty while they are not.
+    void setTableClasses(const QString& classes) { filters_.tableClasses = classes; }
     qint32 minFloor() const { return filters_.minFloor; }
     qint32 setMinFloor(qint32 floor) { return filters_.minFloor = floor; }
     QString seek() const { return cSeek_; }

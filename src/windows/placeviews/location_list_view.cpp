@@ -363,6 +363,11 @@ void LocationListView::updateCaption() {
     }
 }
 
+void LocationListView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) updateCaption();
+}
+
 void LocationListView::selectOverlays() {
     const LocationPtr current = getItemValue(0);
     if (const auto& init = placeViewsServices().initializeAllOverlays) init();

@@ -112,6 +112,8 @@ public:
     void resetSelectionTimer() { suspendSelectionTimer_ = qMax(0, suspendSelectionTimer_ - 1); }
 
 protected:
+    // A language switch words the count boxes anew.
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -14,7 +14,7 @@ namespace vs {
 // The overlay marker of the first column.
 BitmapSpec overlayMarkerBitmap();
 
-// The picture of the spec at the size; a null picture for a null spec.
+// The picture a BitmapSpec names, at the size; a null picture for a null BitmapSpec.
 QPixmap placePicture(const BitmapSpec& spec, const QSize& size);
 
 }  // namespace vs

@@ -1,0 +1,272 @@
+// Airspace files as the places window opens them: every airspace they hold can be shown,
+// whatever its class (G, UNC and others the class table lacks), an export of all airspaces
+// writes every one shown and names what it leaves out, and a list that is as its file holds
+// it is never asked about as "not saved".
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include "app/application.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/named_globals.h"
+#include "online/download_watcher.h"
+#include "ui/small_controls.h"
+#include "window_fixture.h"
+#include "../ui/ui_test_helpers.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_views_services.h"
+#include "wiring/place_wiring.h"
+
+namespace vs {
+namespace {
+
+// The outline of the n-th airspace (n < 10): a box of 4' by 6', 6' north of the one before.
+QByteArray square(int n) {
+    const QByteArray south = "46:" + QByteArray::number(n * 6).rightJustified(2, '0') + ":00 N ";
+    const QByteArray north = "46:" + QByteArray::number(n * 6 + 4).rightJustified(2, '0') + ":00 N ";
+    return "DP " + south + "014:00:00 E\nDP " + north + "014:00:00 E\nDP " + north + "014:06:00 E\nDP " + south +
+           "014:06:00 E\n";
+}
+
+// Seven airspaces: a control zone, the prohibited, restricted and danger areas, classes G and
+// UNC that the class table lacks, and one of class X that no airspace file takes.
+QByteArray airspaceFile() {
+    const char* rows[][2] = {{"CTR", "LJLJ CTR"},     {"P", "LJP1 Krsko"}, {"R", "LJR2 Kocevje"},
+                             {"Q", "LJD3 Postojna"}, {"G", "LJ Radovljica G"}, {"UNC", "LJ Bovec Gliding"},
+                             {"X", "Drawn area"}};
+    QByteArray text;
+    int n = 0;
+    for (const auto& [klasse, name] : rows)
+        text += QByteArray("AC ") + klasse + "\nAN " + name + "\nAL GND\nAH 3000ft AMSL\n" + square(n++);
+    return text;
+}
+
+class PlacesAllAirspaces : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        test::WindowFixture::SetUp();
+        DlgLocations::downloadWatchFactory() = nullptr;
+        installPlaceCommands(*window, app);
+    }
+    void TearDown() override {
+        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
+            delete getGlobal(name).value<QObject*>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        placeViewsServices() = PlaceViewsServices{};
+        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
+        test::WindowFixture::TearDown();
+    }
+    // A place file opened through the main window: a places window of its own.
+    DlgLocations* openFile(const QString& path) {
+        window->importFiles({path});
+        return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS1")).value<QObject*>());
+    }
+    DlgLocations* openFile(const QString& name, const QByteArray& text) {
+        const QString path = program.path() + "incoming/" + name;
+        EXPECT_TRUE(test::writeFile(path, text));
+        return openFile(path);
+    }
+    // The classes of the rows shown, in alphabetical order.
+    static std::string shownClasses(DlgLocations& d) {
+        QStringList classes;
+        for (int n = 1; n <= d.mainListAdapter()->itemCount(); ++n) classes << d.mainListAdapter()->getItemValue(n)->klasse();
+        classes.sort();
+        return classes.join(',').toStdString();
+    }
+    // The row of the airspace of that class alone chosen, as a click chooses it.
+    static void choose(DlgLocations& d, const QString& klasse) {
+        LocationListAdapter* a = d.mainListAdapter();
+        a->clearSelection();
+        for (int n = 1; n <= a->itemCount(); ++n)
+            if (a->getItemValue(n)->klasse() == klasse) {
+                a->setCurrentItemNo(n);
+                a->selectItem(n);
+            }
+    }
+    // "Save all as airspaces" into the airspace file (the second target) of that name; the
+    // classes written, in alphabetical order.
+    std::string saveAllAsAirspaceFile(DlgLocations& d, const QString& name) {
+        ui.boxes.clear();
+        ui.choices = {2};
+        ui.fileNames = {dataDir() + "AIRSPACES/" + name};
+        d.runCommand(QStringLiteral("SaveAllAsAirspaces"));
+        QFile file(dataDir() + "AIRSPACES/" + name);
+        if (!file.open(QIODevice::ReadOnly)) return "no file";
+        QStringList classes;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("AC ")) classes << QString::fromLatin1(line.mid(3).trimmed());
+        classes.sort();
+        return classes.join(',').toStdString();
+    }
+    QString lastBox() const { return ui.boxes.isEmpty() ? QString() : ui.boxes.last().text; }
+    // The question whether a list that is not saved may go.
+    bool askedAsUnsaved() const {
+        for (const test::ShownBox& b : ui.boxes)
+            if (b.text.startsWith(pdbTxt(13488)) || b.text.startsWith(pdbTxt(13487))) return true;
+        return false;
+    }
+
+    App app;
+};
+
+TEST_F(PlacesAllAirspaces, EveryClassOfAFileCanBeShownTheOnesTheTableLacksUnderTheirOwnEntry) {
+    currentConfig()->ownMaps = true;  // the airspaces drawn, for the picture
+    DlgLocations* d = openFile("slovenia.txt", airspaceFile());
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->locationList()->count(), 7);
+
+    // "All airspaces" is all of them.
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(shownClasses(*d), "CTR,G,P,Q,R,UNC,X");
+    EXPECT_EQ(d->mainListBox()->countBoxes().value(1)->text(), "7");
+
+    // The settings' classes leave G and UNC out; the filter list offers them as one entry of
+    // their own, last, which the pilot picks to show them.
+    d->runCommand(QStringLiteral("AirspaceFilter_Config"));
+    EXPECT_EQ(shownClasses(*d), "CTR,P,Q,R");
+    QComboBox* classes = d->airspaceFilterCombo();
+    const int others = classes->count() - 1;
+    ASSERT_EQ(classes->itemText(others), "   " + pdbTxt(99040));
+    classes->setCurrentIndex(others);
+    emit classes->activated(others);
+    EXPECT_EQ(shownClasses(*d), "CTR,G,P,Q,R,UNC");
+    EXPECT_TRUE(classes->itemText(0).endsWith("," + pdbTxt(99040))) << classes->itemText(0).toStdString();
+    EXPECT_EQ(classes->itemText(classes->count() - 1), "+ " + pdbTxt(99040));
+    // Picked again: hidden again.
+    classes->setCurrentIndex(classes->count() - 1);
+    emit classes->activated(classes->count() - 1);
+    EXPECT_EQ(shownClasses(*d), "CTR,P,Q,R");
+
+    const QString shots = qEnvironmentVariable("VS_SHOTS");
+    if (shots.isEmpty()) return;
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    d->runCommand(QStringLiteral("SelectAll"));
+    d->showSelectedLocationsNow();
+    d->show();
+    d->resize(1100, 700);
+    QTest::qWait(300);  // the count boxes follow the choice a moment later
+    d->grab().save(shots + "/places_all_airspaces_shown.png");
+}
+
+TEST_F(PlacesAllAirspaces, SavingAllAirspacesWritesEveryOneShownAndNamesWhatItLeavesOutAndWhy) {
+    DlgLocations* d = openFile("slovenia.txt", airspaceFile());
+    ASSERT_TRUE(d);
+    // All shown: all written but the one of class X, which is named with its reason.
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(saveAllAsAirspaceFile(*d, "all.txt"), "CTR,G,P,Q,R,UNC");
+    EXPECT_TRUE(lastBox().startsWith(pdbTxt2(99201, "6", dataDir() + "AIRSPACES/all.txt")))
+        << lastBox().toStdString();
+    EXPECT_TRUE(lastBox().contains(pdbTxt(99042) + "\n" + pdbTxt2(99043, "1", "X"))) << lastBox().toStdString();
+    EXPECT_FALSE(lastBox().contains(pdbTxt(99041)));
+
+    // The settings' classes: what the filters hide is named with its classes, not passed over.
+    d->runCommand(QStringLiteral("AirspaceFilter_Config"));
+    EXPECT_EQ(saveAllAsAirspaceFile(*d, "shown.txt"), "CTR,P,Q,R");
+    EXPECT_TRUE(lastBox().contains(pdbTxt(99041) + "\n" + pdbTxt2(99043, "3", "G, UNC, X"))) << lastBox().toStdString();
+}
+
+// The public OpenAir files: each airspace read shows with "all airspaces", and the airspace
+// file written holds each one but those the message names.
+TEST_F(PlacesAllAirspaces, EveryAirspaceOfThePublicFilesShowsAndIsWrittenOrNamed) {
+    const QString shared = QStringLiteral(VS_SHARED_DATA "/openair/");
+    for (const char* name : {"openair.txt", "openair_2.txt", "sample.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = shared + QLatin1String(name);
+        if (!QFileInfo::exists(path)) {
+            GTEST_SKIP() << "the public OpenAir files are not here: " << path.toStdString();
+        }
+        DlgLocations* d = openFile(path);
+        ASSERT_TRUE(d);
+        const int read = d->locationList()->countAirspaces();
+        ASSERT_GT(read, 0);
+        d->runCommand(QStringLiteral("AirspaceFilter_All"));
+        EXPECT_EQ(d->mainListAdapter()->itemCount(), read);
+        const std::string written = saveAllAsAirspaceFile(*d, QStringLiteral("copy_") + QLatin1String(name));
+        int leftOut = 0;
+        for (const LocationPtr& p : d->locationList()->locations)
+            if (!LocationList::writesToOpenAir(*p, false, true, false)) ++leftOut;
+        EXPECT_EQ(QString::fromStdString(written).split(',').size() + leftOut, read) << written;
+        EXPECT_FALSE(lastBox().contains(pdbTxt(99041)));
+        EXPECT_EQ(lastBox().contains(pdbTxt(99042)), leftOut > 0) << lastBox().toStdString();
+        ui.answers = {mb::kIdYes};
+        delete d;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// "Save all as airspaces" into the program's own place list format shows the saved list at
+// once: the changed list it replaces went into that file whole, so nothing asks whether to
+// drop it.
+TEST_F(PlacesAllAirspaces, AListSavedWholeMakesWayForItsFileWithoutAQuestion) {
+    DlgLocations* d = openFile("slovenia.txt", airspaceFile());
+    ASSERT_TRUE(d);
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    // The drawn area taken out: the list is no longer what its file holds.
+    choose(*d, "X");
+    d->runCommand(QStringLiteral("Remove"));
+    ASSERT_EQ(d->locationList()->count(), 6);
+    ui.boxes.clear();
+    ui.choices = {1};
+    ui.fileNames = {dataDir() + "WAYPOINTS/Slovenia.XML"};
+    d->runCommand(QStringLiteral("SaveAllAsAirspaces"));
+    EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+    ASSERT_TRUE(d->locationList()->hasOwnFile());
+    EXPECT_EQ(d->locationList()->count(), 6);
+    EXPECT_TRUE(QFileInfo(d->locationList()->fullPath()).fileName().compare("Slovenia.xml", Qt::CaseInsensitive) == 0)
+        << d->locationList()->fullPath().toStdString();
+}
+
+// A list read from a place file is what that file holds until the pilot changes it: another
+// list replaces it without a question, a numbered route the program read from it included.
+// Changed, it is asked about.
+TEST_F(PlacesAllAirspaces, OnlyAChangedListReadFromAFileIsAskedAboutAsNotSaved) {
+    const QByteArray header = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n";
+    const QString next = program.path() + "incoming/next.cup";
+    ASSERT_TRUE(test::writeFile(next, header + "\"Brauneck\",\"BRA\",DE,4740.000N,01131.000E,1500.0m,1,,,,\r\n"));
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool route;
+    } files[] = {
+        {"alps.cup", header + "\"Kampenwand\",\"KAM\",DE,4745.000N,01221.000E,1460.0m,1,,,,\r\n"
+                              "\"Hochfelln\",\"HFE\",DE,4745.800N,01234.000E,1670.0m,1,,,,\r\n", false},
+        {"task.cup", header + "\"WP001\",\"WP001\",A,4739.600N,01224.000E,930.0m,1,,,,\r\n"
+                              "\"WP002\",\"WP002\",A,4740.800N,01227.000E,1200.0m,1,,,,\r\n"
+                              "\"WP003\",\"WP003\",A,4738.400N,01219.200E,660.0m,1,,,,\r\n", true},
+        {"slovenia.txt", airspaceFile(), false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        DlgLocations* d = openFile(QString::fromLatin1(f.name), f.text);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->locationList()->hasRoutePoint(), f.route);
+        const LocationListPtr read = d->locationList();
+        // Unchanged: replaced without a question.
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        ui.fileNames = {next};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+        EXPECT_TRUE(d->locationList() != read);
+        // Changed (a place taken out): asked, and "No" keeps it.
+        d->mainListAdapter()->clearSelection();
+        d->mainListAdapter()->setCurrentItemNo(1);
+        d->mainListAdapter()->selectItem(1);
+        d->runCommand(QStringLiteral("Remove"));
+        ASSERT_EQ(d->locationList()->count(), 0);
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        ui.fileNames = {next};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        EXPECT_TRUE(askedAsUnsaved());
+        ui.answers = {mb::kIdYes};
+        delete d;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace
+}  // namespace vs
