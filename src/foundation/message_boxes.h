@@ -28,4 +28,9 @@ extern const QString kDontShowAgainKey;
 int askWithDontShowAgain(const QString& text, const QString& caption, int style,
                          int defaultCode, const QString& valueName);
 
+// A notice (UiServices::notice, which does not stop the work) that the pilot can switch off
+// with its "do not show again" tick box; it stays off until the remembered answers are
+// reset. boxName names it as the persistent boxes are named.
+void noticeWithDontShowAgain(const QString& text, const QString& caption, const QString& boxName);
+
 }  // namespace vs

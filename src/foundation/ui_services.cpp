@@ -78,6 +78,12 @@ void UiServices::notice(const QString& text, const QString& caption) {
     messageBox(text, caption, mb::kOk | mb::kIconAsterisk);
 }
 
+void UiServices::noticeWithTick(const QString& text, const QString& caption, const std::function<void()>& silenced) {
+    bool ticked = false;
+    const int code = messageBoxWithTick(text, caption, mb::kOk | mb::kIconAsterisk, mb::kIdOk, &ticked);
+    if (ticked && code != 0 && silenced) silenced();
+}
+
 namespace {
 
 class NullProgress : public Progress {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -128,6 +129,9 @@ public:
     // Information that needs no answer and must not stop the work in hand; by default an
     // ordinary box.
     virtual void notice(const QString& text, const QString& caption);
+    // The same with a "do not show again" tick box: silenced runs when the pilot closes the
+    // notice ticked. By default an ordinary box with the tick.
+    virtual void noticeWithTick(const QString& text, const QString& caption, const std::function<void()>& silenced);
 };
 
 // The installed implementation; a quiet default (answers "cancel"/"no", writes boxes to

@@ -81,7 +81,7 @@ QVariantList downloadSites() {
 void noteMissingTerrainData() {
     if (state().missingNoted) return;
     state().missingNoted = true;
-    ui().notice(pdbTxt(94961), pdbTxt(94960));
+    noticeWithDontShowAgain(pdbTxt(94961), pdbTxt(94960), QStringLiteral("TERRAIN_MISSING"));
 }
 
 void resetTileLists() {

@@ -7,12 +7,19 @@
 
 namespace vs {
 
+const QList<int>& namedStatisticPresetTexts() {
+    static const QList<int> numbers = {10047, 98066, 98067, 98068, 10046, 10048, 10049, 10050,
+                                       149,   10051, 10052, 10053, 13347, 10054, 98};
+    return numbers;
+}
+
+QString monthsOfYearPreset(int year) {
+    return pdbTxt(10046) + QStringLiteral(" (") + QString::number(year) + QLatin1Char(')');
+}
+
 QStringList statisticPresets(const QList<QDate>& flightDates, int& lastYear, const QDate& today) {
-    QStringList presets = {
-        properPdbTxt(10047), properPdbTxt(98066), properPdbTxt(98067), properPdbTxt(98068),
-        properPdbTxt(10046), properPdbTxt(10048), properPdbTxt(10049), properPdbTxt(10050),
-        properPdbTxt(149),   properPdbTxt(10051), properPdbTxt(10052), properPdbTxt(10053),
-        properPdbTxt(13347), properPdbTxt(10054), properPdbTxt(98)};
+    QStringList presets;
+    for (const int number : namedStatisticPresetTexts()) presets.append(properPdbTxt(number));
     int firstYear = 9999;
     lastYear = 0;
     for (const QDate& d : flightDates) {
@@ -21,9 +28,7 @@ QStringList statisticPresets(const QList<QDate>& flightDates, int& lastYear, con
         lastYear = std::max(lastYear, d.year() + 1);
     }
     if (lastYear == 0) firstYear = lastYear = today.year();
-    for (int year = firstYear; year <= lastYear; ++year)
-        presets.append(pdbTxt(10046) + QStringLiteral(" (") + QString::number(year) +
-                       QLatin1Char(')'));
+    for (int year = firstYear; year <= lastYear; ++year) presets.append(monthsOfYearPreset(year));
     return presets;
 }
 

@@ -4,12 +4,19 @@
 
 #include <QDate>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace vs {
 
 class Flight;
+
+// The text numbers of the fifteen named groupings, in their order (their words are the
+// texts with a capital first letter).
+const QList<int>& namedStatisticPresetTexts();
+// The entry of a year's months, "Month (2024)" in the current language.
+QString monthsOfYearPreset(int year);
 
 // STATISTICPRESETS over the flights; lastYear receives the last year listed. An empty
 // logbook lists the year of `today` alone.

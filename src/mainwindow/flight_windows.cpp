@@ -1,6 +1,7 @@
 #include "mainwindow/flight_windows.h"
 
 #include <QComboBox>
+#include <QPointer>
 
 #include "foundation/trace.h"
 #include "logbook/flight_from_raw.h"
@@ -62,6 +63,14 @@ void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool fo
             open->activateWindow();
         }
     }
+}
+
+void showBaroCommand(SdiLogbuch& window, bool mapOnly) {
+    const QPointer<BaroWindow> open = BaroWindow::instance(mapOnly);
+    showBaro(window, nullptr, mapOnly, false);
+    // Asked for again, an open window may lie behind another tool window: it comes up,
+    // and the keyboard stays where the pilot works.
+    if (open && open == BaroWindow::instance(mapOnly)) open->raise();
 }
 
 }  // namespace vs

@@ -14,6 +14,9 @@ class SdiLogbuch;
 // _SHOWBARO: without a flight the current flight, then the ticked ones, of which fewer
 // than 12 may be; focus brings an open window of the asked kind to the front.
 void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool focus);
+// The commands SHOWDLGBAROMODAL and SHOWDLGBAROMAPONLY: _SHOWBARO without the focus; an
+// open window of the asked kind comes to the front, where the pilot asked for it.
+void showBaroCommand(SdiLogbuch& window, bool mapOnly);
 
 // Where a first barogram window opens: the width of the main window's canvas, at most
 // half as high as wide, at the editor's height.

@@ -13,8 +13,8 @@ void registerImportAndPrintCommands(SdiLogbuch& window) {
     CommandRegistry* commands = window.commands();
     commands->add(QStringLiteral("ImportRolXTxt"), [&window] { importRolXTxt(window, {}); });
     commands->add(QStringLiteral("ImportFlyChartTxt"), [&window] { importFlyChartTxt(window, {}); });
-    commands->add(QStringLiteral("SHOWDLGBAROMODAL"), [&window] { showBaro(window, nullptr, false, false); });
-    commands->add(QStringLiteral("SHOWDLGBAROMAPONLY"), [&window] { showBaro(window, nullptr, true, false); });
+    commands->add(QStringLiteral("SHOWDLGBAROMODAL"), [&window] { showBaroCommand(window, false); });
+    commands->add(QStringLiteral("SHOWDLGBAROMAPONLY"), [&window] { showBaroCommand(window, true); });
     commands->add(QStringLiteral("Print"), [&window] { printFlights(window); });
     window.setFileImporter(QStringLiteral("IMPORTROLXTXT"), [](const QStringList& files) {
         if (SdiLogbuch* w = SdiLogbuch::instance(); w && !files.isEmpty()) importRolXTxt(*w, files.first());

@@ -5,6 +5,7 @@
 #include <QMoveEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include "foundation/icons_choice.h"
 #include "foundation/trace.h"
@@ -151,8 +152,17 @@ QWidget* askingWindow(QWidget* fallback) {
     return fallback;
 }
 
+namespace {
+// A dialog, so that the window system keeps it above the window it belongs to, with the
+// boxes of a window of its own.
+Qt::WindowFlags toolWindowFlags() {
+    return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+           Qt::WindowCloseButtonHint;
+}
+}  // namespace
+
 DlgDialogWindow::DlgDialogWindow(QWidget* owner, bool modal)
-    : DialogWindowAbstract(owner, modal ? Qt::WindowFlags() : Qt::WindowFlags(Qt::Window)) {
+    : DialogWindowAbstract(owner, modal ? Qt::WindowFlags() : toolWindowFlags()) {
     setModal(modal);
     if (!modal) setAttribute(Qt::WA_DeleteOnClose);
     const QIcon icon = holeIcon(QStringLiteral("ICOVSR32GREY"));
@@ -165,6 +175,16 @@ void DlgDialogWindow::changeEvent(QEvent* event) {
     if (!claimsTopmost_ || event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     WindowManager* m = windowManager();
     if (m && !m->closing()) m->setTopmostWindow(this);
+}
+
+void DlgDialogWindow::showEvent(QShowEvent* event) {
+    DialogWindowAbstract::showEvent(event);
+    // A tool window without an owner belongs to the main window; an owner of its own the
+    // window system learns from the widget's parent.
+    if (isModal() || parentWidget() || !windowHandle()) return;
+    WindowManager* m = windowManager();
+    QWidget* main = m ? m->mainWindow() : nullptr;
+    if (main && main != this && main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
 }
 
 void DlgDialogWindow::pshCancel() {

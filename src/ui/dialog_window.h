@@ -119,10 +119,11 @@ void trackWindowActivation();
 class DlgDialogWindow : public DialogWindowAbstract {
     Q_OBJECT
 public:
-    // A modeless dialog (modal FALSE) is a tool window of its own: the window system keeps
-    // it above no other window, minimises it alone and gives it the minimise and maximise
-    // boxes; the owner only ends it. It is deleted when it closes, as the window system's
-    // modeless dialogs are. A modal one stays above its owner and belongs to its creator.
+    // A modeless dialog (modal FALSE) is a tool window: the window system keeps it above
+    // the window it belongs to, its owner or, without one, the main window, as owned windows
+    // are kept; it has the minimise and maximise boxes. It is deleted when it closes, as the
+    // window system's modeless dialogs are. A modal one stays above its owner and belongs to
+    // its creator.
     explicit DlgDialogWindow(QWidget* owner = nullptr, bool modal = true);
 
     // TRUE once the dialog was cancelled (pshCancel of this base ran).
@@ -149,6 +150,7 @@ protected:
     // for it.
     void claimTopmostOnActivation() { claimsTopmost_ = true; }
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     bool cancelled_ = false;
 

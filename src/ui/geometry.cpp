@@ -4,10 +4,16 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include "ui/dialog_window.h"
@@ -54,6 +60,9 @@ QSize guessedDecorations(const QWidget* widget) {
 // How long a window just shown waits for its frame before it keeps what it has: a window
 // system that draws no frames never sends one.
 constexpr int kFrameWaitMs = 2000;
+// How often it looks: a window the window system frames where it stands gets no move or
+// resize to tell.
+constexpr int kFrameLookMs = 40;
 
 // The placement a window without a frame was given, made once more when the frame is
 // known.
@@ -65,7 +74,9 @@ public:
         giveUp_.setSingleShot(true);
         giveUp_.setInterval(kFrameWaitMs);
         connect(&giveUp_, &QTimer::timeout, this, &QObject::deleteLater);
-        if (window->isVisible()) giveUp_.start();
+        look_.setInterval(kFrameLookMs);
+        connect(&look_, &QTimer::timeout, this, [this] { check(); });
+        if (window->isVisible()) wait();
     }
     static PendingPlacement* of(QWidget* window) {
         return window->findChild<PendingPlacement*>(QStringLiteral("pendingPlacement"),
@@ -85,7 +96,7 @@ protected:
         if (watched != window_ || done_) return false;
         switch (event->type()) {
             case QEvent::Show:
-                if (!giveUp_.isActive()) giveUp_.start();
+                if (!giveUp_.isActive()) wait();
                 [[fallthrough]];
             case QEvent::Move:
             case QEvent::Resize:
@@ -99,6 +110,10 @@ protected:
     }
 
 private:
+    void wait() {
+        giveUp_.start();
+        look_.start();
+    }
     void check() {
         if (done_ || !window_) return;
         if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
@@ -123,6 +138,7 @@ private:
 
     QPointer<QWidget> window_;
     QTimer giveUp_;
+    QTimer look_;
     bool done_ = false;
 };
 }  // namespace
@@ -166,6 +182,83 @@ void setOuterSize(QWidget* widget, const QSize& size) {
     }
     if (PendingPlacement* pending = PendingPlacement::of(widget)) pending->size.reset();
     widget->resize(size - decorationsOf(widget));
+}
+
+namespace {
+
+const QString kContentScroll = QStringLiteral("screenFitScroll");
+
+// The frame the window has or, not framed yet, will have.
+QSize expectedDecorations(const QWidget* window) {
+    if (!frameUnknown(window)) return decorationsOf(window);
+    const QSize guess = guessedDecorations(window);
+    if (!guess.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen")) return guess;
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {2, title + 2};
+}
+
+// Asks for the whole content, as the dialog did before; the screen fit bounds it.
+class ContentScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QWidget* content = widget();
+        if (!content) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        const QSize hint = content->sizeHint().expandedTo(content->minimumSizeHint());
+        return hint + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+    }
+};
+
+// Moves the dialog's layout, with the widgets it places, into a scroll area that fills the
+// dialog. FALSE for a dialog without a layout.
+bool scrollContent(QWidget* dialog) {
+    QLayout* layout = dialog->layout();
+    if (!layout || contentScrolls(dialog)) return false;
+    const bool fixed = layout->sizeConstraint() == QLayout::SetFixedSize ||
+                       layout->sizeConstraint() == QLayout::SetMaximumSize;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("screenFitContent"));
+    content->setLayout(layout);  // takes it from the dialog
+    auto* area = new ContentScroll(dialog);
+    area->setObjectName(kContentScroll);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
+    // A dialog of fixed size may now be smaller than its content, never larger.
+    if (fixed) dialog->setMaximumSize(area->sizeHint());
+    if (dialog->isVisible()) area->show();
+    outer->activate();
+    return true;
+}
+
+}  // namespace
+
+bool contentScrolls(const QWidget* dialog) {
+    return dialog && dialog->findChild<QScrollArea*>(kContentScroll, Qt::FindDirectChildrenOnly);
+}
+
+void fitDialogToScreen(QWidget* dialog) {
+    if (!dialog || !dialog->isWindow()) return;
+    const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size() - expectedDecorations(dialog);
+    if (QLayout* layout = dialog->layout()) layout->activate();
+    const QSize minimum = dialog->minimumSize();
+    if ((minimum.width() > room.width() || minimum.height() > room.height()) && scrollContent(dialog)) {
+        // A minimum the dialog set itself holds no more than the screen can show.
+        const QSize now = dialog->minimumSize();
+        if (now.width() > room.width() || now.height() > room.height())
+            dialog->setMinimumSize(now.boundedTo(room.expandedTo(QSize(1, 1))));
+        // A dialog already sized for its content makes room for the scroll bar beside it, as
+        // far as the screen allows, so that the content is not cut on the right.
+        const int wide = std::min(dialog->sizeHint().width(), room.width());
+        if (dialog->isVisible() && dialog->width() < wide) dialog->resize(wide, dialog->height());
+    }
+    fitIntoScreen(dialog);
 }
 
 QSize dialogBaseUnits(const QFont& font) {

@@ -67,6 +67,15 @@ bool frameUnknown(const QWidget* widget);
 // a window placed before its frame is known, once it is placed with its frame.
 void fitWhollyOnScreen(QWidget* window);
 
+// Fits a dialog to the screen it is on: no larger than the screen's available area (frame
+// included) and wholly inside it (fitIntoScreen). A dialog whose minimum size is larger than
+// that area gets its content put into a scroll area first (once; a dialog laid out by a
+// layout), so that all of it stays in reach. The program does this for every dialog as it is
+// shown and whenever the program itself makes a shown dialog larger (keepWindowsOnScreen).
+void fitDialogToScreen(QWidget* dialog);
+// TRUE once fitDialogToScreen put the dialog's content into a scroll area.
+bool contentScrolls(const QWidget* dialog);
+
 // Dialog units: the forms give places and sizes in units of a quarter of the dialog
 // font's average character width and an eighth of its line height, so they scale with
 // the font and with the screen's scale factor.

@@ -130,9 +130,9 @@ bool DlgHtml::setText(const QString& text, bool navigateDirectly) {
 
 void DlgHtml::showDialog() {
     shown_ = true;
-    // Shown beside the work, the window is one of its own, as the tool windows are: it
-    // stays above no other window and is minimised alone.
-    if (!isModal() && windowType() == Qt::Dialog && !isVisible())
+    // A report belongs to the window that asked and stays above it; one that no window
+    // asked for is a window of its own.
+    if (!isModal() && !parentWidget() && windowType() == Qt::Dialog && !isVisible())
         setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     show();
     if (zoom_ != 100 && browser_->engine()) browser_->engine()->setZoom(zoom_);

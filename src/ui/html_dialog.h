@@ -54,8 +54,8 @@ public:
     bool autoNav() const { return true; }
     bool positiv() const { return positiv_; }
     bool showGehabt() const { return shown_; }
-    // SHOW: marks the window shown (zoom commands apply from now on) and shows it, as a
-    // window of its own beside the others (not above its owner).
+    // SHOW: marks the window shown (zoom commands apply from now on) and shows it, above
+    // its owner; without an owner as a window of its own.
     void showDialog();
 
     // Clamped to 5..300 %; applied to the page once the window was shown.

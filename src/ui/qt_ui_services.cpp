@@ -50,7 +50,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show && event->type() != QEvent::WindowActivate) return false;
         auto* window = qobject_cast<QWidget*>(watched);
-        if (!window || window->windowType() != Qt::Window || window->isModal()) return false;
+        if (!window || !window->isWindow() || window->isModal()) return false;
+        // Windows of their own and the tool windows (dialogs kept above the main window).
+        if (window->windowType() != Qt::Window && !qobject_cast<DialogWindowAbstract*>(window)) return false;
         boxes_.removeAll(nullptr);
         const bool shown = event->type() == QEvent::Show;
         for (const QPointer<QWidget>& box : std::as_const(boxes_)) {
@@ -229,21 +231,33 @@ void QtUiServices::setOwner(QWidget* owner) {
     // Shown once the main window is up, beside it.
     QTimer::singleShot(0, owner_, [this] {
         const auto pending = std::exchange(pendingNotices_, {});
-        for (const auto& [text, caption] : pending) showNotice(text, caption);
+        for (const Notice& notice : pending) showNotice(notice);
     });
 }
 
 void QtUiServices::notice(const QString& text, const QString& caption) {
-    if (!owner_) {
-        pendingNotices_.append({text, caption});
-        return;
-    }
-    showNotice(text, caption);
+    noticeWithTick(text, caption, {});
 }
 
-void QtUiServices::showNotice(const QString& text, const QString& caption) {
-    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, asker());
+void QtUiServices::noticeWithTick(const QString& text, const QString& caption, const std::function<void()>& silenced) {
+    const Notice notice{.text = text, .caption = caption, .silenced = silenced};
+    if (!owner_) {
+        pendingNotices_.append(notice);
+        return;
+    }
+    showNotice(notice);
+}
+
+void QtUiServices::showNotice(const Notice& notice) {
+    auto* box = new QMessageBox(QMessageBox::Information, notice.caption, notice.text, QMessageBox::Ok, asker());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    if (notice.silenced) {
+        box->setCheckBox(new QCheckBox(pdbTxt(99180), box));
+        // Closed by its button, by Escape or by the title bar's cross: the tick counts alike.
+        QObject::connect(box, &QMessageBox::finished, box, [box, silenced = notice.silenced] {
+            if (box->checkBox() && box->checkBox()->isChecked()) silenced();
+        });
+    }
     box->setWindowModality(Qt::NonModal);
     fitTitle(*box);
     box->show();

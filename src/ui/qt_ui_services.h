@@ -38,6 +38,7 @@ public:
     // A box that stays open beside the work, owned by the asking window; given before the
     // main window exists, it waits for it.
     void notice(const QString& text, const QString& caption) override;
+    void noticeWithTick(const QString& text, const QString& caption, const std::function<void()>& silenced) override;
 
 private:
     // The window a box or dialog belongs to: the modal or active one, else the owner.
@@ -45,10 +46,15 @@ private:
     // The window a progress dialog belongs to: the asker, progress windows aside.
     QWidget* progressOwner() const;
 
-    void showNotice(const QString& text, const QString& caption);
+    struct Notice {
+        QString text;
+        QString caption;
+        std::function<void()> silenced;  // set for a notice with a tick box
+    };
+    void showNotice(const Notice& notice);
 
     QPointer<QWidget> owner_;
-    QList<QPair<QString, QString>> pendingNotices_;
+    QList<Notice> pendingNotices_;
 };
 
 }  // namespace vs

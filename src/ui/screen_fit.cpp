@@ -1,12 +1,17 @@
 #include "ui/screen_fit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
+
+#include "ui/dialog_window.h"
+#include "ui/geometry.h"
 
 namespace vs {
 
@@ -27,19 +32,44 @@ bool fits(const QWidget* w) {
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+// A dialog also gets its content scrolled when it cannot be as small as its screen.
+void fitToScreen(QWidget* w) {
+    if (qobject_cast<QDialog*>(w)) fitDialogToScreen(w);
+    else fitIntoScreen(w);
+}
+
+// A shown dialog the program made larger (a part unfolded, adjustSize): the pilot did not
+// move it, the screen's edge may now cut it. Placements of the window layout and snapping
+// (quiet ones) and what the window system or the pilot does are left alone.
+bool grownByTheProgram(const QWidget* w, const QResizeEvent* event) {
+    if (event->spontaneous() || !w->isVisible() || !qobject_cast<const QDialog*>(w)) return false;
+    if (const auto* tool = qobject_cast<const DialogWindowAbstract*>(w); tool && tool->suspendResizeTimer()) return false;
+    return event->size().width() > event->oldSize().width() || event->size().height() > event->oldSize().height();
+}
+
 class ScreenFit : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (fits(w) && grownByTheProgram(w, static_cast<QResizeEvent*>(event))) {
+                // Once the dialog has taken its new size.
+                QPointer<QWidget> later(w);
+                QTimer::singleShot(0, w, [later] {
+                    if (fits(later) && later->isVisible()) fitDialogToScreen(later);
+                });
+            }
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (fits(w)) {
-                fitIntoScreen(w);
+                fitToScreen(w);
                 // Once the window system has put its frame round the window, once more.
                 QPointer<QWidget> later(w);
                 for (int delay : {0, 300})
                     QTimer::singleShot(delay, w, [later] {
-                        if (fits(later) && later->isVisible()) fitIntoScreen(later);
+                        if (fits(later) && later->isVisible()) fitToScreen(later);
                     });
                 // The frame can come later still, while a window opened at the same time
                 // keeps the program busy (the change log at the first start): a title bar

@@ -4,15 +4,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include "../ui/ui_test_helpers.h"
 #include "dialogs/settings/bar_chart.h"
 #include "dialogs/settings/statistics_window.h"
 #include "foundation/texts.h"
+#include "ui/dialog_layout.h"
+#include "ui/ui_settings.h"
 #include "window_fixture.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
+#include "windows/flightlist/flight_list_window.h"
 
 namespace vs {
 namespace {
@@ -28,6 +33,26 @@ protected:
         QCoreApplication::processEvents();
     }
     QTemporaryDir shots;
+
+    // The one statistics window open.
+    DlgStatModal* statisticsWindow() const {
+        const QList<DlgStatModal*> open = window->findChildren<DlgStatModal*>();
+        return open.size() == 1 ? open.first() : nullptr;
+    }
+    // Two flights of 2023, in January and June.
+    void importTwoFlights() {
+        IgcImportArguments args;
+        args.files = {flightFile("a.igc", QDate(2023, 1, 14), QTime(11, 0)),
+                      flightFile("b.igc", QDate(2023, 6, 2), QTime(12, 30), 47.3, 11.2)};
+        ASSERT_EQ(window->importIgcs(args).added.size(), 2);
+    }
+    // A picture of the window where VS_SHOTS names a folder.
+    static void grabIfAsked(QWidget* w, const QString& name) {
+        const QString folder = qEnvironmentVariable("VS_SHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
 };
 
 TEST_F(OpenWindowsLanguage, StatisticsAndChartWindowsFollowASwitchFromTheMenu) {
@@ -87,6 +112,130 @@ TEST_F(OpenWindowsLanguage, StatisticsAndChartWindowsFollowASwitchFromTheMenu) {
         test::grabToPng(charts, shots.path(), QStringLiteral("charts-after-switch-") + code);
     }
     window->switchToLanguage("ENGLISH");
+}
+
+TEST_F(OpenWindowsLanguage, AStatisticsWindowRestoredAfterASwitchShowsItsPeriodAndFollowsTheNextSwitch) {
+    importTwoFlights();
+    switchTo("GERMAN");
+    FlightEditor* editor = editorPane()->editor();
+    ASSERT_TRUE(editor);
+    auto* periods = editor->control<QComboBox>(QStringLiteral("CMBYEAR"));
+    ASSERT_TRUE(periods);
+    const int months = periods->findText(QStringLiteral("Monat (2023)"));
+    ASSERT_GE(months, 0);
+    periods->setCurrentIndex(months);
+    ASSERT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
+    ASSERT_TRUE(statisticsWindow());
+    window->runCommand("SaveLayout");
+    window->runCommand("CloseRestorableSubWindows");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(statisticsWindow());
+
+    // The editor offers the years in English now; the window comes back with its months.
+    switchTo("ENGLISH");
+    window->runCommand("RestoreLayout");
+    DlgStatModal* statistics = statisticsWindow();
+    ASSERT_TRUE(statistics);
+    const struct {
+        const char* language;
+        const char* head;  // "... over Month (2023); of "
+        const char* january;
+    } cases[] = {
+        {"ENGLISH", " over Month (2023); of ", "JANUARY"},
+        {"FRENCH", " sur Mois (2023); sur ", "JANVIER"},
+        {"GERMAN", " über Monat (2023); von ", "JANUAR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        if (&c != &cases[0]) switchTo(c.language);
+        const QString title = statistics->windowTitle();
+        EXPECT_TRUE(title.contains(QString::fromUtf8(c.head))) << title.toStdString();
+        EXPECT_TRUE(title.endsWith(QLatin1Char(' ') + pdbTxt(18480))) << title.toStdString();
+        const QList<BarRow> rows = statistics->graphGroupBox()->rows();
+        ASSERT_EQ(rows.size(), 12) << "one bar a month";
+        EXPECT_EQ(rows.first().caption.toUpper(), QString::fromUtf8(c.january));
+        grabIfAsked(statistics, QStringLiteral("statistics-restored-") + currentLanguage().toLower());
+    }
+    window->switchToLanguage("ENGLISH");
+}
+
+TEST_F(OpenWindowsLanguage, LayoutsOfOlderVersionsNameThePeriodInTheLanguageTheyWereSavedIn) {
+    importTwoFlights();
+    const struct {
+        const char* language;  // the program's now
+        const char* stored;    // the period's word as older versions kept it
+        const char* shown;     // the same period now
+        qsizetype bars;
+        const char* first;
+    } cases[] = {
+        {"ENGLISH", "Monat (2023)", "Month (2023)", 12, "JANUARY"},
+        {"GERMAN", "Weekday", "Wochentag", 7, "MONTAG"},
+        {"FRENCH", "monat", "Mois", 12, "JANVIER"},
+        // No preset in any language: kept as it was given.
+        {"ENGLISH", "Kalender", "Kalender", -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        switchTo(c.language);
+        DialogLayout main;
+        main.maximized = true;
+        DialogLayout statistics;
+        statistics.name = statistics.className = QStringLiteral("DLGSTATMODAL");
+        statistics.setSize({420, 300});
+        statistics.setOrigin({40, 300});
+        statistics.params = {1, QString::fromUtf8(c.stored)};
+        uiSettings().setLayouts({{currentScreenKey(), {main, statistics}}});
+        window->runCommand("CloseRestorableSubWindows");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window->runCommand("RestoreLayout");
+        DlgStatModal* restored = statisticsWindow();
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(restored->grouping(), QString::fromUtf8(c.shown));
+        EXPECT_TRUE(restored->windowTitle().contains(QLatin1Char(' ') + QString::fromUtf8(c.shown) + QStringLiteral("; ")))
+            << restored->windowTitle().toStdString();
+        if (c.first) {
+            const QList<BarRow> rows = restored->graphGroupBox()->rows();
+            ASSERT_EQ(rows.size(), c.bars);
+            EXPECT_EQ(rows.first().caption.toUpper(), QString::fromUtf8(c.first));
+        }
+    }
+    window->switchToLanguage("ENGLISH");
+}
+
+TEST_F(OpenWindowsLanguage, TheChartWindowKeepsItsPresetAndNamesItsSlidersInEachLanguage) {
+    importTwoFlights();
+    // The pilot is on the June flight; the editor takes it once the list settles, as it
+    // does again after each switch.
+    // The switch makes the list anew.
+    const auto list = [this]() -> FlightBrowser& { return listPane()->listWindow()->browser(); };
+    const auto settle = [&] {
+        list().editorTimerFired();
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(list().gotoFlight(logbook->flights().last()));
+    settle();
+    ASSERT_TRUE(window->runCommand("SHOWDLGBAROMODAL"));
+    BaroWindow* charts = BaroWindow::instance(false);
+    ASSERT_TRUE(charts);
+    auto* preset = charts->findChild<QComboBox*>(QStringLiteral("CMBPRESET"));
+    auto* smoothing = charts->findChild<QSlider*>(QStringLiteral("GLAETTUNG"));
+    auto* position = charts->findChild<QSlider*>(QStringLiteral("FLIGHTPOSITION"));
+    ASSERT_TRUE(preset && smoothing && position);
+    // The altitude alone, not the first preset.
+    const int altitude = preset->findData(QStringList{QStringLiteral("MSL")});
+    ASSERT_GT(altitude, 0);
+    preset->setCurrentIndex(altitude);
+    for (const char* language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        switchTo(language);
+        settle();
+        EXPECT_EQ(preset->currentData().toStringList().join(QLatin1Char(',')), "MSL");
+        EXPECT_EQ(preset->currentText(), pdbTxt(11002));
+        EXPECT_EQ(smoothing->toolTip(), pdbTxt(93909));
+        EXPECT_FALSE(smoothing->toolTip().isEmpty());
+        EXPECT_NE(smoothing->toolTip(), position->toolTip());
+        grabIfAsked(charts, QStringLiteral("charts-preset-") + currentLanguage().toLower());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The program's tool windows as the window system sees them, through the main window:
-// windows of their own beside the main window (never kept above it, minimised alone),
+// owned by the main window (kept above it) with the boxes of windows of their own,
 // the statistics window clear of the menu bar, and the dialogs that are never snapped or
 // docked however close to the main window the pilot drops them.
 
@@ -56,7 +56,7 @@ protected:
     DialogGroup& group() { return window->windowManager()->dialogGroup(); }
 };
 
-TEST_F(ToolWindows, StandBesideTheMainWindowNotAboveIt) {
+TEST_F(ToolWindows, BelongToTheMainWindowWithTheBoxesOfWindowsOfTheirOwn) {
     window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
     ASSERT_EQ(logbook->count(), 1);
     const FlightPtr flight = logbook->flights().first();
@@ -82,11 +82,11 @@ TEST_F(ToolWindows, StandBesideTheMainWindowNotAboveIt) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(tool);
         ASSERT_TRUE(tool->isVisible());
-        // A dialog or tool type makes the window system keep the window above its owner and
-        // minimise the whole program with it; a window of its own does neither.
-        EXPECT_EQ(tool->windowType(), Qt::Window);
+        // A dialog owned by the main window: the window system keeps it above that window.
+        EXPECT_EQ(tool->windowType(), Qt::Dialog);
         ASSERT_TRUE(tool->windowHandle());
-        EXPECT_EQ(tool->windowHandle()->type(), Qt::Window);
+        EXPECT_EQ(tool->windowHandle()->type(), Qt::Dialog);
+        EXPECT_EQ(tool->windowHandle()->transientParent(), window->windowHandle());
         EXPECT_TRUE(tool->windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 }

@@ -92,6 +92,14 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override;
     QString folderName(const QString&, const QString&) override;
     void notice(const QString& text, const QString&) override { notices << text; }
+    // Noted as a notice; the next of ticks (when there is one) is its tick box.
+    void noticeWithTick(const QString& text, const QString&, const std::function<void()>& silenced) override {
+        notices << text;
+        if (ticks.empty()) return;
+        const bool ticked = ticks.front();
+        ticks.pop_front();
+        if (ticked && silenced) silenced();
+    }
 
 private:
     int nextAnswer(int style);

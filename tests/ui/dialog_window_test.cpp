@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "foundation/named_globals.h"
@@ -329,15 +330,24 @@ TEST_F(DialogWindowTest, ALayoutOfAnUnknownClassIsSkipped) {
     EXPECT_EQ(manager->dialogGroup().count(), 0);
 }
 
-TEST_F(DialogWindowTest, ToolWindowsAreWindowsOfTheirOwnModalDialogsBelongToTheirOwner) {
-    // The window system keeps a dialog above its owner and minimises the owner with it: a
-    // modeless tool window is a window of its own instead.
+TEST_F(DialogWindowTest, ToolWindowsBelongToTheirOwnerOrTheMainWindow) {
+    // Dialogs, so that the window system keeps them above the window they belong to; a tool
+    // window keeps the boxes of a window of its own.
     QPointer<ToolDialog> modeless = new ToolDialog(main.get(), false, false);
     ToolDialog modal(main.get(), false, true);
-    EXPECT_EQ(modeless->windowType(), Qt::Window);
+    EXPECT_EQ(modeless->windowType(), Qt::Dialog);
     EXPECT_EQ(modal.windowType(), Qt::Dialog);
-    // The owner still ends both.
+    EXPECT_TRUE(modeless->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(modeless->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // The owner ends both.
     EXPECT_EQ(modeless->parentWidget(), main.get());
+    // One opened without an owner belongs to the main window once shown.
+    main->show();
+    QPointer<ToolDialog> ownerless = new ToolDialog(nullptr, false, false);
+    ownerless->show();
+    ASSERT_TRUE(ownerless->windowHandle());
+    EXPECT_EQ(ownerless->windowHandle()->transientParent(), main->windowHandle());
+    delete ownerless;
     delete modeless;
 }
 

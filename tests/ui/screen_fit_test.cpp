@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace vs {
 namespace {
@@ -93,6 +97,44 @@ TEST(ScreenFit, ATitleBarLeftAboveTheScreenByALateFrameIsBroughtBack) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return titleBarReachable(&above); }, 8000));
     EXPECT_GE(above.frameGeometry().top(), area.top());
     EXPECT_EQ(reachable.pos(), QPoint(area.right() - 100, area.top() + 40));
+}
+
+// A dialog taller than the screen, at opening or once a hidden part of it is shown, keeps
+// its frame on the screen and its last button in reach by scrolling.
+TEST(ScreenFit, ADialogTallerThanTheScreenScrollsItsContent) {
+    const OnScreen onScreen;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "grown after opening" : "tall at opening");
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(area.height() + 200);
+        layout->addWidget(tall);
+        auto* save = new QPushButton(QStringLiteral("Save"));
+        layout->addWidget(save);
+        if (grows) tall->hide();
+        dialog.move(area.left() + 40, area.top() + area.height() / 2);
+        dialog.show();
+        QApplication::processEvents();
+        if (grows) {
+            tall->show();
+            dialog.adjustSize();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return area.contains(dialog.frameGeometry()); }, 5000))
+            << dialog.frameGeometry().y() << " " << dialog.frameGeometry().height();
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, 5000));
+        scroll->ensureWidgetVisible(save);
+        QApplication::processEvents();
+        const QRect button(save->mapToGlobal(QPoint(0, 0)), save->size());
+        EXPECT_TRUE(area.contains(button));
+        const QRect inView(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
+            << inView.x() << "," << inView.y() << " " << inView.width() << "x" << inView.height() << " in "
+            << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+    }
 }
 
 }  // namespace

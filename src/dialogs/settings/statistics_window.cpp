@@ -51,28 +51,79 @@ void DlgStatModal::calc() {
     if (totals_)
         source_->setTotalsGroupBox(*chart_, filter_, false);
     else
-        source_->setGraphGroupBox(*chart_, filter_, statistic_, grouping_, 0);
+        source_->setGraphGroupBox(*chart_, filter_, statistic_, grouping(), 0);
 }
 
 void DlgStatModal::setStatMode(int statisticNumber, const QString& grouping) {
+    takeTitleTail();
     statistic_ = std::max(1, statisticNumber);
-    grouping_ = grouping;
-    wording_ = currentWording(statistic_);
+    setPeriod(grouping);
+    retitle();
     if (!totals_) calc();
 }
 
-DlgStatModal::Wording DlgStatModal::currentWording(int statisticNumber) {
-    Wording w;
-    const LogbuchPtr logbook = mainLogbuch();
-    int lastYear = 0;
-    w.periods = statisticPresets(logbook ? logbook->flights() : QList<FlightPtr>(), lastYear);
+QString DlgStatModal::grouping() const {
+    const QList<int>& named = namedStatisticPresetTexts();
+    if (preset_ >= 0 && preset_ < named.size()) return properPdbTxt(named.at(preset_));
+    if (year_ > 0) return monthsOfYearPreset(year_);
+    return periodText_;
+}
+
+namespace {
+
+// The year of "Month (2024)" in a language whose word for month is given; 0 for another word.
+int statisticYearOf(const QString& word, const QString& month) {
+    const QString head = month + QStringLiteral(" (");
+    if (month.isEmpty() || !word.startsWith(head, Qt::CaseInsensitive) || !word.endsWith(QLatin1Char(')'))) return 0;
+    bool ok = false;
+    const int year = word.mid(head.size(), word.size() - head.size() - 1).toInt(&ok);
+    return ok && year > 0 && year <= 9999 ? year : 0;
+}
+
+}  // namespace
+
+void DlgStatModal::setPeriod(const QString& word) {
+    preset_ = -1;
+    year_ = 0;
+    periodText_ = word;
+    const QString given = word.trimmed();
+    const QList<int>& named = namedStatisticPresetTexts();
+    const auto matches = [&](const TextTable& texts) {
+        for (int i = 0; i < named.size(); ++i)
+            if (given.compare(texts.value(named.at(i)).trimmed(), Qt::CaseInsensitive) == 0) {
+                preset_ = i;
+                return true;
+            }
+        year_ = statisticYearOf(given, texts.value(10046));
+        return year_ > 0;
+    };
+    if (given.isEmpty() || matches(currentTexts())) return;
+    for (const char* language : {"GER", "ENG", "FRA"}) {
+        TextTable texts;
+        if (texts.load(textTablePath(QLatin1String(language))) && matches(texts)) return;
+    }
+}
+
+void DlgStatModal::takeTitleTail() {
+    // The editor's title: "<statistic> over <period>; of <n>[/<all>] flights[; <filter>]".
+    const QString title = windowTitle();
+    const QString of = QStringLiteral("; ") + pdbTxt(10060) + QLatin1Char(' ');
+    const QString flights = QLatin1Char(' ') + pdbTxt(18480);
+    const qsizetype at = title.indexOf(of);
+    const qsizetype end = at >= 0 ? title.indexOf(flights, at + of.size()) : -1;
+    // A title of another form (given before the switch to this language) keeps its parts.
+    if (at < 0 || end < 0) return;
+    counted_ = title.mid(at + of.size(), end - at - of.size());
+    filterTail_ = title.mid(end + flights.size());
+    titled_ = true;
+}
+
+void DlgStatModal::retitle() {
+    if (!titled_) return;
     const QList<StatisticDefinition> definitions = statisticDefinitions();
-    if (statisticNumber >= 1 && statisticNumber <= definitions.size())
-        w.kind = definitions.at(statisticNumber - 1).caption;
-    w.over = pdbTxt(10020);
-    w.count = pdbTxt(10060);
-    w.flights = pdbTxt(18480);
-    return w;
+    const QString kind = statistic_ <= definitions.size() ? definitions.at(statistic_ - 1).caption : QString();
+    setWindowTitle(kind + QLatin1Char(' ') + pdbTxt(10020) + QLatin1Char(' ') + grouping() + QStringLiteral("; ") +
+                   pdbTxt(10060) + QLatin1Char(' ') + counted_ + QLatin1Char(' ') + pdbTxt(18480) + filterTail_);
 }
 
 void DlgStatModal::changeEvent(QEvent* event) {
@@ -81,40 +132,37 @@ void DlgStatModal::changeEvent(QEvent* event) {
 }
 
 void DlgStatModal::retranslate() {
-    const Wording before = wording_;
-    const Wording now = currentWording(statistic_);
-    wording_ = now;
-    if (before.over == now.over && before.kind == now.kind && before.periods == now.periods) return;
-    // The same period, by its place in the list (the years and presets are the same flights').
-    const int period = before.periods.indexOf(grouping_);
-    const QString grouping = period >= 0 && period < now.periods.size() ? now.periods.at(period) : grouping_;
-    // The editor's title: "<statistic> over <period>; count <n> flights[; filter]".
-    QString title = windowTitle();
-    const QString head = before.kind + QLatin1Char(' ') + before.over + QLatin1Char(' ') + grouping_ +
-                         QStringLiteral("; ") + before.count + QLatin1Char(' ');
-    if (!before.kind.isEmpty() && title.startsWith(head)) {
-        QString rest = title.mid(head.size());
-        const QString flights = QLatin1Char(' ') + before.flights;
-        const qsizetype at = rest.indexOf(flights);
-        if (at >= 0) rest.replace(at, flights.size(), QLatin1Char(' ') + now.flights);
-        title = now.kind + QLatin1Char(' ') + now.over + QLatin1Char(' ') + grouping + QStringLiteral("; ") +
-                now.count + QLatin1Char(' ') + rest;
-        setWindowTitle(title);
-    }
-    grouping_ = grouping;
+    retitle();
     calc();
 }
 
 QVariantList DlgStatModal::saveParams() const {
-    return {statistic_, grouping_};
+    return {statistic_, grouping(), preset_, year_};
 }
 
 void DlgStatModal::restoreParams(const QVariantList& params) {
     // The settings file may hold anything here: a statistic that is not a number keeps the
     // one the window opened with.
+    takeTitleTail();
     bool ok = false;
     const int number = params.value(0).toInt(&ok);
-    setStatMode(ok ? number : statistic_, params.size() > 1 ? params.at(1).toString() : grouping_);
+    if (ok) statistic_ = std::max(1, number);
+    // Layouts of older versions hold the period's word alone, in the language they were
+    // saved in.
+    setPeriod(params.size() > 1 ? params.at(1).toString() : grouping());
+    bool presetOk = false;
+    bool yearOk = false;
+    const int preset = params.value(2).toInt(&presetOk);
+    const int year = params.value(3).toInt(&yearOk);
+    if (presetOk && preset >= 0 && preset < namedStatisticPresetTexts().size()) {
+        preset_ = preset;
+        year_ = 0;
+    } else if (yearOk && year > 0 && year <= 9999) {
+        preset_ = -1;
+        year_ = year;
+    }
+    retitle();
+    if (!totals_) calc();
 }
 
 void DlgStatModal::updateSymName() {

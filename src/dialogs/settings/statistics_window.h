@@ -60,10 +60,12 @@ public:
     // CALC: the rows computed again from the flight list.
     void calc();
     // SETSTATMODE: the statistic (its number in the statistic list, from 1) and the
-    // grouping text (a period such as "Saison" or a grouping caption); computes the rows.
+    // grouping text (a period such as "Saison" or a grouping caption, in any of the
+    // program's languages); computes the rows.
     void setStatMode(int statisticNumber, const QString& grouping);
     int statisticNumber() const { return statistic_; }
-    QString grouping() const { return grouping_; }
+    // The period in the current language.
+    QString grouping() const;
     // _UPDATESYMNAME: files the window under its name among the open dialogs and the named
     // globals (where the editor's REFRESHCONTENTS reaches it).
     void updateSymName();
@@ -71,7 +73,8 @@ public:
     Q_INVOKABLE void refreshContents() override { calc(); }
     QString symName() const { return filedName_; }
 
-    // Part of the saved window layout with its statistic and grouping text.
+    // Part of the saved window layout with its statistic and period, kept as values (the
+    // period's word follows for the versions that read only that).
     bool restorable() const override { return true; }
     QVariantList saveParams() const override;
     void restoreParams(const QVariantList& params) override;
@@ -81,23 +84,29 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The words of the window's title and period in the language they were given in, so
-    // that a language switch names the same statistic and period in the new one.
-    struct Wording {
-        QStringList periods;
-        QString kind, over, count, flights;
-    };
-    static Wording currentWording(int statisticNumber);
+    // The period from its word in the current language or, as older layouts kept it, in
+    // another of the program's languages; a word that names no preset is kept as given.
+    void setPeriod(const QString& word);
+    // The title's count and filter (after "<statistic> over <period>; of "), taken from
+    // the title the window was given, and the title built anew in the current language.
+    void takeTitleTail();
+    void retitle();
     void retranslate();
 
     BarChart* chart_;
-    Wording wording_;
     QPointer<QObject> editor_;
     QPointer<FlightBrowser> source_;
     FlightPtr flight_;
     RowFilter filter_;
     int statistic_ = 1;
-    QString grouping_;
+    // The period: one of the named presets by its place, or the months of a year, or else
+    // a text that is neither (a bare year, a grouping caption of the pilot's).
+    int preset_ = -1;
+    int year_ = 0;
+    QString periodText_;
+    bool titled_ = false;  // the title has the editor's form and follows the values
+    QString counted_;      // "12" or "12/40"
+    QString filterTail_;   // "" or "; <filter>"
     QString symName_;
     QString filedName_;
 };

@@ -117,6 +117,7 @@ BaroWindow::BaroWindow(QWidget* owner, bool mapOnly) : DlgDialogWindow(owner, fa
     smoothing_->setObjectName(QStringLiteral("GLAETTUNG"));
     smoothing_->setRange(1, 5);
     smoothing_->setTickPosition(QSlider::TicksBelow);
+    smoothing_->setToolTip(pdbTxt(93909));
     auto* csv = new QPushButton(QStringLiteral("CSV"), this);
     csv->setObjectName(QStringLiteral("PSHEXPORT"));
     csv->setAutoDefault(false);
@@ -211,19 +212,29 @@ void BaroWindow::retranslate() {
     map_->setText(textOr(13180, "Karte"));
     relief_->setText(textOr(13181, "Terrain"));
     position_->setToolTip(pdbTxt(98041));
-    if (flight_) {
-        // The presets' names are the language's; the pilot's choice is the same entry.
-        const int chosen = preset_->currentIndex();
-        QSignalBlocker block(preset_);
-        preset_->clear();
-        for (const QVariant& p : presets(*flight_)) {
-            const QVariantList entry = p.toList();
-            preset_->addItem(entry.value(0).toString(), QVariant(flightvalues::symbolNames(entry.value(1))));
-        }
-        preset_->setCurrentIndex(chosen < preset_->count() ? chosen : (preset_->count() > 0 ? 0 : -1));
-    }
+    smoothing_->setToolTip(pdbTxt(93909));
+    if (flight_) fillPresets(*flight_);
     updateCaption();
     repaintChartAndMap();
+}
+
+void BaroWindow::fillPresets(Flight& flight) {
+    // The chosen preset stays chosen: by its name while the language stays (another flight
+    // offers the same names over other charts), else by its charts, since a language switch
+    // renames the presets of the same flight. A new window takes the editor's preset.
+    const bool first = preset_->count() == 0;
+    const QString caption = first ? wantedPreset_ : preset_->currentText();
+    const QStringList charts = first ? QStringList() : preset_->currentData().toStringList();
+    const QSignalBlocker block(preset_);
+    preset_->clear();
+    for (const QVariant& p : presets(flight)) {
+        const QVariantList entry = p.toList();
+        preset_->addItem(entry.value(0).toString(), QVariant(flightvalues::symbolNames(entry.value(1))));
+    }
+    int index = preset_->findText(caption);
+    for (int i = 0; index < 0 && !charts.isEmpty() && i < preset_->count(); ++i)
+        if (preset_->itemData(i).toStringList() == charts) index = i;
+    preset_->setCurrentIndex(index >= 0 ? index : (preset_->count() > 0 ? 0 : -1));
 }
 
 int BaroWindow::flightGlaettung(const Flight* flight) {
@@ -320,17 +331,11 @@ void BaroWindow::setFlight(const FlightPtr& flight) {
         if (const auto baro = flight->barogramAs<Barogram>())
             baro->analyze(flight->startUtc(), flight->landUtc(), true, -1);
     shownGlaettung_ = flightGlaettung(flight.get());
-    {
-        const QString before = preset_->count() > 0 ? preset_->currentText() : wantedPreset_;
-        QSignalBlocker block(preset_);
+    if (flight) {
+        fillPresets(*flight);
+    } else {
+        const QSignalBlocker block(preset_);
         preset_->clear();
-        if (flight)
-            for (const QVariant& p : presets(*flight)) {
-                const QVariantList entry = p.toList();
-                preset_->addItem(entry.value(0).toString(), QVariant(flightvalues::symbolNames(entry.value(1))));
-            }
-        const int index = preset_->findText(before);
-        preset_->setCurrentIndex(index >= 0 ? index : (preset_->count() > 0 ? 0 : -1));
     }
     smoothing_->setEnabled(flight && flight->hasBaro());
     setupMapElements();

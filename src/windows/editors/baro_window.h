@@ -102,6 +102,8 @@ private:
     void repaintChartAndMap();
     // The texts of the window in the current language, the chosen preset kept.
     void retranslate();
+    // The flight's chart presets into the box, the chosen one kept.
+    void fillPresets(Flight& flight);
     void adjustControls();
     void setFactor(int factor);
     // The slider's smoothing becomes the setting GLAETTUNG.

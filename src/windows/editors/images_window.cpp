@@ -26,7 +26,7 @@ const QString kName = QStringLiteral("DLGIMAGES");
 ImagesWindow::ImagesWindow(QWidget* owner) : DlgDialogWindow(owner, false), pane_(new ImagesPane(this)) {
     setObjectName(kName);
     claimTopmostOnActivation();
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     setWindowTitle(pdbTxt(14010));

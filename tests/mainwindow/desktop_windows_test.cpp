@@ -1,0 +1,346 @@
+// The program's windows on a desktop with a real window manager (Xvfb with openbox): tool
+// windows and the reports of the places window stay above the windows they belong to, a
+// dialog that grows fits the screen it is on, and a restored window keeps its place and size,
+// frame and all. Each test runs on the desktop in a process of its own (real_desktop.h).
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <functional>
+
+#include "app/application.h"
+#include "dialogs/import/tracks_dialog.h"
+#include "dialogs/instrument/serial_parameters_dialog.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/message_boxes.h"
+#include "foundation/named_globals.h"
+#include "geo/tile_lists.h"
+#include "instruments/transport/serial_parameters.h"
+#include "ui/choice_dialog.h"
+#include "ui/geometry.h"
+#include "ui/html_dialog.h"
+#include "ui/qt_ui_services.h"
+#include "ui/screen_fit.h"
+#include "ui/ui_settings.h"
+#include "ui/window_manager.h"
+#include "windows/editors/baro_window.h"
+#include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_views_services.h"
+#include "wiring/flight_editor_wiring.h"
+#include "wiring/place_wiring.h"
+#include "real_desktop.h"
+#include "window_fixture.h"
+
+namespace vs {
+namespace {
+
+// Waits, handling events, until the condition holds: a loaded machine may take a while.
+bool desktopWaitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
+
+// Shown and framed by the window manager.
+bool framedByManager(const QWidget* w) {
+    return desktopWaitFor([w] { return w && w->isVisible() && !frameUnknown(w); });
+}
+
+// The window the pilot sees at that point of the screen.
+QWidget* seenAt(const QPoint& point) { return QApplication::topLevelAt(point); }
+QPoint middleOf(const QWidget* w) { return w->frameGeometry().center(); }
+std::string nameOf(const QWidget* w) {
+    return w ? std::string(w->metaObject()->className()) + " " + w->windowTitle().toStdString() : "nothing";
+}
+
+// The whole screen as the pilot sees it, into VS_SHOTS when that names a folder.
+void grabScreen(const QString& name) {
+    const QString dir = qEnvironmentVariable("VS_SHOTS");
+    if (dir.isEmpty()) return;
+    QTest::qWait(300);  // the last repaints
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class DesktopWindows : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        if (!test::onRealDesktop()) return;
+        // As the program starts: windows open on the screen, the place commands, real boxes.
+        keepWindowsOnScreen(*qApp);
+        installImagesWindow(*window);
+        installPlaceCommands(*window, app);
+        DlgLocations::downloadWatchFactory() = nullptr;
+        scripted_ = &vs::ui();
+        setUiServices(&services_);
+        services_.setOwner(window);
+        // The notice of missing terrain heights comes once a run, whenever a chart or map
+        // first draws, over whichever window is active then: given and answered now, it
+        // covers none of the windows looked at.
+        noteMissingTerrainData();
+        closeNotices();
+    }
+    void TearDown() override {
+        if (test::onRealDesktop()) {
+            delete DlgTracks::instance();
+            for (const char* name : {"DLGLOCATIONS", "DLGLOCATIONS1"}) delete getGlobal(QLatin1String(name)).value<QObject*>();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            setUiServices(scripted_);
+            services_.setOwner(nullptr);
+            placeViewsServices() = PlaceViewsServices{};
+            keepWindowsOnScreen(*qApp, false);
+        }
+        WindowFixture::TearDown();
+    }
+    // A flight with a track, current and ticked, as the chart and map windows need.
+    void chooseAFlight() {
+        window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+        ASSERT_EQ(logbook->count(), 1);
+        const FlightPtr flight = logbook->flights().first();
+        flight->setMarked(true);
+        window->refreshBrowser();
+        listPane()->gotoFlight(flight);
+    }
+    // The program's places with two of its own, opened by its command.
+    DlgLocations* openPlaces() {
+        for (const auto& [name, lat] : {std::pair<const char*, qint32>{"Wank", 4750000}, {"Laber", 4757000}}) {
+            auto p = std::make_shared<Location>();
+            p->name = QLatin1String(name);
+            p->breite = lat;
+            p->laenge = 1114000;
+            p->start = true;
+            LocationList::globalList()->addLocation(p, false, false);
+        }
+        window->runCommand("EditLocations");
+        return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
+    }
+    // The main window as a pilot keeps it: maximised on the screen.
+    void maximise() {
+        window->showMaximized();
+        ASSERT_TRUE(framedByManager(window));
+        ASSERT_TRUE(desktopWaitFor([this] { return window->frameGeometry().height() > window->screen()->availableGeometry().height() * 9 / 10; }));
+    }
+    // A click into the flight list: the window manager raises the main window and gives it
+    // the keyboard.
+    void clickIntoTheList() {
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(desktopWaitFor([this] { return QApplication::activeWindow() == window; }));
+        QTest::qWait(300);  // the window manager's restacking
+    }
+    // Answers the program's modal windows as they come up, until stopped.
+    void answerModals(const std::function<bool(QWidget*)>& answer) {
+        auto* timer = new QTimer(window);
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, timer, [answer, timer] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+                if (!answer(modal)) timer->deleteLater();
+        });
+        timer->start();
+    }
+    // The pilot answers the notices that came up (terrain heights missing for a map).
+    static void closeNotices() {
+        QTest::qWait(500);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible() && !w->isModal()) w->close();
+        QCoreApplication::processEvents();
+    }
+    DialogGroup& group() { return window->windowManager()->dialogGroup(); }
+
+    App app;
+    QtUiServices services_;
+    UiServices* scripted_ = nullptr;
+};
+
+TEST_F(DesktopWindows, ToolWindowsStayAboveTheMainWindowAndTheChartsCommandBringsItBack) {
+    VS_ON_REAL_DESKTOP(QSize(1600, 1000));
+    chooseAFlight();
+    maximise();
+    currentConfig()->autoThermik = true;  // no options dialog before the map
+    // Yes to the map's question.
+    answerModals([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->button(QMessageBox::Yes)) return true;
+        box->button(QMessageBox::Yes)->click();
+        return false;
+    });
+    for (const char* command : {"SHOWDLGSTATMODAL", "SHOWDLGBAROMODAL", "pshShowMap"})
+        EXPECT_TRUE(window->runCommand(command)) << command;
+    DlgLocations* places = openPlaces();
+    const QList<std::pair<const char*, QWidget*>> tools = {
+        {"statistics", group().getWindow("DLGSTATMODAL")},
+        {"chart", BaroWindow::instance(false)},
+        {"tracks map", DlgTracks::instance()},
+        {"places", places},
+    };
+    for (const auto& [name, tool] : tools) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tool);
+        ASSERT_TRUE(framedByManager(tool));
+        // Owned by the main window, as the window system knows it.
+        EXPECT_EQ(tool->windowHandle()->transientParent(), window->windowHandle());
+    }
+    QWidget* chart = BaroWindow::instance(false);
+    // The places window on the left, the chart over its right part, both in sight.
+    const QPoint placesAt(20, 40);
+    const QSize placesSize = QSize(760, 600).expandedTo(places->minimumSize());
+    places->resize(placesSize);
+    places->move(placesAt);
+    ASSERT_TRUE(desktopWaitFor([&] { return places->pos() == placesAt && places->size() == placesSize; }));
+    const QPoint chartAt(places->frameGeometry().right() - 240, 160);
+    chart->move(chartAt);
+    ASSERT_TRUE(desktopWaitFor([&] { return chart->pos() == chartAt; })) << chart->pos().x() << "," << chart->pos().y();
+
+    clickIntoTheList();
+    grabScreen(QStringLiteral("tool_windows_after_a_click_into_the_list"));
+    for (const auto& [name, tool] : tools) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(seenAt(middleOf(tool)), window) << "the main window covers it";
+    }
+    // Behind the places window, the chart comes to the front with its command.
+    places->raise();
+    places->activateWindow();
+    ASSERT_TRUE(desktopWaitFor([&] { return seenAt(middleOf(places)) == places; }));
+    const QPoint coveredPart(places->frameGeometry().right() - 20, chart->frameGeometry().center().y());
+    ASSERT_TRUE(chart->frameGeometry().contains(coveredPart));
+    ASSERT_TRUE(desktopWaitFor([&] { return seenAt(coveredPart) == places; }));
+    window->runCommand("SHOWDLGBAROMODAL");
+    EXPECT_TRUE(desktopWaitFor([&] { return seenAt(coveredPart) == chart; })) << "the chart window stays behind";
+    grabScreen(QStringLiteral("chart_window_back_by_its_command"));
+}
+
+TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
+    VS_ON_REAL_DESKTOP(QSize(1600, 1000));
+    maximise();
+    DlgLocations* places = openPlaces();
+    ASSERT_TRUE(places && framedByManager(places));
+    places->activateWindow();
+    ASSERT_TRUE(desktopWaitFor([&] { return QApplication::activeWindow() == places; }));
+
+    // The HGT export of the area the program's own map shows: its report names the
+    // missing tiles.
+    auto* webMap = places->findChild<QCheckBox*>(QStringLiteral("CHKMAPS"));
+    ASSERT_TRUE(webMap);
+    if (webMap->isChecked()) webMap->click();
+    closeNotices();
+    places->runCommand(QStringLiteral("EXPORTMAPASHGT"));
+    DlgHtml* report = nullptr;
+    ASSERT_TRUE(desktopWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* html = qobject_cast<DlgHtml*>(w); html && w->isVisible()) report = html;
+        return report && !frameUnknown(report);
+    }));
+    EXPECT_EQ(report->parentWidget(), places);
+    EXPECT_TRUE(desktopWaitFor([&] { return seenAt(middleOf(report)) == report; })) << "the report lies behind";
+    grabScreen(QStringLiteral("hgt_export_report"));
+    // The pilot clicks into the places window: the report stays in front of it.
+    places->raise();
+    places->activateWindow();
+    QTest::qWait(500);
+    EXPECT_EQ(seenAt(middleOf(report)), report) << "the report went behind " << nameOf(seenAt(middleOf(report)));
+    report->close();
+
+    // The area export of the places (Ctrl+S), into a file of the program's own format: its
+    // last box says how many places went out.
+    const QString target = program.path() + QStringLiteral("two places.xml");
+    QPointer<QMessageBox> done;
+    bool doneInFront = false;
+    answerModals([&](QWidget* modal) {
+        if (auto* choice = qobject_cast<DlgAuswahl*>(modal)) {
+            choice->pshOk();
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->selectFile(target);
+            QMetaObject::invokeMethod(files, "accept");
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (frameUnknown(box)) return true;  // once the window manager has framed it
+            done = box;
+            QTest::qWait(300);
+            doneInFront = seenAt(middleOf(box)) == box;
+            grabScreen(QStringLiteral("area_export_report"));
+            box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok : QMessageBox::Yes)->click();
+            return false;
+        }
+        return true;
+    });
+    places->mainListBox()->adapter()->selectAll();
+    QTest::keyClick(places->mainListBox(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(desktopWaitFor([&] { return done.isNull() && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(doneInFront) << "the export's box lies behind";
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
+class DesktopFit : public DesktopWindows, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(DesktopFit, ThePortSettingsWithMoreSettingsFitTheScreen) {
+    // No window manager that would pull the dialog back onto the screen for the program.
+    VS_ON_BARE_X_SERVER(GetParam());
+    const QRect area = window->screen()->availableGeometry();
+    window->setGeometry(area);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    bool checked = false;
+    answerModals([&](QWidget* modal) {
+        auto* settings = qobject_cast<DlgSerialParameters*>(modal);
+        if (!settings || !QTest::qWaitForWindowExposed(settings)) return true;
+        // Opened over the middle of the main window, it grows down when the pilot unfolds
+        // the rest of its settings, a moment later (the fits of its opening are done).
+        QTest::qWait(1000);
+        QTest::mouseClick(settings->findChild<QToolButton*>(QStringLiteral("MORESETTINGS")), Qt::LeftButton);
+        EXPECT_TRUE(desktopWaitFor([&] { return area.contains(settings->frameGeometry()); })) << settings->frameGeometry().y();
+        for (const char* name : {"PSHSAVE", "PSHRESET"}) {
+            auto* button = settings->findChild<QPushButton*>(QLatin1String(name));
+            const QPoint middle = button->mapToGlobal(button->rect().center());
+            EXPECT_TRUE(area.contains(middle)) << name;
+            EXPECT_EQ(seenAt(middle), settings) << name;
+        }
+        grabScreen(QStringLiteral("port_settings_more_%1x%2").arg(area.width()).arg(area.height()));
+        checked = true;
+        settings->reject();
+        return false;
+    });
+    const SerialParametersPtr record = SerialParameters::create();
+    editSerialParameters(*record, QStringLiteral("Probe"), QString(), window);
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopFit, ::testing::Values(QSize(1600, 1000), QSize(1366, 768)),
+                         [](const ::testing::TestParamInfo<QSize>& screen) {
+                             return std::to_string(screen.param.width()) + "x" + std::to_string(screen.param.height());
+                         });
+
+TEST_F(DesktopWindows, AChartWindowRestoredThreeTimesStaysWhereAndAsLargeAsItWas) {
+    VS_ON_REAL_DESKTOP(QSize(1600, 1000));
+    currentConfig()->magneticWindow = false;  // placed where the pilot put it, not snapped
+    chooseAFlight();
+    window->setGeometry(40, 60, 1100, 700);
+    window->show();
+    ASSERT_TRUE(framedByManager(window));
+    ASSERT_TRUE(window->runCommand("SHOWDLGBAROMODAL"));
+    BaroWindow* chart = BaroWindow::instance(false);
+    ASSERT_TRUE(chart && framedByManager(chart));
+    chart->setGeometry(690, 85, 900, 435);
+    ASSERT_TRUE(desktopWaitFor([&] { return chart->geometry() == QRect(690, 85, 900, 435); }));
+    QTest::qWait(500);
+    const QRect placed = chart->frameGeometry();
+    for (int restore = 1; restore <= 3; ++restore) {
+        SCOPED_TRACE(restore);
+        window->runCommand("SaveLayout");
+        window->runCommand("CloseRestorableSubWindows");
+        ASSERT_TRUE(desktopWaitFor([] { return !BaroWindow::instance(false); }));
+        window->runCommand("RestoreLayout");
+        chart = BaroWindow::instance(false);
+        ASSERT_TRUE(chart && framedByManager(chart));
+        // Once the window manager and the program are done with it.
+        QTest::qWait(2500);
+        EXPECT_EQ(chart->frameGeometry(), placed);
+    }
+    grabScreen(QStringLiteral("chart_window_restored_three_times"));
+}
+
+}  // namespace
+}  // namespace vs

@@ -1,0 +1,99 @@
+// The notice that terrain heights are missing can be switched off by the pilot: ticked once,
+// it stays away on later starts until the remembered answers are reset from the menu.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "foundation/texts.h"
+#include "geo/tile_lists.h"
+#include "ui/qt_ui_services.h"
+#include "window_fixture.h"
+
+namespace vs {
+namespace {
+
+class TerrainNotice : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        scripted_ = &vs::ui();
+        setUiServices(&services_);
+        services_.setOwner(window);
+        window->show();
+        resetTileLists();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w)) delete box;
+        setUiServices(scripted_);
+        services_.setOwner(nullptr);
+        resetTileLists();
+        WindowFixture::TearDown();
+    }
+    // A start of the program: the run's note of missing terrain comes anew.
+    static void newRun() { resetTileLists(); }
+    // The notice on the screen, if one comes.
+    static QMessageBox* shownNotice() {
+        QMessageBox* found = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == pdbTxt(94961))
+                    found = box;
+            return found != nullptr;
+        }, 1000);
+        return found;
+    }
+    static void closeNotice(QMessageBox* box, bool ticked) {
+        ASSERT_TRUE(box->checkBox()) << "the notice offers its tick box";
+        EXPECT_EQ(box->checkBox()->text(), pdbTxt(99180));
+        box->checkBox()->setChecked(ticked);
+        QPointer<QMessageBox> open(box);
+        box->button(QMessageBox::Ok)->click();
+        QTest::qWaitFor([&] { return !open; }, 2000);
+    }
+
+    QtUiServices services_;
+    UiServices* scripted_ = nullptr;
+};
+
+TEST_F(TerrainNotice, TickedOnceItStaysAwayUntilTheAnswersAreReset) {
+    // Closed without the tick: it comes again at the next start.
+    noteMissingTerrainData();
+    QMessageBox* notice = shownNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->windowTitle(), pdbTxt(94960));
+    const QString shots = qEnvironmentVariable("VS_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        notice->grab().save(shots + QStringLiteral("/terrain-notice.png"));
+    }
+    closeNotice(notice, false);
+    newRun();
+    noteMissingTerrainData();
+    notice = shownNotice();
+    ASSERT_TRUE(notice) << "not switched off";
+
+    // Ticked: it stays away at the next starts.
+    closeNotice(notice, true);
+    for (int run = 0; run < 2; ++run) {
+        newRun();
+        noteMissingTerrainData();
+        EXPECT_FALSE(shownNotice()) << "run " << run;
+    }
+
+    // The menu's reset of the remembered answers brings it back.
+    ASSERT_TRUE(window->runCommand("ResetPersistentBoxes"));
+    newRun();
+    noteMissingTerrainData();
+    notice = shownNotice();
+    ASSERT_TRUE(notice);
+    closeNotice(notice, false);
+}
+
+}  // namespace
+}  // namespace vs
