@@ -16,7 +16,7 @@ UserInputDropper::~UserInputDropper() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
 }
 
-bool UserInputDropper::isUserInput(const QEvent* event) {
+bool UserInputDropper::isUserInput(const QEvent* event, const QObject* receiver) {
     if (!event) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -42,15 +42,18 @@ bool UserInputDropper::isUserInput(const QEvent* event) {
             return true;
         case QEvent::Close:
             // The window system's request (the title bar's close button); the program's own
-            // close() is not input.
+            // close(), accept() or done() is not input. A window handle's close event comes
+            // spontaneous either way, the program's own as well, so it passes: its widget's
+            // close event follows and is spontaneous only when the window system asked.
+            if (receiver && receiver->isWindowType()) return false;
             return event->spontaneous();
         default:
             return false;
     }
 }
 
-bool UserInputDropper::eventFilter(QObject*, QEvent* event) {
-    if (!isUserInput(event)) return false;
+bool UserInputDropper::eventFilter(QObject* watched, QEvent* event) {
+    if (!isUserInput(event, watched)) return false;
     // A refused close tells the window system that the window stays.
     if (event->type() == QEvent::Close) event->ignore();
     ++dropped_;

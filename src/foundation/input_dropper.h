@@ -17,7 +17,8 @@ namespace vs {
 // hovering and painting go on), keys, shortcuts and the menu commands they trigger,
 // context menus, touch and tablet presses, input-method text, drops and the window
 // system's requests to close a window. Timers, painting, posted events of the program and
-// everything else pass. Nothing happens without a QCoreApplication.
+// everything else pass, the program's own closing of a window (close(), a dialog's accept()
+// or done()) among them. Nothing happens without a QCoreApplication.
 class UserInputDropper : public QObject {
 public:
     UserInputDropper();
@@ -33,8 +34,10 @@ public:
     // nothing (at most 16 passes). Answers how many events it dropped.
     int dropWaitingInput();
 
-    // Whether the event is user input of the kinds above.
-    static bool isUserInput(const QEvent* event);
+    // Whether the event, sent to the receiver, is user input of the kinds above. Every window
+    // of the program is a widget's: a close event to its window handle passes, the one to the
+    // widget tells the window system's request from the program's own.
+    static bool isUserInput(const QEvent* event, const QObject* receiver = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

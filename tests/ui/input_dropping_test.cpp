@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
 
 #include "foundation/message_boxes.h"
 #include "foundation/shell.h"
@@ -95,6 +100,66 @@ TEST(InputDuringAWait, ClicksKeysAndCommandsAreDroppedForGood) {
     EXPECT_EQ(w.reads, 2);
     EXPECT_EQ(w.field->text(), QStringLiteral("abc"));
     EXPECT_EQ(w.commands, 2);
+}
+
+// A box that a timer of the program opens during the wait stays up through the pilot's
+// click, keys and the title bar's close, and goes when the program itself closes it; so
+// does a window of the program. Were the program's own close dropped too, the box would
+// never go and the wait would never end (here a guard hides it after a few seconds).
+TEST(InputDuringAWait, OnlyTheProgramClosesABoxOpenedMeanwhile) {
+    struct Case {
+        const char* how;
+        std::function<void(QMessageBox&)> close;
+    };
+    const Case cases[] = {
+        {"its button clicked by the program", [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }},
+        {"done()", [](QMessageBox& box) { box.done(QMessageBox::Ok); }},
+        {"accept()", [](QMessageBox& box) { box.accept(); }},
+        {"close()", [](QMessageBox& box) { box.close(); }},
+    };
+    QtUiServices services;
+    setUiServices(&services);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ReadWindow w;
+        bool stayedThroughPilot = false;
+        bool guardHid = false;
+        bool windowClosed = false;
+        QTimer::singleShot(20, [&] {
+            QTimer::singleShot(0, [&] {
+                QMessageBox* box = nullptr;
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+                ASSERT_NE(box, nullptr);
+                QTimer::singleShot(5000, box, [box, &guardHid] {
+                    guardHid = true;
+                    box->hide();
+                });
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                QTest::keyClick(box, Qt::Key_Return);
+                QTest::keyClick(box, Qt::Key_Escape);
+                // The window system's close, as the title bar's button sends it.
+                QCloseEvent titleBarClose;
+                QSpontaneKeyEvent::setSpontaneous(&titleBarClose);
+                QCoreApplication::instance()->notify(box->windowHandle(), &titleBarClose);
+                QCoreApplication::processEvents();
+                stayedThroughPilot = box->isVisible();
+                if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+                    QDir().mkpath(shots);
+                    box->grab().save(shots + "/box-during-wait.png");
+                }
+                w.window.close();
+                windowClosed = !w.window.isVisible();
+                c.close(*box);
+            });
+            zulMessageBox(QStringLiteral("GPSDump is reading."), QStringLiteral("Read"));
+        });
+        EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep"), {QStringLiteral("0.2")}, false));
+        EXPECT_TRUE(stayedThroughPilot);
+        EXPECT_TRUE(windowClosed);
+        EXPECT_FALSE(guardHid);
+    }
+    setUiServices(nullptr);
 }
 
 TEST(InputDuringABox, WhatWaitsWhenTheBoxClosesIsDropped) {

@@ -22,6 +22,8 @@
 #include <QStyleFactory>
 #include <QTime>
 
+#include <utility>
+
 #include "app/config.h"
 #include "app/debug_flags.h"
 #include "foundation/formats.h"
@@ -320,7 +322,20 @@ void FlightEditor::wireControls() {
         QWidget* w = it.value();
         w->installEventFilter(this);
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, name] { listBoxSelect(name); });
+            // The info area's choices draw whatever chose them. A flight's box takes only the
+            // pilot's choice (activated), never the program's filling of its list: Qt reports
+            // that choice after the index change it made, and the value already shown chosen
+            // again changes nothing.
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, name] {
+                if (infoCombo(name))
+                    listBoxSelect(name);
+                else if (!programWriting())
+                    movedCombo_ = name;
+            });
+            if (!infoCombo(name))
+                connect(combo, &QComboBox::activated, this, [this, name] {
+                    if (std::exchange(movedCombo_, QString()) == name) listBoxSelect(name);
+                });
             if (combo->isEditable())
                 connect(combo, &QComboBox::editTextChanged, this, [this, name] {
                     if (!control<QComboBox>(name)->view()->isVisible()) editChange(name);
@@ -459,6 +474,7 @@ void FlightEditor::reread(const FlightPtr& flight, bool force) {
     VS_TRACE(QStringLiteral("DTAEDITOR:REREAD"), flight ? flight->id() : QString());
     ProgramWrite guard(*this);
     unmark();
+    movedCombo_.clear();
     FlightPtr shown = flight;
     if (!shown || host_.visibleAndCheckedFlights().size() > 1) {
         const LogbuchPtr logbook = mainLogbuch();

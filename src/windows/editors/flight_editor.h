@@ -273,6 +273,7 @@ private:
     int programWrites_ = 0;
     bool periodChosen_ = false;  // the pilot picked the statistics' period
     int editedWrites_ = 0;
+    QString movedCombo_;  // the flight's box whose index moved, until the pilot's choice is told
 };
 
 // The commit of the editor into the flights (the list leaves its row, or the save button):

@@ -108,6 +108,8 @@ const QList<EditorField>& jarFields() {
 class JarEditor : public FlightEditor, public InfoPaneOwner {
 public:
     JarEditor(EditorHost& host, QWidget* parent) : FlightEditor(host, jarForm(), jarFields(), parent) {
+        // The boxes are wired already: their lists filled here are no edit of the pilot's.
+        ProgramWrite guard(*this);
         if (auto* engine = control<QComboBox>(QStringLiteral("ENGINE")))
             engine->addItems({pdbTxt(98038), pdbTxt(98039)});
         if (auto* rules = control<QComboBox>(QStringLiteral("RULES")))
