@@ -264,17 +264,23 @@ bool SdiLogbuch::queryClose() {
         // Saving to the own files, ending without them, or staying (also Escape).
         const int answer = yesNoCancelBox(pdbTxt(98761), pdbTxt(12142),
                                           {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
-        if (answer == mb::kIdNo) return true;
+        if (answer == mb::kIdNo) return endWithoutSaving();
         return answer == mb::kIdYes && LogbookFiles(*this).saveAllChanged();
     }
     // One question, its buttons saying what they do: save and end, end without saving, or
     // stay (also Escape).
     const int answer = yesNoCancelBox(pdbTxt(12141), pdbTxt(12142),
                                       {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
-    if (answer == mb::kIdNo) return true;
+    if (answer == mb::kIdNo) return endWithoutSaving();
     if (answer != mb::kIdYes) return false;
     // A save that failed or was cancelled keeps the window open: nothing is lost.
     return LogbookFiles(*this).saveAllChanged();
+}
+
+bool SdiLogbuch::endWithoutSaving() {
+    // What was written for flights that are not saved names no flight once the program ends.
+    if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeUnsavedFlightFiles();
+    return true;
 }
 
 void SdiLogbuch::closeEvent(QCloseEvent* event) {

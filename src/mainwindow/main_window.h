@@ -287,6 +287,8 @@ private:
     void setItemText(const QString& item, const QString& text);
     void setChangeIcon();
     bool queryClose();
+    // The answer "end without saving": TRUE, the window may close.
+    bool endWithoutSaving();
     void storePlacement();
     void realignIfFree();
     void placeDockedAfterMain();
@@ -331,7 +333,7 @@ private:
 };
 
 // A change of the download folder that is imported: a new or changed file whose name's last
-// four characters, in upper case, occur in ".CUP.WPT".
+// four characters, in upper case, occur in ".CUP.WPT", and a name the watch may delete.
 bool isDownloadedPlaceFile(const QString& name, const QString& kind);
 
 // The track points per flight the map draws.

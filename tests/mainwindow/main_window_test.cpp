@@ -304,7 +304,7 @@ TEST_F(MainWindow, TheConnectionTestNeverHoldsUpTheWindow) {
     EXPECT_TRUE(window->online());
 }
 
-TEST_F(MainWindow, DroppedIgcFilesBecomeMarkedFlights) {
+TEST_F(MainWindow, DroppedIgcFilesBecomeFlightsTheNewestCurrentAndTicked) {
     const QString a = flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0));
     const QString b = flightFile("b.igc", QDate(2023, 7, 15), QTime(11, 0));
     const QString gpx = flightFile("c.gpx", QDate(2023, 7, 16), QTime(11, 0));
@@ -313,9 +313,12 @@ TEST_F(MainWindow, DroppedIgcFilesBecomeMarkedFlights) {
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     QTRY_COMPARE(logbook->count(), 2);
-    EXPECT_TRUE(logbook->flights()[0]->marked());
-    EXPECT_TRUE(logbook->flights()[1]->marked());
-    EXPECT_EQ(window->statusText("COUNT"), "2 / 2 [2]");
+    // The newest is the list's flight, ticked alone: the editor shows it.
+    const FlightPtr newest = logbook->getFlight(logbook->getFlightIndexByIgc("b.igc"));
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(listPane()->currentFlight(), newest);
+    for (const FlightPtr& f : logbook->flights()) EXPECT_EQ(f->marked(), f == newest) << f->igc().toStdString();
+    EXPECT_EQ(window->statusText("COUNT"), "2 / 2 [1]");
     EXPECT_TRUE(window->changed());
     EXPECT_TRUE(ui.boxes.isEmpty());
     // The list shows every flight, the new ones among them.
