@@ -261,8 +261,11 @@ void applyBaroLimits(Flight& flight) {
         // The measured values the flight recalculates from its track.
         raw->getBaroValues(false);
         restoreRawData(flight, false, false, 0, false, false, false);
+        // The transfer leaves the flight's height above take-off to the import.
+        flight.setUeberhoehung(raw->ueberhoehung());
     } else if (!raw) {
         getBaroValues(flight);
+        flight.setUeberhoehung(baro->maxA2());
     }
     // The times always, also those of an instrument's flight, whose other values stay: the
     // transfer above leaves a track's times to the import.
@@ -270,6 +273,9 @@ void applyBaroLimits(Flight& flight) {
         flight.setTimeStart(baro->timeStart());
         flight.setTimeLand(baro->timeLand());
     }
+    // The stored minutes are a copy of the duration, made when it is read: the transfer above
+    // read it between the old times.
+    flight.setMinutes(flight.minutes());
 }
 
 const QStringList& baroLimitProperties() {
@@ -278,7 +284,7 @@ const QStringList& baroLimitProperties() {
         QStringLiteral("TIMELANDUTC"), QStringLiteral("DAUER"),     QStringLiteral("ALTSTART"),
         QStringLiteral("ALTLAND"),    QStringLiteral("MAXA1"),      QStringLiteral("MAXA2"),
         QStringLiteral("GEWINN"),     QStringLiteral("MAXASCENT"),  QStringLiteral("MAXDESCENT"),
-        QStringLiteral("VMAX"),       QStringLiteral("DISTANCE")};
+        QStringLiteral("VMAX"),       QStringLiteral("DISTANCE"),   QStringLiteral("UEBERHOEHUNG")};
     return names;
 }
 
@@ -343,6 +349,12 @@ QList<std::shared_ptr<SerializableBusinessObject>> flightThermals(Flight& flight
 }
 
 QString barogramClockTime(Flight& flight, qint64 seconds) {
+    // The axis counts from the barogram's first point, whose time of day it keeps to the
+    // second; the flight's take-off time is cut to the minute and moves with a take-off marker.
+    if (const std::shared_ptr<Barogram> baro = flightBaro(flight);
+        baro && !baro->rawTimeStart().isEmpty())
+        return baro->localAtAxis(static_cast<qint32>(seconds));
+    // An instrument's barogram without a start time of its own counts from the flight's.
     QString start;
     if (const auto raw = flight.rawFlightAs<RawFlight>())
         start = raw->timeStart();

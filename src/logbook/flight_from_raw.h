@@ -87,8 +87,9 @@ QList<std::shared_ptr<SerializableBusinessObject>> flightThermals(Flight& flight
 using ThermalMatcher = std::function<bool(const SerializableBusinessObject& thermal)>;
 QList<std::shared_ptr<SerializableBusinessObject>> getThermals(Flight& flight,
                                                                const ThermalMatcher& matches);
-// The clock time of a barogram sample, "hh:mm:ss": the flight's start text (its raw
-// flight's when it has one) plus the sample's seconds, wrapped into one day.
+// The clock time of a barogram sample, "hh:mm:ss": the local time of the fix at those axis
+// seconds, whatever the markers; a barogram without a start time of its own counts from the
+// flight's start text (its raw flight's when it has one). Wrapped into one day.
 QString barogramClockTime(Flight& flight, qint64 seconds);
 // SIZEDEPENDABLEPLOTIMAGE: the bitmap name of the list's plot column ("BMPPLOT2MAN", ...).
 QString sizeDependablePlotImage(Flight& flight);

@@ -22,15 +22,21 @@ void SdiLogbuch::installLowerLayerHooks() {
                QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     });
     // A take-off or landing moved in a barogram is a change of the logbook's flight: its
-    // times, duration and analysis follow the markers in the list, the editor and the chart
-    // window's title.
+    // times, duration and analysis follow the markers in the list, the editor, every chart of
+    // the flight and the chart window's title.
     setMarkerChangeHandler([this](Flight& flight) {
         applyBaroLimits(flight);
         setChange(true);
         if (browser_) browser_->refreshCurrent();
-        if (editor_) editor_->showFlightValues(flight, baroLimitProperties());
+        if (editor_) {
+            editor_->showFlightValues(flight, baroLimitProperties());
+            editor_->redrawFlightChart(flight);
+        }
         for (const bool mapOnly : {false, true})
-            if (BaroWindow* chart = BaroWindow::instance(mapOnly)) chart->updateCaption();
+            if (BaroWindow* chart = BaroWindow::instance(mapOnly)) {
+                chart->updateCaption();
+                if (chart->flight().get() == &flight) chart->pane()->redrawFlight();
+            }
     });
     setComboChangedHandler([this] {
         if (editor_) editor_->markComboChanged();

@@ -18,6 +18,8 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/map_colours.h"
 #include "mainwindow/panes.h"
+#include "windows/editors/baro_window.h"
+#include "windows/flightlist/flight_browser.h"
 
 namespace vs {
 
@@ -47,6 +49,13 @@ void SdiLogbuch::setBrowser() {
         browser_->setCurrentChangedHandler([this](const FlightPtr& flight) {
             if (editor_) editor_->reread(flight);
         });
+        // The chart windows' titles name their flight as its row does, after every change the
+        // list shows (an optimisation, an edit, a marker).
+        if (FlightBrowser* list = flightBrowser())
+            connect(list, &FlightBrowser::cellsChanged, this, [] {
+                for (const bool mapOnly : {false, true})
+                    if (BaroWindow* chart = BaroWindow::instance(mapOnly)) chart->updateCaption();
+            });
         refreshBrowser(false);
         // Open statistics windows count the new list's flights (a language switch makes it anew).
         for (DlgStatModal* statistics : findChildren<DlgStatModal*>()) statistics->setSource(flightBrowser());

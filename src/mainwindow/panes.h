@@ -90,6 +90,8 @@ public:
     // Values the program changed in a flight (its markers moved in a chart) shown in their
     // fields when the editor shows that flight, without counting as the pilot's edits.
     virtual void showFlightValues(const Flight& /*flight*/, const QStringList& /*properties*/) {}
+    // The editor's chart draws that flight's values and markers anew when it shows the flight.
+    virtual void redrawFlightChart(const Flight& /*flight*/) {}
 
 private:
     int statMode_ = 1;

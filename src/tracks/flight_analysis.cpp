@@ -108,15 +108,10 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
     if (build || rows) build = analyzeBuildPointList(std::move(rows));
     VS_PROFILER(QStringLiteral("point list"));
 
-    // 3. Ends.
+    // 3. Ends (their positions come with the walk's set-up).
     if (aPointList_.size() <= 1) {
         aPointList_.clear();
         nBreiteStart_ = nLaengeStart_ = nBreiteLand_ = nLaengeLand_ = 0;
-    } else {
-        nBreiteStart_ = static_cast<qint32>(std::lround(aPointList_.first().breite));
-        nLaengeStart_ = static_cast<qint32>(std::lround(aPointList_.first().laenge));
-        nBreiteLand_ = static_cast<qint32>(std::lround(aPointList_.last().breite));
-        nLaengeLand_ = static_cast<qint32>(std::lround(aPointList_.last().laenge));
     }
 
     if (aPointList_.isEmpty()) {
@@ -141,8 +136,17 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         if (last == 0) last = total;
         qint64 count = total;
 
-        nAltStart_ = aPointList_.first().altitude;
-        nAltLand_ = aPointList_.last().altitude;
+        {
+            // Take-off and landing are the fixes at the markers, the track's ends without them.
+            const BaroPoint& takeOff = aPointList_.at(first - 1);
+            const BaroPoint& landing = aPointList_.at(last - 1);
+            nAltStart_ = takeOff.altitude;
+            nAltLand_ = landing.altitude;
+            nBreiteStart_ = static_cast<qint32>(std::lround(takeOff.breite));
+            nLaengeStart_ = static_cast<qint32>(std::lround(takeOff.laenge));
+            nBreiteLand_ = static_cast<qint32>(std::lround(landing.breite));
+            nLaengeLand_ = static_cast<qint32>(std::lround(landing.laenge));
+        }
         nVMax_ = aPointList_.first().speed;
         qint64 largestStep = 0;
         qint32 speedMemory = 0;

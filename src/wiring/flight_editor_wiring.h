@@ -57,6 +57,10 @@ public:
         if (shown.get() != &flight) return;
         for (const QString& p : properties) editor_->showValue(p, shown->property(p));
     }
+    void redrawFlightChart(const Flight& flight) override {
+        BaroPane* chart = editor_->baroWindow();
+        if (chart && chart->flight().get() == &flight) chart->redrawFlight();
+    }
 
     // ---- what the editor asks of the main window ------------------------------------------
     FlightPtr listCurrentFlight() override { return owner_.browser() ? owner_.browser()->currentFlight() : nullptr; }

@@ -110,8 +110,10 @@ void BaroGraphicsController::onMouseAction(unsigned code, int x, int yFromTop) {
 
     const int boxY = std::max(y - 10, height - (g.getPhysCoordY(chartAreaHeight() + chartWorldOriginY()) - 35));
 
+    bool markerNotified = false;
     if (sampleIndex) {
-        const ChartPoint& sample = altitude[sampleIndex - 1];
+        // A copy: the marker change below gives the display new values.
+        const ChartPoint sample = altitude[sampleIndex - 1];
         if (action.setDiffMode) setDiffReference(x, sampleIndex, trackIndex);
         const qint64 seconds = std::llround(sample.x);
         const QString sampleText = secondsText(seconds);
@@ -130,6 +132,12 @@ void BaroGraphicsController::onMouseAction(unsigned code, int x, int yFromTop) {
             }
             // Moving a marker that was set already changes the flight as much as setting it.
             if (oFlight_->startUtc() != startBefore || oFlight_->landUtc() != landBefore) markerChanged = true;
+        }
+        // The flight takes the change before the overlay is drawn: the charts of the flight are
+        // drawn anew with it, and the line and box below then show over the new charts.
+        if (markerChanged && oFlight_) {
+            notifyMarkerChange(*oFlight_);
+            markerNotified = true;
         }
 
         info.timeText = sampleText + QStringLiteral(" (") + barogramClockTime(*oFlight_, seconds) + QLatin1Char(')');
@@ -181,7 +189,7 @@ void BaroGraphicsController::onMouseAction(unsigned code, int x, int yFromTop) {
     if (inMap) mapBoxes(eventX, boxY, work);
 
     if (oSurface_ && oSurface_->redrawOnMouseAction().value_or(true)) oSurface_->invalidateAll();
-    if (markerChanged && oFlight_) notifyMarkerChange(*oFlight_);
+    if (markerChanged && oFlight_ && !markerNotified) notifyMarkerChange(*oFlight_);
     if (inMap) mapFollowUp(code, work);
 
     if (action.adjustOffset && sampleIndex && oFlight_) {

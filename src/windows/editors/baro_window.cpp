@@ -24,6 +24,7 @@
 #include "foundation/process.h"
 #include "foundation/paths.h"
 #include "foundation/ui_services.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/flight_text.h"
 #include "tracks/barogram.h"
 #include "foundation/texts.h"
@@ -454,7 +455,10 @@ namespace vs {
 bool BaroWindow::pshExport() {
     BaroGraphicsController* c = pane_->controller();
     if (!c || !flight_ || c->graphValues().altitude.isEmpty()) return false;
-    const QByteArray text = baroCsvText(c->graphValues(), flight_->property(QStringLiteral("TIMESTART")).toString());
+    // Each row's time of day is its fix's, as the charts show it: the rows count from the
+    // barogram's first point, which a take-off marker does not move (the flight's take-off
+    // time it moves, cut to the minute).
+    const QByteArray text = baroCsvText(c->graphValues(), barogramClockTime(*flight_, 0));
     const std::shared_ptr<Config> config = currentConfig();
     const QString last = config ? config->lastCsvExport : QString();
     const QString folder = last.isEmpty() ? dataDir() + QStringLiteral("EXPORT/") : QFileInfo(last).path() + QLatin1Char('/');

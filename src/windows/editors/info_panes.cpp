@@ -58,6 +58,25 @@ BaroPane::BaroPane(InfoPaneOwner* owner, Kind kind, QWidget* parent)
         if (!destroying_ && controller()) controller()->onMouseAction(kMouseMove, pendingMove_.x(), pendingMove_.y());
     });
     setUpController(kind == Kind::MapOnly);
+    retranslate();
+}
+
+void BaroPane::retranslate() {
+    // Nothing else shows the pilot how the markers are set.
+    if (kind_ == Kind::Charts)
+        setToolTip(pdbTxt(99100) + QLatin1Char('\n') + pdbTxt(99101) + QLatin1Char('\n') +
+                   pdbTxt(99102));
+}
+
+void BaroPane::changeEvent(QEvent* event) {
+    DisplayCanvas::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) retranslate();
+}
+
+void BaroPane::redrawFlight() {
+    // Zoom, position and the map's extent stay.
+    if (controller()) controller()->updateGraphValues();
+    repaintDisplay();
 }
 
 BaroPane::~BaroPane() {

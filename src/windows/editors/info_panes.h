@@ -61,6 +61,8 @@ public:
     Kind kind() const { return kind_; }
     // FLIGHT: takes the flight, loads its barogram and track and repaints.
     void setFlight(const FlightPtr& flight);
+    // The flight's values and markers drawn anew after they changed.
+    void redrawFlight();
     FlightPtr flight() const { return flight_; }
     void setOwner(InfoPaneOwner* owner) { owner_ = owner; }
     InfoPaneOwner* owner() const { return owner_; }
@@ -88,8 +90,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The tip on the charts in the current language.
+    void retranslate();
     void takeFocus();
     void mapOnlyAction(unsigned code, const QPoint& position);
 
