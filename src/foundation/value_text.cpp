@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QSize>
 #include <QSizeF>
+#include <cmath>
 
 #include "foundation/value.h"
 #include "foundation/window_event.h"
@@ -118,6 +119,10 @@ QString alignedArray(const QVariantList& list, int indent) {
 
 int decimalCount() { return gDecimals; }
 void setDecimalCount(int decimals) { gDecimals = decimals; }
+double asWrittenNumber(double value) {
+    if (!std::isfinite(value)) return value;
+    return QString::number(value, 'f', qMax(0, gDecimals)).toDouble();
+}
 
 QString standardText(const QVariant& v) {
     switch (kindOf(v)) {

@@ -9,6 +9,8 @@ namespace vs {
 // The run time's count of decimals for number-to-text conversion (2 from start-up).
 int decimalCount();
 void setDecimalCount(int decimals);
+// The number as a written file keeps it and reads it back: rounded to the count of decimals.
+double asWrittenNumber(double value);
 
 // The standard text of a value (numbers with the count of decimals, dates as dd.mm.yyyy,
 // logic as .T./.F., NIL, symbols as #NAME, sizes as "640x480", points as "12,-3", window

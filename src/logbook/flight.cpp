@@ -705,15 +705,33 @@ double Flight::maxDescent() const {
     return nMaxDescent_ == 0.0 ? 0.0 : -std::fabs(nMaxDescent_);
 }
 
+// The decimal values keep what the logbook file keeps of them, so the list shows the same
+// figure before and after the logbook is read again.
+double Flight::setMaxAscent(double v) {
+    return fMaxAscent_ = asWrittenNumber(v);
+}
+
 double Flight::setMaxDescent(double v) {
-    nMaxDescent_ = v;
+    nMaxDescent_ = asWrittenNumber(v);
     return maxDescent();
 }
 
 double Flight::setDistance(double v) {
     // A contest result fixes the distance it was computed for.
-    if (!oOptimizedIgc_) nDistance_ = v;
+    if (!oOptimizedIgc_) nDistance_ = asWrittenNumber(v);
     return nDistance_;
+}
+
+double Flight::setXcPunkte(double v) {
+    return nXcPunkte_ = asWrittenNumber(v);
+}
+
+double Flight::setXcKm(double v) {
+    return nXcKm_ = asWrittenNumber(v);
+}
+
+double Flight::setMaxG(double v) {
+    return nMaxG_ = asWrittenNumber(v);
 }
 
 QString Flight::setStartArt(const QString& v) {

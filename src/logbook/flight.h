@@ -160,7 +160,7 @@ public:
     int maxAgl() const { return nMaxAgl_; }
     int setMaxAgl(int v) { return nMaxAgl_ = v; }
     double maxAscent() const { return fMaxAscent_; }
-    double setMaxAscent(double v) { return fMaxAscent_ = v; }
+    double setMaxAscent(double v);
     QString wing() const { return cWing_; }
     QString setWing(const QString& v);
     QString remarks() const { return cRemarks_; }
@@ -201,9 +201,9 @@ public:
     QString startArt() const { return cStartArt_.left(1); }
     QString setStartArt(const QString& v);
     double xcPunkte() const { return nXcPunkte_; }
-    double setXcPunkte(double v) { return nXcPunkte_ = v; }
+    double setXcPunkte(double v);
     double xcKm() const { return nXcKm_; }
-    double setXcKm(double v) { return nXcKm_ = v; }
+    double setXcKm(double v);
     int landungen() const { return nLandings_; }
     int setLandungen(int v) { return nLandings_ = v; }
     QString engine() const { return cEngine_; }
@@ -225,7 +225,7 @@ public:
     QString kml() const { return cKml_; }
     void setKml(const QString& v) { cKml_ = v; }
     double maxG() const { return nMaxG_; }
-    double setMaxG(double v) { return nMaxG_ = v; }
+    double setMaxG(double v);
     bool favorite() const { return lFavorite_; }
     bool setFavorite(bool v) { return lFavorite_ = v; }
     bool marked() const { return lMark_; }

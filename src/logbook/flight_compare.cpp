@@ -68,10 +68,9 @@ void Flight::replaceAttributesFromFlight(Flight* source, const QStringList& prop
 }
 
 QString Flight::copyInfo() const {
-    QString s = cArea_;
-    if (!cStart_.isEmpty()) s += QLatin1Char('-') + cStart_;
-    return s + QStringLiteral(", ") + standardText(QVariant(dDate_)) + QLatin1Char(' ') +
-           timeStart();
+    QString s = areaAndStart(cArea_, cStart_, QStringLiteral("-"));
+    if (!s.isEmpty()) s += QStringLiteral(", ");
+    return s + standardText(QVariant(dDate_)) + QLatin1Char(' ') + timeStart();
 }
 
 QList<std::pair<QString, QVariant>> Flight::exportRows() {

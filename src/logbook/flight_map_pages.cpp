@@ -294,7 +294,8 @@ QString googleMapsDataset(Flight& flight, int pointBudget, bool mainFlight,
 }
 
 QString googleMapsInfoString(Flight& f) {
-    return oneLine(QStringLiteral(", ") + f.area() + QStringLiteral(", ") + pdbTxt(kFlightOf) +
+    const QString area = f.area().isEmpty() ? QString() : QStringLiteral(", ") + f.area();
+    return oneLine(area + QStringLiteral(", ") + pdbTxt(kFlightOf) +
                    QLatin1Char(' ') + standardText(QVariant(f.flightDate())).trimmed() +
                    QLatin1Char(' ') + f.timeStart() + QStringLiteral(" / ") + f.dauer() +
                    QStringLiteral(" (") + f.pilot() + QStringLiteral(" / ") + f.wing() +
@@ -315,10 +316,14 @@ QString mapSearchUrl(const QString& baseUrl, const QString& searchText) {
 }
 
 QString asRozurizizTurnpoints(Flight& flight) {
-    const QList<TaskWaypoint> waypoints = optimizedTaskAsWaypoints(flight);
+    QList<TaskWaypoint> waypoints = optimizedTaskAsWaypoints(flight);
     if (waypoints.isEmpty()) return {};
     const QString mode = flight.xcModeAsSymbol();
     const bool open = mode == QLatin1String("BMPFST") || mode == QLatin1String("BMPNONE");
+    // The planner frames a free route's turn points with the take-off and the landing, in
+    // place of the route's own start and finish.
+    if (mode == QLatin1String("BMPFST") && waypoints.size() > 2)
+        waypoints = waypoints.mid(1, waypoints.size() - 2);
     QString s;
     if (open) s = QStringLiteral("&turnpoints=[[") + startLocation(flight)->urlCoordinates() +
                   QLatin1Char(']');

@@ -14,6 +14,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
+#include "foundation/value_text.h"
 #include "foundation/whole_file.h"
 #include "logbook/flight.h"
 #include "logbook/flight_files.h"
@@ -50,8 +51,9 @@ QString indexText(quint32 index) {
 }
 
 QString flightText(const Flight& flight) {
-    return pdbTxt(11009) + QLatin1Char(' ') + flightvalues::valueText(flight.flightDate()) +
-           QStringLiteral(", ") + flight.timeStart() + QStringLiteral(" / ") + flight.area();
+    const QString text = pdbTxt(11009) + QLatin1Char(' ') + flightvalues::valueText(flight.flightDate()) +
+                         QStringLiteral(", ") + flight.timeStart();
+    return flight.area().isEmpty() ? text : text + QStringLiteral(" / ") + flight.area();
 }
 
 // The dialog of a call: the given one, or one opened for the call and closed at its end.
@@ -85,21 +87,23 @@ void setStoredDistance(Flight& flight, double km) {
         f->set(flight, km);
 }
 
-// Copies XCKM, XCPT and BESTKM of the result into the flight; markChanged after each change.
+// Copies XCKM, XCPT and BESTKM of the result into the flight, as the logbook file keeps
+// them; markChanged after each change.
 void takeValues(Flight& flight, const OptimizedIgc& result, bool markChanged) {
     auto changed = [&] {
         if (markChanged) markLogbookChanged();
     };
-    if (flight.xcKm() != result.xcKm()) {
+    if (flight.xcKm() != asWrittenNumber(result.xcKm())) {
         flight.setXcKm(result.xcKm());
         changed();
     }
-    if (flight.xcPunkte() != result.xcPt()) {
+    if (flight.xcPunkte() != asWrittenNumber(result.xcPt())) {
         flight.setXcPunkte(result.xcPt());
         changed();
     }
-    if (flight.distance() != result.bestKm()) {
-        setStoredDistance(flight, result.bestKm());
+    const double best = asWrittenNumber(result.bestKm());
+    if (flight.distance() != best) {
+        setStoredDistance(flight, best);
         changed();
     }
 }
@@ -304,7 +308,9 @@ QVariantList waypointsOfKind(const Flight& flight, const char* kind) {
     const QStringList& lines = k == QLatin1String(kXcModeFaiTriangle)    ? result->faiWp
                                : k == QLatin1String(kXcModeFlatTriangle) ? result->fldWp
                                                                          : result->fstWp;
-    return wpList2Coords(lines, false);
+    // A free route runs from its start over the turn points to its finish; only a triangle
+    // closes on its first turn point.
+    return wpList2Coords(lines, k == QLatin1String(kXcModeFreeDistance));
 }
 
 }  // namespace

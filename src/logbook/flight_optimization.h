@@ -47,7 +47,8 @@ Flight& updateXcPunkte(Flight& flight);
 // out and the first pair closes the route.
 QVariantList wpList2Coords(const QStringList& lines, bool openRoute = false);
 // FAIWAYPOINTS, FLDWAYPOINTS, FSTWAYPOINTS: the route of that kind when it is the flight's
-// contest kind (XCKM not 0); else empty.
+// contest kind (XCKM not 0); else empty. A triangle is its three turn points closed on the
+// first; a free distance runs as flown, start, three turn points, finish.
 QVariantList faiWaypoints(const Flight& flight);
 QVariantList fldWaypoints(const Flight& flight);
 QVariantList fstWaypoints(const Flight& flight);
@@ -60,7 +61,7 @@ struct TaskWaypoint {
     QString mapSymbol = QStringLiteral("T");
     bool turnPoint = true;
 };
-// OPTIMIZEDTASKASWAYPOINTS: the turn points of the flight's contest kind.
+// OPTIMIZEDTASKASWAYPOINTS: the route points of the flight's contest kind, as above.
 QList<TaskWaypoint> optimizedTaskAsWaypoints(const Flight& flight);
 
 // Adds FAIWAYPOINTS, FLDWAYPOINTS and FSTWAYPOINTS to the flight's by-name table.

@@ -62,19 +62,24 @@ ExportCache& exportCache() {
 
 }  // namespace
 
+QString areaAndStart(const QString& area, const QString& start, const QString& separator) {
+    if (area.isEmpty()) return start;
+    return start.isEmpty() ? area : area + separator + start;
+}
+
 std::optional<QString> Flight::asString() const {
     Flight& f = const_cast<Flight&>(*this);
     QString end = f.start();
     while (end.endsWith(QLatin1Char(' '))) end.chop(1);
     return cId_ + QStringLiteral(", ") + dateText(dDate_) + QLatin1Char(',') + f.timeStart() +
            QLatin1Char('-') + f.timeLand() + QLatin1Char(',') + QString::number(f.minutes()) +
-           QLatin1Char(',') + f.area().trimmed() + QLatin1Char(' ') + end;
+           QLatin1Char(',') + areaAndStart(f.area().trimmed(), end, QStringLiteral(" "));
 }
 
 QString infoZeile(Flight& f) {
-    QString s = f.area();
-    if (!f.start().isEmpty()) s += QLatin1Char('-') + f.start();
-    s += QStringLiteral(", ") + dateText(f.flightDate()) + QLatin1Char(' ') + f.timeStart() +
+    QString s = areaAndStart(f.area(), f.start(), QStringLiteral("-"));
+    if (!s.isEmpty()) s += QStringLiteral(", ");
+    s += dateText(f.flightDate()) + QLatin1Char(' ') + f.timeStart() +
          QStringLiteral(": ") + f.dauer().left(5) + QStringLiteral("h, ") +
          numberText(f.xcPunkte()) + QStringLiteral(" XC-Punkte, ") + numberText(f.xcKm()) +
          QStringLiteral("km, ALT ") + numberText(f.maxA1()) + QStringLiteral(" MSL, \u00DCBH ") +

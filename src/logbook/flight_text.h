@@ -24,6 +24,10 @@ struct FlightTextSettings {
 };
 FlightTextSettings& flightTextSettings();
 
+// Area and take-off joined by the separator; either alone when the other is empty, so a
+// flight without an area is described by its take-off, not by a dangling separator.
+QString areaAndStart(const QString& area, const QString& start, const QString& separator);
+
 QString infoZeile(Flight& flight);      // INFOZEILE
 QString shortInfoText(Flight& flight);  // SHORTINFOTEXT
 // The glider without the name of the contest server's maker of that number.

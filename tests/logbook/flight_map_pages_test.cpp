@@ -248,6 +248,10 @@ TEST_F(FlightMapPagesTest, TaskRecordAndTurnPoints) {
     const QString points = asRozurizizTurnpoints(*flight);
     EXPECT_TRUE(points.startsWith("&turnpoints=[[47.000000,11.000000],[47."));
     EXPECT_TRUE(points.endsWith(",[47.000000,11.010000]]"));
+    // A free route's turn points between take-off and landing; its own start and finish
+    // stay out, so the planner draws no leg twice.
+    EXPECT_EQ(points.toStdString(), "&turnpoints=[[47.000000,11.000000],[47.100000,11.000000],[47.100000,11.200000],"
+                                    "[47.000000,11.200000],[47.000000,11.010000]]");
     raw->setBaro(trackOf({0, 0}));
     EXPECT_EQ(records(googleMapsDataset(*flight, 200, true, false, true, false)).size(), 2);
 

@@ -12,6 +12,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/texts.h"
+#include "foundation/value_text.h"
 #include "foundation/whole_file.h"
 #include "logbook/flight.h"
 #include "logbook/flight_files.h"
@@ -214,9 +215,11 @@ TEST_F(FlightOptimizationTest, ScoresRealTracksEndToEnd) {
         const auto r = flight->optimizedIgcAs<OptimizedIgc>();
         ASSERT_TRUE(r);
         EXPECT_EQ(r->xcMode().name, QLatin1String(c.mode));
-        EXPECT_NEAR(flight->xcKm(), c.km, 0.0005);
-        EXPECT_DOUBLE_EQ(flight->xcPunkte(), flight->xcKm() * c.factor);
-        EXPECT_DOUBLE_EQ(flight->distance(), r->bestKm());
+        // The flight keeps what the logbook file keeps: two decimals.
+        EXPECT_NEAR(r->xcKm(), c.km, 0.0005);
+        EXPECT_DOUBLE_EQ(flight->xcKm(), asWrittenNumber(r->xcKm()));
+        EXPECT_DOUBLE_EQ(flight->xcPunkte(), asWrittenNumber(r->xcKm() * c.factor));
+        EXPECT_DOUBLE_EQ(flight->distance(), asWrittenNumber(r->bestKm()));
         EXPECT_EQ((c.mode[3] == 'A' ? r->faiWp : r->fldWp).size(), 5);
     }
 }

@@ -91,7 +91,7 @@ TEST(FlightText, DescriptionLines) {
     EXPECT_EQ(shortInfoText(*f), pdbTxt(11009) + " 14.07.2019, 12:30 (Alpen)");
 
     auto bare = Flight::create();
-    EXPECT_TRUE(infoZeile(*bare).startsWith(", "));
+    EXPECT_FALSE(infoZeile(*bare).startsWith(","));
     EXPECT_TRUE(shortInfoText(*bare).endsWith(", 00:00"));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <iostream>
 
 #include "app/config.h"
 #include "dialogs/instrument/read_device.h"
@@ -75,6 +76,28 @@ TEST_F(ImportNames, AnotherFlightUnderATakenNameGetsAFreeNameTheSameFlightStaysO
     dropped("card", "faz.igc", QDate(2023, 7, 17));
     EXPECT_EQ(logbook->count(), 3);
     EXPECT_TRUE(ui.boxTexts().last().contains("faz.igc " + pdbTxt(98702))) << ui.boxTexts().last().toStdString();
+}
+
+// A track stored under a free name is told, with both names, in the import's summary; a
+// real flight as well as one of our own.
+TEST_F(ImportNames, TheSummaryNamesTheFreeNameATrackWasStoredUnder) {
+    dropped("stick", "fai.igc", QDate(2023, 7, 14));
+    ASSERT_EQ(logbook->count(), 1);
+    QByteArray other = test::igcFlight(QDate(2023, 7, 15), QTime(10, 0), 47.68, 11.57);
+    QFile shared(QStringLiteral(VS_SHARED_DATA "/igc/20180427.igc"));
+    if (shared.open(QIODevice::ReadOnly))
+        other = shared.readAll();
+    else
+        std::cout << "[   INFO   ] " << shared.fileName().toStdString() << " not there: our own flight only\n";
+    const QString path = program.path() + "card/fai.igc";
+    ASSERT_TRUE(test::writeFile(path, other));
+    ui.boxes.clear();
+    window->drop({path}, false);
+    ASSERT_EQ(logbook->count(), 2);
+    ASSERT_TRUE(logbook->getFlight(logbook->getFlightIndexByIgc("FAJ.IGC")));
+    EXPECT_EQ(read(folder() + "FAJ.IGC"), other);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.first().text.trimmed(), pdbTxt2(99140, "fai.igc", "FAJ.IGC"));
 }
 
 // The instrument's flight comes with its file date set while an old file of its name lies in
