@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTime>
 
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
@@ -68,7 +69,7 @@ QDate FlgFlight::readDate(const QByteArray& content, qsizetype& position) {
     const int month = byteAt(content, position + 1);
     position += 2;
     const int year = readInt(content, position, true);
-    return QDate(year, month, day);
+    return QDate(year, month, day);  // invalid for a day or month that is none
 }
 
 QString FlgFlight::readTime(const QByteArray& content, qsizetype& position) {
@@ -84,6 +85,10 @@ bool FlgFlight::readFromString(const QByteArray& content, qsizetype& position) {
     if (position < 0 || content.size() - position < kRecordSize) return false;
     qsizetype p = position;
     nFlightNumber = unsignedOf(readInt(content, p, false));
+    nDay = byteAt(content, p);
+    nMonth = byteAt(content, p + 1);
+    qsizetype yearAt = p + 2;
+    nYear = readInt(content, yearAt, true);
     dDate = readDate(content, p);
     nBaroInterval = readInt(content, p, false);
     cPilot = readString(content, p, 128);
@@ -124,6 +129,15 @@ bool FlgFlight::readFromString(const QByteArray& content, qsizetype& position) {
 QString FlgFlight::id() const {
     QString id = dDate.toString(QStringLiteral("yyyyMMdd")) + cStartZeit + cLandeZeit;
     return id.remove(QLatin1Char(':'));
+}
+
+bool FlgFlight::possible() const {
+    const auto timeOfDay = [](const QString& text) {
+        return QTime::fromString(text, QStringLiteral("hh:mm:ss")).isValid();
+    };
+    // No flight of such a logbook lies ahead or before flying began.
+    return dDate.isValid() && dDate.year() >= 1900 && dDate <= QDate::currentDate().addDays(1) &&
+           timeOfDay(cStartZeit) && timeOfDay(cLandeZeit);
 }
 
 const QStringList& FlgFlight::propertyNames() {
@@ -179,7 +193,7 @@ void FlgFlightSet::read(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return;
     const qint64 size = file.size();
     const QByteArray content = file.readAll();
-    if (content.size() < size) return;
+    if (content.size() < size || content.size() < kHeaderSize + 4) return;
     qsizetype position = kHeaderSize;
     declared_ = static_cast<int>(unsignedOf(FlgFlight::readInt(content, position, false)));
     for (int i = 0; i < declared_; ++i) {
@@ -189,8 +203,11 @@ void FlgFlightSet::read(const QString& path) {
                      QString::number(declared_));
             break;
         }
-        aFlights_.append(record);
+        record.nOrdinal = i + 1;
+        (record.possible() ? aFlights_ : leftOut_).append(record);
     }
+    // Another file's bytes give a count and records too, but no date and time that can be.
+    logbook_ = declared_ == 0 ? content.size() == kHeaderSize + 4 : !aFlights_.isEmpty();
 }
 
 void readFromFlgFlight(Flight& flight, const FlgFlight& record, const QString& /*property*/,

@@ -8,7 +8,9 @@
 //   for (const FlgFlight& record : set.flights()) readFromFlgFlight(*flight, record);
 //
 // Only complete records are read: a count larger than the file holds, or a cut last record,
-// leaves the set with the records before it (complete() tells). Barograms are skipped.
+// leaves the set with the records before it (complete() tells). A record whose date or time
+// cannot be is left out (leftOut() names it); a file none of whose records can be read is no
+// such logbook at all (isLogbook()). Barograms are skipped.
 
 #include <QByteArray>
 #include <QDate>
@@ -46,6 +48,8 @@ public:
     // ID: the date as eight digits and the take-off and landing times without ":"
     // ("20050612123000143500").
     QString id() const;
+    // The date is a calendar date no later than tomorrow, and both times are times of day.
+    bool possible() const;
 
     // Decoders of the fields (positions 0-based, moved past the field).
     static qint32 readInt(const QByteArray& content, qsizetype& position, bool shortField);
@@ -81,6 +85,9 @@ public:
     qint32 nBaroInterval = 0;
     qint32 nBaroSteps = 0;
     QString cId;  // date + take-off time + pilot in capitals without blanks
+    // The date's bytes as stored, to name a record whose date is none.
+    int nDay = 0, nMonth = 0, nYear = 0;
+    int nOrdinal = 0;  // the record's place in the file, from 1
 };
 
 class FlgFlightSet {
@@ -93,12 +100,19 @@ public:
     const QList<FlgFlight>& flights() const { return aFlights_; }
     int flightCount() const { return static_cast<int>(aFlights_.size()); }
     QString file() const { return cFile_; }
+    // The records left out for an impossible date or time.
+    const QList<FlgFlight>& leftOut() const { return leftOut_; }
     // The count the file announces, and whether every announced record was read.
     int declaredCount() const { return declared_; }
-    bool complete() const { return declared_ == flightCount(); }
+    bool complete() const { return declared_ == flightCount() + leftOut_.size(); }
+    // FALSE for a file that cannot be such a logbook: shorter than its header and count, or
+    // announcing records of which none could be read. A logbook of no records is one.
+    bool isLogbook() const { return logbook_; }
 
 private:
     QList<FlgFlight> aFlights_;
+    QList<FlgFlight> leftOut_;
+    bool logbook_ = false;
     QString cFile_;
     int declared_ = 0;
 };

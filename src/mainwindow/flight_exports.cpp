@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
@@ -107,6 +108,16 @@ int allKmlFromIgc() {
     return written;
 }
 
+namespace {
+// "No program is set up for %1 files. The file is here: %2"
+constexpr int kTextNoProgramFor = 49230;
+
+// Without a program for KML files the desktop does nothing: FALSE, so that the pilot hears why.
+bool openKml(const QString& path) {
+    return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+}  // namespace
+
 void startKml(LogbookFilesHost& host) {
     VS_SCOPE("SDILOGBUCH:STARTKML");
     if (!checkActualLogbuch()) return;
@@ -124,7 +135,10 @@ void startKml(LogbookFilesHost& host) {
         return;
     }
     if (!zulJaNeinBox(pdbTxt1(12076, QString::number(files.size())), title)) return;
-    for (const QString& file : files) shellOpen(folder + file, folder);
+    QStringList unopened;
+    for (const QString& file : files)
+        if (!openKml(folder + file)) unopened << QDir::toNativeSeparators(folder + file);
+    if (!unopened.isEmpty()) zulMessageBox(pdbTxt2(kTextNoProgramFor, QStringLiteral("KML"), unopened.join(QLatin1Char('\n'))), title);
 }
 
 void showSitesInGoogleEarth(LogbookFilesHost& host) {
@@ -134,7 +148,9 @@ void showSitesInGoogleEarth(LogbookFilesHost& host) {
     const std::shared_ptr<LocationList> sites = set.getSiteList();
     if (!sites) return;
     const QString file = ohneExt(tempFileName()) + QStringLiteral(".KML");
-    if (string2File(sites->toKml().toUtf8(), file)) shellOpen(file, tempDirectory());
+    if (string2File(sites->toKml().toUtf8(), file) && !openKml(file))
+        zulMessageBox(pdbTxt2(kTextNoProgramFor, QStringLiteral("KML"), QDir::toNativeSeparators(file)),
+                      QStringLiteral("Google Earth"));
 }
 
 void exportAsIgcZip(LogbookFilesHost& host) {

@@ -1,5 +1,6 @@
 #include "mainwindow/flight_repair.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "foundation/message_boxes.h"
@@ -163,7 +164,10 @@ void getEditableIgcStringsFromBackup() {
     if (path.isEmpty()) return;
     VS_TRACE(path);
     const LogbuchPtr backup = Logbuch::readFile(path);
-    if (!backup) return;
+    if (!backup || backup->count() == 0) {
+        zulMessageBox(pdbTxt1(99231, QDir::toNativeSeparators(path)), pdbTxt(98106));
+        return;
+    }
     VS_TRACE(QString::number(backup->count()));
     const BackupComparison counts = compareWithBackup(*current, *backup);
     zulMessageBox(counts.summary(), pdbTxt(98106));

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 #include <algorithm>
 
 #include "app/config.h"
@@ -16,6 +17,8 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
+#include "tracks/g_record.h"
+#include "tracks/igc_reader.h"
 #include "tracks/raw_flight.h"
 #include "mainwindow/igc_flight.h"
 #include "dialogs/import/import_options.h"
@@ -70,6 +73,23 @@ QString nextFreeTrackName(const Logbuch& logbook, const QString& folder, const Q
         if (!named) return igc;
     }
     return {};
+}
+
+// What is odd about a track that still is a flight, for the summary: a G record that fails,
+// a flight of less than a minute. Read before the flight lets its track go.
+QStringList oddities(const Flight& flight, const QString& file) {
+    QStringList odd;
+    if (!gRecordHolds(igcFileText(file))) odd << pdbTxt(99214);
+    const auto raw = flight.rawFlightAs<RawFlight>();
+    const auto baro = raw ? std::dynamic_pointer_cast<BarogramFromIgc>(raw->baro()) : nullptr;
+    if (baro) {
+        const QTime start = QTime::fromString(baro->timeStartUtc().left(8), QStringLiteral("hh:mm:ss"));
+        const QTime land = QTime::fromString(baro->timeLandUtc().left(8), QStringLiteral("hh:mm:ss"));
+        int seconds = flight.minutes() * 60;
+        if (start.isValid() && land.isValid()) seconds = (start.secsTo(land) + 86400) % 86400;
+        if (seconds < 60) odd << pdbTxt1(99215, QString::number(baro->acceptedFixes()));
+    }
+    return odd;
 }
 
 QString backupOf(const QString& target) {
@@ -199,6 +219,10 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         if (f) f->setMarked(false);
 
     FlightPtr last;
+    // Told after the run: tracks stored under a free name, then the files imported with
+    // something odd about them.
+    QString renamed;
+    QString odd;
     for (const Element& e : list) {
         // A cancel keeps the flights imported so far; the rest stay where they are.
         if (progress->cancelled()) {
@@ -210,6 +234,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         QVariantList ignored;
         bool written = false;
         FlightPtr holder;
+        QString freeName;
         if (e.raw) {
             // The downloaded text is the flight, whatever file date it came with: a file of
             // that name went to its backup above.
@@ -242,6 +267,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
             }
             VS_TRACE(QStringLiteral("stored under a free name"), e.name, name);
             file = folder + name;
+            freeName = name;
             written = true;
         }
         // The same flight with its own track under another name: nothing of this file stays.
@@ -252,6 +278,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
             last = nullptr;
             continue;
         }
+        const QStringList oddity = oddities(*last, file);
         storeIgcFiles(*last, file);
         // A flight of that identity takes the track and keeps its number and the pilot's entries.
         const int position = last->id().isEmpty() ? 0 : logbook->getFlightIndexById(last->id());
@@ -273,18 +300,25 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         }
         logbook->addFlight(last, true, 1, args.withoutPlaces, true);
         result.added.append(last);
+        if (!freeName.isEmpty()) renamed += pdbTxt2(99140, e.name, freeName) + kCrLf;
+        if (!oddity.isEmpty()) odd += e.name + QStringLiteral(": ") + oddity.join(QStringLiteral("; ")) + kCrLf;
     }
     progress->end();
+    if (!odd.isEmpty()) renamed += (renamed.isEmpty() ? QString() : kCrLf) + pdbTxt(99213) + kCrLf + odd;
     if (!report.isEmpty()) {
         // Not a word of "all other flights imported" when none was.
         if (result.added.isEmpty())
             zulMessageBox(pdbTxt(12028) + kCrLf + kCrLf + report, pdbTxt(10070));
         else
-            zulMessageBox(pdbTxt(12029) + kCrLf + kCrLf + report + kCrLf + pdbTxt(12030), pdbTxt(10070));
+            zulMessageBox(pdbTxt(12029) + kCrLf + kCrLf + report + kCrLf + pdbTxt(12030) +
+                              (renamed.isEmpty() ? QString() : kCrLf + kCrLf + renamed),
+                          pdbTxt(10070));
+    } else if (!renamed.isEmpty()) {
+        zulMessageBox(renamed, pdbTxt(10070));
     }
     host.importFinished(result.added, last);
     clearDownloads();
-    result.report = report;
+    result.report = report + renamed;
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "app/config.h"
 #include "foundation/icons_choice.h"
 #include "foundation/process.h"
+#include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "logbook/logbuch.h"
@@ -86,8 +87,11 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("ExportAsCSV"), [this] { exportAsCsv(*this); });
     commands_->add(QStringLiteral("ExportAsKML"), [this] { exportAsKml(*this); });
     commands_->add(QStringLiteral("AllKMLfromIGC"), [this] {
-        allKmlFromIgc();
+        const LogbuchPtr logbook = mainLogbuch();
+        if (!logbook || !checkActualLogbuch()) return;
+        const int written = allKmlFromIgc();
         refreshBrowser();
+        zulMessageBox(pdbTxt1(99232, QString::number(written)), pdbTxt(40374));
     });
     commands_->add(QStringLiteral("StartKML"), [this] { startKml(*this); });
     commands_->add(QStringLiteral("ShowSitesInGoogleEarth"), [this] { showSitesInGoogleEarth(*this); });
@@ -101,7 +105,15 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("ChangeLog"), [this] { changeLog(); });
     commands_->add(QStringLiteral("ReorganizeExtFiles"), [] { reorganizeExtFiles(); });
     commands_->add(QStringLiteral("RemoveOrphandedIGCs"), [] { removeOrphanedIgcs(); });
-    commands_->add(QStringLiteral("ClearLogs"), [] { clearLogs(true); });
+    commands_->add(QStringLiteral("ClearLogs"), [] {
+        const int old = countOldLogs();
+        const int deleted = clearLogs(true);
+        // Declined, nothing is said; otherwise what was there to delete and what went.
+        if (old <= 0)
+            zulMessageBox(pdbTxt(99233), pdbTxt(98006));
+        else if (deleted > 0)
+            zulMessageBox(pdbTxt2(99234, QString::number(deleted), QString::number(old)), pdbTxt(98006));
+    });
     commands_->add(QStringLiteral("OptimizeAll"), [this] { optimizeAll(); });
     commands_->add(QStringLiteral("RecalcPointsAll"), [this] { recalcPointsAll(); });
     commands_->add(QStringLiteral("TestAirspaces"), [this] { testAirspacesOfMarked(); });

@@ -34,23 +34,46 @@ int SdiLogbuch::importFlg(const QStringList& files) {
     const QString file = list.first();
     const LogbuchPtr logbook = mainLogbuch();
     if (file.isEmpty() || !QFileInfo(file).isFile() || !logbook) return 0;
+    const FlgFlightSet set(file);
+    config->flgPath = QFileInfo(file).absolutePath();
+    // Another file under that extension would bring flights of no date and impossible
+    // times and renumber the logbook: it is refused before anything changes.
+    if (!set.isLogbook()) {
+        VS_TRACE(QStringLiteral("not an FLG logbook"), file);
+        zulMessageBox(pdbTxt1(99210, QDir::toNativeSeparators(file)), pdbTxt(98763));
+        return 0;
+    }
     if (browser_) {
         browser_->setFavoritesOnly(false);
         browser_->clearFilter();
     }
-    config->flgPath = QFileInfo(file).absolutePath();
-    const FlgFlightSet set(file);
     const int taken = importFlgFlights(*logbook, set);
     VS_TRACE(QString::number(set.flightCount()) + QStringLiteral(" flights read from ") + file +
              QStringLiteral(" (w/o barograms)"));
     refreshBrowser();
+    QStringList notes;
+    if (!set.leftOut().isEmpty()) {
+        QString text = pdbTxt1(99211, QDir::toNativeSeparators(file));
+        for (const FlgFlight& r : set.leftOut()) {
+            const QString when = QStringLiteral("%1.%2.%3, %4 - %5")
+                                     .arg(r.nDay, 2, 10, QLatin1Char('0'))
+                                     .arg(r.nMonth, 2, 10, QLatin1Char('0'))
+                                     .arg(r.nYear)
+                                     .arg(r.cStartZeit.left(r.cStartZeit.size() - 3),
+                                          r.cLandeZeit.left(r.cLandeZeit.size() - 3));
+            text += QStringLiteral("\n") +
+                    pdbTxt3(99212, QString::number(r.nOrdinal), QString::number(r.nFlightNumber), when);
+        }
+        notes << text;
+    }
     // A file cut short (a copy broken off, a full disk at the time) must not pass for whole.
     if (!set.complete()) {
         VS_TRACE(QStringLiteral("FLG file announces %1 flights").arg(set.declaredCount()));
-        zulMessageBox(pdbTxt3(98762, QDir::toNativeSeparators(file), QString::number(set.declaredCount()),
-                              QString::number(set.declaredCount() - set.flightCount())),
-                      pdbTxt(98763));
+        const int read = set.flightCount() + static_cast<int>(set.leftOut().size());
+        notes << pdbTxt3(98762, QDir::toNativeSeparators(file), QString::number(set.declaredCount()),
+                         QString::number(set.declaredCount() - read));
     }
+    if (!notes.isEmpty()) zulMessageBox(notes.join(QStringLiteral("\n\n")), pdbTxt(98763));
     return taken;
 }
 

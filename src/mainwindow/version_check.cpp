@@ -241,6 +241,11 @@ void setDownloadListDialog(DownloadListDialog dialog) { listDialog() = std::move
 
 void checkForOnlineUpdate(SdiLogbuch& window, bool automatic) {
     VS_SCOPE("CHECKFORONLINEUPDATE");
+    // Without a server there is no one to ask; asked by the pilot, that is the answer.
+    if (downloadServer().downloadUrl.isEmpty()) {
+        if (!automatic) zulMessageBox(pdbTxt(99235), pdbTxt(12036));
+        return;
+    }
     const auto items = getNextOnlineVersion(versionText(), downloadServer().downloadUrl);
     QList<DownloadOffer> rows;
     if (items) rows = buildOfferList(*items);

@@ -1,8 +1,10 @@
 #include "tracks/g_record.h"
 
+#include <QRegularExpression>
 #include <array>
 
 #include "foundation/codec.h"
+#include "tracks/igc_records.h"
 
 namespace vs {
 
@@ -65,7 +67,8 @@ QStringList makeGRecords(const QStringList& lines, const QStringList& excludedPr
     return check.asLines();
 }
 
-QStringList makeGRecords(const QString& igcText, const QStringList& excludedPrefixes) {
+namespace {
+QStringList linesOf(const QString& igcText) {
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= igcText.size(); ++i) {
@@ -75,7 +78,34 @@ QStringList makeGRecords(const QString& igcText, const QStringList& excludedPref
         if (i > start) lines.append(igcText.mid(start, i - start));
         start = i + 1;
     }
-    return makeGRecords(lines, excludedPrefixes);
+    return lines;
+}
+}  // namespace
+
+QStringList makeGRecords(const QString& igcText, const QStringList& excludedPrefixes) {
+    return makeGRecords(linesOf(igcText), excludedPrefixes);
+}
+
+bool gRecordHolds(const QString& igcText) {
+    static const QRegularExpression ownLine(QStringLiteral("^G[0-9A-F]{32}$"));
+    const QStringList lines = linesOf(igcText);
+    QStringList signature;
+    QStringList signedLines;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('G')) && !line.contains(QLatin1Char(' '))) {
+            signature.append(line);
+            continue;
+        }
+        if (!signature.isEmpty() && line.startsWith(QLatin1Char('B'))) return false;
+        signedLines.append(raw);
+    }
+    const bool own = !lines.isEmpty() &&
+                     lines.first().startsWith(QLatin1Char('A') + QLatin1String(kIgcManufacturerCode));
+    if (!own || signature.size() != 4) return true;
+    for (const QString& g : signature)
+        if (!ownLine.match(g).hasMatch()) return true;
+    return makeGRecords(signedLines) == signature;
 }
 
 }  // namespace vs

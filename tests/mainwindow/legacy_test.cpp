@@ -1,6 +1,9 @@
 // The legacy logbook import's guards and the tracks dropped from memory: only tracks their
 // IGC file can bring back go, and the quiet form asks its question until answered yes.
 
+#include <QtEndian>
+#include <iostream>
+
 #include "app/config.h"
 #include "app/memory_stats.h"
 #include "foundation/texts.h"
@@ -18,13 +21,117 @@ TEST_F(Legacy, AMissingLegacyFileImportsNothingSilently) {
     EXPECT_EQ(window->importFlg({program.path() + "none.FLG", program.path() + "other.FLG"}), 0);
     EXPECT_TRUE(ui.boxes.isEmpty());
     EXPECT_EQ(logbook->count(), 0);
-    // Dropped: the same path, no not-implemented box; what it announces is missing.
+    // Dropped: the same path, no not-implemented box; too short to be a logbook.
     ASSERT_TRUE(test::writeFile(program.path() + "bad.FLG", "not a logbook"));
     window->drop({program.path() + "bad.FLG"}, false);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].caption, pdbTxt(98763));
     EXPECT_EQ(logbook->count(), 0);
     EXPECT_EQ(currentConfig()->flgPath + "/", program.path());
+}
+
+// One record of the older logbook as it lies in the file: day, month, year, the times as
+// hhmm, the rest zero but pilot and take-off.
+QByteArray legacyRecord(int number, int day, int month, int year, int start, int land) {
+    QByteArray r(1356, '\0');
+    const auto put16 = [&r](int offset, int value) {
+        qToLittleEndian<qint16>(static_cast<qint16>(value), r.data() + offset);
+    };
+    put16(0, number);
+    r[4] = char(day);
+    r[5] = char(month);
+    put16(6, year);
+    r.replace(12, 10, "Hans Huber");
+    r.replace(780, 9, "Tegelberg");
+    put16(908, start);
+    put16(1044, land);
+    return r;
+}
+
+QByteArray legacyLogbook(const QList<QByteArray>& records) {
+    QByteArray f("FLUGBUCH2.0\0", 12);
+    QByteArray n(4, '\0');
+    qToLittleEndian<qint16>(static_cast<qint16>(records.size()), n.data());
+    return f + n + records.join();
+}
+
+// An IGC file renamed, or any other file, is refused before anything changes; a record
+// whose date or time cannot be is named and left out, the others come in.
+TEST_F(Legacy, AnotherFileIsRefusedAndImpossibleRecordsAreLeftOut) {
+    const FlightPtr own = addFlight(QDate(2023, 5, 1));
+    const auto unchanged = [&] {
+        EXPECT_EQ(logbook->count(), 1);
+        EXPECT_EQ(own->index(), 1);
+        EXPECT_EQ(own->flightDate(), QDate(2023, 5, 1));
+    };
+    QStringList others;
+    ASSERT_TRUE(test::writeFile(program.path() + "fake.FLG",
+                                test::igcFlight(QDate(2023, 7, 14), QTime(12, 0), 47.68, 11.57)));
+    others << program.path() + "fake.FLG";
+    const QString shared = QStringLiteral(VS_SHARED_DATA "/igc/napret.igc");
+    if (QFileInfo::exists(shared)) {
+        QFile::copy(shared, program.path() + "napret.FLG");
+        others << program.path() + "napret.FLG";
+    } else {
+        std::cout << "[ info ] " << shared.toStdString() << " absent: the own IGC fixture only\n";
+    }
+    // A count of records that holds no record that can be: zeros after the count.
+    ASSERT_TRUE(test::writeFile(program.path() + "zeros.FLG", legacyLogbook({QByteArray(1356, '\0')})));
+    others << program.path() + "zeros.FLG";
+    for (const QString& other : others) {
+        SCOPED_TRACE(other.toStdString());
+        ui.boxes.clear();
+        EXPECT_EQ(window->importFlg({other}), 0);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text, pdbTxt1(99210, QDir::toNativeSeparators(other)));
+        EXPECT_EQ(ui.boxes[0].caption, pdbTxt(98763));
+        unchanged();
+    }
+
+    // An empty logbook of that kind is one: nothing to take, nothing to say.
+    ui.boxes.clear();
+    ASSERT_TRUE(test::writeFile(program.path() + "empty.FLG", legacyLogbook({})));
+    EXPECT_EQ(window->importFlg({program.path() + "empty.FLG"}), 0);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    unchanged();
+
+    struct Case {
+        int day, month, year, start, land;
+        bool possible;
+    };
+    const QList<Case> cases = {
+        {12, 6, 2005, 1230, 1435, true},   {12, 6, 2005, 1261, 1435, false},  // minute 61
+        {31, 2, 2005, 1200, 1300, false},  {0, 0, 0, 1200, 1300, false},      // no such day
+        {13, 6, 2005, 2400, 2410, false},  {1, 1, 2200, 1000, 1100, false},   // hour 24, ahead
+        {14, 6, 2005, 0, 5, true},
+    };
+    QList<QByteArray> records;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        records << legacyRecord(int(i) + 40, c.day, c.month, c.year, c.start, c.land);
+    }
+    const QString file = program.path() + "old.FLG";
+    ASSERT_TRUE(test::writeFile(file, legacyLogbook(records)));
+    ui.boxes.clear();
+    EXPECT_EQ(window->importFlg({file}), 2);
+    ASSERT_EQ(logbook->count(), 3);
+    const FlightPtr first = logbook->getFlight(logbook->getFlightIndexById("20050612123000143500"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->flightDate(), QDate(2005, 6, 12));
+    EXPECT_EQ(first->timeStart(), "12:30");
+    const FlightPtr second = logbook->getFlight(logbook->getFlightIndexById("20050614000000000500"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->timeLand(), "00:05");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    const QString text = ui.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(pdbTxt1(99211, QDir::toNativeSeparators(file)))) << text.toStdString();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const QString named = pdbTxt3(99212, QString::number(i + 1), QString::number(i + 40), {});
+        EXPECT_EQ(text.contains(named), !cases[i].possible) << i << " " << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(pdbTxt3(99212, "2", "41", "12.06.2005, 12:61 - 14:35"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(pdbTxt3(99212, "4", "43", "00.00.0, 12:00 - 13:00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(pdbTxt(98762).left(10)));
 }
 
 TEST_F(Legacy, OnlyTracksThatTheirFileBringsBackLeaveMemory) {

@@ -108,8 +108,9 @@ TEST_F(Reorganise, OldLogsGoButThisRunsErrorFileAndTheNewestLogStay) {
     EXPECT_EQ(countOldLogs(), 3);
     ui.answers = {mb::kIdYes};
     window->runCommand("ClearLogs");
-    ASSERT_EQ(ui.boxes.size(), 1);
+    ASSERT_EQ(ui.boxes.size(), 2);
     EXPECT_EQ(ui.boxes[0].text, pdbTxt(12143) + " (3)?");
+    EXPECT_EQ(ui.boxes[1].text, pdbTxt2(99234, "3", "3"));
     EXPECT_TRUE(QFileInfo::exists(data("VSR-now.ERR")));
     EXPECT_TRUE(QFileInfo::exists(data("new.log")));
     EXPECT_FALSE(QFileInfo::exists(data("a.err")));

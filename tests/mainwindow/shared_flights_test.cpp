@@ -41,8 +41,9 @@ TEST_F(SharedFlights, EveryTrackBecomesAFlightOnceAndTheWindowShowsThem) {
     IgcImportArguments args;
     args.files = files;
     const IgcImportResult first = window->importIgcs(args);
-    // A file that gives no flight is named in the summary with its reason.
-    const int refused = static_cast<int>(first.report.count("\r\n"));
+    // A file that gives no flight is named in the summary with its reason; the files imported
+    // with something odd about them follow under a heading of their own.
+    const int refused = static_cast<int>(first.report.section(pdbTxt(99213), 0, 0).count("\r\n"));
     EXPECT_EQ(first.added.size() + refused, files.size()) << first.report.toStdString();
     EXPECT_GE(first.added.size(), files.size() - 3);
     FlightPtr newest;

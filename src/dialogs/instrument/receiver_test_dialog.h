@@ -9,6 +9,8 @@
 
 #include "dialogs/import/tracks_dialog.h"
 #include "dialogs/instrument/receiver_test.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
 
 namespace vs {
 
@@ -23,9 +25,14 @@ inline void openReceiverTest(QWidget* owner) {
     // It lives here, on the stack: closing it must not delete it.
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     ReceiverTest receiver(&dialog);
+    // The map itself stays empty: its caption says so and what the button does.
+    dialog.setWindowTitle(pdbTxt(99236));
     if (auto* button = dialog.findChild<QPushButton*>(QStringLiteral("pshCopyThermals"))) {
         QObject::disconnect(button, &QPushButton::clicked, &dialog, &DlgTracks::pshCopyThermals);
-        QObject::connect(button, &QPushButton::clicked, &receiver, [&receiver] { receiver.openReceiver(); });
+        QObject::connect(button, &QPushButton::clicked, &receiver, [&receiver] {
+            receiver.openReceiver();
+            if (!receiver.isOpen()) zulMessageBox(pdbTxt(99237), pdbTxt(40381));
+        });
     }
     dialog.exec();
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QSet>
 #include <QTableView>
 
 #include "foundation/message_boxes.h"
@@ -139,7 +140,11 @@ void DlgOverlays::pshLoad() {
 
 bool DlgOverlays::importFile(const QString& file) {
     if (!QFileInfo::exists(file)) return false;
+    QSet<QString> before;
+    for (const OverlayEntryPtr& e : manager_.overlays()) before.insert(fileOf(e));
     if (!manager_.update(file, false)) return false;
+    for (const OverlayEntryPtr& e : manager_.overlays())
+        if (!before.contains(fileOf(e)) && !added_.contains(fileOf(e))) added_.append(fileOf(e));
     rebuildFromManager();
     return true;
 }
@@ -152,7 +157,10 @@ void DlgOverlays::dropFiles(const QStringList& files) {
 void DlgOverlays::pshDelete() {
     const int row = browser()->currentIndex().row();
     if (row < 0 || row >= model_->entries().size()) return;
-    if (manager_.deleteOverlay(fileOf(model_->entries().at(row)), false)) rebuildFromManager();
+    const QString file = fileOf(model_->entries().at(row));
+    if (!manager_.deleteOverlay(file, false)) return;
+    added_.removeAll(file);
+    rebuildFromManager();
 }
 
 void DlgOverlays::dragEnterEvent(QDragEnterEvent* event) {
@@ -169,7 +177,11 @@ void DlgOverlays::dropEvent(QDropEvent* event) {
 
 bool chooseOverlays(QWidget* owner, OverlayManager& manager, OverlayEntries& entries) {
     DlgOverlays dialog(owner, manager, entries);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) {
+        // Cancel leaves the overlays as they were: what came in here goes again.
+        for (const QString& file : dialog.added()) manager.deleteOverlay(file, true);
+        return false;
+    }
     entries = copyEntries(dialog.entries());
     return true;
 }

@@ -3,7 +3,8 @@
 // imports overlay files (load command, or files dropped on the dialog) and deletes
 // overlays. It works on one copy of the ticks: an import or a delete rebuilds the rows from
 // the manager and keeps the ticks given so far; OK hands that copy back, Cancel leaves the
-// caller's entries as they were (imports and deletes stay done).
+// caller's entries as they were and takes the overlays imported in the dialog out again
+// (deletes stay done).
 //
 //   OverlayEntries entries = manager.overlays();
 //   if (chooseOverlays(window, manager, entries)) ... store the ticked names ...
@@ -67,6 +68,8 @@ public:
     bool importFile(const QString& file);
     // Dropped files of the accepted kinds are imported in order; others are skipped.
     void dropFiles(const QStringList& files);
+    // The overlays this dialog brought in that the manager did not hold before.
+    const QStringList& added() const { return added_; }
 
     // The grid's hooks.
     bool resizable() const override { return true; }
@@ -86,10 +89,12 @@ private:
     std::unique_ptr<Menzul> menu_;
     CommandRegistry* commands_ = nullptr;
     bool selectAll_ = false;
+    QStringList added_;
 };
 
 // SELECTOVERLAYS: shows the dialog modally over a copy of the entries; TRUE with the copy
-// written back to entries when ended with OK.
+// written back to entries when ended with OK. Cancelled, the overlays imported in the
+// dialog leave the folder and the manager again.
 bool chooseOverlays(QWidget* owner, OverlayManager& manager, OverlayEntries& entries);
 
 }  // namespace vs

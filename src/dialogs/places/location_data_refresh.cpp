@@ -44,6 +44,7 @@ int refreshLocationDataOf(const QList<std::shared_ptr<Flight>>& flights, Locatio
                           bool fromFlight, int logbookCount) {
     if (flights.isEmpty()) return 0;
     int count = 0;
+    const qsizetype placesBefore = list.locations.size();
     {
         std::unique_ptr<Progress> progress =
             ui().startProgress({QString(), {pdbTxt(fromFlight ? 12083 : 12084), pdbTxt(10026)},
@@ -61,7 +62,11 @@ int refreshLocationDataOf(const QList<std::shared_ptr<Flight>>& flights, Locatio
         }
         if (progress) progress->end();
     }
-    zulMessageBox(fluegeVerarbeitet(count), pdbTxt(fromFlight ? 12085 : 12086));
+    // Taken from flights, the count that matters is that of the places the list gained.
+    const QString taken = fromFlight ? pdbTxt1(99230, QString::number(list.locations.size() - placesBefore)) +
+                                           QLatin1Char('\n')
+                                     : QString();
+    zulMessageBox(taken + fluegeVerarbeitet(count).trimmed(), pdbTxt(fromFlight ? 12085 : 12086));
     return count;
 }
 
