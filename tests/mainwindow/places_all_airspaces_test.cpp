@@ -8,17 +8,13 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
-#include "online/download_watcher.h"
 #include "ui/small_controls.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
@@ -44,25 +40,12 @@ QByteArray airspaceFile() {
     return text;
 }
 
-class PlacesAllAirspaces : public test::WindowFixture {
+class PlacesAllAirspaces : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
-            delete getGlobal(name).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        test::WindowFixture::TearDown();
-    }
     // A place file opened through the main window: a places window of its own.
     DlgLocations* openFile(const QString& path) {
         window->importFiles({path});
-        return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS1")).value<QObject*>());
+        return dialogNamed(QStringLiteral("DLGLOCATIONS1"));
     }
     DlgLocations* openFile(const QString& name, const QByteArray& text) {
         const QString path = program.path() + "incoming/" + name;
@@ -108,8 +91,6 @@ protected:
             if (b.text.startsWith(pdbTxt(13488)) || b.text.startsWith(pdbTxt(13487))) return true;
         return false;
     }
-
-    App app;
 };
 
 TEST_F(PlacesAllAirspaces, EveryClassOfAFileCanBeShownTheOnesTheTableLacksUnderTheirOwnEntry) {

@@ -2,37 +2,20 @@
 // and without another touch of the pilot, however often the language changes.
 
 #include "../ui/ui_test_helpers.h"
-#include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
-#include "online/download_watcher.h"
+#include "places_window_fixture.h"
 #include "ui/small_controls.h"
-#include "window_fixture.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
 
-class PlacesCountLanguage : public test::WindowFixture {
+class PlacesCountLanguage : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        delete getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        window->switchToLanguage("ENGLISH");
-        test::WindowFixture::TearDown();
-    }
-
-    App app;
+    // The next test starts in English.
+    void afterPlacesClosed() override { window->switchToLanguage("ENGLISH"); }
 };
 
 TEST_F(PlacesCountLanguage, TheCountBoxesTakeEachLanguageAtOnce) {

@@ -6,42 +6,22 @@
 #include <QTest>
 
 #include "../ui/ui_test_helpers.h"
-#include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/web_map_surface.h"
 #include "dialogs/settings/config_dialog.h"
 #include "foundation/named_globals.h"
-#include "online/download_watcher.h"
 #include "places/route_point.h"
 #include "ui/small_controls.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "windows/display/baro_controller.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
 
-class PlacesCountAndRoute : public test::WindowFixture {
+class PlacesCountAndRoute : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
-            delete getGlobal(name).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        test::WindowFixture::TearDown();
-    }
-    static DlgLocations* dialogNamed(const QString& name) {
-        return qobject_cast<DlgLocations*>(getGlobal(name).value<QObject*>());
-    }
     // n take-off places more in the program's list.
     void addPlaces(int n) {
         for (int i = 0; i < n; ++i) {
@@ -89,8 +69,6 @@ protected:
         a->setCurrentItemNo(rows.value(0));
         d.mainListBox()->updateCaption();
     }
-
-    App app;
 };
 
 TEST_F(PlacesCountAndRoute, TheCountBoxesSayOfInEachLanguageAndFollowRemovedAndDeletedPlaces) {

@@ -11,19 +11,15 @@
 #include <QTest>
 
 #include "airspace/airspace.h"
-#include "app/application.h"
 #include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
 #include "instruments/filebased/drive_scan.h"
-#include "online/download_watcher.h"
 #include "instruments/filebased/filebased_drivers.h"
 #include "persistence/object_reader.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/placeviews/location_list_adapter.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
@@ -37,25 +33,8 @@ public:
     QList<LogicalDrive> list;
 };
 
-class PlacesRecords : public test::WindowFixture {
+class PlacesRecords : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1"),
-                                    QStringLiteral("DLGLOCATIONS2")})
-            delete getGlobal(name).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        test::WindowFixture::TearDown();
-    }
-    static DlgLocations* dialogNamed(const QString& name) {
-        return qobject_cast<DlgLocations*>(getGlobal(name).value<QObject*>());
-    }
     QString incoming(const QString& name, const QByteArray& text) {
         const QString path = program.path() + "incoming/" + name;
         EXPECT_TRUE(test::writeFile(path, text));
@@ -91,8 +70,6 @@ protected:
         return "AC D\nAN " + name + "\nAL FL65\nAH FL95\n" + "DP " + la + ":00:00 N 014:00:00 E\n" + "DP " + la +
                ":10:00 N 014:00:00 E\n" + "DP " + la + ":10:00 N 014:20:00 E\n" + "DP " + la + ":00:00 N 014:20:00 E\n";
     }
-
-    App app;
 };
 
 // Two take-offs 167 m apart: every command that takes the selection as a list (here a

@@ -8,35 +8,19 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
-#include "online/download_watcher.h"
 #include "ui/menus/menu_object.h"
 #include "ui/qt_ui_services.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
 
-class PlacesFront : public test::WindowFixture {
+class PlacesFront : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const char* name : {"DLGLOCATIONS", "DLGLOCATIONS1"}) delete getGlobal(QLatin1String(name)).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        test::WindowFixture::TearDown();
-    }
     // A place file opened through the main window, as a dropped file is.
     DlgLocations* openFile() {
         const QString path = program.path() + "incoming/alps.cup";
@@ -44,9 +28,8 @@ protected:
                                           "\"WP001\",\"WP001\",A,4739.600N,01224.000E,930.0m,1,,,,\r\n"
                                           "\"WP002\",\"WP002\",A,4740.800N,01227.000E,1200.0m,1,,,,\r\n"));
         window->importFiles({path});
-        return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS1")).value<QObject*>());
+        return dialogNamed(QStringLiteral("DLGLOCATIONS1"));
     }
-    App app;
 };
 
 TEST_F(PlacesFront, CtrlSBelongsToTheAreaExportAlone) {

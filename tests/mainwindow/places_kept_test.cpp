@@ -11,44 +11,24 @@
 #include <cmath>
 
 #include "airspace/airspace.h"
-#include "app/application.h"
 #include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
 #include "foundation/yes_no_cancel.h"
-#include "online/download_watcher.h"
 #include "places/places_classes.h"
 #include "ui/qt_ui_services.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/placeviews/location_list_adapter.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
 
 const QString kBuild = QStringLiteral(VS_BUILD_DIR "/");
 
-class PlacesKept : public test::WindowFixture {
+class PlacesKept : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
-            delete getGlobal(name).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        test::WindowFixture::TearDown();
-    }
-    static DlgLocations* dialogNamed(const QString& name) {
-        return qobject_cast<DlgLocations*>(getGlobal(name).value<QObject*>());
-    }
     // The places window on the pilot's own list.
     DlgLocations* programsWindow() {
         window->runCommand("EditLocations");
@@ -93,8 +73,6 @@ protected:
         test::whenShown<DlgAddLocation>(std::move(work));
         d->mainListAdapter()->edit(p);
     }
-
-    App app;
 };
 
 // ---- the airspace editor's limits ------------------------------------------------------------

@@ -6,38 +6,22 @@
 #include <QTemporaryDir>
 
 #include "../ui/ui_test_helpers.h"
-#include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/route_list_box.h"
 #include "foundation/named_globals.h"
-#include "online/download_watcher.h"
+#include "places_window_fixture.h"
 #include "shown_texts.h"
 #include "ui/menus/menu_object.h"
-#include "window_fixture.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
 
-class PlacesLanguage : public test::WindowFixture {
+class PlacesLanguage : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
-            delete getGlobal(name).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        window->switchToLanguage("ENGLISH");
-        test::WindowFixture::TearDown();
-    }
+    // The next test starts in English.
+    void afterPlacesClosed() override { window->switchToLanguage("ENGLISH"); }
     // The switch as the menu runs it.
     void switchTo(const char* language) {
         window->switchToLanguage(QString::fromLatin1(language));
@@ -52,7 +36,6 @@ protected:
         return texts;
     }
 
-    App app;
     QTemporaryDir shots;
 };
 

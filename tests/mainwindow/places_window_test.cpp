@@ -11,20 +11,18 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/application.h"
 #include "app/config.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
 #include "online/download_watcher.h"
 #include "places/route_point.h"
 #include "ui/window_manager.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/display/baro_controller.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
 #include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
 
 namespace vs {
 namespace {
@@ -40,25 +38,8 @@ bool waitForPlaces(const std::function<bool()>& condition, int ms) {
     return true;
 }
 
-class PlacesWindow : public test::WindowFixture {
+class PlacesWindow : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1"),
-                                    QStringLiteral("DLGLOCATIONS2")})
-            delete getGlobal(name).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
-        test::WindowFixture::TearDown();
-    }
-    static DlgLocations* dialogNamed(const QString& name) {
-        return qobject_cast<DlgLocations*>(getGlobal(name).value<QObject*>());
-    }
     // A place file opened through the main window, as a dropped or chosen file is.
     DlgLocations* openFile(const QString& name, const QByteArray& text) {
         const QString path = program.path() + "incoming/" + name;
@@ -72,8 +53,6 @@ protected:
                "\"WP002\",\"WP002\",A,4740.800N,01227.000E,1200.0m,1,,,,\r\n"
                "\"WP003\",\"WP003\",A,4738.400N,01219.200E,660.0m,1,,,,\r\n";
     }
-
-    App app;
 };
 
 TEST_F(PlacesWindow, TheProgramsListIsEditedInOnePlacesWindowAtATime) {

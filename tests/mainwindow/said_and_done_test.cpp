@@ -131,12 +131,13 @@ TEST_F(SaidAndDone, PublicBrokenFilesAreNamedAndWholeOnesAreNot) {
         const QString path = it.next();
         found.insert(QFileInfo(path).fileName(), path);
     }
-    for (const QString& whole : {"napret.igc", "example.igc", "skytraxx21-2023-04-15.igc",
-                                 "xctrack-2020-09-04.igc", "20241007TZN.igc"})
+    for (const QString whole : {"napret.igc", "example.igc", "skytraxx21-2023-04-15.igc",
+                                "xctrack-2020-09-04.igc", "20241007TZN.igc"}) {
         if (found.contains(whole))
             EXPECT_TRUE(gRecordHolds(igcFileText(found[whole]))) << whole.toStdString();
+    }
     QStringList broken;
-    for (const QString& name : {"corrupt_igc.igc", "MaxPunkte_manipulated.igc", "only_14_fixes.igc"})
+    for (const QString name : {"corrupt_igc.igc", "MaxPunkte_manipulated.igc", "only_14_fixes.igc"})
         if (found.contains(name)) broken << found[name];
     if (broken.isEmpty()) GTEST_SKIP() << "the broken public files are absent: the own fixtures stand for them";
     currentConfig()->igcAutoImport = true;

@@ -20,14 +20,10 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
-#include "online/download_watcher.h"
 #include "ui/qt_ui_services.h"
-#include "window_fixture.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
+#include "places_window_fixture.h"
 
 namespace vs {
 namespace {
@@ -40,28 +36,18 @@ void shotOf(QWidget* widget, const QString& name) {
     if (!shots.isEmpty() && widget) widget->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-class TextsFit : public test::WindowFixture {
+class TextsFit : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        delete getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
+    // The next test starts in English.
+    void afterPlacesClosed() override {
         window->switchToLanguage("ENGLISH");
         setConstants();
-        test::WindowFixture::TearDown();
     }
     void switchTo(const char* language) {
         window->switchToLanguage(QString::fromLatin1(language));
         setConstants();
         QCoreApplication::processEvents();
     }
-    App app;
 };
 
 // What the open file dialog's list cuts: each header or entry wider than its column, with the

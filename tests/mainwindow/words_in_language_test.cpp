@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/application.h"
 #include "app/language.h"
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_add_location.h"
@@ -15,32 +14,19 @@
 #include "foundation/core_settings.h"
 #include "foundation/formats.h"
 #include "foundation/named_globals.h"
-#include "online/download_watcher.h"
 #include "mainwindow/logbook_files.h"
 #include "../ui/ui_test_helpers.h"
-#include "window_fixture.h"
-#include "windows/placeviews/place_views_services.h"
-#include "wiring/place_wiring.h"
+#include "places_window_fixture.h"
 
 namespace vs {
 namespace {
 
-class WordsInLanguage : public test::WindowFixture {
+class WordsInLanguage : public test::PlacesWindowFixture {
 protected:
-    void SetUp() override {
-        test::WindowFixture::SetUp();
-        DlgLocations::downloadWatchFactory() = nullptr;
-        installPlaceCommands(*window, app);
-    }
-    void TearDown() override {
-        for (const QString& name : {QStringLiteral("DLGLOCATIONS"), QStringLiteral("DLGLOCATIONS1")})
-            delete getGlobal(name).value<QObject*>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        placeViewsServices() = PlaceViewsServices{};
-        DlgLocations::downloadWatchFactory() = [](QObject* owner) { return startDownloadWatch(owner); };
+    // The next test starts in English.
+    void afterPlacesClosed() override {
         window->switchToLanguage("ENGLISH");
         setConstants();
-        test::WindowFixture::TearDown();
     }
     void switchTo(const char* language) {
         window->switchToLanguage(QString::fromLatin1(language));
@@ -55,7 +41,6 @@ protected:
             countries.insert(editor.countryBox()->itemText(i), editor.countryBox()->itemData(i).toString());
         return countries;
     }
-    App app;
     QTemporaryDir shots;
 };
 
