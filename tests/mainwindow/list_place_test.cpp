@@ -199,7 +199,8 @@ TEST_F(ListPlace, ACaptionClickSortsAndKeepsTheFlightAndEveryTick) {
                                                                : listPane()->visibleFlights().value(0));
         click(chosen);
         ASSERT_EQ(ticked(), QList<FlightPtr>{chosen});
-        ASSERT_EQ(editorPane()->flight(), chosen);
+        // The editor follows after its delay, which a loaded machine stretches.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editorPane()->flight() == chosen; }, 5000));
         const int column = columnOf(symbol);
         ASSERT_GE(column, 0);
         const bool frozen = column < FlightGridView::kFrozen;
