@@ -58,8 +58,8 @@ QSize guessedDecorations(const QWidget* widget) {
 }
 
 // How long a window just shown waits for its frame before it keeps what it has: a window
-// system that draws no frames never sends one.
-constexpr int kFrameWaitMs = 2000;
+// system that draws no frames never sends one, and a busy window manager can take seconds.
+constexpr int kFrameWaitMs = 10000;
 // How often it looks: a window the window system frames where it stands gets no move or
 // resize to tell.
 constexpr int kFrameLookMs = 40;
