@@ -17,6 +17,7 @@
 #include "logbook/flight_optimization.h"
 #include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
+#include "igc_samples.h"
 #include "window_fixture.h"
 #include "windows/display/baro_controller.h"
 #include "windows/display/display_interfaces.h"
@@ -26,35 +27,11 @@
 namespace vs {
 namespace {
 
-// One B record as the file has it: its UTC time, position in 1/100000 degree, altitudes.
-struct ChartFix {
-    QTime utc;
-    qint32 breite = 0;
-    qint32 laenge = 0;
-    int pressure = 0;
-};
-
-QList<ChartFix> chartFixesOf(const QByteArray& igc) {
-    const auto units = [](const QByteArray& digits, int degreeDigits, char negative) {
-        const double degrees =
-            digits.left(degreeDigits).toInt() + digits.mid(degreeDigits, 5).toInt() / 60000.0;
-        return qint32(std::lround(degrees * 100000 * (digits.endsWith(negative) ? -1 : 1)));
-    };
-    QList<ChartFix> fixes;
-    for (const QByteArray& line : igc.split('\n')) {
-        if (!line.startsWith('B') || line.size() < 35) continue;
-        fixes.append({QTime::fromString(QString::fromLatin1(line.mid(1, 6)), "hhmmss"),
-                      units(line.mid(7, 8), 2, 'S'), units(line.mid(15, 9), 3, 'W'),
-                      line.mid(25, 5).toInt()});
-    }
-    return fixes;
-}
-
 // The fix of the file at a point of the track: the one nearest to its position.
-ChartFix chartFixAt(const QList<ChartFix>& fixes, qint32 breite, qint32 laenge) {
-    ChartFix best;
+test::IgcFix chartFixAt(const QList<test::IgcFix>& fixes, qint32 breite, qint32 laenge) {
+    test::IgcFix best;
     qint64 bestDistance = std::numeric_limits<qint64>::max();
-    for (const ChartFix& f : fixes) {
+    for (const test::IgcFix& f : fixes) {
         const qint64 d = qint64(f.breite - breite) * (f.breite - breite) +
                          qint64(f.laenge - laenge) * (f.laenge - laenge);
         if (d < bestDistance) {
@@ -67,9 +44,9 @@ ChartFix chartFixAt(const QList<ChartFix>& fixes, qint32 breite, qint32 laenge) 
 }
 
 // The fix of the file at that UTC time of day.
-ChartFix chartFixAtUtc(const QList<ChartFix>& fixes, const QString& utc) {
+test::IgcFix chartFixAtUtc(const QList<test::IgcFix>& fixes, const QString& utc) {
     const QTime wanted = QTime::fromString(utc, "hh:mm:ss");
-    for (const ChartFix& f : fixes)
+    for (const test::IgcFix& f : fixes)
         if (f.utc == wanted) return f;
     ADD_FAILURE() << "no fix at " << utc.toStdString();
     return {};
@@ -95,45 +72,9 @@ FlightPtr flightOfId(const LogbuchPtr& logbook, const QString& id) {
     return nullptr;
 }
 
-// A flight of our own: ten minutes on the ground, 45 minutes of climb and 45 of glide along a
-// straight line (in the air no two fixes share a place), ten minutes on the ground, a fix every
-// 4 seconds at 37 seconds past the minute (a clock that drops the seconds is seen there).
-QByteArray straightFlight() {
-    QByteArray text =
-        "AXXXVST flight\r\nHFDTE080624\r\nHFPLTPILOTINCHARGE:Anna Test\r\nHFGTYGLIDERTYPE:Test "
-        "Wing 3\r\n";
-    double lat = 47.68;
-    double lon = 11.57;
-    double alt = 800;
-    const QTime first(11, 50, 37);
-    for (int s = 0; s <= 110 * 60; s += 4) {
-        if (s > 10 * 60 && s < 100 * 60) {
-            alt += s < 55 * 60 ? 4 * 1.8 : -4 * 1.6;
-            lat += 0.00005;
-            lon += 0.0002;
-        }
-        text += makeBRecord(lat, lon, qint32(alt) + 30, first.addSecs(s).toString("hh:mm:ss"), "A",
-                            qint32(alt))
-                    .toLatin1() +
-                "\r\n";
-    }
-    return text + "LXXX end\r\n";
-}
-
-// A real flight of the shared data and one of our own.
-struct ChartSample {
-    QString name;
-    QByteArray igc;
-};
-QList<ChartSample> chartSamples() {
-    QList<ChartSample> flights{{"own.igc", straightFlight()}};
-    QFile shared(QStringLiteral(VS_SHARED_DATA "/igc/20180427.igc"));
-    if (shared.open(QIODevice::ReadOnly))
-        flights.append({"20180427.igc", shared.readAll()});
-    else
-        std::cerr << "no shared data at " << shared.fileName().toStdString()
-                  << ": only our own flight is tried\n";
-    return flights;
+// Our own flight and a real one of the shared data.
+QList<test::IgcSample> chartSamples() {
+    return test::igcSamples(test::straightFlight("HFGTYGLIDERTYPE:Test Wing 3\r\n"), {"20180427.igc"});
 }
 
 class ChartValues : public test::WindowFixture {
@@ -147,7 +88,7 @@ protected:
         delete BaroWindow::instance(false);
         WindowFixture::TearDown();
     }
-    FlightPtr importFlight(const ChartSample& sample) {
+    FlightPtr importFlight(const test::IgcSample& sample) {
         const QString path = program.path() + "incoming/" + sample.name;
         EXPECT_TRUE(test::writeFile(path, sample.igc));
         IgcImportArguments args;
@@ -203,14 +144,14 @@ protected:
         return text && text->text() ? *text->text() : QString();
     }
     // The file's fix at the chart's sample of that flight time.
-    static ChartFix fixAtSample(BaroPane* pane, const QList<ChartFix>& fixes, qint32 seconds) {
+    static test::IgcFix fixAtSample(BaroPane* pane, const QList<test::IgcFix>& fixes, qint32 seconds) {
         for (const TrackRow& row : pane->controller()->graphValues().track)
             if (qint32(row.seconds) == seconds) return chartFixAt(fixes, row.breite, row.laenge);
         ADD_FAILURE() << "no sample at " << seconds;
         return {};
     }
     // A fix's time of day as the flight's times read: its UTC time moved by the flight's offset.
-    static QTime localOf(Flight& f, const ChartFix& fix) {
+    static QTime localOf(Flight& f, const test::IgcFix& fix) {
         const auto baro = std::dynamic_pointer_cast<BarogramFromIgc>(flightBaro(f));
         EXPECT_TRUE(baro);
         return fix.utc.addSecs(baro ? baro->appliedUtcOffset() : 0);
@@ -220,9 +161,9 @@ protected:
 // Hovering the chart shows the time of day of the fix under the pointer, to the second, with
 // a take-off marker set before it or not, and after a restart.
 TEST_F(ChartValues, TheClockOfAPointIsTheTimeOfItsFix) {
-    for (const ChartSample& sample : chartSamples()) {
+    for (const test::IgcSample& sample : chartSamples()) {
         SCOPED_TRACE(sample.name.toStdString());
-        const QList<ChartFix> fixes = chartFixesOf(sample.igc);
+        const QList<test::IgcFix> fixes = test::fixesOfIgc(sample.igc);
         FlightPtr f = importFlight(sample);
         ASSERT_TRUE(f) << ui.boxTexts().join("\n").toStdString();
         showChart(f);
@@ -275,9 +216,9 @@ TEST_F(ChartValues, TheClockOfAPointIsTheTimeOfItsFix) {
 // position, its gain and its duration from the fixes at the markers, in the saved logbook and
 // in the editor at once.
 TEST_F(ChartValues, TakeOffAndLandingValuesAreThoseOfTheFixesAtTheMarkers) {
-    for (const ChartSample& sample : chartSamples()) {
+    for (const test::IgcSample& sample : chartSamples()) {
         SCOPED_TRACE(sample.name.toStdString());
-        const QList<ChartFix> fixes = chartFixesOf(sample.igc);
+        const QList<test::IgcFix> fixes = test::fixesOfIgc(sample.igc);
         const FlightPtr f = importFlight(sample);
         ASSERT_TRUE(f) << ui.boxTexts().join("\n").toStdString();
         showChart(f);
@@ -292,10 +233,10 @@ TEST_F(ChartValues, TakeOffAndLandingValuesAreThoseOfTheFixesAtTheMarkers) {
         setMarker(pane, 80 * 60, true);
         ASSERT_FALSE(f->startUtc().isEmpty());
         ASSERT_FALSE(f->landUtc().isEmpty());
-        const ChartFix takeOff = fixAtSample(pane, fixes, Barogram::secondsOfTime(f->startUtc()));
-        const ChartFix landing = fixAtSample(pane, fixes, Barogram::secondsOfTime(f->landUtc()));
+        const test::IgcFix takeOff = fixAtSample(pane, fixes, Barogram::secondsOfTime(f->startUtc()));
+        const test::IgcFix landing = fixAtSample(pane, fixes, Barogram::secondsOfTime(f->landUtc()));
         int highest = std::numeric_limits<int>::min();
-        for (const ChartFix& fix : fixes)
+        for (const test::IgcFix& fix : fixes)
             if (fix.utc >= takeOff.utc && fix.utc <= landing.utc)
                 highest = std::max(highest, fix.pressure + lift);
         const int minutes =
@@ -335,7 +276,7 @@ TEST_F(ChartValues, TakeOffAndLandingValuesAreThoseOfTheFixesAtTheMarkers) {
 // Markers set or removed in one chart of the flight show in the other at once: the editor's
 // chart follows the chart window, and the chart window the editor's chart.
 TEST_F(ChartValues, EveryChartOfTheFlightShowsItsMarkersAsTheyAre) {
-    for (const ChartSample& sample : chartSamples()) {
+    for (const test::IgcSample& sample : chartSamples()) {
         SCOPED_TRACE(sample.name.toStdString());
         const FlightPtr f = importFlight(sample);
         ASSERT_TRUE(f);
@@ -380,7 +321,7 @@ TEST_F(ChartValues, EveryChartOfTheFlightShowsItsMarkersAsTheyAre) {
 // The chart window's title names the flight as it now is: after the optimisation its score
 // kind, not "no score".
 TEST_F(ChartValues, TheChartWindowsTitleFollowsTheOptimisation) {
-    for (const ChartSample& sample : chartSamples()) {
+    for (const test::IgcSample& sample : chartSamples()) {
         SCOPED_TRACE(sample.name.toStdString());
         const FlightPtr f = importFlight(sample);
         ASSERT_TRUE(f);
@@ -401,7 +342,7 @@ TEST_F(ChartValues, TheChartWindowsTitleFollowsTheOptimisation) {
 
 // The charts say how the markers are set, in the pilot's language, and so does the help.
 TEST_F(ChartValues, TheChartsTipAndTheHelpSayHowMarkersAreSet) {
-    const ChartSample sample = chartSamples().first();
+    const test::IgcSample sample = chartSamples().first();
     const FlightPtr f = importFlight(sample);
     ASSERT_TRUE(f);
     showChart(f);
@@ -445,7 +386,7 @@ TEST_F(ChartValues, TheChartsTipAndTheHelpSayHowMarkersAreSet) {
 TEST_F(ChartValues, PicturesOfTheChartsWithTheirMarkers) {
     const QString folder = qEnvironmentVariable("VS_SHOTS");
     if (folder.isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
-    const ChartSample sample = chartSamples().last();
+    const test::IgcSample sample = chartSamples().last();
     const FlightPtr f = importFlight(sample);
     ASSERT_TRUE(f);
     for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {

@@ -19,6 +19,7 @@
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_text.h"
 #include "tracks/optimized_igc.h"
+#include "igc_samples.h"
 #include "window_fixture.h"
 #include "windows/display/baro_controller.h"
 #include "windows/display/draw_objects.h"
@@ -42,21 +43,15 @@ double haversineKm(qint32 lat1, qint32 lon1, qint32 lat2, qint32 lon2) {
     return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
 }
 
-// A fix of the IGC file in 1/100000 degree.
+// A point in 1/100000 degree.
 struct Fix {
     qint32 breite = 0;
     qint32 laenge = 0;
 };
 
 QList<Fix> fixesOf(const QByteArray& igc) {
-    const auto units = [](const QByteArray& digits, int degreeDigits, char negative) {
-        const double degrees = digits.left(degreeDigits).toInt() + digits.mid(degreeDigits, 5).toInt() / 60000.0;
-        return qint32(std::lround(degrees * 100000 * (digits.endsWith(negative) ? -1 : 1)));
-    };
     QList<Fix> fixes;
-    for (const QByteArray& line : igc.split('\n'))
-        if (line.startsWith('B') && line.size() >= 35)
-            fixes.append({units(line.mid(7, 8), 2, 'S'), units(line.mid(15, 9), 3, 'W')});
+    for (const test::IgcFix& f : test::fixesOfIgc(igc)) fixes.append({f.breite, f.laenge});
     return fixes;
 }
 
@@ -95,44 +90,8 @@ QList<Fix> decodedPolyline(const QString& code) {
     return points;
 }
 
-// Ten minutes on the ground, 45 minutes of climb and 45 of glide along a straight line, ten
-// minutes on the ground: a free distance and nothing else.
-QByteArray evenFlight() {
-    QByteArray text = "AXXXVST flight\r\nHFDTE080624\r\nHFPLTPILOTINCHARGE:Anna Test\r\n";
-    double lat = 47.68;
-    double lon = 11.57;
-    double alt = 800;
-    for (int s = 0; s <= 110 * 60; s += 4) {
-        if (s > 10 * 60 && s < 100 * 60) {
-            alt += s < 55 * 60 ? 4 * 1.8 : -4 * 1.6;
-            lat += 0.00005;
-            lon += 0.0002;
-        }
-        text += makeBRecord(lat, lon, qint32(alt) + 30, QTime(11, 50, 37).addSecs(s).toString("hh:mm:ss"), "A",
-                            qint32(alt))
-                    .toLatin1() +
-                "\r\n";
-    }
-    return text + "LXXX end\r\n";
-}
-
-struct Sample {
-    QString name;
-    QByteArray igc;
-};
-
 // Our own free flight and real flights of the shared data.
-QList<Sample> samples(const QStringList& shared) {
-    QList<Sample> flights{{"own.igc", evenFlight()}};
-    for (const QString& name : shared) {
-        QFile file(QStringLiteral(VS_SHARED_DATA "/igc/") + name);
-        if (file.open(QIODevice::ReadOnly))
-            flights.append({name.section('/', -1), file.readAll()});
-        else
-            std::cout << "[   INFO   ] " << file.fileName().toStdString() << " not there: left out\n";
-    }
-    return flights;
-}
+QList<test::IgcSample> samples(const QStringList& shared) { return test::igcSamples(test::straightFlight(), shared); }
 
 class ShownValues : public test::WindowFixture {
 protected:
@@ -144,7 +103,7 @@ protected:
         delete DlgTracks::instance();
         WindowFixture::TearDown();
     }
-    FlightPtr importFlight(const Sample& sample) {
+    FlightPtr importFlight(const test::IgcSample& sample) {
         const QString path = program.path() + "incoming/" + sample.name;
         EXPECT_TRUE(test::writeFile(path, sample.igc));
         IgcImportArguments args;
@@ -179,7 +138,7 @@ protected:
 // its three turn points to its finish, a triangle closed on its first turn point.
 TEST_F(ShownValues, TheContestRouteIsDrawnAsFlownOnlyATriangleCloses) {
     bool free = false;
-    for (const Sample& sample : samples({"20180427.igc", "scoring/freeflight-xcontest-66.46.igc"})) {
+    for (const test::IgcSample& sample : samples({"20180427.igc", "scoring/freeflight-xcontest-66.46.igc"})) {
         SCOPED_TRACE(sample.name.toStdString());
         delete DlgTracks::instance();
         const FlightPtr f = importFlight(sample);
@@ -248,7 +207,7 @@ TEST_F(ShownValues, TheContestRouteIsDrawnAsFlownOnlyATriangleCloses) {
 // The "max" column shows the distance from take-off to landing, after the optimisation the
 // longest route, and its tip says so in the pilot's language.
 TEST_F(ShownValues, TheMaxColumnAndItsTipSayTheSame) {
-    for (const Sample& sample : samples({"20180427.igc"})) {
+    for (const test::IgcSample& sample : samples({"20180427.igc"})) {
         SCOPED_TRACE(sample.name.toStdString());
         const FlightPtr f = importFlight(sample);
         ASSERT_TRUE(f);
@@ -327,8 +286,8 @@ TEST_F(ShownValues, TheXcDetailsNameTheKindInWords) {
 // The numbers the list shows are those the logbook keeps: the same after it is saved and read
 // again, and the same in memory as in the file.
 TEST_F(ShownValues, TheListShowsTheSameNumbersAfterARestart) {
-    const QList<Sample> flights = samples({"20180427.igc", "napret.igc", "scoring/tri.igc", "skytraxx21-2023-04-15.igc"});
-    for (const Sample& sample : flights) {
+    const QList<test::IgcSample> flights = samples({"20180427.igc", "napret.igc", "scoring/tri.igc", "skytraxx21-2023-04-15.igc"});
+    for (const test::IgcSample& sample : flights) {
         const FlightPtr f = importFlight(sample);
         ASSERT_TRUE(f) << sample.name.toStdString();
         optimise(f);
