@@ -61,8 +61,8 @@ bool startApplicationAndWaitForExit(const QString& commandLine, bool noWait);
 // time limit, its output, and how it ended.
 struct ProgramStart {
     QString program;
-    QStringList argumentList;
-    QString folder;          // the program's working folder; empty: this process's
+    QStringList argumentList{};
+    QString folder{};        // the program's working folder; empty: this process's
     int limitMs = -1;        // the wait ends after this time and the program is killed; -1: none
     bool quiet = false;      // its output goes nowhere instead of to this process's
 };

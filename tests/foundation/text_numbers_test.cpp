@@ -200,7 +200,7 @@ TEST(LanguageTablesTest, EveryNumberOfTheFormTextsIsInEveryTable) {
 }  // namespace
 // One number, one text: a number listed twice shows one of two messages in the other's place.
 TEST(LanguageTablesTest, EveryNumberStandsOnceInEachTable) {
-    for (const QString lang : {QStringLiteral("GER"), QStringLiteral("ENG"), QStringLiteral("FRA")}) {
+    for (const QString& lang : {QStringLiteral("GER"), QStringLiteral("ENG"), QStringLiteral("FRA")}) {
         QFile table(textTablePath(lang));
         ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << lang.toStdString();
         QMap<QByteArray, int> seen;

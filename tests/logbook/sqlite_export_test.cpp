@@ -148,8 +148,9 @@ TEST_F(SqliteExportTest, EmptyLogbookAndTheArchiveHoldingExactlyTheDatabase) {
     QTemporaryDir out;
     QProcess unzip;
     unzip.start("unzip", {"-q", database + ".ZIP", "-d", out.path()});
-    if (unzip.waitForFinished(30000) && unzip.exitCode() == 0)
+    if (unzip.waitForFinished(30000) && unzip.exitCode() == 0) {
         EXPECT_EQ(sqlite(out.path() + "/Flugbuch.db3", "select Id from Flight"), "2024050410001130");
+    }
 }
 
 TEST_F(SqliteExportTest, AFlightThatFailsIsRolledBackAndReported) {

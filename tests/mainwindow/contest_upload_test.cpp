@@ -55,8 +55,9 @@ protected:
         FlightPtr f = addFlight(date, marked);
         f->setIgc(date.toString("yyyy-MM-dd") + " Flug.IGC");
         f->setRemarks("Schöne Thermik\r\näußerst gut +1");
-        if (withFile)
+        if (withFile) {
             EXPECT_TRUE(writeFile(logbook->extDataDir() + f->igc(), "AXXX\r\nHFPLTPILOT:Anna\r\n"));
+        }
         return f;
     }
 

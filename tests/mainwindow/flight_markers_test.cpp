@@ -120,7 +120,9 @@ TEST_F(FlightMarkers, TakeOffAndLandingSetInTheChartHoldEverywhereAndAfterAResta
     EXPECT_EQ(baro->timeStart().left(5), start);
     EXPECT_EQ(baro->timeLand().left(5), land);
     for (const ChartPoint& p : baro->graphValues().vario)
-        if (p.x < Barogram::secondsOfTime(f->startUtc())) ASSERT_EQ(p.y, 0) << p.x;
+        if (p.x < Barogram::secondsOfTime(f->startUtc())) {
+            ASSERT_EQ(p.y, 0) << p.x;
+        }
     EXPECT_TRUE(window->changed());
 
     // Saved and opened again, as after a restart.

@@ -205,7 +205,9 @@ TEST_F(IgcImport, LocalTimesAndDateFollowTheFilesZoneElseTheCountrysElseTheNeare
         EXPECT_EQ(flight->flightDate(), c.date);
         EXPECT_EQ(flight->timeStart().left(5), c.start);
         EXPECT_EQ(flight->utcOffsetMode(), c.mode);
-        if (c.mode != 0) EXPECT_EQ(flight->utcOffset(), c.offset);
+        if (c.mode != 0) {
+            EXPECT_EQ(flight->utcOffset(), c.offset);
+        }
         // The UTC times stay those of the file.
         EXPECT_EQ(flight->timeStartUtc().left(5),
                   flight->rawFlightAs<RawFlight>()->timeStartUtc().left(5));

@@ -174,8 +174,9 @@ TEST_F(ListPlace, TheListShowsTheLogbooksNumbersAfterEveryCommand) {
         for (qsizetype n = 0; n < sorted.size(); ++n) EXPECT_EQ(sorted[n], n + 1);
         for (qsizetype a = 0; a < rows.size(); ++a)
             for (qsizetype b = 0; b < rows.size(); ++b)
-                if (dayAndTime(rows[a]) < dayAndTime(rows[b]))
+                if (dayAndTime(rows[a]) < dayAndTime(rows[b])) {
                     EXPECT_LT(numbers[a].toInt(), numbers[b].toInt()) << "rows " << a << ", " << b;
+                }
     }
     shot("numbers_after_commands_GERMAN");
 
@@ -222,7 +223,9 @@ TEST_F(ListPlace, ACaptionClickSortsAndKeepsTheFlightAndEveryTick) {
             clickCaption();
             EXPECT_EQ(listPane()->currentFlight(), chosen);
             EXPECT_EQ(ticked(), before);
-            if (!all) EXPECT_EQ(editorPane()->flight(), chosen);
+            if (!all) {
+                EXPECT_EQ(editorPane()->flight(), chosen);
+            }
             if (QString(symbol) == "MAXA1") {
                 QList<int> heights;
                 for (const QString& text : shown(symbol)) heights << text.toInt();

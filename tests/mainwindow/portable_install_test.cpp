@@ -64,8 +64,9 @@ TEST_F(PortableInstall, TheBuiltInstallationIsCopiedToAStickAndStartsThere) {
         }
     setProgramFilesList(files);
     for (const QString& entry : files)
-        if (!isOptionalProgramFile(entry))
+        if (!isOptionalProgramFile(entry)) {
             EXPECT_TRUE(QFileInfo(kBuild + entry).isFile()) << "not shipped: " << entry.toStdString();
+        }
 
     UsbInfo stick;
     stick.drive = volume.path() + "/";

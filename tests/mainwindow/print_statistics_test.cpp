@@ -204,7 +204,9 @@ TEST_F(PrintStatistics, TheInstalledLayoutsSpeakThePilotsLanguage) {
             one.setHtml(caption);
             EXPECT_TRUE(text.contains(one.toPlainText())) << caption.toStdString();
         }
-        if (QLatin1String(c.language) != QLatin1String("GERMAN")) EXPECT_FALSE(text.contains("Startplatz"));
+        if (QLatin1String(c.language) != QLatin1String("GERMAN")) {
+            EXPECT_FALSE(text.contains("Startplatz"));
+        }
     }
 }
 

@@ -133,8 +133,9 @@ TEST_F(SaidAndDone, PublicBrokenFilesAreNamedAndWholeOnesAreNot) {
     }
     for (const QString whole : {"napret.igc", "example.igc", "skytraxx21-2023-04-15.igc",
                                 "xctrack-2020-09-04.igc", "20241007TZN.igc"}) {
-        if (found.contains(whole))
+        if (found.contains(whole)) {
             EXPECT_TRUE(gRecordHolds(igcFileText(found[whole]))) << whole.toStdString();
+        }
     }
     QStringList broken;
     for (const QString name : {"corrupt_igc.igc", "MaxPunkte_manipulated.igc", "only_14_fixes.igc"})

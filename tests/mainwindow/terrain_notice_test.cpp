@@ -40,7 +40,8 @@ protected:
     // The notice on the screen, if one comes.
     static QMessageBox* shownNotice() {
         QMessageBox* found = nullptr;
-        QTest::qWaitFor([&] {
+        // No notice is an answer too: the caller judges it.
+        (void)QTest::qWaitFor([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == pdbTxt(94961))
                     found = box;
@@ -54,7 +55,7 @@ protected:
         box->checkBox()->setChecked(ticked);
         QPointer<QMessageBox> open(box);
         box->button(QMessageBox::Ok)->click();
-        QTest::qWaitFor([&] { return !open; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !open; }, 2000)) << "the notice closes";
     }
 
     QtUiServices services_;

@@ -108,7 +108,9 @@ TEST_F(ToolWindows, TheStatisticsWindowOpensClearOfTheMenuBar) {
         const bool totals = qobject_cast<DlgStatModal*>(statistics)->totalMode();
         EXPECT_EQ(yUpGeometry(statistics).origin(), window->statisticsOrigin(totals));
         EXPECT_EQ(statistics->frameGeometry().bottom(), window->frameGeometry().bottom());
-        if (!totals) EXPECT_GT(statistics->frameGeometry().top(), menu.bottom());
+        if (!totals) {
+            EXPECT_GT(statistics->frameGeometry().top(), menu.bottom());
+        }
     }
 }
 

@@ -149,7 +149,9 @@ void expectFatEnough(unsigned seed) {
             std::max({e[0][2], e[1][2], e[2][2]}) - std::min({e[0][2], e[1][2], e[2][2]});
         ASSERT_GE(fatness.perimeterBound(width, dz), p)
             << "size " << size << " shares " << ab / p << " " << bc / p << " " << ca / p;
-        if (p >= 1000.0) ASSERT_GE(fromKm.perimeterBound(width, dz), p) << "size " << size;
+        if (p >= 1000.0) {
+            ASSERT_GE(fromKm.perimeterBound(width, dz), p) << "size " << size;
+        }
         ++checked;
     }
     EXPECT_GT(checked, 1000);

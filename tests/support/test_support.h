@@ -52,7 +52,7 @@ struct ShownBox {
     QString caption;
     int style = 0;
     bool withTick = false;
-    QStringList buttons;  // the texts the buttons were given, when they were
+    QStringList buttons{};  // the texts the buttons were given, when they were
 };
 
 class ScriptedUi : public UiServices {

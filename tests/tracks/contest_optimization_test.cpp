@@ -166,7 +166,7 @@ TEST_F(ContestOptimizationTest, EveryLineEndSplitsTheRecords) {
     // Bytes of a file are split by a search of their own: lines end at CR, LF or both, and
     // the last one may have no end at all.
     const std::vector<Fix> t = steadyTrack(5);
-    for (const QString end : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+    for (const QString& end : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
         for (const bool last : {true, false}) {
             QString text = igcText(t).replace(QStringLiteral("\r\n"), end);
             if (!last) text.chop(end.size());

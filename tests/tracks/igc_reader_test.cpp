@@ -241,7 +241,9 @@ TEST_F(IgcReaderTest, TheFilesZoneRecordIsReadAndOfferedAsTheRule) {
                       : nearestZoneUtcOffsetSeconds(QDateTime(QDate(2023, 6, 2), QTime(10, 0), QTimeZone::utc()),
                                                     baro->startLatitude(), baro->startLongitude());
         ASSERT_EQ(rule.has_value(), seconds.has_value());
-        if (rule) EXPECT_EQ(rule->mode, *seconds < 0 ? -1 : 1);
+        if (rule) {
+            EXPECT_EQ(rule->mode, *seconds < 0 ? -1 : 1);
+        }
     }
     // The rule's offset text and the local date: 23:00 UTC at +5:30 is the next morning.
     const QString late = QStringLiteral("AXXX test\r\nHFDTE020623\r\nHFTZNTIMEZONE:+5.50\r\n") +

@@ -32,7 +32,7 @@ Row rowOf(QFileDialog& dialog, const QString& name) {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return {};
     Row row;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const QAbstractItemModel* model = view->model();
             const QModelIndex root = view->rootIndex();

@@ -99,7 +99,9 @@ protected:
         // Plain clicks, as the pilot ticks one flight alone: away from the new row and back.
         if (!before.isEmpty()) listPane()->gotoFlight(before.first());
         if (added) listPane()->gotoFlight(added);
-        if (added) EXPECT_EQ(window->visibleAndCheckedFlights(), QList<FlightPtr>({added}));
+        if (added) {
+            EXPECT_EQ(window->visibleAndCheckedFlights(), QList<FlightPtr>({added}));
+        }
         return added;
     }
     QStringList trackSources() {

@@ -320,7 +320,7 @@ void WebEngine::stop() {
 
 bool WebEngine::offline() const {
     if (!QNetworkInformation::instance() &&
-        !QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return false;  // nothing tells: count as online, as without a network check
     return QNetworkInformation::instance()->reachability() ==
            QNetworkInformation::Reachability::Disconnected;

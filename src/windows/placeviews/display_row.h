@@ -47,7 +47,7 @@ struct RowFilters {
     qint32 minFloor = 0;     // highest floor shown, whole metres; 0 or less: no limit
     // The classes of the class table, "," then each and ",", while the classes it lacks are
     // shown as well (an airspace file may hold any class); empty: those classes are not.
-    QString tableClasses;
+    QString tableClasses{};
 };
 
 // Whether the row of this place stays under the filters: an airspace by class (enclosed in

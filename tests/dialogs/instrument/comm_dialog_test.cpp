@@ -1014,8 +1014,12 @@ TEST_F(CommDialogTest, TheFormTakesItsCaptionsAndTipsFromTheLanguage) {
                  {"OCCBEGINIGCBUTTON", 13202, 13211}, {"OCCBEGINBUTTON", 0, 13213}, {"ODCCHKREADDIRECT", 13203, 13214},
                  {"ODCCHKREADFULL", 0, 13215}, {"OCCEXITBUTTON", 0, 13216},     {"ODCSLEIGCCODE", 0, 13217}};
     for (const auto& c : cases) {
-        if (c.caption) EXPECT_EQ(text(c.control), pdbTxt(c.caption)) << c.control;
-        if (c.tip) EXPECT_EQ(dialog.findChild<QWidget*>(QLatin1String(c.control))->toolTip(), pdbTxt(c.tip)) << c.control;
+        if (c.caption) {
+            EXPECT_EQ(text(c.control), pdbTxt(c.caption)) << c.control;
+        }
+        if (c.tip) {
+            EXPECT_EQ(dialog.findChild<QWidget*>(QLatin1String(c.control))->toolTip(), pdbTxt(c.tip)) << c.control;
+        }
     }
     EXPECT_EQ(text("OCCBEGINBUTTON"), "Connect");  // it was German in every language
     EXPECT_EQ(text("ODCFIXEDTEXT4"), "Code");

@@ -83,11 +83,11 @@ protected:
 
 TEST_F(AutoSortTest, AClickedPlaceStaysChosenThroughTheSortAndShowsOnTheMap) {
     // Two clicks in a row each: in "no sorting" every second sort used to drop the choice.
-    for (const QString mode : {QStringLiteral("X"), QStringLiteral("RESET")}) {
+    for (const QString& mode : {QStringLiteral("X"), QStringLiteral("RESET")}) {
         SCOPED_TRACE(mode.toStdString());
         auto d = open(true, mode);
         const QStringList natural = shownOrder(*d);
-        for (const QString name : {QStringLiteral("Wank"), QStringLiteral("Tegelberg")}) {
+        for (const QString& name : {QStringLiteral("Wank"), QStringLiteral("Tegelberg")}) {
             SCOPED_TRACE(name.toStdString());
             web->shown.clear();
             click(*d, name);

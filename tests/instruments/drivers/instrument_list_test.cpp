@@ -146,8 +146,9 @@ TEST_F(List, GpsDumpModelsFromTheFileAndBuiltIn) {
                                   "SyRide SysEvolution (via GPSDump) @/dev/ttyS0",
                                   "SysNav file (via GPSDump) @/dev/ttyS0"}));
     for (const auto& e : globalVarioList())
-        if (e.symbol == "VARIOGPSDUMP_SYRIDENAV")
+        if (e.symbol == "VARIOGPSDUMP_SYRIDENAV") {
             EXPECT_EQ(static_cast<GpsDump*>(e.driver.get())->timeout, 5u);
+        }
 }
 
 TEST_F(List, GarminUsbIsListedOnlyWhenAUnitAnswers) {

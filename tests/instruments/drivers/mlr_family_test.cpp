@@ -57,7 +57,7 @@ struct MlrFamily : ::testing::Test {
 };
 
 TEST_F(MlrFamily, FixedRequestsCarryTheirAdditiveChecksums) {
-    for (const QByteArray s : {QByteArray(Mlr24Family::kStopTransmission), QByteArray(Mlr24Family::kDeviceInfo), QByteArray(Mlr24Family::kFlightMemory)}) {
+    for (const QByteArray& s : {QByteArray(Mlr24Family::kStopTransmission), QByteArray(Mlr24Family::kDeviceInfo), QByteArray(Mlr24Family::kFlightMemory)}) {
         const QByteArray body = s.chopped(2);
         const qsizetype last = body.lastIndexOf(',');
         quint32 sum = 0;

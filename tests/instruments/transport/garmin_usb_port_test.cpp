@@ -63,7 +63,9 @@ TEST_F(UsbPort, AZeroLengthPacketFollowsAWriteThatFillsItsLastPacket) {
         const QList<QByteArray> w = unit.writes().mid(before);
         EXPECT_EQ(w.first().size(), 12 + size);
         EXPECT_EQ(w.size(), size == 52 ? 2 : 1) << size;
-        if (size == 52) EXPECT_TRUE(w.last().isEmpty());
+        if (size == 52) {
+            EXPECT_TRUE(w.last().isEmpty());
+        }
     }
 }
 

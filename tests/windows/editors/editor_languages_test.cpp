@@ -84,7 +84,9 @@ TEST_F(EditorLanguages, TheStatisticsCaptionSpeaksThePilotsLanguage) {
         const QString caption = static_cast<StandardEditor*>(editor)->statInfo();
         EXPECT_TRUE(caption.contains(QString::fromUtf8(c.over))) << caption.toStdString();
         EXPECT_TRUE(caption.endsWith(QString::fromUtf8(c.flights))) << caption.toStdString();
-        if (QByteArray(c.language) != "GER") EXPECT_FALSE(caption.contains(QStringLiteral("Flügen")));
+        if (QByteArray(c.language) != "GER") {
+            EXPECT_FALSE(caption.contains(QStringLiteral("Flügen")));
+        }
         delete editor;
         editor = nullptr;
     }

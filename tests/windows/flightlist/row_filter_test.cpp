@@ -62,7 +62,9 @@ TEST(RowFilterTest, TestsAndPrintableForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter.text().toStdString());
-        if (c.text) EXPECT_EQ(c.filter.text(), QString::fromUtf8(c.text));
+        if (c.text) {
+            EXPECT_EQ(c.filter.text(), QString::fromUtf8(c.text));
+        }
         EXPECT_EQ(passes(c.filter, anna), c.passes);
     }
 }

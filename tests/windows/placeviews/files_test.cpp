@@ -118,7 +118,9 @@ TEST_F(FilesTest, EachKindOfPlaceFileLoadsFromItsFolder) {
         EXPECT_TRUE(ui.dialogFilters.last().contains("*.CUP"));
         EXPECT_GE(g->itemCount(), c.places);
         EXPECT_NE(g->adapter()->locationList(), global);
-        if (c.route) EXPECT_TRUE(g->adapter()->locationList()->hasRoutePoint());
+        if (c.route) {
+            EXPECT_TRUE(g->adapter()->locationList()->hasRoutePoint());
+        }
         // Every row of the file selected and shown; the owner names the file.
         EXPECT_EQ(g->selectedCount(), g->itemCount());
         EXPECT_GT(owner.menus, menus);
