@@ -23,9 +23,14 @@ void SdiLogbuch::importLocationList(const QString& path) {
         list->setFavoritesOnly(false);
         list->clearFilter();
     }
+    // An empty list that holds no change is a first start's: what the file brings is not the
+    // pilot's doing, so ending the program asks nothing about it and writes nothing.
+    const LocationListPtr global = LocationList::globalList();
+    const bool firstFill = global && global->locations.isEmpty() && !placesChanged();
     const auto places =
         std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path, 50));
     if (places) updateGlobalLocationList(*places);
+    if (firstFill) setChangeLocations(false);
 }
 
 bool SdiLogbuch::updateGlobalLocationList(LocationList& list) {

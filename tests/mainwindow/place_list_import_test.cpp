@@ -1,5 +1,8 @@
 // The place list in the data folder that start-up brings into an empty program list.
 
+#include <QFileInfo>
+
+#include "persistence/object_reader.h"
 #include "places/location.h"
 #include "tracks/raw_flight.h"
 #include "window_fixture.h"
@@ -58,7 +61,32 @@ TEST_F(PlaceListImport, AnEmptyListTakesThePlacesAndTheFlightsPlacesWithoutAskin
     EXPECT_TRUE(listPane()->filter().isEmpty());
     EXPECT_EQ(listPane()->visibleFlights(), QList<FlightPtr>{flown});
     EXPECT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel", "Nordstart"}));
-    EXPECT_TRUE(window->placesChanged());
+    // Nothing of it is the pilot's change.
+    EXPECT_FALSE(window->placesChanged());
+}
+
+// A first start with the shipped list: ending the program asks nothing and writes no list.
+TEST_F(PlaceListImport, AFirstStartEndsWithoutAQuestion) {
+    window->importLocationList(placeFile());
+    ASSERT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel"}));
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(places->fullPath()));
+}
+
+// A change after that is the pilot's: it is asked about on ending and saved with the rest.
+TEST_F(PlaceListImport, APlaceAddedAfterTheFirstFillIsAskedAboutAndSavedWithTheRest) {
+    window->importLocationList(placeFile());
+    places->addLocation(place("Brauneck", "Nordstart", 47.674, 11.517, 1500), false, false);
+    window->setChangeLocations(true);
+    ui.answers = {mb::kIdYes};
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12141)});
+    auto saved = std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(places->fullPath(), 50));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->locations.size(), 3);
 }
 
 TEST_F(PlaceListImport, KnownPlacesStayOrGoAsThePilotAnswers) {

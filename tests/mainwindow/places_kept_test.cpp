@@ -164,7 +164,9 @@ TEST_F(PlacesKept, APlaceKeepsItsCountryThroughAnUntouchedAddChange) {
 
     const LocationPtr older = place("Wank", "Gipfel", "WAN", 47.5074, 11.1432, 1755);
     older->countryCode = QStringLiteral("D");
+    // A place of the pilot's own from an older version, not saved yet.
     places->locations.append(older);
+    window->setChangeLocations(true);
     DlgLocations* d = programsWindow();
     ASSERT_TRUE(d);
     const LocationPtr ost = named(places, "Startplatz Ost");
