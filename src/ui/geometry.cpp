@@ -78,13 +78,25 @@ public:
         connect(&look_, &QTimer::timeout, this, [this] { check(); });
         if (window->isVisible()) wait();
     }
+    // The placements of the window, waiting for its frame or watching the place it was given.
+    // (Known by their names: the class has no meta-object of its own to be told apart by.)
+    static QList<PendingPlacement*> allOf(QWidget* window) {
+        QList<PendingPlacement*> all;
+        for (QObject* child : window->children())
+            if (child->objectName() == QLatin1String("pendingPlacement") ||
+                child->objectName() == QLatin1String("placementWatch"))
+                all.append(static_cast<PendingPlacement*>(child));
+        return all;
+    }
+    // The placement still waiting for the window's frame, if any.
     static PendingPlacement* of(QWidget* window) {
-        return window->findChild<PendingPlacement*>(QStringLiteral("pendingPlacement"),
-                                                   Qt::FindDirectChildrenOnly);
+        for (PendingPlacement* p : allOf(window))
+            if (!p->done_ && p->objectName() == QLatin1String("pendingPlacement")) return p;
+        return nullptr;
     }
     static PendingPlacement* forWindow(QWidget* window) {
         PendingPlacement* p = of(window);
-        return p && !p->done_ ? p : new PendingPlacement(window);
+        return p ? p : new PendingPlacement(window);
     }
 
     std::optional<QSize> size;
@@ -93,7 +105,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_ || done_) return false;
+        if (watched != window_ || placed_) return false;
         switch (event->type()) {
             case QEvent::Show:
                 if (!giveUp_.isActive()) wait();
@@ -115,7 +127,12 @@ private:
         look_.start();
     }
     void check() {
-        if (done_ || !window_) return;
+        if (!window_) return;
+        if (placed_) {
+            keepPlaced();
+            return;
+        }
+        if (done_) return;
         if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
             done_ = true;
             deleteLater();
@@ -133,13 +150,31 @@ private:
             fitIntoScreen(w);
         else
             keepReachable(w);
-        deleteLater();
+        if (!origin) {
+            deleteLater();
+            return;
+        }
+        // A busy window manager may still apply the position the window had before its frame,
+        // as the place of its inner area: the frame then stands higher by its title bar. That
+        // one misplacement is mended until the wait ends; any other move is left as it is.
+        placed_ = true;
+        setObjectName(QStringLiteral("placementWatch"));
+        frameAt_ = w->frameGeometry().topLeft();
+    }
+    void keepPlaced() {
+        QWidget* w = window_;
+        if (!origin || w->geometry().topLeft() != frameAt_ || w->frameGeometry().topLeft() == frameAt_) return;
+        if (++mends_ > 3) return;
+        placeQuietly(w, [&] { w->move(frameAt_); });
     }
 
     QPointer<QWidget> window_;
     QTimer giveUp_;
     QTimer look_;
     bool done_ = false;
+    bool placed_ = false;  // placed with its frame; watched for the misplacement above
+    QPoint frameAt_;
+    int mends_ = 0;
 };
 }  // namespace
 
@@ -163,8 +198,9 @@ void setYUpOrigin(QWidget* widget, const QPoint& origin) {
         PendingPlacement* pending = PendingPlacement::forWindow(widget);
         pending->origin = origin;
         outer = pending->size.value_or(widget->size() + guessedDecorations(widget));
-    } else if (PendingPlacement* pending = PendingPlacement::of(widget)) {
-        pending->origin.reset();
+    } else {
+        // Placed anew: neither a wait nor a watch keeps the older place.
+        for (PendingPlacement* pending : PendingPlacement::allOf(widget)) pending->origin.reset();
     }
     // move() places a window's frame and a child's geometry: the outer rectangle either way.
     const QRect target = fromYUp(origin, outer, canvasHeightOf(widget));
