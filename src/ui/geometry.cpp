@@ -91,7 +91,7 @@ public:
     // The placement still waiting for the window's frame, if any.
     static PendingPlacement* of(QWidget* window) {
         for (PendingPlacement* p : allOf(window))
-            if (!p->done_ && p->objectName() == QLatin1String("pendingPlacement")) return p;
+            if (!p->done_) return p;
         return nullptr;
     }
     static PendingPlacement* forWindow(QWidget* window) {
