@@ -4,6 +4,7 @@
 
 #include "windows/placeviews/location_list_view.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 
