@@ -1,5 +1,7 @@
 #include "mainwindow/settings_wiring.h"
 
+#include <QVariantMap>
+
 #include <memory>
 
 #include "app/config.h"

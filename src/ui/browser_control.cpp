@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QTextBrowser>
 #include <QTimer>
 

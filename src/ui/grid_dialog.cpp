@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTableView>
 
 #include "foundation/texts.h"

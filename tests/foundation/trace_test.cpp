@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QObject>
 #include <QPoint>
 #include <QSize>

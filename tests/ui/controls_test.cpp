@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVariantMap>
 
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"

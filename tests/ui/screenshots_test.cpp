@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantMap>
 
 #include "foundation/texts.h"
 #include "ui/choice_dialog.h"

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QIntValidator>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include "app/config.h"
 #include "app/startup_tables.h"

@@ -1,5 +1,7 @@
 #include "ui/menus/menu_model.h"
 
+#include <QMenu>
+
 #include <algorithm>
 
 #include "app/debug_flags.h"

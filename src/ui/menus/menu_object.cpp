@@ -1,6 +1,7 @@
 #include "ui/menus/menu_object.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>

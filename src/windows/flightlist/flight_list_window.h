@@ -13,6 +13,7 @@
 //
 // Commands nobody registered show the "not implemented" box. User-interface thread only.
 
+#include <QModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <memory>

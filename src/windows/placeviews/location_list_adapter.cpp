@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include "foundation/call_stack.h"
 #include "foundation/profiler.h"
