@@ -49,17 +49,23 @@ bool LocationList::addAirspace(const std::shared_ptr<Airspace>& airspace, qint64
     return changed;
 }
 
-qint64 LocationList::takeFrom(const LocationList& from, bool withPlaces) {
+LocationList::Taken LocationList::takeFrom(const LocationList& from, const TakeRule& rule) {
     qint64 added = 0;
     qint64 updated = 0;
+    Taken taken;
     for (const LocationPtr& p : from.locations) {
         if (!p) continue;
-        if (auto airspace = std::dynamic_pointer_cast<Airspace>(p)) addAirspace(airspace, added, updated);
-        else if (withPlaces) addLocation(p, false, true, p->area + p->name);
+        if (auto airspace = std::dynamic_pointer_cast<Airspace>(p)) {
+            if (addAirspace(airspace, added, updated)) taken.changed = true;
+        } else if (rule.withPlaces &&
+                   addLocation(p, false, rule.replace, rule.byAreaAndName ? p->area + p->name : QString())) {
+            taken.changed = true;
+        }
+        if (rule.taken) rule.taken(*p);
     }
-    setup();
-    setChangeLocations(true);
-    return added + updated;
+    if (taken.changed) setup();
+    taken.airspaces = added + updated;
+    return taken;
 }
 
 QList<AirspaceDistance> LocationList::getAirspacesFromPoint(const AirspacePoint& point,

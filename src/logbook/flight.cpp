@@ -16,6 +16,7 @@
 #include "logbook/flight_text.h"
 #include "logbook/value_lists.h"
 #include "persistence/file_list.h"
+#include "tracks/optimized_igc.h"
 
 namespace vs {
 
@@ -758,13 +759,7 @@ QString Flight::xcModeAsSymbol() const {
     return mode->toString().toUpper();
 }
 
-QString Flight::xcMode() const {
-    const QString mode = xcModeAsSymbol();
-    if (mode == QLatin1String("BMPFST")) return pdbTxt(10033);
-    if (mode == QLatin1String("BMPFLD")) return pdbTxt(10032);
-    if (mode == QLatin1String("BMPFAI")) return pdbTxt(10031);
-    return pdbTxt(10034);
-}
+QString Flight::xcMode() const { return xcModeText(xcModeAsSymbol()); }
 
 Flight& Flight::resetXc() {
     oOptimizedIgc_.reset();

@@ -332,10 +332,6 @@ private:
     QPoint lastNormalOrigin_;
 };
 
-// A change of the download folder that is imported: a new or changed file whose name's last
-// four characters, in upper case, occur in ".CUP.WPT", and a name the watch may delete.
-bool isDownloadedPlaceFile(const QString& name, const QString& kind);
-
 // The track points per flight the map draws.
 int mapTrackPoints(int modus, bool thermalsOnlyChosen, int flights);
 

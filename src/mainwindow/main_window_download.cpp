@@ -19,12 +19,6 @@
 
 namespace vs {
 
-bool isDownloadedPlaceFile(const QString& name, const QString& kind) {
-    const QString tail = name.right(4).toUpper();
-    return tail.size() == 4 && QStringLiteral(".CUP.WPT").contains(tail) &&
-           (kind == QLatin1String("+") || kind == QLatin1String("?")) && isDownloadedFileName(name);
-}
-
 bool SdiLogbuch::download() {
     const bool watching = downloadSensitive_ && downloadWatcher_;
     setItemIcon(QStringLiteral("DOWNLOAD"), watching ? QStringLiteral("icoDownload") : QStringLiteral("icoNoDownload"));

@@ -59,7 +59,7 @@ bool SdiLogbuch::offerShownAirspaces() {
     const LocationListPtr list = shown->locationList();
     const QString name = shown->listInfo().value_or(shown->windowTitle());
     if (!zulJaNeinBox(pdbTxt2(98766, QString::number(list->countAirspaces()), name), pdbTxt(11013))) return false;
-    const bool taken = global->takeFrom(*list, false) > 0;
+    const bool taken = global->takeFrom(*list, {.withPlaces = false}).airspaces > 0;
     refreshLocationInfo();
     return taken;
 }

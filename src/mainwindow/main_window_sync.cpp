@@ -117,23 +117,12 @@ LocationListPtr readPlaceList(const QString& path) {
 // One pass of the place merge; TRUE when the target list changed.
 bool mergePlaces(const LocationList& from, LocationList& into, bool replace, Progress* progress,
                  const QString& stepPrefix) {
-    bool changed = false;
-    const int n = from.count();
-    for (int i = 0; i < n; ++i) {
-        const LocationPtr& place = from.locations.at(i);
-        if (!place) continue;
-        if (place->isAirspace()) {
-            qint64 added = 0, updated = 0;
-            auto airspace = std::dynamic_pointer_cast<Airspace>(place);
-            if (airspace && into.addAirspace(airspace, added, updated)) changed = true;
-        } else if (into.addLocation(place, i == n - 1, replace, {}, false, false)) {
-            changed = true;
-        }
-        if (progress)
-            progress->update(stepPrefix.isEmpty() ? place->waypointNameLongComplete()
-                                                  : stepPrefix + place->name);
-    }
-    return changed;
+    LocationList::TakeRule rule{.replace = replace, .byAreaAndName = false};
+    if (progress)
+        rule.taken = [&](const Location& place) {
+            progress->update(stepPrefix.isEmpty() ? place.waypointNameLongComplete() : stepPrefix + place.name);
+        };
+    return into.takeFrom(from, rule).changed;
 }
 
 // The list made anew goes back to the pilot's flight while the logbook still holds it, and

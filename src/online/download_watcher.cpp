@@ -14,6 +14,13 @@ bool isDownloadedFileName(const QString& name) {
            !name.startsWith(QLatin1Char('.'));
 }
 
+bool isDownloadedPlaceFile(const QString& name, const QString& kind) {
+    const QString ending = name.section(QLatin1Char('.'), -1).toUpper();
+    return name.contains(QLatin1Char('.')) &&
+           (ending == QLatin1String("CUP") || ending == QLatin1String("WPT")) &&
+           (kind == QLatin1String("+") || kind == QLatin1String("?")) && isDownloadedFileName(name);
+}
+
 DownloadWatcher* startDownloadWatch(QObject* owner) {
     VS_SCOPE("STARTDOWNLOADWATCH");
     auto* watcher = new DownloadWatcher(owner);

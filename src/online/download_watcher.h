@@ -21,6 +21,10 @@ public:
 // a plain file name, never a path ("/", "\") nor a hidden file (leading dot).
 bool isDownloadedFileName(const QString& name);
 
+// TRUE for a change of the watched folder that is a place file to import: a new or changed
+// file (kind "+" or "?") whose ending is .CUP or .WPT, in any case, with a name as above.
+bool isDownloadedPlaceFile(const QString& name, const QString& kind);
+
 // A watcher owned by owner on the user's download folder. When that folder cannot be
 // determined the watcher gets no folder and stays idle.
 DownloadWatcher* startDownloadWatch(QObject* owner);

@@ -163,10 +163,21 @@ public:
     QList<AirspaceDistance> getAirspacesFromPoint(const AirspacePoint& point, double maximumKm);
     // Adds the airspace, or updates the known one of its short name in place.
     bool addAirspace(const std::shared_ptr<Airspace>& airspace, qint64& added, qint64& updated);
-    // Takes another list's airspaces as addAirspace() does and, withPlaces, its other places
-    // merged into known places nearby, in that list's order; then sets this list up anew and
-    // marks it changed. The number of airspaces added or updated.
-    qint64 takeFrom(const LocationList& from, bool withPlaces);
+    // How takeFrom() takes another list's places.
+    struct TakeRule {
+        bool withPlaces = true;  // FALSE: its airspaces alone
+        bool replace = true;     // a known place nearby takes the other's fields
+        // A place nearby of another area and name is a place of its own.
+        bool byAreaAndName = true;
+        std::function<void(const Location&)> taken;  // told of each place in turn
+    };
+    struct Taken {
+        bool changed = false;
+        qint64 airspaces = 0;  // added or updated
+    };
+    // Takes another list's places in its order: airspaces as addAirspace() does, other places
+    // as addLocation() does; then sets this list up anew when it changed.
+    Taken takeFrom(const LocationList& from, const TakeRule& rule);
 
     // ---- overlays ---------------------------------------------------------------------------
     // Takes the overlay manager's entries; all off, or the earlier flags kept.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/texts.h"
 #include "tracks/xc_settings.h"
 
 namespace vs {
@@ -88,6 +89,13 @@ void OptimizedIgc::deserialize() {
     else
         xcMode_ = Symbol();
     bestKm_ = std::max({fstKm, fldKm, faiKm});
+}
+
+QString xcModeText(const QString& mode) {
+    if (mode == QLatin1String(kXcModeFreeDistance)) return pdbTxt(10033);
+    if (mode == QLatin1String(kXcModeFlatTriangle)) return pdbTxt(10032);
+    if (mode == QLatin1String(kXcModeFaiTriangle)) return pdbTxt(10031);
+    return pdbTxt(10034);
 }
 
 }  // namespace vs

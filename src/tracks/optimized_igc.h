@@ -16,6 +16,10 @@ inline constexpr char kXcModeFreeDistance[] = "BMPFST";
 inline constexpr char kXcModeFlatTriangle[] = "BMPFLD";
 inline constexpr char kXcModeFaiTriangle[] = "BMPFAI";
 
+// The kind in the pilot's words ("Free distance", …); any other symbol, the empty one too, is
+// "no score".
+QString xcModeText(const QString& mode);
+
 class OptimizedIgc : public SerializableBusinessObject {
 public:
     VS_PERSISTENT(OptimizedIgc)

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/config.h"
+#include "online/download_watcher.h"
 #include "ui/window_manager.h"
 #include "windows/editors/baro_window.h"
 #include "window_fixture.h"
@@ -27,7 +28,8 @@ protected:
 TEST_F(DownloadWatch, WhichFilesQualify) {
     for (const auto& [name, kind, expected] :
          {std::tuple{"route.cup", "+", true}, {"ROUTE.CUP", "?", true}, {"a.wpt", "+", true},
-          {"sUP.W", "+", true}, {"route.cup", "-", false}, {"track.gpx", "+", false},
+          {"sUP.W", "+", false}, {"file.P.WP", "?", false}, {"x.cupx", "+", false},
+          {"cup", "+", false}, {"Tour.2023.Wpt", "+", true}, {"route.cup", "-", false}, {"track.gpx", "+", false},
           {"f.igc", "+", false}, {"up", "+", false}, {"..\\route.cup", "+", false},
           {"a/route.cup", "?", false}, {".route.cup", "+", false}})
         EXPECT_EQ(isDownloadedPlaceFile(name, kind), expected) << name;

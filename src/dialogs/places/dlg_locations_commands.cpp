@@ -227,10 +227,7 @@ bool DlgLocations::processDownloadChanges(const QVariantList& changes, const QSt
         const QString name = row.first().toString();
         const QString kind = row.last().toString();
         VS_TRACE(QStringLiteral("download"), name, kind);
-        const QString ending = name.right(4).toUpper();
-        if ((ending == QLatin1String(".WPT") || ending == QLatin1String(".CUP")) &&
-            (kind == QLatin1String("+") || kind == QLatin1String("?"))) {
-            if (!isDownloadedFileName(name)) continue;
+        if (isDownloadedPlaceFile(name, kind)) {
             path = checkPath(folder) + name;
             break;
         }

@@ -435,11 +435,7 @@ void pshShowOptimize(FlightBrowser& browser) {
     if (!o) return;
     const QString points = QLatin1Char(' ') + pdbTxt(40136) + QLatin1Char(')');
     // The kind in words, as the three kinds below are named: the symbol is the picture's name.
-    const QString mode = o->xcMode().name;
-    const QString kind = mode == QLatin1String(kXcModeFreeDistance)    ? pdbTxt(10033)
-                         : mode == QLatin1String(kXcModeFlatTriangle) ? pdbTxt(10032)
-                         : mode == QLatin1String(kXcModeFaiTriangle)  ? pdbTxt(10031)
-                                                                      : QString();
+    const QString kind = xcModeText(o->xcMode().name);
     const QString text = pdbTxt(12154) + QStringLiteral(": ") + kind + QStringLiteral("\r\n") +
                          num(o->xcKm()) + QStringLiteral("km (") + num(o->xcPt()) + points +
                          QStringLiteral("\r\n\r\n\r\n") + pdbTxt(10033) + QStringLiteral(": \r\n") +

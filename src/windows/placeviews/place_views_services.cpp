@@ -78,9 +78,10 @@ bool mergeIntoGlobalList(LocationList& list) {
     if (global->count() > 0 &&
         !zulJaNeinBox(pdbTxt(kTextKeepGlobalPlaces), pdbTxt(kTextKeepGlobalCaption))) {
         global->locations.clear();
+        global->setChangeLocations(true);
         replaced = true;
     }
-    global->takeFrom(list, true);
+    if (!global->takeFrom(list, {}).changed && replaced) global->setup();
     return replaced;
 }
 
