@@ -38,16 +38,24 @@ public:
             dialog_.portVanished();
             return;
         }
-        dialog_.heard_ = true;
+        heard();
         if (dialog_.driver_ && dialog_.driver_->receiveMode()) dialog_.driver_->readDataSet(code);
+        dialog_.updateStopButton();
     }
     bool hasReadPacket() const override { return dialog_.driver_ && dialog_.driver_->hasReadPacket(); }
     void readPacket(SerialMle& control) override {
-        dialog_.heard_ = true;
+        heard();
         if (dialog_.driver_) dialog_.driver_->readPacket(control);
+        dialog_.updateStopButton();
     }
 
 private:
+    // Every byte restarts the watch on a silent instrument.
+    void heard() {
+        dialog_.heard_ = true;
+        dialog_.silenceTimer_->start();
+    }
+
     CommDialogWindow& dialog_;
 };
 
@@ -106,6 +114,11 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
     noAnswerTimer_->setSingleShot(true);
     noAnswerTimer_->setInterval(kNoAnswerMs);
     connect(noAnswerTimer_, &QTimer::timeout, this, [this] { noAnswer(); });
+    silenceTimer_ = new QTimer(this);
+    silenceTimer_->setObjectName(QStringLiteral("silenceTimer"));
+    silenceTimer_->setSingleShot(true);
+    silenceTimer_->setInterval(kSilenceMs);
+    connect(silenceTimer_, &QTimer::timeout, this, [this] { instrumentSilent(); });
     buildForm();
     loadSettings();
 }
