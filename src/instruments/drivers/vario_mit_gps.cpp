@@ -149,6 +149,8 @@ void VarioMitGps::makeJobsFromDialog() {
     aIgcJobs_ = commDialog() ? commDialog()->flights() : QList<RawFlightPtr>();
     nIgcJob_ = 1;
     readFinished_ = false;
+    // What a read cut off (a lost port) had to tell is no problem of this one.
+    jobProblems_.clear();
 }
 
 bool VarioMitGps::chooseJob() {
@@ -171,9 +173,11 @@ bool VarioMitGps::chooseJob() {
 void VarioMitGps::startTrack() {
     CommDialog* dialog = commDialog();
     const RawFlightPtr job = nIgcJob_ >= 1 && nIgcJob_ <= aIgcJobs_.size() ? aIgcJobs_[nIgcJob_ - 1] : nullptr;
+    // A flight given up before stays told above the one read now.
+    const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + kBlank;
     if (job)
-        setCommControlText(pdbTxt2(14442, QString::number(job->number()),
-                                   job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        setCommControlText(problems + pdbTxt2(14442, QString::number(job->number()),
+                                              job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))));
     setReadIgcMode(true);
     setReadIgc(0);
     cTimeStart_.clear();
