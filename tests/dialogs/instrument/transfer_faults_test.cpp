@@ -413,18 +413,25 @@ TEST_F(TransferFaults, ThePilotStopsATransferAndReadsAgainWhileTheInstrumentStil
     EXPECT_EQ(imported.size(), 2);
 }
 
-// The dialog opened while the instrument still sends a transfer of an earlier one (closed in
-// the middle of it): the instrument answers nothing till it has ended. The dialog says it
-// waits for that, then connects.
+// The dialog closed in the middle of a transfer, and opened again while the instrument still
+// sends it: the instrument answers nothing till it has ended. The new dialog says it waits
+// for that, then connects.
 TEST_F(TransferFaults, ADialogOpenedWhileTheLineCarriesAnEarlierTransferWaitsForItsEndThenConnects) {
-    const QByteArray rest = crlfLines(igcFile("150612", 10, 30)).mid(5).join();  // 3 s at 100 ms a line
     kit::PtyInstrument pty(kit::InstrumentScript{}, &clock);
     ASSERT_TRUE(pty.isOpen());
     BusyCompetino instrument(pty);
     Trickle& trickle = instrument.trickle;
-    instrument.greeting(QByteArray());
-    trickle.start(rest, 100);
+    instrument.greeting(framed("$PBRTL,1,0,15.06.12,10:00:00,00:30:00"));
+    instrument.answers.append({competinoTrackRequest(0), [&] {
+                                   trickle.start(igcFile("150612", 10, 30), 100);  // 4 s
+                                   return QByteArray();
+                               }});
     auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown() && trickle.sent() >= 5; }, 8000))
+        << dialog->logText().toStdString();
+    EXPECT_TRUE(dialog->close());
+
     openDialog(driver, pty.slaveName());
     dialog->begin();
     ASSERT_TRUE(pty.waitFor([&] { return dialog->logText().contains(pdbTxt(99655)); }, 3000))
