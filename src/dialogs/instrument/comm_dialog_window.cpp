@@ -38,22 +38,23 @@ public:
             dialog_.portVanished();
             return;
         }
-        heard();
+        dialog_.heard_ = true;
         if (dialog_.driver_ && dialog_.driver_->receiveMode()) dialog_.driver_->readDataSet(code);
-        dialog_.updateStopButton();
+        handled();
     }
     bool hasReadPacket() const override { return dialog_.driver_ && dialog_.driver_->hasReadPacket(); }
     void readPacket(SerialMle& control) override {
-        heard();
+        dialog_.heard_ = true;
         if (dialog_.driver_) dialog_.driver_->readPacket(control);
-        dialog_.updateStopButton();
+        handled();
     }
 
 private:
-    // Every byte restarts the watch on a silent instrument.
-    void heard() {
-        dialog_.heard_ = true;
+    // The silence is counted from the end of the handling of what came: a long handling is
+    // no silence of the instrument, and the request it ended with has its whole time.
+    void handled() {
         dialog_.silenceTimer_->start();
+        dialog_.updateStopButton();
     }
 
     CommDialogWindow& dialog_;
