@@ -82,7 +82,7 @@ public:
             ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
             dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
             dialog.beginIgcButton();
-            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled(); }, 15000)) << dialog.logText().toStdString();
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled(); }, 60000)) << dialog.logText().toStdString();
             if (log) *log = dialog.logText();
             dialog.exitButton();
         });

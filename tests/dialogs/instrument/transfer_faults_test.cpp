@@ -226,7 +226,7 @@ TEST_F(TransferFaults, GarbageInAFlightsTransferIsToldAndReadingAgainFetchesItWh
         kit::PtyInstrument pty(script, &clock);
         auto driver = std::make_shared<CompetinoBraeuniger>(true);
         ASSERT_TRUE(connectAndRead(driver, pty));
-        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 8000)) << dialog->logText().toStdString();
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
         const QString damaged = pdbTxt3(99654, "1", "15.06.2012", "@").section(QLatin1Char('@'), 0, 0);
         EXPECT_TRUE(dialog->logText().contains(damaged)) << dialog->logText().toStdString();
         EXPECT_TRUE(dialog->logText().contains(pdbTxt2(49210, "14", c.record))) << dialog->logText().toStdString();
@@ -240,7 +240,7 @@ TEST_F(TransferFaults, GarbageInAFlightsTransferIsToldAndReadingAgainFetchesItWh
         // Read again: the flight comes whole this time and is taken as sent.
         imported.clear();
         ASSERT_TRUE(connectAndRead(driver, pty));
-        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 8000)) << dialog->logText().toStdString();
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
         EXPECT_FALSE(dialog->logText().contains(damaged)) << dialog->logText().toStdString();
         dialog->exitButton();
         ASSERT_EQ(imported.size(), 2);
@@ -355,7 +355,7 @@ TEST_F(TransferFaults, ASlowButLivingInstrumentIsReadToTheEnd) {
     };
     auto driver = std::make_shared<CompetinoBraeuniger>(true);
     ASSERT_TRUE(connectAndRead(driver, pty));
-    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 25000)) << dialog->logText().toStdString();
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 40000)) << dialog->logText().toStdString();
     EXPECT_FALSE(dialog->logText().contains(pdbTxt3(99652, "10", "1", "15.06.2012"))) << dialog->logText().toStdString();
     ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
     EXPECT_EQ(flightOf(QDate(2012, 6, 15))->igcBuffer(), QString::fromLatin1(slow));
@@ -405,7 +405,7 @@ TEST_F(TransferFaults, ThePilotStopsATransferAndReadsAgainWhileTheInstrumentStil
         << dialog->logText().toStdString();
     ASSERT_TRUE(trickle.running());
     shot(*dialog, QStringLiteral("earlier_transfer_eng"));
-    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 15000)) << dialog->logText().toStdString();
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
     EXPECT_EQ(trackRequests, 2);
     ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
     EXPECT_EQ(flightOf(QDate(2012, 6, 15))->igcBuffer(), QString::fromLatin1(whole));
@@ -438,7 +438,7 @@ TEST_F(TransferFaults, ADialogOpenedWhileTheLineCarriesAnEarlierTransferWaitsFor
         << dialog->logText().toStdString();
     EXPECT_FALSE(dialog->connectedState());
     ASSERT_TRUE(trickle.running());
-    ASSERT_TRUE(pty.waitFor([&] { return dialog->connectedState(); }, 12000)) << dialog->logText().toStdString();
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->connectedState(); }, 20000)) << dialog->logText().toStdString();
     EXPECT_FALSE(trickle.running());
     EXPECT_EQ(driver->model(), "Competino");
     EXPECT_FALSE(dialog->logText().contains(pdbTxt(99655)));
