@@ -128,6 +128,9 @@ FlightPtr readFlightFromIgc(const QString& source, const IgcImportOptions* optio
             if (b->firmware().isEmpty()) b->setFirmware(instrumentFlight->firmware());
         }
         raw->getBaroValues(true);
+        // The values an instrument measured itself (its ignore list) stay the flight's,
+        // now as at every later refresh from the track.
+        if (!ignoredBaroValues.isEmpty()) raw->getBaroValues(false);
     };
     attach(baro);
 

@@ -103,6 +103,18 @@ bool moveToBackup(const QString& target) {
     return QFile::rename(target, backup);
 }
 
+// The file an instrument's track was just written to goes again; a file of that name that
+// it replaced comes back from its backup.
+void dropWrittenTrack(const QString& file, const QStringList& backedUp) {
+    if (!QFile::remove(file)) {
+        VS_TRACE(QStringLiteral("refused track not removed: ") + file);
+        return;
+    }
+    for (const QString& target : backedUp)
+        if (samePath(target, file) && !QFile::rename(backupOf(target), target))
+            VS_TRACE(QStringLiteral("backup not put back: ") + backupOf(target));
+}
+
 }  // namespace
 
 IgcImportHost::~IgcImportHost() = default;
@@ -142,6 +154,9 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     }
     const int given = static_cast<int>(list.size());
     QString& report = args.report;
+    // The files of the flight-file folder that an instrument's track replaces: kept as their
+    // backups, and put back when the track gives no flight.
+    QStringList backedUp;
 
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
         Element& e = list[i];
@@ -165,7 +180,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         }
         if (e.raw) {
             VS_TRACE(QStringLiteral("clear ") + target + QStringLiteral(" wg.FromBuffer"));
-            moveToBackup(target);
+            if (moveToBackup(target)) backedUp << target;
             continue;
         }
         if (samePath(e.file, target)) continue;
@@ -251,7 +266,12 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         // (the display-only reading): only that very flight is a duplicate.
         last = readFlightFromIgc(file, options ? &*options : nullptr, ignored, report, e.raw,
                                  holder != nullptr);
-        if (!last) continue;
+        if (!last) {
+            // A track the reader refuses stays out of the folder: under the flight's name it
+            // would pass for the flight read, and the next read would not fetch it again.
+            if (written) dropWrittenTrack(file, backedUp);
+            continue;
+        }
         if (holder) {
             if (holder->id() == last->id()) {
                 report += e.name + QLatin1Char(' ') + pdbTxt(12024) + kCrLf;

@@ -287,6 +287,17 @@ qsizetype checkFixBlock(QList<QStringView>& lines, double& maxG) {
 
 }  // namespace
 
+QString igcRecordFault(const QString& text) {
+    QList<QStringView> lines = splitLines(text);
+    if (lines.isEmpty()) return {};
+    const QList<QStringView> original = lines;
+    double maxG = 1.0;
+    const qsizetype bad = checkFixBlock(lines, maxG);
+    if (bad < 0) return {};
+    return pdbTxt2(kTextRecordAmongFixes, QString::number(fileLineNumber(text, original[bad])),
+                   original[bad].toString().left(80));
+}
+
 void setXctDeviceInfoFunction(IgcDeviceInfoFunction function) {
     xctFunction() = std::move(function);
 }

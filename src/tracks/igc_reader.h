@@ -113,6 +113,11 @@ private:
     double startLongitude_ = 0;
 };
 
+// Why the reader would refuse this IGC text as a faulty file (a record that may not stand
+// among the fixes), in the words of its report: "Line n: the record ... is not allowed ...";
+// empty when the reader takes it. Nothing is asked or shown.
+QString igcRecordFault(const QString& text);
+
 // The rule for a flight's local times when no one gave it: the file's own time-zone record,
 // else the zone of the take-off country (when known), else the system's zone nearest to the
 // take-off; none (no zone list, no position) leaves it to the longitude.

@@ -381,8 +381,16 @@ void RawFlight::setMaxA2(qint32 v) {
 }
 
 double RawFlight::maxAscent() const {
-    if (oBarogram_ && oBarogram_->maxAscent() != 0.0) fMaxAscent_ = oBarogram_->maxAscent();
+    // A best climb the instrument measured itself (in the ignore list) stays its own.
+    if (oBarogram_ && oBarogram_->maxAscent() != 0.0 && !keepsOwnValue(QStringLiteral("MAXASCENT")))
+        fMaxAscent_ = oBarogram_->maxAscent();
     return fMaxAscent_;
+}
+
+bool RawFlight::keepsOwnValue(const QString& name) const {
+    if (aIgnoreBaroValues_.isEmpty()) return false;
+    const QVariantList names = toArray(aIgnoreBaroValues_.at(0));
+    return std::any_of(names.begin(), names.end(), [&](const QVariant& n) { return entryName(n) == name; });
 }
 
 QString RawFlight::timeStart() const {

@@ -280,6 +280,8 @@ protected:
     QString cCountryCode_;
 
 private:
+    // The ignore list names the property: the flight keeps its own value of it.
+    bool keepsOwnValue(const QString& name) const;
     // The flight-file path of extFileName(); empty without a logbook or for a name that is
     // not a bare file name.
     QString extFilePath() const;

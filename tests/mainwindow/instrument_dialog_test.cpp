@@ -1,6 +1,8 @@
 // The instrument dialog as the program opens it from the main window: the logbook's pilots,
 // gliders and sites in its IGC header boxes, one dialog at a time, the close box in
-// waypoint mode, and the MLR drivers' lines in the program log.
+// waypoint mode, the MLR drivers' lines in the program log, and a Competino's flights taken
+// into the logbook: its own values of a flight, a damaged transfer that leaves nothing
+// behind.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +14,15 @@
 #include <QTimer>
 
 #include "../ui/ui_test_helpers.h"
+#include "competino_script.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/mlr_family.h"
+#include "logbook/flight.h"
+#include "logbook/flight_from_raw.h"
+#include "logbook/logbuch.h"
 #include "instruments/transport/port_list.h"
 #include "persistence/program_log.h"
 #include "window_fixture.h"
@@ -38,7 +44,7 @@ public:
 };
 
 class InstrumentDialogTest : public test::WindowFixture {
-protected:
+public:
     void SetUp() override {
         WindowFixture::SetUp();
         installReadDevice(*window);
@@ -58,13 +64,60 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_FALSE(openReadDeviceDialog());
     }
+    // A Competino on a pseudo-terminal, offered on a port of its make, chosen in the dialog;
+    // the flights read are taken over without the import's questions.
+    void offerCompetino(kit::PtyInstrument& instrument) {
+        machine_.path = instrument.slaveName();
+        setSerialPortProvider(&machine_);
+        currentConfig()->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+        currentConfig()->varioAutoImport = true;
+    }
+    void TearDown() override {
+        setSerialPortProvider(nullptr);
+        WindowFixture::TearDown();
+    }
+    // "Flüge" in the dialog the main window opens, then ">>" once the flights are read.
+    void readFlights(kit::PtyInstrument& instrument, QString* log = nullptr) {
+        withDialog([&](CommDialogWindow& dialog) {
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+            dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+            dialog.beginIgcButton();
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled(); }, 60000)) << dialog.logText().toStdString();
+            if (log) *log = dialog.logText();
+            dialog.exitButton();
+        });
+    }
+    QStringList trackFiles() const {
+        return QDir(logbook->extDataDir()).entryList({QStringLiteral("*.IGC")}, QDir::Files);
+    }
     static int dialogsOpen() {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<CommDialogWindow*>(w) && w->isVisible()) ++n;
         return n;
     }
+
+private:
+    struct Ports : SerialPortProvider {
+        QString path;
+        QList<SerialPortEntry> ports() const override { return {{path, QStringLiteral("PROLIFICSERIAL0")}}; }
+    } machine_;
 };
+
+// A Competino's IGC file of a flight (test::igcFlight): its fixes with the three characters
+// the instrument adds to each, and its four G lines.
+QByteArray competinoIgc(const QDate& date, const QTime& start) {
+    QByteArray out;
+    for (QByteArray line : test::igcFlight(date, start, 47.68, 11.57).split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('A')) line = "AFLY06125";
+        if (line.startsWith('B') && !out.contains("\r\nB")) out += "I013638FXA\r\n";
+        if (line.startsWith('B')) line += "012";
+        if (!line.isEmpty()) out += line + "\r\n";
+    }
+    for (char g = 'A'; g < 'E'; ++g) out += "G" + QByteArray(32, g) + "\r\n";
+    return out;
+}
 
 TEST_F(InstrumentDialogTest, TheHeaderBoxesOfferTheLogbooksNamesAndTheDialogOpensOnce) {
     const FlightPtr first = addFlight(QDate(2024, 6, 1));
@@ -146,6 +199,115 @@ TEST_F(InstrumentDialogTest, MlrWarningsReachTheProgramLog) {
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Warnung: leerer MLR-Punkt "));  // the log file is in the ANSI code page
+}
+
+// A Competino+ of that firmware with one flight of 15 June 2012, read into the logbook. The
+// extended list (firmware 3.07 on) gives the flight's values as the instrument measured them.
+FlightPtr readCompetinoPlus(InstrumentDialogTest& test, const char* firmware) {
+    kit::InstrumentScript script;
+    script.on("$PBRSNP,*21\r\n", kit::framed(QStringLiteral("$PBRSNP,Competino+,Hans Muster,6125,") + firmware));
+    script.on("$PBRCTRI,*60\r\n", kit::framed("$PBRCTRI,2,100,40"));
+    script.on("$PBRWPS,*38\r\n", QByteArray());
+    script.on("$PBRTLE,*31\r\n", kit::framed("$PBRTLE,1,0,15.06.12,09:50:00,00:50:00,2423,1623,250,0,2.4,-3.1,45"));
+    script.on("$PBRTL,*74\r\n", kit::framed("$PBRTL,1,0,15.06.12,09:50:00,00:50:00"));
+    script.on(kit::competinoTrackRequest(0), competinoIgc(QDate(2012, 6, 15), QTime(10, 0)));
+    kit::PtyInstrument instrument(script);
+    EXPECT_TRUE(instrument.isOpen());
+    test.offerCompetino(instrument);
+    test.readFlights(instrument);
+    return mainLogbuch()->count() == 1 ? mainLogbuch()->getFlight(1) : nullptr;
+}
+
+// The extended flight list of a Competino+ gives each flight's best climb, sink, speed and
+// height gain as the instrument measured them: the logbook keeps these, not its own analysis
+// of the track, also after a new analysis and a restart.
+TEST_F(InstrumentDialogTest, AFlightOfTheExtendedListKeepsTheInstrumentsOwnValues) {
+    const FlightPtr flight = readCompetinoPlus(*this, "3.10");
+    ASSERT_TRUE(flight);
+    EXPECT_DOUBLE_EQ(flight->maxAscent(), 2.4);
+    EXPECT_DOUBLE_EQ(flight->maxDescent(), -3.1);
+    EXPECT_EQ(flight->vMax(), 45);
+    EXPECT_EQ(flight->gewinn(), 250);
+    // A new analysis of the track, and the logbook read again after a restart.
+    getBaroValues(*flight);
+    restoreRawData(*flight, false, false, 0, false, false, false);
+    EXPECT_DOUBLE_EQ(flight->maxAscent(), 2.4);
+    EXPECT_EQ(flight->vMax(), 45);
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    const LogbuchPtr again = Logbuch::readFile(logbook->actualPath());
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->count(), 1);
+    const FlightPtr stored = again->getFlight(1);
+    EXPECT_DOUBLE_EQ(stored->maxAscent(), 2.4);
+    EXPECT_DOUBLE_EQ(stored->maxDescent(), -3.1);
+    EXPECT_EQ(stored->vMax(), 45);
+    EXPECT_EQ(stored->gewinn(), 250);
+}
+
+// The plain list of an older firmware gives no values: the flight has those of the track,
+// which climbs at 1.8 m/s and sinks at 1.6 m/s.
+TEST_F(InstrumentDialogTest, AFlightOfThePlainListHasTheTracksValues) {
+    const FlightPtr flight = readCompetinoPlus(*this, "3.06");
+    ASSERT_TRUE(flight);
+    EXPECT_NEAR(flight->maxAscent(), 1.8, 0.3);
+    EXPECT_NEAR(flight->maxDescent(), -1.6, 0.3);
+    EXPECT_NE(flight->vMax(), 45);
+    EXPECT_NE(flight->gewinn(), 250);
+}
+
+// A flight whose transfer brought junk among its IGC lines is told at once and taken
+// nowhere: no file of it is left in the flight folder, so the next read does not take it
+// for read and fetches it, whole, while the flight read before is not asked for again.
+TEST_F(InstrumentDialogTest, ADamagedTransferLeavesNothingAndTheNextReadFetchesTheFlight) {
+    const QByteArray whole = competinoIgc(QDate(2012, 6, 15), QTime(10, 0));
+    QByteArray damaged = whole;
+    damaged.insert(damaged.indexOf("\r\nB", 400) + 2, QByteArray("\x00\xFF\xFE\r\n", 5));
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:50:00,00:50:00"));
+    script.on(kit::competinoTrackRequest(1), competinoIgc(QDate(2012, 6, 14), QTime(10, 0)));
+    script.on(kit::competinoTrackRequest(0), damaged, 0, 1);
+    script.on(kit::competinoTrackRequest(0), whole);
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    QString log;
+    readFlights(instrument, &log);
+    EXPECT_TRUE(log.contains(pdbTxt3(99654, "1", "15.06.2012", "@").section('@', 0, 0))) << log.toStdString();
+    ASSERT_EQ(logbook->count(), 1);
+    EXPECT_EQ(logbook->getFlight(1)->flightDate(), QDate(2012, 6, 14));
+    EXPECT_EQ(trackFiles().size(), 1);
+
+    const int asked = static_cast<int>(instrument.received().count(kit::competinoTrackRequest(1)));
+    readFlights(instrument, &log);
+    EXPECT_EQ(instrument.received().count(kit::competinoTrackRequest(1)), asked);  // already there
+    EXPECT_EQ(instrument.received().count(kit::competinoTrackRequest(0)), 2);
+    ASSERT_EQ(logbook->count(), 2);
+    ASSERT_EQ(trackFiles().size(), 2);
+    const FlightPtr fifteenth = logbook->getFlight(2)->flightDate() == QDate(2012, 6, 15) ? logbook->getFlight(2)
+                                                                                          : logbook->getFlight(1);
+    QFile file(logbook->extDataDir() + fifteenth->igc());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fifteenth->igc().toStdString();
+    EXPECT_EQ(file.readAll(), whole);
+}
+
+// A track the IGC reader refuses at the import (one without a fix) is not kept under the
+// flight's name either: the next read asks the instrument for it again.
+TEST_F(InstrumentDialogTest, ATrackTheImportRefusesIsNotKeptInTheFlightFolder) {
+    QByteArray noFix = "AFLY06125\r\nHFDTE150612\r\nLFLYNOTE\r\n";
+    for (char g = 'A'; g < 'E'; ++g) noFix += "G" + QByteArray(32, g) + "\r\n";
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,1,0,15.06.12,09:50:00,00:50:00"));
+    script.on(kit::competinoTrackRequest(0), noFix);
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    readFlights(instrument);
+    EXPECT_EQ(logbook->count(), 0);
+    EXPECT_TRUE(trackFiles().isEmpty()) << trackFiles().join(' ').toStdString();
+    EXPECT_TRUE(ui.boxTexts().join('\n').contains(pdbTxt(12028))) << ui.boxTexts().join('\n').toStdString();
+    readFlights(instrument);
+    EXPECT_EQ(instrument.received().count(kit::competinoTrackRequest(0)), 2);
 }
 
 }  // namespace

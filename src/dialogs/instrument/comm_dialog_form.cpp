@@ -227,9 +227,14 @@ void CommDialogWindow::buildForm() {
     exitBtn_->setFont(bold);
     exitBtn_->setToolTip(
         formText(13216, QString::fromUtf8("Übernehme angezeigte Flüge ins Flugbuch und schreibe ggf. IGC")));
+    stopBtn_ = new QPushButton(pdbTxt(kTextStopReading), commit);
+    stopBtn_->setObjectName(QStringLiteral("ODCSTOPREADING"));
+    stopBtn_->setToolTip(pdbTxt(kTextStopReadingTip));
+    stopBtn_->hide();
     cg->addWidget(readDirect_);
     cg->addWidget(readFull_);
     cg->addStretch(1);
+    cg->addWidget(stopBtn_);
     cg->addWidget(exitBtn_);
     left->addWidget(commit);
     left->addStretch(1);
@@ -299,6 +304,7 @@ void CommDialogWindow::buildForm() {
     connect(flightsBtn_, &QPushButton::clicked, this, [this] { beginIgcButton(); });
     connect(wptBtn_, &QPushButton::clicked, this, [this] { wptButton(); });
     connect(exitBtn_, &QPushButton::clicked, this, [this] { exitButton(); });
+    connect(stopBtn_, &QPushButton::clicked, this, [this] { stopReadingButton(); });
     connect(configBtn_, &QPushButton::clicked, this, [this] { configButton(); });
     connect(routeBtn_, &QPushButton::clicked, this, [this] { showRouteLength(); });
     connect(mapBtn_, &QPushButton::clicked, this, [this] { toggleMap(); });
@@ -483,6 +489,7 @@ QString CommDialogWindow::exitButtonText() const { return exitBtn_->text(); }
 bool CommDialogWindow::exitEnabled() const { return exitBtn_->isEnabled(); }
 bool CommDialogWindow::wptEnabledButton() const { return wptBtn_->isEnabled(); }
 bool CommDialogWindow::flightsEnabledButton() const { return flightsBtn_->isEnabled(); }
+bool CommDialogWindow::stopReadingShown() const { return !stopBtn_->isHidden(); }
 
 QString CommDialogWindow::countryCode() const {
     const QVariant code = country_->currentData();

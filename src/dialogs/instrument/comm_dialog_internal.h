@@ -15,6 +15,11 @@ constexpr int kTextNoAnswer = 98880;
 // Every serial instrument answers its first request well within this; silence longer than
 // it means nothing is listening on the port.
 constexpr int kNoAnswerMs = 6000;
+// An instrument sends a flight's track without a pause (even at 9600 baud a byte every
+// millisecond); one that sent nothing for this long while a track was under way has stopped.
+constexpr int kSilenceMs = 10000;
+constexpr int kTextStopReading = 99650;
+constexpr int kTextStopReadingTip = 99651;
 
 inline QString padCode(const QString& code) {
     QString c = code.trimmed().left(4);

@@ -37,8 +37,37 @@ constexpr int kTextNoPortFound = 13224;
 constexpr int kTextNoGpsDump = 14626;
 constexpr int kTextChooseFirst = 49203;
 
+constexpr int kTextDeviceGone = 99660;
+constexpr int kTextNoSuchPort = 99661;
+constexpr int kTextNoPermission = 99662;
+constexpr int kTextPortBusy = 99663;
+constexpr int kTextSystemError = 99664;
+constexpr int kTextNoAnswerInTime = 99665;
+
+// The cause of a failed system call in the pilot's language: the system's own text would
+// stand in its language, mostly English, inside the pilot's sentence.
+QString systemErrorCause(int code) {
+    switch (code) {
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+        return pdbTxt(kTextDeviceGone);
+    case ENOENT:
+        return pdbTxt(kTextNoSuchPort);
+    case EACCES:
+    case EPERM:
+        return pdbTxt(kTextNoPermission);
+    case EBUSY:
+        return pdbTxt(kTextPortBusy);
+    case ETIMEDOUT:
+        return pdbTxt(kTextNoAnswerInTime);
+    default:
+        return pdbTxt1(kTextSystemError, QString::number(code));
+    }
+}
+
 // A text the user sees in the log box when the port has no error text of its own.
-QString lastSystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString lastSystemError() { return systemErrorCause(errno); }
 
 }  // namespace
 
@@ -107,6 +136,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
     const SerialPortPtr port = log_.device();
     if (port && !port->port().isEmpty()) closeDevice();
     noAnswerTimer_->stop();
+    silenceTimer_->stop();
     reading_ = true;
     if (driver_ && !prepareOnly) {
         QString message;
@@ -156,6 +186,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
                     if (!driver_->readMode()) driver_->setReadIgcMode(false);
                     setConnected(false);
                     driver_->requestInfo();
+                    silenceTimer_->start();
                     ok = true;
                 }
             } else {
@@ -181,6 +212,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
                     // An instrument that sends on its own, started at the instrument, may
                     // rightly stay silent.
                     if (!manuell && !heard_) noAnswerTimer_->start();
+                    silenceTimer_->start();
                     ok = true;
                 }
             }
@@ -202,6 +234,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
         showHint(pdbTxt(kTextChooseFirst), !automatic);
     }
     reading_ = false;
+    updateStopButton();
 }
 
 void CommDialogWindow::beginIgcButton() {
@@ -292,7 +325,31 @@ void CommDialogWindow::configButton() {
 
 void CommDialogWindow::closeDevice() {
     noAnswerTimer_->stop();
+    silenceTimer_->stop();
     if (log_.device()) log_.device()->close(this);
+    updateStopButton();
+}
+
+void CommDialogWindow::instrumentSilent() {
+    const SerialPortPtr port = log_.device();
+    if (!driver_ || !driver_->readIgcMode() || !port || !port->isOpen()) return;
+    // Bytes waiting are no silence: the instrument was quicker than the interface.
+    if (port->receiverPending() > 0) {
+        silenceTimer_->start();
+        return;
+    }
+    driver_->stopReading(false, kSilenceMs / 1000);
+    updateStopButton();
+}
+
+void CommDialogWindow::updateStopButton() {
+    const SerialPortPtr port = log_.device();
+    stopBtn_->setVisible(driver_ && driver_->readIgcMode() && port && port->isOpen());
+}
+
+void CommDialogWindow::stopReadingButton() {
+    if (driver_) driver_->stopReading(true, 0);
+    updateStopButton();
 }
 
 void CommDialogWindow::noAnswer() {
@@ -421,7 +478,8 @@ void CommDialogWindow::portVanished() {
     if (driver_) driver_->stopRequestTimer(this);
     unregisterTimer();
     const SerialPortPtr port = log_.device();
-    const QString error = port && !port->errorDesc().isEmpty() ? port->errorDesc() : lastSystemError();
+    // The port reports a vanished device only once it no longer answers at all.
+    const QString error = port && !port->errorDesc().isEmpty() ? port->errorDesc() : pdbTxt(kTextDeviceGone);
     closeDevice();
     setConnected(false);
     log_.setTextColor(kRed);

@@ -40,14 +40,23 @@ public:
         }
         dialog_.heard_ = true;
         if (dialog_.driver_ && dialog_.driver_->receiveMode()) dialog_.driver_->readDataSet(code);
+        handled();
     }
     bool hasReadPacket() const override { return dialog_.driver_ && dialog_.driver_->hasReadPacket(); }
     void readPacket(SerialMle& control) override {
         dialog_.heard_ = true;
         if (dialog_.driver_) dialog_.driver_->readPacket(control);
+        handled();
     }
 
 private:
+    // The silence is counted from the end of the handling of what came: a long handling is
+    // no silence of the instrument, and the request it ended with has its whole time.
+    void handled() {
+        dialog_.silenceTimer_->start();
+        dialog_.updateStopButton();
+    }
+
     CommDialogWindow& dialog_;
 };
 
@@ -106,6 +115,11 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
     noAnswerTimer_->setSingleShot(true);
     noAnswerTimer_->setInterval(kNoAnswerMs);
     connect(noAnswerTimer_, &QTimer::timeout, this, [this] { noAnswer(); });
+    silenceTimer_ = new QTimer(this);
+    silenceTimer_->setObjectName(QStringLiteral("silenceTimer"));
+    silenceTimer_->setSingleShot(true);
+    silenceTimer_->setInterval(kSilenceMs);
+    connect(silenceTimer_, &QTimer::timeout, this, [this] { instrumentSilent(); });
     buildForm();
     loadSettings();
 }

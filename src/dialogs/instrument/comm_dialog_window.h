@@ -95,6 +95,10 @@ public:
     bool exitEnabled() const;
     bool wptEnabledButton() const;
     bool flightsEnabledButton() const;
+    // "Stop reading": shown while a transfer of flights is under way; pressed, it gives the
+    // transfer up and keeps what was read before.
+    bool stopReadingShown() const;
+    void stopReadingButton();
     // The date-span box's entry of the value ("-", "W", "M", "A") chosen.
     void chooseDateSpan(const QString& value);
 
@@ -232,6 +236,10 @@ private:
     void portVanished();
     // A serial instrument that sent not one byte since the connect is told to the pilot.
     void noAnswer();
+    // Nothing came for kSilenceMs: a transfer under way is given up and the pilot told.
+    void instrumentSilent();
+    // "Stop reading" shows while a transfer is under way.
+    void updateStopButton();
     void buildForm();
     void loadSettings();
     void saveConnectSettings();
@@ -269,6 +277,7 @@ private:
     QTimer mapTimer_;
     QTimer* noAnswerTimer_ = nullptr;  // armed by a serial connect, until the first byte
     bool heard_ = false;               // the port delivered something since the connect
+    QTimer* silenceTimer_ = nullptr;   // restarted by every byte the port delivers
     bool mapWished_ = false;
     CommDialogMap* map_ = nullptr;
     bool timerOnce_ = false;
@@ -293,6 +302,7 @@ private:
     QPushButton* wptBtn_ = nullptr;
     QPushButton* flightsBtn_ = nullptr;
     QPushButton* exitBtn_ = nullptr;
+    QPushButton* stopBtn_ = nullptr;
     QPushButton* configBtn_ = nullptr;
     QPushButton* routeBtn_ = nullptr;
     QPushButton* mapBtn_ = nullptr;

@@ -178,7 +178,32 @@ void CompetinoFamily::afterTimeout(void (CompetinoFamily::*step)()) {
     });
 }
 
+void CompetinoFamily::dropTrackInProgress() {
+    dropPendingIgc();
+    clearBuffer();
+    sentence_ = false;
+    // No request waits any more: the rest of the track, should it still come, is dropped.
+    setSymRequest(QString());
+}
+
+void CompetinoFamily::askAgainAfterEarlierTransfer() {
+    if (earlierTransfer_) return;  // the line went on meanwhile
+    const QString request = symRequest();
+    safeDebOut32({QStringLiteral("earlier transfer over, asking again: ") + request});
+    if (request == QLatin1String("SERIALNO"))
+        requestDeviceInfo();
+    else if (request == QLatin1String("CTRINFO"))
+        requestCtrInfo();
+    else if (request == QLatin1String("FLIGHTLIST"))
+        requestFlightMemory();
+}
+
 void CompetinoFamily::requestTimeoutAction() {
+    if (earlierTransfer_) {
+        earlierTransfer_ = false;
+        afterTimeout(&CompetinoFamily::askAgainAfterEarlierTransfer);
+        return;
+    }
     if (waypointQuietEnded()) return;
     if (listDamaged_) {
         afterTimeout(&CompetinoFamily::retryDamagedList);

@@ -93,6 +93,11 @@ public:
     static constexpr int kWaypointQuietSeconds = 2;
     // How long a waypoint or route deletion waits for the instrument's confirmation.
     static constexpr int kDeletionAnswerMs = 5000;
+    // IGC lines while a request waits for its answer are the rest of an earlier transfer
+    // (a read given up, a dialog closed while the instrument was sending): the instrument
+    // answers nothing before it has ended. Once the line has been quiet this long, the
+    // request goes out again.
+    static constexpr int kEarlierTransferQuietSeconds = 2;
     // TRUE while a flight list request waits for the end of the waypoint list.
     bool flightListWaiting() const { return flightListWaiting_; }
 
@@ -116,6 +121,7 @@ protected:
     void collectIgc(const QString& text) { pendingIgc_ += text; }
     void flushIgc();
     void dropPendingIgc() { pendingIgc_.clear(); }
+    void dropTrackInProgress() override;
     // A place of the instrument's waypoint list: kept and shown in the log.
     void addListedPlace(const QString& name, const QString& shortName, qint32 hoehe, qint32 breite, qint32 laenge);
 
@@ -130,10 +136,15 @@ private:
     void identity(const QStringList& fields);
     void damagedAnswer(const QByteArray& line);
     void retryDamagedList();
+    // A line that is no answer arrived while a request waits: TRUE when it is a line of an
+    // earlier transfer (the request then waits for its end).
+    bool earlierTransferLine(const QByteArray& line);
+    void askAgainAfterEarlierTransfer();
 
     bool lNoExtendedFlightRecord_ = false;
     bool flightListWaiting_ = false;
     bool waypointQuiet_ = false;  // the request timer runs for the waypoint list's quiet time
+    bool earlierTransfer_ = false;  // the request timer runs for an earlier transfer's quiet time
     bool sentence_ = false;     // the buffer holds a sentence after its "$PBR"
     int listCount_ = 0;         // flights the list announces
     QString listSuffix_;        // " of n" behind the flight numbers of the list

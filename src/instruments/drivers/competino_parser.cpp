@@ -29,6 +29,7 @@ constexpr int kMaxLine = 1024;
 constexpr qint64 kMaxListField = 1000000;
 // The most airspace points the instruments hold.
 constexpr double kAirspacePointsMax = 50000.0;
+constexpr int kTextEarlierTransfer = 99655;
 
 QString crlfShown(const QByteArray& bytes) {
     return fromWin1252(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("[CRLF]"));
@@ -83,6 +84,10 @@ void CompetinoFamily::readDataSet(quint16 code) {
 
         const bool wasSentence = sentence_;
         sentence_ = false;
+        if (!wasSentence && earlierTransferLine(held)) {
+            clearBuffer();
+            continue;
+        }
         const int comma = static_cast<int>(held.indexOf(','));
         const int star = static_cast<int>(held.lastIndexOf('*'));
         QString name;
@@ -95,6 +100,11 @@ void CompetinoFamily::readDataSet(quint16 code) {
             }
             name = fromWin1252(held.left(comma));
             fields = fromWin1252(held.mid(comma + 1, star - comma - 1)).split(QLatin1Char(','));
+        }
+        if (earlierTransfer_ && wasSentence) {
+            // The instrument answers again: the earlier transfer is over.
+            earlierTransfer_ = false;
+            stopRequestTimer(dialog);
         }
         bool leave = false;
         if (name == QLatin1String("TL") || name == QLatin1String("TLE")) {
@@ -195,6 +205,23 @@ void CompetinoFamily::damagedAnswer(const QByteArray& line) {
         lostAnswers_ << pdbTxt(14582);
     }
     setCommControlText(pdbTxt(14582) + kBlank + defaultProblemHintText(), kStatusColour);
+}
+
+bool CompetinoFamily::earlierTransferLine(const QByteArray& line) {
+    const QString request = symRequest();
+    if (request != QLatin1String("SERIALNO") && request != QLatin1String("CTRINFO") &&
+        request != QLatin1String("FLIGHTLIST"))
+        return false;
+    // An IGC record starts with its upper-case letter; the instrument's answers with "$PBR".
+    if (line.isEmpty() || line.front() < 'A' || line.front() > 'Z') return false;
+    if (!earlierTransfer_) {
+        safeDebOut32({QStringLiteral("earlier transfer on the line: ") + crlfShown(line)});
+        setCommControlText(pdbTxt(kTextEarlierTransfer), kStatusColour);
+    }
+    earlierTransfer_ = true;
+    // The line is quiet once this runs out without a further line.
+    startRequestTimer(commDialog(), kEarlierTransferQuietSeconds);
+    return true;
 }
 
 void CompetinoFamily::retryDamagedList() {

@@ -172,6 +172,10 @@ public:
     virtual void requestCtrInfo() {}
     virtual void requestDirect() {}
     virtual void requestTimeoutAction() {}
+    // A transfer of flights given up before its end: by the pilot, or because the
+    // instrument sent nothing for silentSeconds. What was read before it stays. A driver
+    // that reads no flights has nothing to give up.
+    virtual void stopReading(bool /*byPilot*/, int /*silentSeconds*/) {}
 
     QByteArray buffer() const;
     void addToBuffer(const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/transport/instrument_clock.h"
+#include "tracks/igc_reader.h"
 #include "tracks/igc_records.h"
 
 namespace vs {
@@ -18,6 +19,14 @@ const QString kFlightOfDay = QStringLiteral("123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ
 const QString kInitIgc = QStringLiteral("INITIGC");
 constexpr int kTextNoneInDateRange = 98881;
 constexpr int kTextNothingReadAfterProblems = 98882;
+constexpr int kTextSilentDuringFlight = 99652;
+constexpr int kTextStoppedDuringFlight = 99653;
+constexpr int kTextDamagedTrack = 99654;
+constexpr int kTextSilent = 99656;
+constexpr int kTextStopped = 99657;
+const QString kBlank = QStringLiteral("\r\n\r\n");
+
+QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
 int secondsOf(const QString& time) {
     const TimeBuilder t(time);
@@ -140,6 +149,8 @@ void VarioMitGps::makeJobsFromDialog() {
     aIgcJobs_ = commDialog() ? commDialog()->flights() : QList<RawFlightPtr>();
     nIgcJob_ = 1;
     readFinished_ = false;
+    // What a read cut off (a lost port) had to tell is no problem of this one.
+    jobProblems_.clear();
 }
 
 bool VarioMitGps::chooseJob() {
@@ -162,9 +173,11 @@ bool VarioMitGps::chooseJob() {
 void VarioMitGps::startTrack() {
     CommDialog* dialog = commDialog();
     const RawFlightPtr job = nIgcJob_ >= 1 && nIgcJob_ <= aIgcJobs_.size() ? aIgcJobs_[nIgcJob_ - 1] : nullptr;
+    // A flight given up before stays told above the one read now.
+    const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + kBlank;
     if (job)
-        setCommControlText(pdbTxt2(14442, QString::number(job->number()),
-                                   job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        setCommControlText(problems + pdbTxt2(14442, QString::number(job->number()),
+                                              job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))));
     setReadIgcMode(true);
     setReadIgc(0);
     cTimeStart_.clear();
@@ -205,6 +218,7 @@ void VarioMitGps::endStep() {
             job->setIgcBuffer(dialog->igcBuffer());
         else if (!keepsTrackPoints())
             job->setIgcBuffer(dialog->makeIgcFromBRecords(job));
+        if (!keepsTrackPoints()) refusedTrack(job);
         job->setBaro(nullptr);
         dialog->updateFlightList(job);
     }
@@ -246,6 +260,50 @@ void VarioMitGps::endStep() {
     setCommControlText(problems + pdbTxt2(14490, QString::number(n), filterDateText()) + blank + defaultInfoText());
     if (dialog->autoCommit()) dialog->exitButton();
     dialog->enableExit(true);
+}
+
+bool VarioMitGps::refusedTrack(const RawFlightPtr& job) {
+    const QString text = job->igcBuffer();
+    if (text == QLatin1String("ERROR")) return false;
+    const QString fault = igcRecordFault(text);
+    if (fault.isEmpty()) return false;
+    // Kept, the file would block the flight: a later read would take it for read already.
+    debOut({QString::number(job->number()) + QStringLiteral(": track refused: ") + fault});
+    job->setIgcBuffer(QStringLiteral("ERROR"));
+    reportJobProblem(pdbTxt3(kTextDamagedTrack, QString::number(job->number()), dayText(job->flightDate()), fault));
+    return true;
+}
+
+void VarioMitGps::stopReading(bool byPilot, int silentSeconds) {
+    VS_SCOPE("VARIOMITGPS:STOPREADING");
+    if (!readIgcMode()) return;
+    CommDialog* dialog = commDialog();
+    stopRequestTimer(dialog);
+    const RawFlightPtr job = currentJob();
+    dropTrackInProgress();
+    setReadIgcMode(false);
+    setReadIgc(0);
+    cTimeStart_.clear();
+    // Late bytes of the given-up track end no read.
+    readFinished_ = true;
+    if (dialog) {
+        dialog->setIgcBuffer(QString());
+        if (CommProgressBar* progress = dialog->progressBar()) progress->setValue(0);
+    }
+    QString text;
+    if (job) {
+        const QString number = QString::number(job->number());
+        text = byPilot ? pdbTxt2(kTextStoppedDuringFlight, number, dayText(job->flightDate()))
+                       : pdbTxt3(kTextSilentDuringFlight, QString::number(silentSeconds), number,
+                                 dayText(job->flightDate()));
+    } else {
+        text = byPilot ? pdbTxt(kTextStopped) : pdbTxt1(kTextSilent, QString::number(silentSeconds));
+    }
+    debOut({QStringLiteral("transfer given up: ") + text});
+    const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + kBlank;
+    jobProblems_.clear();
+    setCommControlText(problems + text + kBlank + defaultInfoText(), kStatusColour);
+    if (dialog) dialog->enableExit(true);
 }
 
 void VarioMitGps::destroy() {

@@ -99,6 +99,11 @@ public:
     // above the closing text when the read is over.
     void reportJobProblem(const QString& text);
 
+    // The transfer under way (readIgcMode()) is given up: the flight being read keeps no
+    // track, and reading it again fetches it; the flights read before it stay, and the
+    // pilot is told why and can take them.
+    void stopReading(bool byPilot, int silentSeconds) override;
+
     void destroy() override;
 
     static constexpr quint32 kReadModeLimitMs = 300000;
@@ -106,9 +111,14 @@ public:
 protected:
     // The dialog's text colour for status texts.
     static constexpr int kStatusColour = 1;
+    // A track given up halfway: the driver drops what it holds of it (its line buffer).
+    virtual void dropTrackInProgress() { clearBuffer(); }
 
 private:
     bool jobNeedsTrack(const RawFlightPtr& job) const;
+    // The job's text as the IGC reader would refuse it: the job keeps no track and the
+    // pilot is told at once. TRUE then.
+    bool refusedTrack(const RawFlightPtr& job);
 
     bool lReadIgcMode_ = false;
     quint16 nReadIgc_ = 0;

@@ -1,0 +1,496 @@
+// The instrument dialog when the line goes wrong in the middle of a transfer, over a
+// pseudo-terminal with a scripted instrument that misbehaves on purpose: garbage among a
+// flight's IGC lines, an instrument that falls silent, the pilot stopping the transfer, a
+// dialog opened while the instrument still sends an earlier transfer, and a lost connection
+// told in the pilot's language.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "../../instruments/drivers/mlr_dump_source.h"
+#include "app/config.h"
+#include "app/language.h"
+#include "competino_script.h"
+#include "dialogs/instrument/comm_dialog_window.h"
+#include "foundation/texts.h"
+#include "instrument_kit.h"
+#include "instruments/drivers/competino_driver.h"
+#include "instruments/drivers/driver_settings.h"
+#include "instruments/drivers/iq_basic_driver.h"
+#include "instruments/drivers/mlr_family.h"
+#include "instruments/drivers/skytraxx1_driver.h"
+#include "test_support.h"
+
+namespace vs {
+namespace {
+
+using kit::competinoTrackRequest;
+using kit::framed;
+using kit::igcFile;
+
+QByteArray sentenceWithSum(const QByteArray& body) {
+    quint8 x = 0;
+    for (qsizetype i = 1; i < body.size(); ++i) x ^= static_cast<quint8>(body[i]);
+    return body + "*" + QByteArray::number(x, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a text with their line ends.
+QList<QByteArray> crlfLines(const QByteArray& text) {
+    QList<QByteArray> lines;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype end = text.indexOf("\r\n", at);
+        const qsizetype next = end < 0 ? text.size() : end + 2;
+        lines << text.mid(at, next - at);
+        at = next;
+    }
+    return lines;
+}
+
+// An instrument that sends lines one after the other at its own pace, as a slow line or a
+// transfer the host no longer waits for does.
+class Trickle : public QObject {
+public:
+    explicit Trickle(kit::PtyInstrument& pty) : pty_(pty) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (lines_.isEmpty()) {
+                timer_.stop();
+                return;
+            }
+            pty_.sendNow(lines_.takeFirst());
+            ++sent_;
+        });
+    }
+    void start(const QByteArray& text, int everyMs) {
+        lines_ = crlfLines(text);
+        sent_ = 0;
+        timer_.start(everyMs);
+    }
+    bool running() const { return timer_.isActive(); }
+    int sent() const { return sent_; }
+
+private:
+    kit::PtyInstrument& pty_;
+    QTimer timer_;
+    QList<QByteArray> lines_;
+    int sent_ = 0;
+};
+
+// A Competino that answers one request after the other and, while it still sends a track
+// (trickle), hears no request at all. An answer may also start a trickle of its own.
+class BusyCompetino {
+public:
+    explicit BusyCompetino(kit::PtyInstrument& pty) : trickle(pty) {
+        pty.instrument().respond = [this](const QByteArray& bytes) {
+            if (trickle.running()) return QByteArray();  // busy sending: the request is lost
+            heard_ += bytes;
+            for (const auto& [request, answer] : answers)
+                if (heard_.contains(request)) {
+                    heard_.clear();
+                    return answer();
+                }
+            return QByteArray();
+        };
+    }
+    void on(const QByteArray& request, const QByteArray& answer) {
+        answers.append({request, [answer] { return answer; }});
+    }
+    void greeting(const QByteArray& trackList) {
+        on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
+        on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
+        on("$PBRTL,*74\r\n", trackList);
+    }
+
+    Trickle trickle;
+    QList<std::pair<QByteArray, std::function<QByteArray()>>> answers;
+
+private:
+    QByteArray heard_;
+};
+
+// The window's picture when VS_SHOTS names a folder.
+void shot(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("VS_SHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    window.grab().toImage().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class TransferFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLanguage("ENGLISH");
+        config = Config::create();
+        config->igcCode = QStringLiteral("ANXX");
+        setCurrentConfig(config);
+        registerCompetinoDrivers();
+        registerIqBasicDrivers();
+        registerMlrDrivers();
+        driverSettings().igcCode = QStringLiteral("ANXX");
+    }
+    void TearDown() override {
+        dialog.reset();
+        setCurrentConfig(nullptr);
+        driverSettings().igcCode.clear();
+        setLanguage("ENGLISH");
+    }
+    void openDialog(const VarioPtr& driver, const QString& port) {
+        driver->setPort(port);
+        config->vario = driver->className();
+        CommDialogHooks h;
+        h.instruments = [driver] { return QList<VarioListEntry>{{driver->modelCaption(), driver->className(), driver}}; };
+        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { imported = flights; };
+        h.places = [] { return QList<UploadPlacePtr>{}; };
+        h.shiftPressed = [] { return false; };
+        dialog = std::make_unique<CommDialogWindow>(nullptr, h);
+        dialog->setAutoConnect(false);
+        dialog->setDateRange(QDate(2000, 1, 1), QDate(2030, 12, 31));
+        dialog->show();
+    }
+    // Connect, then "Flüge".
+    ::testing::AssertionResult connectAndRead(const VarioPtr& driver, kit::PtyInstrument& pty) {
+        if (!pty.isOpen()) return ::testing::AssertionFailure() << "no pseudo-terminal";
+        openDialog(driver, pty.slaveName());
+        dialog->begin();
+        if (!pty.waitFor([&] { return dialog->connectedState(); }, 8000))
+            return ::testing::AssertionFailure() << "not connected: " << dialog->logText().toStdString();
+        dialog->beginIgcButton();
+        return ::testing::AssertionSuccess();
+    }
+    RawFlightPtr flightOf(const QDate& date) const {
+        for (const RawFlightPtr& f : dialog->flights())
+            if (f->flightDate() == date) return f;
+        return nullptr;
+    }
+    QTimer* silenceTimer() const { return dialog->findChild<QTimer*>(QStringLiteral("silenceTimer")); }
+    QPushButton* stopButton() const { return dialog->findChild<QPushButton*>(QStringLiteral("ODCSTOPREADING")); }
+
+    kit::TestClock clock;
+    std::shared_ptr<Config> config;
+    std::unique_ptr<CommDialogWindow> dialog;
+    QList<RawFlightPtr> imported;
+};
+
+// Two flights listed; the one of 14 June comes whole, the one of 15 June as given.
+void twoFlights(kit::InstrumentScript& script, const QByteArray& fifteenth) {
+    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    script.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
+    script.on(competinoTrackRequest(0), fifteenth, 0, 1);
+}
+
+// The text with the junk after its tenth B record: line 14 of the file (three header lines
+// before the fixes).
+QByteArray withJunkAtLine14(const QByteArray& whole, const QByteArray& junk) {
+    QList<QByteArray> lines = crlfLines(whole);
+    lines.insert(13, junk);
+    return lines.join();
+}
+
+// Junk among a flight's IGC lines: the pilot is told at once which flight arrived damaged
+// and why, the flight keeps no track (so nothing of it reaches the flight folder), the other
+// flight is taken, and reading again fetches the flight whole, byte for byte as sent.
+TEST_F(TransferFaults, GarbageInAFlightsTransferIsToldAndReadingAgainFetchesItWhole) {
+    const QByteArray whole = igcFile("150612", 10, 30);
+    const struct {
+        const char* what;
+        QByteArray junk;
+        QString record;  // the line as the flight's text would hold it
+    } cases[] = {
+        {"a 200-character line", QByteArray(198, 'Q') + "\r\n", QString(80, QLatin1Char('Q'))},
+        {"an unknown sentence", framed("$PBRXYZ,1,2,3"), QString::fromLatin1(framed("$PBRXYZ,1,2,3").mid(4).chopped(2))},
+        {"bytes of erased memory", QByteArray("\x00\xFF\xFE\r\n", 5), QString(QChar(0xFE))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::InstrumentScript script;
+        twoFlights(script, withJunkAtLine14(whole, c.junk));
+        script.on(competinoTrackRequest(0), whole);
+        kit::PtyInstrument pty(script, &clock);
+        auto driver = std::make_shared<CompetinoBraeuniger>(true);
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+        const QString damaged = pdbTxt3(99654, "1", "15.06.2012", "@").section(QLatin1Char('@'), 0, 0);
+        EXPECT_TRUE(dialog->logText().contains(damaged)) << dialog->logText().toStdString();
+        EXPECT_TRUE(dialog->logText().contains(pdbTxt2(49210, "14", c.record))) << dialog->logText().toStdString();
+        ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
+        EXPECT_TRUE(flightOf(QDate(2012, 6, 15))->displayRed());
+        if (c.junk.startsWith('Q')) shot(*dialog, QStringLiteral("damaged_flight_eng"));
+        dialog->exitButton();
+        ASSERT_EQ(imported.size(), 1);
+        EXPECT_EQ(imported[0]->flightDate(), QDate(2012, 6, 14));
+
+        // Read again: the flight comes whole this time and is taken as sent.
+        imported.clear();
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+        EXPECT_FALSE(dialog->logText().contains(damaged)) << dialog->logText().toStdString();
+        dialog->exitButton();
+        ASSERT_EQ(imported.size(), 2);
+        const auto fifteenth = std::find_if(imported.begin(), imported.end(),
+                                            [](const RawFlightPtr& f) { return f->flightDate() == QDate(2012, 6, 15); });
+        ASSERT_NE(fifteenth, imported.end());
+        EXPECT_EQ((*fifteenth)->igcBuffer(), QString::fromLatin1(whole));
+    }
+}
+
+// The silence time-out of every serial family whose flights are read one transfer after the
+// other: a track that stops halfway is given up once the instrument sent nothing for ten
+// seconds; the pilot is told, can take the flights read before, and the half flight keeps
+// nothing.
+TEST_F(TransferFaults, AnInstrumentFallingSilentInTheMiddleOfAFlightIsToldAfterTenSeconds) {
+    QList<mlrtest::Fix> skyFirst, skySecond;
+    for (int i = 0; i < 25; ++i) {
+        mlrtest::Fix f;
+        f.utc = QDateTime(QDate(2012, 6, 15), QTime(10, 15, 30).addSecs(i), QTimeZone::utc());
+        f.lat = 47.1 + i * 0.001;
+        f.lon = 11.2 - i * 0.001;
+        f.gpsAlt = 1500;
+        skyFirst << f;
+        if (i < 7) {
+            f.utc = QDateTime(QDate(2012, 6, 16), QTime(9, 0).addSecs(i), QTimeZone::utc());
+            skySecond << f;
+        }
+    }
+    const QByteArray skyDump = mlrtest::dump(skyFirst, 10, 3);
+    const QByteArray iqTrack = fileBytes(QStringLiteral(VS_TEST_DATA "/instruments/iq_basic_track.igc"));
+    ASSERT_FALSE(iqTrack.isEmpty());
+    const QByteArray half = crlfLines(igcFile("150612", 10, 30)).mid(0, 13).join();
+
+    const struct Family {
+        const char* name;
+        std::function<VarioPtr()> driver;
+        std::function<void(kit::InstrumentScript&)> script;
+        QDate keeps;   // the flight read whole before, none when the list has one flight
+        QDate silent;  // the flight whose transfer stops
+        int number;
+    } families[] = {
+        {"Competino", [] { return std::make_shared<CompetinoBraeuniger>(true); },
+         [&](kit::InstrumentScript& s) { twoFlights(s, half); }, QDate(2012, 6, 14), QDate(2012, 6, 15), 1},
+        {"IQ Basic", [] { return std::make_shared<IqBasic6015>(true); },
+         [&](kit::InstrumentScript& s) {
+             s.on("ACT_BD_00\r\n", "IQ-BASIC GPS\r\n");
+             s.on("RPA_02\r\n", "RPA_02_5304\r\n");
+             s.on("RPA_00\r\n", "RPA_00_3930\r\n");
+             s.on("RFA_00\r\n", "RFA_00 50494C4F54\r\n");
+             s.on("ACT_31_00\r\n", " Done\r\n");
+             s.on("ACT_20_00\r\n", "0;13.07.24;10:30:00;x;00:01:00;x;1500;x;1;-1;40\r\n Done\r\n");
+             s.on("ACT_21_00\r\n", iqTrack.left(iqTrack.indexOf("B1030054")));
+         },
+         QDate(), QDate(2013, 7, 24), 1},
+        {"Skytraxx 1", [] { return std::make_shared<Skytraxx1>(true); },
+         [&](kit::InstrumentScript& s) {
+             s.on(Mlr24Family::kDeviceInfo, sentenceWithSum("$PMLR,01,02,SKY,TRAXX,4711,3.43"));
+             s.on("$PSTWPS\r\n", sentenceWithSum("$PSTWPS,4730.123,N,01130.456,E, ABC ,1234"));
+             s.on("$PSTTL,*63\r\n",
+                  sentenceWithSum("$PSTTL,1,1,15.06.12,10:15:30,01:20:00") + sentenceWithSum("$PSTTL,1,0,16.06.12,09:00:00,00:10:00"));
+             s.on("$PSTTR,01\r\n", skyDump);
+             s.on("$PSTTR,00\r\n", mlrtest::dump(skySecond, 10).left(60));
+         },
+         QDate(2012, 6, 15), QDate(2012, 6, 16), 1},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        kit::InstrumentScript script;
+        family.script(script);
+        kit::PtyInstrument pty(script, &clock);
+        const VarioPtr driver = family.driver();
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        // The transfer under way: the pilot can stop it, and the silence is being watched.
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown() && driver->readIgcMode(); }, 8000))
+            << dialog->logText().toStdString();
+        QTimer* timer = silenceTimer();
+        ASSERT_TRUE(timer);
+        EXPECT_EQ(timer->interval(), 10000);
+        // What the instrument sent has arrived; from here on it is silent.
+        pty.waitFor([] { return false; }, 300);
+        ASSERT_TRUE(timer->isActive());
+        EXPECT_FALSE(dialog->exitEnabled());
+        timer->start(0);  // the ten seconds are over
+        const QString told = pdbTxt3(99652, "10", QString::number(family.number), family.silent.toString("dd.MM.yyyy"));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->logText().contains(told); })) << dialog->logText().toStdString();
+        EXPECT_FALSE(dialog->stopReadingShown());
+        EXPECT_TRUE(dialog->exitEnabled());
+        EXPECT_FALSE(driver->readIgcMode());
+        ASSERT_TRUE(flightOf(family.silent));
+        EXPECT_TRUE(flightOf(family.silent)->igcBuffer().isEmpty()) << flightOf(family.silent)->igcBuffer().toStdString();
+        EXPECT_TRUE(flightOf(family.silent)->trackPoints().isEmpty());
+        EXPECT_FALSE(flightOf(family.silent)->displayRed());  // not read: the next read fetches it
+        if (family.keeps.isValid()) {
+            ASSERT_TRUE(flightOf(family.keeps));
+            EXPECT_TRUE(flightOf(family.keeps)->wantsValidFile());
+        }
+        if (QByteArray(family.name) == "Competino") shot(*dialog, QStringLiteral("silent_instrument_eng"));
+    }
+}
+
+// A slow instrument that keeps sending is no silent one: a track that takes longer than the
+// silence time-out, a line at a time, is read to its end.
+TEST_F(TransferFaults, ASlowButLivingInstrumentIsReadToTheEnd) {
+    const QByteArray slow = igcFile("150612", 10, 44);  // 52 lines, one every 250 ms: 13 s
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, framed("$PBRTL,1,0,15.06.12,10:00:00,00:44:00"));
+    kit::PtyInstrument pty(script, &clock);
+    Trickle trickle(pty);
+    pty.instrument().respond = [&](const QByteArray& bytes) {
+        if (bytes.contains(competinoTrackRequest(0))) trickle.start(slow, 250);
+        return QByteArray();
+    };
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 40000)) << dialog->logText().toStdString();
+    EXPECT_FALSE(dialog->logText().contains(pdbTxt3(99652, "10", "1", "15.06.2012"))) << dialog->logText().toStdString();
+    ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
+    EXPECT_EQ(flightOf(QDate(2012, 6, 15))->igcBuffer(), QString::fromLatin1(slow));
+}
+
+// The pilot stops a transfer: the flights read before it stay and can be taken, the flight
+// under way keeps nothing. "Flüge" pressed while the instrument still sends the rest of that
+// flight waits, says so, and reads the list once the instrument has ended.
+TEST_F(TransferFaults, ThePilotStopsATransferAndReadsAgainWhileTheInstrumentStillSends) {
+    const QByteArray whole = igcFile("150612", 10, 30);
+    kit::PtyInstrument pty(kit::InstrumentScript{}, &clock);
+    ASSERT_TRUE(pty.isOpen());
+    BusyCompetino instrument(pty);
+    Trickle& trickle = instrument.trickle;
+    instrument.greeting(framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") + framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    instrument.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
+    int trackRequests = 0;
+    instrument.answers.append({competinoTrackRequest(0), [&] {
+                                   // The first time at the pace of a slow line, then at once.
+                                   if (++trackRequests == 1) {
+                                       trickle.start(whole, 100);
+                                       return QByteArray();
+                                   }
+                                   return whole;
+                               }});
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown() && trickle.sent() >= 6; }, 8000))
+        << dialog->logText().toStdString();
+    shot(*dialog, QStringLiteral("stop_reading_eng"));
+    stopButton()->click();
+    EXPECT_TRUE(dialog->logText().contains(pdbTxt2(99653, "1", "15.06.2012"))) << dialog->logText().toStdString();
+    EXPECT_FALSE(dialog->stopReadingShown());
+    EXPECT_TRUE(dialog->exitEnabled());
+    ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
+    EXPECT_TRUE(flightOf(QDate(2012, 6, 15))->igcBuffer().isEmpty());
+    ASSERT_TRUE(flightOf(QDate(2012, 6, 14)));
+    EXPECT_TRUE(flightOf(QDate(2012, 6, 14))->igcBuffer().contains("B0900004730000N"));
+    // The rest of the track goes on arriving and is no flight's.
+    ASSERT_TRUE(pty.waitFor([&] { return trickle.sent() >= 12; }));
+    EXPECT_TRUE(flightOf(QDate(2012, 6, 15))->igcBuffer().isEmpty());
+
+    // "Flüge" again while it still sends.
+    ASSERT_TRUE(trickle.running());
+    dialog->beginIgcButton();
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->logText().contains(pdbTxt(99655)); }, 3000))
+        << dialog->logText().toStdString();
+    ASSERT_TRUE(trickle.running());
+    shot(*dialog, QStringLiteral("earlier_transfer_eng"));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+    EXPECT_EQ(trackRequests, 2);
+    ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
+    EXPECT_EQ(flightOf(QDate(2012, 6, 15))->igcBuffer(), QString::fromLatin1(whole));
+    dialog->exitButton();
+    EXPECT_EQ(imported.size(), 2);
+}
+
+// The dialog closed in the middle of a transfer, and opened again while the instrument still
+// sends it: the instrument answers nothing till it has ended. The new dialog says it waits
+// for that, then connects.
+TEST_F(TransferFaults, ADialogOpenedWhileTheLineCarriesAnEarlierTransferWaitsForItsEndThenConnects) {
+    kit::PtyInstrument pty(kit::InstrumentScript{}, &clock);
+    ASSERT_TRUE(pty.isOpen());
+    BusyCompetino instrument(pty);
+    Trickle& trickle = instrument.trickle;
+    instrument.greeting(framed("$PBRTL,1,0,15.06.12,10:00:00,00:30:00"));
+    instrument.answers.append({competinoTrackRequest(0), [&] {
+                                   trickle.start(igcFile("150612", 10, 30), 100);  // 4 s
+                                   return QByteArray();
+                               }});
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown() && trickle.sent() >= 5; }, 8000))
+        << dialog->logText().toStdString();
+    EXPECT_TRUE(dialog->close());
+
+    openDialog(driver, pty.slaveName());
+    dialog->begin();
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->logText().contains(pdbTxt(99655)); }, 3000))
+        << dialog->logText().toStdString();
+    EXPECT_FALSE(dialog->connectedState());
+    ASSERT_TRUE(trickle.running());
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->connectedState(); }, 20000)) << dialog->logText().toStdString();
+    EXPECT_FALSE(trickle.running());
+    EXPECT_EQ(driver->model(), "Competino");
+    EXPECT_FALSE(dialog->logText().contains(pdbTxt(99655)));
+}
+
+// The instrument unplugged in the middle of a transfer: the cause stands in the pilot's
+// language, not in the system's words.
+TEST_F(TransferFaults, ALostConnectionIsToldInThePilotsLanguage) {
+    const QString systemWords = QString::fromLocal8Bit(std::strerror(EIO));
+    for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setLanguage(language));
+        kit::InstrumentScript script;
+        twoFlights(script, crlfLines(igcFile("150612", 10, 30)).mid(0, 13).join());
+        kit::PtyInstrument pty(script, &clock);
+        auto driver = std::make_shared<CompetinoBraeuniger>(true);
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown(); }, 8000)) << dialog->logText().toStdString();
+        pty.closeMaster();
+        const QString told = pdbTxt1(13230, pdbTxt(99660));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->logText() == told; }, 8000)) << dialog->logText().toStdString();
+        EXPECT_FALSE(dialog->logText().contains(systemWords));
+        EXPECT_TRUE(dialog->exitEnabled());
+        shot(*dialog, QStringLiteral("lost_connection_") + QString::fromLatin1(language).toLower());
+    }
+}
+
+// The texts of a damaged flight, "Stop reading" and a silent instrument in the pilot's three
+// languages, for a look: only with VS_SHOTS naming the folder the pictures go to.
+TEST_F(TransferFaults, TheTransferTextsInEachLanguage) {
+    if (qEnvironmentVariable("VS_SHOTS").isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
+    for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setLanguage(language));
+        const QString suffix = QString::fromLatin1(language).left(3).toLower();
+        kit::InstrumentScript script;
+        kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                           framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+        script.on(competinoTrackRequest(1), withJunkAtLine14(igcFile("140612", 9, 20), QByteArray(198, 'Q') + "\r\n"));
+        script.on(competinoTrackRequest(0), crlfLines(igcFile("150612", 10, 30)).mid(0, 13).join());
+        kit::PtyInstrument pty(script, &clock);
+        auto driver = std::make_shared<CompetinoBraeuniger>(true);
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown() && pty.received().contains(competinoTrackRequest(0)); }, 8000));
+        pty.waitFor([] { return false; }, 300);
+        shot(*dialog, QStringLiteral("stop_reading_") + suffix);
+        silenceTimer()->start(0);
+        ASSERT_TRUE(pty.waitFor([&] { return !dialog->stopReadingShown(); }));
+        EXPECT_TRUE(dialog->logText().contains(pdbTxt3(99654, "2", "14.06.2012", "@").section(QLatin1Char('@'), 0, 0)));
+        shot(*dialog, QStringLiteral("silent_after_damaged_") + suffix);
+    }
+}
+
+}  // namespace
+}  // namespace vs
