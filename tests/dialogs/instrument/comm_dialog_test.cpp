@@ -776,7 +776,8 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
 }
 
 // "Delete everything" on a Skytraxx 1, which keeps no routes: its airspaces and waypoints
-// are deleted and the pilot reads that everything was.
+// are deleted. It neither tells how many airspaces it holds nor confirms a deletion: the
+// pilot reads the commands sent, with no number of airspaces made up.
 TEST_F(CommDialogTest, DeletingEverythingInASkytraxxDeletesItsAirspacesAndWaypoints) {
     registerMlrDrivers();
     driverSettings().placeCount = [] { return 1; };
@@ -804,11 +805,13 @@ TEST_F(CommDialogTest, DeletingEverythingInASkytraxxDeletesItsAirspacesAndWaypoi
     dialog.exitButton();
     shift = false;
     ASSERT_EQ(ui.offers.size(), 1);
-    EXPECT_EQ(ui.offers[0].choices, (QStringList{pdbTxt(14415), pdbTxt1(14416, "1"), pdbTxt1(14417, "999"), pdbTxt(14419)}));
+    EXPECT_EQ(ui.offers[0].choices, (QStringList{pdbTxt(14415), pdbTxt1(14416, "1"), pdbTxt(99461), pdbTxt(14419)}));
     const QByteArray sent = framed("$PSTASPD") + framed("$PSTAWPD") + framed("$PSTAWPD");
     ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().size() >= before + sent.size(); }));
     EXPECT_EQ(instrument.received().mid(before), sent);
-    EXPECT_TRUE(dialog.logText().startsWith(pdbTxt1(14424, "1/999"))) << dialog.logText().toStdString();
+    EXPECT_TRUE(dialog.logText().startsWith(pdbTxt(99464) + "\r\n" + pdbTxt1(99462, "1") + "\r\n" + pdbTxt(99466)))
+        << dialog.logText().toStdString();
+    EXPECT_FALSE(dialog.logText().contains("999"));
     test::grabIfAsked(dialog, QStringLiteral("comm_dialog_everything_deleted"));
     driverSettings().placeCount = nullptr;
 }
