@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -15,11 +16,14 @@
 #include <algorithm>
 
 #include "app/config.h"
+#include "foundation/shell.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
 #include "igc_samples.h"
+#include "logbook/flight_from_raw.h"
 #include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
+#include "tracks/barogram.h"
 #include "tracks/fix_screen.h"
 #include "tracks/raw_flight.h"
 #include "ui/qt_ui_services.h"
@@ -146,6 +150,16 @@ TEST_F(ImportSummary, ImpossibleFixesAreNamedAndCountForNothing) {
     for (const test::IgcFix& fix : test::fixesOfIgc(broken))
         if (fix.pressure < kHighestPossibleAltitude) highest = std::max(highest, fix.pressure);
     EXPECT_EQ(flight->maxA1(), highest + 30);
+    // After a restart the track is read again from its file: the same highest altitude.
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    const LogbuchPtr again = Logbuch::readFile(logbook->actualPath());
+    ASSERT_TRUE(again);
+    const FlightPtr stored = again->getFlight(again->getFlightIndexByIgc("broken.igc"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->maxA1(), highest + 30);
+    updateBarogram(*stored, false);
+    ASSERT_TRUE(flightBaro(*stored));
+    EXPECT_EQ(flightBaro(*stored)->altMax(), highest + 30);
 
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text.trimmed(),
@@ -208,7 +222,7 @@ TEST_F(ImportSummary, WhatCannotBeAFlightStaysOutAndTheOddIsNamed) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(noFlight.section("%1", 1))) << text.toStdString();
     EXPECT_TRUE(text.contains(pdbTxt3(99450, QString::number(altitudes), "20000", "-1000"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(pdbTxt2(99452, "%1", "500").section("%1", 1))) << text.toStdString();
+    EXPECT_TRUE(text.contains(pdbTxt2(99452, "%1", "500").section("%1", 0, 0))) << text.toStdString();
 
     // Sixteen fixes marked invalid, all at 0°N 0°E: a flight of no valid fix, said so.
     QByteArray corrupt = "AXXXcorrupt\r\nHFDTE010124\r\n";
@@ -276,24 +290,31 @@ TEST_F(ImportSummary, ASkippedFileNamesItsFlightsNumberAfterTheImport) {
         << ui.boxes[0].text.toStdString();
 }
 
-// Pictures of the summaries in the three languages: only with VS_SHOTS naming the folder.
+// Pictures of the summaries and of the boxes of what cannot be written or opened, in the three
+// languages: only with VS_SHOTS naming the folder.
 TEST_F(ImportSummary, PicturesOfTheSummaries) {
     const QString shots = qEnvironmentVariable("VS_SHOTS");
     if (shots.isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
     window->resize(1200, 720);
     window->show();
     window->drop({write("july.igc", test::igcFlight(QDate(2023, 7, 14), QTime(10, 0), 47.68, 11.57))}, false);
-    QtUiServices real;
+    setDefaultProgramQuery([](const QString&) -> std::optional<QString> { return QString(); });
+    // The program's boxes; the choice of flights and layouts takes the first entry.
+    struct Boxes : QtUiServices {
+        int choose(const QString&, const QStringList&, int) override { return 1; }
+    } real;
     real.setOwner(window);
     setUiServices(&real);
     QString name;
+    int shot = 0;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         QTest::qWait(200);
-        box->grab().save(shots + "/" + name + ".png");
-        box->buttons().value(0)->click();
+        box->grab().save(shots + "/" + name + "_" + QString::number(++shot) + ".png");
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        (yes ? yes : box->buttons().value(0))->click();
     });
     answerer.start(300);
     int day = 1;
@@ -308,9 +329,18 @@ TEST_F(ImportSummary, PicturesOfTheSummaries) {
                       write(folder + "copy.igc", test::igcFlight(QDate(2023, 7, 14), QTime(10, 0), 47.68, 11.57)),
                       write(folder + "june.igc", test::igcFlight(QDate(2023, 6, day++), QTime(10, 0), 47.68, 11.57))},
                      false);
+        // No program for KML files; a print page and a site file that cannot be written.
+        name = QStringLiteral("kml_no_program_") + QLatin1String(language);
+        listPane()->gotoFlight(flightOn(QDate(2023, 7, 14)));
+        window->runCommand("StartKML");
+        name = QStringLiteral("unwritable_") + QLatin1String(language);
+        test::BlockedTemporaryFolder blocked;
+        window->runCommand("Print");
+        window->runCommand("ShowSitesInGoogleEarth");
     }
     answerer.stop();
     setUiServices(&ui);
+    setDefaultProgramQuery({});
 }
 
 }  // namespace
