@@ -54,6 +54,27 @@ TonePlayer& tonePlayerRef() {
     static TonePlayer player;
     return player;
 }
+DefaultProgramQuery& defaultProgramQueryRef() {
+    static DefaultProgramQuery query;
+    return query;
+}
+
+// The desktop's own answer (xdg-utils, as its opener uses): the desktop entry of the program
+// set up for the type, empty for none; nothing when the desktop cannot be asked.
+std::optional<QString> askDesktopForProgram(const QString& mimeType) {
+    QProcess query;
+    query.setProcessChannelMode(QProcess::SeparateChannels);
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForStarted(3000)) return std::nullopt;
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (query.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    const QString answer = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+    return answer.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
 
 bool haveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -208,6 +229,24 @@ bool openUrl(const QUrl& url) {
     if (const UrlOpener& opener = urlOpenerRef()) return opener(url);
     if (!haveGuiApplication()) return false;
     return QDesktopServices::openUrl(url);
+}
+
+void setDefaultProgramQuery(DefaultProgramQuery query) {
+    defaultProgramQueryRef() = std::move(query);
+}
+
+std::optional<QString> defaultProgramFor(const QString& mimeType) {
+    VS_SCOPE("DEFAULTPROGRAMFOR");
+    const std::optional<QString> program =
+        defaultProgramQueryRef() ? defaultProgramQueryRef()(mimeType) : askDesktopForProgram(mimeType);
+    VS_TRACE(mimeType, program ? *program : QStringLiteral("(not asked)"));
+    return program;
+}
+
+bool openFileWithItsProgram(const QString& path, const QString& mimeType) {
+    const std::optional<QString> program = defaultProgramFor(mimeType);
+    if (program && program->isEmpty()) return false;
+    return openUrl(QUrl::fromLocalFile(QDir(path).absolutePath()));
 }
 
 void setClipboardWriter(ClipboardWriter writer) {

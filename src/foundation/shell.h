@@ -23,6 +23,18 @@ using UrlOpener = std::function<bool(const QUrl& url)>;
 void setUrlOpener(UrlOpener opener);  // empty restores the desktop's
 bool openUrl(const QUrl& url);
 
+// The desktop's program for files of a MIME type: its desktop entry ("org.kde.marble.desktop"),
+// empty when none is set up, nothing when the desktop cannot be asked. The desktop's opener
+// starts and answers yes whatever it finds, so a caller that tells the pilot about a missing
+// program asks here first. The default asks the desktop (xdg-mime).
+using DefaultProgramQuery = std::function<std::optional<QString>(const QString& mimeType)>;
+void setDefaultProgramQuery(DefaultProgramQuery query);  // empty restores the desktop's
+std::optional<QString> defaultProgramFor(const QString& mimeType);
+// Opens the file with the desktop's program for its type; FALSE, without trying, when the
+// desktop has none set up for it.
+bool openFileWithItsProgram(const QString& path, const QString& mimeType);
+inline constexpr char kKmlMimeType[] = "application/vnd.google-earth.kml+xml";
+
 // Puts a text on the clipboard.
 using ClipboardWriter = std::function<void(const QString& text)>;
 void setClipboardWriter(ClipboardWriter writer);  // empty restores the desktop's

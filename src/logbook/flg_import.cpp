@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
@@ -206,8 +207,10 @@ void FlgFlightSet::read(const QString& path) {
         record.nOrdinal = i + 1;
         (record.possible() ? aFlights_ : leftOut_).append(record);
     }
-    // Another file's bytes give a count and records too, but no date and time that can be.
-    logbook_ = declared_ == 0 ? content.size() == kHeaderSize + 4 : !aFlights_.isEmpty();
+    // Another file's bytes give a count and records too, but no date and time that can be. A
+    // logbook of no records has its header text; bytes of nothing (zeros) are none.
+    const bool header = std::any_of(content.begin(), content.begin() + kHeaderSize, [](char c) { return c != 0; });
+    logbook_ = declared_ == 0 ? content.size() == kHeaderSize + 4 && header : !aFlights_.isEmpty();
 }
 
 void readFromFlgFlight(Flight& flight, const FlgFlight& record, const QString& /*property*/,

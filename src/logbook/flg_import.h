@@ -106,7 +106,8 @@ public:
     int declaredCount() const { return declared_; }
     bool complete() const { return declared_ == flightCount() + leftOut_.size(); }
     // FALSE for a file that cannot be such a logbook: shorter than its header and count, or
-    // announcing records of which none could be read. A logbook of no records is one.
+    // announcing records of which none could be read. A logbook of no records is one when
+    // its header holds anything but zero bytes.
     bool isLogbook() const { return logbook_; }
 
 private:

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
@@ -112,9 +111,12 @@ namespace {
 // "No program is set up for %1 files. The file is here: %2"
 constexpr int kTextNoProgramFor = 49230;
 
+// "The take-off sites could not be written to the KML file %1: %2"
+constexpr int kTextSitesNotWritten = 99460;
+
 // Without a program for KML files the desktop does nothing: FALSE, so that the pilot hears why.
 bool openKml(const QString& path) {
-    return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return openFileWithItsProgram(QFileInfo(path).absoluteFilePath(), QString::fromLatin1(kKmlMimeType));
 }
 }  // namespace
 
@@ -147,8 +149,19 @@ void showSitesInGoogleEarth(LogbookFilesHost& host) {
     if (set.count() == 0) return;
     const std::shared_ptr<LocationList> sites = set.getSiteList();
     if (!sites) return;
-    const QString file = ohneExt(tempFileName()) + QStringLiteral(".KML");
-    if (string2File(sites->toKml().toUtf8(), file) && !openKml(file))
+    const QString base = tempFileName();
+    const QString file = (base.isEmpty() ? tempDirectory() + QStringLiteral("sites") : ohneExt(base)) +
+                         QStringLiteral(".KML");
+    const QByteArray kml = sites->toKml().toUtf8();
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(kml) != kml.size() || !out.flush()) {
+        zulErrorBox(pdbTxt2(kTextSitesNotWritten, QDir::toNativeSeparators(file), out.errorString()),
+                    QStringLiteral("Google Earth"));
+        out.remove();
+        return;
+    }
+    out.close();
+    if (!openKml(file))
         zulMessageBox(pdbTxt2(kTextNoProgramFor, QStringLiteral("KML"), QDir::toNativeSeparators(file)),
                       QStringLiteral("Google Earth"));
 }

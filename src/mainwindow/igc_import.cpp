@@ -17,6 +17,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
+#include "tracks/fix_screen.h"
 #include "tracks/g_record.h"
 #include "tracks/igc_reader.h"
 #include "tracks/raw_flight.h"
@@ -75,13 +76,15 @@ QString nextFreeTrackName(const Logbuch& logbook, const QString& folder, const Q
     return {};
 }
 
-// What is odd about a track that still is a flight, for the summary: a G record that fails,
-// a flight of less than a minute. Read before the flight lets its track go.
+// What is odd about a track that still is a flight, for the summary: what the reader left out
+// as no glider can have recorded it, a file cut short, a G record that fails, a flight of less
+// than a minute, a landing before the take-off. Read before the flight lets its track go.
 QStringList oddities(const Flight& flight, const QString& file) {
     QStringList odd;
-    if (!gRecordHolds(igcFileText(file))) odd << pdbTxt(99214);
     const auto raw = flight.rawFlightAs<RawFlight>();
     const auto baro = raw ? std::dynamic_pointer_cast<BarogramFromIgc>(raw->baro()) : nullptr;
+    if (baro) odd << fixFindingTexts(baro->findings());
+    if (!gRecordHolds(igcFileText(file))) odd << pdbTxt(99214);
     if (baro) {
         const QTime start = QTime::fromString(baro->timeStartUtc().left(8), QStringLiteral("hh:mm:ss"));
         const QTime land = QTime::fromString(baro->timeLandUtc().left(8), QStringLiteral("hh:mm:ss"));
@@ -89,6 +92,11 @@ QStringList oddities(const Flight& flight, const QString& file) {
         if (start.isValid() && land.isValid()) seconds = (start.secsTo(land) + 86400) % 86400;
         if (seconds < 60) odd << pdbTxt1(99215, QString::number(baro->acceptedFixes()));
     }
+    // The logbook keeps one date: a track past midnight shows a landing before its take-off.
+    const QTime takeOff = QTime::fromString(flight.timeStart().left(5), QStringLiteral("hh:mm"));
+    const QTime landing = QTime::fromString(flight.timeLand().left(5), QStringLiteral("hh:mm"));
+    if (takeOff.isValid() && landing.isValid() && landing < takeOff)
+        odd << pdbTxt2(99453, flight.timeStart().left(5), flight.timeLand().left(5));
     return odd;
 }
 
@@ -238,6 +246,14 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     // something odd about them.
     QString renamed;
     QString odd;
+    // Files of flights the logbook holds: their lines name the flight's number once every
+    // flight of the run is in, as the list shows it then.
+    struct SameFlight {
+        qsizetype at;
+        QString name;
+        FlightPtr kept;
+    };
+    QList<SameFlight> sameFlights;
     for (const Element& e : list) {
         // A cancel keeps the flights imported so far; the rest stay where they are.
         if (progress->cancelled()) {
@@ -293,8 +309,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         // The same flight with its own track under another name: nothing of this file stays.
         if (const FlightPtr kept = flightWithOtherTrack(*logbook, *last, stripDir(file, true))) {
             if (written) QFile::remove(file);
-            report += e.name + QLatin1Char(' ') +
-                      pdbTxt2(95500, QString::number(kept->index()), flightReference(*kept)) + kCrLf;
+            sameFlights.append({report.size(), e.name, kept});
             last = nullptr;
             continue;
         }
@@ -324,13 +339,21 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         if (!oddity.isEmpty()) odd += e.name + QStringLiteral(": ") + oddity.join(QStringLiteral("; ")) + kCrLf;
     }
     progress->end();
+    for (qsizetype i = sameFlights.size() - 1; i >= 0; --i) {
+        const SameFlight& same = sameFlights[i];
+        report.insert(same.at, same.name + QLatin1Char(' ') +
+                                   pdbTxt2(95500, QString::number(same.kept->index()), flightReference(*same.kept)) +
+                                   kCrLf);
+    }
     if (!odd.isEmpty()) renamed += (renamed.isEmpty() ? QString() : kCrLf) + pdbTxt(99213) + kCrLf + odd;
     if (!report.isEmpty()) {
-        // Not a word of "all other flights imported" when none was.
+        // Not a word of "all other flights imported" when none was; the window shows the
+        // newest of them, marked alone.
         if (result.added.isEmpty())
             zulMessageBox(pdbTxt(12028) + kCrLf + kCrLf + report, pdbTxt(10070));
         else
-            zulMessageBox(pdbTxt(12029) + kCrLf + kCrLf + report + kCrLf + pdbTxt(12030) +
+            zulMessageBox(pdbTxt(12029) + kCrLf + kCrLf + report + kCrLf +
+                              pdbTxt(result.added.size() == 1 ? 99458 : 12030) +
                               (renamed.isEmpty() ? QString() : kCrLf + kCrLf + renamed),
                           pdbTxt(10070));
     } else if (!renamed.isEmpty()) {

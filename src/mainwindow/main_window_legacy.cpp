@@ -22,6 +22,8 @@ namespace vs {
 
 int SdiLogbuch::importFlg(const QStringList& files) {
     VS_SCOPE("SDILOGBUCH:IMPORTFLG");
+    // Flights taken into no logbook file would be asked about when another one is opened.
+    if (!checkActualLogbuch()) return 0;
     const std::shared_ptr<Config> config = currentConfig();
     QStringList list = files;
     if (list.isEmpty()) {

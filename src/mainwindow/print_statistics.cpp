@@ -245,6 +245,9 @@ QByteArray renderPrintXml(const QByteArray& xml, const QString& folder, QString&
 
 namespace {
 
+// "The page to print could not be written to %1: %2"
+constexpr int kTextPrintPageNotWritten = 99459;
+
 // The page the stylesheet makes of the print file, shown in the HTML window from a file of
 // the program's temporary folder that goes with the window; empty when the stylesheet failed
 // (reported) or the page could not be written.
@@ -259,7 +262,11 @@ QString showPrintPage(QWidget& window, const QByteArray& xml, const QString& fol
     QTemporaryFile html(QDir(tempDirectory()).filePath(QStringLiteral("print-XXXXXX.html")));
     html.setAutoRemove(false);
     if (!html.open() || html.write(page) != page.size() || !html.flush()) {
-        html.remove();
+        // A full disk or a temporary folder gone: the pilot hears why nothing is shown.
+        const QString where = html.fileName().isEmpty() ? tempDirectory() : html.fileName();
+        zulErrorBox(pdbTxt2(kTextPrintPageNotWritten, QDir::toNativeSeparators(where), html.errorString()),
+                    properPdbTxt(10066));
+        if (!html.fileName().isEmpty()) html.remove();
         return {};
     }
     html.close();

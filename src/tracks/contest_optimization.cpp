@@ -19,6 +19,7 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "tracks/barogram.h"
+#include "tracks/fix_screen.h"
 #include "tracks/igc_records.h"
 #include "tracks/tracks_classes.h"
 #include "tracks/xc_settings.h"
@@ -105,7 +106,7 @@ qint32 hundredThousandths(double degrees) {
 // The B records of the text in time order into out.fixes, with the logger's validity as the
 // barogram's reader judges it.
 template <class View>
-void readBRecords(View all, ContestFixes& out, std::vector<char>& valid) {
+void readBRecords(View all, ContestFixes& out, std::vector<char>& valid, bool jumpScreen) {
     // No B record is shorter than 36 characters with its line end.
     out.fixes.reserve(static_cast<std::size_t>(all.size() / 36));
     valid.reserve(out.fixes.capacity());
@@ -117,6 +118,12 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid) {
         const View line = all.sliced(start, end - start);
         start = end + 1;
         if (line.size() < kMinBRecordLength || code(line[0]) != 'B') continue;
+        ++out.findings.records;
+        // What no glider can have recorded is left out as the barogram's reader leaves it out.
+        if (const FixFault fault = bRecordFault(line); fault != FixFault::None) {
+            out.findings.count(fault);
+            continue;
+        }
         const int secondsOfDay = fixSecondsOfDay(line);
         if (secondsOfDay < 0) continue;
         const std::optional<int> t = clock.step(secondsOfDay);
@@ -129,9 +136,37 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid) {
         valid.push_back(ok);
         anyValid = anyValid || ok;
     }
-    out.bRecords = static_cast<int>(out.fixes.size());
     // A logger that marks every fix invalid says nothing by it.
     if (!anyValid) std::fill(valid.begin(), valid.end(), 1);
+    // The jump screen of the barogram's reader, over the same fixes; route points are no
+    // flight, their speeds mean nothing.
+    std::vector<ScreenFix> screened;
+    std::vector<std::size_t> screenedAt;
+    for (std::size_t k = 0; k < out.fixes.size() && jumpScreen; ++k) {
+        const TrackFix& f = out.fixes[k];
+        if (!valid[k] || (f.lat == 0.0 && f.lon == 0.0)) continue;
+        screened.push_back({f.time, f.lat, f.lon});
+        screenedAt.push_back(k);
+    }
+    const std::vector<bool> reached = fixesWithinReach(screened);
+    std::vector<char> keep(out.fixes.size(), 1);
+    for (std::size_t k = 0; k < screened.size(); ++k)
+        if (!reached[k]) {
+            keep[screenedAt[k]] = 0;
+            ++out.findings.jumps;
+        }
+    out.findings.fixes = static_cast<int>(out.fixes.size()) - out.findings.jumps;
+    out.findings.refused = out.findings.fixes > 0 && mostlyImpossible(out.findings);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < out.fixes.size(); ++k) {
+        if (!keep[k] || out.findings.refused) continue;
+        out.fixes[kept] = out.fixes[k];
+        valid[kept] = valid[k];
+        ++kept;
+    }
+    out.fixes.resize(kept);
+    valid.resize(kept);
+    out.bRecords = static_cast<int>(out.fixes.size());
 }
 
 // Keeps the fixes that pass the barogram's checks, see contestFixes().
@@ -164,7 +199,7 @@ template <class View>
 ContestFixes fixesOf(View all, bool speedCheck) {
     ContestFixes out;
     std::vector<char> valid;
-    readBRecords(all, out, valid);
+    readBRecords(all, out, valid, speedCheck);
     checkFixes(out, valid, speedCheck);
     return out;
 }

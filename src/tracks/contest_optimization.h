@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "optimizer/track_metric.h"
+#include "tracks/fix_screen.h"
 #include "tracks/optimized_igc.h"
 
 namespace vs {
@@ -28,12 +29,14 @@ inline constexpr double kContestTimeLimit = 10.0;
 
 struct ContestFixes {
     std::vector<TrackFix> fixes;  // in track order; times count on past midnight UTC
-    int bRecords = 0;             // B records read (well-formed, in time order)
+    int bRecords = 0;             // B records read (well-formed, possible, in time order)
     int invalid = 0;              // left out as the logger marked them or as implausible
+    FixFindings findings;         // left out as no glider can have recorded them
 };
 
 // The fixes the optimiser scores: the B records as the barogram's IGC reader takes them
-// (35 characters at least, a time of day, on the time line of IgcFixClock), without the fixes
+// (35 characters at least, screened as fix_screen.h says, on the time line of IgcFixClock),
+// none when most of them cannot be real, without the fixes
 // the barogram does not use: those the logger
 // marks invalid (unless it marks all of them), those without GPS altitude once the logger
 // gave one, those at 0/0, and, with speedCheck, those that the barogram's speed check rejects

@@ -8,9 +8,11 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 #include <QStringView>
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -28,6 +30,7 @@
 #include "foundation/time_builder.h"
 #include "foundation/trace.h"
 #include "geo/time_zone.h"
+#include "tracks/fix_screen.h"
 #include "tracks/igc_records.h"
 #include "tracks/vector_state.h"
 
@@ -149,6 +152,7 @@ qsizetype nextLineEnd(const char16_t* text, qsizetype from, qsizetype size) {
 constexpr int kTextRecordAmongFixes = 49210;
 constexpr int kTextNoFix = 49211;
 constexpr int kTextTooFewFixes = 49212;
+constexpr int kTextNoFlightTrack = 99457;
 
 // The 1-based line of the file a line view into the buffer stands on: blank lines count,
 // as the pilot's editor counts them (CR LF is one line end).
@@ -358,6 +362,7 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     clearUpperVectorState();
     lastError_.clear();
     acceptedFixes_ = 0;
+    findings_ = {};
     dLocalDate_ = QDate();
     appliedUtcOffset_ = 0;
     fileUtcOffset_.reset();
@@ -406,14 +411,21 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         rows.reserve(lines.size());
     cPointsAsString_.clear();
 
-    bool acceptedYet = false;
+    // The fixes in time order, before the jump screen decides which of them stay.
+    struct Candidate {
+        QStringView line;
+        qint64 time = 0;
+        qint64 breite = 0;  // IGC digit form
+        qint64 laenge = 0;
+        BaroPoint point;    // all but the seconds
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(static_cast<std::size_t>(lines.size()));
+    FixFindings findings;
     IgcFixClock fixClock;
-    qint64 firstTime = 0;
     bool carriesGps = false;
     bool xmpCoded = false;
-    int longitudeUnits = 0;
     QString deviceTrace;
-    QStringView lastFix;
     const QString offset = rule ? rule->offset : QString();
     const int mode = rule ? rule->mode : 0;
 
@@ -425,41 +437,34 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         const QChar kind = view[0];
 
         if (kind == QLatin1Char('B')) {
+            ++findings.records;
             if (view.size() < kMinBRecordLength) {
                 VS_TRACE(QStringLiteral("short B record skipped"), view.toString());
-                continue;
-            }
-            const qint64 secondsOfDay = fixSecondsOfDay(view);
-            if (secondsOfDay < 0) {
-                VS_TRACE(QStringLiteral("B record without a time skipped"), view.toString());
-                continue;
-            }
-            const std::optional<int> onLine = fixClock.step(static_cast<int>(secondsOfDay));
-            if (!onLine) continue;
-            const qint64 t = *onLine;
-
-            qint64 breite = fieldNumber(view, 7, 7);
-            if (view[14] != QLatin1Char('N')) breite = -breite;
-            qint64 laenge = fieldNumber(view, 15, 8);
-            if (view[23] != QLatin1Char('E')) laenge = -laenge;
-
-            if (!acceptedYet) {
-                firstTime = t;
-                if (cTimeStart_.isEmpty()) {
-                    longitudeUnits = igcLongitudeUnits(laenge);
-                    cTimeStartUtc_ = timeText(view);
-                    cTimeStart_ =
-                        utcToLocalTime(cTimeStartUtc_, offset, mode, dFlightDate_, longitudeUnits);
-                    appliedUtcOffset_ = utcOffsetSeconds(offset, mode, dFlightDate_, longitudeUnits);
-                    dLocalDate_ = localDateOf(dFlightDate_, cTimeStartUtc_, offset, mode,
-                                              longitudeUnits);
-                    startLongitude_ = longitudeUnits / 100000.0;
-                    startLatitude_ = igcLongitudeUnits(breite) / 100000.0;
+                ++findings.shortRecords;
+                // The file ends inside it: a copy broken off, a logger switched off mid-write.
+                if (i == lineCount - 1) {
+                    findings.lastCutLine = static_cast<int>(fileLineNumber(buffer, view));
+                    findings.lastCutText = view.toString();
                 }
+                continue;
             }
-            acceptedYet = true;
-            ++acceptedFixes_;
-            lastFix = view;
+            // A record that cannot be a fix never sets the clock: a time of it would drop
+            // the real fixes after it.
+            if (const FixFault fault = bRecordFault(view); fault != FixFault::None) {
+                VS_TRACE(QStringLiteral("impossible B record skipped"), view.toString());
+                findings.count(fault);
+                continue;
+            }
+            const std::optional<int> onLine = fixClock.step(static_cast<int>(fixSecondsOfDay(view)));
+            if (!onLine) continue;
+
+            Candidate c;
+            c.line = view;
+            c.time = *onLine;
+            c.breite = fieldNumber(view, 7, 7);
+            if (view[14] != QLatin1Char('N')) c.breite = -c.breite;
+            c.laenge = fieldNumber(view, 15, 8);
+            if (view[23] != QLatin1Char('E')) c.laenge = -c.laenge;
 
             // Altitudes keep their sign: below sea level a logger writes "-dddd".
             const qint32 pressure = static_cast<qint32>(fieldNumber(view, 25, 5));
@@ -472,25 +477,13 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             if (i + 1 < lineCount && startsWithLxsx(line[i + 1]))
                 g = plausibleG(line[i + 1].mid(4)).value_or(1.0);
 
-            BaroPoint p;
-            p.seconds = static_cast<qint32>(t - firstTime);
-            p.altitude = pressure;
-            p.valid = valid;
-            p.gpsDiff = gps - pressure;
-            p.breite = static_cast<double>(breite);
-            p.laenge = static_cast<double>(laenge);
-            p.gLoad = g;
-            if (textMode) {
-                if (!text.isEmpty()) text += QLatin1Char('|');
-                text += QString::number(p.seconds) + QLatin1Char(':') +
-                        QString::number(p.altitude) + QStringLiteral(":0:0:") +
-                        QLatin1Char(valid ? '1' : '0') + QLatin1Char(':') +
-                        QString::number(p.gpsDiff) + QLatin1Char(':') + QString::number(breite) +
-                        QLatin1Char(':') + QString::number(laenge) + QLatin1Char(':') +
-                        QString::number(g);
-            } else {
-                rows.append(p);
-            }
+            c.point.altitude = pressure;
+            c.point.valid = valid;
+            c.point.gpsDiff = gps - pressure;
+            c.point.breite = static_cast<double>(c.breite);
+            c.point.laenge = static_cast<double>(c.laenge);
+            c.point.gLoad = g;
+            candidates.push_back(c);
         } else if (kind == QLatin1Char('A')) {
             const QString line = view.toString();
             const QString code = line.mid(1, 3);
@@ -554,6 +547,69 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         }
     }
 
+    // The jump screen over the fixes the analysis takes (all of them where the logger marks
+    // none valid) that carry a position.
+    const bool anyValid = std::any_of(candidates.begin(), candidates.end(),
+                                      [](const Candidate& c) { return c.point.valid; });
+    std::vector<ScreenFix> screened;
+    std::vector<std::size_t> screenedAt;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const Candidate& c = candidates[k];
+        if ((anyValid && !c.point.valid) || (c.breite == 0 && c.laenge == 0)) continue;
+        screened.push_back({c.time, igcLongitudeUnits(c.breite) / 100000.0, igcLongitudeUnits(c.laenge) / 100000.0});
+        screenedAt.push_back(k);
+    }
+    std::vector<bool> dropped(candidates.size(), false);
+    const std::vector<bool> reached = fixesWithinReach(screened);
+    for (std::size_t k = 0; k < screened.size(); ++k)
+        if (!reached[k]) {
+            dropped[screenedAt[k]] = true;
+            ++findings.jumps;
+            VS_TRACE(QStringLiteral("B record out of reach skipped"), candidates[screenedAt[k]].line.toString());
+        }
+    findings.fixes = static_cast<int>(candidates.size()) - findings.jumps;
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+        if (!dropped[k] && candidates[k].point.valid) ++findings.validFixes;
+    findings.refused = findings.fixes > 0 && mostlyImpossible(findings);
+
+    bool acceptedYet = false;
+    qint64 firstTime = 0;
+    int longitudeUnits = 0;
+    QStringView lastFix;
+    for (std::size_t k = 0; k < candidates.size() && !findings.refused; ++k) {
+        if (dropped[k]) continue;
+        const Candidate& c = candidates[k];
+        if (!acceptedYet) {
+            firstTime = c.time;
+            if (cTimeStart_.isEmpty()) {
+                longitudeUnits = igcLongitudeUnits(c.laenge);
+                cTimeStartUtc_ = timeText(c.line);
+                cTimeStart_ = utcToLocalTime(cTimeStartUtc_, offset, mode, dFlightDate_, longitudeUnits);
+                appliedUtcOffset_ = utcOffsetSeconds(offset, mode, dFlightDate_, longitudeUnits);
+                dLocalDate_ = localDateOf(dFlightDate_, cTimeStartUtc_, offset, mode, longitudeUnits);
+                startLongitude_ = longitudeUnits / 100000.0;
+                startLatitude_ = igcLongitudeUnits(c.breite) / 100000.0;
+            }
+        }
+        acceptedYet = true;
+        ++acceptedFixes_;
+        lastFix = c.line;
+        BaroPoint p = c.point;
+        p.seconds = static_cast<qint32>(c.time - firstTime);
+        if (textMode) {
+            if (!text.isEmpty()) text += QLatin1Char('|');
+            text += QString::number(p.seconds) + QLatin1Char(':') + QString::number(p.altitude) +
+                    QStringLiteral(":0:0:") + QLatin1Char(p.valid ? '1' : '0') + QLatin1Char(':') +
+                    QString::number(p.gpsDiff) + QLatin1Char(':') + QString::number(c.breite) +
+                    QLatin1Char(':') + QString::number(c.laenge) + QLatin1Char(':') +
+                    QString::number(p.gLoad);
+        } else {
+            rows.append(p);
+        }
+    }
+    candidates = {};
+    findings_ = findings;
+
     if (acceptedYet) {
         cTimeLandUtc_ = timeText(lastFix);
         cTimeLand_ = utcToLocalTime(cTimeLandUtc_, offset, mode, dFlightDate_, longitudeUnits);
@@ -582,8 +638,16 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         analyze(manualStart, manualLand, true, -1, std::move(rows), false);
 
     const bool result = !aPointList_.isEmpty();
-    if (!result && lastError_.isEmpty())
-        lastError_ = pdbTxt(acceptedFixes_ == 0 ? kTextNoFix : kTextTooFewFixes);
+    if (!result && lastError_.isEmpty()) {
+        if (findings.refused)
+            lastError_ = pdbTxt2(kTextNoFlightTrack, QString::number(findings.leftOut()),
+                                 QString::number(findings.records));
+        else
+            lastError_ = pdbTxt(acceptedFixes_ == 0 ? kTextNoFix : kTextTooFewFixes);
+        // What was found on the way tells the pilot what is wrong with the file.
+        const QStringList found = fixFindingTexts(findings);
+        if (!found.isEmpty()) lastError_ += QStringLiteral("; ") + found.join(QStringLiteral("; "));
+    }
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "tracks/barogram.h"
+#include "tracks/fix_screen.h"
 
 namespace vs {
 
@@ -58,6 +59,8 @@ public:
     QString lastError() const { return lastError_; }
     // Number of B records the last read accepted.
     int acceptedFixes() const { return acceptedFixes_; }
+    // What the last read left out as no glider can have recorded it, or found cut short.
+    const FixFindings& findings() const { return findings_; }
 
     QString pilot() const { return cPilot_; }
     void setPilot(const QString& v) { cPilot_ = v; }
@@ -106,6 +109,7 @@ private:
 
     QString lastError_;
     int acceptedFixes_ = 0;
+    FixFindings findings_;
     QDate dLocalDate_;
     int appliedUtcOffset_ = 0;
     std::optional<int> fileUtcOffset_;

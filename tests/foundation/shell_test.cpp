@@ -350,6 +350,48 @@ TEST(ShellOpen, FilesAndWebAddressesGoToTheDesktop) {
     setUrlOpener({});
 }
 
+// The desktop names its program for a type of file (xdg-mime, a stand-in here on the path):
+// with none set up a file of that type is not handed to the desktop, whose opener would answer
+// yes all the same; a desktop that cannot be asked is left to try.
+TEST(ShellOpen, TheDesktopIsAskedForItsProgramFirst) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray savedPath = qgetenv("PATH");
+    struct Restore {
+        QByteArray path;
+        ~Restore() {
+            qputenv("PATH", path);
+            setUrlOpener({});
+        }
+    } restore{savedPath};
+    QList<QUrl> opened;
+    setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const auto standIn = [&](const QByteArray& script) {
+        QFile f(bin.filePath(QStringLiteral("xdg-mime")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\n" + script);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QString kml = QString::fromLatin1(kKmlMimeType);
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + savedPath);
+    standIn("[ \"$1 $2 $3\" = \"query default application/vnd.google-earth.kml+xml\" ] && echo marble.desktop\n");
+    EXPECT_EQ(defaultProgramFor(kml), std::optional<QString>(QStringLiteral("marble.desktop")));
+    EXPECT_TRUE(openFileWithItsProgram(QStringLiteral("/data/x.kml"), kml));
+    standIn("exit 0\n");  // none set up: an empty answer
+    EXPECT_EQ(defaultProgramFor(kml), std::optional<QString>(QString()));
+    EXPECT_FALSE(openFileWithItsProgram(QStringLiteral("/data/y.kml"), kml));
+    ASSERT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/x.kml"))});
+    qputenv("PATH", QFile::encodeName(bin.path()));  // no desktop tools at all
+    QFile::remove(bin.filePath(QStringLiteral("xdg-mime")));
+    EXPECT_EQ(defaultProgramFor(kml), std::nullopt);
+    EXPECT_TRUE(openFileWithItsProgram(QStringLiteral("/data/z.kml"), kml));
+    EXPECT_EQ(opened.size(), 2);
+}
+
 TEST(ShellSounds, TonesInOrder) {
     QList<QPair<int, int>> tones;
     setTonePlayer([&](int hz, int ms) { tones << qMakePair(hz, ms); });

@@ -27,8 +27,14 @@ protected:
             return true;
         });
         setClipboardWriter([this](const QString& text) { clipboard = text; });
+        // The test machine has no desktop database: the desktop's answer is the test's.
+        setDefaultProgramQuery([this](const QString& mimeType) -> std::optional<QString> {
+            asked << mimeType;
+            return kmlProgram;
+        });
     }
     void TearDown() override {
+        setDefaultProgramQuery({});
         setUrlOpener({});
         setClipboardWriter({});
         test::WindowFixture::TearDown();
@@ -43,7 +49,10 @@ protected:
     QString folder() const { return data("Flugbuch/"); }
     QStringList opened;
     QString clipboard;
+    QString kmlProgram = QStringLiteral("org.kde.marble.desktop");  // empty: none set up
+    QStringList asked;
 };
+
 
 TEST_F(FlightExports, TracksAsOneKmzArchive) {
     ASSERT_TRUE(importOne("2023-07-14-XXX-1.IGC", 14));
@@ -178,6 +187,71 @@ TEST_F(FlightExports, TheExportsOfFlightsOfferTheTickedFlightsAlike) {
     window->runCommand("Print");
     ASSERT_EQ(ui.offers.size(), 1);
     EXPECT_EQ(ui.offers[0].choices, QStringList({pdbTxt(12090), pdbTxt(10076)}));
+}
+
+// Without a program for KML files the pilot is told where the file is, from the main menu
+// and from the list's Google Earth button: the desktop is asked first, as its opener starts
+// and answers yes whatever it finds. With a program the files open.
+TEST_F(FlightExports, WithoutAKmlProgramThePilotIsToldWhereTheFileIs) {
+    ASSERT_TRUE(importOne("2023-07-14-XXX-1.IGC", 14));
+    const QString kml = folder() + "2023-07-14-XXX-1.KML";
+    ASSERT_TRUE(QFileInfo::exists(kml));
+    kmlProgram.clear();
+    ui.boxes.clear();
+    ui.choices = {1};
+    ui.answers = {mb::kIdYes};
+    window->refreshBrowser();
+    window->runCommand("StartKML");
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(" ").toStdString();
+    EXPECT_EQ(asked, QStringList{"application/vnd.google-earth.kml+xml"});
+    ASSERT_EQ(ui.boxes.size(), 2);
+    EXPECT_EQ(ui.boxes[1].text, pdbTxt2(49230, "KML", QDir::toNativeSeparators(kml)));
+
+    // The take-off sites, written to a KML file of their own.
+    ui.boxes.clear();
+    ui.choices = {1};
+    window->runCommand("ShowSitesInGoogleEarth");
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    const QString prefix = pdbTxt2(49230, "KML", "%2").section("%2", 0, 0);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(prefix + QDir::toNativeSeparators(tempDirectory())))
+        << ui.boxes[0].text.toStdString();
+
+    // The list's Google Earth button on the flight shown.
+    ui.boxes.clear();
+    listPane()->gotoFlight(logbook->flights().first());
+    logbook->flights().first()->setMarked(true);
+    ASSERT_TRUE(listPane()->runCommand(QStringLiteral("PSHSTARTKML")));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt2(49230, "KML", QDir::toNativeSeparators(QFileInfo(kml).canonicalFilePath())));
+
+    kmlProgram = QStringLiteral("org.kde.marble.desktop");
+    ui.boxes.clear();
+    ui.choices = {1};
+    ui.answers = {mb::kIdYes};
+    window->runCommand("StartKML");
+    EXPECT_EQ(opened, QStringList{kml});
+    EXPECT_EQ(ui.boxes.size(), 1);  // the question alone
+}
+
+// The take-off sites' KML file cannot be written: the pilot reads where and why.
+TEST_F(FlightExports, SitesThatCannotBeWrittenAreTold) {
+    ASSERT_TRUE(importOne("2023-07-14-XXX-1.IGC", 14));
+    window->refreshBrowser();
+    ui.boxes.clear();
+    ui.choices = {1};
+    {
+        test::BlockedTemporaryFolder blocked;
+        window->runCommand("ShowSitesInGoogleEarth");
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].caption, "Google Earth");
+    const QString prefix = pdbTxt2(99460, "%1", "%2").section("%1", 0, 0);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(prefix + QDir::toNativeSeparators(tempDirectory())))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].style & mb::kIconHand) << ui.boxes[0].style;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The legacy logbook import's guards and the tracks dropped from memory: only tracks their
 // IGC file can bring back go, and the quiet form asks its question until answered yes.
 
+#include <QDir>
 #include <QtEndian>
 #include <iostream>
 
@@ -132,6 +133,43 @@ TEST_F(Legacy, AnotherFileIsRefusedAndImpossibleRecordsAreLeftOut) {
     EXPECT_TRUE(text.contains(pdbTxt3(99212, "2", "41", "12.06.2005, 12:61 - 14:35"))) << text.toStdString();
     EXPECT_TRUE(text.contains(pdbTxt3(99212, "4", "43", "00.00.0, 12:00 - 13:00"))) << text.toStdString();
     EXPECT_FALSE(text.contains(pdbTxt(98762).left(10)));
+}
+
+// A file of sixteen zero bytes holds neither a header nor a record: refused as the other
+// files are. Without a logbook file open nothing comes in at all, so a new logbook
+// afterwards has nothing to ask about.
+TEST_F(Legacy, ZerosAreNoLogbookAndNothingComesInWithoutALogbookFile) {
+    const QString zeros = program.path() + "zeros16.FLG";
+    ASSERT_TRUE(test::writeFile(zeros, QByteArray(16, '\0')));
+    window->drop({zeros}, false);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(99210, QDir::toNativeSeparators(zeros)));
+    EXPECT_EQ(logbook->count(), 0);
+    EXPECT_FALSE(window->changed());
+
+    const QString old = program.path() + "old.FLG";
+    ASSERT_TRUE(test::writeFile(old, legacyLogbook({legacyRecord(1, 12, 6, 2005, 1230, 1435)})));
+    logbook->setActualPath(QString());
+    for (const bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "menu");
+        ui.boxes.clear();
+        ui.fileNames = {old};
+        if (dropped)
+            window->drop({old}, false);
+        else
+            window->runCommand("ImportFLG");
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text, pdbTxt(12079));
+        EXPECT_EQ(logbook->count(), 0);
+        EXPECT_FALSE(window->changed());
+    }
+    ui.boxes.clear();
+    ui.fileDialogs.clear();
+    ui.fileNames = {dataDir() + "Neu.XML"};
+    window->runCommand("New");
+    EXPECT_EQ(ui.fileDialogs.size(), 1);  // the new logbook's name, no save-as
+    EXPECT_FALSE(ui.boxTexts().contains(pdbTxt(12168))) << ui.boxTexts().join("\n").toStdString();
+    EXPECT_EQ(mainLogbuch()->actualPath(), dataDir() + "Neu.XML");
 }
 
 TEST_F(Legacy, OnlyTracksThatTheirFileBringsBackLeaveMemory) {

@@ -114,6 +114,26 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.write(bytes) == bytes.size();
 }
 
+// The program's temporary folder gone and a file in its place, as a full or lost disk leaves
+// it: nothing can be written there until the end of the scope.
+class BlockedTemporaryFolder {
+public:
+    BlockedTemporaryFolder() : path_(QDir::cleanPath(tempDirectory())) {
+        QDir(path_).removeRecursively();
+        QFile file(path_);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ~BlockedTemporaryFolder() {
+        QFile::remove(path_);
+        QDir().mkpath(path_);
+    }
+    BlockedTemporaryFolder(const BlockedTemporaryFolder&) = delete;
+    BlockedTemporaryFolder& operator=(const BlockedTemporaryFolder&) = delete;
+
+private:
+    QString path_;
+};
+
 class MainFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -325,5 +325,29 @@ TEST_F(PrintStatistics, APrintoutLeavesNoFileBehind) {
     for (const QString& page : pages) EXPECT_FALSE(QFile::exists(page)) << page.toStdString();
 }
 
+// The page cannot be written into the program's temporary folder: the pilot reads where and
+// why, instead of a print command that does nothing.
+TEST_F(PrintStatistics, APageThatCannotBeWrittenIsTold) {
+    flight(1, 45)->setArea("Brauneck");
+    ui.choices = {1, 1};
+    {
+        test::BlockedTemporaryFolder blocked;
+        window->runCommand("Print");
+    }
+    EXPECT_TRUE(window->findChildren<DlgHtml*>().isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].caption, properPdbTxt(10066));
+    const QString prefix = pdbTxt2(99459, "%1", "%2").section("%1", 0, 0);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(prefix + QDir::toNativeSeparators(tempDirectory())))
+        << ui.boxes[0].text.toStdString();
+    // Written again, the page shows.
+    ui.boxes.clear();
+    ui.choices = {1, 1};
+    window->runCommand("Print");
+    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(window->findChildren<DlgHtml*>().size(), 1);
+    qDeleteAll(window->findChildren<DlgHtml*>());
+}
+
 }  // namespace
 }  // namespace vs

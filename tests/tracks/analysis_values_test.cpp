@@ -349,7 +349,7 @@ TEST_F(AnalysisValuesTest, SharedFiles) {
             {QStringLiteral("20180427.igc"), QStringLiteral("984fe8b6ead819b5c146837a1dc1c80d")},
             {QStringLiteral("20241007TZN.igc"), QStringLiteral("197071f84e266755d713d1918842ed68")},
             {QStringLiteral("bad-line.igc"), QStringLiteral("9b85f2c3100518670d4ef5d24b0ab077")},
-            {QStringLiteral("example.igc"), QStringLiteral("a1017578d09122053678b70ddb9a60f4")},
+            {QStringLiteral("example.igc"), QStringLiteral("9b7360dd7d5b27e935ccdb1078ec7fc1")},
             {QStringLiteral("lad_lod_extensions.igc"),
              QStringLiteral("3094e36159a47fbb108359f909e67fca")},
             {QStringLiteral("napret.igc"), QStringLiteral("d9775e4269dcde997cc899939a5bd8c4")},

@@ -154,7 +154,7 @@ TEST_F(ContestOptimizationTest, LeavesOutAJumpOfThePosition) {
     t[30].lon += 0.05;  // about 4 km east for one second
     const ContestFixes f = contestFixes(igcText(t));
     ASSERT_EQ(f.fixes.size(), 59u);
-    EXPECT_EQ(f.invalid, 1);
+    EXPECT_EQ(f.findings.jumps, 1);  // as the barogram's reader leaves it out
     for (const TrackFix& x : f.fixes) EXPECT_DOUBLE_EQ(x.lon, 8.0);
     // Bytes of a file and text give the same fixes.
     const ContestFixes b = contestFixes(igcText(t).toLatin1());

@@ -18,6 +18,7 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "support/test_support.h"
+#include "tracks/fix_screen.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/igc_records.h"
 #include "tracks/tracks_classes.h"
@@ -56,7 +57,8 @@ QStringList flightFixes(int startSeconds, int count, double lat = 47.2, double l
         const int t = (startSeconds + i) % 86400;
         if (i >= 30 && i < count / 2) h += 3;
         if (i >= count / 2 && i < count - 30) h -= 3;
-        const double moved = i >= 30 && i < count - 30 ? (i - 30) * 0.0001 : 0;
+        // On the ground at both ends, where the glide took it.
+        const double moved = std::clamp(i - 30, 0, std::max(0, count - 60)) * 0.0001;
         const QString time = QStringLiteral("%1:%2:%3")
                                  .arg(t / 3600, 2, 10, QLatin1Char('0'))
                                  .arg(t / 60 % 60, 2, 10, QLatin1Char('0'))
@@ -124,7 +126,8 @@ const SharedFile kSharedFiles[] = {
     // The last 50 fixes repeat one time: only the first of them counts.
     {"no_time_increment.igc", 150, "2003-02-01", "10:16:48", 53.7716, 20.419733},
     // A D record among the fixes is passed over; of the fixes after 22:02:48 none is newer.
-    {"example.igc", 8, "2001-07-16", "16:02:40", kNoPosition, kNoPosition},
+    // Its first fix lies 333 km from the second, 5 seconds later: a jump no glider flies.
+    {"example.igc", 7, "2001-07-16", "16:02:45", 51.118767, -1.821667},
     {"bad-line.igc", 9, "2022-08-05", "", kNoPosition, kNoPosition},
     {"skydrop-2019-04-15.igc", 533, "2019-04-15", "08:31:44", 45.819533, 11.76315},
     {"skytraxx21-2023-04-15.igc", 2008, "2023-04-15", "07:39:37", 36.576383, 31.970783},
@@ -164,6 +167,12 @@ TEST_F(IgcReaderTest, EverySharedFileReadsWithItsFacts) {
         }
         EXPECT_TRUE(baro->lastError().isEmpty()) << baro->lastError().toStdString();
         EXPECT_EQ(baro->acceptedFixes(), f.fixes);
+        // Nothing impossible in a real flight's file, but the standard example's jump.
+        const QStringList found = fixFindingTexts(baro->findings());
+        if (QLatin1String(f.name) == QLatin1String("example.igc"))
+            EXPECT_EQ(found, QStringList{pdbTxt2(99452, "1", "500")});
+        else
+            EXPECT_TRUE(found.isEmpty()) << found.join("; ").toStdString();
         EXPECT_EQ(baro->flightDate(), QDate::fromString(QLatin1String(f.date), Qt::ISODate));
         ASSERT_GT(baro->size(), 1);
         if (*f.firstFixUtc) {

@@ -417,7 +417,8 @@ TEST_F(RawFlightFromIgcTest, IgcStandardExampleIsRead) {
     EXPECT_TRUE(ui.boxes.isEmpty());
     ASSERT_TRUE(r->baro());
     EXPECT_EQ(r->pilot(), QStringLiteral("Bloggs Bill D"));
-    EXPECT_EQ(r->baro()->rawTimeStartUtc(), QStringLiteral("16:02:40"));
+    // Its first fix, 333 km from the second 5 seconds later, is left out.
+    EXPECT_EQ(r->baro()->rawTimeStartUtc(), QStringLiteral("16:02:45"));
 }
 
 }  // namespace

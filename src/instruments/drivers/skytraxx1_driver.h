@@ -33,7 +33,9 @@ public:
     QString comNameMask() const override { return QStringLiteral("BTHMODEM"); }
     bool wptEnabled() const override;
     bool airspaceSupport() const override { return true; }
+    // It does not tell how many airspaces it holds: the number only opens their deletion.
     quint32 airspaceCount() const override { return 999; }
+    bool airspaceCountKnown() const override { return false; }
     int sentenceDelay() const override { return 200; }
     bool canFilterDate() const override { return true; }
     bool canDeleteWaypoints() const override { return firmwareAsNum() >= 3.43; }

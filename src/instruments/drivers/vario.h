@@ -131,6 +131,9 @@ public:
     virtual bool canDeleteRoutes() const { return false; }
     virtual quint32 locationCount() const { return 0; }
     virtual quint32 airspaceCount() const { return 0; }
+    // FALSE where airspaceCount() only stands for "holds airspaces", the instrument not
+    // telling how many.
+    virtual bool airspaceCountKnown() const { return true; }
     virtual bool canFilterDate() const { return false; }
     virtual bool generateIgc() const { return false; }
     virtual bool softwareIgc() const { return false; }
@@ -255,6 +258,8 @@ protected:
     // clearInstrument() reports the deletion only then, or a failure after timeoutMs.
     void expectDeletionAnswer(int timeoutMs) { deletionAnswerMs_ = timeoutMs; }
     void deletionAnswered() { deletionAnswered_ = true; }
+    // The last deletion run was confirmed by the instrument (not only sent).
+    bool lastDeletionConfirmed() const { return deletionAnswerMs_ > 0 && deletionAnswered_; }
 
     int busy_ = 0;
 

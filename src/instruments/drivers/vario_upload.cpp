@@ -20,6 +20,12 @@ const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 constexpr int kTextUnsendableAirspaces = 98883;
 constexpr int kTextClearFailed = 98884;
 constexpr int kTextNotConfirmed = 99060;
+constexpr int kTextDeleteTheAirspaces = 99461;
+constexpr int kTextWaypointDeletionSent = 99462;
+constexpr int kTextAirspacesDeletionSent = 99463;
+constexpr int kTextAirspaceDeletionSent = 99464;
+constexpr int kTextRouteDeletionSent = 99465;
+constexpr int kTextNoConfirmation = 99466;
 // How often a deletion's confirmation is looked for while it is awaited.
 constexpr int kDeletionPollMs = 50;
 
@@ -292,6 +298,8 @@ void Vario::clearInstrument(CommDialog*) {
     BusyScope busy(busy_);
     const quint32 airspaces = airspaceCount();
     const quint32 waypoints = locationCount();
+    // An instrument that does not tell how many airspaces it holds gets no number named.
+    const bool airspacesCounted = airspaceCountKnown();
     enum class Action { None, Waypoints, Airspaces, Routes, All };
     QStringList texts{pdbTxt(14415)};
     QList<Action> actions{Action::None};
@@ -300,7 +308,7 @@ void Vario::clearInstrument(CommDialog*) {
         actions << Action::Waypoints;
     }
     if (airspaces >= 1 && canDeleteAirspaces()) {
-        texts << pdbTxt1(14417, QString::number(airspaces));
+        texts << (airspacesCounted ? pdbTxt1(14417, QString::number(airspaces)) : pdbTxt(kTextDeleteTheAirspaces));
         actions << Action::Airspaces;
     }
     if (canDeleteRoutes()) {
@@ -311,47 +319,75 @@ void Vario::clearInstrument(CommDialog*) {
         texts << pdbTxt(14419);
         actions << Action::All;
     }
+    // What one deletion that went out did: deleted where the instrument confirmed it, sent
+    // where it gives no answer.
+    bool unconfirmed = false;
+    const auto told = [&](Action action) {
+        const bool confirmed = lastDeletionConfirmed();
+        unconfirmed = unconfirmed || !confirmed;
+        switch (action) {
+            case Action::Waypoints:
+                return pdbTxt1(confirmed ? 14421 : kTextWaypointDeletionSent, QString::number(waypoints));
+            case Action::Airspaces:
+                if (!airspacesCounted) return pdbTxt(kTextAirspaceDeletionSent);
+                return pdbTxt1(confirmed ? 14422 : kTextAirspacesDeletionSent, QString::number(airspaces));
+            case Action::Routes:
+                return pdbTxt(confirmed ? 14423 : kTextRouteDeletionSent);
+            case Action::None:
+            case Action::All:
+                break;
+        }
+        return QString();
+    };
     if (actions.size() > 1) {
         const int chosen = ui().choose(pdbTxt(14420), texts, 1);
         if (chosen > 1 && chosen <= actions.size()) {
             instrumentClock().processEvents();
-            QString report;
+            QStringList report;
             QStringList deleted;  // what went before a deletion that failed
             bool done = true;
-            switch (actions[chosen - 1]) {
+            const Action action = actions[chosen - 1];
+            switch (action) {
                 case Action::Waypoints:
                     done = runDeletion(&Vario::clearWaypoints);
-                    report = pdbTxt1(14421, QString::number(waypoints));
+                    if (done) report << told(action);
                     break;
                 case Action::Airspaces:
                     done = runDeletion(&Vario::clearAirspaces);
-                    report = pdbTxt1(14422, QString::number(airspaces));
+                    if (done) report << told(action);
                     break;
                 case Action::Routes:
                     done = runDeletion(&Vario::clearRoutes);
-                    report = pdbTxt(14423);
+                    if (done) report << told(action);
                     break;
                 case Action::All:
                     // Everything the instrument holds: routes only where it keeps them. The
                     // first deletion that fails ends it.
                     done = runDeletion(&Vario::clearAirspaces);
-                    if (done) deleted << pdbTxt1(14422, QString::number(airspaces));
+                    if (done) deleted << told(Action::Airspaces);
                     instrumentClock().processEvents();
                     if (done && canDeleteRoutes()) {
                         done = runDeletion(&Vario::clearRoutes);
-                        if (done) deleted << pdbTxt(14423);
+                        if (done) deleted << told(Action::Routes);
                         instrumentClock().processEvents();
                     }
                     done = done && runDeletion(&Vario::clearWaypoints);
-                    report = pdbTxt1(14424, QString::number(waypoints) + QLatin1Char('/') + QString::number(airspaces));
+                    if (done) deleted << told(Action::Waypoints);
+                    // Confirmed and counted alone, everything may be said to be deleted.
+                    if (done && !unconfirmed && airspacesCounted)
+                        report << pdbTxt1(14424, QString::number(waypoints) + QLatin1Char('/') + QString::number(airspaces));
+                    else if (done)
+                        report = deleted;
                     break;
                 case Action::None:
                     break;
             }
-            if (done)
-                setCommControlText(report + kCrLf2 + defaultWptText());
-            else
+            if (done) {
+                if (unconfirmed) report << pdbTxt(kTextNoConfirmation);
+                setCommControlText(report.join(QStringLiteral("\r\n")) + kCrLf2 + defaultWptText());
+            } else {
                 reportClearFailure(deleted);
+            }
             instrumentClock().processEvents();
         }
     }

@@ -168,8 +168,10 @@ bool FlightBrowser::shellOpenFile(const QString& file, const QString& folder) {
         VS_TRACE(QStringLiteral("SHELLOPENFILE refused"), info.filePath());
         return false;
     }
-    const bool handed =
-        keyState().shift() ? shellOpenAs(path, folder).has_value() : openUrl(QUrl::fromLocalFile(path));
+    // The desktop's opener answers yes whatever it finds: for KML the desktop is asked first.
+    const bool handed = keyState().shift()                ? shellOpenAs(path, folder).has_value()
+                        : suffix == QLatin1String("kml") ? openFileWithItsProgram(path, QString::fromLatin1(kKmlMimeType))
+                                                          : openUrl(QUrl::fromLocalFile(path));
     // Without a program for the kind of file the desktop does nothing: the pilot hears why
     // and where the file is.
     if (!handed)

@@ -776,7 +776,8 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
 }
 
 // "Delete everything" on a Skytraxx 1, which keeps no routes: its airspaces and waypoints
-// are deleted and the pilot reads that everything was.
+// are deleted. It neither tells how many airspaces it holds nor confirms a deletion: the
+// pilot reads the commands sent, with no number of airspaces made up.
 TEST_F(CommDialogTest, DeletingEverythingInASkytraxxDeletesItsAirspacesAndWaypoints) {
     registerMlrDrivers();
     driverSettings().placeCount = [] { return 1; };
@@ -796,20 +797,40 @@ TEST_F(CommDialogTest, DeletingEverythingInASkytraxxDeletesItsAirspacesAndWaypoi
         << dialog.logText().toStdString();
     dialog.wptButton();
     ASSERT_TRUE(dialog.waypointMode());
-    instrument.poll();
-    const qsizetype before = instrument.received().size();
-    shift = true;
-    kit::ScriptedChooser ui;
-    ui.choices = {4};
-    dialog.exitButton();
-    shift = false;
-    ASSERT_EQ(ui.offers.size(), 1);
-    EXPECT_EQ(ui.offers[0].choices, (QStringList{pdbTxt(14415), pdbTxt1(14416, "1"), pdbTxt1(14417, "999"), pdbTxt(14419)}));
-    const QByteArray sent = framed("$PSTASPD") + framed("$PSTAWPD") + framed("$PSTAWPD");
-    ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().size() >= before + sent.size(); }));
-    EXPECT_EQ(instrument.received().mid(before), sent);
-    EXPECT_TRUE(dialog.logText().startsWith(pdbTxt1(14424, "1/999"))) << dialog.logText().toStdString();
-    test::grabIfAsked(dialog, QStringLiteral("comm_dialog_everything_deleted"));
+    // Everything, then the airspaces alone; in each language. The log shows lines.
+    struct Choice {
+        int entry;
+        QByteArray sent;
+        QString report;
+    };
+    for (const char* language : {"ENG", "FRA", "GER"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(loadLanguage(language));
+        const Choice choices[] = {
+            {4, framed("$PSTASPD") + framed("$PSTAWPD") + framed("$PSTAWPD"),
+             pdbTxt(99464) + "\n" + pdbTxt1(99462, "1") + "\n" + pdbTxt(99466)},
+            {3, framed("$PSTASPD"), pdbTxt(99464) + "\n" + pdbTxt(99466)},
+        };
+        for (const Choice& c : choices) {
+            instrument.poll();
+            const qsizetype before = instrument.received().size();
+            shift = true;
+            kit::ScriptedChooser ui;
+            ui.choices = {c.entry};
+            dialog.exitButton();
+            shift = false;
+            ASSERT_EQ(ui.offers.size(), 1);
+            EXPECT_EQ(ui.offers[0].choices,
+                      (QStringList{pdbTxt(14415), pdbTxt1(14416, "1"), pdbTxt(99461), pdbTxt(14419)}));
+            ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().size() >= before + c.sent.size(); }));
+            EXPECT_EQ(instrument.received().mid(before), c.sent);
+            EXPECT_TRUE(dialog.logText().startsWith(c.report)) << dialog.logText().toStdString();
+            EXPECT_FALSE(dialog.logText().contains("999"));
+            if (c.entry == 4)
+                test::grabIfAsked(dialog, QStringLiteral("comm_dialog_everything_deleted_") + QLatin1String(language));
+        }
+    }
+    ASSERT_TRUE(loadLanguage("ENG"));
     driverSettings().placeCount = nullptr;
 }
 

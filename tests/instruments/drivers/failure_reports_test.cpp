@@ -69,11 +69,14 @@ TEST_F(OverPty, ADeletionThatNeverWentOutIsReportedAsFailed) {
         std::function<std::shared_ptr<VarioMitGps>()> make;
         int choice;          // 2: the waypoints
         QByteArray command;  // what a deletion sends
+        QString report;      // deleted where the instrument confirms it, else sent
     };
+    const QString sent = pdbTxt1(99462, "1") + "\r\n" + pdbTxt(99466);
     const Case cases[] = {
-        {"Competino", [] { return std::make_shared<CompetinoBraeuniger>(true); }, 2, pbr("$PBRWPX,,")},
-        {"IQ Basic", [] { return std::make_shared<IqBasic>(true); }, 2, "ACT_30_00\r\n"},
-        {"Skytraxx 1", [] { return std::make_shared<Skytraxx1>(true); }, 2, pbr("$PSTAWPD")},
+        {"Competino", [] { return std::make_shared<CompetinoBraeuniger>(true); }, 2, pbr("$PBRWPX,,"),
+         pdbTxt1(14421, "1")},
+        {"IQ Basic", [] { return std::make_shared<IqBasic>(true); }, 2, "ACT_30_00\r\n", sent},
+        {"Skytraxx 1", [] { return std::make_shared<Skytraxx1>(true); }, 2, pbr("$PSTAWPD"), sent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,12 +88,12 @@ TEST_F(OverPty, ADeletionThatNeverWentOutIsReportedAsFailed) {
         ui.choices = {c.choice};
         driver->clearInstrument(&dialog);
         ASSERT_TRUE(instrument->waitFor([&] { return instrument->received().contains(c.command); }));
-        EXPECT_TRUE(log().startsWith(pdbTxt1(14421, "1"))) << log().toStdString();
+        EXPECT_TRUE(log().startsWith(c.report + "\r\n\r\n")) << log().toStdString();
 
         instrument->closeMaster();  // unplugged
         ui.choices = {c.choice};
         driver->clearInstrument(&dialog);
-        EXPECT_FALSE(log().contains(pdbTxt1(14421, "1"))) << log().toStdString();
+        EXPECT_FALSE(log().contains(c.report)) << log().toStdString();
         EXPECT_TRUE(log().startsWith("Deleting in the " + driver->modelCaption() + " failed")) << log().toStdString();
         EXPECT_FALSE(driver->busy());
         dialog.closeDevice();
@@ -99,7 +102,8 @@ TEST_F(OverPty, ADeletionThatNeverWentOutIsReportedAsFailed) {
 
 // "Delete everything" deletes what the instrument holds (routes only where it keeps them)
 // and says so once every deletion went out and, where the instrument confirms, was
-// confirmed; a deletion left unconfirmed is told as such.
+// confirmed; a deletion the instrument does not confirm is told as sent, and a deletion that
+// was not confirmed in time as failed.
 TEST_F(OverPty, DeletingEverythingDeletesWhatTheInstrumentHoldsAndWaitsForItsConfirmation) {
     const QByteArray wpx = pbr("$PBRWPX,,"), rtx = pbr("$PBRRTX,,"), ctrd = pbr("$PBRCTRD,,");
     struct Case {
@@ -114,10 +118,13 @@ TEST_F(OverPty, DeletingEverythingDeletesWhatTheInstrumentHoldsAndWaitsForItsCon
     };
     const Case cases[] = {
         {"Skytraxx 1, no routes", true, "3.50", false, 4, 4, pbr("$PSTASPD") + pbr("$PSTAWPD") + pbr("$PSTAWPD"),
-         pdbTxt1(14424, "1/999")},
-        // The confirmed waypoint deletion makes the Competino delete its routes once more.
-        {"Competino with routes", false, "3.09", true, 5, 5, ctrd + rtx + wpx + rtx, pdbTxt1(14424, "1/2")},
-        {"Competino without route deletion", false, "3.08", true, 4, 4, ctrd + wpx + rtx, pdbTxt1(14424, "1/2")},
+         pdbTxt(99464) + "\r\n" + pdbTxt1(99462, "1") + "\r\n" + pdbTxt(99466)},
+        // The confirmed waypoint deletion makes the Competino delete its routes once more; its
+        // airspaces it deletes without a word.
+        {"Competino with routes", false, "3.09", true, 5, 5, ctrd + rtx + wpx + rtx,
+         pdbTxt1(99463, "2") + "\r\n" + pdbTxt(14423) + "\r\n" + pdbTxt1(14421, "1") + "\r\n" + pdbTxt(99466)},
+        {"Competino without route deletion", false, "3.08", true, 4, 4, ctrd + wpx + rtx,
+         pdbTxt1(99463, "2") + "\r\n" + pdbTxt1(14421, "1") + "\r\n" + pdbTxt(99466)},
         {"Competino that never confirms", false, "3.09", false, 2, 5, wpx,
          QString::fromUtf8("Deleting in the Bräuniger Competino[+]/Compeo[+] failed: no confirmation from the "
                            "instrument within 5 seconds")},

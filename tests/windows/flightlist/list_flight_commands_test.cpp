@@ -393,6 +393,9 @@ TEST_F(ListFlightCommandsTest, KmlFilesOfTheMarkedFlightsOpenAloneJoinedOrNotAtA
         opened << url.toLocalFile();
         return true;
     });
+    // The test machine has no desktop database: a program for KML files is the test's.
+    setDefaultProgramQuery([](const QString&) -> std::optional<QString> { return QStringLiteral("marble.desktop"); });
+
     QList<FlightPtr> flights;
     for (int i = 1; i <= 6; ++i) {
         flights << addFlight(QDate(2024, 5, i), QStringLiteral("10:00"));
@@ -423,6 +426,7 @@ TEST_F(ListFlightCommandsTest, KmlFilesOfTheMarkedFlightsOpenAloneJoinedOrNotAtA
     ASSERT_FALSE(ui.boxes.isEmpty());
     EXPECT_TRUE(ui.boxes.last().text.startsWith(QStringLiteral("At most 4 flights")));
     setUrlOpener({});
+    setDefaultProgramQuery({});
 }
 
 TEST_F(ListFlightCommandsTest, InstrumentNamesGoIntoRawFlightsOnlyWhereEmptyUnlessOverwritten) {

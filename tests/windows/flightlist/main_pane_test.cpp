@@ -43,6 +43,7 @@ protected:
     void TearDown() override {
         delete window;
         setUrlOpener({});
+        setDefaultProgramQuery({});
         placesSettings() = savedPlaces_;
         uninstallWindowServices();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -397,6 +398,8 @@ TEST_F(MainPaneTest, AKmlWithoutClimbIsWrittenAnewBeforeItOpens) {
     placesSettings().googleMapsShowClimb = true;
     placesSettings().ascentClasses = {{-1, "#FF0000FF", 255, 0, 0}, {1, "#FF00FF00", 0, 255, 0},
                                       {99, "#FFFF0000", 0, 0, 255}};
+    // The test machine has no desktop database: a program for KML files is the test's.
+    setDefaultProgramQuery([](const QString&) -> std::optional<QString> { return QStringLiteral("marble.desktop"); });
     QStringList opened;
     setUrlOpener([&opened](const QUrl& url) {
         opened << url.toLocalFile();
