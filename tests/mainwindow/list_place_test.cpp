@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <functional>
 
 #include "../ui/ui_test_helpers.h"
 #include "dialogs/import/sync_dialogs.h"
@@ -106,6 +108,37 @@ protected:
     }
     // The list's own events and the editor's delay run out.
     void settle(int ms = 400) { QTest::qWait(ms); }
+    // Keys as the desktop delivers them to the window with the keyboard: the modifiers held
+    // are the application's while the shortcut runs, as on a desktop.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+        // The test's key releases name the modifier let go as still held; a desktop knows
+        // that nothing is held any more.
+        for (const auto& [held, modifierKey] : {std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+                                                 std::pair{Qt::ControlModifier, Qt::Key_Control}})
+            if (modifiers & held) QTest::keyRelease(window->windowHandle(), modifierKey);
+        settle();
+    }
+    // The grid has the keyboard, as after a click into it.
+    void focusGrid() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        view()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+    // Own flights on the days given, dropped on the window as the pilot imports them.
+    QList<FlightPtr> dropOwn(const QList<QDate>& days) {
+        QStringList files;
+        for (const QDate& day : days)
+            files << flightFile(day.toString("yyyy-MM-dd") + ".igc", day, QTime(11, 0));
+        window->drop(files, false);
+        settle();
+        QList<FlightPtr> flights;
+        for (const QDate& day : days)
+            if (const int at = logbook->getFlightIndexByIgc(day.toString("yyyy-MM-dd") + ".igc"); at > 0)
+                flights << logbook->getFlight(at);
+        return flights;
+    }
     // The main window as the pilot sees it, only when VS_SHOTS names a folder.
     void shot(const QString& name) const {
         const QString folder = qEnvironmentVariable("VS_SHOTS");
@@ -416,6 +449,133 @@ TEST_F(ListPlace, ASynchronisationLeavesTheNumbersOfThisLogbook) {
     ASSERT_EQ(after->count(), 5);
     EXPECT_EQ(after->getFlight(after->getFlightIndexById(changed->id()))->remarks(), "Thermik am Grat");
     EXPECT_EQ(shown("NR"), QStringList({"4", "3", "2", "1"})) << shown("NR").join(", ").toStdString();
+}
+
+
+// Copy and paste with the keys, as the pilot presses them: the copy lands beside its original
+// in the list's order, alone ticked and current and shown in the editor, whichever of the
+// paste keys, in whichever order and under whichever filter; Shift+Del afterwards asks about
+// the copy alone, and the original keeps its track.
+TEST_F(ListPlace, APastedFlightIsTickedAloneCurrentAndBesideItsOriginal) {
+    const QList<FlightPtr> own = dropOwn({QDate(2024, 1, 10), QDate(2024, 2, 10), QDate(2024, 3, 5),
+                                          QDate(2024, 3, 20), QDate(2024, 4, 10), QDate(2024, 5, 10)});
+    ASSERT_EQ(own.size(), 6);
+    ASSERT_NO_FATAL_FAILURE(focusGrid());
+    const FlightPtr original = own[1];
+    const QString track = data("Flugbuch/") + original->igc();
+    ASSERT_TRUE(QFileInfo::exists(track));
+    // Day and take-off as the list orders them.
+    const auto inOrder = [this](bool newestFirst) {
+        const QList<FlightPtr> rows = listPane()->visibleFlights();
+        for (qsizetype n = 1; n < rows.size(); ++n)
+            if (newestFirst ? dayAndTime(rows[n - 1]) < dayAndTime(rows[n]) : dayAndTime(rows[n - 1]) > dayAndTime(rows[n]))
+                return false;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        Qt::KeyboardModifiers copy;
+        Qt::Key copyKey;
+        Qt::KeyboardModifiers paste;
+        Qt::Key pasteKey;
+        std::function<void()> before;
+        bool newestFirst;
+    };
+    const auto sortByDate = [&](int clicks) {
+        QHeaderView* header = view()->frozenView()->horizontalHeader();
+        const int column = columnOf("FLIGHTDATE");
+        for (int n = 0; n < clicks; ++n) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+            settle();
+        }
+    };
+    const QList<Case> cases{
+        {"Ctrl+Ins, Shift+Ins", Qt::ControlModifier, Qt::Key_Insert, Qt::ShiftModifier, Qt::Key_Insert, [] {}, true},
+        {"Ctrl+C, Ctrl+V", Qt::ControlModifier, Qt::Key_C, Qt::ControlModifier, Qt::Key_V, [] {}, true},
+        {"sorted by date, oldest first", Qt::ControlModifier, Qt::Key_Insert, Qt::ShiftModifier, Qt::Key_Insert,
+         [&] { sortByDate(1); }, false},
+        {"sorted by date, newest first", Qt::ControlModifier, Qt::Key_Insert, Qt::ControlModifier, Qt::Key_V,
+         [&] { sortByDate(2); }, true},
+        {"filtered to March", Qt::ControlModifier, Qt::Key_Insert, Qt::ShiftModifier, Qt::Key_Insert,
+         [&] { filterList("03.2024"); }, true},
+    };
+    // The ticks the pilot sees: a filter keeps those of the flights it hides.
+    const auto tickedShown = [this] { return window->visibleAndCheckedFlights(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const FlightPtr from = c.what == QString("filtered to March") ? own[2] : original;
+        ASSERT_TRUE(listPane()->visibleFlights().contains(from));
+        // The flight, another and the flight again: the pilot's choice alone ticked (the first
+        // move after a filter keeps the ticks).
+        const QList<FlightPtr> rows = listPane()->visibleFlights();
+        for (const FlightPtr& f : {from, rows.value(rows.indexOf(from) == 0 ? 1 : 0), from}) click(f);
+        ASSERT_TRUE(tickedShown() == QList<FlightPtr>{from})
+            << tickedShown().size() << " ticked of " << listPane()->visibleFlights().size() << ": "
+            << shown("FLIGHTDATE").join(", ").toStdString() << " current "
+            << listPane()->currentFlight()->flightDate().toString().toStdString() << " ticked "
+            << tickedShown().value(0)->flightDate().toString().toStdString();
+        const int count = logbook->count();
+        press(c.copyKey, c.copy);
+        ASSERT_EQ(listPane()->flightInBuffer(), from);
+        // Twice: each paste leaves its own copy alone ticked.
+        for (int n = 0; n < 2; ++n) {
+            press(c.pasteKey, c.paste);
+            ASSERT_EQ(logbook->count(), count + n + 1);
+            const FlightPtr copy = listPane()->currentFlight();
+            ASSERT_TRUE(copy);
+            ASSERT_NE(copy, from);
+            EXPECT_EQ(copy->flightDate(), from->flightDate());
+            EXPECT_TRUE(tickedShown() == QList<FlightPtr>{copy}) << tickedShown().size() << " ticked";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return editorPane()->flight() == copy; }, 5000));
+            EXPECT_TRUE(inOrder(c.newestFirst));
+            const QList<FlightPtr> rows = listPane()->visibleFlights();
+            EXPECT_EQ(std::abs(rows.indexOf(copy) - rows.indexOf(from)), n + 1);
+            // The grid's cursor is on the copy's row.
+            EXPECT_EQ(view()->currentIndex().row(), rows.indexOf(copy));
+        }
+        shot(QString("paste_%1").arg(c.what).replace(' ', '_').replace(',', ""));
+        // Shift+Del asks about the flight the pilot sees chosen: the last copy.
+        const FlightPtr last = listPane()->currentFlight();
+        ui.boxes.clear();
+        ui.offers.clear();
+        ui.answers = {mb::kIdYes};
+        press(Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_TRUE(ui.offers.isEmpty());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt(12503)));
+        EXPECT_EQ(logbook->count(), count + 1);
+        EXPECT_EQ(logbook->getFlightIndexById(last->id()), 0);
+        EXPECT_NE(logbook->getFlightIndexById(from->id()), 0);
+        EXPECT_FALSE(from->igc().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/") + from->igc()));
+        // Back to the six, the list as it was.
+        for (const FlightPtr& f : logbook->flights())
+            if (!own.contains(f)) logbook->removeFlight(f, true);
+        filterList("");
+        window->refreshBrowser();
+        settle();
+    }
+    EXPECT_TRUE(QFileInfo::exists(track));
+
+    // Saved and read again, as at the next start: the copy is a flight of its own without
+    // the original's files, and the original keeps them.
+    click(original);
+    press(Qt::Key_Insert, Qt::ControlModifier);
+    press(Qt::Key_Insert, Qt::ShiftModifier);
+    const FlightPtr copy = listPane()->currentFlight();
+    ASSERT_NE(copy, original);
+    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    const LogbuchPtr onDisk = Logbuch::readFile(data("Flugbuch.XML"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->count(), 7);
+    const FlightPtr copyRead = onDisk->getFlight(onDisk->getFlightIndexById(copy->id()));
+    ASSERT_TRUE(copyRead);
+    EXPECT_TRUE(copyRead->igc().isEmpty());
+    EXPECT_EQ(copyRead->flightDate(), original->flightDate());
+    EXPECT_EQ(onDisk->getFlight(onDisk->getFlightIndexById(original->id()))->igc(), original->igc());
+    EXPECT_TRUE(QFileInfo::exists(track));
 }
 
 }  // namespace vs::test
