@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -19,12 +20,13 @@
 #include <functional>
 
 #include "../ui/ui_test_helpers.h"
+#include "ui/choice_dialog.h"
 #include "dialogs/import/sync_dialogs.h"
 #include "logbook/logbook_sync.h"
 #include "mainwindow/logbook_files.h"
 #include "mainwindow/main_window_sync.h"
 #include "ui/qt_ui_services.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/flightlist/flight_grid_model.h"
@@ -34,6 +36,20 @@
 namespace vs::test {
 
 namespace {
+
+// What Qt wrote to the log while a test ran.
+QStringList& loggedMessages() {
+    static QStringList messages;
+    return messages;
+}
+QtMessageHandler& previousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+void noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    loggedMessages() << text;
+    if (previousHandler()) previousHandler()(type, context, text);
+}
 
 // The shared public IGC files, by name.
 QStringList sharedTracks() {
@@ -51,10 +67,10 @@ QString dayAndTime(const FlightPtr& f) {
 
 }  // namespace
 
-class ListPlace : public WindowFixture {
+class ListPlace : public PlacesWindowFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        PlacesWindowFixture::SetUp();
         currentConfig()->igcAutoImport = true;
         window->resize(1400, 800);
         window->show();
@@ -64,7 +80,7 @@ protected:
         setSyncDifferenceDialog({});
         setRunningFromRemovableQuery({});
         delete BaroWindow::instance(false);
-        WindowFixture::TearDown();
+        PlacesWindowFixture::TearDown();
     }
     // The first count shared IGC files, dropped on the window; FALSE when there are not so many.
     bool dropShared(int count) {
@@ -98,10 +114,10 @@ protected:
         return flights;
     }
     // A plain click on the flight's row, as the pilot chooses a flight.
-    void click(const FlightPtr& flight) {
+    void click(const FlightPtr& flight, const QString& symbol = "AREA") {
         const int row = listPane()->visibleFlights().indexOf(flight);
         ASSERT_GE(row, 0);
-        const QModelIndex cell = list()->model()->index(row, columnOf("AREA"));
+        const QModelIndex cell = list()->model()->index(row, columnOf(symbol));
         view()->scrollTo(cell);
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(cell).center());
         settle();
@@ -576,6 +592,89 @@ TEST_F(ListPlace, APastedFlightIsTickedAloneCurrentAndBesideItsOriginal) {
     EXPECT_EQ(copyRead->flightDate(), original->flightDate());
     EXPECT_EQ(onDisk->getFlight(onDisk->getFlightIndexById(original->id()))->igc(), original->igc());
     EXPECT_TRUE(QFileInfo::exists(track));
+}
+
+
+// "Take the places from the flight" and its neighbours of the Places and Tools menus that run
+// over the ticked flights and end with a box, through their own dialogs answered with the
+// keys: afterwards the pilot's flight is current in the cell he clicked, ticked and shown in
+// the editor; the Return that closed the box opens no cell editor, and the letters typed next
+// go into the pilot's flight alone.
+TEST_F(ListPlace, ACommandOverTheTickedFlightsKeepsThePilotsFlightAndCell) {
+    const QList<FlightPtr> own = dropOwn({QDate(2022, 3, 21), QDate(2023, 6, 2), QDate(2023, 8, 14),
+                                          QDate(2024, 5, 1), QDate(2025, 2, 8)});
+    ASSERT_EQ(own.size(), 5);
+    ASSERT_NO_FATAL_FAILURE(focusGrid());
+    loggedMessages().clear();
+    previousHandler() = qInstallMessageHandler(noteMessage);
+    struct Case {
+        const char* command;
+        FlightPtr pilot;
+        QString typed;
+    };
+    const QList<Case> cases{
+        {"RefreshLocationDataFromFlight", own[0], "Bergland"},
+        {"RefreshLocationData", own[1], "Talwind"},
+        {"RefreshLocationDataForced", own[2], "Nordhang"},
+        {"AllKMLfromIGC", own[0], "Gipfel"},
+        {"ReReadAllIGCRawData", own[1], "Seeufer"},
+    };
+    QtUiServices real;
+    real.setOwner(window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        click(c.pilot, "START");
+        ASSERT_EQ(listPane()->currentFlight(), c.pilot);
+        // The pilot answers each window with the keys: the ticked flights, then Return.
+        QStringList answered;
+        QTimer pilot;
+        QObject::connect(&pilot, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || !modal->windowHandle()) return;
+            if (auto* choice = qobject_cast<DlgAuswahl*>(modal)) {
+                choice->group()->button(2)->click();
+                answered << "choice";
+            } else if (qobject_cast<QMessageBox*>(modal)) {
+                answered << "box";
+            } else {
+                return;
+            }
+            QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+        });
+        pilot.start(200);
+        setUiServices(&real);
+        window->runCommand(c.command);
+        settle();
+        pilot.stop();
+        setUiServices(&ui);
+        // Reading the tracks again ends without a box.
+        if (QString(c.command) != "ReReadAllIGCRawData") {
+            EXPECT_EQ(answered.value(answered.size() - 1), "box");
+        }
+        EXPECT_EQ(listPane()->currentFlight(), c.pilot);
+        EXPECT_EQ(view()->currentIndex().row(), listPane()->visibleFlights().indexOf(c.pilot));
+        EXPECT_EQ(view()->currentIndex().column(), columnOf("START"));
+        EXPECT_TRUE(ticked() == QList<FlightPtr>{c.pilot});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editorPane()->flight() == c.pilot; }, 5000));
+        // No cell editor is open: the grid itself has the main window's keyboard (which the
+        // test's screen may not give back to the window after a progress window).
+        EXPECT_EQ(window->focusWidget(), view())
+            << (window->focusWidget() ? window->focusWidget()->metaObject()->className() : "none");
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        shot(QString("after_%1").arg(c.command));
+        // Typed and confirmed with Return: into the pilot's take-off, no other flight's.
+        for (const QChar letter : c.typed) QTest::keyClick(window->windowHandle(), letter.toLatin1());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        settle();
+        for (const FlightPtr& f : logbook->flights()) {
+            const bool typedHere = f->start().contains(c.typed) || f->area().contains(c.typed);
+            EXPECT_EQ(typedHere, f == c.pilot) << f->flightDate().toString().toStdString();
+        }
+        EXPECT_TRUE(c.pilot->start().endsWith(c.typed)) << c.pilot->start().toStdString();
+    }
+    qInstallMessageHandler(previousHandler());
+    for (const QString& m : loggedMessages()) EXPECT_FALSE(m.contains("does not belong")) << m.toStdString();
 }
 
 }  // namespace vs::test
