@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kTextNewLogbook = 49220;
 constexpr int kTextNoLogbookName = 99080;
+constexpr int kTextNoFlightToExport = 99403;
 
 // Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
 QString dialogFilter(const QString& description, const QString& masks) {
@@ -368,6 +369,12 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     if (!current) return false;
     const QString caption = pdbTxt(exportFlights ? 10073 : 10072);
     const QString data = dataDir();
+    // A logbook without flights has nothing to export: the pilot hears so before any question
+    // about the file, which would otherwise be left as it was without a word.
+    if (exportFlights && current->count() == 0) {
+        zulMessageBox(pdbTxt(kTextNoFlightToExport), caption);
+        return false;
+    }
 
     QString chosen;
     for (;;) {

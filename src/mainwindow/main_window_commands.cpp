@@ -11,6 +11,7 @@
 #include "app/config.h"
 #include "foundation/icons_choice.h"
 #include "foundation/process.h"
+#include "foundation/registry.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -22,6 +23,7 @@
 #include "ui/menus/menu_mnemonics.h"
 #include "ui/menus/menu_object.h"
 #include "ui/menus/menu_toolbar.h"
+#include "ui/persistent_box.h"
 #include "ui/small_controls.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
@@ -43,6 +45,31 @@
 
 namespace vs {
 
+namespace {
+
+constexpr int kTextOneSwitchedOff = 99400;
+constexpr int kTextSwitchedOff = 99401;
+constexpr int kTextNoneSwitchedOff = 99402;
+
+// Brings back the messages and questions the pilot switched off with their tick box, once he
+// knows how many they are and agrees.
+void askAgainSwitchedOffBoxes() {
+    // The marks the reset takes away: those of the boxes switched off with their tick box.
+    int count = 0;
+    for (const QString& name : registryValueNames(HKEY_CURRENT_USER, kDontShowAgainKey))
+        if (name.startsWith(persistentBoxKey(QString()))) ++count;
+    const QString caption = pdbTxt(40347);
+    if (count == 0) {
+        zulMessageBox(pdbTxt(kTextNoneSwitchedOff), caption);
+        return;
+    }
+    const QString question =
+        count == 1 ? pdbTxt(kTextOneSwitchedOff) : pdbTxt1(kTextSwitchedOff, QString::number(count));
+    if (zulJaNeinBox(question, caption)) currentConfig()->resetPersistentBoxes();
+}
+
+}  // namespace
+
 void SdiLogbuch::registerCommands() {
     auto files = [this](auto member) { return [this, member] { (LogbookFiles(*this).*member)(); }; };
     commands_->add(QStringLiteral("New"), files(&LogbookFiles::newLogbook));
@@ -59,8 +86,7 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("RestoreLayout"), [this] { restoreLayout(); });
     commands_->add(QStringLiteral("CloseRestorableSubWindows"),
                    [this] { manager_->closeRestorableSubWindows(); });
-    commands_->add(QStringLiteral("ResetPersistentBoxes"),
-                   [] { currentConfig()->resetPersistentBoxes(); });
+    commands_->add(QStringLiteral("ResetPersistentBoxes"), [] { askAgainSwitchedOffBoxes(); });
     commands_->add(QStringLiteral("ResetBrowserLayout"), [this] {
         if (browser_) browser_->resetLayout();
     });

@@ -123,6 +123,9 @@ void SdiLogbuch::refreshBrowser(bool keepMarks) {
     if (keepMarks)
         for (const FlightPtr& f : logbook->flights())
             if (f && f->marked()) ticked.insert(f.get());
+    // The pilot's flight stays current: the editor and the cell the pilot types into stay
+    // on it (a flight the logbook no longer holds leaves the list on its top row).
+    const FlightPtr current = browser_->currentFlight();
     browser_->setFavoritesOnly(false);
     browser_->setFlights(logbook->flights());
     if (keepMarks) browser_->setNoMarkerChangeByMove(true);
@@ -132,6 +135,10 @@ void SdiLogbuch::refreshBrowser(bool keepMarks) {
     browser_->refresh();
     browser_->sortNew();
     browser_->goTop();
+    if (current && logbook->flights().contains(current)) {
+        if (keepMarks) browser_->setNoMarkerChangeByMove(true);
+        browser_->gotoFlight(current);
+    }
     if (keepMarks) {
         for (const FlightPtr& f : logbook->flights())
             if (f) f->setMarked(ticked.contains(f.get()));

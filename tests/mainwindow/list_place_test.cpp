@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -15,14 +16,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <functional>
 
 #include "../ui/ui_test_helpers.h"
+#include "ui/choice_dialog.h"
 #include "dialogs/import/sync_dialogs.h"
 #include "logbook/logbook_sync.h"
 #include "mainwindow/logbook_files.h"
 #include "mainwindow/main_window_sync.h"
 #include "ui/qt_ui_services.h"
-#include "window_fixture.h"
+#include "places_window_fixture.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/flightlist/flight_grid_model.h"
@@ -32,6 +36,20 @@
 namespace vs::test {
 
 namespace {
+
+// What Qt wrote to the log while a test ran.
+QStringList& loggedMessages() {
+    static QStringList messages;
+    return messages;
+}
+QtMessageHandler& previousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+void noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    loggedMessages() << text;
+    if (previousHandler()) previousHandler()(type, context, text);
+}
 
 // The shared public IGC files, by name.
 QStringList sharedTracks() {
@@ -49,10 +67,10 @@ QString dayAndTime(const FlightPtr& f) {
 
 }  // namespace
 
-class ListPlace : public WindowFixture {
+class ListPlace : public PlacesWindowFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        PlacesWindowFixture::SetUp();
         currentConfig()->igcAutoImport = true;
         window->resize(1400, 800);
         window->show();
@@ -62,7 +80,7 @@ protected:
         setSyncDifferenceDialog({});
         setRunningFromRemovableQuery({});
         delete BaroWindow::instance(false);
-        WindowFixture::TearDown();
+        PlacesWindowFixture::TearDown();
     }
     // The first count shared IGC files, dropped on the window; FALSE when there are not so many.
     bool dropShared(int count) {
@@ -96,16 +114,47 @@ protected:
         return flights;
     }
     // A plain click on the flight's row, as the pilot chooses a flight.
-    void click(const FlightPtr& flight) {
+    void click(const FlightPtr& flight, const QString& symbol = "AREA") {
         const int row = listPane()->visibleFlights().indexOf(flight);
         ASSERT_GE(row, 0);
-        const QModelIndex cell = list()->model()->index(row, columnOf("AREA"));
+        const QModelIndex cell = list()->model()->index(row, columnOf(symbol));
         view()->scrollTo(cell);
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(cell).center());
         settle();
     }
     // The list's own events and the editor's delay run out.
     void settle(int ms = 400) { QTest::qWait(ms); }
+    // Keys as the desktop delivers them to the window with the keyboard: the modifiers held
+    // are the application's while the shortcut runs, as on a desktop.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+        // The test's key releases name the modifier let go as still held; a desktop knows
+        // that nothing is held any more.
+        for (const auto& [held, modifierKey] : {std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+                                                 std::pair{Qt::ControlModifier, Qt::Key_Control}})
+            if (modifiers & held) QTest::keyRelease(window->windowHandle(), modifierKey);
+        settle();
+    }
+    // The grid has the keyboard, as after a click into it.
+    void focusGrid() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        view()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+    // Own flights on the days given, dropped on the window as the pilot imports them.
+    QList<FlightPtr> dropOwn(const QList<QDate>& days) {
+        QStringList files;
+        for (const QDate& day : days)
+            files << flightFile(day.toString("yyyy-MM-dd") + ".igc", day, QTime(11, 0));
+        window->drop(files, false);
+        settle();
+        QList<FlightPtr> flights;
+        for (const QDate& day : days)
+            if (const int at = logbook->getFlightIndexByIgc(day.toString("yyyy-MM-dd") + ".igc"); at > 0)
+                flights << logbook->getFlight(at);
+        return flights;
+    }
     // The main window as the pilot sees it, only when VS_SHOTS names a folder.
     void shot(const QString& name) const {
         const QString folder = qEnvironmentVariable("VS_SHOTS");
@@ -416,6 +465,216 @@ TEST_F(ListPlace, ASynchronisationLeavesTheNumbersOfThisLogbook) {
     ASSERT_EQ(after->count(), 5);
     EXPECT_EQ(after->getFlight(after->getFlightIndexById(changed->id()))->remarks(), "Thermik am Grat");
     EXPECT_EQ(shown("NR"), QStringList({"4", "3", "2", "1"})) << shown("NR").join(", ").toStdString();
+}
+
+
+// Copy and paste with the keys, as the pilot presses them: the copy lands beside its original
+// in the list's order, alone ticked and current and shown in the editor, whichever of the
+// paste keys, in whichever order and under whichever filter; Shift+Del afterwards asks about
+// the copy alone, and the original keeps its track.
+TEST_F(ListPlace, APastedFlightIsTickedAloneCurrentAndBesideItsOriginal) {
+    const QList<FlightPtr> own = dropOwn({QDate(2024, 1, 10), QDate(2024, 2, 10), QDate(2024, 3, 5),
+                                          QDate(2024, 3, 20), QDate(2024, 4, 10), QDate(2024, 5, 10)});
+    ASSERT_EQ(own.size(), 6);
+    ASSERT_NO_FATAL_FAILURE(focusGrid());
+    const FlightPtr original = own[1];
+    const QString track = data("Flugbuch/") + original->igc();
+    ASSERT_TRUE(QFileInfo::exists(track));
+    // Day and take-off as the list orders them.
+    const auto inOrder = [this](bool newestFirst) {
+        const QList<FlightPtr> rows = listPane()->visibleFlights();
+        for (qsizetype n = 1; n < rows.size(); ++n)
+            if (newestFirst ? dayAndTime(rows[n - 1]) < dayAndTime(rows[n]) : dayAndTime(rows[n - 1]) > dayAndTime(rows[n]))
+                return false;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        Qt::KeyboardModifiers copy;
+        Qt::Key copyKey;
+        Qt::KeyboardModifiers paste;
+        Qt::Key pasteKey;
+        std::function<void()> before;
+        bool newestFirst;
+    };
+    const auto sortByDate = [&](int clicks) {
+        QHeaderView* header = view()->frozenView()->horizontalHeader();
+        const int column = columnOf("FLIGHTDATE");
+        for (int n = 0; n < clicks; ++n) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+            settle();
+        }
+    };
+    const QList<Case> cases{
+        {"Ctrl+Ins, Shift+Ins", Qt::ControlModifier, Qt::Key_Insert, Qt::ShiftModifier, Qt::Key_Insert, [] {}, true},
+        {"Ctrl+C, Ctrl+V", Qt::ControlModifier, Qt::Key_C, Qt::ControlModifier, Qt::Key_V, [] {}, true},
+        {"sorted by date, oldest first", Qt::ControlModifier, Qt::Key_Insert, Qt::ShiftModifier, Qt::Key_Insert,
+         [&] { sortByDate(1); }, false},
+        {"sorted by date, newest first", Qt::ControlModifier, Qt::Key_Insert, Qt::ControlModifier, Qt::Key_V,
+         [&] { sortByDate(2); }, true},
+        {"filtered to March", Qt::ControlModifier, Qt::Key_Insert, Qt::ShiftModifier, Qt::Key_Insert,
+         [&] { filterList("03.2024"); }, true},
+    };
+    // The ticks the pilot sees: a filter keeps those of the flights it hides.
+    const auto tickedShown = [this] { return window->visibleAndCheckedFlights(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const FlightPtr from = c.what == QString("filtered to March") ? own[2] : original;
+        ASSERT_TRUE(listPane()->visibleFlights().contains(from));
+        // The flight, another and the flight again: the pilot's choice alone ticked (the first
+        // move after a filter keeps the ticks).
+        const QList<FlightPtr> rows = listPane()->visibleFlights();
+        for (const FlightPtr& f : {from, rows.value(rows.indexOf(from) == 0 ? 1 : 0), from}) click(f);
+        ASSERT_TRUE(tickedShown() == QList<FlightPtr>{from})
+            << tickedShown().size() << " ticked of " << listPane()->visibleFlights().size() << ": "
+            << shown("FLIGHTDATE").join(", ").toStdString() << " current "
+            << listPane()->currentFlight()->flightDate().toString().toStdString() << " ticked "
+            << tickedShown().value(0)->flightDate().toString().toStdString();
+        const int count = logbook->count();
+        press(c.copyKey, c.copy);
+        ASSERT_EQ(listPane()->flightInBuffer(), from);
+        // Twice: each paste leaves its own copy alone ticked.
+        for (int n = 0; n < 2; ++n) {
+            press(c.pasteKey, c.paste);
+            ASSERT_EQ(logbook->count(), count + n + 1);
+            const FlightPtr copy = listPane()->currentFlight();
+            ASSERT_TRUE(copy);
+            ASSERT_NE(copy, from);
+            EXPECT_EQ(copy->flightDate(), from->flightDate());
+            EXPECT_TRUE(tickedShown() == QList<FlightPtr>{copy}) << tickedShown().size() << " ticked";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return editorPane()->flight() == copy; }, 5000));
+            EXPECT_TRUE(inOrder(c.newestFirst));
+            const QList<FlightPtr> rows = listPane()->visibleFlights();
+            EXPECT_EQ(std::abs(rows.indexOf(copy) - rows.indexOf(from)), n + 1);
+            // The grid's cursor is on the copy's row.
+            EXPECT_EQ(view()->currentIndex().row(), rows.indexOf(copy));
+        }
+        shot(QString("paste_%1").arg(c.what).replace(' ', '_').replace(',', ""));
+        // Shift+Del asks about the flight the pilot sees chosen: the last copy.
+        const FlightPtr last = listPane()->currentFlight();
+        ui.boxes.clear();
+        ui.offers.clear();
+        ui.answers = {mb::kIdYes};
+        press(Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_TRUE(ui.offers.isEmpty());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt(12503)));
+        EXPECT_EQ(logbook->count(), count + 1);
+        EXPECT_EQ(logbook->getFlightIndexById(last->id()), 0);
+        EXPECT_NE(logbook->getFlightIndexById(from->id()), 0);
+        EXPECT_FALSE(from->igc().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/") + from->igc()));
+        // Back to the six, the list as it was.
+        for (const FlightPtr& f : logbook->flights())
+            if (!own.contains(f)) logbook->removeFlight(f, true);
+        filterList("");
+        window->refreshBrowser();
+        settle();
+    }
+    EXPECT_TRUE(QFileInfo::exists(track));
+
+    // Saved and read again, as at the next start: the copy is a flight of its own without
+    // the original's files, and the original keeps them.
+    click(original);
+    press(Qt::Key_Insert, Qt::ControlModifier);
+    press(Qt::Key_Insert, Qt::ShiftModifier);
+    const FlightPtr copy = listPane()->currentFlight();
+    ASSERT_NE(copy, original);
+    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    const LogbuchPtr onDisk = Logbuch::readFile(data("Flugbuch.XML"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->count(), 7);
+    const FlightPtr copyRead = onDisk->getFlight(onDisk->getFlightIndexById(copy->id()));
+    ASSERT_TRUE(copyRead);
+    EXPECT_TRUE(copyRead->igc().isEmpty());
+    EXPECT_EQ(copyRead->flightDate(), original->flightDate());
+    EXPECT_EQ(onDisk->getFlight(onDisk->getFlightIndexById(original->id()))->igc(), original->igc());
+    EXPECT_TRUE(QFileInfo::exists(track));
+}
+
+
+// "Take the places from the flight" and its neighbours of the Places and Tools menus that run
+// over the ticked flights and end with a box, through their own dialogs answered with the
+// keys: afterwards the pilot's flight is current in the cell he clicked, ticked and shown in
+// the editor; the Return that closed the box opens no cell editor, and the letters typed next
+// go into the pilot's flight alone.
+TEST_F(ListPlace, ACommandOverTheTickedFlightsKeepsThePilotsFlightAndCell) {
+    const QList<FlightPtr> own = dropOwn({QDate(2022, 3, 21), QDate(2023, 6, 2), QDate(2023, 8, 14),
+                                          QDate(2024, 5, 1), QDate(2025, 2, 8)});
+    ASSERT_EQ(own.size(), 5);
+    ASSERT_NO_FATAL_FAILURE(focusGrid());
+    loggedMessages().clear();
+    previousHandler() = qInstallMessageHandler(noteMessage);
+    struct Case {
+        const char* command;
+        FlightPtr pilot;
+        QString typed;
+    };
+    const QList<Case> cases{
+        {"RefreshLocationDataFromFlight", own[0], "Bergland"},
+        {"RefreshLocationData", own[1], "Talwind"},
+        {"RefreshLocationDataForced", own[2], "Nordhang"},
+        {"AllKMLfromIGC", own[0], "Gipfel"},
+        {"ReReadAllIGCRawData", own[1], "Seeufer"},
+    };
+    QtUiServices real;
+    real.setOwner(window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        click(c.pilot, "START");
+        ASSERT_EQ(listPane()->currentFlight(), c.pilot);
+        // The pilot answers each window with the keys: the ticked flights, then Return.
+        QStringList answered;
+        QTimer pilot;
+        QObject::connect(&pilot, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || !modal->windowHandle()) return;
+            if (auto* choice = qobject_cast<DlgAuswahl*>(modal)) {
+                choice->group()->button(2)->click();
+                answered << "choice";
+            } else if (qobject_cast<QMessageBox*>(modal)) {
+                answered << "box";
+            } else {
+                return;
+            }
+            QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+        });
+        pilot.start(200);
+        setUiServices(&real);
+        window->runCommand(c.command);
+        settle();
+        pilot.stop();
+        setUiServices(&ui);
+        // Reading the tracks again ends without a box.
+        if (QString(c.command) != "ReReadAllIGCRawData") {
+            EXPECT_EQ(answered.value(answered.size() - 1), "box");
+        }
+        EXPECT_EQ(listPane()->currentFlight(), c.pilot);
+        EXPECT_EQ(view()->currentIndex().row(), listPane()->visibleFlights().indexOf(c.pilot));
+        EXPECT_EQ(view()->currentIndex().column(), columnOf("START"));
+        EXPECT_TRUE(ticked() == QList<FlightPtr>{c.pilot});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editorPane()->flight() == c.pilot; }, 5000));
+        // No cell editor is open: the grid itself has the main window's keyboard (which the
+        // test's screen may not give back to the window after a progress window).
+        EXPECT_EQ(window->focusWidget(), view())
+            << (window->focusWidget() ? window->focusWidget()->metaObject()->className() : "none");
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        shot(QString("after_%1").arg(c.command));
+        // Typed and confirmed with Return: into the pilot's take-off, no other flight's.
+        for (const QChar letter : c.typed) QTest::keyClick(window->windowHandle(), letter.toLatin1());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        settle();
+        for (const FlightPtr& f : logbook->flights()) {
+            const bool typedHere = f->start().contains(c.typed) || f->area().contains(c.typed);
+            EXPECT_EQ(typedHere, f == c.pilot) << f->flightDate().toString().toStdString();
+        }
+        EXPECT_TRUE(c.pilot->start().endsWith(c.typed)) << c.pilot->start().toStdString();
+    }
+    qInstallMessageHandler(previousHandler());
+    for (const QString& m : loggedMessages()) EXPECT_FALSE(m.contains("does not belong")) << m.toStdString();
 }
 
 }  // namespace vs::test

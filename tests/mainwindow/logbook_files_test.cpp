@@ -5,12 +5,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <utility>
 
 #include "foundation/texts.h"
 #include "foundation/zip_archive.h"
 #include "logbook/logbuch.h"
 #include "persistence/json.h"
 #include "places/location_list.h"
+#include "../ui/ui_test_helpers.h"
+#include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 #include "mainwindow/logbook_files.h"
 
@@ -256,6 +262,71 @@ TEST_F(LogbookFilesTest, ZipExportHoldsTheLogbookAndItsFolder) {
     window->runCommand("ExportAsZIP");
     EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt1(10074, program.path() + "Archiv.zip")}));
     EXPECT_TRUE(ui.offers.isEmpty());  // No ends it before the flights are asked for
+}
+
+// An export of a logbook without flights says so at once, before the file is asked for, and
+// leaves an archive or logbook of the chosen name as it was; once a flight is there, the
+// export asks and writes as before.
+TEST_F(LogbookFilesTest, AnEmptyLogbookSaysThereIsNothingToExportBeforeAnyQuestion) {
+    ASSERT_EQ(logbook->count(), 0);
+    const QString archive = program.path() + "Archiv.zip";
+    ASSERT_TRUE(test::writeFile(archive, "the pilot's archive"));
+    ASSERT_TRUE(test::writeFile(data("Copy.XML"), "the pilot's logbook"));
+    for (const auto& [command, file] : {std::pair{"ExportAsZIP", archive}, {"ExportAs", data("Copy.XML")}}) {
+        SCOPED_TRACE(command);
+        ui.boxes.clear();
+        ui.offers.clear();
+        ui.fileDialogs.clear();
+        ui.fileNames = {file};
+        ui.answers = {mb::kIdYes};
+        ui.choices = {1};  // all flights
+        window->runCommand(command);
+        EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt(99403)}));
+        EXPECT_EQ(ui.boxes.value(0).caption, pdbTxt(10073));
+        EXPECT_EQ(ui.fileNames.size(), 1u) << "no file was asked for";
+        EXPECT_TRUE(ui.offers.isEmpty());
+    }
+    EXPECT_EQ(read(archive), "the pilot's archive");
+    EXPECT_EQ(read(data("Copy.XML")), "the pilot's logbook");
+
+    // The box itself, in each language.
+    QtUiServices real;
+    real.setOwner(window);
+    UiServices* scripted = &vs::ui();
+    setUiServices(&real);
+    QStringList said;
+    for (const QString language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        window->runCommand("Switch2" + language);
+        test::whenShown<QMessageBox>([&](QMessageBox& box) {
+            said << box.text();
+            EXPECT_EQ(box.text(), pdbTxt(99403));
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                box.grab().save(shots + "/nothing_to_export_" + language + ".png");
+            }
+            box.button(QMessageBox::Ok)->click();
+        });
+        window->runCommand("ExportAsZIP");
+    }
+    setUiServices(scripted);
+    window->runCommand("Switch2ENGLISH");
+    ASSERT_EQ(said.size(), 3);
+    said.removeDuplicates();
+    EXPECT_EQ(said.size(), 3) << "a text of its own in each language";
+    EXPECT_EQ(read(archive), "the pilot's archive");
+
+    // With a flight the export asks about the file and replaces it.
+    logbook->addFlight(flight(QDate(2023, 1, 2), "a.IGC"), false, 0, true, true);
+    test::writeFile(data("Flugbuch/a.IGC"), "track a");
+    ui.boxes.clear();
+    ui.fileNames = {archive};
+    ui.answers = {mb::kIdYes};
+    ui.choices = {1};
+    window->runCommand("ExportAsZIP");
+    EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt1(10074, archive), "1 flight processed: " + archive}));
+    QTemporaryDir out;
+    ASSERT_TRUE(unzipSingleFile(archive, out.path() + "/Flugbuch.XML"));
+    EXPECT_EQ(Logbuch::readFile(out.path() + "/Flugbuch.XML")->count(), 1);
 }
 
 TEST_F(LogbookFilesTest, DeleteNeverTakesTheOpenLogbookAndKeepsBackups) {

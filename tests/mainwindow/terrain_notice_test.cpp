@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../ui/ui_test_helpers.h"
 #include "foundation/texts.h"
 #include "geo/tile_lists.h"
+#include "ui/persistent_box.h"
 #include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 
@@ -87,13 +89,81 @@ TEST_F(TerrainNotice, TickedOnceItStaysAwayUntilTheAnswersAreReset) {
         EXPECT_FALSE(shownNotice()) << "run " << run;
     }
 
-    // The menu's reset of the remembered answers brings it back.
+    // The menu's reset of the remembered answers brings it back once the pilot agrees.
+    test::whenShown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     ASSERT_TRUE(window->runCommand("ResetPersistentBoxes"));
     newRun();
     noteMissingTerrainData();
     notice = shownNotice();
     ASSERT_TRUE(notice);
     closeNotice(notice, false);
+}
+
+
+// The reset of the switched-off boxes says how many it brings back and asks first (in each
+// language); No leaves them off, and with none switched off it says so and asks nothing.
+TEST_F(TerrainNotice, TheResetSaysHowManyBoxesItBringsBackAndAsksFirst) {
+    QStringList said;
+    const auto answer = [&said](QMessageBox::StandardButton button, const QString& shot = {}) {
+        test::whenShown<QMessageBox>([&said, button, shot](QMessageBox& box) {
+            said << box.windowTitle() + ": " + box.text();
+            const QString shots = qEnvironmentVariable("VS_SHOTS");
+            if (!shot.isEmpty() && !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                box.grab().save(shots + "/" + shot + ".png");
+            }
+            ASSERT_TRUE(box.button(button)) << box.text().toStdString();
+            box.button(button)->click();
+        });
+    };
+    answer(QMessageBox::Ok);
+    ASSERT_TRUE(window->runCommand("ResetPersistentBoxes"));
+    EXPECT_EQ(said, QStringList({pdbTxt(40347) + ": " + pdbTxt(99402)}));
+
+    // The terrain notice switched off: one, named so in each language; No keeps it off.
+    noteMissingTerrainData();
+    QMessageBox* notice = shownNotice();
+    ASSERT_TRUE(notice);
+    closeNotice(notice, true);
+    QStringList questions;
+    for (const QString language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        window->runCommand("Switch2" + language);
+        said.clear();
+        answer(QMessageBox::No, "ask_switched_off_again_" + language);
+        ASSERT_TRUE(window->runCommand("ResetPersistentBoxes"));
+        EXPECT_EQ(said, QStringList({pdbTxt(40347) + ": " + pdbTxt(99400)}));
+        questions << said;
+    }
+    questions.removeDuplicates();
+    EXPECT_EQ(questions.size(), 3) << "a text of its own in each language";
+    window->runCommand("Switch2ENGLISH");
+    newRun();
+    noteMissingTerrainData();
+    EXPECT_FALSE(shownNotice()) << "No keeps it switched off";
+
+    // A second box switched off: the question counts two, and Yes brings both back.
+    test::whenShown<QMessageBox>([](QMessageBox& box) {
+        ASSERT_TRUE(box.checkBox());
+        box.checkBox()->setChecked(true);
+        box.button(QMessageBox::Ok)->click();
+    });
+    persistentBox(pdbTxt(12517), "Layout", "BROWSE_LAYOUT_RESET", 0);
+    said.clear();
+    answer(QMessageBox::Yes, "ask_switched_off_again_two");
+    ASSERT_TRUE(window->runCommand("ResetPersistentBoxes"));
+    EXPECT_EQ(said, QStringList({pdbTxt(40347) + ": " + pdbTxt1(99401, "2")}));
+    newRun();
+    noteMissingTerrainData();
+    notice = shownNotice();
+    ASSERT_TRUE(notice) << "back after the reset";
+    closeNotice(notice, false);
+    bool layoutBoxShown = false;
+    test::whenShown<QMessageBox>([&layoutBoxShown](QMessageBox& box) {
+        layoutBoxShown = box.text() == pdbTxt(12517);
+        box.button(QMessageBox::Ok)->click();
+    });
+    persistentBox(pdbTxt(12517), "Layout", "BROWSE_LAYOUT_RESET", 0);
+    EXPECT_TRUE(layoutBoxShown);
 }
 
 }  // namespace

@@ -452,15 +452,15 @@ void FlightBrowser::notify(int code, bool ignore) {
 
 void FlightBrowser::leaveRow(bool ignore) {
     if (!server_) return;
-    if (gRememberedRecord != 0 && !ignore) {
+    if (gRememberedRecord != 0 && !ignore && !plainMove_) {
         // The move back after a Ctrl click: nothing is committed or marked.
         gRememberedRecord = 0;
         return;
     }
     const QList<FlightPtr> selection = visibleAndCheckedFlights();
     const KeyState& keys = keyState();
-    const bool shift = keys.shift();
-    const bool ctrl = keys.ctrl();
+    const bool shift = !plainMove_ && keys.shift();
+    const bool ctrl = !plainMove_ && keys.ctrl();
     if (shift) {
         if (lastRec_ == 0) {
             if (trackMarkers()) setAllVisibleMarks(false, 0, 0);
@@ -492,11 +492,13 @@ void FlightBrowser::leaveRow(bool ignore) {
 void FlightBrowser::arrive() {
     if (!server_) return;
     const KeyState& keys = keyState();
+    const bool shift = !plainMove_ && keys.shift();
+    const bool ctrl = !plainMove_ && keys.ctrl();
     const FlightPtr f = flight();
     if (f && trackMarkers() && !suspendMarkerChange_) setMark(!f->marked());
     noMarkerChangeByMove_ = false;
     const int rec = server_->recNo();
-    if (keys.shift() && lastRec_ != 0 && lastRec_ != rec && trackMarkers()) {
+    if (shift && lastRec_ != 0 && lastRec_ != rec && trackMarkers()) {
         const int position = server_->orderKeyNo();
         if (lastOrderKey_ <= position)
             setAllVisibleMarks(true, lastRec_, position);
@@ -504,7 +506,7 @@ void FlightBrowser::arrive() {
             setAllVisibleMarks(true, rec, lastOrderKey_);
     }
     editorTimer_.start();
-    if (keys.ctrl() && gRememberedRecord != 0) {
+    if (ctrl && gRememberedRecord != 0) {
         // Ctrl with a click toggles that row and the cursor goes back where it was.
         const bool saved = suspendMarkerChange_;
         suspendMarkerChange_ = true;

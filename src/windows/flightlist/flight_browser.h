@@ -235,6 +235,9 @@ private:
     bool tablet_ = false;
     bool jar_ = false;
     bool noMarkerChangeByMove_ = false;
+    // The cursor moves for a command: Shift and Ctrl held for its keys mark no range and
+    // bounce nothing back.
+    bool plainMove_ = false;
     bool refreshNeeded_ = false;
     int lastRec_ = 0;
     int lastOrderKey_ = 0;

@@ -212,7 +212,14 @@ void FlightGridView::setModel(QAbstractItemModel* model) {
 
 void FlightGridView::setItemDelegate(QAbstractItemDelegate* delegate) {
     QTableView::setItemDelegate(delegate);
-    frozen_->setItemDelegate(delegate);
+    // The overlay edits nothing: a delegate of its own draws its cells, for a view that
+    // shares the grid's delegate hears of every editor the grid closes, as if it were its own.
+    if (qobject_cast<GridDelegate*>(delegate)) {
+        if (!qobject_cast<GridDelegate*>(frozen_->itemDelegate()) || frozen_->itemDelegate() == delegate)
+            frozen_->setItemDelegate(new GridDelegate({}, frozen_));
+    } else {
+        frozen_->setItemDelegate(delegate);
+    }
 }
 
 void FlightGridView::applyColumns() {

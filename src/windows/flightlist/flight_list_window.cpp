@@ -60,7 +60,8 @@ FlightListWindow::FlightListWindow(FlightListHost* host, QWidget* parent)
       model_(new FlightGridModel(browser_, this)),
       view_(new FlightGridView(browser_, this)),
       info_(new QLabel(view_->viewport())),
-      commands_(new CommandRegistry(this)) {
+      commands_(new CommandRegistry(this)),
+      column_(FlightGridView::kFrozen) {
     setObjectName(QStringLiteral("DTALOGBUCH"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +90,9 @@ FlightListWindow::FlightListWindow(FlightListHost* host, QWidget* parent)
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { currentRowChanged(current); });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid()) column_ = current.column();
+    });
     connect(&browser_, &FlightBrowser::currentMoved, this, &FlightListWindow::syncCurrent);
     connect(&browser_, &FlightBrowser::rowsChanged, this, [this] {
         syncCurrent();
@@ -300,7 +304,8 @@ void FlightListWindow::syncCurrent() {
         selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     } else {
         const int row = server->orderKeyNo() - 1;
-        int column = view_->currentIndex().isValid() ? view_->currentIndex().column() : FlightGridView::kFrozen;
+        // The rows read anew keep the pilot's column: typing goes where it went before.
+        int column = view_->currentIndex().isValid() ? view_->currentIndex().column() : column_;
         if (column >= model_->columnCount()) column = 0;
         const QModelIndex index = model_->index(row, column);
         if (view_->currentIndex() != index) selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);

@@ -82,6 +82,7 @@ private:
     CommandRegistry* commands_;
     std::unique_ptr<Menzul> menu_;
     bool syncing_ = false;
+    int column_;  // the column of the grid's cursor, kept while the rows are read anew
     bool ctrlAtDoubleClick_ = false;
 };
 

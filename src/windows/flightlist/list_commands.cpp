@@ -75,7 +75,16 @@ bool FlightBrowser::insertFlight(const FlightPtr& templateFlight) {
     f->setRawFlight(nullptr);
     // A flight the logbook does not take gets no row.
     if (logbook->addFlight(f, false, 0, false, true) == 0) return false;
+    // Shift+Ins and Ctrl+V are the paste's own keys, no range or Ctrl click: the new flight
+    // becomes the pilot's flight, ticked alone (several ticks would be a group edit with a
+    // blank editor, and the ticked original the first offer of the next deletion).
+    plainMove_ = true;
+    suspendMarkerChange();
     server_->append(asRow(*f));
+    resetMarkerChange();
+    plainMove_ = false;
+    setAllVisibleMarks(false, 0, 0);
+    markFlight(f, true);
     // The flights after the new one in time moved up a number.
     refreshNumbers();
     refresh();

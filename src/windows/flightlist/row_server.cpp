@@ -168,9 +168,21 @@ void RowServer::append(const QVariantList& row) {
     rows_.append(row);
     const int pos = layout_.flightPosition();
     flights_.append(pos >= 0 ? flightOfCell(row.value(pos)).get() : nullptr);
-    visible_.push_back(static_cast<int>(rows_.size()) - 1);
-    positionOf_.push_back(static_cast<int>(visible_.size()) - 1);
-    cur_ = static_cast<int>(visible_.size()) - 1;
+    const int record = static_cast<int>(rows_.size()) - 1;
+    // After every row it does not come before, so that it follows rows equal to it.
+    int position = static_cast<int>(visible_.size());
+    if (currentOrder_ != 0) {
+        const RowOrder& o = orders_.at(currentOrder_ - 1);
+        for (int p = 0; p < static_cast<int>(visible_.size()); ++p)
+            if (compareRecords(o, record, visible_[p]) < 0) {
+                position = p;
+                break;
+            }
+    }
+    visible_.insert(visible_.begin() + position, record);
+    positionOf_.push_back(-1);
+    for (int p = position; p < static_cast<int>(visible_.size()); ++p) positionOf_[visible_[p]] = p;
+    cur_ = position;
     if (rowsChanged_) rowsChanged_();
     if (moved_) moved_();
     send(kRecordChanged);
@@ -204,6 +216,46 @@ void RowServer::recalc() {
     install(computeVisible(test_), recNo(), true);
 }
 
+RowServer::SortCell RowServer::sortCell(const QVariant& v) {
+    SortCell c;
+    switch (kindOf(v)) {
+    case Kind::Integer:
+    case Kind::Float:
+        c.number = v.toDouble();
+        break;
+    case Kind::Logic:
+        c.number = v.toBool() ? 1 : 0;
+        break;
+    case Kind::Date:
+        c.number = v.toDate().isValid() ? static_cast<double>(v.toDate().toJulianDay()) : -1e12;
+        break;
+    default:
+        c.isText = true;
+        c.text = cellFilterText(v);
+        break;
+    }
+    return c;
+}
+
+int RowServer::compareCells(const SortCell& x, const SortCell& y, bool descending) {
+    int c;
+    if (x.isText || y.isText)
+        c = x.text.compare(y.text);
+    else
+        c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+    return descending ? -c : c;
+}
+
+int RowServer::compareRecords(const RowOrder& o, int a, int b) const {
+    for (const OrderKey& k : o.keys) {
+        const int pos = layout_.position(k.field);
+        if (pos < 0) continue;
+        const int c = compareCells(sortCell(rows_.at(a).value(pos)), sortCell(rows_.at(b).value(pos)), k.descending);
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
 std::vector<int> RowServer::computeVisible(const RowTest& test) const {
     std::vector<int> visible;
     visible.reserve(rows_.size());
@@ -218,38 +270,12 @@ std::vector<int> RowServer::computeVisible(const RowTest& test) const {
     for (int k = 0; k < keyCount; ++k) {
         const int pos = layout_.position(o.keys[k].field);
         if (pos < 0) continue;
-        for (int r : visible) {
-            const QVariant v = rows_.at(r).value(pos);
-            SortCell& c = keys[k][r];
-            switch (kindOf(v)) {
-            case Kind::Integer:
-            case Kind::Float:
-                c.number = v.toDouble();
-                break;
-            case Kind::Logic:
-                c.number = v.toBool() ? 1 : 0;
-                break;
-            case Kind::Date:
-                c.number = v.toDate().isValid() ? static_cast<double>(v.toDate().toJulianDay()) : -1e12;
-                break;
-            default:
-                c.isText = true;
-                c.text = cellFilterText(v);
-                break;
-            }
-        }
+        for (int r : visible) keys[k][r] = sortCell(rows_.at(r).value(pos));
     }
     std::stable_sort(visible.begin(), visible.end(), [&](int a, int b) {
         for (int k = 0; k < keyCount; ++k) {
-            const SortCell& x = keys[k][a];
-            const SortCell& y = keys[k][b];
-            int c;
-            if (x.isText || y.isText)
-                c = x.text.compare(y.text);
-            else
-                c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
-            if (c == 0) continue;
-            return o.keys[k].descending ? c > 0 : c < 0;
+            const int c = compareCells(keys[k][a], keys[k][b], o.keys[k].descending);
+            if (c != 0) return c < 0;
         }
         return false;
     });

@@ -99,7 +99,9 @@ public:
     bool locate(const std::function<bool(const FlightPtr&)>& test);
 
     // ---- rows ------------------------------------------------------------------------------
-    // Appends a record, which becomes the current row at the end of the list.
+    // Appends a record, which becomes the current row where the current order puts it (after
+    // the rows equal to it); it is shown also where the filter would hide it, until the
+    // filter is applied again.
     void append(const QVariantList& row);
     // Removes the current record; the cursor goes to the row now at its place (else the row
     // before, else the end of data). FALSE at the end of data.
@@ -122,6 +124,10 @@ private:
         QString text;
         bool isText = false;
     };
+    static SortCell sortCell(const QVariant& value);
+    // Below 0 when x comes first in the order, 0 when neither does.
+    static int compareCells(const SortCell& x, const SortCell& y, bool descending);
+    int compareRecords(const RowOrder& order, int a, int b) const;
     std::vector<int> computeVisible(const RowTest& test) const;
     void install(std::vector<int> visible, int keepRecord, bool announce);
     void moveTo(int position, int code);

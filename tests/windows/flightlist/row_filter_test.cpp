@@ -134,9 +134,21 @@ TEST(RowServerTest, FilterOrderAndCursor) {
     EXPECT_EQ(server.recCount(), 3);
     EXPECT_EQ(recs(), QList<int>({1}));
     EXPECT_EQ(server.row(1).value(0).toString(), "Carl");
+    // An appended row takes its place in the order, after the rows equal to it, and is shown
+    // though the filter would hide it (EXT set), as an edited row stays until the next recalc.
+    codes.clear();
     server.append(row("Dora", {2023, 6, 1}, 0, 0, 0, true));
+    EXPECT_EQ(codes, QList<int>({2, 3}));
     EXPECT_EQ(server.recNo(), 4);
-    EXPECT_EQ(server.orderKeyNo(), 2);
+    EXPECT_EQ(server.orderKeyNo(), 1);
+    EXPECT_EQ(recs(), QList<int>({4, 1}));
+    server.append(row("Emil", {2023, 5, 3}, 0, 0, 0, false));
+    EXPECT_EQ(recs(), QList<int>({4, 1, 5}));
+    EXPECT_EQ(server.orderKeyNo(), 3);
+    EXPECT_EQ(server.positionOf(5), 3);
+    EXPECT_EQ(server.positionOf(1), 2);
+    server.recalc();
+    EXPECT_EQ(recs(), QList<int>({1, 5}));
 }
 
 }  // namespace
