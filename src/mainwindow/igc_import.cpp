@@ -217,6 +217,8 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     progress->enableCancel(true);
     for (const FlightPtr& f : logbook->flights())
         if (f) f->setMarked(false);
+    // The copies in the flight-file folder stay only with a logbook saved with their flights.
+    const Logbuch::FlightFolderState before = logbook->flightFolderState();
 
     FlightPtr last;
     // Told after the run: tracks stored under a free name, then the files imported with
@@ -304,6 +306,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         if (!oddity.isEmpty()) odd += e.name + QStringLiteral(": ") + oddity.join(QStringLiteral("; ")) + kCrLf;
     }
     progress->end();
+    logbook->removeNewFilesUnlessSaved(before);
     if (!odd.isEmpty()) renamed += (renamed.isEmpty() ? QString() : kCrLf) + pdbTxt(99213) + kCrLf + odd;
     if (!report.isEmpty()) {
         // Not a word of "all other flights imported" when none was.

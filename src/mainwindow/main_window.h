@@ -206,6 +206,8 @@ public:
     void optimizeAll();       // OPTIMIZEALL: forced while Ctrl is held
     void recalcPointsAll();   // RECALCPOINTSALL: from the stored results
     void testAirspacesOfMarked();  // TESTAIRSPACES
+    // The editor shows its flight's contest values as a command over flights left them.
+    void showNewContestValues();
     // _SHOWMAP: the ticked flights with their IGC file on the one track map, after the
     // options dialog when no map is open; ask: the menu's question first. Without focus an
     // open map takes the flights but the keyboard stays where it is.
@@ -287,6 +289,8 @@ private:
     void setItemText(const QString& item, const QString& text);
     void setChangeIcon();
     bool queryClose();
+    // The cancel of every progress box shown, as the pilot would press it.
+    static void cancelProgressBoxes();
     // The answer "end without saving": TRUE, the window may close.
     bool endWithoutSaving();
     void storePlacement();
@@ -320,6 +324,8 @@ private:
     bool dragging_ = false;
     bool closeDisabled_ = false;
     bool quitOnClose_ = false;
+    bool closeCommandRunning_ = false;  // the menu's close command is at work
+    bool closeWaiting_ = false;         // a close waits for the work in hand to end
     int aboutStatMode_ = 0;
     bool downloadSensitive_ = false;
     QPointer<MultiThreadDirWatcher> downloadWatcher_;
