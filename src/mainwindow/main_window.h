@@ -153,7 +153,8 @@ public:
     bool importPlaceFile(const QString& path);
     // IMPORTLOCATIONLIST: the places of a place-list object file into the program's list, with
     // the flight list showing all flights unfiltered. A missing file or one without a place
-    // list changes no place.
+    // list changes no place. Into a list that is not the pilot's own yet (empty, or never
+    // written) the places come unasked and the list is written at once.
     void importLocationList(const QString& path) override;
     // UPDATEGLOBALLOCATIONLIST: the list's places added (after asking whether the old ones
     // stay), then the places of the logbook's flights. TRUE when the old places went.
@@ -272,6 +273,8 @@ protected:
 private:
     // The tracks map beside this window, inside the screen.
     void placeBeside(QWidget* window) const;
+    // The take-off and landing places of the logbook's flights that the list lacks.
+    static void addFlightPlaces(LocationList& global);
     void registerCommands();
     void registerSettingsHooks();
     // What the lower layers ask of the running program (main_window_hooks.cpp): the Ctrl
