@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 
+#include "airspace/airspace.h"
 #include "app/language.h"
 #include "foundation/texts.h"
 #include "logbook/flight_files.h"
@@ -21,6 +22,7 @@
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_ui_services.h"
+#include "program_run.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -81,6 +83,11 @@ private:
             closed_ = true;
             wasWorking = WorkInHand::running() > 0;
             window_->close();
+            // The box goes on to the end of the flight at hand, the window waits for it.
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+                box->grab().save(shots + "/close_waits_progress_" + QString::number(step_) + ".png");
+                window_->grab().save(shots + "/close_waits_window_" + QString::number(step_) + ".png");
+            }
             return;
         }
     }
@@ -92,7 +99,7 @@ private:
     QTimer timer_;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 30000) {
+bool closeSettles(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -176,8 +183,8 @@ TEST_P(CloseDuringOptimisation, WaitsForTheCommandAndThenAsksOnce) {
     ASSERT_TRUE(closer.closed()) << "the optimisation ended before the close came";
     EXPECT_TRUE(closer.wasWorking);
     // The close waited: the command ran to its end (cancelled), then came the question.
-    ASSERT_TRUE(waitFor([&] { return !boxes.asked.isEmpty() || !window->isVisible(); }));
-    waitFor([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
+    ASSERT_TRUE(closeSettles([&] { return !boxes.asked.isEmpty() || !window->isVisible(); }));
+    closeSettles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
     int optimised = 0;
     for (const FlightPtr& f : logbook->flights())
         if (f->optimizedIgc() && f->xcKm() > 0) ++optimised;
@@ -228,6 +235,65 @@ INSTANTIATE_TEST_SUITE_P(Points, CloseDuringOptimisation,
                                            OptimiseCase{2, mb::kIdNo}, OptimiseCase{4, mb::kIdYes},
                                            OptimiseCase{1, mb::kIdCancel}));
 
+// ---- other commands over flights behind a progress box -------------------------------------
+
+struct OtherCommand {
+    const char* name;
+    bool ofTheList;    // a command of the flight list, not of the main window's menu
+    int line;          // the text number the progress box's first line starts with
+    bool cancelOffered;
+};
+
+class CloseDuringOtherCommands : public CloseWhileWorking, public ::testing::WithParamInterface<OtherCommand> {};
+
+// The airspace test of the ticked flights offers cancelling; the list's recalculation of the
+// points does not and is waited for to its end.
+TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
+    const OtherCommand c = GetParam();
+    constexpr int kFlights = 5;
+    window->importFiles(incoming(kFlights));
+    ASSERT_EQ(logbook->count(), kFlights);
+    for (const FlightPtr& f : logbook->flights()) f->setMarked(true);
+    window->refreshBrowser(true);
+    auto zone = std::make_shared<Airspace>();
+    zone->name = "Somewhere";
+    zone->setKlasse("CTR");
+    zone->setFloor("GND");
+    zone->setCeiling("FL100");
+    for (const auto& [lat, lon] : {std::pair{47.6, 11.5}, {47.6, 11.8}, {47.8, 11.8}})
+        zone->addPoint(std::make_shared<AirspacePoint>(lat, lon));
+    places->locations.append(zone);
+    useProgramBoxes();
+    boxes.answers = {mb::kIdYes};
+
+    CloseAtStep closer(window, pdbTxt(c.line), 1);
+    if (c.ofTheList)
+        listPane()->listWindow()->runCommand(QLatin1String(c.name));
+    else
+        window->runCommand(QLatin1String(c.name));
+    ASSERT_TRUE(closer.closed()) << "the command ended before the close came";
+    EXPECT_TRUE(closer.wasWorking);
+    ASSERT_TRUE(closeSettles([&] { return !window->isVisible(); }));
+    EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1) << boxes.asked.join(" | ").toStdString();
+    EXPECT_FALSE(boxes.askedWhileWorking);
+    int done = 0;
+    for (const FlightPtr& f : logbook->flights())
+        if (f->airspaceTest()) ++done;
+    if (!c.ofTheList) {
+        if (c.cancelOffered) {
+            EXPECT_LT(done, kFlights);
+        }
+        EXPECT_GE(done, 1);
+    }
+    const LogbuchPtr saved = Logbuch::readFile(logbook->actualPath());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->count(), kFlights);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CloseDuringOtherCommands,
+                         ::testing::Values(OtherCommand{"TestAirspaces", false, 11013, true},
+                                           OtherCommand{"PSHRECALCPOINTS", true, 10027, false}));
+
 // ---- an IGC import -----------------------------------------------------------------------------
 
 struct ImportCase {
@@ -249,8 +315,8 @@ TEST_P(CloseDuringImport, TheLogbookAndItsFlightFolderAgreeWhateverTheAnswer) {
     window->runCommand("ImportIGCs");
     ASSERT_TRUE(closer.closed()) << "the import ended before the close came";
     EXPECT_TRUE(closer.wasWorking);
-    ASSERT_TRUE(waitFor([&] { return boxes.asked.contains(pdbTxt(12141)); }));
-    waitFor([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
+    ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    closeSettles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
     EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1);
     EXPECT_FALSE(boxes.askedWhileWorking);
     // The close cancelled the import after the file at hand.
@@ -338,10 +404,52 @@ TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationComesAfterIt) {
     chooser.stop();
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(listAtWork);
-    ASSERT_TRUE(waitFor([&] { return currentLanguageSymbol() == "FRENCH"; }, 5000)) << "no language switch";
+    ASSERT_TRUE(closeSettles([&] { return currentLanguageSymbol() == "FRENCH"; }, 5000)) << "no language switch";
     ASSERT_TRUE(window->browser());
     EXPECT_EQ(window->browser()->visibleFlights().size(), kFlights);
     for (const FlightPtr& f : logbook->flights()) EXPECT_TRUE(f->optimizedIgc());
+}
+
+// The whole program: closed while it optimises, it ends after the command with the answer
+// given, saved, and its lock on the data folder gone.
+class CloseWhileWorkingProgram : public test::ProgramRuns {};
+
+TEST_F(CloseWhileWorkingProgram, EndsAfterTheCommandSavedAndUnlocked) {
+    makeLogbook();
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files << program.file(QStringLiteral("incoming/2023-08-%1-XXX-1.IGC").arg(10 + i));
+        ASSERT_TRUE(test::writeFile(files.last(), test::igcFlight(QDate(2023, 8, 10 + i), QTime(10, 0), 47.68 + 0.01 * i, 11.57)));
+    }
+    bool closedWhileWorking = false;
+    ui.choices = {1};           // all flights
+    ui.answers = {mb::kIdYes};  // save and end
+    const int rc = runProgram([&](SdiLogbuch& window) {
+        IgcImportArguments args;
+        args.files = files;
+        args.autoCommit = true;
+        window.importIgcs(args);
+        for (const FlightPtr& f : mainLogbuch()->flights()) {
+            f->setOptimizedIgc(nullptr);
+            f->setXcKm(0);
+        }
+        CloseAtStep closer(&window, pdbTxt1(12153, QString::number(files.size())), 2);
+        window.runCommand("OptimizeAll");
+        closedWhileWorking = closer.closed() && closer.wasWorking;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(closedWhileWorking);
+    QStringList asked;
+    for (const test::ShownBox& b : ui.boxes) asked << b.text;
+    EXPECT_EQ(asked.count(pdbTxt(12141)), 1) << asked.join(" | ").toStdString();
+    const LogbuchPtr saved = Logbuch::readFile(data("Flugbuch.XML"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->count(), files.size());
+    int optimised = 0;
+    for (const FlightPtr& f : saved->flights())
+        if (f->xcKm() > 0) ++optimised;
+    EXPECT_GE(optimised, 1);
+    EXPECT_LT(optimised, files.size());
 }
 
 }  // namespace
