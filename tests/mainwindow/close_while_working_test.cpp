@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
@@ -40,7 +41,8 @@ class ScriptedBoxes : public QtUiServices {
 public:
     std::deque<int> answers;  // for the questions; default: No
     QStringList asked;
-    bool askedWhileWorking = false;
+    bool askedWhileWorking = false;  // the save question came while work was in hand
+    QString saveAs;                  // the file an export writes
 
     int messageBox(const QString& text, const QString& caption, int style) override {
         return note(text, caption, style);
@@ -50,11 +52,12 @@ public:
     }
     // "All flights", the first entry of the flight choice.
     int choose(const QString&, const QStringList&, int) override { return 1; }
+    QString saveFileNameUnasked(const QString&, const QString&, const QString&) override { return saveAs; }
 
 private:
     int note(const QString& text, const QString&, int style) {
         asked << text;
-        if (WorkInHand::running() > 0 || progressShown()) askedWhileWorking = true;
+        if (text == pdbTxt(12141) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
         if ((style & 0xF) == 0) return mb::kIdOk;
         if (answers.empty()) return mb::kIdNo;
         const int answer = answers.front();
@@ -239,15 +242,17 @@ INSTANTIATE_TEST_SUITE_P(Points, CloseDuringOptimisation,
 
 struct OtherCommand {
     const char* name;
-    bool ofTheList;    // a command of the flight list, not of the main window's menu
-    int line;          // the text number the progress box's first line starts with
-    bool cancelOffered;
+    bool ofTheList;  // a command of the flight list, not of the main window's menu
+    int line;        // the text number the progress box's first line starts with
+    // What the command leaves: the airspace test of some flights only (cancelled), the
+    // points of all, or a CSV file of all.
+    enum { SomeTested, AllRecalculated, AllExported } result;
 };
 
 class CloseDuringOtherCommands : public CloseWhileWorking, public ::testing::WithParamInterface<OtherCommand> {};
 
 // The airspace test of the ticked flights offers cancelling; the list's recalculation of the
-// points does not and is waited for to its end.
+// points and the CSV export do not and are waited for to their end.
 TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
     const OtherCommand c = GetParam();
     constexpr int kFlights = 5;
@@ -265,8 +270,9 @@ TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
     places->locations.append(zone);
     useProgramBoxes();
     boxes.answers = {mb::kIdYes};
+    boxes.saveAs = data("flights.csv");
 
-    CloseAtStep closer(window, pdbTxt(c.line), 1);
+    CloseAtStep closer(window, pdbTxt1(c.line, QString::number(kFlights)), 1);
     if (c.ofTheList)
         listPane()->listWindow()->runCommand(QLatin1String(c.name));
     else
@@ -279,11 +285,15 @@ TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
     int done = 0;
     for (const FlightPtr& f : logbook->flights())
         if (f->airspaceTest()) ++done;
-    if (!c.ofTheList) {
-        if (c.cancelOffered) {
-            EXPECT_LT(done, kFlights);
-        }
+    if (c.result == OtherCommand::SomeTested) {
+        EXPECT_LT(done, kFlights);
         EXPECT_GE(done, 1);
+    }
+    if (c.result == OtherCommand::AllExported) {
+        QFile csv(boxes.saveAs);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        // A line of column names, then one per flight.
+        EXPECT_EQ(csv.readAll().count('\n'), kFlights + 1);
     }
     const LogbuchPtr saved = Logbuch::readFile(logbook->actualPath());
     ASSERT_TRUE(saved);
@@ -291,8 +301,9 @@ TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CloseDuringOtherCommands,
-                         ::testing::Values(OtherCommand{"TestAirspaces", false, 11013, true},
-                                           OtherCommand{"PSHRECALCPOINTS", true, 10027, false}));
+                         ::testing::Values(OtherCommand{"TestAirspaces", false, 11013, OtherCommand::SomeTested},
+                                           OtherCommand{"PSHRECALCPOINTS", true, 10027, OtherCommand::AllRecalculated},
+                                           OtherCommand{"ExportAsCSV", false, 12132, OtherCommand::AllExported}));
 
 // ---- an IGC import -----------------------------------------------------------------------------
 
