@@ -16,13 +16,18 @@
 #include <functional>
 
 #include "airspace/airspace.h"
+#include "app/config.h"
 #include "app/language.h"
 #include "foundation/texts.h"
 #include "logbook/flight_files.h"
 #include "logbook/logbuch.h"
+#include "online/download.h"
+#include "online/download_server.h"
+#include "mainwindow/version_check.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_ui_services.h"
+#include "local_http_server.h"
 #include "program_run.h"
 #include "window_fixture.h"
 
@@ -461,6 +466,45 @@ TEST_F(CloseWhileWorkingProgram, EndsAfterTheCommandSavedAndUnlocked) {
         if (f->xcKm() > 0) ++optimised;
     EXPECT_GE(optimised, 1);
     EXPECT_LT(optimised, files.size());
+}
+
+
+// The update check at start shows its progress box over the main window before the program's
+// event loop runs: closed then, the program still ends, its lock gone.
+TEST_F(CloseWhileWorkingProgram, ClosedDuringTheUpdateCheckAtStartItEnds) {
+    makeLogbook();
+    auto config = Config::create();
+    config->autoUpdateCheck = true;
+    ASSERT_TRUE(config->writeToFile());
+    test::LocalHttpServer server;
+    server.handler = [](const QByteArray&) {
+        test::LocalHttpServer::Answer a{200, QByteArray(20000, ' ') + "ERROR"};
+        a.pieceSize = 10;
+        return a;
+    };
+    setDownloadCheckValue("0123456789abcdefghijkl");
+    downloadServer().downloadUrl = server.url("/downloads");
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !SdiLogbuch::instance()) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
+                closed = true;
+                SdiLogbuch::instance()->close();
+                return;
+            }
+    });
+    closer.start(5);
+    int runs = 0;
+    const int rc = runProgram([&](SdiLogbuch& window) {
+        ++runs;
+        if (!closed) window.close();
+    });
+    downloadServer() = DownloadServer();
+    setDownloadCheckValue(QString());
+    EXPECT_TRUE(closed) << "the check ended before the close came";
+    EXPECT_EQ(rc, 0);
 }
 
 }  // namespace
