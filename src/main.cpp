@@ -6,18 +6,13 @@
 #include "foundation/error.h"
 #include "foundation/ui_services.h"
 #include "ui/application.h"
-#include "ui/menus/pictures.h"
 #include "ui/qt_ui_services.h"
 #include "ui/screen_fit.h"
 #include "ui/web/web_engine.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/settings_wiring.h"
 #include "wiring/dialog_wiring.h"
-#include "wiring/flight_editor_wiring.h"
-#include "wiring/flight_list_wiring.h"
-#include "wiring/instrument_wiring.h"
 #include "wiring/main_window_wiring.h"
-#include "wiring/place_wiring.h"
 
 int main(int argc, char** argv) {
     // Before the application object: the web engine needs a say in how it is set up. The
@@ -36,22 +31,7 @@ int main(int argc, char** argv) {
     vs::installDialogs();
 
     vs::App::Host host;
-    host.createShell = [&uiServices](vs::App& app) {
-        vs::installMenuResources();
-        vs::installWindowServices();
-        // The list reaches the editor beside it, the main window and the places dialog.
-        vs::FlightListPaneLinks listLinks = vs::programFlightListLinks();
-        listLinks.editLocations = [&app](vs::SdiLogbuch& w, const vs::FlightPtr& f) { vs::editLocations(w, app, f); };
-        auto* window = new vs::SdiLogbuch(vs::programPanes(std::move(listLinks)));
-        vs::installImagesWindow(*window);
-        window->setQuitOnClose(true);
-        vs::installPlaceCommands(*window, app);
-        vs::installReadDevice(*window);
-        vs::installImportOptionsDialog(*window);
-        vs::installMemoryInfo(*window);
-        uiServices.setOwner(window);
-        return window;
-    };
+    host.createShell = [&uiServices](vs::App& app) { return vs::createMainWindow(app, uiServices); };
     host.shiftPressed = [] {
         return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     };

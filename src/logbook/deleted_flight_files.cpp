@@ -2,8 +2,11 @@
 // longer names the flight, then the tracks go to their backups and the attached files away.
 // And the files written for flights not saved yet, which go when the logbook is given up.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QStringList>
 #include <QRegularExpression>
 #include <utility>
 
@@ -69,6 +72,45 @@ void Logbuch::removeFilesUnlessSaved(const QStringList& names) {
         const QString bare = bareFileName(name);
         if (!bare.isEmpty()) unsavedFlightFiles_.append(folder + bare);
     }
+}
+
+namespace {
+
+// The track files the logbook's flights name, in upper case.
+QSet<QString> namedTrackFiles(const Logbuch& logbook) {
+    QSet<QString> names;
+    for (const FlightPtr& f : logbook.flights()) {
+        if (!f) continue;
+        names.insert(bareFileName(f->igc()).toUpper());
+        names.insert(bareFileName(f->kml()).toUpper());
+    }
+    names.remove(QString());
+    return names;
+}
+
+QSet<QString> filesIn(const QString& folder) {
+    QSet<QString> files;
+    if (folder.isEmpty()) return files;
+    for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden)) files.insert(file);
+    return files;
+}
+
+}  // namespace
+
+Logbuch::FlightFolderState Logbuch::flightFolderState() {
+    const QString folder = extDataDir();
+    return {folder, filesIn(folder), namedTrackFiles(*this)};
+}
+
+void Logbuch::removeNewFilesUnlessSaved(const FlightFolderState& before) {
+    if (before.folder.isEmpty() || before.folder != extDataDir()) return;
+    const QSet<QString> named = namedTrackFiles(*this);
+    QStringList written;
+    for (const QString& name : filesIn(before.folder)) {
+        const QString upper = name.toUpper();
+        if (!before.files.contains(name) && named.contains(upper) && !before.named.contains(upper)) written << name;
+    }
+    removeFilesUnlessSaved(written);
 }
 
 void Logbuch::removeUnsavedFlightFiles() {

@@ -275,6 +275,10 @@ Flight& updateXcPunkte(Flight& flight) {
     return flight;
 }
 
+QStringList contestValueProperties() {
+    return {QStringLiteral("XCPUNKTE"), QStringLiteral("XCKM"), QStringLiteral("DISTANCE"), QStringLiteral("SPEED")};
+}
+
 QVariantList wpList2Coords(const QStringList& lines, bool openRoute) {
     QVariantList pairs;
     const qsizetype from = openRoute ? 0 : 1;

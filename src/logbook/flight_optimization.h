@@ -41,6 +41,9 @@ int optimize(Flight& flight, bool force, Progress* progress, quint32 index, cons
 int optimizeIntern(Flight& flight, bool force, Progress* progress, quint32 index);
 // UPDATEXCPUNKTE: XCPUNKTE from XCKM and the points per km of the result's kind.
 Flight& updateXcPunkte(Flight& flight);
+// The flight's values that an optimisation or a recalculation of the points sets, as an
+// editor that shows the flight shows them anew.
+QStringList contestValueProperties();
 
 // _WPLIST2COORDS: {longitude, latitude} pairs in 1/100000 degree of route point texts
 // ("12:03:45 N 47:12.345 E 8:30.150 ..."); without openRoute the first and last text are left

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -177,6 +178,18 @@ public:
     // keeps them; a logbook given up unsaved takes them away (removeUnsavedFlightFiles).
     void removeFilesUnlessSaved(const QStringList& names);
     void removeUnsavedFlightFiles();
+    // The flight-file folder's files and the track files the flights name, taken before a
+    // command writes files for new flights (an import, a split).
+    struct FlightFolderState {
+        QString folder;
+        QSet<QString> files;  // as listed
+        QSet<QString> named;  // in upper case
+    };
+    FlightFolderState flightFolderState();
+    // The files written since that state for flights the logbook file does not hold yet: in
+    // the folder now but not then, named by a flight now but by none then. They go with
+    // removeFilesUnlessSaved.
+    void removeNewFilesUnlessSaved(const FlightFolderState& before);
 
     // ---- value lists (ValueListOwner) -----------------------------------------------------
     QVariantList* valueList(const QString& symbol) override;

@@ -240,6 +240,8 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     progress->enableCancel(true);
     for (const FlightPtr& f : logbook->flights())
         if (f) f->setMarked(false);
+    // The copies in the flight-file folder stay only with a logbook saved with their flights.
+    const Logbuch::FlightFolderState before = logbook->flightFolderState();
 
     FlightPtr last;
     // Told after the run: tracks stored under a free name, then the files imported with
@@ -345,6 +347,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
                                    pdbTxt2(95500, QString::number(same.kept->index()), flightReference(*same.kept)) +
                                    kCrLf);
     }
+    logbook->removeNewFilesUnlessSaved(before);
     if (!odd.isEmpty()) renamed += (renamed.isEmpty() ? QString() : kCrLf) + pdbTxt(99213) + kCrLf + odd;
     if (!report.isEmpty()) {
         // Not a word of "all other flights imported" when none was; the window shows the

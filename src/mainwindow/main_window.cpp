@@ -5,11 +5,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QList>
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
+#include <utility>
 
 #include "app/config.h"
 #include "app/debug_flags.h"
@@ -25,6 +27,7 @@
 #include "ui/geometry.h"
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_object.h"
+#include "ui/progress_dialog.h"
 #include "ui/status_bar.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
@@ -230,6 +233,9 @@ void SdiLogbuch::resizeEvent(QResizeEvent* event) {
 }
 
 bool SdiLogbuch::eventFilter(QObject* watched, QEvent* event) {
+    // While a close waits, the next phase of the work is cancelled too.
+    if (closeWaiting_ && event->type() == QEvent::Show)
+        if (auto* box = qobject_cast<DlgProcess*>(watched)) box->requestCancel();
     // The diagram's cursor lines go once the mouse is over the main window elsewhere.
     if (event->type() == QEvent::MouseMove && editor_ && editor_->statMode() == 2) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -248,8 +254,9 @@ void SdiLogbuch::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.append(url.toLocalFile());
     event->acceptProposedAction();
-    // The import may ask questions: it runs once the drag has ended.
-    QTimer::singleShot(0, this, [this, paths] { drop(paths, true); });
+    // The import may ask questions: it runs once the drag has ended, and after the work in
+    // hand, which may rely on the list it changes.
+    WorkInHand::whenDone(this, [this, paths] { drop(paths, true); });
 }
 
 // ---- closing -------------------------------------------------------------------------------
@@ -285,7 +292,26 @@ bool SdiLogbuch::endWithoutSaving() {
 
 void SdiLogbuch::closeEvent(QCloseEvent* event) {
     VS_SCOPE("SDILOGBUCH:CLOSE");
-    if (closeDisabled_ || !queryClose()) {
+    if (closeDisabled_) {
+        event->ignore();
+        return;
+    }
+    // A command at work (its progress box lets this close through) still points into the
+    // list and the editor: it is cancelled where it offers that, and the window closes, with
+    // its question, once the command has ended. The close command itself is no such work.
+    if (WorkInHand::running() > (closeCommandRunning_ ? 1 : 0)) {
+        event->ignore();
+        cancelProgressBoxes();
+        if (!closeWaiting_) {
+            closeWaiting_ = true;
+            WorkInHand::whenDone(this, [this] {
+                closeWaiting_ = false;
+                close();
+            });
+        }
+        return;
+    }
+    if (!queryClose()) {
         event->ignore();
         return;
     }
@@ -296,6 +322,16 @@ void SdiLogbuch::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     event->accept();
     if (quitOnClose_) QCoreApplication::exit(0);
+}
+
+void SdiLogbuch::cancelProgressBoxes() {
+    QList<DlgProcess*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<DlgProcess*>(w)) boxes.append(box);
+        boxes += w->findChildren<DlgProcess*>();
+    }
+    for (DlgProcess* box : std::as_const(boxes))
+        if (box->isVisible()) box->requestCancel();
 }
 
 void SdiLogbuch::setQuitOnClose(bool on) {

@@ -153,7 +153,8 @@ public:
     bool importPlaceFile(const QString& path);
     // IMPORTLOCATIONLIST: the places of a place-list object file into the program's list, with
     // the flight list showing all flights unfiltered. A missing file or one without a place
-    // list changes no place.
+    // list changes no place. Into a list that is not the pilot's own yet (empty, or never
+    // written) the places come unasked and the list is written at once.
     void importLocationList(const QString& path) override;
     // UPDATEGLOBALLOCATIONLIST: the list's places added (after asking whether the old ones
     // stay), then the places of the logbook's flights. TRUE when the old places went.
@@ -206,6 +207,8 @@ public:
     void optimizeAll();       // OPTIMIZEALL: forced while Ctrl is held
     void recalcPointsAll();   // RECALCPOINTSALL: from the stored results
     void testAirspacesOfMarked();  // TESTAIRSPACES
+    // The editor shows its flight's contest values as a command over flights left them.
+    void showNewContestValues();
     // _SHOWMAP: the ticked flights with their IGC file on the one track map, after the
     // options dialog when no map is open; ask: the menu's question first. Without focus an
     // open map takes the flights but the keyboard stays where it is.
@@ -270,6 +273,8 @@ protected:
 private:
     // The tracks map beside this window, inside the screen.
     void placeBeside(QWidget* window) const;
+    // The take-off and landing places of the logbook's flights that the list lacks.
+    static void addFlightPlaces(LocationList& global);
     void registerCommands();
     void registerSettingsHooks();
     // What the lower layers ask of the running program (main_window_hooks.cpp): the Ctrl
@@ -287,6 +292,8 @@ private:
     void setItemText(const QString& item, const QString& text);
     void setChangeIcon();
     bool queryClose();
+    // The cancel of every progress box shown, as the pilot would press it.
+    static void cancelProgressBoxes();
     // The answer "end without saving": TRUE, the window may close.
     bool endWithoutSaving();
     void storePlacement();
@@ -320,6 +327,8 @@ private:
     bool dragging_ = false;
     bool closeDisabled_ = false;
     bool quitOnClose_ = false;
+    bool closeCommandRunning_ = false;  // the menu's close command is at work
+    bool closeWaiting_ = false;         // a close waits for the work in hand to end
     int aboutStatMode_ = 0;
     bool downloadSensitive_ = false;
     QPointer<MultiThreadDirWatcher> downloadWatcher_;

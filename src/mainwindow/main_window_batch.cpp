@@ -16,6 +16,7 @@
 #include "logbook/logbuch.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "ui/menus/command_registry.h"
 
 namespace vs {
 
@@ -49,6 +50,8 @@ QList<FlightPtr> withIgcFile(const QList<FlightPtr>& flights) {
 
 void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, bool force) {
     VS_SCOPE("SDILOGBUCH:_OPTIMIZEFLIGHTSET");
+    // Other windows ask for it outside any command of the main window.
+    const WorkInHand work;
     if (!checkActualLogbuch()) return;
     const QList<FlightPtr> flights = set ? *set : withIgcFile(visibleAndCheckedFlights());
     if (flights.isEmpty()) return;
@@ -74,6 +77,13 @@ void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, b
     const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
     refreshBrowser(true);
     if (current && browser_) browser_->gotoFlight(current);
+    showNewContestValues();
+}
+
+void SdiLogbuch::showNewContestValues() {
+    // The editor's flight may have new values while it stays the list's current one.
+    if (!editor_) return;
+    if (const FlightPtr shown = editor_->flight()) editor_->showFlightValues(*shown, contestValueProperties());
 }
 
 void SdiLogbuch::optimizeAll() {
@@ -95,6 +105,7 @@ void SdiLogbuch::recalcPointsAll() {
     for (const FlightPtr& f : flights) updateXcPunkte(*f);
     refreshBrowser(true);
     if (browser_) browser_->gotoFlight(flights.last());
+    showNewContestValues();
 }
 
 void SdiLogbuch::testAirspacesOfMarked() {

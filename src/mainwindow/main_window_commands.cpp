@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <utility>
 
 #include "app/application.h"
 #include "app/config.h"
@@ -90,7 +91,11 @@ void SdiLogbuch::registerCommands() {
     commands_->add(QStringLiteral("ResetBrowserLayout"), [this] {
         if (browser_) browser_->resetLayout();
     });
-    commands_->add(QStringLiteral("Close"), [this] { close(); });
+    commands_->add(QStringLiteral("Close"), [this] {
+        const bool nested = std::exchange(closeCommandRunning_, true);
+        close();
+        closeCommandRunning_ = nested;
+    });
     for (const char* name : {"pshFlugNeu", "pshFlugLoeschen", "pshFlugAusschneiden",
                              "pshFlugKopieren", "pshFlugEinfuegen"}) {
         const QString command = QLatin1String(name);

@@ -32,6 +32,7 @@ SdiLogbuch::FilesDialog& filesDialog() {
 
 // An import that another window provides; the not-implemented box until it is installed.
 void SdiLogbuch::runImporter(const QString& command, const QStringList& files) {
+    const WorkInHand work;
     const FileImporter importer = importers_.value(command.toUpper());
     if (importer) importer(files);
     else CommandRegistry::notImplemented(command);
@@ -55,6 +56,8 @@ QStringList SdiLogbuch::chooseFiles(const QString& startFolder, const QString& m
 
 void SdiLogbuch::drop(const QStringList& paths, bool fromEvent) {
     VS_SCOPE("SDILOGBUCH:DROP");
+    // Dropped files come in no command: the import says itself that it is at work.
+    const WorkInHand work;
     if (!dragging_) importFiles(dropList(paths, fromEvent));
     dragging_ = false;
 }
@@ -115,6 +118,8 @@ void SdiLogbuch::importFiles(const QStringList& paths) {
 }
 
 IgcImportResult SdiLogbuch::importIgcs(IgcImportArguments args) {
+    // Also when another window asks for it (a split, a download by address).
+    const WorkInHand work;
     return vs::importIgcs(*this, std::move(args));
 }
 

@@ -23,25 +23,39 @@ void SdiLogbuch::importLocationList(const QString& path) {
         list->setFavoritesOnly(false);
         list->clearFilter();
     }
-    // An empty list that holds no change is a first start's: what the file brings is not the
-    // pilot's doing, so ending the program asks nothing about it and writes nothing.
     const LocationListPtr global = LocationList::globalList();
-    const bool firstFill = global && global->locations.isEmpty() && !placesChanged();
+    // A list that is not the pilot's own yet (empty, or never written: what it holds the
+    // logbook's flights brought at this start) takes the shipped places unasked, and from now
+    // on they are the pilot's: the list is written at once, nothing is left to ask at the end.
+    const bool firstFill =
+        global && (global->locations.isEmpty() || !QFileInfo::exists(global->fullPath()));
     const auto places =
         std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path, 50));
-    if (places) updateGlobalLocationList(*places);
-    if (firstFill) setChangeLocations(false);
+    if (!places) return;
+    if (!firstFill) {
+        updateGlobalLocationList(*places);
+        return;
+    }
+    global->takeFrom(*places, {});
+    addFlightPlaces(*global);
+    refreshBrowser();
+    // Unwritten (a folder that takes no file), the end of the run asks about it.
+    if (global->writeToFile(global->fullPath())) setChangeLocations(false);
 }
 
 bool SdiLogbuch::updateGlobalLocationList(LocationList& list) {
     VS_SCOPE("SDILOGBUCH:UPDATEGLOBALLOCATIONLIST");
     const bool replaced = mergeIntoGlobalList(list);
-    // Take-off and landing places of flights that no known place matches.
-    if (const LocationListPtr global = LocationList::globalList(); global && mainLogbuch())
-        for (const FlightPtr& flight : mainLogbuch()->flights())
-            if (flight) global->addFlight(flightPlacesOf(*flight), true, false, false, false);
+    if (const LocationListPtr global = LocationList::globalList()) addFlightPlaces(*global);
     refreshBrowser();
     return replaced;
+}
+
+void SdiLogbuch::addFlightPlaces(LocationList& global) {
+    // Take-off and landing places of flights that no known place matches.
+    if (const LogbuchPtr logbook = mainLogbuch())
+        for (const FlightPtr& flight : logbook->flights())
+            if (flight) global.addFlight(flightPlacesOf(*flight), true, false, false, false);
 }
 
 bool SdiLogbuch::offerShownAirspaces() {

@@ -278,7 +278,12 @@ void checkForOnlineUpdate(SdiLogbuch& window, bool automatic) {
     if (config) config->autoUpdateCheck = answer;
 }
 
-void SdiLogbuch::checkForOnlineUpdate(bool atStart) { vs::checkForOnlineUpdate(*this, atStart); }
+void SdiLogbuch::checkForOnlineUpdate(bool atStart) {
+    // At start it runs before the program's event loop, in no command: a close meanwhile
+    // waits for it and comes once the loop runs.
+    const WorkInHand work;
+    vs::checkForOnlineUpdate(*this, atStart);
+}
 
 void registerOnlineCommands(SdiLogbuch& window) {
     DownloadServer& server = downloadServer();

@@ -278,6 +278,7 @@ void DlgProcess::reset(int from, int to) {
 bool DlgProcess::enableCancel(bool enable) {
     const bool old = cancelEnabled_;
     cancelEnabled_ = enable;
+    if (enable && cancelRequested_ && !ended_) cancelled_ = true;
     cancelButton_->setVisible(enable);
     applyHeight();
     return old;
@@ -285,6 +286,12 @@ bool DlgProcess::enableCancel(bool enable) {
 
 void DlgProcess::pshCancel() {
     if (cancelEnabled_) cancelled_ = true;
+}
+
+void DlgProcess::requestCancel() {
+    if (ended_) return;
+    cancelRequested_ = true;
+    if (cancelEnabled_ || (docked_ && docked_->ownerCancel_)) cancelled_ = true;
 }
 
 bool DlgProcess::queryClose() {

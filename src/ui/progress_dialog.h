@@ -86,6 +86,10 @@ public:
     // The cancel button: marks the dialog cancelled while cancelling is offered.
     void pshCancel();
     bool cancelled() const { return cancelled_; }
+    // The cancel the pilot gives by closing the main window: as the cancel button, also while
+    // a nested dialog docked here holds the button back, and kept for the moment the job
+    // offers cancelling when it does not yet.
+    void requestCancel();
 
     // The busy pointer on the main window, and back.
     void setPointer();
@@ -172,6 +176,7 @@ private:
     double phaseFactor_ = 1;
     double phaseBase_ = 0;
     bool cancelEnabled_ = false;
+    bool cancelRequested_ = false;
     int fullHeight_ = 0;
     QString protokollText_;
     QPoint initialOrigin_;

@@ -1,9 +1,13 @@
 // Operations over chosen flights: only flights with their IGC file are optimised or
 // recalculated, last to first, and the airspace test goes over the visible marked flights.
 
+#include <QLineEdit>
+
 #include "airspace/airspace.h"
 #include "foundation/texts.h"
 #include "logbook/flight_text.h"
+#include "tracks/xc_settings.h"
+#include "windows/editors/flight_editor.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -78,6 +82,59 @@ TEST_F(Batch, CancelEndsTheAirspaceTestAfterTheCurrentFlight) {
     window->runCommand("TestAirspaces");
     EXPECT_EQ(ui.cancelOffers, 1);
     EXPECT_EQ(ui.progressSteps.size(), 1);
+}
+
+// The editor below the list shows the clicked flight's new points and kilometres as soon as
+// a command over all flights has set them, as the list does.
+TEST_F(Batch, TheEditorShowsTheCurrentFlightsNewContestValuesAtOnce) {
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0)),
+                         flightFile("b.igc", QDate(2023, 7, 15), QTime(11, 0), 47.7, 11.6)});
+    ASSERT_EQ(logbook->count(), 2);
+    for (const FlightPtr& f : logbook->flights()) {
+        f->setOptimizedIgc(nullptr);
+        f->setXcKm(0);
+        f->setXcPunkte(0);
+    }
+    window->refreshBrowser();
+    const FlightPtr clicked = logbook->flights().last();
+    FlightListWindow* list = listPane()->listWindow();
+    listPane()->gotoFlight(clicked);
+    list->browser().editorTimerFired();
+    FlightEditor* editor = editorPane()->editor();
+    ASSERT_EQ(editor->flight(), clicked);
+    const auto field = [editor](const char* name) { return editor->control<QLineEdit>(QLatin1String(name))->text(); };
+    // What the list's row shows for the flight.
+    const auto cell = [&](const FlightPtr& f, const char* property) {
+        const int row = static_cast<int>(list->browser().visibleFlights().indexOf(f));
+        const int column = list->browser().columnOf({QLatin1String(property)});
+        return list->model()->index(row, column).data(Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(field("XCKM"), "0.0");
+
+    ui.choices = {1};
+    window->runCommand("OptimizeAll");
+    ASSERT_GT(clicked->xcKm(), 0);
+    EXPECT_EQ(list->browser().flight(), clicked);
+    EXPECT_EQ(field("XCKM"), QString::number(clicked->xcKm(), 'f', 1));
+    EXPECT_EQ(field("XCPUNKTE"), QString::number(clicked->xcPunkte(), 'f', 1));
+    EXPECT_EQ(field("DISTANCE"), QString::number(clicked->distance(), 'f', 1));
+    EXPECT_EQ(field("XCKM"), cell(clicked, "XCKM"));
+    EXPECT_FALSE(editor->edited());
+    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+        window->grab().save(shots + "/editor_after_optimise_all.png");
+
+    // Points again from the stored result, with twice the points per kilometre of each kind.
+    const XcSettings before = xcSettings();
+    setXcSettings({before.xcFaktorNormal * 2, before.xcFaktorDreieck * 2, before.xcFaktorFai * 2});
+    const double points = clicked->xcPunkte();
+    ui.choices = {1};
+    window->runCommand("RecalcPointsAll");
+    setXcSettings(before);
+    // The command leaves the last flight of the logbook's order current: the one clicked.
+    ASSERT_EQ(list->browser().flight(), clicked);
+    ASSERT_EQ(editor->flight(), clicked);
+    EXPECT_NEAR(clicked->xcPunkte(), 2 * points, 0.05);
+    EXPECT_EQ(field("XCPUNKTE"), QString::number(clicked->xcPunkte(), 'f', 1));
 }
 
 }  // namespace

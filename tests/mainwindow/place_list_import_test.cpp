@@ -65,14 +65,32 @@ TEST_F(PlaceListImport, AnEmptyListTakesThePlacesAndTheFlightsPlacesWithoutAskin
     EXPECT_FALSE(window->placesChanged());
 }
 
-// A first start with the shipped list: ending the program asks nothing and writes no list.
-TEST_F(PlaceListImport, AFirstStartEndsWithoutAQuestion) {
+// A first start with the shipped list: the places are the pilot's list at once, written as
+// such, and ending the program asks nothing about them.
+TEST_F(PlaceListImport, AFirstStartKeepsTheShippedPlacesAndEndsWithoutAQuestion) {
     window->importLocationList(placeFile());
     ASSERT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel"}));
+    auto kept = std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(places->fullPath(), 50));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->locations.size(), 2);
     window->show();
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
-    EXPECT_FALSE(QFileInfo::exists(places->fullPath()));
+}
+
+// A list never written holds only what the logbook's flights brought at the start: the shipped
+// places join them unasked, and all are the pilot's list from then on.
+TEST_F(PlaceListImport, AListNeverWrittenTakesTheShippedPlacesBesideTheFlightsOnes) {
+    places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
+    window->setChangeLocations(true);
+    ASSERT_FALSE(QFileInfo::exists(places->fullPath()));
+    window->importLocationList(placeFile());
+    EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(names(), (QStringList{"Branderschrofen", "Gipfel", "Nordstart"}));
+    EXPECT_FALSE(window->placesChanged());
+    auto kept = std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(places->fullPath(), 50));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->locations.size(), 3);
 }
 
 // A change after that is the pilot's: it is asked about on ending and saved with the rest.
@@ -89,8 +107,10 @@ TEST_F(PlaceListImport, APlaceAddedAfterTheFirstFillIsAskedAboutAndSavedWithTheR
     EXPECT_EQ(saved->locations.size(), 3);
 }
 
+// Into a list of the pilot's own, written before.
 TEST_F(PlaceListImport, KnownPlacesStayOrGoAsThePilotAnswers) {
     places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
+    ASSERT_TRUE(places->writeToFile(places->fullPath()));
     const QString file = placeFile();
     ui.answers = {mb::kIdYes};
     window->importLocationList(file);

@@ -1,5 +1,10 @@
 #include "ui/menus/command_registry.h"
 
+#include <QApplication>
+#include <QList>
+#include <QTimer>
+#include <utility>
+
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -12,7 +17,47 @@ CommandRegistry::Missing& missingRef() {
     static CommandRegistry::Missing missing;
     return missing;
 }
+
+int gWorkInHand = 0;
+
+struct WaitingForWork {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+QList<WaitingForWork>& waitingForWork() {
+    static QList<WaitingForWork> waiting;
+    return waiting;
+}
+
+// The waiting calls run once the work's callers have returned to the event loop.
+void releaseWaiting() {
+    for (WaitingForWork& w : std::exchange(waitingForWork(), {}))
+        if (w.context) QTimer::singleShot(0, w.context.data(), std::move(w.then));
+}
 }  // namespace
+
+WorkInHand::WorkInHand() {
+    ++gWorkInHand;
+}
+
+WorkInHand::~WorkInHand() {
+    if (--gWorkInHand == 0) releaseWaiting();
+}
+
+int WorkInHand::running() {
+    return gWorkInHand;
+}
+
+bool WorkInHand::choicesWait() {
+    return gWorkInHand > 0 && !QApplication::activeModalWidget();
+}
+
+void WorkInHand::whenDone(QObject* context, std::function<void()> then) {
+    if (!context || !then) return;
+    waitingForWork().append({context, std::move(then)});
+    if (gWorkInHand == 0) releaseWaiting();
+}
 
 CommandRegistry::CommandRegistry(QObject* owner) : QObject(owner), owner_(owner) {}
 
@@ -33,10 +78,12 @@ bool CommandRegistry::run(const QString& name) {
     if (const auto it = handlers_.constFind(key); it != handlers_.constEnd()) {
         // A copy: the handler may replace the registry's entries (a rebuilt menu).
         const Handler handler = *it;
+        const WorkInHand work;
         handler();
         return true;
     }
     if (owner_ && hasMethod(owner_, key, 0)) {
+        const WorkInHand work;
         callMethod(owner_, key);
         return true;
     }

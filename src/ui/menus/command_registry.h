@@ -12,6 +12,26 @@
 
 namespace vs {
 
+// Work in hand on the user-interface thread: every registry's command while it runs, and
+// other work that declares itself (an import of dropped files). Its progress box lets the
+// windows' events through; a window that such work points into must not go meanwhile, so
+// the main window holds its close until the last work has ended.
+class WorkInHand {
+public:
+    WorkInHand();
+    ~WorkInHand();
+    WorkInHand(const WorkInHand&) = delete;
+    WorkInHand& operator=(const WorkInHand&) = delete;
+    // How many are at work now (nested ones included).
+    static int running();
+    // TRUE while a command the pilot chooses in a menu or by a key waits for the work in hand:
+    // work is in hand and no dialog of it waits for the pilot (whose own menus answer).
+    static bool choicesWait();
+    // Called (through the event loop, with the context alive) once no work is in hand; at
+    // once, queued, when none is.
+    static void whenDone(QObject* context, std::function<void()> then);
+};
+
 class CommandRegistry : public QObject {
     Q_OBJECT
 public:

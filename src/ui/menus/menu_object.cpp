@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/debug_flags.h"
@@ -199,6 +200,14 @@ void MyVoMenu::setCommandRegistry(CommandRegistry* registry) {
 }
 
 void MyVoMenu::chosen(QAction* action) {
+    // The menus stay open while a progress box shows: what the pilot chooses meanwhile comes
+    // after the work in hand, which may rely on the very windows the choice would rebuild.
+    if (WorkInHand::choicesWait()) {
+        WorkInHand::whenDone(this, [this, action = QPointer<QAction>(action)] {
+            if (action) chosen(action);
+        });
+        return;
+    }
     if (menuEventDepth > 0) {
         QMetaObject::invokeMethod(
             this, [this, action = QPointer<QAction>(action)] {

@@ -248,7 +248,11 @@ void FlightListWindow::registerKeys() {
         action->setShortcut(k.keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         const QString command = QString::fromLatin1(k.command);
-        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+        // As the menus' commands: a key pressed while work is in hand acts after it.
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (WorkInHand::choicesWait()) WorkInHand::whenDone(this, [this, command] { runCommand(command); });
+            else runCommand(command);
+        });
         addAction(action);
     }
 }

@@ -159,8 +159,7 @@ void FlightBrowser::pshOptimize() {
         VS_TRACE(QStringLiteral("DLL based: ") + QString::number(clock.elapsed()));
         refreshRow();
         // The editor below shows the new result at once, not only once the flight is chosen again.
-        host_->showEditorValues(f, {QStringLiteral("XCPUNKTE"), QStringLiteral("XCKM"),
-                                    QStringLiteral("DISTANCE"), QStringLiteral("SPEED")});
+        host_->showEditorValues(f, contestValueProperties());
     }
     refresh();
 }

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include "app/config.h"
@@ -148,31 +147,6 @@ QString idOf(const Flight& f) {
            QString(f.timeLand()).remove(QLatin1Char(':'));
 }
 
-// The track files the logbook's flights name, in upper case.
-QSet<QString> namedTrackFiles(const Logbuch& logbook) {
-    QSet<QString> names;
-    for (const FlightPtr& f : logbook.flights()) {
-        if (!f) continue;
-        names.insert(bareFileName(f->igc()).toUpper());
-        names.insert(bareFileName(f->kml()).toUpper());
-    }
-    names.remove(QString());
-    return names;
-}
-
-// The files an import wrote for new flights: in the folder now but not before, named by a
-// flight now but by none before.
-QStringList filesOfNewFlights(const Logbuch& logbook, const QString& folder, const QSet<QString>& filesBefore,
-                              const QSet<QString>& namedBefore) {
-    const QSet<QString> named = namedTrackFiles(logbook);
-    QStringList written;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        const QString upper = name.toUpper();
-        if (!filesBefore.contains(name) && named.contains(upper) && !namedBefore.contains(upper)) written << name;
-    }
-    return written;
-}
-
 // The analysed barogram's values become the flight's, as if the barogram were the source.
 void takeBaroValues(Flight& f, Barogram& baro, bool keptOverride) {
     baro.setOverrideRawFlight(true);
@@ -309,16 +283,11 @@ void pshSplit(FlightBrowser& browser) {
     // part missing, its stretch of the track would have no flight.
     const ListFlightHooks hooks = browser.flightHooks();  // the import works on the whole main window
     const LogbuchPtr target = mainLogbuch();
-    const QString folder = target ? target->extDataDir() : QString();
-    QSet<QString> filesBefore;
-    if (!folder.isEmpty())
-        for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden)) filesBefore.insert(file);
-    const QSet<QString> namedBefore = target ? namedTrackFiles(*target) : QSet<QString>();
+    const Logbuch::FlightFolderState before = target ? target->flightFolderState() : Logbuch::FlightFolderState();
     const bool imported =
         hooks.importIgcs && hooks.importIgcs(files, pdbTxt2(98059, name, utcSplit), f);
     // The parts' files stay only with a logbook that is saved with their flights.
-    if (target && !folder.isEmpty())
-        target->removeFilesUnlessSaved(filesOfNewFlights(*target, folder, filesBefore, namedBefore));
+    if (target) target->removeNewFilesUnlessSaved(before);
     if (remove) {
         if (!imported)
             zulMessageBox(pdbTxt1(98720, infoZeile(*f)), pdbTxt(12514));

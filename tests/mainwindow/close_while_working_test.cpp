@@ -1,0 +1,511 @@
+// Closing the main window while a command works through the flights behind its progress box
+// (the contest optimisation of all flights, an IGC import): the close waits for the command,
+// cancelled where it offers that, and then asks its one question; whichever the answer, the
+// logbook and its flight-file folder agree afterwards. The progress boxes are the program's
+// own, which let the window's close through as the window system delivers it.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "airspace/airspace.h"
+#include "app/config.h"
+#include "app/language.h"
+#include "foundation/texts.h"
+#include "logbook/flight_files.h"
+#include "logbook/logbuch.h"
+#include "online/download.h"
+#include "online/download_server.h"
+#include "mainwindow/version_check.h"
+#include "ui/menus/command_registry.h"
+#include "ui/progress_dialog.h"
+#include "ui/qt_ui_services.h"
+#include "local_http_server.h"
+#include "program_run.h"
+#include "window_fixture.h"
+
+namespace vs {
+namespace {
+
+bool progressShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<DlgProcess*>(w) && w->isVisible()) return true;
+    return false;
+}
+
+// The program's own progress boxes; the boxes and choices answered as scripted, each noted
+// with whether work was still in hand when it came up.
+class ScriptedBoxes : public QtUiServices {
+public:
+    std::deque<int> answers;  // for the questions; default: No
+    QStringList asked;
+    bool askedWhileWorking = false;  // the save question came while work was in hand
+    QString saveAs;                  // the file an export writes
+
+    int messageBox(const QString& text, const QString& caption, int style) override {
+        return note(text, caption, style);
+    }
+    int messageBoxWithButtons(const QString& text, const QString& caption, int style, const QStringList&) override {
+        return note(text, caption, style);
+    }
+    // "All flights", the first entry of the flight choice.
+    int choose(const QString&, const QStringList&, int) override { return 1; }
+    QString saveFileNameUnasked(const QString&, const QString&, const QString&) override { return saveAs; }
+
+private:
+    int note(const QString& text, const QString&, int style) {
+        asked << text;
+        if (text == pdbTxt(12141) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
+        if ((style & 0xF) == 0) return mb::kIdOk;
+        if (answers.empty()) return mb::kIdNo;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Closes the window as its close box does, once the progress box whose first line starts
+// with the text has shown that many steps.
+class CloseAtStep {
+public:
+    CloseAtStep(QWidget* window, QString line, int step) : window_(window), line_(std::move(line)), step_(step) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(0);
+    }
+    bool closed() const { return closed_; }
+    bool wasWorking = false;  // the command was at work when the close came
+
+private:
+    void look() {
+        if (closed_) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<DlgProcess*>(w);
+            if (!box || !box->isVisible() || box->step() < step_ || !box->lineTexts().value(0).startsWith(line_)) continue;
+            closed_ = true;
+            wasWorking = WorkInHand::running() > 0;
+            window_->close();
+            // The box goes on to the end of the flight at hand, the window waits for it.
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+                box->grab().save(shots + "/close_waits_progress_" + QString::number(step_) + ".png");
+                window_->grab().save(shots + "/close_waits_window_" + QString::number(step_) + ".png");
+            }
+            return;
+        }
+    }
+
+    QWidget* window_;
+    QString line_;
+    int step_;
+    bool closed_ = false;
+    QTimer timer_;
+};
+
+bool closeSettles(const std::function<bool()>& done, int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// What a file name stands for in the flight-file folder, whatever its letter case.
+QSet<QString> upper(const QStringList& names) {
+    QSet<QString> set;
+    for (const QString& n : names) set.insert(n.toUpper());
+    return set;
+}
+
+class CloseWhileWorking : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        test::WindowFixture::SetUp();
+        window->show();
+    }
+    void TearDown() override {
+        setUiServices(&ui);
+        test::WindowFixture::TearDown();
+    }
+    // The scripted boxes from here on; the progress boxes are the program's.
+    void useProgramBoxes() {
+        boxes.setOwner(window);
+        setUiServices(&boxes);
+    }
+    QString folder() const { return data("Flugbuch/"); }
+    QStringList trackFiles() const {
+        return QDir(folder()).entryList({"*.IGC", "*.igc", "*.KML", "*.kml"}, QDir::Files);
+    }
+    // The track files the logbook file on disk names.
+    QStringList namedOnDisk(int* count = nullptr) const {
+        const LogbuchPtr saved = Logbuch::readFile(logbook->actualPath());
+        if (count) *count = saved ? saved->count() : -1;
+        QStringList names;
+        if (saved)
+            for (const FlightPtr& f : saved->flights()) names << f->igc() << f->kml();
+        names.removeAll(QString());
+        return names;
+    }
+    QStringList incoming(int count) {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files << flightFile(QStringLiteral("2023-07-%1-XXX-1.IGC").arg(10 + i), QDate(2023, 7, 10 + i), QTime(10, 0),
+                                47.68 + 0.01 * i, 11.57);
+        return files;
+    }
+
+    ScriptedBoxes boxes;
+};
+
+// ---- the contest optimisation of all flights ------------------------------------------------
+
+struct OptimiseCase {
+    int step;    // the close comes when the progress box has shown that many steps
+    int answer;  // to the save question
+};
+
+class CloseDuringOptimisation : public CloseWhileWorking, public ::testing::WithParamInterface<OptimiseCase> {};
+
+TEST_P(CloseDuringOptimisation, WaitsForTheCommandAndThenAsksOnce) {
+    const OptimiseCase c = GetParam();
+    constexpr int kFlights = 5;
+    window->importFiles(incoming(kFlights));
+    ASSERT_EQ(logbook->count(), kFlights);
+    for (const FlightPtr& f : logbook->flights()) {
+        f->setOptimizedIgc(nullptr);
+        f->setXcKm(0);
+        f->setXcPunkte(0);
+    }
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    window->setChange(false);
+    const QStringList filesBefore = trackFiles();
+    useProgramBoxes();
+    boxes.answers = {c.answer};
+
+    CloseAtStep closer(window, pdbTxt1(12153, QString::number(kFlights)), c.step);
+    window->runCommand("OptimizeAll");
+    ASSERT_TRUE(closer.closed()) << "the optimisation ended before the close came";
+    EXPECT_TRUE(closer.wasWorking);
+    // The close waited: the command ran to its end (cancelled), then came the question.
+    ASSERT_TRUE(closeSettles([&] { return !boxes.asked.isEmpty() || !window->isVisible(); }));
+    closeSettles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
+    int optimised = 0;
+    for (const FlightPtr& f : logbook->flights())
+        if (f->optimizedIgc() && f->xcKm() > 0) ++optimised;
+    // Nothing optimised is nothing to ask about.
+    EXPECT_EQ(boxes.asked, optimised > 0 ? QStringList{pdbTxt(12141)} : QStringList());
+    EXPECT_FALSE(boxes.askedWhileWorking);
+    // Closed before the first flight, none is optimised; closed at a flight, that one is, and
+    // the rest are left as they were.
+    if (c.step == 0) {
+        EXPECT_EQ(optimised, 0);
+    } else if (c.step == 1) {
+        EXPECT_GE(optimised, 1);
+        EXPECT_LT(optimised, kFlights);
+    }
+
+    int saved = 0;
+    const QStringList named = namedOnDisk(&saved);
+    EXPECT_EQ(saved, kFlights);
+    EXPECT_EQ(upper(trackFiles()), upper(filesBefore));
+    EXPECT_EQ(upper(named), upper(filesBefore));
+    const LogbuchPtr onDisk = Logbuch::readFile(logbook->actualPath());
+    ASSERT_TRUE(onDisk);
+    int optimisedOnDisk = 0;
+    for (const FlightPtr& f : onDisk->flights())
+        if (f->xcKm() > 0) ++optimisedOnDisk;
+    if (c.answer == mb::kIdYes) {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(optimisedOnDisk, optimised);
+        EXPECT_FALSE(window->changed());
+    } else if (c.answer == mb::kIdNo) {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(optimisedOnDisk, 0);
+    } else {
+        // Staying: the window and its results are there, and a later close asks again.
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->changed());
+        EXPECT_EQ(optimisedOnDisk, 0);
+        ASSERT_TRUE(window->browser());
+        EXPECT_EQ(window->browser()->visibleFlights().size(), kFlights);
+        boxes.answers = {mb::kIdYes};
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(boxes.asked.size(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CloseDuringOptimisation,
+                         ::testing::Values(OptimiseCase{0, mb::kIdYes}, OptimiseCase{1, mb::kIdYes},
+                                           OptimiseCase{2, mb::kIdNo}, OptimiseCase{4, mb::kIdYes},
+                                           OptimiseCase{1, mb::kIdCancel}));
+
+// ---- other commands over flights behind a progress box -------------------------------------
+
+struct OtherCommand {
+    const char* name;
+    bool ofTheList;  // a command of the flight list, not of the main window's menu
+    int line;        // the text number the progress box's first line starts with
+    // What the command leaves: the airspace test of some flights only (cancelled), the
+    // points of all, or a CSV file of all.
+    enum { SomeTested, AllRecalculated, AllExported } result;
+};
+
+class CloseDuringOtherCommands : public CloseWhileWorking, public ::testing::WithParamInterface<OtherCommand> {};
+
+// The airspace test of the ticked flights offers cancelling; the list's recalculation of the
+// points and the CSV export do not and are waited for to their end.
+TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
+    const OtherCommand c = GetParam();
+    constexpr int kFlights = 5;
+    window->importFiles(incoming(kFlights));
+    ASSERT_EQ(logbook->count(), kFlights);
+    for (const FlightPtr& f : logbook->flights()) f->setMarked(true);
+    window->refreshBrowser(true);
+    auto zone = std::make_shared<Airspace>();
+    zone->name = "Somewhere";
+    zone->setKlasse("CTR");
+    zone->setFloor("GND");
+    zone->setCeiling("FL100");
+    for (const auto& [lat, lon] : {std::pair{47.6, 11.5}, {47.6, 11.8}, {47.8, 11.8}})
+        zone->addPoint(std::make_shared<AirspacePoint>(lat, lon));
+    places->locations.append(zone);
+    useProgramBoxes();
+    boxes.answers = {mb::kIdYes};
+    boxes.saveAs = data("flights.csv");
+
+    CloseAtStep closer(window, pdbTxt1(c.line, QString::number(kFlights)), 1);
+    if (c.ofTheList)
+        listPane()->listWindow()->runCommand(QLatin1String(c.name));
+    else
+        window->runCommand(QLatin1String(c.name));
+    ASSERT_TRUE(closer.closed()) << "the command ended before the close came";
+    EXPECT_TRUE(closer.wasWorking);
+    ASSERT_TRUE(closeSettles([&] { return !window->isVisible(); }));
+    EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1) << boxes.asked.join(" | ").toStdString();
+    EXPECT_FALSE(boxes.askedWhileWorking);
+    int done = 0;
+    for (const FlightPtr& f : logbook->flights())
+        if (f->airspaceTest()) ++done;
+    if (c.result == OtherCommand::SomeTested) {
+        EXPECT_LT(done, kFlights);
+        EXPECT_GE(done, 1);
+    }
+    if (c.result == OtherCommand::AllExported) {
+        QFile csv(boxes.saveAs);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        // A line of column names, then one per flight.
+        EXPECT_EQ(csv.readAll().count('\n'), kFlights + 1);
+    }
+    const LogbuchPtr saved = Logbuch::readFile(logbook->actualPath());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->count(), kFlights);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CloseDuringOtherCommands,
+                         ::testing::Values(OtherCommand{"TestAirspaces", false, 11013, OtherCommand::SomeTested},
+                                           OtherCommand{"PSHRECALCPOINTS", true, 10027, OtherCommand::AllRecalculated},
+                                           OtherCommand{"ExportAsCSV", false, 12132, OtherCommand::AllExported}));
+
+// ---- an IGC import -----------------------------------------------------------------------------
+
+struct ImportCase {
+    int step;
+    int answer;
+};
+
+class CloseDuringImport : public CloseWhileWorking, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(CloseDuringImport, TheLogbookAndItsFlightFolderAgreeWhateverTheAnswer) {
+    const ImportCase c = GetParam();
+    constexpr int kFiles = 6;
+    const QStringList files = incoming(kFiles);
+    SdiLogbuch::setFilesDialog([files](const QString&, const QString&) { return files; });
+    useProgramBoxes();
+    boxes.answers = {c.answer};
+
+    CloseAtStep closer(window, pdbTxt2(98760, QString::number(kFiles), QString::number(kFiles)), c.step);
+    window->runCommand("ImportIGCs");
+    ASSERT_TRUE(closer.closed()) << "the import ended before the close came";
+    EXPECT_TRUE(closer.wasWorking);
+    ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    closeSettles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
+    EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1);
+    EXPECT_FALSE(boxes.askedWhileWorking);
+    // The close cancelled the import after the file at hand.
+    EXPECT_GE(logbook->count(), 1);
+    if (c.step == 1) {
+        EXPECT_LT(logbook->count(), kFiles);
+    }
+
+    int saved = 0;
+    const QStringList named = namedOnDisk(&saved);
+    if (c.answer == mb::kIdYes) {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(saved, logbook->count());
+        EXPECT_EQ(named.size(), 2 * saved);  // its IGC file and the KML made from it
+    } else if (c.answer == mb::kIdNo) {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(saved, 0);
+    } else {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(saved, 0);
+        boxes.answers = {mb::kIdNo};
+        EXPECT_TRUE(window->close());
+    }
+    // Nothing in the folder without a flight of the logbook file, nothing named missing.
+    EXPECT_EQ(upper(trackFiles()), upper(named));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CloseDuringImport,
+                         ::testing::Values(ImportCase{1, mb::kIdYes}, ImportCase{2, mb::kIdNo},
+                                           ImportCase{5, mb::kIdYes}, ImportCase{3, mb::kIdCancel}));
+
+// An import that is not saved takes its copies along: the same files come in again without a
+// question about files already in the flight folder.
+TEST_F(CloseWhileWorking, AnImportEndedWithoutSavingLeavesNoCopiesBehind) {
+    const QStringList files = incoming(3);
+    window->importFiles(files);
+    ASSERT_EQ(logbook->count(), 3);
+    ASSERT_EQ(trackFiles().size(), 6);
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12141)});
+    EXPECT_TRUE(trackFiles().isEmpty()) << trackFiles().join(", ").toStdString();
+
+    // As the next start finds them.
+    delete window;
+    window = nullptr;
+    logbook = Logbuch::readFile(data("Flugbuch.XML"));
+    ASSERT_TRUE(logbook);
+    setMainLogbuch(logbook);
+    logbook->setActualPath(data("Flugbuch.XML"));
+    window = new SdiLogbuch(panes);
+    ASSERT_EQ(logbook->count(), 0);
+    ui.boxes.clear();
+    window->importFiles(files);
+    EXPECT_EQ(logbook->count(), 3);
+    EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
+}
+
+// The menu stays open while the progress box shows: a language chosen meanwhile builds the
+// list and the editor anew only once the optimisation, which works on them, has ended.
+TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationComesAfterIt) {
+    constexpr int kFlights = 4;
+    window->importFiles(incoming(kFlights));
+    ASSERT_EQ(logbook->count(), kFlights);
+    for (const FlightPtr& f : logbook->flights()) f->setOptimizedIgc(nullptr);
+    useProgramBoxes();
+    QAction* french = nullptr;
+    for (const auto& [event, number] : window->menu()->itemList())
+        if (event.compare("Switch2FRENCH", Qt::CaseInsensitive) == 0) french = window->menu()->action(number);
+    ASSERT_TRUE(french);
+    bool chosen = false;
+    bool listAtWork = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->step() >= 1 && !chosen) {
+                chosen = true;
+                listAtWork = WorkInHand::running() > 0;
+                french->trigger();
+                return;
+            }
+    });
+    chooser.start(0);
+    window->runCommand("OptimizeAll");
+    chooser.stop();
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(listAtWork);
+    ASSERT_TRUE(closeSettles([&] { return currentLanguageSymbol() == "FRENCH"; }, 5000)) << "no language switch";
+    ASSERT_TRUE(window->browser());
+    EXPECT_EQ(window->browser()->visibleFlights().size(), kFlights);
+    for (const FlightPtr& f : logbook->flights()) EXPECT_TRUE(f->optimizedIgc());
+}
+
+// The whole program: closed while it optimises, it ends after the command with the answer
+// given, saved, and its lock on the data folder gone.
+class CloseWhileWorkingProgram : public test::ProgramRuns {};
+
+TEST_F(CloseWhileWorkingProgram, EndsAfterTheCommandSavedAndUnlocked) {
+    makeLogbook();
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files << program.file(QStringLiteral("incoming/2023-08-%1-XXX-1.IGC").arg(10 + i));
+        ASSERT_TRUE(test::writeFile(files.last(), test::igcFlight(QDate(2023, 8, 10 + i), QTime(10, 0), 47.68 + 0.01 * i, 11.57)));
+    }
+    bool closedWhileWorking = false;
+    ui.choices = {1};           // all flights
+    ui.answers = {mb::kIdYes};  // save and end
+    const int rc = runProgram([&](SdiLogbuch& window) {
+        IgcImportArguments args;
+        args.files = files;
+        args.autoCommit = true;
+        window.importIgcs(args);
+        for (const FlightPtr& f : mainLogbuch()->flights()) {
+            f->setOptimizedIgc(nullptr);
+            f->setXcKm(0);
+        }
+        CloseAtStep closer(&window, pdbTxt1(12153, QString::number(files.size())), 2);
+        window.runCommand("OptimizeAll");
+        closedWhileWorking = closer.closed() && closer.wasWorking;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(closedWhileWorking);
+    QStringList asked;
+    for (const test::ShownBox& b : ui.boxes) asked << b.text;
+    EXPECT_EQ(asked.count(pdbTxt(12141)), 1) << asked.join(" | ").toStdString();
+    const LogbuchPtr saved = Logbuch::readFile(data("Flugbuch.XML"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->count(), files.size());
+    int optimised = 0;
+    for (const FlightPtr& f : saved->flights())
+        if (f->xcKm() > 0) ++optimised;
+    EXPECT_GE(optimised, 1);
+    EXPECT_LT(optimised, files.size());
+}
+
+
+// The update check at start shows its progress box over the main window before the program's
+// event loop runs: closed then, the program still ends, its lock gone.
+TEST_F(CloseWhileWorkingProgram, ClosedDuringTheUpdateCheckAtStartItEnds) {
+    makeLogbook();
+    auto config = Config::create();
+    config->autoUpdateCheck = true;
+    ASSERT_TRUE(config->writeToFile());
+    test::LocalHttpServer server;
+    server.handler = [](const QByteArray&) {
+        test::LocalHttpServer::Answer a{200, QByteArray(20000, ' ') + "ERROR"};
+        a.pieceSize = 10;
+        return a;
+    };
+    setDownloadCheckValue("0123456789abcdefghijkl");
+    downloadServer().downloadUrl = server.url("/downloads");
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !SdiLogbuch::instance()) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
+                closed = true;
+                SdiLogbuch::instance()->close();
+                return;
+            }
+    });
+    closer.start(5);
+    int runs = 0;
+    const int rc = runProgram([&](SdiLogbuch& window) {
+        ++runs;
+        if (!closed) window.close();
+    });
+    downloadServer() = DownloadServer();
+    setDownloadCheckValue(QString());
+    EXPECT_TRUE(closed) << "the check ended before the close came";
+    EXPECT_EQ(rc, 0);
+}
+
+}  // namespace
+}  // namespace vs
