@@ -295,5 +295,67 @@ TEST_F(OpenWindowsLanguage, TheMapWindowsButtonsFollowEachSwitch) {
     window->switchToLanguage("ENGLISH");
 }
 
+// Every preset of the chart window's box stays chosen through every switch between the three
+// languages, and takes the name of the new language at once.
+TEST_F(OpenWindowsLanguage, EveryChartPresetStaysChosenThroughEverySwitch) {
+    importTwoFlights();
+    const auto list = [this]() -> FlightBrowser& { return listPane()->listWindow()->browser(); };
+    const auto settle = [&] {
+        list().editorTimerFired();
+        QCoreApplication::processEvents();
+    };
+    switchTo("GERMAN");
+    ASSERT_TRUE(list().gotoFlight(logbook->flights().last()));
+    settle();
+    // The editor shows its charts, and the chart window is open beside it.
+    editorPane()->setStatMode(2);
+    settle();
+    ASSERT_TRUE(window->runCommand("SHOWDLGBAROMODAL"));
+    BaroWindow* charts = BaroWindow::instance(false);
+    ASSERT_TRUE(charts);
+    auto* preset = charts->findChild<QComboBox*>(QStringLiteral("CMBPRESET"));
+    ASSERT_TRUE(preset);
+    // The editor is made anew on a switch: its box is looked up each time.
+    const auto editorPreset = [this] {
+        FlightEditor* editor = editorPane()->editor();
+        return editor ? editor->control<QComboBox>(QStringLiteral("CMBPRESET")) : nullptr;
+    };
+    ASSERT_TRUE(editorPreset());
+    // The presets by their charts.
+    QList<QStringList> kinds;
+    for (int i = 0; i < preset->count(); ++i) kinds.append(preset->itemData(i).toStringList());
+    ASSERT_GE(kinds.size(), 6) << "the flight has speeds: all presets";
+    // Each ordered pair of languages once: German → English → French → German → French →
+    // English → German.
+    const char* const route[] = {"ENGLISH", "FRENCH", "GERMAN", "FRENCH", "ENGLISH", "GERMAN"};
+    for (const QStringList& chosen : std::as_const(kinds)) {
+        SCOPED_TRACE(chosen.join(QLatin1Char(',')).toStdString());
+        ASSERT_GE(preset->findData(chosen), 0);
+        preset->setCurrentIndex(preset->findData(chosen));
+        ASSERT_GE(editorPreset()->findData(chosen), 0);
+        editorPreset()->setCurrentIndex(editorPreset()->findData(chosen));
+        QString from = currentLanguage();
+        for (const char* language : route) {
+            SCOPED_TRACE(from.toStdString() + " to " + language);
+            ASSERT_TRUE(window->runCommand(QStringLiteral("Switch2") + QLatin1String(language)));
+            settle();
+            for (QComboBox* box : {preset, editorPreset()}) {
+                ASSERT_TRUE(box);
+                SCOPED_TRACE(box == preset ? "chart window" : "editor");
+                EXPECT_EQ(box->currentData().toStringList(), chosen);
+                EXPECT_EQ(box->count(), kinds.size());
+                // Named in the new language: the one entry of these charts is the chosen one.
+                EXPECT_EQ(box->currentIndex(), box->findData(chosen));
+            }
+            if (chosen.contains(QStringLiteral("GLIDERATIO"))) {
+                grabIfAsked(charts, QStringLiteral("charts-glide-ratio-") + currentLanguage().toLower());
+                grabIfAsked(editorPane()->editor(), QStringLiteral("editor-glide-ratio-") + currentLanguage().toLower());
+            }
+            from = currentLanguage();
+        }
+    }
+    window->switchToLanguage("ENGLISH");
+}
+
 }  // namespace
 }  // namespace vs
