@@ -191,8 +191,10 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
             saveConnectSettings();
         } else {
             // The driver stays chosen on a closed port; "Verbinden" can be pressed again.
-            QString error = port ? port->errorDesc() : QString();
+            QString error = port ? port->errorText() : QString();
             if (error.isEmpty()) error = lastSystemError();
+            // On a line of its own: a sentence.
+            if (!error.isEmpty()) error[0] = error[0].toUpper();
             closeDevice();
             log_.setTextColor(kRed);
             log_.setTextValue(plainMessage ? message : pdbTxt2(13226, message, error));
@@ -421,7 +423,7 @@ void CommDialogWindow::portVanished() {
     if (driver_) driver_->stopRequestTimer(this);
     unregisterTimer();
     const SerialPortPtr port = log_.device();
-    const QString error = port && !port->errorDesc().isEmpty() ? port->errorDesc() : lastSystemError();
+    const QString error = port && !port->errorText().isEmpty() ? port->errorText() : lastSystemError();
     closeDevice();
     setConnected(false);
     log_.setTextColor(kRed);
