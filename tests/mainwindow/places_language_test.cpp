@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 
 #include "../ui/ui_test_helpers.h"
 #include "dialogs/places/dlg_locations.h"
@@ -13,6 +15,7 @@
 #include "dialogs/settings/country_code_dialog.h"
 #include "foundation/icons_choice.h"
 #include "foundation/named_globals.h"
+#include "foundation/texts.h"
 #include "places_window_fixture.h"
 #include "shown_texts.h"
 #include "ui/menus/menu_object.h"
@@ -209,6 +212,39 @@ TEST_F(PlacesLanguage, TheCountryBadgesOfThePlacesListShowTheirWholeCode) {
         const QString folder = qEnvironmentVariable("VS_SHOTS");
         if (!folder.isEmpty())
             d->grab().save(folder + QStringLiteral("/places-badges-") + currentLanguage().toLower() + QStringLiteral(".png"));
+    }
+}
+
+// Without the web engine the chosen places stand as a written list under a link to their
+// map; a switch writes the link in the new language at once, the places staying.
+TEST_F(PlacesLanguage, TheWrittenPlacesBesideTheListFollowEachSwitch) {
+    const QString path = program.path() + "incoming/written.cup";
+    ASSERT_TRUE(test::writeFile(path, "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                                      "\"Wank\",\"WANK\",GER,4730.000N,01108.000E,1780.0m,1,,,,\r\n"
+                                      "\"Koessen\",\"KOES\",AUT,4739.600N,01224.000E,930.0m,1,,,,\r\n"));
+    window->importFiles({path});
+    auto* d = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS1")).value<QObject*>());
+    ASSERT_TRUE(d);
+    d->resize(1100, 600);
+    d->show();
+    d->runCommand(QStringLiteral("SELECTALL"));
+    d->showSelectedLocationsNow();
+    const auto written = [d] {
+        QString text;
+        for (const QTextBrowser* b : d->findChildren<QTextBrowser*>())
+            if (b->isVisibleTo(d)) text += b->toPlainText();
+        return text;
+    };
+    ASSERT_TRUE(written().contains(QStringLiteral("Koessen"))) << written().toStdString();
+    for (const char* language : {"FRENCH", "GERMAN", "ENGLISH", "GERMAN"}) {
+        SCOPED_TRACE(language);
+        switchTo(language);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return written().contains(pdbTxt(13493)); }, 3000)) << written().toStdString();
+        EXPECT_TRUE(written().contains(QStringLiteral("Koessen")) && written().contains(QStringLiteral("Wank")))
+            << written().toStdString();
+        const QString folder = qEnvironmentVariable("VS_SHOTS");
+        if (!folder.isEmpty())
+            d->grab().save(folder + QStringLiteral("/places-written-") + currentLanguage().toLower() + QStringLiteral(".png"));
     }
 }
 
