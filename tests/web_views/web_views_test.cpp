@@ -318,7 +318,9 @@ TEST_F(WebViews, NoMapOpensTheEnginesOwnMenu) {
         WebEngine* engine = webEngineOf(preview.browser());
         ASSERT_TRUE(engine);
         ASSERT_TRUE(waitFor([&] { return engine->loaded(); }));
-        if (online) ASSERT_TRUE(waitFor([&] { return !drawnOn(preview.browser()).isEmpty(); }));
+        if (online) {
+            ASSERT_TRUE(waitFor([&] { return !drawnOn(preview.browser()).isEmpty(); }));
+        }
         EXPECT_EQ(rightClickMenu(*engine), QStringList());
     }
 
