@@ -94,7 +94,7 @@ bool OverlayManager::update(const QString& file, bool noQuestion) {
     bool copied = false;
     if (!sameFolder(QFileInfo(file).absolutePath(), cDir_)) {
         const bool replace = diskName.isEmpty() || noQuestion ||
-                             zulJaNeinBox(cDir_ + bare + QStringLiteral(" überschreiben?"), kTitle);
+                             zulJaNeinBox(pdbTxt1(99623, cDir_ + bare), kTitle);
         if (replace) {
             // The copy lands beside the old file and replaces it only once complete; a failed
             // copy leaves the old file and its cache as they were.
@@ -134,7 +134,7 @@ bool OverlayManager::deleteOverlay(const QString& name, bool noQuestion) {
         return o && o->file() == upper;
     });
     if (at == aOverlays_.end()) return false;
-    if (!noQuestion && !zulJaNeinBox(cDir_ + bare + QStringLiteral(" löschen?"), kTitle)) return false;
+    if (!noQuestion && !zulJaNeinBox(pdbTxt1(99624, cDir_ + bare), kTitle)) return false;
     overlayOf(*at)->deleteFiles();
     aOverlays_.erase(at);
     return true;
@@ -149,8 +149,7 @@ void OverlayManager::initializeAllOverlays() {
     std::unique_ptr<Progress> progress;
     if (unread > 0) {
         ProgressSpec spec;
-        spec.lines = {QStringLiteral("Lese / prüfe (einmalig) ") + QString::number(aOverlays_.size()) +
-                      QStringLiteral(" Overlays...")};
+        spec.lines = {pdbTxt1(99625, QString::number(aOverlays_.size()))};
         spec.steps = aOverlays_.size();
         progress = ui().startProgress(spec);
     }

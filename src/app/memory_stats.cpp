@@ -11,6 +11,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/message_boxes.h"
 #include "foundation/process.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "persistence/program_log.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr qint64 kMaxPages = 4096;
 constexpr qint64 kStep = 32;
 
-const QString kCaption = QStringLiteral("Systemwarnung");
+constexpr int kTextCaption = 99648;  // the caption of the memory warnings
 
 class ProcessMemorySource : public MemorySource {
 public:
@@ -311,13 +312,7 @@ void traceGcEnd() {
         if (st.warned) {
             logLine(QStringLiteral("*** SPEICHERWARNUNG:                      ") + info);
         } else {
-            zulErrorBox(QStringLiteral("Warnung!\r\n\r\n"
-                                       "Der zur Verfügung stehende dynamische Speicher wird "
-                                       "knapp. Bitte\r\n"
-                                       "beenden Sie das Programm so bald wie möglich und starten "
-                                       "Sie es erneut.\r\n"
-                                       "Andernfalls droht Datenverlust!"),
-                        kCaption);
+            zulErrorBox(pdbTxt(99634), pdbTxt(kTextCaption));
             logLine(QStringLiteral("*** SPEICHERWARNUNG: Benutzer informiert, ") + info);
             changeDynSize(size + kStep, false);
             st.warned = true;
@@ -343,11 +338,7 @@ void traceGcEnd() {
         if (st.warned) {
             const QString stars(60, QLatin1Char('*'));
             logLine(stars);
-            zulMessageBox(QStringLiteral("Entwarnung!\r\n\r\n"
-                                         "Der zur Verfügung stehende dynamische Speicher ist "
-                                         "wieder im sicheren Bereich;\r\n"
-                                         "Sie können normal weiter arbeiten!"),
-                          kCaption);
+            zulMessageBox(pdbTxt(99635), pdbTxt(kTextCaption));
             logLine(QStringLiteral("* Benutzer wurde über Ende des Speichermangels informiert! *"));
             logLine(stars);
             st.warned = false;

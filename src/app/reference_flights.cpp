@@ -71,8 +71,7 @@ void setupDhvReferenceFlights() {
                 return;
             convertRows(flights);
             arrayToXmlSerializedFile(flights, path, true, false, false, kSizeFactor, false, false);
-            zulMessageBox(QStringLiteral("Referenzflugliste wurde auf Format 1.8.035 angepasst"),
-                          QStringLiteral("Autokorrektur"));
+            zulMessageBox(pdbTxt(99636), pdbTxt(99637));
         },
         [&](const Error&) {
             flights.clear();

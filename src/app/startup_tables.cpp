@@ -245,6 +245,33 @@ QString countryName(const CountryCodeValueRow& row) {
 }
 }  // namespace
 
+QList<CountryCodeValueRow> countryCodeChoices() {
+    const bool german = currentLanguage() == QStringLiteral("GER");
+    QList<CountryCodeValueRow> rows;
+    for (CountryCodeValueRow row : countryCodeValues(german)) {
+        if (!german) row.name = countryName(row);
+        // A country that two rows name alike (former and present names, or the table's own
+        // twins) is offered once, with the ISO code either row gives.
+        const auto same = std::find_if(rows.begin(), rows.end(), [&row](const CountryCodeValueRow& r) {
+            return r.code == row.code && r.name == row.name;
+        });
+        if (same == rows.end())
+            rows.append(row);
+        else if (same->iso.isEmpty())
+            same->iso = row.iso;
+    }
+    if (!german) {
+        // In the language's alphabetical order; "- auto -" and "UTC" (no country) stay last.
+        QCollator order(languageLocale(currentLanguage()));
+        const auto tail = std::stable_partition(rows.begin(), rows.end(),
+                                                [](const CountryCodeValueRow& r) { return !r.code.trimmed().isEmpty(); });
+        std::stable_sort(rows.begin(), tail, [&order](const CountryCodeValueRow& a, const CountryCodeValueRow& b) {
+            return order.compare(a.name, b.name) < 0;
+        });
+    }
+    return rows;
+}
+
 void setupCountryCodes() {
     VS_SCOPE("APP:_SETUPCOUNTRYCODES");
     const bool german = currentLanguage() == QStringLiteral("GER");

@@ -90,6 +90,11 @@ void setupCountryCodes();
 // The country-code value list: German names (221 rows) or English ones (214 rows), the
 // last two "- auto -" and "UTC".
 QList<CountryCodeValueRow> countryCodeValues(bool german);
+// The countries as the windows offer them to choose from, in the current language: the German
+// table's names in German, else the names iso-codes gives (the program's own where it has
+// none) in the language's alphabetical order; each country and name once, "- auto -" and
+// "UTC" last.
+QList<CountryCodeValueRow> countryCodeChoices();
 // The sort directions in the current language, newly built.
 QList<SortDirectionRow> sortDirectionList();
 

@@ -142,7 +142,7 @@ bool Hgt::load() {
                 if (lAutoDownload_) {
                     download = true;
                 } else {
-                    download = zulJaNeinBox(pdbTxt1(12218, description), QStringLiteral("Download"),
+                    download = zulJaNeinBox(pdbTxt1(12218, description), pdbTxt(99618),
                                             QStringLiteral("AutoHGTDownload"), run.firstQuestion);
                     run.firstQuestion = false;
                 }
@@ -157,7 +157,7 @@ bool Hgt::load() {
         TileDownload d;
         d.remoteName = QStringLiteral("HGT.ZIP/") + ohneExt(stripDir(cFullPath_, true)) +
                        QStringLiteral(".HGT.ZIP");
-        d.progressLine = QStringLiteral("Die Höhendatei (HGT) für ") + description;
+        d.progressLine = pdbTxt1(99619, description);
         d.shownName = stripDir(cFullPath_, true);
         d.description = description;
         d.unpack = [this](const QString& archive) {

@@ -11,6 +11,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "geo/distance.h"
@@ -146,9 +147,7 @@ QString testBmp(double laenge, double breite) {
         noteMissingTerrainData();
     } else {
         download = mapListText().contains(tile) &&
-                   zulJaNeinBox(QStringLiteral("Die Terrainkarten für den Bereich ") + tile +
-                                    QStringLiteral(" fehlen; wollen Sie sie herunterladen?"),
-                                QStringLiteral("Download"), QStringLiteral("AutoMAPDownload"),
+                   zulJaNeinBox(pdbTxt1(99617, tile), pdbTxt(99618), QStringLiteral("AutoMAPDownload"),
                                 run.firstQuestion);
         run.firstQuestion = false;
     }

@@ -21,7 +21,7 @@ namespace vs {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Download");
+constexpr int kTextCaption = 99618;  // the caption of the download reports
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 struct ListState {
@@ -120,11 +120,9 @@ void downloadTileArchive(const TileDownload& download) {
     progress.reset();
 
     if (fetched && !unpacked) {
-        zulMessageBox(download.shownName + QStringLiteral(" : NICHT entpackt"), kCaption);
+        zulMessageBox(pdbTxt1(99620, download.shownName), pdbTxt(kTextCaption));
     } else if (!fetched) {
-        zulMessageBox(download.shownName + QStringLiteral(" (") + download.description +
-                          QStringLiteral(") NICHT heruntergeladen:") + kCrLf2 + error,
-                      kCaption);
+        zulMessageBox(pdbTxt2(99621, download.shownName, download.description) + kCrLf2 + error, pdbTxt(kTextCaption));
     }
     if (!archive.isEmpty()) QFile::remove(archive);
 }

@@ -328,11 +328,7 @@ Flight& getBaroValues(Flight& flight) {
 bool removeBarogramAllowed(Flight& flight, bool silent) {
     if (flight.rawFlight() && hasBaroFromIgc(flight) && hasIgc(flight)) return true;
     if (silent) return false;
-    return !zulJaNeinBox(
-        QStringLiteral("Dieses Barogramm kann nur wieder hergestellt werden, wenn es noch in "
-                       "Ihrem Fluginstrument steht (keine IGC-Basis). Wollen Sie es lieber "
-                       "behalten?"),
-        QStringLiteral("Nicht IGC-gestütztes Barogramm löschen"));
+    return !zulJaNeinBox(pdbTxt(99626), pdbTxt(99627));
 }
 
 void removeBarogram(Flight& flight, bool force) {

@@ -276,13 +276,7 @@ bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
     version_ = settings.versionText;
     for (const FlightPtr& f : aFlights_) {
         if (f && f->flightDate().isValid() && f->flightDate() > settings.startupDate) {
-            zulErrorBox(
-                QStringLiteral("Flugbuch enthält Flüge, die gegenüber dem Systemdatum zum "
-                               "Zeitpunkt des Programmstarts (") +
-                    settings.startupDate.toString(QStringLiteral("dd.MM.yyyy")) +
-                    QStringLiteral(") in der Zukunft liegen. Es kann nicht gespeichert werden; "
-                                   "bitte korrigieren Sie die entsprechenden Flüge."),
-                QString());
+            zulErrorBox(pdbTxt1(99628, settings.startupDate.toString(QStringLiteral("dd.MM.yyyy"))), QString());
             return false;
         }
     }

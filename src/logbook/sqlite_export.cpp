@@ -188,7 +188,7 @@ bool sqliteCreateTable(Logbuch& logbook, const QString& path, bool quiet, bool z
     if (!quiet) {
         ProgressSpec spec;
         spec.caption = kCaption;
-        spec.lines = {QStringLiteral("Exportiere ") + target};
+        spec.lines = {pdbTxt1(99629, target)};
         spec.steps = logbook.count() + 2 + (zip ? 1 : 0);
         progress = ui().startProgress(spec);
     }
@@ -237,8 +237,7 @@ bool sqliteCreateTable(Logbuch& logbook, const QString& path, bool quiet, bool z
     std::error_code ec;
     std::filesystem::rename(temp.fileName().toStdString(), target.toStdString(), ec);
     if (ec) {
-        zulErrorBox(target + QStringLiteral("\r\n\r\nin Benutzung, Export nicht möglich"),
-                    kCaption);
+        zulErrorBox(pdbTxt1(99630, target), kCaption);
         return false;
     }
     temp.setAutoRemove(false);
@@ -255,7 +254,7 @@ bool sqliteCreateTable(Logbuch& logbook, const QString& path, bool quiet, bool z
             QFile::remove(target);
             out.path = archive;
         } else {
-            zulErrorBox(QStringLiteral("Fehler beim Komprimieren von\r\n") + target, kCaption);
+            zulErrorBox(pdbTxt1(99631, target), kCaption);
             done = false;
         }
     }

@@ -69,6 +69,8 @@ void SdiLogbuch::setEditor() {
     FlightPtr shown;
     if (editor_) shown = editor_->flight();
     const int mode = editor_ ? editor_->statMode() : 1;
+    // The new editor (a language switch makes one) shows the charts its predecessor showed.
+    const QStringList charts = editor_ ? editor_->chartPreset() : QStringList();
     destroyPane(editor_);
     setTotalsTable(symFlightClass_.isEmpty() ? totalsTableStandard() : totalsTableFlightJar());
     editor_.reset(createFlightEditorPane(panes_.flightEditor, *this, symFlightClass_));
@@ -76,6 +78,7 @@ void SdiLogbuch::setEditor() {
     VS_PROFILER(QStringLiteral("Init"));
     if (editor_) {
         editor_->setStatMode(mode);
+        editor_->setChartPreset(charts);
         QWidget* widget = editor_->widget();
         widget->setParent(centre_);
         centre_->layout()->addWidget(widget);

@@ -80,6 +80,9 @@ public:
     // STATMODE: the info area's mode (1 statistics, 2 diagram, ...).
     virtual int statMode() const { return statMode_; }
     virtual void setStatMode(int mode) { statMode_ = mode; }
+    // The charts of the chosen chart preset; a new editor takes them from the one it replaces.
+    virtual QStringList chartPreset() const { return {}; }
+    virtual void setChartPreset(const QStringList& /*charts*/) {}
     virtual void fillComboBoxes() {}
     // COMBOCHANGED: a value list gained an entry; the next read of a flight refills the
     // value-list combos.

@@ -11,6 +11,7 @@
 #include "foundation/paths.h"
 #include "foundation/scrambler.h"
 #include "foundation/secrets.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "online/http.h"
@@ -374,7 +375,7 @@ QList<QVariantList> getDhvFlightSelectionAsArray(const QString& address) {
         return {};
     }
     ProgressSpec spec;
-    spec.caption = QStringLiteral("Download");
+    spec.caption = pdbTxt(99618);
     spec.lines = {maskSecrets(address)};
     spec.steps = 0;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);

@@ -11,6 +11,7 @@
 #include "foundation/codec.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value.h"
 #include "foundation/value_text.h"
@@ -90,9 +91,7 @@ void MaskenIni::leseIni() {
     if (fileName().toUpper() == QStringLiteral("DUMMY")) return;
     QFile file(oIniFile_);
     if (!file.open(QIODevice::ReadOnly)) {
-        zulErrorBox(QStringLiteral("Datei ") + oIniFile_ + QStringLiteral(" nicht geöffnet (") +
-                        file.errorString() + QLatin1Char(')'),
-                    QString());
+        zulErrorBox(pdbTxt2(99616, oIniFile_, file.errorString()), QString());
         return;
     }
     if (lLeseSicher_)

@@ -89,7 +89,7 @@ std::optional<QStringList> fileLines(const QString& file) {
 }
 
 QStringList readingLines(const QString& file) {
-    return {file, pdbTxt(kTextReading) + pdbTxt(kTextPleaseWait)};
+    return {file, pdbTxt(kTextReading) + QStringLiteral(". ") + pdbTxt(kTextPleaseWait)};
 }
 
 qint32 roundToInt(double value) {

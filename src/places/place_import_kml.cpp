@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/call_stack.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "persistence/kml_reader.h"
 #include "places/place_import.h"
@@ -18,7 +19,7 @@ void importKml(LocationList& list, const QString& file, bool all) {
     XmlParserKml kml;
     kml.setup(1000);
     std::unique_ptr<Progress> progress =
-        startProgress(false, {QStringLiteral("Untersuche/bereinige ") + file}, 7);
+        startProgress(false, {pdbTxt1(99622, file)}, 7);
     // The reader drops descriptions, styles, comments and the placemarks of tracks and
     // polygons before it parses; a file it cannot read gives no places.
     const bool loaded = kml.loadKmlFile(file);

@@ -5,9 +5,16 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSet>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 
@@ -47,12 +54,16 @@ public:
 };
 
 // Qt gives the list's columns room for English sizes, words and dates; a French header or a
-// German date would show cut. Each column but the name's is widened to its header and to the
-// widest entry shown, whenever the list's entries or the language change; a column the pilot
-// made wider stays so.
+// German date would show cut, or push the date out of sight. Whenever the list's entries, its
+// width or the language change, the size, type and date columns take the room their words
+// and headers need, or where the list is too narrow for that, their entries alone (the
+// type's cut last); the name column takes the rest, no less than a quarter of the list. A
+// column the pilot sized stays so. The side bar beside the list is as wide as its places'
+// names ("Ordinateur", "Dateisystem").
 class FileColumnFitter : public QObject {
 public:
-    FileColumnFitter(QTreeView* view, QAbstractItemModel* model) : QObject(view), view_(view) {
+    FileColumnFitter(QTreeView* view, QAbstractItemModel* model, QListView* side, QSplitter* splitter)
+        : QObject(view), view_(view), side_(side), splitter_(splitter) {
         setObjectName(QStringLiteral("fileColumnFitter"));
         timer_.setSingleShot(true);
         timer_.setInterval(0);
@@ -68,32 +79,83 @@ public:
             connect(files, &QFileSystemModel::directoryLoaded, this, later);
         view->installEventFilter(this);
         view->header()->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        // The pilot sizes a column by dragging its edge; Qt's own sizing is no choice of his.
+        connect(view->header(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (!fitting_ && QGuiApplication::mouseButtons() != Qt::NoButton) pilotSized_.insert(section);
+        });
+        if (side_) {
+            side_->installEventFilter(this);
+            if (side_->model()) {
+                connect(side_->model(), &QAbstractItemModel::rowsInserted, this, later);
+                connect(side_->model(), &QAbstractItemModel::dataChanged, this, later);
+                connect(side_->model(), &QAbstractItemModel::modelReset, this, later);
+            }
+        }
     }
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show || event->type() == QEvent::LanguageChange ||
-            event->type() == QEvent::FontChange)
+            event->type() == QEvent::FontChange ||
+            (event->type() == QEvent::Resize && watched == view_->viewport()))
             timer_.start();
         return false;
     }
 
 private:
     void fit() {
+        const QScopedValueRollback busy(fitting_, true);
+        fitSide();
         QHeaderView* header = view_->header();
+        if (header->count() <= kModified) return;
         // The tree's measure of its shown rows, which it offers as an item view's.
         const QAbstractItemView* rows = view_;
-        for (const int column : {kSize, kType, kModified}) {
-            if (column >= header->count() || header->isSectionHidden(column)) continue;
-            const int needed = std::max(rows->sizeHintForColumn(column), header->sectionSizeHint(column));
-            if (header->sectionSize(column) < needed) header->resizeSection(column, needed);
+        const int width = view_->viewport()->width();
+        const int least = std::max(header->sectionSizeHint(kName), width / 4);
+        const QList<int> others{kSize, kType, kModified};
+        QHash<int, int> entries, wanted;
+        int allWanted = 0, allEntries = 0;
+        for (const int column : others) {
+            if (header->isSectionHidden(column)) continue;
+            entries[column] = rows->sizeHintForColumn(column);
+            wanted[column] = std::max(entries[column], header->sectionSizeHint(column));
+            allWanted += wanted[column];
+            allEntries += entries[column];
         }
-        // The header's own text in the name column too.
-        if (header->count() > kName && header->sectionSize(kName) < header->sectionSizeHint(kName))
-            header->resizeSection(kName, header->sectionSizeHint(kName));
+        QHash<int, int> target = wanted;
+        if (allWanted > width - least) {
+            target = entries;
+            if (allEntries > width - least && target.contains(kType))
+                target[kType] = std::max(header->sectionSizeHint(kType), width - least - (allEntries - entries[kType]));
+        }
+        int used = 0;
+        for (const int column : others) {
+            if (!target.contains(column)) continue;
+            if (!pilotSized_.contains(column) && header->sectionSize(column) != target[column])
+                header->resizeSection(column, target[column]);
+            used += header->sectionSize(column);
+        }
+        const int name = std::max(least, width - used);
+        if (!pilotSized_.contains(kName) && header->sectionSize(kName) != name) header->resizeSection(kName, name);
+    }
+
+    void fitSide() {
+        if (!side_ || !splitter_ || splitter_->count() < 2 || splitter_->indexOf(side_) != 0) return;
+        const int needed = side_->sizeHintForColumn(0) + 2 * side_->frameWidth() +
+                           (side_->verticalScrollBar()->isVisible() ? side_->verticalScrollBar()->width() : 0) + 4;
+        QList<int> sizes = splitter_->sizes();
+        if (sizes.size() < 2 || sizes[0] >= needed || sizes[0] + sizes[1] <= needed) return;
+        sizes[1] -= needed - sizes[0];
+        sizes[0] = needed;
+        splitter_->setSizes(sizes);
     }
 
     QTreeView* view_;
+    QListView* side_;
+    QSplitter* splitter_;
     QTimer timer_;
+    bool fitting_ = false;
+    QSet<int> pilotSized_;  // the columns the pilot sized
 };
 
 QStringList run(QFileDialog& dialog) {
@@ -109,7 +171,8 @@ void speakProgramLanguage(QFileDialog& dialog) {
     dialog.setProxyModel(columns);
     if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
         if (!view->findChild<QObject*>(QStringLiteral("fileColumnFitter"), Qt::FindDirectChildrenOnly))
-            new FileColumnFitter(view, columns);
+            new FileColumnFitter(view, columns, dialog.findChild<QListView*>(QStringLiteral("sidebar")),
+                                 dialog.findChild<QSplitter*>(QStringLiteral("splitter")));
 }
 
 QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) {

@@ -45,6 +45,8 @@ public:
     void reread(const FlightPtr& flight) override { editor_->reread(flight, true); }
     int statMode() const override { return editor_->statMode(); }
     void setStatMode(int mode) override { editor_->setStatMode(mode); }
+    QStringList chartPreset() const override { return editor_->chartPreset(); }
+    void setChartPreset(const QStringList& charts) override { editor_->setChartPreset(charts); }
     void fillComboBoxes() override {
         editor_->setComboChanged(true);
         editor_->fillComboBoxes();

@@ -397,7 +397,7 @@ TEST_F(OverlayTest, ManagerCopiesFilesIn) {
     ui.answers = {7};  // No
     EXPECT_FALSE(m.update(source, false));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, folder + "alps.cup überschreiben?");
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(99623, folder + "alps.cup"));
     EXPECT_EQ(ui.boxes[0].caption, "Overlays");
     EXPECT_EQ(file2String(folder + "alps.cup"), cupText(3));
     // Without the question: replaced, its cache erased, the entry and its flag kept.
@@ -433,7 +433,7 @@ TEST_F(OverlayTest, ManagerDeletesWithItsQuestion) {
     ui.answers = {7};
     EXPECT_FALSE(m.deleteOverlay("alps.cup", false));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, folder + "alps.cup löschen?");
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(99624, folder + "alps.cup"));
     EXPECT_TRUE(QFile::exists(folder + "alps.cup"));
     ui.answers = {6};
     EXPECT_TRUE(m.deleteOverlay("/elsewhere/ALPS.CUP", false));

@@ -680,12 +680,12 @@ TEST_F(StartupTest, LongOperationsCollectAtTheirSafePointsDuringARun) {
     logbook->recalc(false, false);
     logbook->recalc(false, false);
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes.first().caption, "Systemwarnung");
-    EXPECT_TRUE(ui.boxes.first().text.startsWith("Warnung!"));
+    EXPECT_EQ(ui.boxes.first().caption, pdbTxt(99648));
+    EXPECT_EQ(ui.boxes.first().text, pdbTxt(99634));
     mem->short_ = false;
     logbook->recalc(false, false);
     ASSERT_EQ(ui.boxes.size(), 2);
-    EXPECT_TRUE(ui.boxes.last().text.startsWith("Entwarnung!"));
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(99635));
     app.shutDown();
 
     QFile log(data("Logbuch.log"));

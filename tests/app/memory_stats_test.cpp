@@ -8,6 +8,7 @@
 #include "app/debug_flags.h"
 #include "app/memory_stats.h"
 #include "foundation/call_stack.h"
+#include "foundation/texts.h"
 #include "persistence/program_log.h"
 #include "test_support.h"
 
@@ -135,9 +136,8 @@ TEST_F(MemoryTuningTest, WarningOncePerShortageThenAllClear) {
     mem->usedPages = 4030;
     gcClean();
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].caption, "Systemwarnung");
-    EXPECT_TRUE(ui.boxes[0].text.startsWith("Warnung!\r\n\r\nDer zur Verfügung stehende"));
-    EXPECT_TRUE(ui.boxes[0].text.endsWith("\r\nAndernfalls droht Datenverlust!"));
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(99648));
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(99634));
     EXPECT_TRUE(memoryTuningState().warned);
     EXPECT_EQ(mem->sizePages, 4072);  // one more step of 32 within the maximum
     mem->usedPages = 4060;
@@ -147,7 +147,7 @@ TEST_F(MemoryTuningTest, WarningOncePerShortageThenAllClear) {
     gcClean();
     ASSERT_EQ(ui.boxes.size(), 2);
     EXPECT_EQ(mem->sizePages, 4056);  // grown ahead of demand, at most the maximum - 40
-    EXPECT_TRUE(ui.boxes[1].text.startsWith("Entwarnung!\r\n\r\n"));
+    EXPECT_EQ(ui.boxes[1].text, pdbTxt(99635));
     EXPECT_FALSE(memoryTuningState().warned);
 }
 

@@ -59,8 +59,8 @@ TEST_F(ReferenceFlightsTest, OlderLayoutIsConvertedOnceAndWrittenBack) {
     EXPECT_EQ(referenceFlights()[0].toList(), row(1, 10));
     EXPECT_EQ(referenceFlights()[1].toList(), row(101, 10));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, "Referenzflugliste wurde auf Format 1.8.035 angepasst");
-    EXPECT_EQ(ui.boxes[0].caption, "Autokorrektur");
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(99636));
+    EXPECT_EQ(ui.boxes[0].caption, pdbTxt(99637));
 
     setupDhvReferenceFlights();  // the next start finds 10 columns and says nothing
     EXPECT_EQ(referenceFlights()[0].toList(), row(1, 10));

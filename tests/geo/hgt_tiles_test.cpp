@@ -243,7 +243,7 @@ TEST_F(HgtTiles, MissingTileIsDownloadedAfterConsentAskedOncePerRun) {
     EXPECT_EQ(t->getHoehe(11.5, 47.5, 0), rampSample(601, 601));
     ASSERT_EQ(questions(), 1);
     EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Höhendaten für 47°N, 11°E herunterladen?"));
-    EXPECT_EQ(ui.boxes[0].caption, "Download");
+    EXPECT_EQ(ui.boxes[0].caption, vs::pdbTxt(99618));
     EXPECT_TRUE(ui.progressSteps.contains("...wird einmalig heruntergeladen"));
     EXPECT_TRUE(ui.progressSteps.contains("...wird entpackt"));
     ASSERT_EQ(server.targets.size(), 1);
@@ -320,8 +320,8 @@ TEST_F(HgtTiles, FailedDownloadsAreReported) {
     EXPECT_FALSE(refused->valid());
     EXPECT_TRUE(refused->read());
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(
-        QStringLiteral("N47E011.HGT (47°N, 11°E) NICHT heruntergeladen:\r\n\r\nHTTP 403")))
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(vs::pdbTxt2(99621, QStringLiteral("N47E011.HGT"), QStringLiteral("47°N, 11°E")) +
+                                            QStringLiteral("\r\n\r\nHTTP 403")))
         << ui.boxes[0].text.toStdString();
 
     auto broken = tile("N46E011.HGT", true);
@@ -330,7 +330,7 @@ TEST_F(HgtTiles, FailedDownloadsAreReported) {
     ASSERT_EQ(ui.boxes.size(), 3);
     EXPECT_EQ(ui.boxes[1].caption, vs::pdbTxt(98004));
     EXPECT_TRUE(ui.boxes[1].text.startsWith(vs::pdbTxt1(98014, "19") + "\r\n")) << ui.boxes[1].text.toStdString();
-    EXPECT_EQ(ui.boxes[2].text, "N46E011.HGT : NICHT entpackt");
+    EXPECT_EQ(ui.boxes[2].text, vs::pdbTxt1(99620, QStringLiteral("N46E011.HGT")));
     EXPECT_TRUE(QDir(vs::tempDirectory()).entryList({"*.zip"}, QDir::Files).isEmpty());
 }
 

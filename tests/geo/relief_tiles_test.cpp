@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "foundation/paths.h"
+#include "foundation/texts.h"
 #include "foundation/zip_archive.h"
 #include "geo/relief_tiles.h"
 #include "geo/tile_lists.h"
@@ -137,7 +138,7 @@ TEST_F(ReliefTiles, MissingPicturesAreDownloadedAfterConsent) {
 
     EXPECT_EQ(vs::testBmp(11.4, 47.3), srtm + "srtm_39_03.jpg");
     EXPECT_EQ(questions(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.contains("Bereich 39_03"));
+    EXPECT_EQ(ui.boxes[0].text, vs::pdbTxt1(99617, QStringLiteral("39_03")));
     for (const char* suffix : {".jpg", "_2000.jpg", "_500.jpg"})
         EXPECT_TRUE(QFile::exists(srtm + "srtm_39_03" + suffix)) << suffix;
     EXPECT_EQ(vs::testBmp(11.5, 47.5), srtm + "srtm_39_03.jpg");
@@ -156,7 +157,7 @@ TEST_F(ReliefTiles, ServerErrorIsReportedAndOldPicturesStay) {
     ui.answers = {vs::mb::kIdYes};
     EXPECT_EQ(vs::testBmp(11.4, 47.3), "");
     ASSERT_EQ(ui.boxes.size(), 2);
-    EXPECT_TRUE(ui.boxes[1].text.startsWith("srtm_39_03.jpg (39_03) NICHT heruntergeladen:"))
+    EXPECT_TRUE(ui.boxes[1].text.startsWith(vs::pdbTxt2(99621, QStringLiteral("srtm_39_03.jpg"), QStringLiteral("39_03"))))
         << ui.boxes[1].text.toStdString();
     EXPECT_TRUE(QFile::exists(srtm + "srtm_39_03.jpg"));
 }

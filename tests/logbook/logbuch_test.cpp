@@ -213,11 +213,7 @@ TEST_F(LogbuchTest, FlightInTheFutureBlocksTheSave) {
     EXPECT_FALSE(logbook->sorted());
     EXPECT_EQ(idsOf(*logbook), (QStringList{"old", "future"}));
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(
-        ui.boxes[0].text,
-        QStringLiteral("Flugbuch enthält Flüge, die gegenüber dem Systemdatum zum Zeitpunkt "
-                       "des Programmstarts (03.05.2024) in der Zukunft liegen. Es kann nicht "
-                       "gespeichert werden; bitte korrigieren Sie die entsprechenden Flüge."));
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(99628, QStringLiteral("03.05.2024")));
 
     // A flight on the start-up date itself is fine.
     logbook->flights()[1]->setFlightDate(QDate(2024, 5, 3));

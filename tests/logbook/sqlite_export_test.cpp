@@ -178,7 +178,7 @@ TEST_F(SqliteExportTest, ATargetThatCannotBeReplacedIsNotReportedAsDone) {
     EXPECT_FALSE(sqliteCreateTable(*logbook, {}, false, false, &report));
     EXPECT_FALSE(report.written);
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_TRUE(ui.boxes[0].text.endsWith("in Benutzung, Export nicht möglich"));
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(99630, database));
     EXPECT_EQ(ui.boxes[0].caption, "SQL-Export");
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_TRUE(QFileInfo(database).isDir());

@@ -244,13 +244,13 @@ TEST_F(MapWindow, TheMapReadsTheEnabledOverlaysOnceAndDropsTheUnreadable) {
     const auto overlayProgress = [this] {
         QList<QStringList> shown;
         for (const ProgressSpec& p : ui.progressSpecs)
-            if (p.lines.join(' ').contains("Overlays")) shown.append(p.lines);
+            if (p.lines.join(' ').startsWith(pdbTxt(99625).section(QStringLiteral("%1"), 0, 0))) shown.append(p.lines);
         return shown;
     };
     ui.progressSpecs.clear();
     window->runCommand("pshShowMap");
     ASSERT_TRUE(DlgTracks::instance());
-    EXPECT_EQ(overlayProgress(), QList<QStringList>{{QStringLiteral("Lese / prüfe (einmalig) 2 Overlays...")}});
+    EXPECT_EQ(overlayProgress(), QList<QStringList>{{pdbTxt1(99625, QStringLiteral("2"))}});
     ASSERT_EQ(overlays.overlays().size(), 1);
     EXPECT_EQ(OverlayManager::overlayOf(overlays.overlays().first())->file(), "ALPS.CUP");
     // Read already: the map's next call shows no progress.

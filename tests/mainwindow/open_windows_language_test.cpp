@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
 #include "../ui/ui_test_helpers.h"
+#include "app/config.h"
+#include "dialogs/import/tracks_dialog.h"
 #include "dialogs/settings/bar_chart.h"
 #include "dialogs/settings/statistics_window.h"
 #include "foundation/texts.h"
@@ -18,6 +21,7 @@
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/flightlist/flight_list_window.h"
+#include "windows/flightlist/flight_browser.h"
 
 namespace vs {
 namespace {
@@ -236,6 +240,121 @@ TEST_F(OpenWindowsLanguage, TheChartWindowKeepsItsPresetAndNamesItsSlidersInEach
         EXPECT_NE(smoothing->toolTip(), position->toolTip());
         grabIfAsked(charts, QStringLiteral("charts-preset-") + currentLanguage().toLower());
     }
+}
+
+// The map window (Edit › Map) names its buttons, their tips and its thermals in each language
+// it is switched to, and every button keeps room for its words.
+TEST_F(OpenWindowsLanguage, TheMapWindowsButtonsFollowEachSwitch) {
+    importTwoFlights();
+    for (const FlightPtr& f : logbook->flights()) f->setMarked(true);
+    window->refreshBrowser();
+    currentConfig()->autoThermik = true;  // no options dialog
+    currentConfig()->ownMaps = true;      // the own map: no web engine in this program
+    ui.answers = {mb::kIdYes};
+    window->runCommand("pshShowMap");
+    DlgTracks* map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    const auto button = [map](const char* name) { return map->findChild<QPushButton*>(QString::fromLatin1(name)); };
+    const struct {
+        const char* language;
+        const char* reference;
+        const char* hardCopy;
+        const char* thermals;
+    } cases[] = {
+        {"FRENCH", "+Référence", "Copie d'écran", "thermiques"},
+        {"GERMAN", "+Referenz", "Hardcopy", "Thermiken"},
+        {"ENGLISH", "+Reference", "Hard copy", "thermals"},
+        {"FRENCH", "+Référence", "Copie d'écran", "thermiques"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        switchTo(c.language);
+        ASSERT_EQ(DlgTracks::instance(), map);
+        EXPECT_EQ(button("pshGetReferenceIgc")->text(), QString::fromUtf8(c.reference));
+        EXPECT_EQ(button("pshHardCopy")->text(), QString::fromUtf8(c.hardCopy));
+        EXPECT_EQ(button("pshHardCopy")->toolTip(), pdbTxt(13656));
+        EXPECT_EQ(button("pshGetIgc")->toolTip(), pdbTxt(13652));
+        EXPECT_TRUE(button("pshCopyThermals")->text().endsWith(QString::fromUtf8(c.thermals)))
+            << button("pshCopyThermals")->text().toStdString();
+        EXPECT_EQ(button("pshCopyThermals")->toolTip(), pdbTxt(13654));
+        EXPECT_TRUE(map->windowTitle().contains(pdbTxt(13660))) << map->windowTitle().toStdString();
+        // Each button shows its whole words, and the row stays in the window without overlaps.
+        QRect before;
+        for (QPushButton* b : map->buttons()) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+            EXPECT_TRUE(map->rect().contains(b->geometry())) << b->objectName().toStdString();
+            if (!before.isNull()) {
+                EXPECT_LT(b->geometry().right(), before.left()) << b->objectName().toStdString();
+            }
+            before = b->geometry();
+        }
+        EXPECT_LE(map->minimumWidth(), map->width());
+        grabIfAsked(map, QStringLiteral("map-window-") + currentLanguage().toLower());
+    }
+    delete map;
+    window->switchToLanguage("ENGLISH");
+}
+
+// Every preset of the chart window's box stays chosen through every switch between the three
+// languages, and takes the name of the new language at once.
+TEST_F(OpenWindowsLanguage, EveryChartPresetStaysChosenThroughEverySwitch) {
+    importTwoFlights();
+    const auto list = [this]() -> FlightBrowser& { return listPane()->listWindow()->browser(); };
+    const auto settle = [&] {
+        list().editorTimerFired();
+        QCoreApplication::processEvents();
+    };
+    switchTo("GERMAN");
+    ASSERT_TRUE(list().gotoFlight(logbook->flights().last()));
+    settle();
+    // The editor shows its charts, and the chart window is open beside it.
+    editorPane()->setStatMode(2);
+    settle();
+    ASSERT_TRUE(window->runCommand("SHOWDLGBAROMODAL"));
+    BaroWindow* charts = BaroWindow::instance(false);
+    ASSERT_TRUE(charts);
+    auto* preset = charts->findChild<QComboBox*>(QStringLiteral("CMBPRESET"));
+    ASSERT_TRUE(preset);
+    // The editor is made anew on a switch: its box is looked up each time.
+    const auto editorPreset = [this] {
+        FlightEditor* editor = editorPane()->editor();
+        return editor ? editor->control<QComboBox>(QStringLiteral("CMBPRESET")) : nullptr;
+    };
+    ASSERT_TRUE(editorPreset());
+    // The presets by their charts.
+    QList<QStringList> kinds;
+    for (int i = 0; i < preset->count(); ++i) kinds.append(preset->itemData(i).toStringList());
+    ASSERT_GE(kinds.size(), 6) << "the flight has speeds: all presets";
+    // Each ordered pair of languages once: German → English → French → German → French →
+    // English → German.
+    const char* const route[] = {"ENGLISH", "FRENCH", "GERMAN", "FRENCH", "ENGLISH", "GERMAN"};
+    for (const QStringList& chosen : std::as_const(kinds)) {
+        SCOPED_TRACE(chosen.join(QLatin1Char(',')).toStdString());
+        ASSERT_GE(preset->findData(chosen), 0);
+        preset->setCurrentIndex(preset->findData(chosen));
+        ASSERT_GE(editorPreset()->findData(chosen), 0);
+        editorPreset()->setCurrentIndex(editorPreset()->findData(chosen));
+        QString from = currentLanguage();
+        for (const char* language : route) {
+            SCOPED_TRACE(from.toStdString() + " to " + language);
+            ASSERT_TRUE(window->runCommand(QStringLiteral("Switch2") + QLatin1String(language)));
+            settle();
+            for (QComboBox* box : {preset, editorPreset()}) {
+                ASSERT_TRUE(box);
+                SCOPED_TRACE(box == preset ? "chart window" : "editor");
+                EXPECT_EQ(box->currentData().toStringList(), chosen);
+                EXPECT_EQ(box->count(), kinds.size());
+                // Named in the new language: the one entry of these charts is the chosen one.
+                EXPECT_EQ(box->currentIndex(), box->findData(chosen));
+            }
+            if (chosen.contains(QStringLiteral("GLIDERATIO"))) {
+                grabIfAsked(charts, QStringLiteral("charts-glide-ratio-") + currentLanguage().toLower());
+                grabIfAsked(editorPane()->editor(), QStringLiteral("editor-glide-ratio-") + currentLanguage().toLower());
+            }
+            from = currentLanguage();
+        }
+    }
+    window->switchToLanguage("ENGLISH");
 }
 
 }  // namespace

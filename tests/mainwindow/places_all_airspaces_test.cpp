@@ -138,7 +138,7 @@ TEST_F(PlacesAllAirspaces, SavingAllAirspacesWritesEveryOneShownAndNamesWhatItLe
     // All shown: all written but the one of class X, which is named with its reason.
     d->runCommand(QStringLiteral("AirspaceFilter_All"));
     EXPECT_EQ(saveAllAsAirspaceFile(*d, "all.txt"), "CTR,G,P,Q,R,UNC");
-    EXPECT_TRUE(lastBox().startsWith(pdbTxt2(99201, "6", dataDir() + "AIRSPACES/all.txt")))
+    EXPECT_TRUE(lastBox().startsWith(pdbTxt2(99610, "6", dataDir() + "AIRSPACES/all.txt")))
         << lastBox().toStdString();
     EXPECT_TRUE(lastBox().contains(pdbTxt(99042) + "\n" + pdbTxt2(99043, "1", "X"))) << lastBox().toStdString();
     EXPECT_FALSE(lastBox().contains(pdbTxt(99041)));
@@ -247,6 +247,56 @@ TEST_F(PlacesAllAirspaces, OnlyAChangedListReadFromAFileIsAskedAboutAsNotSaved) 
         delete d;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// An export of airspaces counts airspaces, not places, in each language, and one of places
+// and airspaces together counts each kind on a line of its own.
+TEST_F(PlacesAllAirspaces, AnExportCountsAirspacesAsAirspacesInEachLanguage) {
+    DlgLocations* d = openFile("slovenia.txt", airspaceFile());
+    ASSERT_TRUE(d);
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    const struct {
+        const char* language;
+        const char* counted;  // six airspaces written
+    } cases[] = {{"FRENCH", "6 espaces aériens exportés"}, {"GERMAN", "6 Lufträume exportiert"},
+                 {"ENGLISH", "6 airspaces exported"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(window->runCommand(QStringLiteral("Switch2") + QLatin1String(c.language)));
+        const QString name = QStringLiteral("all_") + currentLanguage().toLower() + QStringLiteral(".txt");
+        EXPECT_EQ(saveAllAsAirspaceFile(*d, name), "CTR,G,P,Q,R,UNC");
+        ASSERT_FALSE(ui.boxes.isEmpty());
+        EXPECT_TRUE(lastBox().startsWith(QString::fromUtf8(c.counted))) << lastBox().toStdString();
+        EXPECT_FALSE(lastBox().contains(pdbTxt(14060), Qt::CaseInsensitive)) << lastBox().toStdString();
+        EXPECT_EQ(ui.boxes.last().caption, pdbTxt(99615));
+        // One airspace alone: "1 airspace".
+        choose(*d, QStringLiteral("CTR"));
+        ui.boxes.clear();
+        ui.choices = {2};
+        ui.fileNames = {dataDir() + "AIRSPACES/one_" + name};
+        d->runCommand(QStringLiteral("SaveAsAirspaces"));
+        EXPECT_TRUE(lastBox().startsWith(pdbTxt1(99611, dataDir() + "AIRSPACES/one_" + name))) << lastBox().toStdString();
+    }
+    // Places and airspaces into the program's own file: each kind counted.
+    auto start = std::make_shared<Location>();
+    start->name = QStringLiteral("Dobrca");
+    start->breite = 4635000;
+    start->laenge = 1420000;
+    start->start = true;
+    d->locationList()->addLocation(start, false, false);
+    d->fillLocationsFrom(d->locationList());
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes, mb::kIdYes};
+    ui.choices = {1};
+    ui.fileNames = {dataDir() + "WAYPOINTS/both.XML"};
+    d->runCommand(QStringLiteral("SaveAllAsArea"));
+    // The file as written (its ending in the case the export gives it).
+    const QStringList written = QDir(dataDir() + "WAYPOINTS").entryList({"both.*"});
+    ASSERT_EQ(written.size(), 1);
+    const QString told = pdbTxt1(99612, dataDir() + "WAYPOINTS/" + written.first()) + "\n" + pdbTxt1(99044, "1") + "\n" +
+                         pdbTxt1(99613, "7");
+    EXPECT_TRUE(ui.boxTexts().contains(told)) << ui.boxTexts().join(" | ").toStdString();
 }
 
 }  // namespace

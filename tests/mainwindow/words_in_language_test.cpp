@@ -145,9 +145,9 @@ TEST_F(WordsInLanguage, PlaceFileReportsInFrenchReadAsSentences) {
         const char* exported;
     } cases[] = {
         {1, "contient 1 enregistrement illisible. Il a été ignoré ; tout le reste a été chargé :",
-         "1 lieu exporté vers\r\n"},
+         "1 espace aérien exporté vers\r\n"},
         {2, "contient 2 enregistrements illisibles. Ils ont été ignorés ; tout le reste a été chargé :",
-         "2 lieux exportés vers\r\n"},
+         "2 espaces aériens exportés vers\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.airspaces);

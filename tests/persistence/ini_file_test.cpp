@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "foundation/texts.h"
 #include "test_support.h"
 
 namespace vs {
@@ -189,14 +190,19 @@ TEST_F(IniFileTest, FileNamesAndMissingFiles) {
     EXPECT_TRUE(ui_.boxes.isEmpty());
 
     const QString gone = dir_.filePath(QStringLiteral("gone.ini"));
+    const TextTable saved = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    ASSERT_TRUE(loadLanguage(QStringLiteral("FRA")));
     IniFile missing(gone);
     EXPECT_TRUE(missing.empty());
     EXPECT_EQ(missing.getString(QStringLiteral("A"), QStringLiteral("k")), "");
     EXPECT_EQ(missing.getInt(QStringLiteral("A"), QStringLiteral("k")), 0);
     EXPECT_TRUE(missing.alleSektionsNamen().isEmpty());
+    setCurrentTexts(saved, savedLanguage);
     ASSERT_EQ(ui_.boxes.size(), 1);
-    EXPECT_EQ(ui_.boxes[0].text, QStringLiteral("Datei ") + gone +
-                                     QStringLiteral(" nicht geöffnet (No such file or directory)"));
+    // In the pilot's language.
+    EXPECT_EQ(ui_.boxes[0].text,
+              QStringLiteral("Le fichier ") + gone + QStringLiteral(" ne peut pas être ouvert (No such file or directory)."));
 
     // a folder in place of the file cannot be read either
     QDir().mkpath(dir_.filePath(QStringLiteral("folder.ini")));

@@ -9,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include "app/language.h"
 #include "foundation/texts.h"
 #include "test_support.h"
 #include "ui_test_helpers.h"
@@ -95,6 +99,55 @@ TEST(FileDialogLanguageTest, TheListWritesSizesDatesAndFoldersInThePilotsLanguag
     }
     QLocale::setDefault(savedLocale);
     setCurrentTexts(savedTexts, savedLanguage);
+}
+
+// At 624 pixels wide, in each language, the file dialog's side bar shows its places' whole
+// names ("Ordinateur", not "Ordinat…") and its list shows the date column without scrolling
+// sideways; the name column gives up the room.
+TEST(FileDialogLanguageTest, ANarrowDialogShowsTheWholeSideBarAndTheDateColumn) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("2023-12-13-XCT-ABC-01-lac-d-annecy-planfait-col-de-la-forclaz.igc")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    QtUiServices ui;
+    for (const char* language : {"FRENCH", "GERMAN", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setLanguage(QString::fromLatin1(language)));
+        QString problems;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                problems = QStringLiteral("no dialog");
+                return;
+            }
+            dialog->setViewMode(QFileDialog::Detail);
+            dialog->resize(624, 420);
+            rowOf(*dialog, QStringLiteral("2023-12-13-XCT-ABC-01-lac-d-annecy-planfait-col-de-la-forclaz.igc"));
+            QTest::qWait(100);  // the columns and the side bar fit themselves a moment later
+            auto* side = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (!side || !view) {
+                problems = QStringLiteral("no side bar or list");
+            } else {
+                if (side->viewport()->width() < side->sizeHintForColumn(0))
+                    problems += QStringLiteral("side bar %1 < %2; ").arg(side->viewport()->width()).arg(side->sizeHintForColumn(0));
+                QHeaderView* header = view->header();
+                const int dateEnd = header->sectionViewportPosition(3) + header->sectionSize(3);
+                if (dateEnd > view->viewport()->width())
+                    problems += QStringLiteral("date column ends at %1 of %2; ").arg(dateEnd).arg(view->viewport()->width());
+                const QAbstractItemView* rows = view;  // the tree's measure, offered as an item view's
+                if (header->sectionSize(3) < rows->sizeHintForColumn(3))
+                    problems += QStringLiteral("date column cut; ");
+            }
+            test::grabToPng(dialog, folder.path(), QStringLiteral("file-dialog-624-") + currentLanguage().toLower());
+            dialog->reject();
+        });
+        EXPECT_EQ(ui.openFileName(QStringLiteral("IGC"), folder.path() + QLatin1Char('/'), QString()), QString());
+        EXPECT_EQ(problems.toStdString(), "");
+    }
+    setLanguage(QStringLiteral("ENGLISH"));
 }
 
 }  // namespace

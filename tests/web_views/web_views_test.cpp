@@ -291,5 +291,55 @@ TEST_F(WebViews, TheInstrumentDialogsMapColumnShowsThePlacesOnTheWebMap) {
     test::grabToPng(&dialog, program.path(), "instrument_map_column");
 }
 
+// A right click on any map of the program opens no menu of the engine's (Back, Forward,
+// Reload, Save page, View page source: English whatever the pilot's language, and nothing
+// a map does): not on the tracks map, the map preview and its notice page, nor the
+// instrument dialog's map column.
+TEST_F(WebViews, NoMapOpensTheEnginesOwnMenu) {
+    const FlightPtr flight = importAlone(flightFile("own.igc", QDate(2023, 7, 14), QTime(10, 0)));
+    ASSERT_TRUE(flight);
+    currentConfig()->ownMaps = false;
+    DlgTracks* tracks = openMap();
+    ASSERT_TRUE(tracks && tracks->webMapShown());
+    ASSERT_TRUE(waitFor([&] { return !drawnOn(tracks->webMap()).isEmpty(); }));
+    EXPECT_EQ(rightClickMenu(*webEngineOf(tracks->webMap())), QStringList()) << "tracks map";
+    delete tracks;
+
+    PreviewHost host;
+    MapPreviewPane preview(host);
+    preview.resize(640, 480);
+    preview.show();
+    host.checked = {flight};
+    preview.setFlight(flight);
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "map preview" : "map preview offline");
+        host.isOnline = online;
+        preview.paintPane();
+        WebEngine* engine = webEngineOf(preview.browser());
+        ASSERT_TRUE(engine);
+        ASSERT_TRUE(waitFor([&] { return engine->loaded(); }));
+        if (online) {
+            ASSERT_TRUE(waitFor([&] { return !drawnOn(preview.browser()).isEmpty(); }));
+        }
+        EXPECT_EQ(rightClickMenu(*engine), QStringList());
+    }
+
+    QWidget dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    CommDialogMap map(&dialog, column);
+    dialog.resize(520, 420);
+    dialog.show();
+    auto wallberg = std::make_shared<Location>();
+    wallberg->name = QStringLiteral("Wallberg");
+    wallberg->breite = 4766000;
+    wallberg->laenge = 1179000;
+    map.display(wallberg, {}, {}, false);
+    map.showMapControl(CommDialogMap::kWebMap);
+    auto* surface = dynamic_cast<BrowserWebMap*>(map.webMap());
+    ASSERT_TRUE(surface);
+    ASSERT_TRUE(waitFor([&] { return drawnOn(surface->browser()).contains(QStringLiteral("Wallberg")); }));
+    EXPECT_EQ(rightClickMenu(*webEngineOf(surface->browser())), QStringList()) << "instrument dialog";
+}
+
 }  // namespace
 }  // namespace vs

@@ -202,7 +202,7 @@ GERMAN = [
     ["CAY", "Kaimanen"], ["CAM", "Kamputschea"], ["PRK", "Korea-Nord"], ["KOR", "Südkorea"],
     ["MKD", "Makedonien"], ["SAM", "Samoa"], ["SKN", "St. Kitts und Nevis"], ["LCA", "St. Lucia"],
     ["VIN", "St. Vincent und die Grenadien"], ["CZE", "Tschechien"],
-    ["UAE", "Vereinige Arabische Emirate"], ["USA", "Vereinigte Staaten von Amerika"],
+    ["UAE", "Vereinigte Arabische Emirate"], ["USA", "Vereinigte Staaten von Amerika"],
     ["GBR", "Vereinigtes Königreich"], ["AF", "Zentralafrika"], ["ZIM", "Zimbabwe"],
     ["CYP", "Zypern"], ["   ", "- auto -"], ["   ", "UTC"],
 ]

@@ -17,7 +17,7 @@
 #include "logbook/value_lists.h"
 #include "tracks/raw_flight.h"
 #include "ui/form_texts.h"
-#include "ui/menus/menu_definitions.h"
+#include "app/startup_tables.h"
 #include "ui/small_controls.h"
 #include "ui/time_edit.h"
 
@@ -61,9 +61,7 @@ DlgIgcImport::DlgIgcImport(QWidget* owner) : DlgDialogWindow(owner, true) {
     utcMode_->setEnabled(false);
     country_ = new CmbAutoUpdate(top);
     country_->setObjectName(QStringLiteral("odcCountryCode"));
-    QList<CountryCodeValueRow> countries;
-    if (const MenuDefinitions* definitions = currentMenuDefinitions())
-        countries = definitions->countryCodes();
+    QList<CountryCodeValueRow> countries = countryCodeChoices();
     if (countries.isEmpty())
         for (const CountryCodeRow& row : countryCodeTable()) countries.append({row.code, row.code, {}, {}, row.iso});
     for (const CountryCodeValueRow& row : countries) country_->addItem(row.name, row.code);

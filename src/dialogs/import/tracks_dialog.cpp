@@ -127,23 +127,9 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height, const QString& class
 
     ok_->setObjectName(QStringLiteral("pshOk"));
     connect(ok_, &QPushButton::clicked, this, [this] { done(0); });
-    struct Spec {
-        const char* name;
-        QString caption;
-        int width;
-        QString tip;
-    };
-    const Spec specs[] = {
-        {"pshGetIgc", QStringLiteral("+IGC"), 60, formText(13652, QStringLiteral("+IGC"))},
-        {"pshGetReferenceIgc", formText(94981, QStringLiteral("+Referenz")), 60, QString()},
-        {"pshCopyThermals", formText(13653, QStringLiteral("Thermiken kopieren")), 120,
-         formText(13654, QString())},
-        {"pshHardCopy", formText(13655, QStringLiteral("Hardcopy")), 60, formText(13656, QString())}};
-    for (const Spec& spec : specs) {
-        auto* b = new QPushButton(spec.caption, this);
-        b->setObjectName(QString::fromLatin1(spec.name));
-        b->setToolTip(spec.tip);
-        b->setFixedWidth(qMax(spec.width, b->sizeHint().width()));
+    for (const char* name : {"pshGetIgc", "pshGetReferenceIgc", "pshCopyThermals", "pshHardCopy"}) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
         buttons_.append(b);
     }
     buttons_.append(ok_);
@@ -164,18 +150,11 @@ DlgTracks::DlgTracks(QWidget* owner, int width, int height, const QString& class
         enableDownloadTimer(true);
     });
 
-    // The whole row, OK at its left end included, fits into the narrowest dialog.
-    int row = 20 + 10 + qMax(60, ok_->sizeHint().width());
-    for (QPushButton* b : buttons_)
-        if (b != ok_) row += b->width() + 30;
-    setMinimumSize(qMax(512, row), 580);
-    resize(qMax(width, row), height);
-
     setAcceptDrops(true);
     pane_->setUpController(true);
     if (auto* c = pane_->controller()) c->setTileGridRes(6000);
-    adjust();
     updateCaptions();
+    resize(qMax(width, minimumWidth()), height);
     openDialogs().insert(className_, this);
     enableDownloadTimer(programOnline());
 }
@@ -297,6 +276,32 @@ void DlgTracks::updateCaptions() {
             caption += QStringLiteral(", ") + formText(13663, QStringLiteral("Lufträume unterhalb"));
     }
     setWindowTitle(caption);
+    // The buttons in the current language, each as wide as its words.
+    nameButtons();
+    adjust();
+}
+
+int DlgTracks::nameButtons() {
+    const struct {
+        QString caption;  // none: the thermals button, which names its count
+        int width;
+        QString tip;
+    } specs[] = {{QStringLiteral("+IGC"), 60, formText(13652, QStringLiteral("+IGC"))},
+                 {formText(94981, QStringLiteral("+Referenz")), 60, QString()},
+                 {QString(), 120, formText(13654, QString())},
+                 {formText(13655, QStringLiteral("Hardcopy")), 60, formText(13656, QString())}};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = buttons_.at(i);
+        if (!specs[i].caption.isEmpty()) b->setText(specs[i].caption);
+        b->setToolTip(specs[i].tip);
+        b->setFixedWidth(qMax(specs[i].width, b->sizeHint().width()));
+    }
+    // The whole row, OK at its left end included, fits into the narrowest dialog.
+    int row = 20 + 10 + qMax(60, ok_->sizeHint().width());
+    for (QPushButton* b : buttons_)
+        if (b != ok_) row += b->width() + 30;
+    setMinimumSize(qMax(512, row), 580);
+    return row;
 }
 
 void DlgTracks::adjust() {
@@ -408,6 +413,8 @@ bool DlgTracks::downloadTimerActive() const { return downloadTimer_->isActive();
 
 void DlgTracks::changeEvent(QEvent* event) {
     DlgDialogWindow::changeEvent(event);
+    // The buttons and the caption speak the language just chosen.
+    if (event->type() == QEvent::LanguageChange) updateCaptions();
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             activated();

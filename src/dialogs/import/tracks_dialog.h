@@ -129,6 +129,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The buttons' words, tips and widths in the current language; the least width of the
+    // dialog follows. Answers that width.
+    int nameButtons();
     void adjust();
     void enableDownloadTimer(bool on);
     void mapShown(const QList<TracksMapObject>& objects, const QString& text);

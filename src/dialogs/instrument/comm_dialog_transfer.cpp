@@ -223,8 +223,10 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
             saveConnectSettings();
         } else {
             // The driver stays chosen on a closed port; "Verbinden" can be pressed again.
-            QString error = port ? port->errorDesc() : QString();
+            QString error = port ? port->errorText() : QString();
             if (error.isEmpty()) error = lastSystemError();
+            // On a line of its own: a sentence.
+            if (!error.isEmpty()) error[0] = error[0].toUpper();
             closeDevice();
             log_.setTextColor(kRed);
             log_.setTextValue(plainMessage ? message : pdbTxt2(13226, message, error));
@@ -478,8 +480,8 @@ void CommDialogWindow::portVanished() {
     if (driver_) driver_->stopRequestTimer(this);
     unregisterTimer();
     const SerialPortPtr port = log_.device();
-    // The port reports a vanished device only once it no longer answers at all.
-    const QString error = port && !port->errorDesc().isEmpty() ? port->errorDesc() : pdbTxt(kTextDeviceGone);
+    // The port's own account names it; a port that says nothing no longer answers at all.
+    const QString error = port && !port->errorText().isEmpty() ? port->errorText() : pdbTxt(kTextDeviceGone);
     closeDevice();
     setConnected(false);
     log_.setTextColor(kRed);

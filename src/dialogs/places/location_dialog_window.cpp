@@ -180,8 +180,14 @@ void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<Lo
 }
 
 void LocationDialogWindow::rewordMapHint() {
-    if (mapHint_ && !ownMaps_ && webMap_->scripted())
-        webMap_->replaceMapData(QStringLiteral("H\n") + pdbTxt(kTextChoosePlacesHint));
+    if (ownMaps_) return;
+    if (webMap_->scripted()) {
+        if (mapHint_) webMap_->replaceMapData(QStringLiteral("H\n") + pdbTxt(kTextChoosePlacesHint));
+    } else if (status_ == kWebMap) {
+        // Without the web engine the places stand as a written list under a link to their
+        // map: it is written anew in the new language's words.
+        showSelectedLocations(0);
+    }
 }
 
 QString LocationDialogWindow::mapDataText(const LocationPtr& place, const QList<LocationPtr>& list) const {

@@ -11,7 +11,6 @@
 #include "foundation/icons_choice.h"
 #include "ui/form_texts.h"
 #include "ui/gui_utilities.h"
-#include "ui/menus/menu_definitions.h"
 
 namespace vs {
 
@@ -47,9 +46,7 @@ QIcon flagIcon(const CountryChoice& c) {
 
 QList<CountryChoice> countryChoices() {
     QList<CountryChoice> out;
-    if (const MenuDefinitions* definitions = currentMenuDefinitions())
-        for (const CountryCodeValueRow& row : definitions->countryCodes())
-            out.append({row.name, row.code, row.iso});
+    for (const CountryCodeValueRow& row : countryCodeChoices()) out.append({row.name, row.code, row.iso});
     if (out.isEmpty())
         for (const CountryCodeRow& row : countryCodeTable())
             out.append({row.code, row.code, row.iso});

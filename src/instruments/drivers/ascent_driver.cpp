@@ -265,10 +265,11 @@ void Ascent::directoryEnd() {
             dialog->exitButton();
             return;
         }
-        const QString found = records_ > 0 ? QString::number(records_) + QLatin1Char(' ') + pdbTxt(10044) +
-                                                 QLatin1Char(' ') + filterDateText() +
-                                                 QStringLiteral("gefunden; Übernehmen jetzt möglich")
-                                           : properPdbTxt(10057);
+        const QString found =
+            records_ > 0 ? pdbTxt1(99638, (QString::number(records_) + QLatin1Char(' ') + pdbTxt(10044) +
+                                           QLatin1Char(' ') + filterDateText())
+                                              .trimmed())
+                         : properPdbTxt(10057);
         setCommControlText(found + kBlank + defaultInfoText());
         dialog->enableExit(true);
         return;

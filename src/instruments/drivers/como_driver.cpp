@@ -17,7 +17,7 @@ QString Como::defaultInfoText() const {
     return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14642);
 }
 
-QString Como::defaultWptText() const { return pdbTxt1(14545, modelCaption()) + pdbTxt1(14546, modelCaption()); }
+QString Como::defaultWptText() const { return pdbTxt1(14545, modelCaption()) + QLatin1Char(' ') + pdbTxt1(14546, modelCaption()); }
 
 void Como::setupSerialParameters() {
     Mlr24Family::setupSerialParameters();

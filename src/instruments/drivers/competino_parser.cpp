@@ -2,6 +2,7 @@
 // flight after the other.
 
 #include <QDate>
+#include <QLocale>
 #include <algorithm>
 #include <utility>
 
@@ -30,6 +31,8 @@ constexpr qint64 kMaxListField = 1000000;
 // The most airspace points the instruments hold.
 constexpr double kAirspacePointsMax = 50000.0;
 constexpr int kTextEarlierTransfer = 99655;
+// The word between the airspaces and their points in the status line.
+constexpr int kTextWith = 99601;
 
 QString crlfShown(const QByteArray& bytes) {
     return fromWin1252(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("[CRLF]"));
@@ -341,8 +344,8 @@ void CompetinoFamily::airspaceMemory(const QStringList& fields) {
         const double share = 100.0 * count(2) / kAirspacePointsMax;
         status += QStringLiteral("\r\n") + pdbTxt(14315) + QStringLiteral(" = ") + QString::number(count(0)) +
                   QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') + QString::number(count(1)) +
-                  QStringLiteral(" mit ") + QString::number(count(2)) + QLatin1Char(' ') + pdbTxt(14445) +
-                  QStringLiteral(" (") + QString::number(share, 'f', 1) + QStringLiteral(" %) ") + pdbTxt(14446);
+                  QLatin1Char(' ') + pdbTxt(kTextWith) + QLatin1Char(' ') + QString::number(count(2)) + QLatin1Char(' ') + pdbTxt(14445) +
+                  QStringLiteral(" (") + QLocale().toString(share, 'f', 1) + QStringLiteral(" %) ") + pdbTxt(14446);
     }
     damagedAttempts_ = 0;
     setReadMode(true);

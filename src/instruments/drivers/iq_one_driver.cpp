@@ -175,8 +175,11 @@ void IqOne::identification() {
     if (words.size() >= 2) {
         setSerial(static_cast<qint32>(leadingInteger(words[1])));
         setModel(instrumentText(words[0]));
-        setCommControlText(QStringLiteral("Gerät     = ") + model() + kCrLf + QStringLiteral("Serial No.= ") +
-                               instrumentText(words[1]) + kCrLf + kCrLf + defaultInfoText(),
+        const auto label = [](int number) {
+            return pdbTxt(number).leftJustified(10, QLatin1Char(' '), true) + QStringLiteral("= ");
+        };
+        setCommControlText(label(14410) + model() + kCrLf + label(14413) + instrumentText(words[1]) + kCrLf + kCrLf +
+                               defaultInfoText(),
                            kStatusColour);
     }
     awaited_ = 0;
@@ -247,16 +250,16 @@ void IqOne::directory() {
         for (int i = 0; i < flights_.size(); ++i) dialog->addFlight(flights_[i], i < flights_.size() - 1);
     resetBufferComplete();
     awaited_ = nextAwaited();
-    const QString found = QString::number(walked) + QLatin1Char(' ') + pdbTxt(10044) + QLatin1Char(' ') + filterDateText();
+    const QString found =
+        (QString::number(walked) + QLatin1Char(' ') + pdbTxt(10044) + QLatin1Char(' ') + filterDateText()).trimmed();
     const QString log = commControl() ? commControl()->textValue() : QString();
     if (awaited_ != 0) {
-        setCommControlText(log + kCrLf + found + QStringLiteral("gefunden; lese Barogramme"));
+        setCommControlText(log + kCrLf + pdbTxt1(99639, found));
         nStatus_ = 3;
         sendString("A000086\r\n");
         return;
     }
-    setCommControlText(log + (walked > 0 ? found + QStringLiteral("gefunden; Übernehmen jetzt möglich")
-                                         : properPdbTxt(10057)) + kCrLf);
+    setCommControlText(log + (walked > 0 ? pdbTxt1(99638, found) : properPdbTxt(10057)) + kCrLf);
     clearBuffer();
     if (dialog) dialog->closeDevice();
     nStatus_ = 0;

@@ -16,7 +16,7 @@ bool Skytraxx1::wptEnabled() const {
 }
 
 QString Skytraxx1::defaultInfoText() const {
-    return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14560) + pdbTxt(14561);
+    return asciiUnderlined(pdbTxt1(14461, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(14560) + QLatin1Char(' ') + pdbTxt(14561);
 }
 
 QString Skytraxx1::defaultProblemHintText() const { return pdbTxt(14562); }

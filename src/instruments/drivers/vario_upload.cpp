@@ -53,13 +53,13 @@ bool Vario::uploadWrite(const QByteArray& text, bool purgeFirst, bool third) {
 }
 
 void Vario::reportWriteFailure() {
-    const QString error = serialDevice() ? serialDevice()->errorDesc() : QString();
+    const QString error = serialDevice() ? serialDevice()->errorText() : QString();
     setCommControlText(pdbTxt2(14491, modelCaption(), error) + kCrLf2 + defaultWptText());
 }
 
 void Vario::reportClearFailure(const QStringList& deleted) {
     QString error = deletionFailure_;
-    if (error.isEmpty() && serialDevice()) error = serialDevice()->errorDesc();
+    if (error.isEmpty() && serialDevice()) error = serialDevice()->errorText();
     const QString before = deleted.isEmpty() ? QString() : deleted.join(QStringLiteral("\r\n")) + kCrLf2;
     setCommControlText(before + pdbTxt2(kTextClearFailed, modelCaption(), error) + kCrLf2 + defaultWptText());
 }

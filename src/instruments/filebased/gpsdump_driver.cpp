@@ -25,6 +25,7 @@ namespace vs {
 namespace {
 
 constexpr int kTextHeading = 14461;
+constexpr int kTextUnchecked = 99600;
 constexpr int kTextProgramGone = 14620;
 constexpr int kTextNotStarted = 14621;
 constexpr int kTextTimedOut = 14622;
@@ -166,8 +167,7 @@ void VarioGpsDump::setGpsDumpModel(const QString& name, const QString& subType, 
 }
 
 QString VarioGpsDump::defaultInfoText() const {
-    return asciiUnderlined(pdbTxt1(kTextHeading, modelCaption())) + QStringLiteral("\r\n") +
-           QStringLiteral("Experimentell: keine Überprüfung der Verbindung!");
+    return asciiUnderlined(pdbTxt1(kTextHeading, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(kTextUnchecked);
 }
 
 // ---- the download ------------------------------------------------------------------------------

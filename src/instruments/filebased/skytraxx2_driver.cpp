@@ -161,7 +161,7 @@ bool Skytraxx2::writeLocationListAirspaces(LocationList& list, const QString& na
 bool Skytraxx2::writeLocationListRoute(LocationList& list, const QString& name) {
     const QByteArray task = list.toSkytraxxTsk();
     if (task.isEmpty()) {
-        zulErrorBox(QStringLiteral("Route leer oder fehlerhaft"), QString());
+        zulErrorBox(pdbTxt(99633), QString());
         return false;
     }
     const std::optional<QString> answer = ui().askText(pdbTxt(kTextRouteCaption), pdbTxt(kTextRouteLabel), name);

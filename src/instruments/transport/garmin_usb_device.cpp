@@ -2,6 +2,8 @@
 
 #include <libusb.h>
 
+#include "foundation/texts.h"
+
 namespace vs {
 
 GarminUsbDevice::~GarminUsbDevice() = default;
@@ -66,12 +68,19 @@ private:
 
 QString usbErrorText(int code) { return QString::fromUtf8(libusb_strerror(static_cast<libusb_error>(code))); }
 
+// The library's own words for a failure, in the program's language where it has them.
+void speakProgramLanguage() {
+    const QString language = currentLanguage();
+    libusb_setlocale(language == QLatin1String("FRA") ? "fr" : language == QLatin1String("GER") ? "de" : "en");
+}
+
 bool LibusbGarminDevice::open() {
     close();
+    speakProgramLanguage();
     int rc = libusb_init(&context_);
     if (rc < 0) {
         context_ = nullptr;
-        return fail(rc, QStringLiteral("USB cannot be used: ") + usbErrorText(rc));
+        return fail(rc, pdbTxt1(99640, usbErrorText(rc)));
     }
     libusb_device** list = nullptr;
     const ssize_t n = libusb_get_device_list(context_, &list);
@@ -86,17 +95,16 @@ bool LibusbGarminDevice::open() {
     if (unit) rc = libusb_open(unit, &handle_);
     const bool endpoints = unit && rc == 0 && findEndpoints(unit);
     if (n >= 0) libusb_free_device_list(list, 1);
-    if (!unit) return fail(LIBUSB_ERROR_NO_DEVICE, QStringLiteral("No Garmin unit is connected by USB."));
+    if (!unit) return fail(LIBUSB_ERROR_NO_DEVICE, pdbTxt(99641));
     if (rc == LIBUSB_ERROR_ACCESS)
-        return fail(rc, QStringLiteral("No permission to use the Garmin unit on USB (see the udev rule in README.md)."));
-    if (rc != 0) return fail(rc, QStringLiteral("The Garmin unit on USB cannot be opened: ") + usbErrorText(rc));
-    if (!endpoints) return fail(LIBUSB_ERROR_NOT_FOUND, QStringLiteral("The Garmin unit on USB has no Garmin interface."));
+        return fail(rc, pdbTxt(99642));
+    if (rc != 0) return fail(rc, pdbTxt1(99643, usbErrorText(rc)));
+    if (!endpoints) return fail(LIBUSB_ERROR_NOT_FOUND, pdbTxt(99644));
     // The kernel's serial driver for the unit steps aside while the program holds it.
     libusb_set_auto_detach_kernel_driver(handle_, 1);
     rc = libusb_claim_interface(handle_, interface_);
     if (rc != 0) {
-        const QString text = rc == LIBUSB_ERROR_BUSY ? QStringLiteral("The Garmin unit on USB is in use by another program.")
-                                                     : QStringLiteral("The Garmin unit on USB cannot be claimed: ") + usbErrorText(rc);
+        const QString text = rc == LIBUSB_ERROR_BUSY ? pdbTxt(99645) : pdbTxt1(99646, usbErrorText(rc));
         return fail(rc, text);
     }
     return true;
@@ -157,6 +165,7 @@ GarminUsbDevice::Result LibusbGarminDevice::transfer(unsigned char endpoint, boo
                              : libusb_bulk_transfer(handle_, endpoint, data, size, &moved, timeout);
     if (rc == 0) return {Status::Ok, moved};
     if (rc == LIBUSB_ERROR_TIMEOUT) return {Status::Timeout, moved};
+    // The reading worker comes here too: the words around it are the port's, on the main thread.
     setError(rc, usbErrorText(rc));
     return {Status::Failed, moved};
 }

@@ -282,7 +282,10 @@ int UsbSerial::write(const QByteArray& frame, bool flushFirst, bool leaveEventsA
     GarminPacket packet(frame);
     const bool ok = writeGarminPacket(packet);
     std::this_thread::yield();
-    if (!ok) setError(device_ ? device_->errorText() : QString(), device_ ? device_->errorCode() : 0);
+    if (!ok) {
+        const QString why = device_ ? device_->errorText() : QString();
+        setError(why.isEmpty() ? why : pdbTxt1(99647, why), device_ ? device_->errorCode() : 0);
+    }
     return ok ? static_cast<int>(frame.size()) : 0;
 }
 

@@ -120,6 +120,9 @@ public:
 
     QString errorCode() const { return QString::number(nErrorCode_); }
     QString errorDesc() const { return cErrorDesc_; }
+    // The last failure as the windows tell it the pilot, in the current language: errorDesc()
+    // names the system calls for the trace. Empty when nothing failed.
+    virtual QString errorText() const { return cErrorDesc_; }
 
     quint32 readIntervalTimeout() const { return timeouts_.readIntervalTimeout; }
     quint32 setReadIntervalTimeout(quint32 v) { return timeouts_.readIntervalTimeout = v; }

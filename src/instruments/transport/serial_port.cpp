@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "foundation/call_stack.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "instruments/transport/instrument_clock.h"
@@ -124,6 +125,23 @@ bool Serial::closePort() {
     lIsOpen_ = false;
     traceLine(configInfo() + QStringLiteral(" - Closed - ") + procNameInfo(1, 1));
     return true;
+}
+
+QString Serial::errorText() const {
+    if (cErrorDesc_.isEmpty()) return {};
+    const QString& port = cPort_;
+    switch (static_cast<QSerialPort::SerialPortError>(nErrorCode_)) {
+        case QSerialPort::DeviceNotFoundError: return pdbTxt1(99602, port);
+        case QSerialPort::PermissionError: return pdbTxt1(99603, port);
+        case QSerialPort::OpenError: return pdbTxt1(99604, port);
+        case QSerialPort::ReadError:
+        case QSerialPort::WriteError:
+        case QSerialPort::ResourceError: return pdbTxt1(99605, port);
+        case QSerialPort::UnsupportedOperationError: return pdbTxt1(99606, port);
+        case QSerialPort::NotOpenError: return pdbTxt1(99607, port);
+        case QSerialPort::TimeoutError: return pdbTxt1(99609, port);
+        default: return pdbTxt2(99608, port, errorCode());
+    }
 }
 
 // ---- reading and writing -------------------------------------------------------------

@@ -63,6 +63,8 @@ public:
     quint32 setTransmitBufferSize(quint32 size) override { return dwTxBufferSize_ = size; }
 
     bool closePort() override;
+    // By the port's error code: the port missing, taken, gone, refusing a setting, ...
+    QString errorText() const override;
     QByteArray read(int count = 1, bool quiet = false) override;
     int write(const QByteArray& data, bool flushFirst = true, bool leaveEventsAlone = false) override;
     bool flush() override;

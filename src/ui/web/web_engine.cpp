@@ -294,6 +294,10 @@ void WebEngine::setPageKind(const QUrl& url) {
         channel_->registerObject(QStringLiteral("host"), host_);
     }
     page->setWebChannel(on ? channel_ : nullptr);
+    // The engine's own menu (Back, Forward, Reload, Save page, View page source) is no
+    // command of a map and speaks English whatever the pilot's language: the program's pages
+    // have none.
+    view()->setContextMenuPolicy(on ? Qt::PreventContextMenu : Qt::DefaultContextMenu);
     programPage_ = on;
 }
 

@@ -550,16 +550,37 @@ bool FlightEditor::showValue(const QString& field, const QVariant& value) {
 void FlightEditor::fillPresets(const QVariantList& presetList) {
     auto* combo = control<QComboBox>(QStringLiteral("CMBPRESET"));
     if (!combo) return;
+    // The chosen preset stays chosen: by its name while the language stays (another flight
+    // offers the same names over other charts), else by its charts.
     const QString before = combo->currentText();
+    const QStringList charts = combo->count() > 0 ? combo->currentData().toStringList() : wantedCharts_;
     QSignalBlocker block(combo);
     combo->clear();
     for (const QVariant& p : presetList) {
         const QVariantList entry = p.toList();
         combo->addItem(entry.value(0).toString(), QVariant(flightvalues::symbolNames(entry.value(1))));
     }
-    const int index = combo->findText(before);
+    int index = before.isEmpty() ? -1 : combo->findText(before);
+    for (int i = 0; index < 0 && !charts.isEmpty() && i < combo->count(); ++i)
+        if (combo->itemData(i).toStringList() == charts) index = i;
     combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+    if (combo->count() > 0) wantedCharts_.clear();
     showChoiceWhole(combo);
+}
+
+QStringList FlightEditor::chartPreset() const {
+    const auto* combo = control<QComboBox>(QStringLiteral("CMBPRESET"));
+    return combo && combo->count() > 0 ? combo->currentData().toStringList() : wantedCharts_;
+}
+
+void FlightEditor::setChartPreset(const QStringList& charts) {
+    auto* combo = control<QComboBox>(QStringLiteral("CMBPRESET"));
+    if (!combo || combo->count() == 0) {
+        wantedCharts_ = charts;
+        return;
+    }
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toStringList() == charts) combo->setCurrentIndex(i);
 }
 
 void FlightEditor::fillPeriods() {

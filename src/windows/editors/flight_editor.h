@@ -185,6 +185,10 @@ public:
     // barogram of a dated flight is analysed again with it.
     void horizontalSlide(int value);
     BaroPane* baroWindow() const { return baro_; }
+    // The charts of the preset chosen in the box; a new editor (the one a language switch
+    // makes) takes its predecessor's with setChartPreset() and chooses them at its first fill.
+    QStringList chartPreset() const;
+    void setChartPreset(const QStringList& charts);
     MapPreviewPane* mapWindow() const { return map_; }
     ImagesPane* imageWindow() const { return images_; }
     QWidget* chartBox() const { return chartBox_; }
@@ -272,6 +276,7 @@ private:
     int minWidth_ = 0;
     int programWrites_ = 0;
     bool periodChosen_ = false;  // the pilot picked the statistics' period
+    QStringList wantedCharts_;   // the preset to choose while the box is still empty
     int editedWrites_ = 0;
     QString movedCombo_;  // the flight's box whose index moved, until the pilot's choice is told
 };

@@ -51,6 +51,12 @@ constexpr int kTextOnePlaceDone = 99202;
 constexpr int kTextRouteDone = 99203;
 constexpr int kTextPlacesFailed = 99204;
 constexpr int kTextRouteFailed = 99205;
+constexpr int kTextAirspacesDone = 99610;
+constexpr int kTextOneAirspaceDone = 99611;
+constexpr int kTextMixedDone = 99612;
+constexpr int kTextAirspacesLine = 99613;
+constexpr int kTextAirspacesFailed = 99614;
+constexpr int kTextExportAirspaces = 99615;
 constexpr int kTextKindName = 14099;
 constexpr int kTextOverwrite = 10074;
 constexpr int kTextOpenKmz = 40542;
@@ -188,7 +194,9 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
             if (p && (p->isAirspace() ? airspaces : waypoints) && !taken.contains(p.get())) hidden.append(p);
     const QString hiddenText = leftOutLines(kTextHiddenLeftOut, hidden);
     const QString kindWord = pdbTxt(route ? kTextRouteWord : kTextPlacesWord);
-    const QString caption = pdbTxt(route ? kTextExportRoute : kTextExportPlaces);
+    // An export of airspaces alone names them, not places.
+    const bool airspacesOnly = !route && airspaces && !waypoints;
+    const QString caption = pdbTxt(route ? kTextExportRoute : airspacesOnly ? kTextExportAirspaces : kTextExportPlaces);
     if (places.size() == 1 && waypoints && airspaces && !zulJaNeinBox(pdbTxt(kTextOnePlace), caption)) places.clear();
     if (places.isEmpty()) {
         if (hiddenText.isEmpty())
@@ -292,7 +300,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
     }
 
     if (!ok) {
-        zulErrorBox(pdbTxt1(route ? kTextRouteFailed : kTextPlacesFailed, path), caption);
+        zulErrorBox(pdbTxt1(route ? kTextRouteFailed : airspacesOnly ? kTextAirspacesFailed : kTextPlacesFailed, path), caption);
         return;
     }
     // The airspace file takes airspaces of the classes its readers know.
@@ -301,10 +309,23 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         for (const LocationPtr& p : exportList->locations)
             if (!LocationList::writesToOpenAir(*p, false, true, false)) notWritten.append(p);
     // Whole sentences per kind and count: a kind's word or a plural never lands mid-sentence.
+    // Airspaces are counted as airspaces; places and airspaces together, each on a line.
     const qsizetype count = exportList->locations.size() - notWritten.size();
-    const QString done = route        ? pdbTxt2(kTextRouteDone, QString::number(count), written)
-                         : count == 1 ? pdbTxt1(kTextOnePlaceDone, written)
-                                      : pdbTxt2(kTextPlacesDone, QString::number(count), written);
+    qsizetype airspaceCount = 0;
+    for (const LocationPtr& p : exportList->locations)
+        if (p->isAirspace() && !notWritten.contains(p)) ++airspaceCount;
+    const qsizetype placeCount = count - airspaceCount;
+    QString done;
+    if (route)
+        done = pdbTxt2(kTextRouteDone, QString::number(count), written);
+    else if (airspaceCount > 0 && placeCount > 0)
+        done = pdbTxt1(kTextMixedDone, written) + QLatin1Char('\n') + pdbTxt1(kTextPlacesCount, QString::number(placeCount)) +
+               QLatin1Char('\n') + pdbTxt1(kTextAirspacesLine, QString::number(airspaceCount));
+    else if (airspaceCount > 0)
+        done = airspaceCount == 1 ? pdbTxt1(kTextOneAirspaceDone, written)
+                                  : pdbTxt2(kTextAirspacesDone, QString::number(airspaceCount), written);
+    else
+        done = count == 1 ? pdbTxt1(kTextOnePlaceDone, written) : pdbTxt2(kTextPlacesDone, QString::number(count), written);
     const QString leftOut = hiddenText + leftOutLines(kTextNotWrittenLeftOut, notWritten);
     if (leftOut.isEmpty())
         persistentBox(done, caption, QStringLiteral("EXPORT_DONE"), 0);

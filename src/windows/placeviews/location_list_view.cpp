@@ -144,9 +144,12 @@ QList<SingleLineEditRo*> LocationListView::countBoxes() const {
 }
 
 void LocationListView::setupBrowser() {
+    // The header's least section width (a style's and font's measure) would widen the flag
+    // column, and the name column past the view's right edge, its country badge cut off.
+    horizontalHeader()->setMinimumSectionSize(kRouteFlagWidth);
     setColumnWidth(PlaceRowModel::kRouteFlag, kRouteFlagWidth);
     setColumnHidden(PlaceRowModel::kLocation, true);
-    setColumnWidth(PlaceRowModel::kBezeichnung, qMax(0, viewport()->width() - kRouteFlagWidth));
+    setColumnWidth(PlaceRowModel::kBezeichnung, qMax(0, viewport()->width() - columnWidth(PlaceRowModel::kRouteFlag)));
 }
 
 void LocationListView::resizeEvent(QResizeEvent* event) {

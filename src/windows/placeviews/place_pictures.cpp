@@ -1,5 +1,7 @@
 #include "windows/placeviews/place_pictures.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,15 +63,20 @@ void drawMarker(QPainter& p, const QString& symbol, const QSize& size) {
     }
 }
 
-// A country's flag in place of a picture file: its code on a light badge.
+// A country's flag in place of a picture file: its code on a light badge. The letters take
+// three quarters of the badge's height, smaller where a code would not fit its width.
 void drawFlag(QPainter& p, const QString& code, const QSize& size) {
     const QRectF badge(2, 3, size.width() - 6, size.height() - 6);
     p.setPen(QPen(QColor(120, 120, 120), 1));
     p.setBrush(QColor(250, 250, 250));
     p.drawRoundedRect(badge, 3, 3);
     QFont f = p.font();
-    f.setPixelSize(qMax(7, static_cast<int>(badge.height() * 0.75)));
     f.setBold(true);
+    const qreal room = badge.width() - 6;  // a margin inside the border on either side
+    for (int pixels = qMax(7, static_cast<int>(badge.height() * 0.75)); pixels >= 6; --pixels) {
+        f.setPixelSize(pixels);
+        if (QFontMetricsF(f).horizontalAdvance(code) <= room) break;
+    }
     p.setFont(f);
     p.setPen(QColor(40, 40, 40));
     p.drawText(badge, Qt::AlignCenter, code);

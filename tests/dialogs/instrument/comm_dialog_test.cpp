@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QListWidget>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include "instruments/drivers/skytraxx1_driver.h"
 #include "instruments/filebased/filebased_drivers.h"
 #include "instruments/filebased/filebased_family.h"
+#include "instruments/filebased/gpsdump_driver.h"
 #include "instruments/transport/port_list.h"
 #include "places/location.h"
 #include "places/location_list.h"
@@ -1376,6 +1378,85 @@ TEST_F(ReadDeviceTest, TheCommandPreparesTheListGoesToTheLastFlightAndOptimisesW
         day += 2;
     }
     setCurrentConfig(nullptr);
+}
+
+// What the dialog tells of an instrument stands in the pilot's language: the Competino's
+// memory line, a port lost on the way (no name of a system call), the hints of a model read
+// through GPSDump and of the Skytraxx 1 (two sentences, a space between them).
+TEST_F(CommDialogTest, WhatTheDialogTellsOfTheInstrumentIsInThePilotsLanguage) {
+    registerFileBasedDrivers();
+    registerMlrDrivers();
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setLanguage(QString::fromLatin1(language)));
+        const QString code = currentLanguage().toLower();
+        const bool german = currentLanguage() == QLatin1String("GER");
+        kit::InstrumentScript script;
+        kit::competinoGreeting(script, framed("$PBRTL,1,0,15.06.12,10:00:00,00:02:00"));
+        kit::PtyInstrument instrument(script, &clock);
+        ASSERT_TRUE(instrument.isOpen());
+        auto driver = std::make_shared<CompetinoBraeuniger>(true);
+        driver->setPort(instrument.slaveName());
+        config->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+        CommDialogWindow dialog(nullptr, hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false));
+        dialog.setAutoConnect(false);
+        dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+        dialog.show();
+        dialog.begin();
+        // "Airspaces = 2 of 100 with 40 points (0.1 %) used", the share written as the language
+        // writes numbers.
+        const QString memory = pdbTxt(14315) + QStringLiteral(" = 2 ") + pdbTxt(10060) + QStringLiteral(" 100 ") +
+                               pdbTxt(99601) + QStringLiteral(" 40 ") + pdbTxt(14445) + QStringLiteral(" (") +
+                               QLocale().toString(0.1, 'f', 1) + QStringLiteral(" %) ") + pdbTxt(14446);
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState() && dialog.logText().contains(memory); }))
+            << dialog.logText().toStdString();
+        if (!german) EXPECT_FALSE(dialog.logText().contains(QStringLiteral(" mit "))) << dialog.logText().toStdString();
+        test::grabIfAsked(dialog, QStringLiteral("comm_dialog_competino_") + code);
+
+        // Unplugged while the driver asks for the flights.
+        dialog.beginIgcButton();
+        ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().contains(competinoTrackRequest(0)); }, 8000))
+            << dialog.logText().toStdString();
+        const QString before = dialog.logText();
+        instrument.closeMaster();
+        dialog.vario()->sendString("$PBRTR,00*1F\r\n");
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.logText() != before; }, 8000));
+        const QString lost = dialog.logText();
+        EXPECT_TRUE(lost.startsWith(pdbTxt1(13230, QString()).left(20))) << lost.toStdString();
+        EXPECT_TRUE(lost.contains(pdbTxt1(99605, instrument.slaveName()))) << lost.toStdString();
+        for (const char* call : {"PurgeComm", "WriteFile", "ReadFile", "CreateFile", "failed"})
+            EXPECT_FALSE(lost.contains(QLatin1String(call))) << lost.toStdString();
+        test::grabIfAsked(dialog, QStringLiteral("comm_dialog_port_lost_") + code);
+    }
+    // The hints of the model chosen.
+    auto gpsDump = std::make_shared<VarioGpsDump>();
+    gpsDump->setPort(QStringLiteral("FILE"));
+    auto skytraxx = std::make_shared<Skytraxx1>(true);
+    skytraxx->setPort(QStringLiteral("/dev/rfcomm0"));
+    config->vario = QStringLiteral("VARIOGPSDUMP_FLYTEC");
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setLanguage(QString::fromLatin1(language)));
+        CommDialogHooks h = hooksFor({{QStringLiteral("Flytec 6030 (via GPSDump)"), QStringLiteral("VARIOGPSDUMP_FLYTEC"), gpsDump},
+                                      {QStringLiteral("Skytraxx 1"), QStringLiteral("SKYTRAXX"), skytraxx}},
+                                     false);
+        CommDialogWindow dialog(nullptr, h);
+        dialog.setAutoConnect(false);
+        dialog.show();
+        dialog.begin(false, true);
+        // Nothing chosen in the list: the hint of the model chosen.
+        dialog.showItemHelp();
+        EXPECT_TRUE(dialog.logText().contains(pdbTxt(99600))) << dialog.logText().toStdString();
+        if (currentLanguage() != QLatin1String("GER"))
+            EXPECT_FALSE(dialog.logText().contains(QStringLiteral("Experimentell"))) << dialog.logText().toStdString();
+        test::grabIfAsked(dialog, QStringLiteral("comm_dialog_gpsdump_") + currentLanguage().toLower());
+        dialog.selectInstrument(QStringLiteral("SKYTRAXX"));
+        dialog.begin(false, true);
+        dialog.showItemHelp();
+        EXPECT_TRUE(dialog.logText().contains(pdbTxt(14560).trimmed() + QLatin1Char(' ') + pdbTxt(14561)))
+            << dialog.logText().toStdString();
+    }
+    setLanguage(QStringLiteral("ENGLISH"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -130,6 +131,33 @@ TEST_F(InstrumentOfferTest, EveryFamilyIsChoosableAndEachButtonSaysWhyItCannot) 
     choose("GARMINUSB");
     EXPECT_EQ(port->text(), "USB");
     EXPECT_TRUE(dialog.logText().startsWith(pdbTxt1(13225, "USB"))) << dialog.logText().toStdString();
+}
+
+// A Garmin unit that cannot be used on USB says why in the pilot's language, whatever the
+// machine lacks: no USB at all or no unit plugged in.
+TEST_F(InstrumentOfferTest, AGarminUnitThatCannotBeOpenedSaysWhyInThePilotsLanguage) {
+    for (const char* language : {"ENG", "FRA", "GER"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(loadLanguage(QString::fromLatin1(language)));
+        CommDialogWindow dialog;
+        dialog.setAutoConnect(false);
+        dialog.resize(700, 500);
+        dialog.show();
+        auto* box = dialog.findChild<QComboBox*>("ODCVARIOLISTBOX");
+        ASSERT_TRUE(box);
+        const int at = box->findData(QStringLiteral("GARMINUSB"));
+        ASSERT_GE(at, 0);
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+        const QStringList lines = dialog.logText().split(QRegularExpression(QStringLiteral("[\\r\\n]+")));
+        ASSERT_GE(lines.size(), 2) << dialog.logText().toStdString();
+        EXPECT_EQ(lines[0], pdbTxt1(13225, QStringLiteral("USB")));
+        const QString why = lines[1];
+        EXPECT_TRUE(why == pdbTxt(99641) || why.startsWith(pdbTxt(99640).section(QStringLiteral("%1"), 0, 0)))
+            << why.toStdString();
+        test::grabIfAsked(dialog, QStringLiteral("comm_dialog_garmin_usb_") + QString::fromLatin1(language).toLower());
+    }
+    loadLanguage("ENG");
 }
 
 // A serial instrument without a port says so in red; once the pilot chose a port in its

@@ -458,8 +458,10 @@ TEST_F(TransferFaults, ALostConnectionIsToldInThePilotsLanguage) {
         ASSERT_TRUE(connectAndRead(driver, pty));
         ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown(); }, 8000)) << dialog->logText().toStdString();
         pty.closeMaster();
-        const QString told = pdbTxt1(13230, pdbTxt(99660));
-        ASSERT_TRUE(pty.waitFor([&] { return dialog->logText() == told; }, 8000)) << dialog->logText().toStdString();
+        // The port's account names it; without one the instrument no longer answers.
+        const QStringList told{pdbTxt1(13230, pdbTxt1(99605, pty.slaveName())), pdbTxt1(13230, pdbTxt(99660))};
+        ASSERT_TRUE(pty.waitFor([&] { return told.contains(dialog->logText()); }, 8000))
+            << dialog->logText().toStdString();
         EXPECT_FALSE(dialog->logText().contains(systemWords));
         EXPECT_TRUE(dialog->exitEnabled());
         shot(*dialog, QStringLiteral("lost_connection_") + QString::fromLatin1(language).toLower());

@@ -15,6 +15,7 @@
 #include "dialogs/places/dlg_route_point_info.h"
 #include "dialogs/places/route_list_box.h"
 #include "dialogs/places/web_map_places.h"
+#include "foundation/texts.h"
 #include "places/place_import.h"
 #include "tracks/contest_optimization.h"
 #include "windows/display/baro_controller.h"
@@ -697,6 +698,28 @@ TEST_F(DialogTest, ADragEndsWithItsDropOrAsItLeaves) {
     d->mainListAdapter()->selectItem(1);
     EXPECT_FALSE(d->mainListBox()->behaviour().startDrag());
     EXPECT_FALSE(d->dragging().value_or(true));
+}
+
+// The progress of a place file being read says what it does in the pilot's language, in
+// sentences apart ("Reading places. Please wait …", never "placesPlease").
+TEST_F(DialogTest, ADroppedPlaceFileShowsItsReadingInThePilotsLanguage) {
+    const QString cup = dataPath(QStringLiteral("places/places.cup"));
+    const QString before = currentLanguage();
+    const QStringList expected[] = {{cup, QStringLiteral("Reading places. Please wait …")},
+                                    {cup, QStringLiteral("Lecture des lieux. Veuillez patienter …")},
+                                    {cup, QStringLiteral("Lese Orte. Bitte warten …")}};
+    const char* languages[] = {"ENG", "FRA", "GER"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(languages[i]);
+        ASSERT_TRUE(loadLanguage(QString::fromLatin1(languages[i])));
+        auto file = LocationList::create();
+        auto d = open(1200, 900, QStringLiteral("DLGLOCATIONS1"), file);
+        ui.progressSpecs.clear();
+        EXPECT_TRUE(d->dropFiles({cup}));
+        ASSERT_FALSE(ui.progressSpecs.isEmpty());
+        EXPECT_EQ(ui.progressSpecs[0].lines, expected[i]);
+    }
+    loadLanguage(before);
 }
 
 TEST_F(DialogTest, DroppedFlightsShowTheirProgress) {

@@ -181,7 +181,7 @@ TEST_F(CompetinoTest, IdentityAirspaceMemoryAndWaypoints) {
     EXPECT_EQ(driver->airspacesAllowed(), 100u);
     EXPECT_TRUE(driver->readMode());
     EXPECT_TRUE(dialog.called("setConnected(1)"));
-    EXPECT_TRUE(dialog.log.textValue().contains("Airspaces = 12 of 100 mit 3456 points (6.9 %) used"))
+    EXPECT_TRUE(dialog.log.textValue().contains("Airspaces = 12 of 100 with 3456 points (6.9 %) used"))
         << dialog.log.textValue().toStdString();
     ASSERT_EQ(driver->locationCount(), 3u);
     const LocationPtr brauneck = placeRecord(*driver->wptList()[0]);

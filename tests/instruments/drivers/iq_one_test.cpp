@@ -230,7 +230,8 @@ TEST_F(IqOneTest, ADirectoryWithoutTracksEndsTheReadOut) {
     EXPECT_EQ(written().last(), kDirectory);
     EXPECT_TRUE(dialog.called("closeDevice"));
     EXPECT_TRUE(dialog.called("enableExit(1)"));
-    EXPECT_TRUE(dialog.log.textValue().contains("gefunden; Übernehmen jetzt möglich"));
+    EXPECT_TRUE(dialog.log.textValue().contains(pdbTxt(99638).remove(QStringLiteral("%1"))))
+        << dialog.log.textValue().toStdString();
     EXPECT_EQ(driver->status(), 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "card_kit.h"
 #include "foundation/paths.h"
+#include "foundation/texts.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/drivers/instrument_list.h"
 #include "instruments/filebased/gpsdump_driver.h"
@@ -119,7 +120,8 @@ TEST_F(GpsDump, TheModelFindsItsSectionAndNamesItself) {
     EXPECT_EQ(driver.varioSection(), "");
     EXPECT_TRUE(driver.connected());
     EXPECT_EQ(driver.getRoot(program.path()), "");
-    EXPECT_TRUE(driver.defaultInfoText().endsWith("\r\nExperimentell: keine Überprüfung der Verbindung!"));
+    EXPECT_TRUE(driver.defaultInfoText().endsWith(QStringLiteral("\r\n") + pdbTxt(99600)))
+        << driver.defaultInfoText().toStdString();
     EXPECT_FALSE(driver.wptEnabled() || driver.airspaceSupport());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "foundation/texts.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/garmin_driver.h"
 #include "instruments/transport/garmin_usb_port.h"
@@ -147,9 +148,13 @@ TEST_F(UsbPort, AFailedReadEndsTheWorkerOnceAStopDoesNot) {
     ASSERT_TRUE(kit::waitUntil([&] { return !port->eventsEnabled(); }));
     EXPECT_EQ(receiver.messages, 1);
     EXPECT_FALSE(port->workerRunning());
-    // A write to a unit that is gone reports that nothing went out.
+    // A write to a unit that is gone reports that nothing went out, in the pilot's language.
+    const TextTable saved = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    ASSERT_TRUE(loadLanguage(QStringLiteral("FRA")));
     EXPECT_EQ(port->write(bytes({16, 254, 0, 2, 16, 3})), 0);
-    EXPECT_FALSE(port->errorDesc().isEmpty());
+    setCurrentTexts(saved, savedLanguage);
+    EXPECT_EQ(port->errorDesc(), QStringLiteral("Le transfert avec l'appareil Garmin en USB a échoué (Input/Output Error)."));
     port->disableEvents();
 }
 

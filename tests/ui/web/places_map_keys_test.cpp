@@ -7,7 +7,10 @@
 #include <QTest>
 #include <cmath>
 
+#include "app/language.h"
+#include "app/startup_tables.h"
 #include "dialogs/places/dlg_locations.h"
+#include "foundation/texts.h"
 #include "dialogs/places/places_fixture.h"
 #include "dialogs/places/web_map_surface.h"
 #include "foundation/paths.h"
@@ -134,6 +137,29 @@ TEST_F(PlacesMapKeys, PlacesInTheListButNoneChosenGetAHintHowToShowThem) {
     ASSERT_TRUE(waitFor([this] {
         return script(QStringLiteral("document.getElementById('hint').textContent")) == pdbTxt(96000);
     }));
+}
+
+// A right click on the places dialog's map opens no menu of the engine's: its entries are
+// English in every language and none of them does anything for a map.
+TEST_F(PlacesMapKeys, ARightClickOnTheMapOpensNoMenuOfTheEngines) {
+    dialog->runCommand(QStringLiteral("SELECTALL"));
+    QTest::qWait(200);
+    dialog->showSelectedLocationsNow();
+    ASSERT_TRUE(waitPage());
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        SCOPED_TRACE(language);
+        // The switch as the program makes it: the language, then its tables.
+        ASSERT_TRUE(setLanguage(QString::fromLatin1(language)));
+        setConstants();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rightClickMenu(*engine()), QStringList());
+        const QString folder = qEnvironmentVariable("VS_SHOTS");
+        if (!folder.isEmpty())
+            dialog->grab().save(folder + QStringLiteral("/places-map-right-click-") + currentLanguage().toLower() +
+                                QStringLiteral(".png"));
+    }
+    setLanguage(QStringLiteral("ENGLISH"));
+    setConstants();
 }
 
 }  // namespace
