@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
