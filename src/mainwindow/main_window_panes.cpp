@@ -4,6 +4,7 @@
 
 #include <QLayout>
 #include <QSet>
+#include <QVariantList>
 #include <QWidget>
 
 #include "app/config.h"
@@ -69,6 +70,7 @@ void SdiLogbuch::setEditor() {
     FlightPtr shown;
     if (editor_) shown = editor_->flight();
     const int mode = editor_ ? editor_->statMode() : 1;
+    const QVariantList statistics = editor_ ? editor_->statisticsChoice() : QVariantList();
     destroyPane(editor_);
     setTotalsTable(symFlightClass_.isEmpty() ? totalsTableStandard() : totalsTableFlightJar());
     editor_.reset(createFlightEditorPane(panes_.flightEditor, *this, symFlightClass_));
@@ -76,6 +78,7 @@ void SdiLogbuch::setEditor() {
     VS_PROFILER(QStringLiteral("Init"));
     if (editor_) {
         editor_->setStatMode(mode);
+        editor_->setStatisticsChoice(statistics);
         QWidget* widget = editor_->widget();
         widget->setParent(centre_);
         centre_->layout()->addWidget(widget);

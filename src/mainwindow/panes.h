@@ -80,6 +80,10 @@ public:
     // STATMODE: the info area's mode (1 statistics, 2 diagram, ...).
     virtual int statMode() const { return statMode_; }
     virtual void setStatMode(int mode) { statMode_ = mode; }
+    // The pilot's choices of the statistics mode (statistic and period) in a form of the
+    // editor's own, which the editor made anew on a language switch takes over.
+    virtual QVariantList statisticsChoice() const { return {}; }
+    virtual void setStatisticsChoice(const QVariantList& /*choice*/) {}
     virtual void fillComboBoxes() {}
     // COMBOCHANGED: a value list gained an entry; the next read of a flight refills the
     // value-list combos.
