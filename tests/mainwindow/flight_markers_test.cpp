@@ -170,7 +170,7 @@ TEST_F(FlightMarkers, TakeOffAndLandingSetInTheChartHoldEverywhereAndAfterAResta
 }
 
 // Great-circle distance in km between two fixes of a file, worked out here.
-double haversineKm(const test::IgcFix& a, const test::IgcFix& b) {
+double kmBetweenFixes(const test::IgcFix& a, const test::IgcFix& b) {
     const double rad = M_PI / 180.0 / 100000.0;
     const double dLat = (b.breite - a.breite) * rad;
     const double dLon = (b.laenge - a.laenge) * rad;
@@ -215,7 +215,7 @@ TEST_F(FlightMarkers, TheMaxColumnIsTheStraightLineBetweenTheMarkers) {
         const QTime takeOff = first.addSecs(Barogram::secondsOfTime(f->startUtc()));
         const QTime landing = first.addSecs(Barogram::secondsOfTime(f->landUtc()));
         ASSERT_TRUE(fixes.contains(takeOff) && fixes.contains(landing)) << f->startUtc().toStdString();
-        const double expected = haversineKm(fixes.value(takeOff), fixes.value(landing));
+        const double expected = kmBetweenFixes(fixes.value(takeOff), fixes.value(landing));
         if (shared && takeOff == QTime(11, 54, 3) && landing == QTime(13, 9, 3)) {
             EXPECT_NEAR(expected, 4.68, 0.01);
         }
