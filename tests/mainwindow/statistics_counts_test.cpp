@@ -194,8 +194,9 @@ TEST_F(StatisticsCounts, TheTotalsWindowSaysItShowsTotalsAndCountsWhatItsRowsNam
     // The statistics window keeps its own title.
     ASSERT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
     for (DlgStatModal* w : window->findChildren<DlgStatModal*>())
-        if (!w->totalMode())
+        if (!w->totalMode()) {
             EXPECT_TRUE(w->windowTitle().contains(" over Month (2019); of 3/5 flights")) << w->windowTitle().toStdString();
+        }
 }
 
 }  // namespace
