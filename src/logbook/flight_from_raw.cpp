@@ -263,6 +263,9 @@ void applyBaroLimits(Flight& flight) {
         restoreRawData(flight, false, false, 0, false, false, false);
         // The transfer leaves the flight's height above take-off to the import.
         flight.setUeberhoehung(raw->ueberhoehung());
+        // ... and its straight line from take-off to landing, which the new limits move
+        // (a contest result keeps its route).
+        flight.setDistance(raw->distance());
     } else if (!raw) {
         getBaroValues(flight);
         flight.setUeberhoehung(baro->maxA2());

@@ -265,11 +265,11 @@ Flight& updateXcPunkte(Flight& flight) {
         const XcSettings& f = xcSettings();
         const QString mode = result->xcMode().name;
         if (mode == QLatin1String(kXcModeFreeDistance))
-            flight.setXcPunkte(flight.xcKm() * f.xcFaktorNormal);
+            flight.setXcPunkte(scoredPoints(flight.xcKm(), f.xcFaktorNormal, flight.xcPunkte()));
         else if (mode == QLatin1String(kXcModeFlatTriangle))
-            flight.setXcPunkte(flight.xcKm() * f.xcFaktorDreieck);
+            flight.setXcPunkte(scoredPoints(flight.xcKm(), f.xcFaktorDreieck, flight.xcPunkte()));
         else if (mode == QLatin1String(kXcModeFaiTriangle))
-            flight.setXcPunkte(flight.xcKm() * f.xcFaktorFai);
+            flight.setXcPunkte(scoredPoints(flight.xcKm(), f.xcFaktorFai, flight.xcPunkte()));
     }
     if (flight.xcPunkte() != before) markLogbookChanged();
     return flight;

@@ -223,16 +223,16 @@ void FlightSet::evalStatisticRules(Flight& flight, const QString& property, int 
             r.value = std::min(r.value, -std::fabs(number));
             break;
         case 6:
-            addDistinct();
+        case 9:
+            // A flight without an area, a country or a take-off names none: it adds nothing
+            // to a count of areas, countries or places.
+            if (!isEmptyValue(value) && !flightvalues::valueText(value).trimmed().isEmpty()) addDistinct();
             break;
         case 7:
             if (flightvalues::toLogic(value)) r.value += 1;
             break;
         case 8:
             r.value += 1;
-            break;
-        case 9:
-            if (!isEmptyValue(value)) addDistinct();
             break;
         case 10:
             if (!isEmptyValue(value)) r.value += 1;

@@ -26,9 +26,9 @@ class LocationList;
 
 // One row of a totals table: its caption, the flight property, the kind of accumulation
 // (1 maximum, 2 sum over flights above 9 minutes, 3 their average, 4 flights above 3
-// minutes, 5 most negative, 6 distinct values, 7 flights with the flag, 8 flights, 9 distinct
-// values that are not empty, 10 flights with a value, 11 sum of all), the unit and the brush
-// of the windows that show it.
+// minutes, 5 most negative, 6 and 9 distinct values, an empty one not counted, 7 flights with
+// the flag, 8 flights, 10 flights with a value, 11 sum of all), the unit and the brush of the
+// windows that show it. 6 and 9 stay apart: the printed statistics name their rows by kind.
 struct TotalsTableRow {
     QString caption;
     QString property;

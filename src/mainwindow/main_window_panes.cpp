@@ -4,6 +4,7 @@
 
 #include <QLayout>
 #include <QSet>
+#include <QVariantList>
 #include <QWidget>
 
 #include "app/config.h"
@@ -71,6 +72,7 @@ void SdiLogbuch::setEditor() {
     const int mode = editor_ ? editor_->statMode() : 1;
     // The new editor (a language switch makes one) shows the charts its predecessor showed.
     const QStringList charts = editor_ ? editor_->chartPreset() : QStringList();
+    const QVariantList statistics = editor_ ? editor_->statisticsChoice() : QVariantList();
     destroyPane(editor_);
     setTotalsTable(symFlightClass_.isEmpty() ? totalsTableStandard() : totalsTableFlightJar());
     editor_.reset(createFlightEditorPane(panes_.flightEditor, *this, symFlightClass_));
@@ -79,6 +81,7 @@ void SdiLogbuch::setEditor() {
     if (editor_) {
         editor_->setStatMode(mode);
         editor_->setChartPreset(charts);
+        editor_->setStatisticsChoice(statistics);
         QWidget* widget = editor_->widget();
         widget->setParent(centre_);
         centre_->layout()->addWidget(widget);

@@ -83,6 +83,10 @@ public:
     // The charts of the chosen chart preset; a new editor takes them from the one it replaces.
     virtual QStringList chartPreset() const { return {}; }
     virtual void setChartPreset(const QStringList& /*charts*/) {}
+    // The pilot's choices of the statistics mode (statistic and period) in a form of the
+    // editor's own, which the editor made anew on a language switch takes over.
+    virtual QVariantList statisticsChoice() const { return {}; }
+    virtual void setStatisticsChoice(const QVariantList& /*choice*/) {}
     virtual void fillComboBoxes() {}
     // COMBOCHANGED: a value list gained an entry; the next read of a flight refills the
     // value-list combos.

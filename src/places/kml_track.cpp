@@ -1,5 +1,10 @@
 #include "places/kml_track.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QTimeZone>
+
 #include "foundation/texts.h"
 #include "geo/geo_point.h"
 #include "places/export_text.h"
@@ -41,6 +46,27 @@ QString elapsedText(const QString& from, const QString& to) {
     const qint32 s = b - a;
     const auto two = [](qint32 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
     return two(s / 3600) + QLatin1Char(':') + two(s / 60 % 60) + QLatin1Char(':') + two(s % 60);
+}
+
+// The UTC date and time of the fix the track's seconds count from; invalid without an IGC track.
+QDateTime firstFixUtc(const Barogram* baro) {
+    const auto* igc = dynamic_cast<const BarogramFromIgc*>(baro);
+    if (!igc) return {};
+    const QTime time = QTime::fromString(igc->rawTimeStartUtc(), QStringLiteral("hh:mm:ss"));
+    if (!igc->flightDate().isValid() || !time.isValid()) return {};
+    return QDateTime(igc->flightDate(), time, QTimeZone::utc());
+}
+
+// XML Schema's dateTime in UTC: "2023-06-15T10:05:07Z".
+QString xmlDateTime(const QDateTime& utc) {
+    return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+}
+
+// Without a track: the flight's date and take-off time of day, local, so without a zone.
+QString localStartText(const KmlTrackFlight& f) {
+    const QTime start = QTime::fromString(f.timeStart.left(5), QStringLiteral("hh:mm"));
+    return f.flightDate.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
+           (start.isValid() ? start : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 std::shared_ptr<GeoRectangle> takeOffAndLanding(const KmlTrackFlight& flight) {
@@ -112,12 +138,12 @@ std::shared_ptr<GeoRectangle> buildTrack(KmlBuilder& b, const KmlTrackFlight& f,
     std::shared_ptr<GeoRectangle> box;
     QStringList groups;
     QStringList coordinates;
+    const QList<TrackRow> rows = baro ? baro->graphValues().track : QList<TrackRow>();
     if (!baro) {
         box = takeOffAndLanding(f);
     } else {
         box = std::make_shared<GeoRectangle>();
         QString group;
-        const QList<TrackRow>& rows = baro->graphValues().track;
         for (qsizetype k = 0; k < rows.size(); ++k) {
             const TrackRow& r = rows[k];
             box->updateFromDegrees(r.breite / 100000.0, r.laenge / 100000.0);
@@ -136,9 +162,11 @@ std::shared_ptr<GeoRectangle> buildTrack(KmlBuilder& b, const KmlTrackFlight& f,
     b.indent(2);
     b.writeLine(metadataStart("track") + QLatin1Char('>'));
     b.indent(2);
-    b.writeLine(QStringLiteral("<FsInfo time_of_first_point=\"") +
-                xmlAttribute(f.americanDate + QLatin1Char('T') + f.timeStart) +
-                QStringLiteral(":00\">"));
+    const QDateTime firstFix = firstFixUtc(baro);
+    const QString firstPoint =
+        firstFix.isValid() ? xmlDateTime(firstFix) : localStartText(f);
+    b.writeLine(QStringLiteral("<FsInfo time_of_first_point=\"") + xmlAttribute(firstPoint) +
+                QStringLiteral("\">"));
     b.indent(2);
     b.writeLine(QStringLiteral("<SecondsFromTimeOfFirstPoint>"));
     for (const QString& g : groups) b.writeLine(g, false);
@@ -148,6 +176,12 @@ std::shared_ptr<GeoRectangle> buildTrack(KmlBuilder& b, const KmlTrackFlight& f,
     b.undent(2);
     b.writeLine(QStringLiteral("</Metadata>"));
     b.writeLine(trackName());
+    if (firstFix.isValid() && !rows.isEmpty())
+        b.writeLine(QStringLiteral("<TimeSpan><begin>") +
+                    xmlDateTime(firstFix.addSecs(rows.first().seconds)) +
+                    QStringLiteral("</begin><end>") +
+                    xmlDateTime(firstFix.addSecs(rows.last().seconds)) +
+                    QStringLiteral("</end></TimeSpan>"));
     b.writeLine(QStringLiteral("<styleUrl>#randomcolor</styleUrl>"));
     writeLineString(b, coordinates);
     b.undent(2);

@@ -155,6 +155,7 @@ public:
     qint32 interval() const { return nInterval_; }
     qint32 vMax() const { return nVMax_; }
     void setVMax(qint32 value) { nVMax_ = value; }
+    // Take-off to landing in a straight line, km: between the markers where they are set.
     double distance() const { return nDistance_; }
     void setDistance(double value) { nDistance_ = value; }
     double distanceMax() const { return nDistanceMax_; }

@@ -339,10 +339,21 @@ void Barogram::analyze(const QString& manualStart, const QString& manualLand, bo
         // take-off would report a highest altitude below it. (A manual take-off later in the
         // track leaves the first point out of the range.)
         if (first <= 1) nAltMax_ = std::max(nAltMax_, nAltStart_);
-        if (!g.track.isEmpty()) {
-            const TrackRow& a = g.track.first();
-            const TrackRow& b = g.track.last();
-            nDistance_ = distBtwnInteger(a.laenge, a.breite, b.laenge, b.breite, kDistGreatCircle);
+        // Take-off to landing in a straight line: the first and the last point with a position
+        // between the markers, the track's ends without them.
+        {
+            const auto measuredInRange = [&rowKinds](size_t i) {
+                return (rowKinds[i] & kInRange) && (rowKinds[i] & kMeasured);
+            };
+            size_t from = 0;
+            while (from < rowKinds.size() && !measuredInRange(from)) ++from;
+            size_t to = rowKinds.size();
+            while (to > from && !measuredInRange(to - 1)) --to;
+            if (to > from) {
+                const TrackRow& a = g.track[qsizetype(from)];
+                const TrackRow& b = g.track[qsizetype(to - 1)];
+                nDistance_ = distBtwnInteger(a.laenge, a.breite, b.laenge, b.breite, kDistGreatCircle);
+            }
         }
         if (writeText && cPointsAsString_.isEmpty()) cPointsAsString_ = buildPointsText();
         if (search)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "foundation/value_text.h"
 
 #include "foundation/texts.h"
 #include "tracks/xc_settings.h"
@@ -37,6 +40,15 @@ FieldInfo textListField(const char* name, QStringList OptimizedIgc::*member) {
 
 }  // namespace
 
+double scoredPoints(double km, double factor, double kept) {
+    const double points = km * factor;
+    // Half a unit of the last written decimal, on the distance (times the factor) and on the
+    // points themselves; a hair more for the binary form of both.
+    const double half = 0.5 * std::pow(10.0, -std::max(0, decimalCount()));
+    const double explained = half * (1.0 + std::fabs(factor)) + 1e-9 * (1.0 + std::fabs(points));
+    return std::fabs(kept - points) <= explained ? kept : points;
+}
+
 const ClassInfo& OptimizedIgc::staticClassInfo() {
     static const ClassInfo info = [] {
         using O = OptimizedIgc;
@@ -66,9 +78,9 @@ const ClassInfo& OptimizedIgc::staticClassInfo() {
 
 void OptimizedIgc::deserialize() {
     const XcSettings& s = xcSettings();
-    if (s.xcFaktorNormal != 0.0f) fstXc = fstKm * s.xcFaktorNormal;
-    if (s.xcFaktorDreieck != 0.0f) fldXc = fldKm * s.xcFaktorDreieck;
-    if (s.xcFaktorFai != 0.0f) faiXc = faiKm * s.xcFaktorFai;
+    if (s.xcFaktorNormal != 0.0f) fstXc = scoredPoints(fstKm, s.xcFaktorNormal, fstXc);
+    if (s.xcFaktorDreieck != 0.0f) fldXc = scoredPoints(fldKm, s.xcFaktorDreieck, fldXc);
+    if (s.xcFaktorFai != 0.0f) faiXc = scoredPoints(faiKm, s.xcFaktorFai, faiXc);
 
     struct Score {
         double points;

@@ -19,6 +19,11 @@ inline constexpr char kXcModeFaiTriangle[] = "BMPFAI";
 // The kind in the pilot's words ("Free distance", …); any other symbol, the empty one too, is
 // "no score".
 QString xcModeText(const QString& mode);
+// The points of a distance with a factor. A file keeps both distance and points cut to its
+// decimals, the points worked out from the whole distance: points that differ from
+// distance × factor by no more than that cutting explains stay as they are, so a value read
+// and written again is the same value; a changed factor gives new points.
+double scoredPoints(double km, double factor, double kept);
 
 class OptimizedIgc : public SerializableBusinessObject {
 public:
@@ -35,8 +40,8 @@ public:
     QStringList faiWp;
 
     // Points of each kind from its distance and the settings' points per km (a factor of 0
-    // keeps the points the kind has), then the best kind. Producers that fill the fields
-    // in memory call it themselves.
+    // keeps the points the kind has; see scoredPoints), then the best kind. Producers that
+    // fill the fields in memory call it themselves.
     void deserialize() override;
 
     double bestKm() const { return bestKm_; }  // the longest of the three distances

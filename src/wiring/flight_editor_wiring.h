@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QScrollArea>
+#include <QVariantList>
 #include <algorithm>
 
 #include "dialogs/settings/bar_chart.h"
@@ -47,6 +48,14 @@ public:
     void setStatMode(int mode) override { editor_->setStatMode(mode); }
     QStringList chartPreset() const override { return editor_->chartPreset(); }
     void setChartPreset(const QStringList& charts) override { editor_->setChartPreset(charts); }
+    QVariantList statisticsChoice() const override {
+        const FlightEditor::StatisticsChoice c = editor_->statisticsChoice();
+        return {c.statistic, c.preset, c.year, c.periodChosen};
+    }
+    void setStatisticsChoice(const QVariantList& choice) override {
+        if (choice.size() < 4) return;
+        editor_->setStatisticsChoice({choice.at(0).toInt(), choice.at(1).toInt(), choice.at(2).toInt(), choice.at(3).toBool()});
+    }
     void fillComboBoxes() override {
         editor_->setComboChanged(true);
         editor_->fillComboBoxes();
@@ -118,7 +127,13 @@ public:
         const LogbuchPtr logbook = mainLogbuch();
         return logbook ? logbook->count() : 0;
     }
-    QString filterText() override { return owner_.browser() ? owner_.browser()->filter() : QString(); }
+    // The filter in the words the status bar gives it; its expression where it has none.
+    QString filterText() override {
+        FlightListPane* list = owner_.browser();
+        if (!list || list->filter().isEmpty()) return {};
+        const QString caption = list->filterCaption();
+        return caption.isEmpty() ? list->filter() : caption;
+    }
     bool online() override { return owner_.online(); }
     bool closing() override { return owner_.closing(); }
     void filterOnFlag(const QString& property, const QString& description) override {

@@ -166,7 +166,7 @@ TEST_F(FlightSetTest, TotalsKindsByHand) {
     EXPECT_EQ(r[2].value, "2 ");      // 5 and 60 minutes lasted over 3 minutes
     EXPECT_EQ(r[3].value, "3 ");
     EXPECT_EQ(r[4].value, "3000 MSL");
-    EXPECT_EQ(r[5].value, "2 ");  // ALPS and the empty area
+    EXPECT_EQ(r[5].value, "1 ");  // ALPS: the empty area names none
     EXPECT_EQ(r[6].value, "1 ");
     EXPECT_EQ(r[7].value, "-3.10 m/s");
     EXPECT_EQ(r[8].value, "1 ");

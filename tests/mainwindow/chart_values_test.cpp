@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QCursor>
 #include <QFile>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -18,6 +21,7 @@
 #include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
 #include "igc_samples.h"
+#include "real_desktop.h"
 #include "window_fixture.h"
 #include "windows/display/baro_controller.h"
 #include "windows/display/display_interfaces.h"
@@ -378,6 +382,64 @@ TEST_F(ChartValues, TheChartsTipAndTheHelpSayHowMarkersAreSet) {
             EXPECT_TRUE(large->toolTip().contains(text)) << large->toolTip().toStdString();
             EXPECT_TRUE(help.contains(text)) << text.toStdString();
         }
+    }
+}
+
+// The tip that tells how the markers are set leaves the value box under the pointer readable
+// and goes along when its window moves.
+TEST_F(ChartValues, TheMarkersTipLeavesTheValueBoxReadableAndMovesWithItsWindow) {
+    VS_ON_REAL_DESKTOP(QSize(1600, 1000));
+    const test::IgcSample sample = chartSamples().first();
+    const FlightPtr f = importFlight(sample);
+    ASSERT_TRUE(f);
+    showChart(f);
+    BaroPane* large = chartWindow(f);
+    QTest::qWait(200);
+    const auto shownTip = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) return w;
+        return nullptr;
+    };
+    {
+        BaroPane* pane = large;
+        const qint32 hovered = 45 * 60 + 17;
+        ASSERT_FALSE(infoAt(pane, hovered).isEmpty());
+        const QPoint pointer(xOf(pane, hovered), pane->height() / 2);
+        // The pointer rests there, as the pilot's does.
+        QCursor::setPos(pane->mapToGlobal(pointer));
+        QTest::qWait(200);
+        QHelpEvent help(QEvent::ToolTip, pointer, pane->mapToGlobal(pointer));
+        QApplication::sendEvent(pane, &help);
+        QWidget* tip = shownTip();
+        ASSERT_TRUE(tip);
+        const QPoint at = pane->mapToGlobal(pointer);
+        // The value box: right of the pointer (left of it near the charts' end), from the
+        // pointer's height down through its six lines.
+        const QRect box(at.x() - 200, at.y(), 400, 80);
+        EXPECT_FALSE(tip->geometry().intersects(box))
+            << tip->geometry().x() << "," << tip->geometry().y() << " " << tip->width() << "x" << tip->height()
+            << " pointer " << at.x() << "," << at.y();
+        const QString folder = qEnvironmentVariable("VS_SHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QTest::qWait(300);
+            QApplication::primaryScreen()->grabWindow(0).save(folder + "/chart_tip_and_box.png");
+        }
+
+        // The window moves: the tip keeps its place beside the pointer.
+        QWidget* frame = pane->window();
+        const QPoint windowBefore = frame->pos();
+        const QPoint tipBefore = tip->pos();
+        frame->move(windowBefore + QPoint(60, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(frame->pos() != windowBefore, 3000);
+        QTest::qWait(100);
+        const QPoint moved = frame->pos() - windowBefore;
+        QWidget* still = shownTip();
+        ASSERT_TRUE(still);
+        EXPECT_EQ(still->pos(), tipBefore + moved);
+        QToolTip::hideText();
+        frame->move(windowBefore);
+        QTest::qWait(100);
     }
 }
 

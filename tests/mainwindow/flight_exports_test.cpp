@@ -1,10 +1,18 @@
-// The exports from their menu entries: the tracks as a KMZ archive of one KML file, KML
-// files beside the IGC files (the older one kept as ".KBK"), the KML files handed to the
-// desktop, and the IGC files as a ZIP archive whose path goes to the clipboard.
+// The exports from their menu entries: the tracks as a KMZ archive of one KML file (each
+// point at the time of its fix), KML files beside the IGC files (the older one kept as
+// ".KBK"), the KML files handed to the desktop, and the IGC files as a ZIP archive whose path
+// goes to the clipboard.
 
+#include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
+#include <cmath>
 
 #include "airspace/airspace.h"
 #include "foundation/paths.h"
@@ -13,7 +21,9 @@
 #include "foundation/zip_archive.h"
 #include "window_fixture.h"
 #include "mainwindow/flight_exports.h"
+#include "places/place_import.h"
 #include "xml_check.h"
+#include "igc_samples.h"
 
 namespace vs {
 namespace {
@@ -95,6 +105,107 @@ TEST_F(FlightExports, TracksAsOneKmzArchive) {
     window->runCommand("ExportAsKML");
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(12102));
     EXPECT_FALSE(QFileInfo::exists(program.path() + "none.kmz"));
+}
+
+// The export the menu names as a KMZ archive: its track gives each point the time of its own
+// fix, the first point's UTC date and time in XML Schema's form (seconds included) and each
+// point's seconds from it, as the IGC file has them; the program's own KML reading takes the
+// archive back.
+TEST_F(FlightExports, EachPointOfTheExportedTrackHasTheTimeOfItsFix) {
+    // The menu entry says what it writes, in every language.
+    const auto entry = [this]() -> QAction* {
+        for (const auto& [name, number] : window->menu()->itemList())
+            if (name.compare("ExportAsKML", Qt::CaseInsensitive) == 0) return window->menu()->action(number);
+        return nullptr;
+    };
+    for (const char* language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+        window->switchToLanguage(language);
+        ASSERT_TRUE(entry());
+        EXPECT_TRUE(entry()->text().contains("KMZ")) << entry()->text().toStdString();
+        for (QObject* o : entry()->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o)) {
+                const QString folder = qEnvironmentVariable("VS_SHOTS");
+                if (folder.isEmpty()) continue;
+                QDir().mkpath(folder);
+                menu->adjustSize();
+                menu->grab().save(folder + "/export_menu_" + currentLanguage().toLower() + ".png");
+            }
+    }
+
+    // Ours: fixes every 4 seconds at 37 seconds past the minute, from 11:50:37 UTC on 8 June
+    // 2024; and real flights of other instruments.
+    const QList<test::IgcSample> flights =
+        test::igcSamples(test::straightFlight(), {"xctrack-2023-04-28.igc", "skytraxx21-2023-04-15.igc"});
+    for (const test::IgcSample& sample : flights) {
+        SCOPED_TRACE(sample.name.toStdString());
+        const QString path = program.path() + "incoming/" + sample.name;
+        ASSERT_TRUE(test::writeFile(path, sample.igc));
+        window->importFiles({path});
+        ASSERT_EQ(logbook->count(), 1);
+        window->refreshBrowser();
+        // The UTC date of the file, read here: "HFDTE280423" or "HFDTEDATE:280423,04".
+        const QString header = QString::fromLatin1(sample.igc).section("HFDTE", 1).section('\n', 0, 0);
+        const QDate utcDate = QDate::fromString(header.mid(header.indexOf(':') + 1, 6), "ddMMyy").addYears(100);
+
+        ui.fileNames = {program.path() + "tracks.kmz"};
+        ui.choices = {1};
+        window->runCommand("ExportAsKML");
+        const QString archive = program.path() + "tracks.kmz";
+        const QString unpacked = program.path() + "tracks.kml";
+        ASSERT_TRUE(unzipSingleFile(archive, unpacked));
+        test::expectWellFormedFile(unpacked);
+        QFile file(unpacked);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString kml = QString::fromUtf8(file.readAll());
+
+        const QString first = kml.section("time_of_first_point=\"", 1).section('"', 0, 0);
+        EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$").match(first).hasMatch())
+            << first.toStdString();
+        const QDateTime start = QDateTime::fromString(first, Qt::ISODate);
+        ASSERT_TRUE(start.isValid()) << first.toStdString();
+        const QStringList seconds = kml.section("<SecondsFromTimeOfFirstPoint>", 1)
+                                        .section("</SecondsFromTimeOfFirstPoint>", 0, 0)
+                                        .simplified()
+                                        .split(' ', Qt::SkipEmptyParts);
+        const QStringList coordinates = kml.section("<coordinates>", 1)
+                                            .section("</coordinates>", 0, 0)
+                                            .simplified()
+                                            .split(' ', Qt::SkipEmptyParts);
+        ASSERT_GT(seconds.size(), 100);
+        ASSERT_EQ(seconds.size(), coordinates.size());
+
+        // Each point once, at the time of the fix of the file that lies at its place.
+        QHash<QTime, test::IgcFix> fixes;
+        for (const test::IgcFix& f : test::fixesOfIgc(sample.igc)) fixes.insert(f.utc, f);
+        QSet<qint64> times;
+        for (qsizetype i = 0; i < seconds.size(); ++i) {
+            const QDateTime at = start.addSecs(seconds[i].toLongLong());
+            ASSERT_EQ(at.date(), utcDate) << i;
+            ASSERT_TRUE(fixes.contains(at.time())) << i << " " << at.toString(Qt::ISODate).toStdString();
+            const test::IgcFix& fix = fixes.value(at.time());
+            const QStringList c = coordinates[i].split(',');
+            EXPECT_EQ(std::lround(c.value(0).toDouble() * 100000), fix.laenge) << i;
+            EXPECT_EQ(std::lround(c.value(1).toDouble() * 100000), fix.breite) << i;
+            EXPECT_FALSE(times.contains(at.toSecsSinceEpoch())) << "twice: " << i;
+            times.insert(at.toSecsSinceEpoch());
+        }
+        // The span of the track in the same form.
+        EXPECT_TRUE(kml.contains("<TimeSpan><begin>" +
+                                 start.addSecs(seconds.first().toLongLong()).toString(Qt::ISODate) + "</begin><end>" +
+                                 start.addSecs(seconds.last().toLongLong()).toString(Qt::ISODate) + "</end></TimeSpan>"))
+            << kml.section("<TimeSpan>", 1).section("</TimeSpan>", 0, 0).toStdString();
+
+        // The place lists' KML reading takes the archive and finds no place in a track.
+        QString info;
+        const LocationListPtr read = readLocationList(archive, info, "KMZ", "KMZ", true, false, true);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->locations.size(), 0);
+
+        QFile::remove(archive);
+        QFile::remove(unpacked);
+        logbook->flights().clear();
+        window->refreshBrowser();
+    }
 }
 
 TEST_F(FlightExports, KmlFilesBesideTheIgcFilesAndOpenedOnRequest) {

@@ -1,11 +1,14 @@
 // Take-off and landing markers set in a flight's chart, as the pilot sets them with Shift and
 // a click: the list, the editor, the chart window's title and the analysis take the times
-// between them, and so do the saved logbook and the flight read again from its IGC file.
+// between them, and so do the saved logbook and the flight read again from its IGC file; the
+// "max" column is the straight line between them.
 // The split at the landing marker, and IGC files with records a reader must pass over.
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTest>
+#include <cmath>
 
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
@@ -19,6 +22,9 @@
 #include "windows/display/display_interfaces.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/info_panes.h"
+#include "windows/flightlist/flight_grid_model.h"
+#include "windows/flightlist/flight_list_window.h"
+#include "igc_samples.h"
 
 namespace vs {
 namespace {
@@ -161,6 +167,81 @@ TEST_F(FlightMarkers, TakeOffAndLandingSetInTheChartHoldEverywhereAndAfterAResta
     EXPECT_TRUE(again->landUtc().isEmpty());
     EXPECT_EQ(again->timeStart(), detectedStart);
     EXPECT_EQ(again->timeLand(), detectedLand);
+}
+
+// Great-circle distance in km between two fixes of a file, worked out here.
+double kmBetweenFixes(const test::IgcFix& a, const test::IgcFix& b) {
+    const double rad = M_PI / 180.0 / 100000.0;
+    const double dLat = (b.breite - a.breite) * rad;
+    const double dLon = (b.laenge - a.laenge) * rad;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(a.breite * rad) * std::cos(b.breite * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 6371.0 * 2 * std::atan2(std::sqrt(h), std::sqrt(1 - h));
+}
+
+// The "max" column says what its tip says, take-off to landing in a straight line: with the
+// markers set, between the fixes at the markers, in the list and after a restart; without
+// them again, between the track's ends.
+TEST_F(FlightMarkers, TheMaxColumnIsTheStraightLineBetweenTheMarkers) {
+    QList<test::IgcSample> flights = {{"max.igc", test::igcFlight(QDate(2024, 6, 9), QTime(12, 0), 47.68, 11.57, 240)}};
+    // A public flight whose column showed its first to last fix with markers at 11:54:03 and
+    // 13:09:03 UTC.
+    for (const test::IgcSample& shared : test::igcSamples({}, {"scoring/trifai-xcontest-189.65.igc"}))
+        if (!shared.igc.isEmpty()) flights.append(shared);
+    const auto column = [this](const FlightPtr& f) {
+        FlightListWindow* list = listPane()->listWindow();
+        const int row = static_cast<int>(list->browser().visibleFlights().indexOf(f));
+        return list->model()->index(row, list->browser().columnOf({"DISTANCE"})).data(FlightGridModel::kValueRole).toDouble();
+    };
+    for (const test::IgcSample& sample : flights) {
+        SCOPED_TRACE(sample.name.toStdString());
+        const FlightPtr f = importFlight(sample.name, sample.igc);
+        ASSERT_TRUE(f);
+        QHash<QTime, test::IgcFix> fixes;
+        for (const test::IgcFix& x : test::fixesOfIgc(sample.igc)) fixes.insert(x.utc, x);
+        window->refreshBrowser();
+        const double whole = column(f);
+        showChart(f);
+        const auto baro = flightBaro(*f);
+        ASSERT_TRUE(baro);
+        const bool shared = sample.name != "max.igc";
+        const auto axis = [&baro](const char* utc) {
+            return Barogram::secondsOfTime(QString::fromLatin1(utc)) - Barogram::secondsOfTime(baro->rawTimeStartUtc());
+        };
+        setMarker(shared ? axis("11:54:03") : 1800, false);
+        setMarker(shared ? axis("13:09:03") : 4 * 3600 - 1800, true);
+        // The markers are kept as the time from the track's first fix.
+        const QTime first = QTime::fromString(baro->rawTimeStartUtc(), "hh:mm:ss");
+        const QTime takeOff = first.addSecs(Barogram::secondsOfTime(f->startUtc()));
+        const QTime landing = first.addSecs(Barogram::secondsOfTime(f->landUtc()));
+        ASSERT_TRUE(fixes.contains(takeOff) && fixes.contains(landing)) << f->startUtc().toStdString();
+        const double expected = kmBetweenFixes(fixes.value(takeOff), fixes.value(landing));
+        if (shared && takeOff == QTime(11, 54, 3) && landing == QTime(13, 9, 3)) {
+            EXPECT_NEAR(expected, 4.68, 0.01);
+        }
+        const double tolerance = 0.005 + 0.003 * expected;  // a sphere of another radius
+        EXPECT_NEAR(column(f), expected, tolerance);
+        EXPECT_NEAR(f->distance(), expected, tolerance);
+        EXPECT_GT(std::abs(whole - expected), 0.5) << "the markers do not matter here";
+        // The stored take-off and landing positions are those fixes.
+        EXPECT_EQ(f->property("BREITESTART").toInt(), fixes.value(takeOff).breite);
+        EXPECT_EQ(f->property("LAENGELAND").toInt(), fixes.value(landing).laenge);
+
+        window->runCommand("SaveForced");
+        window->activateLogbuch(Logbuch::readFile(data("Flugbuch.XML")));
+        window->refreshBrowser();
+        const FlightPtr again = mainLogbuch()->flights().first();
+        EXPECT_NEAR(column(again), expected, tolerance);
+
+        // Markers removed: the track's ends again.
+        showChart(again);
+        setMarker(axis("12:00:00"), false, true);
+        setMarker(axis("12:00:00"), true, true);
+        ASSERT_TRUE(again->startUtc().isEmpty() && again->landUtc().isEmpty());
+        EXPECT_NEAR(column(again), whole, 0.005);
+        mainLogbuch()->flights().clear();
+        window->refreshBrowser();
+    }
 }
 
 // The split cuts at the fix of the landing marker, also with a take-off marker set and a

@@ -418,6 +418,8 @@ TEST_F(MainWindow, TheStatisticsPeriodReadsWholeOrFromItsBeginningInEveryLanguag
         combo->setCurrentIndex(weekday);
         EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
         EXPECT_GE(combo->font().pointSizeF(), 0.7 * window->font().pointSizeF());
+        // The pilot's choice stays over the next switch; the months are chosen again here.
+        combo->setCurrentIndex(combo->findText(pdbTxt(10046) + " (2023)"));
     }
 }
 

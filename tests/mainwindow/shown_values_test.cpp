@@ -1,11 +1,15 @@
 // What the pilot reads beside a flight, checked against the IGC file and the stored result:
 // the contest route on the map as flown, the "max" column and its tip, the words that
 // describe a flight without an area, the kind named in the XC details, the same numbers
-// after the logbook is read again, and editor fields that show their whole value.
+// after the logbook is read again and in the file written again, and editor fields that show
+// their whole value.
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -16,6 +20,7 @@
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/texts.h"
+#include "foundation/zip_archive.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_text.h"
 #include "tracks/optimized_igc.h"
@@ -377,6 +382,99 @@ TEST_F(ShownValues, TheEditorsNumberFieldsShowTheirWholeValue) {
             << edit->text().toStdString() << " in " << edit->width() << " px";
     }
     shot(editor(), "editor_numbers");
+}
+
+// The decimal numbers of each flight as a logbook file holds them, by the flight's identity:
+// name and text of every floating-point field, the nested objects' included, in file order.
+QMap<QString, QStringList> storedNumbers(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QMap<QString, QStringList> numbers;
+    QString id;
+    const QRegularExpression field(R"re(<IVAR NAME="([^"]+)" TYPE="(ST|R8)">([^<]*)</IVAR>)re");
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QRegularExpressionMatch m = field.match(QString::fromLatin1(line));
+        if (!m.hasMatch()) continue;
+        if (m.captured(1) == "_CID") id = m.captured(3);
+        else if (m.captured(2) == "R8") numbers[id].append(m.captured(1) + "=" + m.captured(3));
+    }
+    return numbers;
+}
+
+// A value read and written again is the same value: after a restart, the logbook saved again
+// and its copy in the ZIP export hold every number as the first save wrote it, the contest
+// points beside their kilometres included; a changed factor still gives new points.
+TEST_F(ShownValues, AValueReadAndWrittenAgainStaysTheSame) {
+    // Flights of our own whose kilometres, cut to two decimals and multiplied again, would
+    // move their points by 0.01; and the real flights where they are there.
+    QList<test::IgcSample> flights = samples({"20180427.igc", "napret.igc", "scoring/tri.igc", "scoring/d3p.igc"});
+    for (int minutes : {20, 25, 31, 37, 39})
+        flights.append({QString("own%1.igc").arg(minutes),
+                        test::igcFlight(QDate(2023, 5, 1).addDays(minutes), QTime(11, 0), 47.5, 11.2, minutes)});
+    for (const test::IgcSample& sample : flights) ASSERT_TRUE(importFlight(sample)) << sample.name.toStdString();
+    window->refreshBrowser();
+    ui.choices = {1};  // OLC › Optimise all flights › all flights
+    window->runCommand("OptimizeAll");
+    for (const FlightPtr& f : mainLogbuch()->flights()) ASSERT_TRUE(f->optimizedIgc()) << f->id().toStdString();
+    window->runCommand("SaveForced");
+    const QMap<QString, QStringList> first = storedNumbers(data("Flugbuch.XML"));
+    ASSERT_EQ(first.size(), flights.size());
+    // Our own free distances: points and kilometres as the first save wrote them.
+    int cut = 0;
+    for (const QStringList& numbers : first) {
+        const auto value = [&numbers](const QString& name) {
+            for (const QString& n : numbers)
+                if (n.startsWith(name + "=")) return n.section('=', 1).toDouble();
+            return 0.0;
+        };
+        if (std::abs(value("FSTXC") - std::round(value("FSTKM") * 150) / 100) > 0.001) ++cut;
+    }
+    EXPECT_GT(cut, 0) << "no flight whose stored points differ from its stored km × 1.5";
+
+    // A restart, then the ZIP export of all flights.
+    window->activateLogbuch(Logbuch::readFile(data("Flugbuch.XML")));
+    window->refreshBrowser();
+    ui.fileNames = {program.path() + "Archiv.zip"};
+    ui.choices = {1};
+    window->runCommand("ExportAsZIP");
+    QTemporaryDir out;
+    ASSERT_TRUE(unzipSingleFile(program.path() + "Archiv.zip", out.path() + "/Flugbuch.XML"));
+    const QMap<QString, QStringList> exported = storedNumbers(out.path() + "/Flugbuch.XML");
+    for (auto it = first.begin(); it != first.end(); ++it)
+        EXPECT_EQ(exported.value(it.key()).join(' ').toStdString(), it.value().join(' ').toStdString())
+            << it.key().toStdString();
+
+    // Another restart, the points recalculated with the same factors and a new flight imported:
+    // the logbook written again keeps the numbers of the others.
+    window->activateLogbuch(Logbuch::readFile(data("Flugbuch.XML")));
+    window->refreshBrowser();
+    ui.choices = {1};
+    window->runCommand("RecalcPointsAll");
+    ASSERT_TRUE(importFlight({"next.igc", test::igcFlight(QDate(2023, 7, 1), QTime(12, 0), 47.6, 11.3, 33)}));
+    window->runCommand("SaveForced");
+    const QMap<QString, QStringList> second = storedNumbers(data("Flugbuch.XML"));
+    ASSERT_EQ(second.size(), flights.size() + 1);
+    for (auto it = first.begin(); it != first.end(); ++it)
+        EXPECT_EQ(second.value(it.key()).join(' ').toStdString(), it.value().join(' ').toStdString())
+            << it.key().toStdString();
+
+    // A changed factor takes effect at the next start, and on recalculation.
+    currentConfig()->xcFaktorNormal = 1.2f;
+    settingsChanged();
+    window->activateLogbuch(Logbuch::readFile(data("Flugbuch.XML")));
+    window->refreshBrowser();
+    ui.choices = {1};
+    window->runCommand("RecalcPointsAll");
+    for (const FlightPtr& f : mainLogbuch()->flights()) {
+        if (!first.contains(f->id())) continue;  // the new flight is not optimised
+        const auto result = f->optimizedIgcAs<OptimizedIgc>();
+        ASSERT_TRUE(result);
+        EXPECT_NEAR(result->fstXc, result->fstKm * 1.2, 1e-4) << f->id().toStdString();
+        if (f->xcModeAsSymbol() == kXcModeFreeDistance)
+            EXPECT_NEAR(f->xcPunkte(), f->xcKm() * 1.2, 0.006) << f->id().toStdString();
+    }
+    currentConfig()->xcFaktorNormal = 1.5f;
+    settingsChanged();
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ TEST_F(KmlTrackTest, SecondsInGroupsAndCoordinates) {
     KmlBuilder b;
     const auto box = buildTrack(b, flight(), track({0, 0}).get(), false);
     EXPECT_TRUE(b.asString().contains("\r\n9.123450,47.500000,1234\r\n9.123460,47.500000,1234\r\n"));
-    EXPECT_TRUE(b.asString().contains("<FsInfo time_of_first_point=\"2023-6-15T10:05:00\">"));
+    // Without an IGC track: the flight's date and take-off, a date and time without zone.
+    EXPECT_TRUE(b.asString().contains("<FsInfo time_of_first_point=\"2023-06-15T10:05:00\">"));
+    EXPECT_FALSE(b.asString().contains("<TimeSpan>"));
     EXPECT_TRUE(b.asString().contains("<name>Track log (altitude corrected)</name>"));
     EXPECT_EQ(box->laengeMin(), 912345);
     EXPECT_EQ(box->laengeMax(), 912346);

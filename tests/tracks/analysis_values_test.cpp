@@ -253,26 +253,27 @@ TEST_F(AnalysisValuesTest, OwnFixturesAndALongFlight) {
         texts.insert(name,
                      readAndAnalyse(QString::fromLatin1(file2String(dir.filePath(name))), true));
     texts.insert(QStringLiteral("long flight"), readAndAnalyse(longFlight(6000), true));
+    // With manual limits "distance" is the straight line between them.
     expectDigests(
         texts,
         {
             {QStringLiteral("binary_junk.igc"), QStringLiteral("90a197b7b89d45e32cf3bb485fd36857")},
             {QStringLiteral("first_fix_at_midnight.igc"),
-             QStringLiteral("b69534b8e8b48488aaed0c07ccbcd8b6")},
+             QStringLiteral("bdedcb6783aeed03475f6b99c2a74861")},
             {QStringLiteral("fix_block_records.igc"),
-             QStringLiteral("5a0ed900466f12b7d7fa374f1d24b3e8")},
-            {QStringLiteral("gnss_spike.igc"), QStringLiteral("a45954980a49c1f2f61bd3def794ca4d")},
-            {QStringLiteral("gps_dropout.igc"), QStringLiteral("eca6c855af8f10380d233e2b673d9ee1")},
+             QStringLiteral("8493b23decad61abfbd3ca0c9d16b041")},
+            {QStringLiteral("gnss_spike.igc"), QStringLiteral("bcb8d9613bd644d207973fa5a5f1bdeb")},
+            {QStringLiteral("gps_dropout.igc"), QStringLiteral("9d2b409f2229e9e4b3879f144bf84ab0")},
             {QStringLiteral("h_among_fixes.igc"),
              QStringLiteral("458fa1da0ab17879a22b5f720cf0c244")},
-            {QStringLiteral("hfdtedate.igc"), QStringLiteral("f3a144439b219692b550856463e44169")},
-            {QStringLiteral("long flight"), QStringLiteral("ea9442e71b4c0a8621f0c6ded226e0a0")},
-            {QStringLiteral("midnight.igc"), QStringLiteral("bdc030110ed12ff34e8deba5ad10e232")},
+            {QStringLiteral("hfdtedate.igc"), QStringLiteral("6088514be502bb747eaa781877eed5ea")},
+            {QStringLiteral("long flight"), QStringLiteral("3082dd5ce5a6294ab2e024e95d1f3ccf")},
+            {QStringLiteral("midnight.igc"), QStringLiteral("995ec8c3e85f51368cef7e63caebc16f")},
             {QStringLiteral("negative_altitude.igc"),
-             QStringLiteral("b268769ebf1f70a7a6acd0eebf97daec")},
-            {QStringLiteral("no_pressure.igc"), QStringLiteral("99c8387e9a6dbc226d9b7bf81ac03162")},
-            {QStringLiteral("sled_ride.igc"), QStringLiteral("6c9ee514b42bb1a0cbca7d6fa458ff52")},
-            {QStringLiteral("truncated.igc"), QStringLiteral("4219c321108053fd54c8ac83a0360dbb")},
+             QStringLiteral("758155786c43360324d571b2fa889376")},
+            {QStringLiteral("no_pressure.igc"), QStringLiteral("681b31703e5809a950200c24dc36f2cd")},
+            {QStringLiteral("sled_ride.igc"), QStringLiteral("a271f5fef33223b200004b165d7bda2a")},
+            {QStringLiteral("truncated.igc"), QStringLiteral("f27e3bd16a59b3e1c45b6c0b229e5d69")},
         });
 }
 

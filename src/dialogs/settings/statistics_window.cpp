@@ -119,6 +119,11 @@ void DlgStatModal::takeTitleTail() {
 }
 
 void DlgStatModal::retitle() {
+    // The totals window shows no statistic over a period: its title says what it counts.
+    if (totals_) {
+        setWindowTitle(titled_ ? pdbTxt1(99500, counted_) + filterTail_ : pdbTxt(94024));
+        return;
+    }
     if (!titled_) return;
     const QList<StatisticDefinition> definitions = statisticDefinitions();
     const QString kind = statistic_ <= definitions.size() ? definitions.at(statistic_ - 1).caption : QString();

@@ -88,7 +88,8 @@ private:
     // another of the program's languages; a word that names no preset is kept as given.
     void setPeriod(const QString& word);
     // The title's count and filter (after "<statistic> over <period>; of "), taken from
-    // the title the window was given, and the title built anew in the current language.
+    // the title the window was given, and the title built anew in the current language: the
+    // statistic over its period, or for the totals "Totals of <count> flights[; <filter>]".
     void takeTitleTail();
     void retitle();
     void retranslate();

@@ -364,7 +364,9 @@ QString BaroWindow::captionOf(Flight& flight) {
     QString caption = flightvalues::valueText(flight.property(QStringLiteral("FLIGHTDATE")));
     if (!places.isEmpty()) caption += QStringLiteral(" (") + places + QLatin1Char(')');
     if (!times.isEmpty()) caption += QLatin1Char(' ') + times;
-    return caption + QStringLiteral(" , ") + distance + QStringLiteral(" km ") + flight.xcMode();
+    caption += QStringLiteral(", ") + distance + QStringLiteral(" km");
+    const QString task = flight.xcMode().trimmed();
+    return task.isEmpty() ? caption : caption + QLatin1Char(' ') + task;
 }
 
 void BaroWindow::updateCaption() {

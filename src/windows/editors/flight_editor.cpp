@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QEvent>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include <QStyleFactory>
 #include <QTime>
 
+#include <tuple>
 #include <utility>
 
 #include "app/config.h"
@@ -35,6 +37,7 @@
 #include "logbook/flight_columns.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
+#include "logbook/statistic_presets.h"
 #include "logbook/value_lists.h"
 #include "tracks/barogram.h"
 #include "ui/file_name_edit.h"
@@ -583,26 +586,71 @@ void FlightEditor::setChartPreset(const QStringList& charts) {
         if (combo->itemData(i).toStringList() == charts) combo->setCurrentIndex(i);
 }
 
+namespace {
+
+// The period of a combo item as the choice keeps it: its place among the named groupings, or
+// the year whose months it shows.
+std::pair<int, int> periodKeyAt(const QComboBox& combo, int index) {
+    if (index < 0 || index >= combo.count()) return {-1, 0};
+    if (index < namedStatisticPresetTexts().size()) return {index, 0};
+    const QString text = combo.itemText(index);
+    const int year = text.section(QLatin1Char('('), -1).section(QLatin1Char(')'), 0, 0).toInt();
+    return {-1, year > 0 && monthsOfYearPreset(year) == text ? year : 0};
+}
+
+int periodIndexOf(const QComboBox& combo, int preset, int year) {
+    if (preset >= 0) return preset < combo.count() && preset < namedStatisticPresetTexts().size() ? preset : -1;
+    return year > 0 ? combo.findText(monthsOfYearPreset(year), Qt::MatchFixedString) : -1;
+}
+
+}  // namespace
+
 void FlightEditor::fillPeriods() {
     auto* combo = control<QComboBox>(QStringLiteral("CMBYEAR"));
     if (!combo) return;
     const QStringList periods = host_.statisticPeriods();
     QStringList shown;
     for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
-    if (periods == shown && combo->currentIndex() >= 0 && combo->currentText() == combo->itemText(combo->currentIndex()))
-        return;
+    int index = periodChosen_ ? periodIndexOf(*combo, chosenPreset_, chosenYear_) : -1;
     ProgramWrite guard(*this);
-    const QString chosen = periodChosen_ && combo->currentIndex() >= 0 ? combo->currentText() : QString();
-    combo->clear();
-    combo->addItems(periods);
-    int index = chosen.isEmpty() ? -1 : combo->findText(chosen, Qt::MatchFixedString);
-    if (index < 0) {
-        const int year = host_.newestFlightYear() > 0 ? host_.newestFlightYear() : QDate::currentDate().year();
-        index = combo->findText(pdbTxt(10046) + QStringLiteral(" (") + QString::number(year) + QLatin1Char(')'),
-                                Qt::MatchFixedString);
+    if (periods != shown) {
+        combo->clear();
+        combo->addItems(periods);
+        index = periodChosen_ ? periodIndexOf(*combo, chosenPreset_, chosenYear_) : -1;
     }
-    combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+    if (index < 0) {
+        // The statistics of the flight in sight: its year's months, whatever else is chosen
+        // in the list or its filter.
+        int year = flight_ && flight_->flightDate().isValid() ? flight_->flightDate().year() : 0;
+        if (year == 0) year = host_.newestFlightYear() > 0 ? host_.newestFlightYear() : QDate::currentDate().year();
+        index = combo->findText(monthsOfYearPreset(year), Qt::MatchFixedString);
+    }
+    if (index < 0 && combo->count() > 0) index = 0;
+    if (combo->currentIndex() != index || (index >= 0 && combo->currentText() != combo->itemText(index)))
+        combo->setCurrentIndex(index);
     showChoiceWhole(combo);
+}
+
+FlightEditor::StatisticsChoice FlightEditor::statisticsChoice() const {
+    StatisticsChoice choice;
+    if (auto* kinds = control<QComboBox>(QStringLiteral("CMBSTATISTICS"))) choice.statistic = kinds->currentIndex();
+    choice.periodChosen = periodChosen_;
+    choice.preset = chosenPreset_;
+    choice.year = chosenYear_;
+    return choice;
+}
+
+void FlightEditor::setStatisticsChoice(const StatisticsChoice& choice) {
+    {
+        ProgramWrite guard(*this);
+        if (auto* kinds = control<QComboBox>(QStringLiteral("CMBSTATISTICS"));
+            kinds && choice.statistic >= 0 && choice.statistic < kinds->count())
+            kinds->setCurrentIndex(choice.statistic);
+    }
+    periodChosen_ = choice.periodChosen;
+    chosenPreset_ = choice.preset;
+    chosenYear_ = choice.year;
+    fillPeriods();
 }
 
 void FlightEditor::enableTimeStart(bool on) {
@@ -669,7 +717,11 @@ void FlightEditor::editChange(const QString& name) {
 void FlightEditor::listBoxSelect(const QString& name) {
     if (programWriting()) return;
     if (infoCombo(name)) {
-        if (name == QLatin1String("CMBYEAR")) periodChosen_ = true;
+        if (name == QLatin1String("CMBYEAR"))
+            if (auto* combo = control<QComboBox>(name)) {
+                periodChosen_ = true;
+                std::tie(chosenPreset_, chosenYear_) = periodKeyAt(*combo, combo->currentIndex());
+            }
         drawData(true);
         return;
     }

@@ -88,6 +88,7 @@ public:
     virtual int newestFlightYear() { return 0; }
     virtual int visibleCount() { return 0; }
     virtual int logbookCount() { return 0; }
+    // The list's filter as the pilot reads it; empty without filter.
     virtual QString filterText() { return {}; }
     // A Ctrl click on a flag's check box: the list shows the flights with that flag set
     // (favourites restriction off), the description in the status bar.
@@ -192,6 +193,18 @@ public:
     MapPreviewPane* mapWindow() const { return map_; }
     ImagesPane* imageWindow() const { return images_; }
     QWidget* chartBox() const { return chartBox_; }
+    // The pilot's choices of the statistics mode in words of no language: the statistic by its
+    // place in the list, the period by its place among the named groupings or by its year,
+    // and whether the pilot picked the period. An editor made anew (a language switch) takes
+    // them over and shows them in its own words.
+    struct StatisticsChoice {
+        int statistic = 0;
+        int preset = -1;
+        int year = 0;
+        bool periodChosen = false;
+    };
+    StatisticsChoice statisticsChoice() const;
+    void setStatisticsChoice(const StatisticsChoice& choice);
     // STATINFO: a line describing the statistics shown; empty here.
     virtual QString statInfo() const { return {}; }
     void removeInteractiveBaroLines();
@@ -221,7 +234,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void fillPresets(const QVariantList& presets);
     // The statistics' periods of the logbook as it is now; the pilot's choice stays while it
-    // is offered, else the newest year that has flights is chosen.
+    // is offered, else the months of the shown flight's year are chosen (without a dated
+    // flight, of the newest year that has flights).
     void fillPeriods();
     // Writes by the program (not the user) run under this guard: no change is tracked.
     struct ProgramWrite {
@@ -277,6 +291,8 @@ private:
     int programWrites_ = 0;
     bool periodChosen_ = false;  // the pilot picked the statistics' period
     QStringList wantedCharts_;   // the preset to choose while the box is still empty
+    int chosenPreset_ = -1;      // that period: a named grouping by its place,
+    int chosenYear_ = 0;         // or the months of a year
     int editedWrites_ = 0;
     QString movedCombo_;  // the flight's box whose index moved, until the pilot's choice is told
 };

@@ -25,6 +25,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
+#include "logbook/flight.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_images.h"
 #include "logbook/logbuch.h"
@@ -33,6 +34,24 @@
 #include "ui/window_snapping.h"
 
 namespace vs {
+
+namespace {
+
+// "No pictures of the flight of %1"
+constexpr int kTextNoPictures = 99501;
+
+// The flight as the pilot names it: its date, take-off and landing time, and area.
+QString flightInWords(Flight& flight) {
+    QString text = flightvalues::valueText(flight.property(QStringLiteral("FLIGHTDATE")));
+    const QString start = flight.property(QStringLiteral("TIMESTART")).toString().trimmed();
+    const QString land = flight.property(QStringLiteral("TIMELAND")).toString().trimmed();
+    if (!start.isEmpty()) text += QStringLiteral(", ") + start + (land.isEmpty() ? QString() : QStringLiteral(" - ") + land);
+    const QString area = flight.area().trimmed();
+    if (!area.isEmpty()) text += QStringLiteral(" (") + area + QLatin1Char(')');
+    return text;
+}
+
+}  // namespace
 
 namespace {
 
@@ -234,9 +253,19 @@ QString ImagesPane::updateCaptions() {
     QString caption;
     if (flight_) {
         const int n = static_cast<int>(files_.size());
-        caption = pdbTxt2(n == 1 ? 98042 : 98043, QString::number(n), flight_->asString().value_or(QString())) +
-                  QStringLiteral("  (") + number(static_cast<double>(own) / 1048576.0, 2) + QLatin1Char(' ') + pdbTxt(98903) +
-                  QLatin1Char(')');
+        const QString which = flightInWords(*flight_);
+        if (n == 0)
+            caption = pdbTxt1(kTextNoPictures, which);
+        else
+            caption = pdbTxt2(n == 1 ? 98042 : 98043, QString::number(n), which) + QStringLiteral(" (") +
+                      number(static_cast<double>(own) / 1048576.0, 2) + QLatin1Char(' ') + pdbTxt(98903) +
+                      QLatin1Char(')');
+    }
+    // An empty pane says so instead of staying black.
+    const QString empty = files_.isEmpty() ? caption : QString();
+    if (empty != emptyText_) {
+        emptyText_ = empty;
+        update();
     }
     QToolButton* start = button(QStringLiteral("PSHSTART"));
     QToolButton* del = button(QStringLiteral("PSHDEL"));
@@ -251,6 +280,7 @@ QString ImagesPane::updateCaptions() {
         del->setToolTip(pdbTxt1(byRef() ? 14049 : 14050, current));
         print->setToolTip(pdbTxt1(14051, current));
     }
+    if (flight_) emit captionChanged(caption);
     return caption;
 }
 
@@ -410,6 +440,10 @@ void ImagesPane::layoutPicture() {
 void ImagesPane::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    if (!emptyText_.isEmpty()) {
+        p.setPen(Qt::white);
+        p.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap, emptyText_);
+    }
     if (pictureRect_.isEmpty() || image_.isNull()) return;
     QFont font = p.font();
     font.setPointSize(8);

@@ -55,7 +55,8 @@ public:
     void reread(bool refresh);
     void refreshCurrent();
     bool setText(const QString& path);
-    // The caption of the picture set ("3 Bilder zu ... (1.25 MB)"); updates the tool tips.
+    // The caption of the picture set ("3 pictures of the flight of 13.08.2022, 12:27 - 15:56
+    // (1.25 MB)"); updates the tool tips and tells captionChanged.
     QString updateCaptions();
     QString currentFile() const;
     bool byRef() const;
@@ -78,6 +79,10 @@ public:
     void dropFiles(const QStringList& paths, bool copy);
 
     QToolButton* button(const QString& name) const;
+
+signals:
+    // The set's caption after every change of the set or of the language: the window's title.
+    void captionChanged(const QString& caption);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +107,7 @@ private:
     bool redraw_ = false;
     QImage image_;  // the picture on display, read once per file
     QString info_;
+    QString emptyText_;  // shown in place of a picture when the flight has none
     QRect pictureRect_;
     QPoint infoPoint_;
     QTimer resizeTimer_;

@@ -3,6 +3,7 @@
 #include "windows/editors/images_window.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QPointer>
 #include <QStyle>
 
@@ -32,6 +33,8 @@ ImagesWindow::ImagesWindow(QWidget* owner) : DlgDialogWindow(owner, false), pane
     setWindowTitle(pdbTxt(14010));
     pane_->setGeometry(rect());
     pane_->show();
+    // Pictures added or deleted in the pane change the count in the title.
+    connect(pane_, &ImagesPane::captionChanged, this, &QWidget::setWindowTitle);
     flight_ = nullptr;
     addGlobal(kName, static_cast<QObject*>(this));
 }
@@ -92,6 +95,12 @@ void ImagesWindow::refreshContents() {
 void ImagesWindow::resizeEvent(QResizeEvent* event) {
     DlgDialogWindow::resizeEvent(event);
     pane_->setGeometry(rect());
+}
+
+void ImagesWindow::changeEvent(QEvent* event) {
+    DlgDialogWindow::changeEvent(event);
+    // The title names the flight in the pilot's language.
+    if (event->type() == QEvent::LanguageChange && flight_) pane_->updateCaptions();
 }
 
 void ImagesWindow::done(int result) {

@@ -2,10 +2,15 @@
 
 #include "windows/editors/info_panes.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QHelpEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <algorithm>
 
 #include "app/config.h"
 #include "app/startup_tables.h"
@@ -66,6 +71,66 @@ void BaroPane::retranslate() {
     if (kind_ == Kind::Charts)
         setToolTip(pdbTxt(99100) + QLatin1Char('\n') + pdbTxt(99101) + QLatin1Char('\n') +
                    pdbTxt(99102));
+}
+
+namespace {
+
+// The value box the charts draw beside the pointer reaches this far below it, px.
+constexpr int kValueBoxReach = 90;
+// Between the pointer (or the box) and the tip, px.
+constexpr int kTipGap = 8;
+
+// The tool tip on show, where there is one.
+QWidget* shownTip() {
+    if (!QToolTip::isVisible()) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+bool BaroPane::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && kind_ == Kind::Charts && !toolTip().isEmpty()) {
+        showMarkerTip(static_cast<QHelpEvent*>(event)->pos());
+        return true;
+    }
+    return DisplayCanvas::event(event);
+}
+
+void BaroPane::showMarkerTip(const QPoint& pointer) {
+    QToolTip::showText(mapToGlobal(pointer), toolTip(), this);
+    tipPointer_ = pointer;
+    // The tip is a window of its own: it follows this pane's window when that moves.
+    QWidget* top = window();
+    if (watchedWindow_ != top) {
+        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = top;
+        if (top) top->installEventFilter(this);
+    }
+    placeMarkerTip();
+}
+
+void BaroPane::placeMarkerTip() {
+    QWidget* tip = tipPointer_ ? shownTip() : nullptr;
+    if (!tip) {
+        tipPointer_.reset();
+        return;
+    }
+    const QPoint at = mapToGlobal(*tipPointer_);
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    int x = at.x() + 2;
+    int y = at.y() - kTipGap - tip->height();
+    if (area.isValid()) {
+        x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - tip->width()));
+        if (y < area.top()) y = at.y() + kValueBoxReach + kTipGap;
+    }
+    tip->move(x, y);
+}
+
+bool BaroPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Move && tipPointer_) placeMarkerTip();
+    return DisplayCanvas::eventFilter(watched, event);
 }
 
 void BaroPane::changeEvent(QEvent* event) {

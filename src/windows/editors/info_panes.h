@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QList>
 #include <QStringList>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 
@@ -91,10 +92,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The tip on the charts in the current language.
     void retranslate();
+    // The markers' tip for the pointer at that place of the pane: above it (below the value
+    // box where there is no room above), so that the box under the pointer stays readable.
+    void showMarkerTip(const QPoint& pointer);
+    // The shown tip put back beside the pointer's place in the pane, after its window moved.
+    void placeMarkerTip();
     void takeFocus();
     void mapOnlyAction(unsigned code, const QPoint& position);
 
@@ -104,6 +112,9 @@ private:
     QTimer moveTimer_;
     QPoint pendingMove_;
     bool destroying_ = false;
+    // Where the pointer was in the pane when the markers' tip was shown; none while hidden.
+    std::optional<QPoint> tipPointer_;
+    QPointer<QWidget> watchedWindow_;
 };
 
 // What the map preview pane needs of its editor's host.

@@ -97,7 +97,8 @@ TEST_F(SettingsCommandsTest, StatisticsCommandsOpenAWindowEachTime) {
     ASSERT_TRUE(first && second && totals);
     EXPECT_FALSE(first->totalMode());
     EXPECT_TRUE(totals->totalMode());
-    EXPECT_EQ(totals->windowTitle(), "Info");
+    // Before it is given its flights the totals window says what it is.
+    EXPECT_EQ(totals->windowTitle(), "Totals");
     delete first;
     delete second;
     delete totals;

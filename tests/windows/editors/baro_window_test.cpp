@@ -106,13 +106,15 @@ TEST_F(BaroWindows, TheCaptionTellsDatePlacesTimesAndDistance) {
     f->setProperty("DISTANCE", 12.5);
     EXPECT_EQ(BaroWindow::captionOf(*f).toStdString(),
               (flightvalues::valueText(f->property("FLIGHTDATE")) + " (Wank; Wank Ost-Garmisch) " +
-               f->property("TIMESTART").toString() + " - " + f->property("TIMELAND").toString() + " , 12.5 km " +
+               f->property("TIMESTART").toString() + " - " + f->property("TIMELAND").toString() + ", 12.5 km " +
                f->xcMode()).toStdString());
     // Missing places and times leave no empty brackets or dashes behind.
     const FlightPtr bare = Flight::create();
     bare->setFlightDate(QDate(2023, 5, 2));
     const QString caption = BaroWindow::captionOf(*bare);
     EXPECT_FALSE(caption.contains("(") || caption.contains(";")) << caption.toStdString();
+    // No space before a comma, none at the end.
+    EXPECT_FALSE(caption.contains(" ,") || caption.endsWith(' ')) << caption.toStdString();
     bare->setLand("Garmisch");
     EXPECT_TRUE(BaroWindow::captionOf(*bare).contains(" (Garmisch)")) << BaroWindow::captionOf(*bare).toStdString();
 }

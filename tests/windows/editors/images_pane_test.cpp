@@ -92,8 +92,9 @@ TEST_F(ImagesPaneTest, AFlightWithoutPicturesShowsNothingAndSaysSo) {
     makePane();
     pane->setFlight(flight);
     EXPECT_EQ(pane->count(), 0);
-    EXPECT_EQ(pane->updateCaptions(),
-              QStringLiteral("0 pictures of ") + flight->asString().value_or(QString()) + QStringLiteral("  (0.00 MB)"));
+    const QString caption = pane->updateCaptions();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("No pictures of the flight of "))) << caption.toStdString();
+    EXPECT_FALSE(caption.contains(QStringLiteral("MB"))) << caption.toStdString();
     for (const char* b : {"PSHSTART", "PSHDEL", "PSHPRINT"})
         EXPECT_TRUE(pane->button(QString::fromLatin1(b))->toolTip().isEmpty()) << b;
     pane->pshNext();
@@ -120,7 +121,7 @@ TEST_F(ImagesPaneTest, OwnAndReferencedPicturesAreListedAndSteppedRound) {
     EXPECT_EQ(pane->count(), 1);
     EXPECT_EQ(imageRefs(*flight)->count(), 2);
     const QString caption = pane->updateCaptions();
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("3 pictures of "))) << caption.toStdString();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("3 pictures of the flight of "))) << caption.toStdString();
     EXPECT_EQ(pane->button("PSHDEL")->toolTip(), pdbTxt1(14050, folder + "F1.A.PNG"));
     pane->pshPrev();  // from the first to the last
     EXPECT_EQ(pane->count(), 3);
@@ -261,12 +262,12 @@ TEST_F(ImagesPaneTest, OneWindowFollowsTheFlightAndKeepsItsPlaceForTheRun) {
     ASSERT_TRUE(w);
     EXPECT_EQ(ImagesWindow::instance(), w);
     EXPECT_EQ(w->size(), QSize(1000, 500));
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("1 picture of "))) << w->windowTitle().toStdString();
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("1 picture of the flight of "))) << w->windowTitle().toStdString();
     const FlightPtr other = addFlight(QDate(2024, 5, 2), QStringLiteral("12:00"));
     other->setId(QStringLiteral("F2"));
     EXPECT_EQ(ImagesWindow::show(other, &owner), w);  // no second window
     EXPECT_EQ(w->flight(), other);
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("0 pictures of ")));
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("No pictures of the flight of "))) << w->windowTitle().toStdString();
     w->setFlightSource([this] { return flight; });
     w->refreshContents();
     EXPECT_EQ(w->flight(), flight);
