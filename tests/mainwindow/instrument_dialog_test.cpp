@@ -171,6 +171,8 @@ TEST_F(InstrumentDialogTest, EveryInstrumentChosenInTheBoxShows) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 2000)) << row;
             chosen(row, "mouse");
             if (box->currentText() != caption) box->setCurrentIndex(row);
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty() && row == 1)
+                dialog.grab().save(shots + QStringLiteral("/instrument_box_second_choice.png"));
         }
         for (int row = box->count() - 2; row >= 0; --row) {
             // From the keyboard: the list opened with F4, one up, Enter.
