@@ -5,7 +5,9 @@
 
 #include "foundation/trace.h"
 #include "logbook/flight_from_raw.h"
+#include "ui/dialog_window.h"
 #include "ui/menus/command_registry.h"
+#include "ui/tool_window_place.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
 #include "mainwindow/main_window.h"
@@ -47,21 +49,18 @@ void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool fo
             const bool remembered = BaroWindow::rememberedGeometry(kind).has_value();
             open = BaroWindow::show(first, kind, &window, editorPresetCaption(window));
             if (!remembered) {
+                // Over the editor, clear of the main window's menu and tool bars.
                 const QWidget* canvas = window.centralWidget();
                 const QWidget* editor = window.editor() ? window.editor()->widget() : nullptr;
                 const int editorY = editor ? editor->mapTo(&window, QPoint(0, 0)).y() : 0;
-                const int frameWidth = window.geometry().x() - window.frameGeometry().x();
-                open->setGeometry(baroWindowDefault(window.frameGeometry(), frameWidth,
-                                                    canvas ? canvas->size() : window.size(), editorY));
+                placeToolWindowAt(open, &window,
+                                  baroWindowDefault(window.geometry(), 0, canvas ? canvas->size() : window.size(), editorY));
             }
             if (focus && kind == mapOnly) open->activateWindow();
             continue;
         }
         if (open->flight() != first) open->setFlight(first);
-        if (focus && kind == mapOnly) {
-            open->raise();
-            open->activateWindow();
-        }
+        if (focus && kind == mapOnly) bringToFront(open, true);
     }
 }
 
@@ -70,7 +69,7 @@ void showBaroCommand(SdiLogbuch& window, bool mapOnly) {
     showBaro(window, nullptr, mapOnly, false);
     // Asked for again, an open window may lie behind another tool window: it comes up,
     // and the keyboard stays where the pilot works.
-    if (open && open == BaroWindow::instance(mapOnly)) open->raise();
+    if (open && open == BaroWindow::instance(mapOnly)) bringToFront(open, false);
 }
 
 }  // namespace vs

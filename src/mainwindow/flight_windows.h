@@ -18,8 +18,9 @@ void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool fo
 // open window of the asked kind comes to the front, where the pilot asked for it.
 void showBaroCommand(SdiLogbuch& window, bool mapOnly);
 
-// Where a first barogram window opens: the width of the main window's canvas, at most
-// half as high as wide, at the editor's height.
+// Where a first barogram window opens, its inner area: the width of the main window's
+// canvas, at most half as high as wide, its top editorY below the top of the main window's
+// rectangle given (its inner area: the editor's top), frameWidth in from its left.
 QRect baroWindowDefault(const QRect& frame, int frameWidth, const QSize& canvas, int editorY);
 
 }  // namespace vs

@@ -24,6 +24,7 @@
 #include "foundation/trace.h"
 #include "logbook/logbuch.h"
 #include "places/places_settings.h"
+#include "ui/dialog_window.h"
 #include "ui/geometry.h"
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_object.h"
@@ -202,8 +203,21 @@ void SdiLogbuch::changeEvent(QEvent* event) {
         const QList<QWidget*> docked = magnetic() ? manager_->dockedWindows() : QList<QWidget*>();
         if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
             for (QWidget* w : docked) w->showMinimized();
+            // The tool windows that belong to it go along, as owned windows do; the window
+            // manager minimises them alone (x11_windows.h) and leaves them to the program.
+            minimisedWithMain_.clear();
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* tool = qobject_cast<DlgDialogWindow*>(w);
+                if (!tool || !tool->isVisible() || tool->isMinimized() || !tool->belongsToMainWindow() ||
+                    docked.contains(w))
+                    continue;
+                minimisedWithMain_.append(tool);
+                tool->setWindowState(tool->windowState() | Qt::WindowMinimized);
+            }
         } else if (!(now & Qt::WindowMinimized) && (before & Qt::WindowMinimized)) {
             for (QWidget* w : docked) w->showNormal();
+            for (const QPointer<QWidget>& w : std::exchange(minimisedWithMain_, {}))
+                if (w && w->isVisible() && w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         }
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         placeDockedAfterMain();

@@ -213,6 +213,10 @@ public:
     // options dialog when no map is open; ask: the menu's question first. Without focus an
     // open map takes the flights but the keyboard stays where it is.
     void showMap(bool ask, bool focus = true);
+    // The track map of a saved window layout, opened again over the ticked flights with the
+    // map options the settings hold: no options dialog, no question, no notice, and the
+    // keyboard stays where it is.
+    void reopenMap();
     // Where the map command's thermals-only choice shows its places; unset, a places dialog
     // without the program's overlays.
     void setThermalPlacesViewer(ThermalPlacesViewer viewer) { thermalPlacesViewer_ = std::move(viewer); }
@@ -271,10 +275,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The tracks map beside this window, inside the screen.
-    void placeBeside(QWidget* window) const;
     // The take-off and landing places of the logbook's flights that the list lacks.
     static void addFlightPlaces(LocationList& global);
+    void showMap(bool ask, bool focus, bool reopening);
     void registerCommands();
     void registerSettingsHooks();
     // What the lower layers ask of the running program (main_window_hooks.cpp): the Ctrl
@@ -303,6 +306,8 @@ private:
     // also when the window system activates the main window only afterwards.
     void raiseRestoredWindows();
     QList<QPointer<QWidget>> restoredInFront_;
+    // The tool windows minimised with the main window, shown again with it.
+    QList<QPointer<QWidget>> minimisedWithMain_;
 
     CommandRegistry* commands_;
     WindowManager* manager_;

@@ -26,6 +26,7 @@ const char* const kTotals = "DLGTOTALMODAL";
 const char* const kBaro = "DLGBAROMODAL";
 const char* const kBaroMapOnly = "DLGBAROMODALMAPONLY";
 const char* const kImages = "DLGIMAGES";
+const char* const kTracks = "DLGTRACKS";
 
 }  // namespace
 
@@ -81,6 +82,13 @@ void SdiLogbuch::registerRestorableWindows() {
                 return BaroWindow::instance(mapOnly);
             });
     }
+    // The track map comes back over the flights ticked now.
+    WindowManager::registerRestorableDialog(QLatin1String(kTracks), [](const QString&) -> QWidget* {
+        SdiLogbuch* window = instance();
+        if (!window) return nullptr;
+        window->reopenMap();
+        return DlgTracks::instance();
+    });
     WindowManager::registerRestorableDialog(QLatin1String(kImages), [](const QString&) -> QWidget* {
         SdiLogbuch* window = instance();
         const QString command = QStringLiteral("SHOWDLGIMAGES");
@@ -91,7 +99,7 @@ void SdiLogbuch::registerRestorableWindows() {
 }
 
 void SdiLogbuch::unregisterRestorableWindows() {
-    for (const char* name : {kStatistics, kTotals, kBaro, kBaroMapOnly, kImages})
+    for (const char* name : {kStatistics, kTotals, kBaro, kBaroMapOnly, kImages, kTracks})
         WindowManager::unregisterRestorableDialog(QLatin1String(name));
 }
 

@@ -3,8 +3,6 @@
 // the front.
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QRegularExpression>
 
 #include "app/config.h"
@@ -16,6 +14,8 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
+#include "ui/dialog_window.h"
+#include "ui/tool_window_place.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_optimization.h"
@@ -64,29 +64,13 @@ int mapTrackPoints(int modus, bool thermalsOnlyChosen, int flights) {
     return 500;
 }
 
-// Left of this window when there is room, else on it; whole, caption included, inside the
-// screen's free area. The map's frame is not known before the window system decorates it:
-// this window's frame stands in for it.
-void SdiLogbuch::placeBeside(QWidget* window) const {
-    const QRect frame = frameGeometry();
-    const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
-                           frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry().marginsRemoved(margins) : QRect();
-    QSize size = window->size();
-    if (area.isValid()) size = size.boundedTo(area.size()).expandedTo(window->minimumSize());
-    window->resize(size);
-    const int outer = size.width() + margins.left() + margins.right();
-    QPoint at(frame.left() >= outer ? frame.left() - outer + margins.left() : frame.left() + margins.left(),
-              frame.top() + margins.top());
-    if (area.isValid()) {
-        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())));
-        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
-    }
-    window->setGeometry(QRect(at, size));
+void SdiLogbuch::showMap(bool ask, bool focus) { showMap(ask, focus, false); }
+
+void SdiLogbuch::reopenMap() {
+    if (!DlgTracks::instance()) showMap(false, false, true);
 }
 
-void SdiLogbuch::showMap(bool ask, bool focus) {
+void SdiLogbuch::showMap(bool ask, bool focus, bool reopening) {
     VS_SCOPE("SDILOGBUCH:_SHOWMAP");
     DlgTracks* open = DlgTracks::instance();
     QList<FlightPtr> flights;
@@ -99,7 +83,7 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
     }
     if (ask && !flights.isEmpty() && (open || !zulJaNeinBox(pdbTxt(12221), pdbTxt(12180))))
         flights.clear();
-    if (flights.size() >= kFlightLimit && !open &&
+    if (flights.size() >= kFlightLimit && !open && !reopening &&
         !zulWarningJaNeinBox(pdbTxt1(12179, QString::number(flights.size())), pdbTxt(12180)))
         return;
     const std::shared_ptr<Config> config = currentConfig();
@@ -124,7 +108,8 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
         dialog.setUntergrenzeMeter(config->untergrenzeMeter);
         dialog.setDoThermalLimits(config->thermalLimits);
         bool accepted = true;
-        if (!config->autoThermik) accepted = dialog.exec() == QDialog::Accepted && dialog.thermalLimits();
+        if (!config->autoThermik && !reopening)
+            accepted = dialog.exec() == QDialog::Accepted && dialog.thermalLimits();
         if (!accepted) return;
         modus = dialog.modus();
         thermalsOnly = modus == 6;
@@ -182,7 +167,7 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
         }
     }
     const auto tellLeftOut = [&] {
-        if (open || dropped == 0) return;
+        if (open || reopening || dropped == 0) return;
         QString text = pdbTxt1(98780, QString::number(dropped));
         const auto list = [&text](const QString& heading, const QList<FlightPtr>& left) {
             if (left.isEmpty()) return;
@@ -234,7 +219,8 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
         window->setWindowTitle(pdbTxt1(12185, QString::number(kept.size()) + QStringLiteral(" (=") +
                                                   QString::number(flights.size()) + QLatin1Char('-') +
                                                   QString::number(dropped) + QLatin1Char(')')));
-        placeBeside(window);
+        // Beside this window, else below its menu and tool bars.
+        placeToolWindow(window, this);
         window->map().ownMaps = config->ownMaps;
         window->map().thermalLimits = matcherOf(limits);
         window->map().allTaskObjects = allTasks;
@@ -245,10 +231,7 @@ void SdiLogbuch::showMap(bool ask, bool focus) {
     window->show();
     tellLeftOut();
     // Following the list must leave the keyboard in the list.
-    if (!open || focus) {
-        window->raise();
-        window->activateWindow();
-    }
+    if ((!open && !reopening) || focus) bringToFront(window, true);
 }
 
 }  // namespace vs

@@ -10,6 +10,7 @@
 #include "foundation/icons_choice.h"
 #include "foundation/trace.h"
 #include "ui/window_manager.h"
+#include "ui/x11_windows.h"
 
 namespace vs {
 
@@ -152,6 +153,13 @@ QWidget* askingWindow(QWidget* fallback) {
     return fallback;
 }
 
+void bringToFront(QWidget* window, bool activate) {
+    if (!window) return;
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    if (activate) window->activateWindow();
+}
+
 namespace {
 // A dialog, so that the window system keeps it above the window it belongs to, with the
 // boxes of a window of its own.
@@ -175,6 +183,19 @@ void DlgDialogWindow::changeEvent(QEvent* event) {
     if (!claimsTopmost_ || event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     WindowManager* m = windowManager();
     if (m && !m->closing()) m->setTopmostWindow(this);
+}
+
+void DlgDialogWindow::setVisible(bool visible) {
+    DialogWindowAbstract::setVisible(visible);
+    // Kept above the main window, but minimised alone: the main window stays in reach.
+    if (visible && belongsToMainWindow()) makeTransientForProgram(this);
+}
+
+bool DlgDialogWindow::belongsToMainWindow() const {
+    if (isModal() || !isWindow()) return false;
+    const WindowManager* m = windowManager();
+    const QWidget* main = m ? m->mainWindow() : nullptr;
+    return main && main != this && (!parentWidget() || parentWidget()->window() == main);
 }
 
 void DlgDialogWindow::showEvent(QShowEvent* event) {

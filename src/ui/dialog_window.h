@@ -115,15 +115,19 @@ QWidget* askingWindow(QWidget* fallback);
 // Keeps the order in which the program's windows are activated, for askingWindow(); the
 // program starts it once.
 void trackWindowActivation();
+// Brings an open tool window to the front, out of the minimised state the pilot may have put
+// it in alone, with the keyboard when activate is TRUE.
+void bringToFront(QWidget* window, bool activate);
 
 class DlgDialogWindow : public DialogWindowAbstract {
     Q_OBJECT
 public:
     // A modeless dialog (modal FALSE) is a tool window: the window system keeps it above
     // the window it belongs to, its owner or, without one, the main window, as owned windows
-    // are kept; it has the minimise and maximise boxes. It is deleted when it closes, as the
-    // window system's modeless dialogs are. A modal one stays above its owner and belongs to
-    // its creator.
+    // are kept; it has the minimise and maximise boxes. One that belongs to the main window
+    // is minimised alone, the main window stays (x11_windows.h); minimising the main window
+    // takes it along. It is deleted when it closes, as the window system's modeless dialogs
+    // are. A modal one stays above its owner and belongs to its creator.
     explicit DlgDialogWindow(QWidget* owner = nullptr, bool modal = true);
 
     // TRUE once the dialog was cancelled (pshCancel of this base ran).
@@ -139,6 +143,10 @@ public:
     // Forwarded to the main window (the window that snapped onto this one docks there).
     DlgDialogWindow* dockWindow(QWidget* window);
     DlgDialogWindow* undockWindow(QWidget* window);
+
+    void setVisible(bool visible) override;
+    // A tool window whose owner is the main window or none.
+    bool belongsToMainWindow() const;
 
 public slots:
     void reject() override;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "ui/dialog_window.h"
@@ -102,6 +103,8 @@ public:
     std::optional<QSize> size;
     std::optional<QPoint> origin;  // y up
     bool wholly = false;           // wholly on the screen once placed, not only reachable
+    // The inner size the window was given before its frame was known.
+    std::optional<QSize> early;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -150,22 +153,30 @@ private:
             fitIntoScreen(w);
         else
             keepReachable(w);
-        if (!origin) {
+        if (!origin && !(size && early)) {
             deleteLater();
             return;
         }
         // A busy window manager may still apply the position the window had before its frame,
-        // as the place of its inner area: the frame then stands higher by its title bar. That
-        // one misplacement is mended until the wait ends; any other move is left as it is.
+        // as the place of its inner area: the frame then stands higher by its title bar. It may
+        // also still apply the size the window was given before its frame, to its inner area:
+        // the window then comes out larger by its frame (and a layout saved again grows by it).
+        // Those misplacements are mended until the wait ends; any other change is left as it is.
         placed_ = true;
         setObjectName(QStringLiteral("placementWatch"));
         frameAt_ = w->frameGeometry().topLeft();
+        sizeAt_ = w->size();
     }
     void keepPlaced() {
         QWidget* w = window_;
-        if (!origin || w->geometry().topLeft() != frameAt_ || w->frameGeometry().topLeft() == frameAt_) return;
-        if (++mends_ > 3) return;
-        placeQuietly(w, [&] { w->move(frameAt_); });
+        if (origin && w->geometry().topLeft() == frameAt_ && w->frameGeometry().topLeft() != frameAt_ && ++mends_ <= 3)
+            placeQuietly(w, [&] { w->move(frameAt_); });
+        if (size && early && w->size() != sizeAt_ && lateEarlySize(w->size()) && ++sizeMends_ <= 3)
+            placeQuietly(w, [&] { w->resize(sizeAt_); });
+    }
+    // The size given before the frame, as the window manager applies it: a pixel or two off.
+    bool lateEarlySize(const QSize& now) const {
+        return std::abs(now.width() - early->width()) <= 2 && std::abs(now.height() - early->height()) <= 2;
     }
 
     QPointer<QWidget> window_;
@@ -174,7 +185,9 @@ private:
     bool done_ = false;
     bool placed_ = false;  // placed with its frame; watched for the misplacement above
     QPoint frameAt_;
+    QSize sizeAt_;
     int mends_ = 0;
+    int sizeMends_ = 0;
 };
 }  // namespace
 
@@ -212,11 +225,14 @@ QSize outerSize(const QWidget* widget) { return outerRect(widget).size(); }
 void setOuterSize(QWidget* widget, const QSize& size) {
     // The frame's decorations keep their size: the client area takes the whole change.
     if (frameUnknown(widget)) {
-        PendingPlacement::forWindow(widget)->size = size;
+        PendingPlacement* pending = PendingPlacement::forWindow(widget);
+        pending->size = size;
         widget->resize(size - guessedDecorations(widget));
+        pending->early = widget->size();
         return;
     }
-    if (PendingPlacement* pending = PendingPlacement::of(widget)) pending->size.reset();
+    // Sized anew: neither a wait nor a watch keeps the older size.
+    for (PendingPlacement* pending : PendingPlacement::allOf(widget)) pending->size.reset();
     widget->resize(size - decorationsOf(widget));
 }
 

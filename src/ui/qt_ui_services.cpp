@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 #include <climits>
 
@@ -24,6 +25,7 @@
 #include "ui/progress_dialog.h"
 #include "ui/zip_progress_dialog.h"
 #include "ui/window_snapping.h"
+#include "ui/x11_windows.h"
 
 namespace vs {
 
@@ -33,8 +35,10 @@ namespace {
 // owned by the program: a notice given while a window is built (missing terrain heights
 // while a map is drawn) would otherwise sit behind that window once it is shown or comes
 // to the front. A window shown after it (the main window at start) does not take the
-// keyboard from it either: Enter answers the notice in front. While a modal dialog is open
-// the notice waits behind it, since it could not be closed before the dialog is.
+// keyboard from it either: Enter answers the notice in front. A modal dialog shown after it
+// (the place editor that looked up a terrain height as it opened) takes the notice over: it
+// stays above that dialog, where the pilot can answer it, and goes back to its own window
+// when the dialog closes.
 class NoticesInFront : public QObject {
 public:
     explicit NoticesInFront(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
@@ -44,17 +48,33 @@ public:
             waiting_.remove(box);
             activating_.remove(box);
         });
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != box) takeOver(modal);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show && event->type() != QEvent::WindowActivate) return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
         auto* window = qobject_cast<QWidget*>(watched);
-        if (!window || !window->isWindow() || window->isModal()) return false;
+        if (!window || !window->isWindow() || boxes_.contains(window)) return false;
+        if (window->isModal()) {
+            if (type == QEvent::Hide) {
+                handBack(window);
+            } else {
+                // Once the window system has the dialog, so that it knows what the notice
+                // belongs to.
+                QPointer<QWidget> modal(window);
+                QTimer::singleShot(0, this, [this, modal] {
+                    if (modal && modal->isVisible()) takeOver(modal);
+                });
+            }
+            return false;
+        }
+        if (type == QEvent::Hide) return false;
         // Windows of their own and the tool windows (dialogs kept above the main window).
         if (window->windowType() != Qt::Window && !qobject_cast<DialogWindowAbstract*>(window)) return false;
         boxes_.removeAll(nullptr);
-        const bool shown = event->type() == QEvent::Show;
+        const bool shown = type == QEvent::Show;
         for (const QPointer<QWidget>& box : std::as_const(boxes_)) {
             if (box == window || !box->isVisible()) continue;
             if (shown) activating_.insert(box);
@@ -64,11 +84,37 @@ protected:
     }
 
 private:
+    // The open notices the modal dialog would block go over to it. Said again once the
+    // dialog is active: a window manager that had not taken the dialog on yet when first told
+    // keeps the notice for a window of its own.
+    void takeOver(QWidget* modal) {
+        boxes_.removeAll(nullptr);
+        const QWindow* handle = modal->windowHandle();
+        for (const QPointer<QWidget>& box : std::as_const(boxes_)) {
+            if (!box->isVisible() || !box->windowHandle()) continue;
+            if (!blockedBy(box, modal) && box->windowHandle()->transientParent() != handle) continue;
+            setTransientFor(box, modal);
+            box->raise();
+        }
+    }
+    // Back to the window each came from, as the dialog closes.
+    void handBack(QWidget* modal) {
+        boxes_.removeAll(nullptr);
+        const QWindow* handle = modal->windowHandle();
+        for (const QPointer<QWidget>& box : std::as_const(boxes_))
+            if (handle && box->windowHandle() && box->windowHandle()->transientParent() == handle)
+                setTransientFor(box, box->parentWidget());
+    }
+    static bool blockedBy(const QWidget* box, const QWidget* modal) {
+        const QWindow* m = modal ? modal->windowHandle() : nullptr;
+        const QWindow* b = box->windowHandle();
+        return m && b && m != b && !m->isAncestorOf(b, QWindow::IncludeTransients);
+    }
     void raiseWhenFree(const QPointer<QWidget>& box, int delayMs) {
         waiting_.insert(box);
         QTimer::singleShot(delayMs, box, [this, box] {
             if (!box) return;
-            if (box->isVisible() && QApplication::activeModalWidget()) return raiseWhenFree(box, 200);
+            if (box->isVisible() && blockedBy(box, QApplication::activeModalWidget())) return raiseWhenFree(box, 200);
             waiting_.remove(box);
             const bool activate = activating_.remove(box);
             if (!box->isVisible()) return;

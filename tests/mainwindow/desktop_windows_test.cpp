@@ -43,119 +43,14 @@
 namespace vs {
 namespace {
 
-// Waits, handling events, until the condition holds: a loaded machine may take a while.
-bool desktopWaitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
+using test::desktopWaitFor;
+using test::framedByManager;
+using test::grabScreen;
+using test::middleOf;
+using test::nameOf;
+using test::seenAt;
 
-// Shown and framed by the window manager.
-bool framedByManager(const QWidget* w) {
-    return desktopWaitFor([w] { return w && w->isVisible() && !frameUnknown(w); });
-}
-
-// The window the pilot sees at that point of the screen.
-QWidget* seenAt(const QPoint& point) { return QApplication::topLevelAt(point); }
-QPoint middleOf(const QWidget* w) { return w->frameGeometry().center(); }
-std::string nameOf(const QWidget* w) {
-    return w ? std::string(w->metaObject()->className()) + " " + w->windowTitle().toStdString() : "nothing";
-}
-
-// The whole screen as the pilot sees it, into VS_SHOTS when that names a folder.
-void grabScreen(const QString& name) {
-    const QString dir = qEnvironmentVariable("VS_SHOTS");
-    if (dir.isEmpty()) return;
-    QTest::qWait(300);  // the last repaints
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-class DesktopWindows : public test::WindowFixture {
-protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        if (!test::onRealDesktop()) return;
-        // As the program starts: windows open on the screen, the place commands, real boxes.
-        keepWindowsOnScreen(*qApp);
-        installImagesWindow(*window);
-        installPlaceCommands(*window, app);
-        DlgLocations::downloadWatchFactory() = nullptr;
-        scripted_ = &vs::ui();
-        setUiServices(&services_);
-        services_.setOwner(window);
-        // The notice of missing terrain heights comes once a run, whenever a chart or map
-        // first draws, over whichever window is active then: given and answered now, it
-        // covers none of the windows looked at.
-        noteMissingTerrainData();
-        closeNotices();
-    }
-    void TearDown() override {
-        if (test::onRealDesktop()) {
-            delete DlgTracks::instance();
-            for (const char* name : {"DLGLOCATIONS", "DLGLOCATIONS1"}) delete getGlobal(QLatin1String(name)).value<QObject*>();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            setUiServices(scripted_);
-            services_.setOwner(nullptr);
-            placeViewsServices() = PlaceViewsServices{};
-            keepWindowsOnScreen(*qApp, false);
-        }
-        WindowFixture::TearDown();
-    }
-    // A flight with a track, current and ticked, as the chart and map windows need.
-    void chooseAFlight() {
-        window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
-        ASSERT_EQ(logbook->count(), 1);
-        const FlightPtr flight = logbook->flights().first();
-        flight->setMarked(true);
-        window->refreshBrowser();
-        listPane()->gotoFlight(flight);
-    }
-    // The program's places with two of its own, opened by its command.
-    DlgLocations* openPlaces() {
-        for (const auto& [name, lat] : {std::pair<const char*, qint32>{"Wank", 4750000}, {"Laber", 4757000}}) {
-            auto p = std::make_shared<Location>();
-            p->name = QLatin1String(name);
-            p->breite = lat;
-            p->laenge = 1114000;
-            p->start = true;
-            LocationList::globalList()->addLocation(p, false, false);
-        }
-        window->runCommand("EditLocations");
-        return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
-    }
-    // The main window as a pilot keeps it: maximised on the screen.
-    void maximise() {
-        window->showMaximized();
-        ASSERT_TRUE(framedByManager(window));
-        ASSERT_TRUE(desktopWaitFor([this] { return window->frameGeometry().height() > window->screen()->availableGeometry().height() * 9 / 10; }));
-    }
-    // A click into the flight list: the window manager raises the main window and gives it
-    // the keyboard.
-    void clickIntoTheList() {
-        window->raise();
-        window->activateWindow();
-        ASSERT_TRUE(desktopWaitFor([this] { return QApplication::activeWindow() == window; }));
-        QTest::qWait(300);  // the window manager's restacking
-    }
-    // Answers the program's modal windows as they come up, until stopped.
-    void answerModals(const std::function<bool(QWidget*)>& answer) {
-        auto* timer = new QTimer(window);
-        timer->setInterval(100);
-        QObject::connect(timer, &QTimer::timeout, timer, [answer, timer] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-                if (!answer(modal)) timer->deleteLater();
-        });
-        timer->start();
-    }
-    // The pilot answers the notices that came up (terrain heights missing for a map).
-    static void closeNotices() {
-        QTest::qWait(500);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(w) && w->isVisible() && !w->isModal()) w->close();
-        QCoreApplication::processEvents();
-    }
-    DialogGroup& group() { return window->windowManager()->dialogGroup(); }
-
-    App app;
-    QtUiServices services_;
-    UiServices* scripted_ = nullptr;
-};
+class DesktopWindows : public test::DesktopFixture {};
 
 TEST_F(DesktopWindows, ToolWindowsStayAboveTheMainWindowAndTheChartsCommandBringsItBack) {
     VS_ON_REAL_DESKTOP(QSize(1600, 1000));

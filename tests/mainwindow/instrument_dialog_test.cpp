@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -187,6 +188,59 @@ TEST_F(InstrumentDialogTest, TheCloseBoxEndsTheDialogInWaypointMode) {
     EXPECT_FALSE(window->closeDisabled());
     setSerialPortProvider(nullptr);
     DriverRegistry::instance().remove(QStringLiteral("H54PROBE"));
+}
+
+// Every instrument of the box shows once the pilot chooses it, one after the other, by mouse
+// from the open list and by keyboard (F4, arrows, Enter): the list the box renews as it gets
+// the focus never swallows a choice.
+TEST_F(InstrumentDialogTest, EveryInstrumentChosenInTheBoxShows) {
+    withDialog([&](CommDialogWindow& dialog) {
+        auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ODCVARIOLISTBOX"));
+        ASSERT_TRUE(box);
+        ASSERT_GT(box->count(), 6);
+        // The dialog in front with the keyboard, as the pilot works in it.
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog, 2000)) QApplication::setActiveWindow(&dialog);
+        ASSERT_EQ(QApplication::activeWindow(), &dialog);
+        QStringList lost;
+        const auto chosen = [&](int row, const char* how) {
+            const QString caption = box->itemText(row);
+            QTest::qWait(20);
+            if (box->currentIndex() != row || box->currentText() != caption || box->itemText(row) != caption)
+                lost << QStringLiteral("%1 %2 (shows \"%3\")").arg(QLatin1String(how), caption, box->currentText());
+        };
+        for (int row = 0; row < box->count(); ++row) {
+            // The pilot clicks the box open and the instrument in its list.
+            QTest::mouseClick(box, Qt::LeftButton);
+            QAbstractItemView* view = box->view();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) << row;
+            const QModelIndex index = view->model()->index(row, box->modelColumn());
+            view->scrollTo(index);
+            const QString caption = box->itemText(row);
+            // A list takes no click before a double click's time has passed since it opened.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseMove(view->viewport(), view->visualRect(index).center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 2000)) << row;
+            chosen(row, "mouse");
+            if (box->currentText() != caption) box->setCurrentIndex(row);
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty() && row == 1)
+                dialog.grab().save(shots + QStringLiteral("/instrument_box_second_choice.png"));
+        }
+        for (int row = box->count() - 2; row >= 0; --row) {
+            // From the keyboard: the list opened with F4, one up, Enter.
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_F4);
+            QAbstractItemView* view = box->view();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) << row;
+            QTest::keyClick(view, Qt::Key_Up);
+            QTest::keyClick(view, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 2000)) << row;
+            chosen(row, "keyboard");
+            if (box->currentIndex() != row) box->setCurrentIndex(row);
+        }
+        EXPECT_TRUE(lost.isEmpty()) << lost.join(QStringLiteral("; ")).toStdString();
+    });
 }
 
 // The MLR drivers' warnings reach the program log once the program is wired.

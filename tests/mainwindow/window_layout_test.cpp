@@ -273,8 +273,13 @@ TEST_F(WindowLayout, TheTrackMapFollowsTheTickedFlightsAndLeavesTheKeyboardInThe
     EXPECT_EQ(map->map().flightSet().flights(), QList<FlightPtr>({b}));
     EXPECT_NE(QApplication::activeWindow(), map.data());
 
-    // Saved with the layout and closed with the restorable windows; a restore does not
-    // open it again, and says nothing about it.
+    // Saved with the layout and closed with the restorable windows; a restore opens it
+    // again where it was, over the flights ticked then, without a question or the options
+    // dialog, and leaves the keyboard with the main window.
+    map->resize(map->minimumSize() + QSize(40, 30));
+    map->move(30, 40);
+    settle();
+    const QRect mapFrame = map->frameGeometry();
     window->runCommand("SaveLayout");
     QStringList kept;
     for (const DialogLayout& l : uiSettings().layouts().value(0).layouts.mid(1)) kept << l.name;
@@ -283,9 +288,15 @@ TEST_F(WindowLayout, TheTrackMapFollowsTheTickedFlightsAndLeavesTheKeyboardInThe
     settle();
     EXPECT_FALSE(map);
     ui.boxes.clear();
+    currentConfig()->autoThermik = false;  // the options dialog would come with the map command
     window->runCommand("RestoreLayout");
-    EXPECT_FALSE(DlgTracks::instance());
+    settle();
+    map = DlgTracks::instance();
+    ASSERT_TRUE(map) << "the saved map did not come back";
+    EXPECT_EQ(map->frameGeometry(), mapFrame);
+    EXPECT_EQ(map->map().flightSet().flights(), QList<FlightPtr>({b}));
     EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_NE(QApplication::activeWindow(), map.data());
 }
 
 TEST_F(WindowLayout, EachWindowComesBackAsLargeAsItWasSavedFrameIncluded) {

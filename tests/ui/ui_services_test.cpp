@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "foundation/yes_no_cancel.h"
 #include "foundation/error.h"
@@ -124,29 +125,34 @@ TEST(QtUiServicesTest, ANoticeStaysBesideTheWorkAndWaitsForTheMainWindow) {
     EXPECT_EQ(shown[0]->windowModality(), Qt::NonModal);
     EXPECT_EQ(shown[0]->windowTitle(), QStringLiteral("Terrain"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    // A window opened after it (the map whose terrain is missing) does not cover it; a
-    // modal dialog stays in front of it, since the notice could not be closed behind one.
+    // A window opened after it (the map whose terrain is missing) does not cover it.
     test::EventCounter raises(QEvent::ZOrderChange);
     shown[0]->installEventFilter(&raises);
     QWidget map(&main, Qt::Window);
     map.show();
     QApplication::processEvents();
     EXPECT_GE(raises.count, 1);
-    // A window opened while a question is up: the notice comes to the front once it is
-    // answered.
+    // A modal question opened while it is up (the place editor that looked up a height as it
+    // opened) takes it over: the notice stays above the question, not blocked by it, where the
+    // pilot answers it, also over a window the question opens; once the question is answered
+    // it belongs to its own window again and comes to the front.
     QDialog question(&main);
     QWidget fromTheQuestion(&main, Qt::Window);
     int whileAsked = -1;
+    const QWindow* ownerWhileAsked = nullptr;
     QTimer::singleShot(0, &question, [&] {
         const int atQuestion = raises.count;
         fromTheQuestion.show();
         for (int i = 0; i < 30; ++i) QTest::qWait(10);
         whileAsked = raises.count - atQuestion;
+        ownerWhileAsked = shown[0]->windowHandle()->transientParent();
         question.reject();
     });
     const int beforeQuestion = raises.count;
     question.exec();
-    EXPECT_EQ(whileAsked, 0);
+    EXPECT_GE(whileAsked, 1);
+    EXPECT_EQ(ownerWhileAsked, question.windowHandle());
+    EXPECT_EQ(shown[0]->windowHandle()->transientParent(), main.windowHandle());
     EXPECT_TRUE(QTest::qWaitFor([&] { return raises.count > beforeQuestion; }, 5000));
     // Brought to the front by the window system (the pilot clicks it), a window does not
     // cover it either.

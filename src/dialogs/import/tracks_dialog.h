@@ -50,8 +50,8 @@ public:
     // The open dialog of that name (the named global DLGTRACKS); null when none.
     static DlgTracks* instance(const QString& className = QStringLiteral("DLGTRACKS"));
 
-    // Saved with the window layout and closed with the restorable windows; a layout does
-    // not open it again (there is no flight set to show).
+    // Saved with the window layout and closed with the restorable windows; a layout brings
+    // it back over the flights ticked then (the main window opens it).
     bool restorable() const override { return true; }
     // Creates, shows and answers the one dialog (deleted when it closes).
     static DlgTracks* open(QWidget* owner, int width, int height);

@@ -4,6 +4,7 @@
 #include "dialogs/instrument/comm_dialog_window.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -195,8 +196,11 @@ void CommDialogWindow::keyReleaseEvent(QKeyEvent* event) {
 
 bool CommDialogWindow::eventFilter(QObject* watched, QEvent* event) {
     // The instrument box rebuilds its list when it gets the focus: cards and instruments
-    // plugged in since the dialog opened appear, the chosen one stays.
-    if (watched == varioCombo_ && event->type() == QEvent::FocusIn && varioCombo_->currentIndex() >= 0)
+    // plugged in since the dialog opened appear, the chosen one stays. The focus its own list
+    // hands back as it closes is none it gained: rebuilt then, the list would lose the entry
+    // just clicked or chosen with Enter.
+    if (watched == varioCombo_ && event->type() == QEvent::FocusIn && varioCombo_->currentIndex() >= 0 &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         selectInstrument(currentSymbol());
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -6,6 +6,8 @@
 #include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"
+#include "ui/dialog_window.h"
+#include "ui/tool_window_place.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/place_views_services.h"
 
@@ -64,7 +66,8 @@ DlgLocations* openPlacesDialog(QWidget* mainWindow, OverlayManager* overlays, co
         dialog = new DlgLocations(nullptr, forFlight ? QString() : QStringLiteral("Germany"), caption, size.width(),
                                   size.height(), QStringLiteral("DLGLOCATIONS"));
         dialog->setAttribute(Qt::WA_DeleteOnClose, true);
-        if (mainWindow) dialog->move(mainWindow->pos() + QPoint(8, 8));
+        // Over the main window below its menu and tool bars, which stay in sight.
+        if (mainWindow) placeToolWindow(dialog, mainWindow);
     }
     return dialog;
 }
@@ -74,8 +77,7 @@ void presentPlacesDialog(DlgLocations* dialog, bool isNew) {
     if (isNew) {
         dialog->show();
     } else {
-        dialog->raise();
-        dialog->activateWindow();
+        bringToFront(dialog, true);
     }
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "dialogs/settings/settings_commands.h"
 
+#include <QApplication>
+
 #include "app/config.h"
 #include "dialogs/settings/about_dialog.h"
 #include "dialogs/settings/country_code_dialog.h"
@@ -7,6 +9,7 @@
 #include "dialogs/settings/thermal_limits_dialog.h"
 #include "foundation/call_stack.h"
 #include "foundation/trace.h"
+#include "ui/dialog_window.h"
 #include "ui/geometry.h"
 #include "ui/menus/command_registry.h"
 #include "windows/flightlist/flight_browser.h"
@@ -58,6 +61,12 @@ void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHo
                 std::optional<StatisticsRequest> request = hooks.statisticsRequest(totals);
                 if (!request) return;
                 request->totals = totals;
+                // Each call opens a window of its own; those of the kind the pilot minimised
+                // come back with it, since no other command finds them again.
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* open = qobject_cast<DlgStatModal*>(w);
+                        open && open->isVisible() && open->isMinimized() && open->totalMode() == totals)
+                        bringToFront(open, false);
                 openStatisticsWindow(owner(), *request);
             });
     }

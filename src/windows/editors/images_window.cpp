@@ -14,6 +14,7 @@
 #include "foundation/trace.h"
 #include "ui/gui_utilities.h"
 #include "ui/menus/command_registry.h"
+#include "ui/tool_window_place.h"
 #include "windows/editors/images_pane.h"
 
 namespace vs {
@@ -64,16 +65,21 @@ ImagesWindow* ImagesWindow::show(const FlightPtr& flight, QWidget* owner) {
             const int frame = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
             origin = owner ? QPoint(owner->x() + frame, owner->y() + owner->height() / 2) : QPoint(0, 0);
             addGlobal(kName + QStringLiteral("ORIGIN"), origin);
+            window->resize(size);
+            // The lower half of the main window, cut to the screen below rather than pushed up
+            // over the main window's menu and tool bars.
+            if (owner) placeToolWindowAt(window, owner, QRect(origin.toPoint(), size));
+            else window->move(origin.toPoint());
+        } else {
+            window->resize(size);
+            window->move(origin.toPoint());
         }
-        window->resize(size);
-        window->move(origin.toPoint());
     }
     if (window->flight() != flight) window->setFlight(flight);
     if (created) {
         window->DlgDialogWindow::show();
     } else {
-        window->raise();
-        window->activateWindow();
+        bringToFront(window, true);
     }
     return window;
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QKeyEvent>
+#include <QTest>
 #include <QToolButton>
 
 #include "../flightlist/flightlist_fixture.h"
@@ -256,12 +257,16 @@ TEST_F(ImagesPaneTest, DroppedPicturesAreReferencedOrWithShiftCopiedAndShown) {
 
 TEST_F(ImagesPaneTest, OneWindowFollowsTheFlightAndKeepsItsPlaceForTheRun) {
     picture(folder + "F1.A.PNG", 640, 480);
+    // The main window's width and half its height, in its lower half, where the screen has
+    // room for that.
     QWidget owner;
-    owner.resize(1000, 700);
+    owner.resize(600, 400);
     ImagesWindow* w = ImagesWindow::show(flight, &owner);
     ASSERT_TRUE(w);
     EXPECT_EQ(ImagesWindow::instance(), w);
-    EXPECT_EQ(w->size(), QSize(1000, 500));
+    // Its frame, once the window system has framed it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().size() == QSize(600, 300); }, 5000))
+        << w->frameGeometry().width() << "x" << w->frameGeometry().height();
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("1 picture of the flight of "))) << w->windowTitle().toStdString();
     const FlightPtr other = addFlight(QDate(2024, 5, 2), QStringLiteral("12:00"));
     other->setId(QStringLiteral("F2"));

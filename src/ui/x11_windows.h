@@ -1,0 +1,22 @@
+#pragma once
+// What the program tells an X11 window manager about its windows beyond what Qt says for
+// them. Nothing happens on other platforms (offscreen, Wayland).
+
+class QWidget;
+
+namespace vs {
+
+// The window belongs to the program as a whole, not to the one window Qt names as its owner:
+// its WM_TRANSIENT_FOR becomes the root window, which makes it transient for the program's
+// window group (EWMH). The window manager keeps it above the program's main window, as an
+// owned window, but minimises it alone: a window owned by the main window would be minimised
+// together with the main window, and the program would vanish from a desktop without a task
+// bar. Qt writes the property anew each time it shows the window: call this after each show.
+void makeTransientForProgram(QWidget* window);
+
+// The shown window belongs to another window from now on, for the window system (kept above
+// it, and not blocked by it when that one is modal) as for Qt; null: to none. Its parent
+// widget, which ends it, stays.
+void setTransientFor(QWidget* window, QWidget* owner);
+
+}  // namespace vs

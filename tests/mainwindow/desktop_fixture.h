@@ -1,0 +1,165 @@
+#pragma once
+// The program's windows on a desktop with a real window manager (Xvfb with openbox, see
+// real_desktop.h), built as the program builds them: windows kept on the screen, the place
+// commands and the pictures window installed, real boxes and dialogs.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "app/application.h"
+#include "app/config.h"
+#include "dialogs/import/tracks_dialog.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/named_globals.h"
+#include "geo/tile_lists.h"
+#include "ui/geometry.h"
+#include "ui/qt_ui_services.h"
+#include "ui/screen_fit.h"
+#include "ui/window_manager.h"
+#include "windows/placeviews/place_views_services.h"
+#include "wiring/flight_editor_wiring.h"
+#include "wiring/place_wiring.h"
+#include "real_desktop.h"
+#include "window_fixture.h"
+
+namespace vs::test {
+
+// Waits, handling events, until the condition holds: a loaded machine may take a while.
+inline bool desktopWaitFor(const std::function<bool()>& condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
+
+// Shown and framed by the window manager.
+inline bool framedByManager(const QWidget* w) {
+    return desktopWaitFor([w] { return w && w->isVisible() && !frameUnknown(w); });
+}
+
+// The window the pilot sees at that point of the screen.
+inline QWidget* seenAt(const QPoint& point) { return QApplication::topLevelAt(point); }
+inline QPoint middleOf(const QWidget* w) { return w->frameGeometry().center(); }
+inline std::string nameOf(const QWidget* w) {
+    return w ? std::string(w->metaObject()->className()) + " " + w->windowTitle().toStdString() : "nothing";
+}
+
+// The whole screen as the pilot sees it, into VS_SHOTS when that names a folder.
+inline void grabScreen(const QString& name) {
+    const QString dir = qEnvironmentVariable("VS_SHOTS");
+    if (dir.isEmpty()) return;
+    QTest::qWait(300);  // the last repaints
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class DesktopFixture : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        if (!onRealDesktop()) return;
+        // As the program starts: windows open on the screen, the place commands, real boxes.
+        keepWindowsOnScreen(*qApp);
+        installImagesWindow(*window);
+        installPlaceCommands(*window, app);
+        DlgLocations::downloadWatchFactory() = nullptr;
+        scripted_ = &vs::ui();
+        setUiServices(&services_);
+        services_.setOwner(window);
+        // The notice of missing terrain heights comes once a run, whenever a chart or map
+        // first draws, over whichever window is active then: given and answered now, it
+        // covers none of the windows looked at.
+        noteMissingTerrainData();
+        closeNotices();
+    }
+    void TearDown() override {
+        if (onRealDesktop()) {
+            delete DlgTracks::instance();
+            for (const char* name : {"DLGLOCATIONS", "DLGLOCATIONS1"}) delete getGlobal(QLatin1String(name)).value<QObject*>();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            setUiServices(scripted_);
+            services_.setOwner(nullptr);
+            placeViewsServices() = PlaceViewsServices{};
+            keepWindowsOnScreen(*qApp, false);
+        }
+        WindowFixture::TearDown();
+    }
+    // A flight with a track, current and ticked, as the chart and map windows need.
+    void chooseAFlight() {
+        window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+        ASSERT_EQ(logbook->count(), 1);
+        const FlightPtr flight = logbook->flights().first();
+        flight->setMarked(true);
+        window->refreshBrowser();
+        listPane()->gotoFlight(flight);
+    }
+    // The program's places with two of its own, opened by its command.
+    DlgLocations* openPlaces() {
+        for (const auto& [name, lat] : {std::pair<const char*, qint32>{"Wank", 4750000}, {"Laber", 4757000}}) {
+            auto p = std::make_shared<Location>();
+            p->name = QLatin1String(name);
+            p->breite = lat;
+            p->laenge = 1114000;
+            p->start = true;
+            LocationList::globalList()->addLocation(p, false, false);
+        }
+        window->runCommand("EditLocations");
+        return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
+    }
+    // The main window as a pilot keeps it: maximised on the screen.
+    void maximise() {
+        window->showMaximized();
+        ASSERT_TRUE(framedByManager(window));
+        ASSERT_TRUE(desktopWaitFor([this] { return window->frameGeometry().height() > window->screen()->availableGeometry().height() * 9 / 10; }));
+    }
+    // A click into the flight list: the window manager raises the main window and gives it
+    // the keyboard.
+    void clickIntoTheList() {
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(desktopWaitFor([this] { return QApplication::activeWindow() == window; }));
+        QTest::qWait(300);  // the window manager's restacking
+    }
+    // Answers the program's modal windows as they come up, until stopped.
+    void answerModals(const std::function<bool(QWidget*)>& answer) {
+        auto* timer = new QTimer(window);
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, timer, [answer, timer] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+                if (!answer(modal)) timer->deleteLater();
+        });
+        timer->start();
+    }
+    // The pilot answers the notices that came up (terrain heights missing for a map).
+    static void closeNotices() {
+        QTest::qWait(500);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible() && !w->isModal()) w->close();
+        QCoreApplication::processEvents();
+    }
+    DialogGroup& group() { return window->windowManager()->dialogGroup(); }
+    // The program ended and started again on the same folder: its windows go, the settings
+    // are read again from their file and the main window is built as the program builds it,
+    // not shown yet.
+    void restart() {
+        window->runCommand("CloseRestorableSubWindows");
+        for (const char* name : {"DLGLOCATIONS", "DLGLOCATIONS1"}) delete getGlobal(QLatin1String(name)).value<QObject*>();
+        delete window;
+        window = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        setCurrentConfig(Config::create());
+        processConfig(QString());
+        window = new SdiLogbuch(panes);
+        window->refreshMenu(true);
+        installImagesWindow(*window);
+        installPlaceCommands(*window, app);
+        services_.setOwner(window);
+    }
+
+    App app;
+    QtUiServices services_;
+    UiServices* scripted_ = nullptr;
+};
+
+}  // namespace vs::test

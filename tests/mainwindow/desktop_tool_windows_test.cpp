@@ -1,0 +1,237 @@
+// The tool windows on a desktop with a real window manager (Xvfb with openbox): minimising
+// one never takes the main window away, and the main window's minimise takes them all along
+// and brings them back with it; a notice given as a dialog opens comes up above the dialog.
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolBar>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "dialogs/import/tracks_dialog.h"
+#include "dialogs/places/dlg_add_location.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/named_globals.h"
+#include "foundation/texts.h"
+#include "geo/tile_lists.h"
+#include "ui/tool_window_place.h"
+#include "windows/editors/baro_window.h"
+#include "windows/editors/images_window.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "desktop_fixture.h"
+#include "x_desktop.h"
+
+namespace vs {
+namespace {
+
+class DesktopToolWindows : public test::DesktopFixture {
+protected:
+    // The tool windows a pilot opens beside the flight list: charts, statistics, totals, the
+    // track map, the pictures and the places, each with the command that brings it back.
+    struct Tool {
+        const char* name;
+        QWidget* window;
+        const char* command;
+    };
+    QList<Tool> openToolWindows() {
+        chooseAFlight();
+        currentConfig()->autoThermik = true;  // no options dialog before the map
+        answerModals([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || !box->button(QMessageBox::Yes)) return true;
+            box->button(QMessageBox::Yes)->click();
+            return false;
+        });
+        for (const char* command : {"SHOWDLGSTATMODAL", "SHOWDLGTOTALMODAL", "SHOWDLGBAROMODAL", "pshShowMap", "SHOWDLGIMAGES"})
+            EXPECT_TRUE(window->runCommand(command)) << command;
+        DlgLocations* places = openPlaces();
+        return {{"statistics", group().getWindow("DLGSTATMODAL"), "SHOWDLGSTATMODAL"},
+                {"totals", group().getWindow("DLGTOTALMODAL"), "SHOWDLGTOTALMODAL"},
+                {"chart", BaroWindow::instance(false), "SHOWDLGBAROMODAL"},
+                {"track map", DlgTracks::instance(), "pshShowMap"},
+                {"pictures", ImagesWindow::instance(), "SHOWDLGIMAGES"},
+                {"places", places, "EditLocations"}};
+    }
+};
+
+TEST_F(DesktopToolWindows, MinimisingAToolWindowLeavesTheMainWindowInSight) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->setGeometry(30, 60, 1100, 640);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    const QList<Tool> tools = openToolWindows();
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        ASSERT_TRUE(tool.window);
+        ASSERT_TRUE(test::framedByManager(tool.window));
+        ASSERT_TRUE(test::desktopWaitFor([&] { return test::wmState(tool.window) == QLatin1String("Normal"); }));
+    }
+    closeNotices();
+    test::grabScreen(QStringLiteral("tool_windows_open"));
+
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        // What the title bar offers and what its minimise box (or a task bar) asks.
+        const bool offered = test::allowedActions(tool.window).contains(QLatin1String("_NET_WM_ACTION_MINIMIZE"));
+        test::askToMinimise(tool.window);
+        QTest::qWait(600);  // the window manager's answer
+        EXPECT_EQ(test::wmState(window), QLatin1String("Normal")) << "the main window went with it";
+        if (test::wmState(tool.window) == QLatin1String("Iconic")) {
+            // Minimised alone: its command brings it back.
+            EXPECT_TRUE(offered);
+            window->runCommand(tool.command);
+            EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(tool.window) == QLatin1String("Normal"); }))
+                << "its command does not bring it back";
+        } else {
+            EXPECT_FALSE(offered) << "a minimise box that does nothing";
+        }
+        // The main window is there for the pilot's next click.
+        EXPECT_TRUE(window->isVisible() && !window->isMinimized());
+    }
+
+    // The main window's minimise takes the tool windows along, and they come back with it.
+    test::askToMinimise(window);
+    EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(window) == QLatin1String("Iconic"); }));
+    for (const Tool& tool : tools)
+        EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(tool.window) == QLatin1String("Iconic"); })) << tool.name;
+    window->showNormal();
+    window->activateWindow();
+    EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(window) == QLatin1String("Normal"); }));
+    for (const Tool& tool : tools)
+        EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(tool.window) == QLatin1String("Normal"); })) << tool.name;
+    test::grabScreen(QStringLiteral("tool_windows_back_with_the_main_window"));
+}
+
+// A screen and the main window on it: maximised (an empty rectangle), or placed there.
+struct MainOnScreen {
+    QSize screen;
+    QRect main;
+};
+
+class DesktopToolPlaces : public DesktopToolWindows, public ::testing::WithParamInterface<MainOnScreen> {};
+
+// The tool windows open beside the main window or below its menu and tool bars: every menu
+// stays in sight for the pilot's click, and each tool window can be made as small as it may
+// be below the bars.
+TEST_P(DesktopToolPlaces, ToolWindowsOpenClearOfTheMenuAndToolBars) {
+    VS_ON_REAL_DESKTOP(GetParam().screen);
+    if (GetParam().main.isEmpty()) {
+        maximise();
+    } else {
+        window->setGeometry(GetParam().main);
+        window->show();
+        ASSERT_TRUE(test::framedByManager(window));
+    }
+    const QList<Tool> tools = openToolWindows();
+    for (const Tool& tool : tools) ASSERT_TRUE(tool.window && test::framedByManager(tool.window)) << tool.name;
+    QTest::qWait(1500);  // the window manager and the program done with them
+    closeNotices();
+    const QRect area = window->screen()->availableGeometry();
+    const QRect mainFrame = window->frameGeometry();
+    const int barsBottom = barsBottomOf(window);
+    const QRect bars(QPoint(mainFrame.left(), window->menuWidget()->mapToGlobal(QPoint(0, 0)).y()),
+                     QPoint(mainFrame.right(), barsBottom - 1));
+    test::grabScreen(QStringLiteral("tool_windows_%1x%2_%3")
+                         .arg(area.width())
+                         .arg(area.height())
+                         .arg(GetParam().main.isEmpty() ? QStringLiteral("maximised") : QStringLiteral("beside")));
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        const QRect frame = tool.window->frameGeometry();
+        EXPECT_FALSE(frame.intersects(bars)) << "covers the menu or tool bar: " << frame.x() << "," << frame.y() << " "
+                                             << frame.width() << "x" << frame.height();
+        // Its least size fits below the bars.
+        const QSize least = tool.window->minimumSize() + (frame.size() - tool.window->size());
+        EXPECT_LE(least.width(), area.width());
+        EXPECT_LE(least.height(), area.bottom() + 1 - barsBottom);
+    }
+    // Every menu of the menu bar is there for the pilot's click, and the tool bar's buttons.
+    auto* menuBar = qobject_cast<QMenuBar*>(window->menuWidget());
+    ASSERT_TRUE(menuBar);
+    for (QAction* menu : menuBar->actions()) {
+        if (!menu->isVisible() || menuBar->actionGeometry(menu).isEmpty()) continue;
+        const QPoint at = menuBar->mapToGlobal(menuBar->actionGeometry(menu).center());
+        EXPECT_EQ(test::seenAt(at), window) << menu->text().toStdString() << " is covered by " << test::nameOf(test::seenAt(at));
+    }
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!bar->isVisible()) continue;
+        const QPoint at = bar->mapToGlobal(QPoint(bar->width() / 4, bar->height() / 2));
+        EXPECT_EQ(test::seenAt(at), window) << "the tool bar is covered by " << test::nameOf(test::seenAt(at));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopToolPlaces,
+                         ::testing::Values(MainOnScreen{QSize(1366, 768), QRect()}, MainOnScreen{QSize(1600, 1000), QRect()},
+                                           MainOnScreen{QSize(1600, 1000), QRect(700, 40, 880, 700)}),
+                         [](const ::testing::TestParamInfo<MainOnScreen>& p) {
+                             return std::to_string(p.param.screen.width()) + "x" + std::to_string(p.param.screen.height()) +
+                                    (p.param.main.isEmpty() ? "Maximised" : "Beside");
+                         });
+
+// The place editor looks up the terrain height of a place without one as it opens; without
+// terrain data the notice that says so comes up above the editor, where the pilot answers it,
+// and the editor stays open behind it for the place. In each of the program's languages.
+TEST_F(DesktopToolWindows, TheTerrainNoticeOfThePlaceEditorOpensAboveIt) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    maximise();
+    DlgLocations* places = openPlaces();
+    ASSERT_TRUE(places && test::framedByManager(places));
+    int cell = 0;
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        SCOPED_TRACE(language);
+        window->switchToLanguage(QLatin1String(language));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        LocationListAdapter* adapter = places->mainListAdapter();
+        ASSERT_TRUE(adapter && adapter->itemCount() > 0);
+        const LocationPtr place = adapter->getItemValue(1);
+        ASSERT_TRUE(place && place->hoehe <= 0);
+        resetTileLists();  // the notice not given yet in this run
+        place->breite = 4750000 + 100000 * cell++;  // a terrain tile not looked up before
+
+        bool seen = false;
+        bool inFront = false;
+        bool answered = false;
+        bool editorAfter = false;
+        QElapsedTimer editorShown;
+        answerModals([&](QWidget* modal) {
+            if (!qobject_cast<DlgAddLocation*>(modal) || frameUnknown(modal)) return true;
+            if (!editorShown.isValid()) editorShown.start();
+            QMessageBox* notice = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == pdbTxt(94960))
+                    notice = box;
+            if (!notice || frameUnknown(notice)) {
+                // No notice at all: the editor closes, and the test says so below.
+                if (editorShown.elapsed() < 15000) return true;
+                modal->close();
+                return false;
+            }
+            seen = true;
+            QTest::qWait(500);  // the window manager's stacking
+            inFront = test::seenAt(test::middleOf(notice)) == notice;
+            test::grabScreen(QStringLiteral("terrain_notice_above_the_place_editor_") + QLatin1String(language));
+            // The pilot clicks its OK button, through the window system as a real click comes.
+            QAbstractButton* ok = notice->button(QMessageBox::Ok);
+            const QPointer<QMessageBox> box(notice);
+            QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, {}, ok->mapTo(notice, ok->rect().center()));
+            answered = test::desktopWaitFor([&] { return box.isNull() || !box->isVisible(); }, 3000);
+            editorAfter = modal->isVisible();
+            modal->close();
+            return false;
+        });
+        adapter->edit(place);
+        EXPECT_TRUE(seen) << "no terrain notice came with the editor";
+        EXPECT_TRUE(inFront) << "the notice lies behind the place editor";
+        EXPECT_TRUE(answered) << "the notice cannot be answered";
+        EXPECT_TRUE(editorAfter);
+    }
+}
+
+}  // namespace
+}  // namespace vs

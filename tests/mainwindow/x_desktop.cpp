@@ -1,0 +1,135 @@
+#include "x_desktop.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+namespace vs::test {
+
+namespace {
+
+// ICCCM 4.1.3.1
+constexpr quint32 kNormalState = 1;
+constexpr quint32 kIconicState = 3;
+
+xcb_connection_t* connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return xcb_setup_roots_iterator(setup).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr), &free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+QString atomName(xcb_connection_t* c, xcb_atom_t a) {
+    const std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&free)> reply(
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr), &free);
+    if (!reply) return {};
+    return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+// The 32-bit values of a property of the window.
+QList<quint32> windowProperty(xcb_connection_t* c, xcb_window_t window, const char* name) {
+    QList<quint32> values;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(c, name), XCB_ATOM_ANY, 0, 1024), nullptr), &free);
+    if (!reply || reply->format != 32) return values;
+    const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) values.append(data[i]);
+    return values;
+}
+
+}  // namespace
+
+QString wmState(const QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return {};
+    const QList<quint32> state = windowProperty(c, static_cast<xcb_window_t>(window->winId()), "WM_STATE");
+    if (state.isEmpty()) return {};
+    switch (state.first()) {
+        case kNormalState: return QStringLiteral("Normal");
+        case kIconicState: return QStringLiteral("Iconic");
+        default: return QStringLiteral("Withdrawn");
+    }
+}
+
+QStringList allowedActions(const QWidget* window) {
+    QStringList names;
+    xcb_connection_t* c = connection();
+    if (!c || !window) return names;
+    for (quint32 a : windowProperty(c, static_cast<xcb_window_t>(window->winId()), "_NET_WM_ALLOWED_ACTIONS"))
+        names << atomName(c, a);
+    return names;
+}
+
+void askToMinimise(const QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = atom(c, "WM_CHANGE_STATE");
+    event.data.data32[0] = kIconicState;
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void requestInnerSize(const QWidget* window, const QSize& size) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    const quint32 values[] = {static_cast<quint32>(size.width()), static_cast<quint32>(size.height())};
+    xcb_configure_window(c, static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(c);
+}
+
+BusyWindowManager::BusyWindowManager() {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const QList<quint32> pid = windowProperty(c, rootWindow(c), "_OPENBOX_PID");
+    if (pid.isEmpty() || pid.first() == 0) return;
+    xcb_flush(c);
+    if (::kill(static_cast<pid_t>(pid.first()), SIGSTOP) == 0) pid_ = pid.first();
+}
+
+BusyWindowManager::~BusyWindowManager() { resume(); }
+
+void BusyWindowManager::stutter(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (pid_ > 0 && clock.elapsed() < ms) {
+        if (xcb_connection_t* c = connection()) xcb_flush(c);
+        ::kill(static_cast<pid_t>(pid_), SIGCONT);
+        QTest::qWait(50);
+        ::kill(static_cast<pid_t>(pid_), SIGSTOP);
+        QTest::qWait(130);
+    }
+    if (pid_ <= 0) QTest::qWait(ms);
+}
+
+void BusyWindowManager::resume() {
+    if (pid_ <= 0) return;
+    if (xcb_connection_t* c = connection()) xcb_flush(c);
+    ::kill(static_cast<pid_t>(pid_), SIGCONT);
+    pid_ = 0;
+}
+
+}  // namespace vs::test

@@ -1,0 +1,47 @@
+#pragma once
+// What the X server and its window manager say about the program's windows, for the tests on
+// the real desktop (real_desktop.h): a window's state (WM_STATE), the actions the window
+// manager offers for it (its title bar's buttons and window menu), a request to minimise it
+// as a task bar or pager sends it, and a window manager kept busy for a moment.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vs::test {
+
+// "Normal", "Iconic" or "Withdrawn"; empty when the window has none (not managed).
+QString wmState(const QWidget* window);
+// The names of the window manager's _NET_WM_ALLOWED_ACTIONS for the window, such as
+// "_NET_WM_ACTION_MINIMIZE".
+QStringList allowedActions(const QWidget* window);
+// Asks the window manager to minimise the window (WM_CHANGE_STATE to IconicState, ICCCM
+// 4.1.4), as its minimise button, a task bar or a pager does.
+void askToMinimise(const QWidget* window);
+
+// Asks the window manager to give the window's inner area that size, as the program's own
+// request does: a request the window manager answers late arrives so.
+void requestInnerSize(const QWidget* window, const QSize& size);
+
+// The desktop's window manager stopped for as long as one lives, or until resume(): what
+// the program asks of it meanwhile waits, as under a window manager busy elsewhere. While
+// the test waits, stutter() lets it run in short bursts between longer stops, so that it
+// answers the program's requests piecemeal. Nothing happens where no openbox runs (it names
+// its process on the root window).
+class BusyWindowManager {
+public:
+    BusyWindowManager();
+    ~BusyWindowManager();
+    BusyWindowManager(const BusyWindowManager&) = delete;
+    BusyWindowManager& operator=(const BusyWindowManager&) = delete;
+    // Waits that long, handling events, the window manager running 50 ms of every 180.
+    void stutter(int ms);
+    void resume();
+
+private:
+    long pid_ = 0;
+};
+
+}  // namespace vs::test
