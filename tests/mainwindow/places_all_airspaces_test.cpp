@@ -132,6 +132,98 @@ TEST_F(PlacesAllAirspaces, EveryClassOfAFileCanBeShownTheOnesTheTableLacksUnderT
     d->grab().save(shots + "/places_all_airspaces_shown.png");
 }
 
+// A file loaded in the places window is marked whole and drawn; the settings' classes hide G,
+// UNC and X. "All airspaces" shows them marked and drawn too, as does the entry of the other
+// classes; a choice of the pilot's own stays as it is.
+TEST_F(PlacesAllAirspaces, AllAirspacesMarksAndDrawsEveryAirspaceOfAListLoadedWhole) {
+    currentConfig()->ownMaps = true;
+    window->runCommand("EditLocations");
+    DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+    ASSERT_TRUE(d);
+    LocationListAdapter* a = d->mainListAdapter();
+    const QString path = program.path() + "incoming/slovenia.txt";
+    ASSERT_TRUE(test::writeFile(path, airspaceFile()));
+    const auto load = [&](const QString& file) {
+        ui.answers = {mb::kIdYes};
+        ui.fileNames = {file};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        d->runCommand(QStringLiteral("AirspaceFilter_Config"));
+    };
+    const auto drawn = [&] {
+        d->showSelectedLocationsNow();
+        QStringList classes;
+        for (const AirspacePtr& s : d->airspaces()) classes << s->klasse();
+        classes.sort();
+        return classes.join(',').toStdString();
+    };
+    load(path);
+    ASSERT_EQ(d->locationList()->count(), 7);
+    EXPECT_EQ(a->selectedCount(), 4);
+    EXPECT_EQ(drawn(), "CTR,P,Q,R");
+
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(a->itemCount(), 7);
+    EXPECT_EQ(a->selectedCount(), 7);
+    EXPECT_EQ(drawn(), "CTR,G,P,Q,R,UNC,X");
+    QTest::qWait(300);  // the count boxes follow the choice a moment later
+    EXPECT_EQ(d->mainListBox()->countBoxes().value(0)->text(), "7 " + pdbTxt(98860) + " 7");
+
+    // None shown, then all: still the whole list.
+    d->runCommand(QStringLiteral("AirspaceFilter_None"));
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(a->selectedCount(), 7);
+
+    // The entry of the other classes shows G and UNC marked too.
+    load(path);
+    ASSERT_EQ(a->selectedCount(), 4);
+    QComboBox* classes = d->airspaceFilterCombo();
+    const int others = classes->count() - 1;
+    classes->setCurrentIndex(others);
+    emit classes->activated(others);
+    EXPECT_EQ(a->itemCount(), 6);
+    EXPECT_EQ(a->selectedCount(), 6);
+
+    // One airspace chosen by the pilot: the others shown are not marked for it.
+    load(path);
+    choose(*d, "CTR");
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(a->itemCount(), 7);
+    EXPECT_EQ(a->selectedCount(), 1);
+    EXPECT_EQ(drawn(), "CTR");
+
+    const QString shots = qEnvironmentVariable("VS_SHOTS");
+    if (shots.isEmpty()) return;
+    load(path);
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    d->show();
+    d->resize(1100, 700);
+    QTest::qWait(300);
+    d->showSelectedLocationsNow();
+    QTest::qWait(700);
+    d->grab().save(shots + "/places_all_airspaces_marked.png");
+}
+
+// The public OpenAir files loaded in the places window: "All airspaces" marks every airspace.
+TEST_F(PlacesAllAirspaces, AllAirspacesOfThePublicFilesAreMarked) {
+    window->runCommand("EditLocations");
+    DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+    ASSERT_TRUE(d);
+    for (const char* name : {"openair.txt", "openair_2.txt", "sample.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(VS_SHARED_DATA "/openair/") + QLatin1String(name);
+        if (!QFileInfo::exists(path)) GTEST_SKIP() << "the public OpenAir files are not here: " << path.toStdString();
+        ui.answers = {mb::kIdYes};
+        ui.fileNames = {path};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        d->runCommand(QStringLiteral("AirspaceFilter_Config"));
+        const int read = d->locationList()->countAirspaces();
+        ASSERT_GT(read, d->mainListAdapter()->itemCount());
+        d->runCommand(QStringLiteral("AirspaceFilter_All"));
+        EXPECT_EQ(d->mainListAdapter()->itemCount(), read);
+        EXPECT_EQ(d->mainListAdapter()->selectedCount(), read);
+    }
+}
+
 TEST_F(PlacesAllAirspaces, SavingAllAirspacesWritesEveryOneShownAndNamesWhatItLeavesOutAndWhy) {
     DlgLocations* d = openFile("slovenia.txt", airspaceFile());
     ASSERT_TRUE(d);
