@@ -4,7 +4,9 @@
 // read back from the pilot's place list file as the program saves it.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QSet>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -342,8 +344,8 @@ TEST_F(PlacesKept, APlaceKeepsItsCountryThroughAnUntouchedAddChange) {
 
 // A map position 170 m north of "Startplatz Ost" becomes "Startplatz Nord": the 300 m rule
 // would overwrite Ost. The pilot is told Ost's name and the distance, and adds Nord beside it
-// (the default), replaces Ost, or goes back, also when Nord keeps the code the editor offered
-// from Ost. A place of the same name, and the place being edited, are the same place and change
+// (the default), replaces Ost, or goes back to the editor, also when Nord keeps the code the
+// editor offered from Ost. A place of the same name, and the place being edited, are the same place and change
 // without a question.
 TEST_F(PlacesKept, ANearPlaceOfAnotherNameIsReplacedOnlyWhenThePilotSaysSo) {
     struct Case {
@@ -383,6 +385,12 @@ TEST_F(PlacesKept, ANearPlaceOfAnotherNameIsReplacedOnlyWhenThePilotSaysSo) {
             dialog.nameBox()->setCurrentText(QString::fromUtf8(c.name));
             if (c.code) dialog.waypointEdit()->setText(QString::fromUtf8(c.code));
             dialog.pshAdd();
+            // Gone back: the editor again, with what was typed, until the pilot cancels it.
+            EXPECT_EQ(dialog.isVisible(), c.answer == mb::kIdCancel);
+            if (!dialog.isVisible()) return;
+            EXPECT_EQ(dialog.nameBox()->currentText(), QString::fromUtf8(c.name));
+            EXPECT_EQ(dialog.waypointEdit()->text(), QString::fromUtf8(c.code));
+            dialog.reject();
         });
         d->runCommand("GetLocationFromWebMap");
         if (c.answer == 0) {
@@ -421,6 +429,109 @@ TEST_F(PlacesKept, ANearPlaceOfAnotherNameIsReplacedOnlyWhenThePilotSaysSo) {
     ASSERT_EQ(places->count(), 2);
     EXPECT_EQ(places->locations[0], ost);
     EXPECT_EQ(ost->name, "Startplatz Nord");
+}
+
+// The instrument names of places, as an instrument takes them: three letters and the altitude
+// in decametres.
+QStringList instrumentNames(const LocationListPtr& list) {
+    QStringList names;
+    for (const LocationPtr& p : list->locations)
+        names << Location::createWaypointName(QString(), p->name, p->shortName, p->hoehe);
+    return names;
+}
+
+// "Get" 170 m north of "Startplatz Ost" (TEG, 1710 m) offers Ost's code; added as a new place
+// at 1715 m it would go to an instrument as TEG171 beside Ost's TEG171, and an instrument keeps
+// one of them. A new place gets a code of its own, also the next one, and a copy made with
+// "without geo check"; a place that replaces Ost keeps the code.
+TEST_F(PlacesKept, ANewPlaceBesideAKnownOneGetsAnInstrumentNameOfItsOwn) {
+    places->locations = {place("Tegelberg", "Startplatz Ost", "TEG", 47.5625, 10.7740, 1710),
+                         place("Tegelberg", "Landeplatz Talstation", "TGL", 47.5785, 10.7575, 810)};
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    // "Get" on a position the pilot copied from Google Earth.
+    const auto get = [&](double lat, const char* name, int answer) {
+        QGuiApplication::clipboard()->setText("<Placemark><name>Punkt</name><Point><coordinates>10.77400," +
+                                              QString::number(lat, 'f', 5) + ",0</coordinates></Point></Placemark>");
+        ui.boxes.clear();
+        ui.answers = {answer};
+        test::whenShown<DlgAddLocation>([name](DlgAddLocation& dialog) {
+            EXPECT_EQ(dialog.waypointEdit()->text(), "TEG");  // offered with Ost's name
+            dialog.areaBox()->setCurrentText("Tegelberg");
+            dialog.nameBox()->setCurrentText(QString::fromUtf8(name));
+            dialog.altitudeEdit()->setText("1715");
+            dialog.pshAdd();
+        });
+        d->runCommand("pshGet");
+        EXPECT_EQ(ui.boxes.size(), 1);
+    };
+    get(47.56403, "Startplatz Nord", mb::kIdYes);
+    EXPECT_EQ(instrumentNames(places), QStringList({"TEG171", "TGL081", "TEN171"}));
+    get(47.56200, "Startplatz Sued", mb::kIdYes);
+    EXPECT_EQ(instrumentNames(places), QStringList({"TEG171", "TGL081", "TEN171", "TES171"}));
+
+    // Replacing Ost is no new place: the code stays.
+    get(47.56251, "Startplatz West", mb::kIdNo);
+    EXPECT_EQ(places->count(), 4);
+    EXPECT_EQ(places->locations[0]->name, "Startplatz West");
+    EXPECT_EQ(places->locations[0]->shortName, "TEG");
+
+    // A copy of West "without geo check": another place, another code.
+    editPlace(d, places->locations[0], [](DlgAddLocation& dialog) {
+        dialog.nameBox()->setCurrentText("Startplatz West alt");
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            if (box->text() == pdbTxt(13155)) box->setChecked(true);
+        dialog.pshAdd();
+    });
+    ASSERT_EQ(places->count(), 5);
+    const QStringList names = instrumentNames(places);
+    EXPECT_EQ(names.mid(0, 4), QStringList({"TEG171", "TGL081", "TEN171", "TES171"}));
+    EXPECT_EQ(places->locations[0]->name, "Startplatz West");
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 5) << names.join(' ').toStdString();
+
+    // As saved: each with its code.
+    const LocationListPtr saved = stored();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(instrumentNames(saved), instrumentNames(places));
+}
+
+// Cancel in the question about a near place goes back to the editor with all that was typed;
+// a second Add/Change asks again and adds the place as typed.
+TEST_F(PlacesKept, CancelInTheNearPlaceQuestionGoesBackToTheEditorWithWhatWasTyped) {
+    places->locations = {place("Tegelberg", "Startplatz Ost", "TEG", 47.5625, 10.7740, 1710)};
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    QGuiApplication::clipboard()->setText(
+        "<Placemark><name>Punkt</name><Point><coordinates>10.77400,47.56403,0</coordinates></Point></Placemark>");
+    ui.boxes.clear();
+    ui.answers = {mb::kIdCancel, mb::kIdYes};
+    int asked = 0;
+    test::whenShown<DlgAddLocation>([&](DlgAddLocation& dialog) {
+        dialog.areaBox()->setCurrentText("Tegelberg");
+        dialog.nameBox()->setCurrentText("Startplatz Nord");
+        dialog.waypointEdit()->setText("TNO");
+        dialog.altitudeEdit()->setText("1690");
+        dialog.pshAdd();
+        asked = int(ui.boxes.size());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.changed());
+        EXPECT_EQ(dialog.areaBox()->currentText(), "Tegelberg");
+        EXPECT_EQ(dialog.nameBox()->currentText(), "Startplatz Nord");
+        EXPECT_EQ(dialog.waypointEdit()->text(), "TNO");
+        EXPECT_EQ(dialog.altitudeEdit()->text(), "1690");
+        EXPECT_EQ(places->count(), 1);
+        dialog.resize(dialog.sizeHint());
+        keptShot(&dialog, "place_editor_after_going_back");
+        dialog.pshAdd();
+    });
+    d->runCommand("pshGet");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ui.boxes.size(), 2);
+    ASSERT_EQ(places->count(), 2);
+    EXPECT_EQ(places->locations[0]->name, "Startplatz Ost");
+    EXPECT_EQ(places->locations[1]->name, "Startplatz Nord");
+    EXPECT_EQ(places->locations[1]->shortName, "TNO");
+    EXPECT_EQ(places->locations[1]->hoehe, 1690);
 }
 
 // Pictures of the question and of the refused limit as the program shows them: only with
