@@ -230,17 +230,16 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
     // A folder on an instrument's card is made only for a file that goes there: a pilot who
     // cancels leaves the card as it was.
     if (!target.isInstrument()) mkDirDeep(target.folder);
+    // The ending in the letter case a missing one is added in.
     const QString initialName = (list_->name().isEmpty() ? kindWord : list_->name()) +
-                                QString(target.pattern).remove(QLatin1Char('*'));
+                                QString(target.pattern).remove(QLatin1Char('*')).toLower();
     // The name written may differ from the one chosen: the question comes below, once.
     const QString chosen = ui().saveFileNameUnasked(
         caption, existingFolder(target.folder) + initialName,
         target.displayName + QStringLiteral(" (") + target.pattern + QLatin1Char(')'));
     if (chosen.isEmpty()) return;
     const QString path = getExportFullPath(chosen, target.isInstrument() ? target.folder : QString(), target.pattern);
-    // The archive is written with its ending in capitals: the question and the message name
-    // that file.
-    const QString written = target.kind == exportkind::kKmz ? ohneExt(path) + QStringLiteral(".KMZ") : path;
+    const QString written = path;
     if (QFileInfo::exists(written) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
     if (target.isInstrument()) mkDirDeep(target.folder);
 

@@ -265,7 +265,6 @@ TEST_F(FilesTest, EveryFileTargetReadsBackEqual) {
         EXPECT_GE(ui.offered.first().options.size(), 9);
         EXPECT_TRUE(ui.offered.first().options.at(c.choice - 1).contains(QFileInfo(c.file).suffix(), Qt::CaseInsensitive));
         QString written = getExportFullPath(out + c.file, {}, "*." + QFileInfo(c.file).suffix().toUpper());
-        if (written.endsWith(".kmz")) written = written.chopped(4) + ".KMZ";  // the archive's own ending
         ASSERT_TRUE(QFileInfo::exists(written));
         ASSERT_FALSE(ui.boxes.isEmpty());
         EXPECT_TRUE(ui.boxes.last().text.contains(written)) << ui.boxes.last().text.toStdString();
