@@ -4,6 +4,7 @@
 // it is never asked about as "not saved".
 
 #include <QComboBox>
+#include <deque>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "ui/small_controls.h"
 #include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
+#include "windows/placeviews/export_targets.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
 
@@ -339,6 +341,89 @@ TEST_F(PlacesAllAirspaces, OnlyAChangedListReadFromAFileIsAskedAboutAsNotSaved) 
         delete d;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A list changed since its file and written whole into a CUP or an OziExplorer file is saved
+// there: another list replaces it without a question, and written again unchanged the file is
+// the same to the byte. A list the file holds only in part (an airspace in a CUP) is still asked
+// about.
+TEST_F(PlacesAllAirspaces, AListWrittenWholeToACupOrWaypointFileIsSavedThere) {
+    const QByteArray header = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n";
+    const QByteArray alps = header + "\"Kampenwand\",\"KAM\",DE,4745.000N,01221.000E,1460.0m,1,,,,\r\n"
+                                     "\"Hochfelln\",\"HFE\",DE,4745.800N,01234.000E,1670.0m,1,,,,\r\n"
+                                     "\"Rossfeld\",\"ROS\",DE,4737.000N,01303.000E,1540.0m,1,,,,\r\n";
+    const QString next = program.path() + "incoming/next.cup";
+    ASSERT_TRUE(test::writeFile(next, header + "\"Brauneck\",\"BRA\",DE,4740.000N,01131.000E,1500.0m,1,,,,\r\n"));
+    // The place of the target of that kind among the waypoint targets the export offers.
+    const auto targetOf = [](int kind, bool airspaces = false) {
+        const QList<ExportTarget> targets = fileTargets(ExportFlags{false, true, airspaces}, pdbTxt(14060));
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            if (targets.at(i).kind == kind) return int(i) + 1;
+        return 0;
+    };
+    const struct {
+        const char* what;
+        int kind;
+        std::deque<int> more;  // the format's own choices: the waypoints alone, short names
+        const char* ending;
+    } formats[] = {{"CUP", exportkind::kCup, {}, ".cup"}, {"OziExplorer", exportkind::kOzi, {1, 1}, ".wpt"}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.what);
+        DlgLocations* d = openFile("alps.cup", alps);
+        ASSERT_TRUE(d);
+        d->mainListAdapter()->clearSelection();
+        d->mainListAdapter()->setCurrentItemNo(1);
+        d->mainListAdapter()->selectItem(1);
+        d->runCommand(QStringLiteral("Remove"));
+        ASSERT_EQ(d->locationList()->count(), 2);
+        ASSERT_TRUE(d->listUnsaved());
+        const QString written = dataDir() + "WAYPOINTS/alps_saved" + f.ending;
+        const auto save = [&] {
+            ui.boxes.clear();
+            ui.choices = {targetOf(f.kind)};
+            for (const int c : f.more) ui.choices.push_back(c);
+            ui.answers = {mb::kIdYes};  // replacing the file of the first write
+            ui.fileNames = {written};
+            d->runCommand(QStringLiteral("SaveAllAsWaypoints"));
+        };
+        save();
+        ASSERT_TRUE(QFileInfo::exists(written)) << ui.boxTexts().join(" | ").toStdString();
+        EXPECT_FALSE(d->listUnsaved());
+        const auto bytes = [&written] {
+            QFile file(written);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray first = bytes();
+        save();
+        EXPECT_EQ(bytes(), first);
+        EXPECT_FALSE(d->listUnsaved());
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        ui.fileNames = {next};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+        EXPECT_EQ(d->locationList()->count(), 1);
+        ui.answers = {mb::kIdYes};
+        delete d;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // An airspace beside the places: the CUP holds the places alone.
+    DlgLocations* d = openFile("slovenia.txt", airspaceFile());
+    ASSERT_TRUE(d);
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    auto extra = std::make_shared<Location>();
+    extra->name = "Kobala";
+    extra->breite = 4617000;
+    extra->laenge = 1374000;
+    d->locationList()->addLocation(extra, true, true, QString());
+    d->mainListAdapter()->refreshAll();
+    ASSERT_TRUE(d->listUnsaved());
+    ui.choices = {targetOf(exportkind::kCup, true)};
+    ui.fileNames = {dataDir() + "WAYPOINTS/mixed.cup"};
+    d->runCommand(QStringLiteral("SaveAllAsArea"));
+    EXPECT_TRUE(d->listUnsaved());
+    ui.answers = {mb::kIdYes};
 }
 
 }  // namespace
