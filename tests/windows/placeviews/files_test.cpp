@@ -298,12 +298,12 @@ TEST_F(FilesTest, AirspacesToTheAirspaceFileAndItsXmlShownAfterwards) {
     ui.choices = {1};
     ui.fileNames = {QString(dataDir() + "WAYPOINTS/All-Places.xml")};
     g->adapter()->saveAs(false, true, true, true);
-    const QString xml = dataDir() + "WAYPOINTS/AllPlaces.xml";
+    const QString xml = dataDir() + "WAYPOINTS/All-Places.xml";
     ASSERT_TRUE(QFileInfo::exists(xml));
     EXPECT_EQ(readBack(xml)->count(), 4);
     EXPECT_NE(g->adapter()->locationList(), global);
     EXPECT_EQ(g->itemCount(), 4);
-    EXPECT_TRUE(owner.info->endsWith("AllPlaces")) << owner.info->toStdString();
+    EXPECT_TRUE(owner.info->endsWith("All-Places")) << owner.info->toStdString();
 }
 
 TEST_F(FilesTest, FailedWriteReportedAndNothingSelectedNotExported) {
