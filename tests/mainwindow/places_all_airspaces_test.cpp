@@ -428,3 +428,61 @@ TEST_F(PlacesAllAirspaces, AListWrittenWholeToACupOrWaypointFileIsSavedThere) {
 
 }  // namespace
 }  // namespace vs
+
+namespace vs {
+namespace {
+// The public CUP files read, looked through (rows chosen, the map drawn) and left unchanged:
+// an OpenAir file replaces them without a question, and the window closes without one.
+TEST_F(PlacesAllAirspaces, APublicCupFileLookedThroughIsNotAskedAboutAsNotSaved) {
+    const QString shared = QStringLiteral(VS_SHARED_DATA "/");
+    const QString openAir = shared + "openair/openair.txt";
+    for (const char* name : {"waypoints/waypoints.cup", "waypoints/waypoints3.cup", "waypoints/simple.cup"}) {
+        SCOPED_TRACE(name);
+        const QString path = shared + QLatin1String(name);
+        if (!QFileInfo::exists(path) || !QFileInfo::exists(openAir))
+            GTEST_SKIP() << "the public files are not here: " << path.toStdString();
+        for (const bool fromMenu : {false, true}) {
+            SCOPED_TRACE(fromMenu ? "loaded in the program's places window" : "opened as a file");
+            DlgLocations* d = nullptr;
+            if (fromMenu) {
+                window->runCommand("EditLocations");
+                d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+                ASSERT_TRUE(d);
+                ui.answers = {mb::kIdYes};
+                ui.fileNames = {path};
+                d->runCommand(QStringLiteral("LoadWayPointList"));
+            } else {
+                d = openFile(path);
+            }
+            ASSERT_TRUE(d);
+            ASSERT_GT(d->locationList()->count(), 0);
+            d->show();
+            QTest::qWait(200);
+            LocationListAdapter* a = d->mainListAdapter();
+            d->autoSortCheck()->setChecked(true);
+            for (int n = 1; n <= a->itemCount(); ++n) {
+                a->clearSelection();
+                a->setCurrentItemNo(n);
+                a->selectItem(n);
+                d->onMainListBoxSelect();
+                d->showSelectedLocationsNow();
+            }
+            d->runCommand(QStringLiteral("AirspaceFilter_All"));
+            EXPECT_FALSE(d->listUnsaved());
+            ui.boxes.clear();
+            ui.answers = {mb::kIdNo};
+            ui.fileNames = {openAir};
+            d->runCommand(QStringLiteral("LoadWayPointList"));
+            EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+            ui.boxes.clear();
+            ui.answers = {mb::kIdNo};
+            d->close();
+            EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+            ui.answers = {mb::kIdYes};
+            delete d;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+}  // namespace
+}  // namespace vs
