@@ -106,4 +106,20 @@ QString ohneExt(const QString& name) {
     return dot > lastSeparator(name) ? name.left(dot) : name;
 }
 
+namespace {
+bool endsWithEnding(const QString& name, const QString& ending) {
+    const QString dotted = QLatin1Char('.') + ending;
+    // The ending of the file-name part, not a whole name such as ".xml".
+    return name.endsWith(dotted, Qt::CaseInsensitive) && name.size() - dotted.size() > lastSeparator(name) + 1;
+}
+}  // namespace
+
+QString withEnding(const QString& typed, const QString& ending) {
+    return endsWithEnding(typed, ending) ? typed : typed + QLatin1Char('.') + ending;
+}
+
+QString withoutEnding(const QString& typed, const QString& ending) {
+    return endsWithEnding(typed, ending) ? typed.left(typed.size() - ending.size() - 1) : typed;
+}
+
 }  // namespace vs

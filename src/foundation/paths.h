@@ -30,5 +30,11 @@ QString stripDir(const QString& path, bool fileNamePart = false, bool keepSepara
 // The name or path without the extension of its file-name part (from the last "." of that
 // part on); a name without one comes back unchanged.
 QString ohneExt(const QString& name);
+// A file name as typed, with the ending its file is written with: unchanged when it ends in
+// "." + ending in any letter case ("Si_clean.TXT"), else with "." + ending added, dots of the
+// name kept ("Tour.2023" gives "Tour.2023.xml" for "xml").
+QString withEnding(const QString& typed, const QString& ending);
+// The name as typed without a trailing "." + ending in any letter case, else unchanged.
+QString withoutEnding(const QString& typed, const QString& ending);
 
 }  // namespace vs

@@ -18,7 +18,7 @@
 namespace vs {
 
 QString csvFileName(const QString& chosen) {
-    return ohneExt(chosen) + QStringLiteral(".csv");
+    return withEnding(chosen, QStringLiteral("csv"));
 }
 
 bool writeCsvFile(const QString& path, const QList<FlightPtr>& flights) {
@@ -71,7 +71,7 @@ void exportAsCsv(LogbookFilesHost& host) {
             properPdbTxt(10038) + QStringLiteral(" (*.CSV *.csv)"));
         if (chosen.isEmpty()) return;
         path = csvFileName(chosen);
-        if (!QFileInfo::exists(path) && !QFileInfo::exists(ohneExt(chosen) + QStringLiteral(".CSV")))
+        if (!QFileInfo::exists(path) && (path == chosen || !QFileInfo::exists(chosen + QStringLiteral(".CSV"))))
             break;
         if (zulJaNeinBox(pdbTxt1(10074, path), title)) break;
     }

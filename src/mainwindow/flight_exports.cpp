@@ -45,13 +45,14 @@ QString chooseTarget(const QString& title, const QString& filter,
 }  // namespace
 
 QString kmzFileName(const QString& chosen) {
-    return ohneExt(chosen) + QStringLiteral(".kmz");
+    return withEnding(chosen, QStringLiteral("kmz"));
 }
 
 QString igcZipFileName(const QString& chosen) {
-    // A ZIP name is taken as the pilot typed it; any other gets the archive's usual ending.
+    // A ZIP name is taken as the pilot typed it; any other, dots and all, gets the archive's
+    // usual ending.
     if (chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) return chosen;
-    return ohneExt(chosen) + QStringLiteral("_igc.zip");
+    return chosen + QStringLiteral("_igc.zip");
 }
 
 void exportAsKml(LogbookFilesHost& host) {

@@ -383,18 +383,19 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
                                           dialogFilter(pdbTxt(10038), zip ? QStringLiteral("*.ZIP")
                                                                           : QStringLiteral("*.XML")));
         if (chosen.isEmpty()) return false;
-        const QString name = baseName(chosen).toUpper();
+        const QString name = typedLogbookName(zip ? withoutEnding(chosen, QStringLiteral("zip")) : chosen).toUpper();
         if (!name.isEmpty() && !isReservedLogbookName(name)) break;
         zulMessageBox(pdbTxt1(12064, name), caption);
     }
-    const QString chosenBase = ohneExt(chosen);
+    // The name as typed, dots and all ("Tour.2023"); only a missing ending is added.
+    const QString chosenBase = withoutEnding(zip ? withoutEnding(chosen, QStringLiteral("zip")) : chosen, QStringLiteral("XML"));
     // A ZIP name is taken as typed; any other gets the archive's ending.
     const QString archive = archiveInAnyCase(chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)
                                                  ? chosen
                                                  : chosenBase + QStringLiteral(".zip"));
     if (zip && QFileInfo::exists(archive) && !zulJaNeinBox(pdbTxt1(10074, archive), caption)) return false;
     std::unique_ptr<QTemporaryDir> temporary;
-    QString target = chosenBase + QStringLiteral(".XML");
+    QString target = !zip && chosenBase != chosen ? chosen : chosenBase + QStringLiteral(".XML");
     if (zip) {
         temporary = std::make_unique<QTemporaryDir>();
         if (!temporary->isValid()) {

@@ -94,7 +94,9 @@ bool LocationList::writeToFile(const QString& target, bool) {
             // a folder of its own that goes away with whatever is left in it.
             QTemporaryDir temp;
             const QString entry = temp.path() + QStringLiteral("/doc.kml");
-            const QString archive = ohneExt(file) + QStringLiteral(".KMZ");
+            // A KMZ target is written under its name as given; beside the stored form the
+            // archive takes the document's name.
+            const QString archive = kmz ? file : ohneExt(file) + QStringLiteral(".KMZ");
             archived = temp.isValid() && string2File(kml.toUtf8(), entry) &&
                        createZip(archive, temp.path(), {QVariant(QVariantList{entry, 0})});
             if (!archived) VS_TRACE(QStringLiteral("KMZ not written: ") + archive);

@@ -1,4 +1,4 @@
-// The CSV export from its menu entry: the chosen name becomes ".csv", the header and one
+// The CSV export from its menu entry: the chosen name gets ".csv" when it lacks it, the header and one
 // line per flight in Windows-1252 with CR LF, values that cannot break a line or a column,
 // the question before replacing a file, and a folder that cannot take the file.
 
@@ -39,7 +39,7 @@ TEST_F(CsvExport, OneLinePerFlightWithSafeValues) {
     addFlight(QDate(2023, 5, 2));
     window->refreshBrowser();
 
-    ui.fileNames = {program.path() + "out.txt"};
+    ui.fileNames = {program.path() + "out"};
     ui.choices = {1};  // all flights
     window->runCommand("ExportAsCSV");
     const QStringList lines = linesOf(program.path() + "out.csv");
@@ -76,7 +76,7 @@ TEST_F(CsvExport, AnExistingFileIsReplacedOnlyAfterYes) {
     const QString target = program.path() + "list.csv";
     ASSERT_TRUE(test::writeFile(target, "old"));
     // No: another name is asked for; cancelling it writes nothing.
-    ui.fileNames = {program.path() + "list.txt", QString()};
+    ui.fileNames = {program.path() + "list", QString()};
     ui.answers = {mb::kIdNo};
     window->runCommand("ExportAsCSV");
     EXPECT_EQ(readFile(target), "old");
@@ -95,7 +95,9 @@ TEST_F(CsvExport, AFolderThatCannotTakeTheFileIsReported) {
     EXPECT_FALSE(writeCsvFile(program.path() + "missing/folder/x.csv", logbook->flights()));
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, pdbTxt1(12133, program.path() + "missing/folder/x.csv"));
-    EXPECT_EQ(csvFileName("/a/b.c/name.txt"), "/a/b.c/name.csv");
+    EXPECT_EQ(csvFileName("/a/b.c/name"), "/a/b.c/name.csv");
+    EXPECT_EQ(csvFileName("/a/b.c/Tour.2023"), "/a/b.c/Tour.2023.csv");
+    EXPECT_EQ(csvFileName("/a/b.c/name.CSV"), "/a/b.c/name.CSV");
 }
 
 }  // namespace

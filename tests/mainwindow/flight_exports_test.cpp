@@ -67,17 +67,19 @@ protected:
 TEST_F(FlightExports, TracksAsOneKmzArchive) {
     ASSERT_TRUE(importOne("2023-07-14-XXX-1.IGC", 14));
     ui.boxes.clear();
-    ui.fileNames = {program.path() + "tracks.kml"};
+    // The name as typed, its dot too: only the missing ending is added.
+    ui.fileNames = {program.path() + "Tour.2023"};
     ui.choices = {1};
     window->refreshBrowser();
     window->runCommand("ExportAsKML");
-    const QString archive = program.path() + "tracks.kmz";
-    EXPECT_EQ(getFilesInZip(archive), QStringList({"tracks.kml"}));
-    EXPECT_FALSE(QFileInfo::exists(tempDirectory() + "tracks.kml"));
+    const QString archive = program.path() + "Tour.2023.kmz";
+    EXPECT_FALSE(QFileInfo::exists(program.path() + "Tour.kmz"));
+    EXPECT_EQ(getFilesInZip(archive), QStringList({"Tour.2023.kml"}));
+    EXPECT_FALSE(QFileInfo::exists(tempDirectory() + "Tour.2023.kml"));
     // No airspace loaded: nothing to ask about; the one box names the archive.
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12099, archive));
-    const QString unpacked = program.path() + "tracks.kml";
+    const QString unpacked = program.path() + "Tour.2023.kml";
     ASSERT_TRUE(unzipSingleFile(archive, unpacked));
     test::expectWellFormedFile(unpacked);
 
@@ -260,8 +262,10 @@ TEST_F(FlightExports, IgcFilesAsOneArchiveWithItsPathOnTheClipboard) {
 
     EXPECT_EQ(igcZipFileName("/x/igcs.zip"), "/x/igcs.zip");
     EXPECT_EQ(igcZipFileName("/x/Tour_igc.ZIP"), "/x/Tour_igc.ZIP");
-    EXPECT_EQ(igcZipFileName("/x/Tour.txt"), "/x/Tour_igc.zip");
-    EXPECT_EQ(kmzFileName("/x/a.b.kml"), "/x/a.b.kmz");
+    // A name as typed, dots and all; only a missing ending is added.
+    EXPECT_EQ(igcZipFileName("/x/Tour.2023"), "/x/Tour.2023_igc.zip");
+    EXPECT_EQ(kmzFileName("/x/Tour.2023"), "/x/Tour.2023.kmz");
+    EXPECT_EQ(kmzFileName("/x/Tour.KMZ"), "/x/Tour.KMZ");
 
     // Only flights without files: the error box, no archive.
     ui.fileNames = {program.path() + "empty.zip"};

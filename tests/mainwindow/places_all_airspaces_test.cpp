@@ -4,6 +4,7 @@
 // it is never asked about as "not saved".
 
 #include <QComboBox>
+#include <deque>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "ui/small_controls.h"
 #include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
+#include "windows/placeviews/export_targets.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
 
@@ -130,6 +132,98 @@ TEST_F(PlacesAllAirspaces, EveryClassOfAFileCanBeShownTheOnesTheTableLacksUnderT
     d->resize(1100, 700);
     QTest::qWait(300);  // the count boxes follow the choice a moment later
     d->grab().save(shots + "/places_all_airspaces_shown.png");
+}
+
+// A file loaded in the places window is marked whole and drawn; the settings' classes hide G,
+// UNC and X. "All airspaces" shows them marked and drawn too, as does the entry of the other
+// classes; a choice of the pilot's own stays as it is.
+TEST_F(PlacesAllAirspaces, AllAirspacesMarksAndDrawsEveryAirspaceOfAListLoadedWhole) {
+    currentConfig()->ownMaps = true;
+    window->runCommand("EditLocations");
+    DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+    ASSERT_TRUE(d);
+    LocationListAdapter* a = d->mainListAdapter();
+    const QString path = program.path() + "incoming/slovenia.txt";
+    ASSERT_TRUE(test::writeFile(path, airspaceFile()));
+    const auto load = [&](const QString& file) {
+        ui.answers = {mb::kIdYes};
+        ui.fileNames = {file};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        d->runCommand(QStringLiteral("AirspaceFilter_Config"));
+    };
+    const auto drawn = [&] {
+        d->showSelectedLocationsNow();
+        QStringList classes;
+        for (const AirspacePtr& s : d->airspaces()) classes << s->klasse();
+        classes.sort();
+        return classes.join(',').toStdString();
+    };
+    load(path);
+    ASSERT_EQ(d->locationList()->count(), 7);
+    EXPECT_EQ(a->selectedCount(), 4);
+    EXPECT_EQ(drawn(), "CTR,P,Q,R");
+
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(a->itemCount(), 7);
+    EXPECT_EQ(a->selectedCount(), 7);
+    EXPECT_EQ(drawn(), "CTR,G,P,Q,R,UNC,X");
+    QTest::qWait(300);  // the count boxes follow the choice a moment later
+    EXPECT_EQ(d->mainListBox()->countBoxes().value(0)->text(), "7 " + pdbTxt(98860) + " 7");
+
+    // None shown, then all: still the whole list.
+    d->runCommand(QStringLiteral("AirspaceFilter_None"));
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(a->selectedCount(), 7);
+
+    // The entry of the other classes shows G and UNC marked too.
+    load(path);
+    ASSERT_EQ(a->selectedCount(), 4);
+    QComboBox* classes = d->airspaceFilterCombo();
+    const int others = classes->count() - 1;
+    classes->setCurrentIndex(others);
+    emit classes->activated(others);
+    EXPECT_EQ(a->itemCount(), 6);
+    EXPECT_EQ(a->selectedCount(), 6);
+
+    // One airspace chosen by the pilot: the others shown are not marked for it.
+    load(path);
+    choose(*d, "CTR");
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    EXPECT_EQ(a->itemCount(), 7);
+    EXPECT_EQ(a->selectedCount(), 1);
+    EXPECT_EQ(drawn(), "CTR");
+
+    const QString shots = qEnvironmentVariable("VS_SHOTS");
+    if (shots.isEmpty()) return;
+    load(path);
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    d->show();
+    d->resize(1100, 700);
+    QTest::qWait(300);
+    d->showSelectedLocationsNow();
+    QTest::qWait(700);
+    d->grab().save(shots + "/places_all_airspaces_marked.png");
+}
+
+// The public OpenAir files loaded in the places window: "All airspaces" marks every airspace.
+TEST_F(PlacesAllAirspaces, AllAirspacesOfThePublicFilesAreMarked) {
+    window->runCommand("EditLocations");
+    DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+    ASSERT_TRUE(d);
+    for (const char* name : {"openair.txt", "openair_2.txt", "sample.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(VS_SHARED_DATA "/openair/") + QLatin1String(name);
+        if (!QFileInfo::exists(path)) GTEST_SKIP() << "the public OpenAir files are not here: " << path.toStdString();
+        ui.answers = {mb::kIdYes};
+        ui.fileNames = {path};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        d->runCommand(QStringLiteral("AirspaceFilter_Config"));
+        const int read = d->locationList()->countAirspaces();
+        ASSERT_GT(read, d->mainListAdapter()->itemCount());
+        d->runCommand(QStringLiteral("AirspaceFilter_All"));
+        EXPECT_EQ(d->mainListAdapter()->itemCount(), read);
+        EXPECT_EQ(d->mainListAdapter()->selectedCount(), read);
+    }
 }
 
 TEST_F(PlacesAllAirspaces, SavingAllAirspacesWritesEveryOneShownAndNamesWhatItLeavesOutAndWhy) {
@@ -299,5 +393,146 @@ TEST_F(PlacesAllAirspaces, AnExportCountsAirspacesAsAirspacesInEachLanguage) {
     EXPECT_TRUE(ui.boxTexts().contains(told)) << ui.boxTexts().join(" | ").toStdString();
 }
 
+// A list changed since its file and written whole into a CUP or an OziExplorer file is saved
+// there: another list replaces it without a question, and written again unchanged the file is
+// the same to the byte. A list the file holds only in part (an airspace in a CUP) is still asked
+// about.
+TEST_F(PlacesAllAirspaces, AListWrittenWholeToACupOrWaypointFileIsSavedThere) {
+    const QByteArray header = "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n";
+    const QByteArray alps = header + "\"Kampenwand\",\"KAM\",DE,4745.000N,01221.000E,1460.0m,1,,,,\r\n"
+                                     "\"Hochfelln\",\"HFE\",DE,4745.800N,01234.000E,1670.0m,1,,,,\r\n"
+                                     "\"Rossfeld\",\"ROS\",DE,4737.000N,01303.000E,1540.0m,1,,,,\r\n";
+    const QString next = program.path() + "incoming/next.cup";
+    ASSERT_TRUE(test::writeFile(next, header + "\"Brauneck\",\"BRA\",DE,4740.000N,01131.000E,1500.0m,1,,,,\r\n"));
+    // The place of the target of that kind among the waypoint targets the export offers.
+    const auto targetOf = [](int kind, bool airspaces = false) {
+        const QList<ExportTarget> targets = fileTargets(ExportFlags{false, true, airspaces}, pdbTxt(14060));
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            if (targets.at(i).kind == kind) return int(i) + 1;
+        return 0;
+    };
+    const struct {
+        const char* what;
+        int kind;
+        std::deque<int> more;  // the format's own choices: the waypoints alone, short names
+        const char* ending;
+    } formats[] = {{"CUP", exportkind::kCup, {}, ".cup"}, {"OziExplorer", exportkind::kOzi, {1, 1}, ".wpt"}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.what);
+        DlgLocations* d = openFile("alps.cup", alps);
+        ASSERT_TRUE(d);
+        d->mainListAdapter()->clearSelection();
+        d->mainListAdapter()->setCurrentItemNo(1);
+        d->mainListAdapter()->selectItem(1);
+        d->runCommand(QStringLiteral("Remove"));
+        ASSERT_EQ(d->locationList()->count(), 2);
+        ASSERT_TRUE(d->listUnsaved());
+        const QString written = dataDir() + "WAYPOINTS/alps_saved" + f.ending;
+        const auto save = [&] {
+            ui.boxes.clear();
+            ui.choices = {targetOf(f.kind)};
+            for (const int c : f.more) ui.choices.push_back(c);
+            ui.answers = {mb::kIdYes};  // replacing the file of the first write
+            ui.fileNames = {written};
+            d->runCommand(QStringLiteral("SaveAllAsWaypoints"));
+        };
+        save();
+        ASSERT_TRUE(QFileInfo::exists(written)) << ui.boxTexts().join(" | ").toStdString();
+        EXPECT_FALSE(d->listUnsaved());
+        const auto bytes = [&written] {
+            QFile file(written);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray first = bytes();
+        save();
+        EXPECT_EQ(bytes(), first);
+        EXPECT_FALSE(d->listUnsaved());
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        ui.fileNames = {next};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+        EXPECT_EQ(d->locationList()->count(), 1);
+        ui.answers = {mb::kIdYes};
+        delete d;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // An airspace beside the places: the CUP holds the places alone.
+    DlgLocations* d = openFile("slovenia.txt", airspaceFile());
+    ASSERT_TRUE(d);
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    auto extra = std::make_shared<Location>();
+    extra->name = "Kobala";
+    extra->breite = 4617000;
+    extra->laenge = 1374000;
+    d->locationList()->addLocation(extra, true, true, QString());
+    d->mainListAdapter()->refreshAll();
+    ASSERT_TRUE(d->listUnsaved());
+    ui.choices = {targetOf(exportkind::kCup, true)};
+    ui.fileNames = {dataDir() + "WAYPOINTS/mixed.cup"};
+    d->runCommand(QStringLiteral("SaveAllAsArea"));
+    EXPECT_TRUE(d->listUnsaved());
+    ui.answers = {mb::kIdYes};
+}
+
+}  // namespace
+}  // namespace vs
+
+namespace vs {
+namespace {
+// The public CUP files read, looked through (rows chosen, the map drawn) and left unchanged:
+// an OpenAir file replaces them without a question, and the window closes without one.
+TEST_F(PlacesAllAirspaces, APublicCupFileLookedThroughIsNotAskedAboutAsNotSaved) {
+    const QString shared = QStringLiteral(VS_SHARED_DATA "/");
+    const QString openAir = shared + "openair/openair.txt";
+    for (const char* name : {"waypoints/waypoints.cup", "waypoints/waypoints3.cup", "waypoints/simple.cup"}) {
+        SCOPED_TRACE(name);
+        const QString path = shared + QLatin1String(name);
+        if (!QFileInfo::exists(path) || !QFileInfo::exists(openAir))
+            GTEST_SKIP() << "the public files are not here: " << path.toStdString();
+        for (const bool fromMenu : {false, true}) {
+            SCOPED_TRACE(fromMenu ? "loaded in the program's places window" : "opened as a file");
+            DlgLocations* d = nullptr;
+            if (fromMenu) {
+                window->runCommand("EditLocations");
+                d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+                ASSERT_TRUE(d);
+                ui.answers = {mb::kIdYes};
+                ui.fileNames = {path};
+                d->runCommand(QStringLiteral("LoadWayPointList"));
+            } else {
+                d = openFile(path);
+            }
+            ASSERT_TRUE(d);
+            ASSERT_GT(d->locationList()->count(), 0);
+            d->show();
+            QTest::qWait(200);
+            LocationListAdapter* a = d->mainListAdapter();
+            d->autoSortCheck()->setChecked(true);
+            for (int n = 1; n <= a->itemCount(); ++n) {
+                a->clearSelection();
+                a->setCurrentItemNo(n);
+                a->selectItem(n);
+                d->onMainListBoxSelect();
+                d->showSelectedLocationsNow();
+            }
+            d->runCommand(QStringLiteral("AirspaceFilter_All"));
+            EXPECT_FALSE(d->listUnsaved());
+            ui.boxes.clear();
+            ui.answers = {mb::kIdNo};
+            ui.fileNames = {openAir};
+            d->runCommand(QStringLiteral("LoadWayPointList"));
+            EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+            ui.boxes.clear();
+            ui.answers = {mb::kIdNo};
+            d->close();
+            EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+            ui.answers = {mb::kIdYes};
+            delete d;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
 }  // namespace
 }  // namespace vs

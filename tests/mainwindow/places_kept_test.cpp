@@ -4,13 +4,17 @@
 // read back from the pilot's place list file as the program saves it.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QSet>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 
 #include "airspace/airspace.h"
+#include "airspace/airspace_class_table.h"
 #include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_location.h"
 #include "dialogs/places/dlg_locations.h"
@@ -92,6 +96,8 @@ TEST_F(PlacesKept, AnAirspaceKeepsItsLimitsUnlessThePilotTypesNewOnes) {
         EXPECT_EQ(dialog.floorEdit()->text(), "1000ft AGL");
         EXPECT_EQ(dialog.ceilingEdit()->text(), "4500ft AMSL");
         test::grabToPng(&dialog, program.path(), "airspace_limits_untouched");
+        // Only the information changes: the limits stay as they were read.
+        dialog.infoEdit()->setText("Langen Info 123.925");
         dialog.pshAdd();
     });
     file->mainListAdapter()->edit(loaded);
@@ -140,6 +146,142 @@ TEST_F(PlacesKept, AnAirspaceKeepsItsLimitsUnlessThePilotTypesNewOnes) {
     EXPECT_EQ(kept->untergrenze(), 1500);
     EXPECT_EQ(kept->ceiling(), "FL95");
     EXPECT_EQ(kept->obergrenze(), 9500);
+}
+
+// ---- the airspace editor's class ---------------------------------------------------------------
+
+// A picture of the widget under the folder VS_SHOTS names, when it names one.
+void keptShot(QWidget* widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("VS_SHOTS");
+    if (!folder.isEmpty()) widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Airspace files hold classes the editor's box does not offer: G and UNC, which the class
+// table lacks, and RMZ, TMZ and F, which it knows but does not offer. Each shows in the box;
+// an OK that changes nothing changes nothing, in the file's list and in the pilot's; an OK
+// after a real change keeps the class, in both lists and in the OpenAir file written.
+TEST_F(PlacesKept, AnAirspaceKeepsAClassTheEditorDoesNotOfferAndAnUntouchedOkChangesNothing) {
+    const char* rows[][2] = {{"G", "AJDOVSCINA ATZ/RMZ"}, {"UNC", "BOVEC GLIDING"}, {"RMZ", "RMZ EDAB 120.605"},
+                             {"TMZ", "TMZ KEMPTEN"},      {"F", "LJ F AREA"},        {"D", "LJMB CTA"}};
+    QByteArray text;
+    int n = 0;
+    for (const auto& [klasse, name] : rows) {
+        const QByteArray south = "45:" + QByteArray::number(50 + n) + ":00 N ";
+        const QByteArray north = "45:" + QByteArray::number(50 + n) + ":40 N ";
+        text += QByteArray("AC ") + klasse + "\nAN " + name + "\nAL GND\nAH 2300ft AMSL\nDP " + south +
+                "013:50:00 E\nDP " + north + "013:50:00 E\nDP " + north + "013:55:00 E\nDP " + south + "013:55:00 E\n";
+        ++n;
+    }
+    // The class table in the program's language, as the program sets it at start.
+    app.setConstants();
+    struct NoTableAfter {
+        ~NoTableAfter() { setAirspaceClassTable({}); }
+    } noTableAfter;
+    DlgLocations* file = openFile("slovenia_classes.txt", text);
+    ASSERT_TRUE(file);
+    const LocationListPtr list = file->locationList();
+    ASSERT_EQ(list->count(), 6);
+    const LocationPtrList before = list->locations;
+    ASSERT_FALSE(window->placesChanged());
+    const int ownBefore = places->count();
+    // G and UNC are no class of the table; RMZ, TMZ and F are, by their long text.
+    const auto shownAs = [](const QString& klasse) {
+        if (klasse == "G" || klasse == "UNC") return pdbTxt1(99350, klasse);
+        EXPECT_NE(Airspace::klasseLang(klasse), klasse);
+        return Airspace::klasseLang(klasse);
+    };
+    for (const LocationPtr& p : before) {
+        SCOPED_TRACE(p->name.toStdString());
+        const QString klasse = p->klasse();
+        test::whenShown<DlgAddAirspace>([&](DlgAddAirspace& dialog) {
+            EXPECT_EQ(dialog.classBox()->currentText(), shownAs(klasse));
+            EXPECT_EQ(dialog.klasse(), klasse);
+            dialog.pshAdd();
+            EXPECT_FALSE(dialog.changed());
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        file->mainListAdapter()->edit(p);
+        EXPECT_EQ(p->klasse(), klasse);
+    }
+    // Looked at, nothing more: the same airspaces, and the pilot's list as it was.
+    EXPECT_EQ(list->locations, before);
+    EXPECT_FALSE(window->placesChanged());
+    EXPECT_EQ(places->count(), ownBefore);
+
+    // A real change: the class stays, in the file's list, the pilot's list and the file written.
+    const LocationPtr g = before[0];
+    test::whenShown<DlgAddAirspace>([](DlgAddAirspace& dialog) {
+        dialog.infoEdit()->setText("Ajdovscina Info 123.500");
+        dialog.pshAdd();
+        EXPECT_TRUE(dialog.changed());
+        EXPECT_EQ(dialog.location()->klasse(), "G");
+    });
+    file->mainListAdapter()->edit(g);
+    const AirspacePtr changed = list->getAirspaceByName("AJDOVSCINA ATZ/RMZ");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->klasse(), "G");
+    EXPECT_EQ(changed->telefon(), "Ajdovscina Info 123.500");
+    const LocationListPtr saved = stored();
+    ASSERT_TRUE(named(saved, "AJDOVSCINA ATZ/RMZ"));
+    EXPECT_EQ(named(saved, "AJDOVSCINA ATZ/RMZ")->klasse(), "G");
+    file->runCommand(QStringLiteral("AirspaceFilter_All"));
+    ui.boxes.clear();
+    ui.choices = {2};
+    ui.fileNames = {dataDir() + "AIRSPACES/written.txt"};
+    file->runCommand(QStringLiteral("SaveAllAsAirspaces"));
+    QFile written(dataDir() + "AIRSPACES/written.txt");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray openAir = written.readAll();
+    EXPECT_FALSE(openAir.contains("AC \r\n") || openAir.contains("AC \n")) << openAir.constData();
+    EXPECT_TRUE(openAir.contains("AC G")) << openAir.constData();
+
+    // Pictures of the editor on the class G airspace in each language.
+    if (qEnvironmentVariable("VS_SHOTS").isEmpty()) return;
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        window->switchToLanguage(QString::fromLatin1(language));
+        app.setConstants();
+        test::whenShown<DlgAddAirspace>([language](DlgAddAirspace& dialog) {
+            dialog.resize(dialog.sizeHint());
+            keptShot(&dialog, QStringLiteral("airspace_class_G_") + QLatin1String(language));
+            dialog.reject();
+        });
+        file->mainListAdapter()->edit(changed);
+    }
+    window->switchToLanguage(QStringLiteral("ENGLISH"));
+    app.setConstants();
+}
+
+// The classes of the public OpenAir files the editor does not offer come back from an
+// untouched OK as they went in.
+TEST_F(PlacesKept, ThePublicFilesAirspacesKeepTheirClassThroughAnUntouchedOk) {
+    for (const char* name : {"openair.txt", "openair_2.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(VS_SHARED_DATA "/openair/") + QLatin1String(name);
+        if (!QFileInfo::exists(path)) GTEST_SKIP() << "the public OpenAir files are not here: " << path.toStdString();
+        window->importFiles({path});
+        DlgLocations* file = dialogNamed(QStringLiteral("DLGLOCATIONS1"));
+        ASSERT_TRUE(file);
+        const LocationPtrList read = file->locationList()->locations;
+        int unoffered = 0;
+        for (const LocationPtr& p : read) {
+            if (!p->isAirspace()) continue;
+            const QString klasse = p->klasse();
+            if (!airspaceDialogClasses().contains(klasse)) ++unoffered;
+            test::whenShown<DlgAddAirspace>([klasse](DlgAddAirspace& dialog) {
+                EXPECT_EQ(dialog.klasse(), klasse);
+                EXPECT_FALSE(dialog.classBox()->currentText().isEmpty()) << klasse.toStdString();
+                dialog.pshAdd();
+                EXPECT_FALSE(dialog.changed());
+            });
+            file->mainListAdapter()->edit(p);
+            EXPECT_EQ(p->klasse(), klasse);
+        }
+        EXPECT_GT(unoffered, 0);
+        EXPECT_EQ(file->locationList()->locations, read);
+        EXPECT_FALSE(window->placesChanged());
+        delete file;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // ---- a place's country -----------------------------------------------------------------------
@@ -202,8 +344,8 @@ TEST_F(PlacesKept, APlaceKeepsItsCountryThroughAnUntouchedAddChange) {
 
 // A map position 170 m north of "Startplatz Ost" becomes "Startplatz Nord": the 300 m rule
 // would overwrite Ost. The pilot is told Ost's name and the distance, and adds Nord beside it
-// (the default), replaces Ost, or goes back, also when Nord keeps the code the editor offered
-// from Ost. A place of the same name, and the place being edited, are the same place and change
+// (the default), replaces Ost, or goes back to the editor, also when Nord keeps the code the
+// editor offered from Ost. A place of the same name, and the place being edited, are the same place and change
 // without a question.
 TEST_F(PlacesKept, ANearPlaceOfAnotherNameIsReplacedOnlyWhenThePilotSaysSo) {
     struct Case {
@@ -243,6 +385,12 @@ TEST_F(PlacesKept, ANearPlaceOfAnotherNameIsReplacedOnlyWhenThePilotSaysSo) {
             dialog.nameBox()->setCurrentText(QString::fromUtf8(c.name));
             if (c.code) dialog.waypointEdit()->setText(QString::fromUtf8(c.code));
             dialog.pshAdd();
+            // Gone back: the editor again, with what was typed, until the pilot cancels it.
+            EXPECT_EQ(dialog.isVisible(), c.answer == mb::kIdCancel);
+            if (!dialog.isVisible()) return;
+            EXPECT_EQ(dialog.nameBox()->currentText(), QString::fromUtf8(c.name));
+            EXPECT_EQ(dialog.waypointEdit()->text(), QString::fromUtf8(c.code));
+            dialog.reject();
         });
         d->runCommand("GetLocationFromWebMap");
         if (c.answer == 0) {
@@ -281,6 +429,109 @@ TEST_F(PlacesKept, ANearPlaceOfAnotherNameIsReplacedOnlyWhenThePilotSaysSo) {
     ASSERT_EQ(places->count(), 2);
     EXPECT_EQ(places->locations[0], ost);
     EXPECT_EQ(ost->name, "Startplatz Nord");
+}
+
+// The instrument names of places, as an instrument takes them: three letters and the altitude
+// in decametres.
+QStringList instrumentNames(const LocationListPtr& list) {
+    QStringList names;
+    for (const LocationPtr& p : list->locations)
+        names << Location::createWaypointName(QString(), p->name, p->shortName, p->hoehe);
+    return names;
+}
+
+// "Get" 170 m north of "Startplatz Ost" (TEG, 1710 m) offers Ost's code; added as a new place
+// at 1715 m it would go to an instrument as TEG171 beside Ost's TEG171, and an instrument keeps
+// one of them. A new place gets a code of its own, also the next one, and a copy made with
+// "without geo check"; a place that replaces Ost keeps the code.
+TEST_F(PlacesKept, ANewPlaceBesideAKnownOneGetsAnInstrumentNameOfItsOwn) {
+    places->locations = {place("Tegelberg", "Startplatz Ost", "TEG", 47.5625, 10.7740, 1710),
+                         place("Tegelberg", "Landeplatz Talstation", "TGL", 47.5785, 10.7575, 810)};
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    // "Get" on a position the pilot copied from Google Earth.
+    const auto get = [&](double lat, const char* name, int answer) {
+        QGuiApplication::clipboard()->setText("<Placemark><name>Punkt</name><Point><coordinates>10.77400," +
+                                              QString::number(lat, 'f', 5) + ",0</coordinates></Point></Placemark>");
+        ui.boxes.clear();
+        ui.answers = {answer};
+        test::whenShown<DlgAddLocation>([name](DlgAddLocation& dialog) {
+            EXPECT_EQ(dialog.waypointEdit()->text(), "TEG");  // offered with Ost's name
+            dialog.areaBox()->setCurrentText("Tegelberg");
+            dialog.nameBox()->setCurrentText(QString::fromUtf8(name));
+            dialog.altitudeEdit()->setText("1715");
+            dialog.pshAdd();
+        });
+        d->runCommand("pshGet");
+        EXPECT_EQ(ui.boxes.size(), 1);
+    };
+    get(47.56403, "Startplatz Nord", mb::kIdYes);
+    EXPECT_EQ(instrumentNames(places), QStringList({"TEG171", "TGL081", "TEN171"}));
+    get(47.56200, "Startplatz Sued", mb::kIdYes);
+    EXPECT_EQ(instrumentNames(places), QStringList({"TEG171", "TGL081", "TEN171", "TES171"}));
+
+    // Replacing Ost is no new place: the code stays.
+    get(47.56251, "Startplatz West", mb::kIdNo);
+    EXPECT_EQ(places->count(), 4);
+    EXPECT_EQ(places->locations[0]->name, "Startplatz West");
+    EXPECT_EQ(places->locations[0]->shortName, "TEG");
+
+    // A copy of West "without geo check": another place, another code.
+    editPlace(d, places->locations[0], [](DlgAddLocation& dialog) {
+        dialog.nameBox()->setCurrentText("Startplatz West alt");
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            if (box->text() == pdbTxt(13155)) box->setChecked(true);
+        dialog.pshAdd();
+    });
+    ASSERT_EQ(places->count(), 5);
+    const QStringList names = instrumentNames(places);
+    EXPECT_EQ(names.mid(0, 4), QStringList({"TEG171", "TGL081", "TEN171", "TES171"}));
+    EXPECT_EQ(places->locations[0]->name, "Startplatz West");
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 5) << names.join(' ').toStdString();
+
+    // As saved: each with its code.
+    const LocationListPtr saved = stored();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(instrumentNames(saved), instrumentNames(places));
+}
+
+// Cancel in the question about a near place goes back to the editor with all that was typed;
+// a second Add/Change asks again and adds the place as typed.
+TEST_F(PlacesKept, CancelInTheNearPlaceQuestionGoesBackToTheEditorWithWhatWasTyped) {
+    places->locations = {place("Tegelberg", "Startplatz Ost", "TEG", 47.5625, 10.7740, 1710)};
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    QGuiApplication::clipboard()->setText(
+        "<Placemark><name>Punkt</name><Point><coordinates>10.77400,47.56403,0</coordinates></Point></Placemark>");
+    ui.boxes.clear();
+    ui.answers = {mb::kIdCancel, mb::kIdYes};
+    int asked = 0;
+    test::whenShown<DlgAddLocation>([&](DlgAddLocation& dialog) {
+        dialog.areaBox()->setCurrentText("Tegelberg");
+        dialog.nameBox()->setCurrentText("Startplatz Nord");
+        dialog.waypointEdit()->setText("TNO");
+        dialog.altitudeEdit()->setText("1690");
+        dialog.pshAdd();
+        asked = int(ui.boxes.size());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.changed());
+        EXPECT_EQ(dialog.areaBox()->currentText(), "Tegelberg");
+        EXPECT_EQ(dialog.nameBox()->currentText(), "Startplatz Nord");
+        EXPECT_EQ(dialog.waypointEdit()->text(), "TNO");
+        EXPECT_EQ(dialog.altitudeEdit()->text(), "1690");
+        EXPECT_EQ(places->count(), 1);
+        dialog.resize(dialog.sizeHint());
+        keptShot(&dialog, "place_editor_after_going_back");
+        dialog.pshAdd();
+    });
+    d->runCommand("pshGet");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ui.boxes.size(), 2);
+    ASSERT_EQ(places->count(), 2);
+    EXPECT_EQ(places->locations[0]->name, "Startplatz Ost");
+    EXPECT_EQ(places->locations[1]->name, "Startplatz Nord");
+    EXPECT_EQ(places->locations[1]->shortName, "TNO");
+    EXPECT_EQ(places->locations[1]->hoehe, 1690);
 }
 
 // Pictures of the question and of the refused limit as the program shows them: only with

@@ -143,14 +143,12 @@ TEST_F(FilesTest, KmzCopies) {
     TempProgramFolder program;
     const QString folder = dataDir() + "sub/";
     const LocationListPtr list = fullList();
-    // A ".kmz" target writes the archive alone.
+    // A ".kmz" target writes the archive alone, under the name given.
     ASSERT_TRUE(list->writeToFile(folder + "Alps.kmz"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "Alps.KMZ"));
-    EXPECT_FALSE(QFileInfo::exists(folder + "Alps.kmz") && !QFileInfo(folder + "Alps.kmz").isFile());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Alps.KMZ"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Alps.kmz"});
     const QString kml = folder + "x/doc.kml";
     QDir().mkpath(folder + "x");
-    ASSERT_TRUE(unzipSingleFile(folder + "Alps.KMZ", kml));
+    ASSERT_TRUE(unzipSingleFile(folder + "Alps.kmz", kml));
     expectWellFormedFile(kml);
     QFile f(kml);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -158,7 +156,7 @@ TEST_F(FilesTest, KmzCopies) {
 
     // Nothing to put in it: no archive, and no success.
     EXPECT_FALSE(LocationList::create()->writeToFile(folder + "Empty.kmz"));
-    EXPECT_FALSE(QFileInfo::exists(folder + "Empty.KMZ"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "Empty.kmz"));
 
     // With the setting the archive is written beside the document.
     placesSettings().locationsAsKml = true;

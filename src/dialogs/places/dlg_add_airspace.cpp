@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStringList>
+#include <optional>
 #include <QPushButton>
 
+#include "airspace/airspace_class_table.h"
 #include "dialogs/places/dialog_texts.h"
 #include "foundation/formats.h"
 #include "foundation/message_boxes.h"
@@ -22,6 +25,7 @@ namespace vs {
 namespace {
 constexpr int kTextFloorTooLong = 99020;
 constexpr int kTextCeilingTooLong = 99021;
+constexpr int kTextUnlistedClass = 99350;
 
 // Length 0: the field takes any text and cuts nothing it is given.
 QLineEdit* upperEdit(QWidget* parent, int length) {
@@ -119,7 +123,19 @@ QString DlgAddAirspace::klasse() const {
 }
 
 void DlgAddAirspace::setKlasse(const QString& code) {
-    klasse_->setCurrentIndex(klasse_->findData(code));
+    // A class the box does not offer (G, UNC, RMZ from an airspace file) is shown as it
+    // stands and kept: an untouched Add/Change must not erase it.
+    if (unlistedClassRow_ >= 0 && klasse_->itemData(unlistedClassRow_).toString() != code) {
+        klasse_->removeItem(unlistedClassRow_);
+        unlistedClassRow_ = -1;
+    }
+    int row = klasse_->findData(code);
+    if (row < 0 && !code.trimmed().isEmpty()) {
+        const QString text = findAirspaceClass(code) ? Airspace::klasseLang(code) : pdbTxt1(kTextUnlistedClass, code);
+        unlistedClassRow_ = row = 0;
+        klasse_->insertItem(row, text, code);
+    }
+    klasse_->setCurrentIndex(row);
 }
 
 void DlgAddAirspace::fillWaypointName() {
@@ -169,6 +185,12 @@ void DlgAddAirspace::fillFromLocation(const LocationPtr& place) {
     warn_->setText(QString::number(airspace->hoehe));
     fillWaypointName();
     designation_->setFocus();
+    // What the pilot is shown; an Add/Change that leaves all of it so changes nothing.
+    filled_ = airspace->temp() ? std::optional<QStringList>() : std::optional<QStringList>(shownFields());
+}
+
+QStringList DlgAddAirspace::shownFields() const {
+    return {designation_->text(), klasse(), telefon_->text(), floor_->text(), ceiling_->text(), warn_->text()};
 }
 
 void DlgAddAirspace::pshAdd() {
@@ -183,6 +205,11 @@ void DlgAddAirspace::pshAdd() {
         if (text == kept || text.size() <= kLimitLength) continue;
         zulErrorBox(pdbTxt2(message, text, QString::number(kLimitLength)), windowTitle());
         edit->setFocus();
+        return;
+    }
+    if (filled_ && *filled_ == shownFields()) {
+        changed_ = false;
+        endDialog(1);
         return;
     }
     auto airspace = std::make_shared<Airspace>();

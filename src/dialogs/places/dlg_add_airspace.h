@@ -1,12 +1,16 @@
 #pragma once
 // DLGADDAIRSPACE: the add/edit dialog of an airspace. Preloaded from an airspace (its
 // outline kept and handed on unchanged), shown modally; "Add/Change" builds a new airspace
-// from the fields and reports it. The name (upper case, at most 17 characters) is copied
+// from the fields and reports it; left as it was filled, a stored airspace reports no change.
+// A class the box does not offer is shown as it stands and kept. The name (upper case, at most 17 characters) is copied
 // into the empty designation while typed; the file name the airspace gets is shown.
 //
 //   DlgAddAirspace dialog(owner);
 //   dialog.fillFromLocation(airspace);
 //   if (dialog.exec() && dialog.changed()) ... dialog.location() ...
+
+#include <QStringList>
+#include <optional>
 
 #include "airspace/airspace.h"
 #include "ui/dialog_window.h"
@@ -40,12 +44,15 @@ public:
     QListWidget* pointList() const { return points_; }
     QLineEdit* floorEdit() const { return floor_; }
     QLineEdit* ceilingEdit() const { return ceiling_; }
+    QLineEdit* infoEdit() const { return telefon_; }
     // KLASSE: the chosen class's code (empty when none is chosen).
     QString klasse() const;
     void setKlasse(const QString& code);
 
 private:
     void fillWaypointName();
+    // The texts of the fields the pilot can change, and the chosen class.
+    QStringList shownFields() const;
     qint32 breite_ = 0;  // the centre shown, 1/100000 degree
     qint32 laenge_ = 0;
     AirspacePointList points_list_;
@@ -54,6 +61,8 @@ private:
     QString shownName_;                     // as the field showed it
     QString keptFloor_;                     // the limits as the airspace had them
     QString keptCeiling_;
+    std::optional<QStringList> filled_;     // shownFields() as filled from a stored airspace
+    int unlistedClassRow_ = -1;             // the row of a class the box does not offer
     std::shared_ptr<Airspace> result_;
     bool changed_ = false;
     QLineEdit* name_;

@@ -12,6 +12,7 @@
 #include "foundation/formats.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
+#include "windows/placeviews/edited_place.h"
 
 namespace vs {
 
@@ -219,6 +220,19 @@ void DlgAddLocation::pshAdd() {
     place->land = land_->isChecked();
     place->countryCode = country_->currentData().toString();
     place->mapSymbol = mapSymbol_->currentData().toString();
+    addAsNew_ = forceNew_->isChecked();
+    if (!addAsNew_ && list_) {
+        // Asked here, so that going back keeps what the pilot typed.
+        switch (askAboutNearPlace(*list_, *place, original_)) {
+            case NearPlaceAnswer::GoBack:
+                name_->setFocus();
+                return;
+            case NearPlaceAnswer::AddAsNew: addAsNew_ = true; break;
+            default: break;
+        }
+    }
+    // A place beside the one whose code it came with is another place on the instrument too.
+    if (addAsNew_ && list_) giveOwnWaypointCode(*list_, *place);
     result_ = place;
     changed_ = true;
     endDialog(1);
@@ -229,7 +243,7 @@ std::optional<PlaceEditResult> editPlaceInDialog(const PlaceEditRequest& request
     dialog.fillFromLocation(request.place);
     dialog.exec();
     if (!dialog.changed()) return std::nullopt;
-    return PlaceEditResult{dialog.location(), dialog.forceNew()};
+    return PlaceEditResult{dialog.location(), dialog.forceNew(), true};
 }
 
 }  // namespace vs

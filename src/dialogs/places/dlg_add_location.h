@@ -1,8 +1,9 @@
 #pragma once
 // DLGADDLOCATION: the add/edit dialog of a place. Preloaded from a place (the area and
 // name lists from the bound list), shown modally; "Add/Change" builds a new place from the
-// fields and reports it (with "without geo check": to be added as a new place). The
-// dialog never touches a list itself. Cancel is the default button, so Enter cancels.
+// fields and reports it (with "without geo check": to be added as a new place). A near place
+// of another name that the place would replace is asked about before the dialog closes;
+// going back leaves the dialog open as it was. The dialog never touches a list itself. Cancel is the default button, so Enter cancels.
 //
 //   DlgAddLocation dialog(owner, list);
 //   dialog.fillFromLocation(place);
@@ -40,7 +41,9 @@ public:
 
     bool changed() const { return changed_; }
     LocationPtr location() const { return result_; }
-    bool forceNew() const { return forceNew_->isChecked(); }
+    // To be added as a new place: "without geo check", or the pilot's answer about a near
+    // place of another name.
+    bool forceNew() const { return addAsNew_; }
 
     QComboBox* areaBox() const { return area_; }
     QComboBox* nameBox() const { return name_; }
@@ -60,6 +63,7 @@ private:
     qint32 laenge_ = 0;
     LocationPtr result_;
     bool changed_ = false;
+    bool addAsNew_ = false;
     int unknownCountryRow_ = 0;  // the row showing a code the country table lacks, 0: none
     QComboBox* area_;
     QComboBox* name_;

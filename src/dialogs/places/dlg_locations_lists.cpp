@@ -149,9 +149,16 @@ void DlgLocations::setFilter(bool noRefresh) {
     adapter->setMinFloor(std::abs(sleFloor_->text().toInt()));
     VS_TRACE(QStringLiteral("filter"), adapter->locationFilter() + QLatin1Char(' ') + adapter->airspaceFilter());
     if (noRefresh || !adapter->locationList()) return;
+    // All marked stays all marked: the rows the filter shows now are marked as well.
+    const bool whole = adapter->wholeListMarked();
+    adapter->keepWholeMarked(whole);
     adapter->refreshAll();
     if (current) adapter->moveToLocation(current, false);
     performAutoSort(true, false);
+    if (whole) {
+        adapter->markAll();
+        return;
+    }
     if (selection) adapter->selectFromStoredLocationList(*selection);
     showSelectedLocations();
 }

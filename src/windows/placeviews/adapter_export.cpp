@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 #include "app/config.h"
 #include "foundation/call_stack.h"
@@ -105,10 +106,13 @@ bool writeWaypoints(LocationList& list, int kind, const QString& path, const Way
 
 // The waypoint sub-choices; FALSE when nothing was written (a cancel, or no file written).
 enum class WaypointResult { Written, Failed, NoThermals };
-WaypointResult exportWaypoints(LocationList& list, int kind, const QString& path, bool boundHasThermals) {
+// choice: the sub-choice taken (1: the waypoints, 2: the thermals alone, 3: both in two files,
+// 4: every place in one file).
+WaypointResult exportWaypoints(LocationList& list, int kind, const QString& path, bool boundHasThermals,
+                               int& choice) {
     const QStringList choices{pdbTxt(kTextWptChoice1), pdbTxt(kTextWptChoice2), pdbTxt(kTextWptChoice3),
                               pdbTxt(kTextWptChoice4)};
-    const int choice = ui().choose(pdbTxt(kTextWptCaption), choices, 1);
+    choice = ui().choose(pdbTxt(kTextWptCaption), choices, 1);
     if (choice < 1 || choice > 4) return WaypointResult::Failed;
     bool releasePoint = false;
     if ((choice == 2 || choice == 3) && (kind == exportkind::kCompeGps || boundHasThermals)) {
@@ -147,14 +151,19 @@ QString existingFolder(const QString& folder) {
     return dir.isEmpty() || dir == QDir::cleanPath(folder) ? folder : dir + QLatin1Char('/');
 }
 
-bool exportOpenAir(LocationList& list, const QString& path) {
+// held: whether the file written holds the place.
+bool exportOpenAir(LocationList& list, const QString& path, std::function<bool(const Location&)>& held) {
     const QStringList choices{pdbTxt(kTextOpenAirFirst), pdbTxt(kTextOpenAirFirst + 1), pdbTxt(kTextOpenAirFirst + 2)};
+    bool thermals = false;
+    bool fai = false;
     switch (ui().choose(pdbTxt(kTextOpenAirCaption), choices, 1)) {
-        case 1: return list.writeToOpenAir(path, false, false, true);
-        case 2: return list.writeToOpenAir(path, true, false, false);
-        case 3: return list.writeToOpenAir(path, true, false, true);
+        case 1: fai = true; break;
+        case 2: thermals = true; break;
+        case 3: thermals = fai = true; break;
         default: return false;
     }
+    held = [thermals, fai](const Location& p) { return LocationList::writesToOpenAir(p, thermals, false, fai); };
+    return list.writeToOpenAir(path, thermals, false, fai);
 }
 
 }  // namespace
@@ -238,17 +247,16 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
     // A folder on an instrument's card is made only for a file that goes there: a pilot who
     // cancels leaves the card as it was.
     if (!target.isInstrument()) mkDirDeep(target.folder);
+    // The ending in the letter case a missing one is added in.
     const QString initialName = (list_->name().isEmpty() ? kindWord : list_->name()) +
-                                QString(target.pattern).remove(QLatin1Char('*'));
+                                QString(target.pattern).remove(QLatin1Char('*')).toLower();
     // The name written may differ from the one chosen: the question comes below, once.
     const QString chosen = ui().saveFileNameUnasked(
         caption, existingFolder(target.folder) + initialName,
         target.displayName + QStringLiteral(" (") + target.pattern + QLatin1Char(')'));
     if (chosen.isEmpty()) return;
     const QString path = getExportFullPath(chosen, target.isInstrument() ? target.folder : QString(), target.pattern);
-    // The archive is written with its ending in capitals: the question and the message name
-    // that file.
-    const QString written = target.kind == exportkind::kKmz ? ohneExt(path) + QStringLiteral(".KMZ") : path;
+    const QString written = path;
     if (QFileInfo::exists(written) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
     if (target.isInstrument()) mkDirDeep(target.folder);
 
@@ -269,27 +277,38 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
 
     bool ok = false;
     bool ownFormat = false;
+    // Which places the file written holds, for the formats a place list is read from again;
+    // empty: not all of the list can be told to be in it.
+    std::function<bool(const Location&)> held;
+    const auto waypoint = [](const Location& p) { return !p.isAirspace() && !p.isThermal(); };
     using namespace exportkind;
     if (target.isInstrument()) {
         ok = target.instrument->writeLocationList(*exportList, ohneExt(stripDir(chosen, true)), flags.waypoints,
                                                   flags.airspaces);
     } else if (target.kind == kOpenAir) {
-        ok = exportOpenAir(*exportList, path);
+        ok = exportOpenAir(*exportList, path, held);
     } else if (target.kind == kAirspaces) {
         ok = exportList->writeToOpenAir(path, false, true, false);
+        held = [](const Location& p) { return LocationList::writesToOpenAir(p, false, true, false); };
     } else if (target.kind == kGpx) {
-        ok = exportList->writeToGpx(path, !zulJaNeinBox(pdbTxt(kTextGpxQuestion), pdbTxt(kTextGpxCaption)));
+        const bool withAirspaces = !zulJaNeinBox(pdbTxt(kTextGpxQuestion), pdbTxt(kTextGpxCaption));
+        ok = exportList->writeToGpx(path, withAirspaces);
+        held = [withAirspaces](const Location& p) { return !p.isThermal() && (withAirspaces || !p.isAirspace()); };
     } else if (target.kind == kCompeGps || target.kind == kOzi || target.kind == kGpsDump) {
-        const WaypointResult r = exportWaypoints(*exportList, target.kind, path, list_->hasThermals());
+        int choice = 0;
+        const WaypointResult r = exportWaypoints(*exportList, target.kind, path, list_->hasThermals(), choice);
         if (r == WaypointResult::NoThermals) {
             zulMessageBox(pdbTxt(kTextNoThermals), caption);
             return;
         }
         ok = r == WaypointResult::Written;
+        if (choice == 1) held = waypoint;
+        if (choice == 4) held = [](const Location& p) { return !p.isAirspace(); };
     } else if (target.kind == kMp) {
         ok = exportList->writeToMp(path);
     } else if (target.kind == kCup) {
         ok = exportList->writeToCup(path);
+        held = waypoint;
     } else if (target.kind == kKmz) {
         ok = exportList->writeToFile(path, true);
         if (ok && zulJaNeinBox(pdbTxt(kTextOpenKmz) + QLatin1Char('?'), pdbTxt(98081)))
@@ -331,15 +350,21 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         persistentBox(done, caption, QStringLiteral("EXPORT_DONE"), 0);
     else
         zulMessageBox(done + leftOut, caption);
-    if (ownFormat) {
-        // All of the shown list went into the file: it is saved there, and may make way for
-        // the file's list without a question.
+    // All of the shown list went into the file: it is saved there, and may make way for
+    // another list without a question, in the program's own format as in a CUP, OpenAir or
+    // waypoint file.
+    if (ownFormat) held = [](const Location&) { return true; };
+    if (held) {
         QSet<const Location*> saved;
-        for (const LocationPtr& p : exportList->locations) saved.insert(p.get());
-        const bool whole = (!hasRoute || flags.route) &&
+        for (const LocationPtr& p : exportList->locations)
+            if (held(*p)) saved.insert(p.get());
+        // A route goes whole only into the program's own format.
+        const bool whole = (!hasRoute || (flags.route && ownFormat)) &&
                            std::all_of(list_->locations.cbegin(), list_->locations.cend(),
                                        [&saved](const LocationPtr& p) { return !p || saved.contains(p.get()); });
         if (whole) list_->keepAsInFile(path);
+    }
+    if (ownFormat) {
         exportList->setFullPath(path);
         if (owner() && owner()->listInfo())
             owner()->setListInfo(pdbTxt(kTextKindName) + QStringLiteral(": ") + ohneExt(stripDir(path, true)));

@@ -150,13 +150,19 @@ void LocationListAdapter::copyLastSelection() {
 
 void LocationListAdapter::selectAll() {
     for (int n = 1; n <= itemCount(); ++n) selectItem(n);
+    wholeMarked_ = true;
     ownerShowSelected();
     ownerRefreshMenu();
 }
 
 void LocationListAdapter::markAll() {
     if (implementor_) implementor_->markAllSuper();
+    wholeMarked_ = true;
     ownerShowSelected();
+}
+
+bool LocationListAdapter::wholeListMarked() const {
+    return wholeMarked_ && selectedCount() == itemCount();
 }
 
 void LocationListAdapter::selectVisible() {

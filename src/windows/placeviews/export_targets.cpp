@@ -98,13 +98,17 @@ QList<ExportTarget> instrumentTargets(const QList<FilebasedFamilyPtr>& instrumen
 QString getExportFullPath(const QString& chosenFile, const QString& folder, const QString& pattern) {
     QString dir = folder.isEmpty() ? stripDir(chosenFile, false, true) : folder;
     if (!dir.isEmpty()) dir = withSlash(dir);
-    QString name = ohneExt(stripDir(chosenFile, true));
+    QString ending = pattern;
+    ending.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+    const QString typed = stripDir(chosenFile, true);
+    // The name as typed, its ending in the letter case typed; a missing ending is added. Only
+    // the names the program gives its thermal files come off, so that a thermal file chosen
+    // again writes the pair anew, not a third file.
+    const bool typedEnding = withEnding(typed, ending) == typed;
+    QString name = withoutEnding(typed, ending);
     name.remove(QStringLiteral(".thermals"), Qt::CaseInsensitive);
     if (name.left(3).compare(QLatin1String("th_"), Qt::CaseInsensitive) == 0) name = name.mid(3);
-    name.remove(QLatin1Char('-'));
-    QString ending = pattern;
-    ending.remove(QLatin1Char('*'));
-    return dir + name + ending.toLower();
+    return dir + name + QLatin1Char('.') + (typedEnding ? typed.right(ending.size()) : ending.toLower());
 }
 
 }  // namespace vs

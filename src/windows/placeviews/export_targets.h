@@ -4,7 +4,8 @@
 //
 //   ExportFlags flags{false, true, false};                   // waypoints only
 //   QList<ExportTarget> targets = fileTargets(flags, pdbTxt(14060));
-//   getExportFullPath("/x/Th_Alps-North.thermals.wpt", {}, "*.WPT");   // "/x/AlpsNorth.wpt"
+//   getExportFullPath("/x/Th_Alps-North.thermals.wpt", {}, "*.WPT");   // "/x/Alps-North.wpt"
+//   getExportFullPath("/x/Tour.2023", {}, "*.CUP");                     // "/x/Tour.2023.cup"
 
 #include <QList>
 #include <QString>
@@ -53,9 +54,9 @@ QList<ExportTarget> fileTargets(const ExportFlags& flags, const QString& kindWor
 // route export offers only instruments with a route folder).
 QList<ExportTarget> instrumentTargets(const QList<FilebasedFamilyPtr>& instruments, const ExportFlags& flags);
 
-// _GETEXPORTFULLPATH: the given folder (else the chosen file's), the chosen file's bare name
-// without ".thermals", a leading "th_" and "-", and the pattern's ending in lower case. Only
-// the file name is cleaned; folder names stay as they are.
+// _GETEXPORTFULLPATH: the given folder (else the chosen file's), the chosen file's name as
+// typed without ".thermals" and a leading "th_", and its ending as typed or, when it has not
+// the pattern's ending, that ending in lower case added. Folder names stay as they are.
 QString getExportFullPath(const QString& chosenFile, const QString& folder, const QString& pattern);
 
 }  // namespace vs

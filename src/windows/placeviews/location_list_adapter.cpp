@@ -73,6 +73,7 @@ OverlayEntries LocationListAdapter::copyOverlays(const OverlayEntries& entries) 
 
 void LocationListAdapter::setLocationList(const LocationListPtr& list) {
     list_ = list;
+    wholeMarked_ = false;
     aOverlays_ = list ? copyOverlays(list->overlays()) : OverlayEntries();
     if (globalList()) list_->clearRoutePoints();
 }

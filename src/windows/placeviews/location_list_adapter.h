@@ -133,6 +133,11 @@ public:
     void copyLastSelection();
     void selectAll();
     void markAll();
+    // Whether the pilot's marks are "all of it": the whole list was marked (read from a file,
+    // or all chosen) and every row shown is still marked. A filter that shows more rows marks
+    // them too; one that finds a partial choice forgets it (keepWholeMarked(false)).
+    bool wholeListMarked() const;
+    void keepWholeMarked(bool on) { wholeMarked_ = on; }
     void selectVisible();
     void toggleAirspaces() { toggleAirspacesWorker(false); }
     void toggleAllAirspaces() { toggleAirspacesWorker(true); }
@@ -213,6 +218,7 @@ private:
     PlaceView* implementor_ = nullptr;
     OverlayEntries aOverlays_;
     bool lNoReset_ = false;
+    bool wholeMarked_ = false;  // markAll() or selectAll() since the list was bound
     RowFilters filters_;
     QString cSeek_;
     QList<int> aSelection_;

@@ -28,10 +28,12 @@ struct PlaceEditRequest {
     LocationPtr place;
 };
 // What an add/edit dialog reports when the pilot changed something: its new place, and
-// whether it is to be added as a new place (FORCENEW).
+// whether it is to be added as a new place (FORCENEW); nearAnswered when the dialog asked the
+// pilot already what becomes of a near place of another name.
 struct PlaceEditResult {
     LocationPtr place;
     bool forceNew = false;
+    bool nearAnswered = false;
 };
 using PlaceEditor = std::function<std::optional<PlaceEditResult>(const PlaceEditRequest&)>;
 

@@ -305,7 +305,9 @@ TEST_F(EditDialogsTest, AirspaceDialogShowsTheDrawnOutlineAndKeepsTheNameOfAStor
     for (int i = 1; i < dialog.pointList()->count(); ++i)
         if (dialog.pointList()->item(i)->text().endsWith(QLatin1String("  (i)"))) ++added;
     EXPECT_GE(added, drawn - 2);
-    EXPECT_TRUE(dialog.klasse().isEmpty());
+    // Shown and kept, though the box does not offer it.
+    EXPECT_EQ(dialog.klasse(), QStringLiteral("F"));
+    EXPECT_EQ(dialog.classBox()->currentData().toString(), QStringLiteral("F"));
     // Stored (not being made): its name is its key in the list and stays.
     EXPECT_FALSE(dialog.nameEdit()->isEnabled());
     dialog.show();

@@ -265,7 +265,6 @@ TEST_F(FilesTest, EveryFileTargetReadsBackEqual) {
         EXPECT_GE(ui.offered.first().options.size(), 9);
         EXPECT_TRUE(ui.offered.first().options.at(c.choice - 1).contains(QFileInfo(c.file).suffix(), Qt::CaseInsensitive));
         QString written = getExportFullPath(out + c.file, {}, "*." + QFileInfo(c.file).suffix().toUpper());
-        if (written.endsWith(".kmz")) written = written.chopped(4) + ".KMZ";  // the archive's own ending
         ASSERT_TRUE(QFileInfo::exists(written));
         ASSERT_FALSE(ui.boxes.isEmpty());
         EXPECT_TRUE(ui.boxes.last().text.contains(written)) << ui.boxes.last().text.toStdString();
@@ -299,12 +298,12 @@ TEST_F(FilesTest, AirspacesToTheAirspaceFileAndItsXmlShownAfterwards) {
     ui.choices = {1};
     ui.fileNames = {QString(dataDir() + "WAYPOINTS/All-Places.xml")};
     g->adapter()->saveAs(false, true, true, true);
-    const QString xml = dataDir() + "WAYPOINTS/AllPlaces.xml";
+    const QString xml = dataDir() + "WAYPOINTS/All-Places.xml";
     ASSERT_TRUE(QFileInfo::exists(xml));
     EXPECT_EQ(readBack(xml)->count(), 4);
     EXPECT_NE(g->adapter()->locationList(), global);
     EXPECT_EQ(g->itemCount(), 4);
-    EXPECT_TRUE(owner.info->endsWith("AllPlaces")) << owner.info->toStdString();
+    EXPECT_TRUE(owner.info->endsWith("All-Places")) << owner.info->toStdString();
 }
 
 TEST_F(FilesTest, FailedWriteReportedAndNothingSelectedNotExported) {
