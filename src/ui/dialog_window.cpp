@@ -9,6 +9,7 @@
 
 #include "foundation/icons_choice.h"
 #include "foundation/trace.h"
+#include "ui/boxes_in_front.h"
 #include "ui/window_manager.h"
 #include "ui/x11_windows.h"
 
@@ -122,7 +123,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::WindowActivate || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
+        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || isNotice(w))
+            return false;
         windows_.removeAll(w);
         windows_.append(w);
         if (windows_.size() > 32) windows_.removeFirst();
@@ -146,8 +148,9 @@ void trackWindowActivation() {
 
 QWidget* askingWindow(QWidget* fallback) {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    // Never a notice: answered, it ends and would take its boxes with it.
     QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible()) return active;
+    if (active && active->isVisible() && !isNotice(active)) return active;
     if (ActivationHistory* history = activationHistory())
         if (QWidget* last = history->lastOpen()) return last;
     return fallback;

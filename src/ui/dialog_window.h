@@ -107,10 +107,10 @@ private:
 void placeQuietly(QWidget* window, const std::function<void()>& change);
 
 // The window a box or dialog asked for now belongs to: the modal dialog that is up, else
-// the program's active window, else (a dialog has just closed and the window system has
-// not activated the next window yet) the open window activated last, else the fallback
-// (the main window). Owned by the main window, it would raise the main window over the
-// tool window that asks.
+// the program's active window unless that is a notice, else (a dialog has just closed and the
+// window system has not activated the next window yet) the open window activated last, else
+// the fallback (the main window). Owned by the main window, it would raise the main window
+// over the tool window that asks.
 QWidget* askingWindow(QWidget* fallback);
 // Keeps the order in which the program's windows are activated, for askingWindow(); the
 // program starts it once.

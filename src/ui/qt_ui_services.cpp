@@ -8,14 +8,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
+#include <QShowEvent>
 #include <QTimer>
-#include <QWindow>
 #include <utility>
 #include <climits>
 
 #include "foundation/input_dropper.h"
 #include "foundation/texts.h"
+#include "ui/boxes_in_front.h"
 #include "ui/form_texts.h"
 #include "ui/choice_dialog.h"
 #include "ui/dialog_window.h"
@@ -25,114 +25,10 @@
 #include "ui/progress_dialog.h"
 #include "ui/zip_progress_dialog.h"
 #include "ui/window_snapping.h"
-#include "ui/x11_windows.h"
 
 namespace vs {
 
 namespace {
-
-// Keeps open notices in front of the program's windows until they are closed, as a box
-// owned by the program: a notice given while a window is built (missing terrain heights
-// while a map is drawn) would otherwise sit behind that window once it is shown or comes
-// to the front. A window shown after it (the main window at start) does not take the
-// keyboard from it either: Enter answers the notice in front. A modal dialog shown after it
-// (the place editor that looked up a terrain height as it opened) takes the notice over: it
-// stays above that dialog, where the pilot can answer it, and goes back to its own window
-// when the dialog closes.
-class NoticesInFront : public QObject {
-public:
-    explicit NoticesInFront(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-    void add(QWidget* box) {
-        boxes_.append(box);
-        connect(box, &QObject::destroyed, this, [this, box] {
-            waiting_.remove(box);
-            activating_.remove(box);
-        });
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != box) takeOver(modal);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (!window || !window->isWindow() || boxes_.contains(window)) return false;
-        if (window->isModal()) {
-            if (type == QEvent::Hide) {
-                handBack(window);
-            } else {
-                // Once the window system has the dialog, so that it knows what the notice
-                // belongs to.
-                QPointer<QWidget> modal(window);
-                QTimer::singleShot(0, this, [this, modal] {
-                    if (modal && modal->isVisible()) takeOver(modal);
-                });
-            }
-            return false;
-        }
-        if (type == QEvent::Hide) return false;
-        // Windows of their own and the tool windows (dialogs kept above the main window).
-        if (window->windowType() != Qt::Window && !qobject_cast<DialogWindowAbstract*>(window)) return false;
-        boxes_.removeAll(nullptr);
-        const bool shown = type == QEvent::Show;
-        for (const QPointer<QWidget>& box : std::as_const(boxes_)) {
-            if (box == window || !box->isVisible()) continue;
-            if (shown) activating_.insert(box);
-            if (!waiting_.contains(box)) raiseWhenFree(box, 0);
-        }
-        return false;
-    }
-
-private:
-    // The open notices the modal dialog would block go over to it. Said again once the
-    // dialog is active: a window manager that had not taken the dialog on yet when first told
-    // keeps the notice for a window of its own.
-    void takeOver(QWidget* modal) {
-        boxes_.removeAll(nullptr);
-        const QWindow* handle = modal->windowHandle();
-        for (const QPointer<QWidget>& box : std::as_const(boxes_)) {
-            if (!box->isVisible() || !box->windowHandle()) continue;
-            if (!blockedBy(box, modal) && box->windowHandle()->transientParent() != handle) continue;
-            setTransientFor(box, modal);
-            box->raise();
-        }
-    }
-    // Back to the window each came from, as the dialog closes.
-    void handBack(QWidget* modal) {
-        boxes_.removeAll(nullptr);
-        const QWindow* handle = modal->windowHandle();
-        for (const QPointer<QWidget>& box : std::as_const(boxes_))
-            if (handle && box->windowHandle() && box->windowHandle()->transientParent() == handle)
-                setTransientFor(box, box->parentWidget());
-    }
-    static bool blockedBy(const QWidget* box, const QWidget* modal) {
-        const QWindow* m = modal ? modal->windowHandle() : nullptr;
-        const QWindow* b = box->windowHandle();
-        return m && b && m != b && !m->isAncestorOf(b, QWindow::IncludeTransients);
-    }
-    void raiseWhenFree(const QPointer<QWidget>& box, int delayMs) {
-        waiting_.insert(box);
-        QTimer::singleShot(delayMs, box, [this, box] {
-            if (!box) return;
-            if (box->isVisible() && blockedBy(box, QApplication::activeModalWidget())) return raiseWhenFree(box, 200);
-            waiting_.remove(box);
-            const bool activate = activating_.remove(box);
-            if (!box->isVisible()) return;
-            box->raise();
-            if (activate) box->activateWindow();
-        });
-    }
-
-    QList<QPointer<QWidget>> boxes_;
-    QSet<QWidget*> waiting_;     // boxes with a raise to come
-    QSet<QWidget*> activating_;  // of those, the ones that take the keyboard then
-};
-
-NoticesInFront& noticesInFront() {
-    static QPointer<NoticesInFront> keeper;
-    if (!keeper) keeper = new NoticesInFront(qApp);
-    return *keeper;
-}
 
 // The window that asked comes back in front once its box or file dialog is gone, with the
 // keyboard: the window system would give the front to a window of its choice, often the
@@ -182,29 +78,34 @@ void fitTitle(QMessageBox& box) {
 
 int runBox(QWidget* owner, const QString& text, const QString& caption, int style,
            QCheckBox* tick, int defaultCode, const QStringList& buttonTexts = {}) {
-    QMessageBox box(iconOf(style), caption, text, QMessageBox::NoButton, owner);
-    box.setWindowModality(Qt::ApplicationModal);
+    // On the heap: should its owner end while it is up, the box goes with it and its answer
+    // is a No or Cancel, never a second delete.
+    QPointer<QMessageBox> box(new QMessageBox(iconOf(style), caption, text, QMessageBox::NoButton, owner));
+    box->setWindowModality(Qt::ApplicationModal);
     const bool yesNo = (style & 0xF) == mb::kYesNo;
     const bool withCancel = (style & 0xF) == mb::kYesNoCancel;
     if (yesNo || withCancel) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No |
-                               (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton));
-        box.setDefaultButton(defaultCode == mb::kIdNo ? QMessageBox::No : QMessageBox::Yes);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No |
+                                (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton));
+        box->setDefaultButton(defaultCode == mb::kIdNo ? QMessageBox::No : QMessageBox::Yes);
         // In the program's language, whatever translations Qt has installed.
-        box.button(QMessageBox::Yes)->setText(formText(92805, box.button(QMessageBox::Yes)->text()));
-        box.button(QMessageBox::No)->setText(formText(92806, box.button(QMessageBox::No)->text()));
+        box->button(QMessageBox::Yes)->setText(formText(92805, box->button(QMessageBox::Yes)->text()));
+        box->button(QMessageBox::No)->setText(formText(92806, box->button(QMessageBox::No)->text()));
         if (withCancel)
-            box.button(QMessageBox::Cancel)->setText(formText(10076, box.button(QMessageBox::Cancel)->text()));
+            box->button(QMessageBox::Cancel)->setText(formText(10076, box->button(QMessageBox::Cancel)->text()));
         const QMessageBox::StandardButton order[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         for (int i = 0; i < buttonTexts.size() && i < 3; ++i)
-            if (QAbstractButton* button = box.button(order[i])) button->setText(buttonTexts.at(i));
+            if (QAbstractButton* button = box->button(order[i])) button->setText(buttonTexts.at(i));
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    if (tick) box.setCheckBox(tick);
-    fitTitle(box);
-    const int answer = box.exec();
-    if (tick) box.setCheckBox(nullptr);
+    if (tick) box->setCheckBox(tick);
+    fitTitle(*box);
+    const int answer = box->exec();
+    if (box) {
+        if (tick) box->setCheckBox(nullptr);
+        delete box.data();
+    }
     switch (answer) {
         case QMessageBox::Yes: return mb::kIdYes;
         case QMessageBox::No: return mb::kIdNo;
@@ -213,6 +114,25 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
         default: return yesNo ? mb::kIdNo : mb::kIdCancel;
     }
 }
+
+// A notice belongs to the main window, which outlives it, but comes up over the window that
+// asked.
+class NoticeBox : public QMessageBox {
+public:
+    NoticeBox(const QString& caption, const QString& text, QWidget* owner, QWidget* asker)
+        : QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, owner), asker_(asker) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (!asker_ || asker_->window() == parentWidget() || event->spontaneous()) return;
+        const QRect over = asker_->window()->frameGeometry();
+        move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+
+private:
+    QPointer<QWidget> asker_;
+};
 
 // The progress dialog: percent mode over the given steps, the creeping activity bar
 // when the number of steps is not known. Started inside another one, it docks into it.
@@ -274,6 +194,7 @@ void QtUiServices::setOwner(QWidget* owner) {
     owner_ = owner;
     if (!owner_) return;
     trackWindowActivation();
+    keepBoxesInFront();
     // Shown once the main window is up, beside it.
     QTimer::singleShot(0, owner_, [this] {
         const auto pending = std::exchange(pendingNotices_, {});
@@ -295,7 +216,7 @@ void QtUiServices::noticeWithTick(const QString& text, const QString& caption, c
 }
 
 void QtUiServices::showNotice(const Notice& notice) {
-    auto* box = new QMessageBox(QMessageBox::Information, notice.caption, notice.text, QMessageBox::Ok, asker());
+    auto* box = new NoticeBox(notice.caption, notice.text, owner_, asker());
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (notice.silenced) {
         box->setCheckBox(new QCheckBox(pdbTxt(99180), box));
@@ -306,10 +227,10 @@ void QtUiServices::showNotice(const Notice& notice) {
     }
     box->setWindowModality(Qt::NonModal);
     fitTitle(*box);
+    addNotice(box);
     box->show();
     // The notice takes the keyboard: Enter answers it, not the window behind it.
     box->activateWindow();
-    noticesInFront().add(box);
 }
 
 QWidget* QtUiServices::asker() const { return askingWindow(owner_); }
@@ -336,10 +257,10 @@ int QtUiServices::messageBoxWithButtons(const QString& text, const QString& capt
 int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption, int style,
                                      int defaultCode, bool* ticked) {
     const BackInFront front(asker());
-    auto* tick = new QCheckBox(pdbTxt(90001));
+    QPointer<QCheckBox> tick(new QCheckBox(pdbTxt(90001)));
     const int code = runBox(asker(), text, caption, style, tick, defaultCode);
-    if (ticked) *ticked = tick->isChecked();
-    delete tick;
+    if (ticked) *ticked = tick && tick->isChecked();
+    delete tick.data();
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -24,7 +25,10 @@
 #include "ui/window_manager.h"
 #include "windows/placeviews/place_views_services.h"
 #include "wiring/flight_editor_wiring.h"
+#include "wiring/dialog_wiring.h"
 #include "wiring/place_wiring.h"
+#include "windows/editors/baro_window.h"
+#include "windows/editors/images_window.h"
 #include "real_desktop.h"
 #include "window_fixture.h"
 
@@ -54,12 +58,27 @@ inline void grabScreen(const QString& name) {
 }
 
 class DesktopFixture : public WindowFixture {
+public:
+    // The tool windows a pilot opens beside the flight list: charts, statistics, totals, the
+    // track map, the pictures and the places, each with the command that opens it and brings
+    // it back.
+    struct Tool {
+        const char* name;
+        const char* command;
+    };
+    static QList<Tool> tools() {
+        return {{"statistics", "SHOWDLGSTATMODAL"}, {"totals", "SHOWDLGTOTALMODAL"}, {"chart", "SHOWDLGBAROMODAL"},
+                {"track map", "pshShowMap"},        {"pictures", "SHOWDLGIMAGES"},      {"places", "EditLocations"}};
+    }
+
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
         if (!onRealDesktop()) return;
-        // As the program starts: windows open on the screen, the place commands, real boxes.
+        // As the program starts: windows open on the screen, its dialogs, the place commands,
+        // real boxes.
         keepWindowsOnScreen(*qApp);
+        installDialogs();
         installImagesWindow(*window);
         installPlaceCommands(*window, app);
         DlgLocations::downloadWatchFactory() = nullptr;
@@ -121,7 +140,7 @@ protected:
         QTest::qWait(300);  // the window manager's restacking
     }
     // Answers the program's modal windows as they come up, until stopped.
-    void answerModals(const std::function<bool(QWidget*)>& answer) {
+    QTimer* answerModals(const std::function<bool(QWidget*)>& answer) {
         auto* timer = new QTimer(window);
         timer->setInterval(100);
         QObject::connect(timer, &QTimer::timeout, timer, [answer, timer] {
@@ -129,6 +148,7 @@ protected:
                 if (!answer(modal)) timer->deleteLater();
         });
         timer->start();
+        return timer;
     }
     // The pilot answers the notices that came up (terrain heights missing for a map).
     static void closeNotices() {
@@ -136,6 +156,38 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QMessageBox*>(w) && w->isVisible() && !w->isModal()) w->close();
         QCoreApplication::processEvents();
+    }
+    // The open tool window of that command.
+    QWidget* toolWindow(const Tool& tool) {
+        const QString command = QLatin1String(tool.command);
+        if (command == QLatin1String("SHOWDLGSTATMODAL")) return group().getWindow(QStringLiteral("DLGSTATMODAL"));
+        if (command == QLatin1String("SHOWDLGTOTALMODAL")) return group().getWindow(QStringLiteral("DLGTOTALMODAL"));
+        if (command == QLatin1String("SHOWDLGBAROMODAL")) return BaroWindow::instance(false);
+        if (command == QLatin1String("pshShowMap")) return DlgTracks::instance();
+        if (command == QLatin1String("SHOWDLGIMAGES")) return ImagesWindow::instance();
+        return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
+    }
+    // Opens the tool window by its command over a flight with a track (the track map's
+    // question answered Yes, without its options), and answers the notices that come with it.
+    QWidget* openTool(const Tool& tool) {
+        if (logbook->count() == 0) chooseAFlight();
+        currentConfig()->autoThermik = true;
+        if (QLatin1String(tool.command) == QLatin1String("EditLocations")) {
+            openPlaces();
+        } else {
+            const QPointer<QTimer> answering = answerModals([](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box || !box->button(QMessageBox::Yes)) return true;
+                box->button(QMessageBox::Yes)->click();
+                return false;
+            });
+            EXPECT_TRUE(window->runCommand(QLatin1String(tool.command))) << tool.command;
+            delete answering.data();  // no later box gets its Yes
+        }
+        QWidget* open = toolWindow(tool);
+        EXPECT_TRUE(open && framedByManager(open)) << tool.name;
+        closeNotices();
+        return open;
     }
     DialogGroup& group() { return window->windowManager()->dialogGroup(); }
     // The program ended and started again on the same folder: its windows go, the settings

@@ -32,31 +32,16 @@ namespace {
 
 class DesktopToolWindows : public test::DesktopFixture {
 protected:
-    // The tool windows a pilot opens beside the flight list: charts, statistics, totals, the
-    // track map, the pictures and the places, each with the command that brings it back.
-    struct Tool {
+    // Every tool window open, each with the command that brings it back.
+    struct OpenTool {
         const char* name;
         QWidget* window;
         const char* command;
     };
-    QList<Tool> openToolWindows() {
-        chooseAFlight();
-        currentConfig()->autoThermik = true;  // no options dialog before the map
-        answerModals([](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box || !box->button(QMessageBox::Yes)) return true;
-            box->button(QMessageBox::Yes)->click();
-            return false;
-        });
-        for (const char* command : {"SHOWDLGSTATMODAL", "SHOWDLGTOTALMODAL", "SHOWDLGBAROMODAL", "pshShowMap", "SHOWDLGIMAGES"})
-            EXPECT_TRUE(window->runCommand(command)) << command;
-        DlgLocations* places = openPlaces();
-        return {{"statistics", group().getWindow("DLGSTATMODAL"), "SHOWDLGSTATMODAL"},
-                {"totals", group().getWindow("DLGTOTALMODAL"), "SHOWDLGTOTALMODAL"},
-                {"chart", BaroWindow::instance(false), "SHOWDLGBAROMODAL"},
-                {"track map", DlgTracks::instance(), "pshShowMap"},
-                {"pictures", ImagesWindow::instance(), "SHOWDLGIMAGES"},
-                {"places", places, "EditLocations"}};
+    QList<OpenTool> openToolWindows() {
+        QList<OpenTool> open;
+        for (const Tool& tool : tools()) open.append({tool.name, openTool(tool), tool.command});
+        return open;
     }
 };
 
@@ -65,8 +50,8 @@ TEST_F(DesktopToolWindows, MinimisingAToolWindowLeavesTheMainWindowInSight) {
     window->setGeometry(30, 60, 1100, 640);
     window->show();
     ASSERT_TRUE(test::framedByManager(window));
-    const QList<Tool> tools = openToolWindows();
-    for (const Tool& tool : tools) {
+    const QList<OpenTool> open = openToolWindows();
+    for (const OpenTool& tool : open) {
         SCOPED_TRACE(tool.name);
         ASSERT_TRUE(tool.window);
         ASSERT_TRUE(test::framedByManager(tool.window));
@@ -75,7 +60,7 @@ TEST_F(DesktopToolWindows, MinimisingAToolWindowLeavesTheMainWindowInSight) {
     closeNotices();
     test::grabScreen(QStringLiteral("tool_windows_open"));
 
-    for (const Tool& tool : tools) {
+    for (const OpenTool& tool : open) {
         SCOPED_TRACE(tool.name);
         // What the title bar offers and what its minimise box (or a task bar) asks.
         const bool offered = test::allowedActions(tool.window).contains(QLatin1String("_NET_WM_ACTION_MINIMIZE"));
@@ -98,12 +83,12 @@ TEST_F(DesktopToolWindows, MinimisingAToolWindowLeavesTheMainWindowInSight) {
     // The main window's minimise takes the tool windows along, and they come back with it.
     test::askToMinimise(window);
     EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(window) == QLatin1String("Iconic"); }));
-    for (const Tool& tool : tools)
+    for (const OpenTool& tool : open)
         EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(tool.window) == QLatin1String("Iconic"); })) << tool.name;
     window->showNormal();
     window->activateWindow();
     EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(window) == QLatin1String("Normal"); }));
-    for (const Tool& tool : tools)
+    for (const OpenTool& tool : open)
         EXPECT_TRUE(test::desktopWaitFor([&] { return test::wmState(tool.window) == QLatin1String("Normal"); })) << tool.name;
     test::grabScreen(QStringLiteral("tool_windows_back_with_the_main_window"));
 }
@@ -128,8 +113,8 @@ TEST_P(DesktopToolPlaces, ToolWindowsOpenClearOfTheMenuAndToolBars) {
         window->show();
         ASSERT_TRUE(test::framedByManager(window));
     }
-    const QList<Tool> tools = openToolWindows();
-    for (const Tool& tool : tools) ASSERT_TRUE(tool.window && test::framedByManager(tool.window)) << tool.name;
+    const QList<OpenTool> open = openToolWindows();
+    for (const OpenTool& tool : open) ASSERT_TRUE(tool.window && test::framedByManager(tool.window)) << tool.name;
     QTest::qWait(1500);  // the window manager and the program done with them
     closeNotices();
     const QRect area = window->screen()->availableGeometry();
@@ -141,7 +126,7 @@ TEST_P(DesktopToolPlaces, ToolWindowsOpenClearOfTheMenuAndToolBars) {
                          .arg(area.width())
                          .arg(area.height())
                          .arg(GetParam().main.isEmpty() ? QStringLiteral("maximised") : QStringLiteral("beside")));
-    for (const Tool& tool : tools) {
+    for (const OpenTool& tool : open) {
         SCOPED_TRACE(tool.name);
         const QRect frame = tool.window->frameGeometry();
         EXPECT_FALSE(frame.intersects(bars)) << "covers the menu or tool bar: " << frame.x() << "," << frame.y() << " "

@@ -1,5 +1,6 @@
 #include "x_desktop.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sys/types.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace vs::test {
 
@@ -90,6 +92,67 @@ void askToMinimise(const QWidget* window) {
     xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
+}
+
+QList<const QWidget*> stackingOrder() {
+    QList<const QWidget*> order;
+    xcb_connection_t* c = connection();
+    if (!c) return order;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (quint32 id : windowProperty(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING"))
+        for (const QWidget* w : windows)
+            if (w->testAttribute(Qt::WA_WState_Created) && static_cast<quint32>(w->winId()) == id) order.append(w);
+    return order;
+}
+
+const QWidget* topmostWindow() {
+    const QList<const QWidget*> order = stackingOrder();
+    for (qsizetype i = order.size() - 1; i >= 0; --i)
+        if (order.at(i)->isVisible() && wmState(order.at(i)) == QLatin1String("Normal")) return order.at(i);
+    return nullptr;
+}
+
+bool clickAt(const QPoint& global) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const std::unique_ptr<xcb_test_get_version_reply_t, decltype(&free)> version(
+        xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr), &free);
+    if (!version) return false;
+    const xcb_window_t root = rootWindow(c);
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(global.x()),
+                        static_cast<int16_t>(global.y()), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    return true;
+}
+
+bool pressReturn() {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const std::unique_ptr<xcb_test_get_version_reply_t, decltype(&free)> version(
+        xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr), &free);
+    if (!version) return false;
+    constexpr xcb_keysym_t kReturn = 0xff0d;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
+                                       nullptr),
+        &free);
+    if (!mapping) return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < perCode; ++k)
+            if (syms[i * perCode + k] == kReturn) {
+                const auto code = static_cast<uint8_t>(setup->min_keycode + i);
+                xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+                xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+                xcb_flush(c);
+                return true;
+            }
+    return false;
 }
 
 void requestInnerSize(const QWidget* window, const QSize& size) {

@@ -4,6 +4,8 @@
 // manager offers for it (its title bar's buttons and window menu), a request to minimise it
 // as a task bar or pager sends it, and a window manager kept busy for a moment.
 
+#include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,19 @@ QStringList allowedActions(const QWidget* window);
 // Asks the window manager to minimise the window (WM_CHANGE_STATE to IconicState, ICCCM
 // 4.1.4), as its minimise button, a task bar or a pager does.
 void askToMinimise(const QWidget* window);
+
+// The program's windows the window manager shows, from the bottom of its stacking order to
+// the top (_NET_CLIENT_LIST_STACKING); a window it does not manage is not among them.
+QList<const QWidget*> stackingOrder();
+// The topmost of them that is shown on the screen (not minimised).
+const QWidget* topmostWindow();
+// A click of the left button at that point of the screen, through the X server as a mouse
+// gives it (XTEST): the window the pilot sees there gets it, not the one a test names.
+// FALSE where the server cannot take it.
+bool clickAt(const QPoint& global);
+// The Return key pressed and let go through the X server (XTEST): the window with the
+// keyboard gets it. FALSE where the server cannot take it.
+bool pressReturn();
 
 // Asks the window manager to give the window's inner area that size, as the program's own
 // request does: a request the window manager answers late arrives so.

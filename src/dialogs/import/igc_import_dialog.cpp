@@ -291,7 +291,7 @@ void DlgIgcImport::pshReset() {
 }
 
 std::optional<IgcImportOptions> askIgcImportDefaults(const IgcImportOptionsRequest& request) {
-    QWidget* owner = QApplication::activeWindow();
+    QWidget* owner = askingWindow(nullptr);
     DlgIgcImport dialog(owner);
     if (const auto& raw = request.firstRawFlight) {
         if (raw->utcOffsetMode() == 0)

@@ -425,7 +425,7 @@ void DlgSync3Diff::pshSetMode(int action) { model_->setAll(action); }
 
 void installSyncDifferenceDialog() {
     setSyncDifferenceDialog([](QList<SyncDifference>& records, const QString& targetKind) {
-        DlgSync3Diff dialog(QApplication::activeWindow());
+        DlgSync3Diff dialog(askingWindow(nullptr));
         dialog.setTarget(targetKind);
         dialog.fillUsing(&records);
         dialog.exec();

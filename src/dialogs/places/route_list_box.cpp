@@ -86,7 +86,7 @@ bool RouteListBox::editRoutePointInfo(int item) {
             if (copy->endTime.isEmpty()) copy->endTime = QStringLiteral("00:00:00");
             // The comment field shows and edits the point's name.
             copy->comment = point->name;
-            DlgRoutePointInfo dialog(nullptr, copy);
+            DlgRoutePointInfo dialog(window(), copy);
             dialog.setWindowTitle(textOr(14150, QStringLiteral("Routenpunkt")) + QStringLiteral(" (") +
                                   point->waypointNameLongComplete().trimmed() + QLatin1Char(')'));
             if (dialogRunner()(dialog)) {

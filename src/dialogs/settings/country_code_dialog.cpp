@@ -9,6 +9,7 @@
 #include "app/startup_tables.h"
 #include "foundation/formats.h"
 #include "foundation/icons_choice.h"
+#include "ui/dialog_window.h"
 #include "ui/form_texts.h"
 #include "ui/gui_utilities.h"
 
@@ -106,7 +107,8 @@ void DlgSetCountryCode::pshOk() {
 
 void installCountryCodeDialog() {
     setCountryCodePicker([](const QString& code, const QString& caption) -> std::optional<QString> {
-        DlgSetCountryCode dialog(nullptr, code);
+        // Over the window that asks (the places window), in front of it.
+        DlgSetCountryCode dialog(askingWindow(nullptr), code);
         if (!caption.isEmpty()) dialog.setWindowTitle(caption);
         dialog.exec();
         if (dialog.cancelled()) return std::nullopt;
