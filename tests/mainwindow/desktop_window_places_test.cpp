@@ -102,7 +102,7 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
         waitStill(stats);
         const QRect frame = stats->frameGeometry();
         left.append(frame);
-        for (const char* language : {"ENGLISH", "FRENCH", "ENGLISH"}) {
+        for (const char* language : {"FRENCH", "GERMAN", "ENGLISH"}) {
             SCOPED_TRACE(language);
             closeAndWait(stats);
             window->switchToLanguage(QLatin1String(language));
@@ -110,6 +110,7 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
             stats = openStatistics(totals);
             ASSERT_TRUE(stats);
             EXPECT_EQ(stats->frameGeometry(), frame) << text(stats->frameGeometry()) << " for " << text(frame);
+            if (totals) test::grabScreen(QStringLiteral("statistics_and_totals_back_") + QLatin1String(language));
         }
         // The other kind keeps its own place.
         if (totals) {
@@ -118,7 +119,6 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
             EXPECT_EQ(statistics->frameGeometry(), left.first());
         }
     }
-    test::grabScreen(QStringLiteral("statistics_and_totals_back_where_the_pilot_left_them"));
 
     window->runCommand("SaveLayout");
     restart();
@@ -139,79 +139,50 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
     }
 }
 
-// A screen and the main window on it.
+// A screen and the main window on it, with or without room for a statistics window beside it.
 struct MainOnScreen {
     QSize screen;
     QRect main;
+    bool room;
 };
 
-std::string screenName(const ::testing::TestParamInfo<MainOnScreen>& p) {
-    return std::to_string(p.param.screen.width()) + "x" + std::to_string(p.param.screen.height()) + "At" +
-           std::to_string(p.param.main.x());
-}
-
-class DesktopBeside : public DesktopWindowPlaces, public ::testing::WithParamInterface<MainOnScreen> {};
+class DesktopOpening : public DesktopWindowPlaces, public ::testing::WithParamInterface<MainOnScreen> {};
 
 // With room beside the main window, the statistics and totals windows open there, side by
-// side or one below the other, and leave the main window in sight; the chart and pictures
-// windows, as wide as the main window, open over its lower part clear of its bars.
-TEST_P(DesktopBeside, StatisticsAndTotalsOpenBesideTheMainWindowWhereTheScreenHasRoom) {
+// side or one below the other, and leave the main window in sight; without, at its lower
+// edge, the statistics at the left and the totals at the right. The chart and pictures
+// windows, as wide as the main window, open over its lower part. Each stays clear of the main
+// window's title bar, menus, tool bar and filter box, wholly on the screen.
+TEST_P(DesktopOpening, StatisticsAndTotalsOpenBesideTheMainWindowElseClearOfItsBars) {
     VS_ON_REAL_DESKTOP(GetParam().screen);
     chooseAFlight();
     placeMainWindow(GetParam().main);
-    QList<QWidget*> beside;
-    for (const bool totals : {false, true}) beside.append(openStatistics(totals));
+    QList<QWidget*> statistics;
+    for (const bool totals : {false, true}) statistics.append(openStatistics(totals));
     ASSERT_TRUE(window->runCommand("SHOWDLGBAROMODAL"));
     ASSERT_TRUE(window->runCommand("SHOWDLGIMAGES"));
     QWidget* chart = BaroWindow::instance(false);
     QWidget* pictures = ImagesWindow::instance();
-    ASSERT_TRUE(chart && pictures);
+    ASSERT_TRUE(chart && pictures && statistics.at(0) && statistics.at(1));
     waitStill(chart);
     waitStill(pictures);
     closeNotices();
-    test::grabScreen(QStringLiteral("beside_the_main_window_") + QString::fromStdString(screenName({GetParam(), 0})));
+    test::grabScreen(QStringLiteral("tool_windows_opened_%1x%2_main_at_%3")
+                         .arg(GetParam().screen.width())
+                         .arg(GetParam().screen.height())
+                         .arg(GetParam().main.x()));
     const QRect mainFrame = window->frameGeometry();
-    for (QWidget* w : beside) {
-        ASSERT_TRUE(w);
-        SCOPED_TRACE(test::nameOf(w));
-        const QRect frame = w->frameGeometry();
-        EXPECT_FALSE(frame.intersects(mainFrame)) << text(frame) << " over the main window " << text(mainFrame);
-        EXPECT_TRUE(area().contains(frame)) << text(frame);
-    }
-    EXPECT_FALSE(beside.at(0)->frameGeometry().intersects(beside.at(1)->frameGeometry()))
-        << "the totals window covers the statistics window";
-    for (QWidget* w : {chart, pictures}) {
-        SCOPED_TRACE(test::nameOf(w));
-        EXPECT_FALSE(w->frameGeometry().intersects(bars())) << text(w->frameGeometry());
-        EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Screens, DesktopBeside,
-                         ::testing::Values(MainOnScreen{QSize(1600, 1000), QRect(1, 40, 1030, 880)},
-                                           MainOnScreen{QSize(1600, 1000), QRect(561, 40, 1030, 880)}),
-                         screenName);
-
-class DesktopNoRoom : public DesktopWindowPlaces, public ::testing::WithParamInterface<MainOnScreen> {};
-
-// Without room beside a main window that is not maximised, the statistics and totals windows
-// open at its lower edge, the statistics at the left and the totals at the right, and stay
-// clear of its title bar, menus, tool bar and filter box.
-TEST_P(DesktopNoRoom, StatisticsAndTotalsOpenClearOfTheMainWindowsBars) {
-    VS_ON_REAL_DESKTOP(GetParam().screen);
-    chooseAFlight();
-    placeMainWindow(GetParam().main);
-    QList<QWidget*> windows;
-    for (const bool totals : {false, true}) windows.append(openStatistics(totals));
-    closeNotices();
-    test::grabScreen(QStringLiteral("clear_of_the_bars_") + QString::fromStdString(screenName({GetParam(), 0})));
-    for (QWidget* w : windows) {
-        ASSERT_TRUE(w);
+    for (QWidget* w : {statistics.at(0), statistics.at(1), chart, pictures}) {
         SCOPED_TRACE(test::nameOf(w));
         const QRect frame = w->frameGeometry();
         EXPECT_FALSE(frame.intersects(bars())) << text(frame) << " covers the bars " << text(bars());
         EXPECT_TRUE(area().contains(frame)) << text(frame);
+        if (GetParam().room && statistics.contains(w))
+            EXPECT_FALSE(frame.intersects(mainFrame)) << text(frame) << " over the main window " << text(mainFrame);
     }
+    if (GetParam().room)
+        EXPECT_FALSE(statistics.at(0)->frameGeometry().intersects(statistics.at(1)->frameGeometry()))
+            << "the totals window covers the statistics window";
     // The filter box at the tool bar's right end is there for the pilot's click.
     const QWidget* filter = window->findChild<QWidget*>(QStringLiteral("FILTERCOMBO"));
     ASSERT_TRUE(filter && filter->isVisible());
@@ -219,10 +190,15 @@ TEST_P(DesktopNoRoom, StatisticsAndTotalsOpenClearOfTheMainWindowsBars) {
     EXPECT_EQ(test::seenAt(at), window) << "the filter box is covered by " << test::nameOf(test::seenAt(at));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DesktopNoRoom,
-                         ::testing::Values(MainOnScreen{QSize(1600, 1000), QRect(80, 60, 1440, 540)},
-                                           MainOnScreen{QSize(1366, 768), QRect(40, 40, 1280, 540)}),
-                         screenName);
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopOpening,
+                         ::testing::Values(MainOnScreen{QSize(1600, 1000), QRect(1, 40, 1030, 880), true},
+                                           MainOnScreen{QSize(1600, 1000), QRect(561, 40, 1030, 880), true},
+                                           MainOnScreen{QSize(1600, 1000), QRect(80, 60, 1440, 540), false},
+                                           MainOnScreen{QSize(1366, 768), QRect(40, 40, 1280, 540), false}),
+                         [](const ::testing::TestParamInfo<MainOnScreen>& p) {
+                             return std::to_string(p.param.screen.width()) + "x" + std::to_string(p.param.screen.height()) +
+                                    "MainAt" + std::to_string(p.param.main.x());
+                         });
 
 class DesktopWholly : public DesktopWindowPlaces, public ::testing::WithParamInterface<QSize> {};
 
