@@ -49,12 +49,14 @@ void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool fo
             const bool remembered = BaroWindow::rememberedGeometry(kind).has_value();
             open = BaroWindow::show(first, kind, &window, editorPresetCaption(window));
             if (!remembered) {
-                // Over the editor, clear of the main window's menu and tool bars.
+                // Beside the main window where the screen has room, else over the editor, clear
+                // of the main window's menu and tool bars.
                 const QWidget* canvas = window.centralWidget();
                 const QWidget* editor = window.editor() ? window.editor()->widget() : nullptr;
                 const int editorY = editor ? editor->mapTo(&window, QPoint(0, 0)).y() : 0;
-                placeToolWindowAt(open, &window,
-                                  baroWindowDefault(window.geometry(), 0, canvas ? canvas->size() : window.size(), editorY));
+                const QRect inner =
+                    baroWindowDefault(window.geometry(), 0, canvas ? canvas->size() : window.size(), editorY);
+                placeToolWindowBeside(open, &window, toolFrameAround(open, &window, inner));
             }
             if (focus && kind == mapOnly) open->activateWindow();
             continue;

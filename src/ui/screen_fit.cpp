@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
+#include "ui/window_manager.h"
 
 namespace vs {
 
@@ -47,6 +49,62 @@ bool grownByTheProgram(const QWidget* w, const QResizeEvent* event) {
     return event->size().width() > event->oldSize().width() || event->size().height() > event->oldSize().height();
 }
 
+// A dialog framed late by a busy window system can still be moved afterwards, by what the
+// program asked for before its frame was known, past every fit made as it was shown. Once
+// its frame is known and it has stood still for a moment it is fitted wholly into the screen
+// once more; one docked to the main window follows that instead.
+class SettledFit : public QObject {
+public:
+    // Watches anew each time the dialog is shown. (Known by its name: the class has no
+    // meta-object of its own to be told apart by.)
+    static void watch(QWidget* dialog) {
+        const QObjectList children = dialog->children();
+        for (QObject* child : children)
+            if (child->objectName() == QLatin1String(kName)) delete child;
+        new SettledFit(dialog);
+    }
+
+private:
+    static constexpr const char* kName = "settledFit";
+    static constexpr int kStillMs = 300;
+    static constexpr int kGiveUpMs = 10000;
+
+    explicit SettledFit(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+        setObjectName(QLatin1String(kName));
+        since_.start();
+        look_.setInterval(40);
+        connect(&look_, &QTimer::timeout, this, [this] { check(); });
+        look_.start();
+    }
+    void check() {
+        if (!dialog_ || !dialog_->isVisible() || since_.elapsed() > kGiveUpMs) {
+            finish();
+            return;
+        }
+        if (frameUnknown(dialog_)) return;
+        const QRect frame = dialog_->frameGeometry();
+        if (frame != frame_ || !still_.isValid()) {
+            frame_ = frame;
+            still_.start();
+            return;
+        }
+        if (still_.elapsed() < kStillMs) return;
+        const WindowManager* manager = windowManager();
+        if (fits(dialog_) && !(manager && manager->isDocked(dialog_))) fitDialogToScreen(dialog_);
+        finish();
+    }
+    void finish() {
+        look_.stop();
+        deleteLater();
+    }
+
+    QPointer<QWidget> dialog_;
+    QTimer look_;
+    QElapsedTimer since_;
+    QElapsedTimer still_;
+    QRect frame_;
+};
+
 class ScreenFit : public QObject {
 public:
     using QObject::QObject;
@@ -65,6 +123,7 @@ public:
             auto* w = static_cast<QWidget*>(watched);
             if (fits(w)) {
                 fitToScreen(w);
+                if (qobject_cast<QDialog*>(w)) SettledFit::watch(w);
                 // Once the window system has put its frame round the window, once more.
                 QPointer<QWidget> later(w);
                 for (int delay : {0, 300})

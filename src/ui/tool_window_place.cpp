@@ -1,5 +1,6 @@
 #include "ui/tool_window_place.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMargins>
@@ -13,12 +14,32 @@
 
 namespace vs {
 
-QRect toolWindowPlace(const QRect& mainFrame, int barsBottom, const QRect& area, const QSize& wanted,
-                      const QSize& least) {
-    QSize size = wanted.boundedTo(area.size()).expandedTo(least);
+std::optional<QRect> besideMainWindow(const QRect& mainFrame, const QRect& area, const QSize& size,
+                                      const QList<QRect>& taken) {
     const int top = std::clamp(mainFrame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    if (mainFrame.left() - area.left() >= size.width()) return {QPoint(mainFrame.left() - size.width(), top), size};
-    if (area.right() - mainFrame.right() >= size.width()) return {QPoint(mainFrame.right() + 1, top), size};
+    std::optional<QRect> level;
+    for (const int x : {mainFrame.left() - size.width(), mainFrame.right() + 1}) {
+        if (x < area.left() || x + size.width() - 1 > area.right()) continue;
+        if (!level) level = QRect(QPoint(x, top), size);
+        const QRect column(x, area.top(), size.width(), area.height());
+        QList<int> tops{top};
+        for (const QRect& other : taken)
+            if (other.intersects(column) && other.bottom() + 1 > top) tops.append(other.bottom() + 1);
+        std::sort(tops.begin(), tops.end());
+        for (const int y : tops) {
+            const QRect spot(QPoint(x, y), size);
+            if (spot.bottom() > area.bottom()) break;
+            if (std::none_of(taken.begin(), taken.end(), [&](const QRect& other) { return other.intersects(spot); }))
+                return spot;
+        }
+    }
+    return level;
+}
+
+QRect toolWindowPlace(const QRect& mainFrame, int barsBottom, const QRect& area, const QSize& wanted,
+                      const QSize& least, const QList<QRect>& taken) {
+    QSize size = wanted.boundedTo(area.size()).expandedTo(least);
+    if (const std::optional<QRect> beside = besideMainWindow(mainFrame, area, size, taken)) return *beside;
     int y = std::max(barsBottom, area.top());
     size.setHeight(std::max(least.height(), std::min(size.height(), area.bottom() + 1 - y)));
     y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
@@ -64,6 +85,15 @@ QMargins toolFrameMargins(const QWidget* tool, const QWidget* mainWindow) {
             frame.bottom() - inner.bottom()};
 }
 
+// The frames of the program's other open tool windows, which a new one is placed beside.
+QList<QRect> otherToolWindows(const QWidget* tool) {
+    QList<QRect> frames;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != tool && qobject_cast<const DlgDialogWindow*>(w) && w->isVisible() && !w->isModal() && !w->isMinimized())
+            frames.append(w->frameGeometry());
+    return frames;
+}
+
 QRect screenArea(const QWidget* mainWindow) {
     const QScreen* screen = mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
@@ -85,7 +115,8 @@ void placeToolWindow(QWidget* tool, const QWidget* mainWindow) {
     const QMargins margins = toolFrameMargins(tool, mainWindow);
     const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
     placeFrame(tool, toolWindowPlace(mainWindow->frameGeometry(), barsBottomOf(mainWindow), area,
-                                     tool->size() + decorations, tool->minimumSize() + decorations));
+                                     tool->size() + decorations, tool->minimumSize() + decorations,
+                                     otherToolWindows(tool)));
 }
 
 void placeToolWindowAt(QWidget* tool, const QWidget* mainWindow, const QRect& inner) {
@@ -96,6 +127,31 @@ void placeToolWindowAt(QWidget* tool, const QWidget* mainWindow, const QRect& in
     const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
     placeFrame(tool, clearOfBars(inner.marginsAdded(margins), mainWindow->frameGeometry(), barsBottomOf(mainWindow),
                                  area, tool->minimumSize() + decorations));
+}
+
+QRect toolFrameAround(const QWidget* tool, const QWidget* mainWindow, const QRect& inner) {
+    return tool && mainWindow ? inner.marginsAdded(toolFrameMargins(tool, mainWindow)) : inner;
+}
+
+void placeToolWindowBeside(QWidget* tool, const QWidget* mainWindow, const QRect& elseFrame) {
+    if (!tool || !mainWindow) return;
+    const QRect area = screenArea(mainWindow);
+    if (!area.isValid()) return;
+    const QMargins margins = toolFrameMargins(tool, mainWindow);
+    const QSize least = tool->minimumSize() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize size = elseFrame.size().boundedTo(area.size()).expandedTo(least);
+    const QRect mainFrame = mainWindow->frameGeometry();
+    const std::optional<QRect> beside = besideMainWindow(mainFrame, area, size, otherToolWindows(tool));
+    placeFrame(tool, beside ? *beside : clearOfBars(elseFrame, mainFrame, barsBottomOf(mainWindow), area, least));
+}
+
+void placeToolWindowAgain(QWidget* tool, const QRect& frame) {
+    if (!tool) return;
+    placeQuietly(tool, [&] {
+        setOuterSize(tool, frame.size());
+        setYUpOrigin(tool, toYUp(frame, canvasHeightOf(tool)).origin());
+        fitWhollyOnScreen(tool);
+    });
 }
 
 }  // namespace vs

@@ -22,6 +22,7 @@
 #include "dialogs/settings/statistics_window.h"
 #include "foundation/message_boxes.h"
 #include "mainwindow/download_list_dialog.h"
+#include "ui/tool_window_place.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
 #include "windows/editors/baro_window.h"
@@ -101,16 +102,16 @@ TEST_F(ToolWindows, TheStatisticsWindowOpensClearOfTheMenuBar) {
         ASSERT_TRUE(qobject_cast<DlgStatModal*>(statistics));
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->menuWidget());
-        const QRect menu(window->menuWidget()->mapToGlobal(QPoint(0, 0)), window->menuWidget()->size());
-        // At the main window's bottom edge, its lower-left corner where the rule puts it;
-        // the statistics window well below the menu bar (the totals window, nearly as tall
-        // as the main window, reaches up to it beside the menus at the right).
+        // No room beside the main window: at its bottom edge, the statistics window's lower-left
+        // corner where the rule puts it; the totals window, nearly as tall as the main window,
+        // moved down below its menu and tool bars.
         const bool totals = qobject_cast<DlgStatModal*>(statistics)->totalMode();
-        EXPECT_EQ(yUpGeometry(statistics).origin(), window->statisticsOrigin(totals));
-        EXPECT_EQ(statistics->frameGeometry().bottom(), window->frameGeometry().bottom());
+        const QRect frame = statistics->frameGeometry();
         if (!totals) {
-            EXPECT_GT(statistics->frameGeometry().top(), menu.bottom());
+            EXPECT_EQ(yUpGeometry(statistics).origin(), window->statisticsOrigin(totals));
+            EXPECT_EQ(frame.bottom(), window->frameGeometry().bottom());
         }
+        EXPECT_GE(frame.top(), barsBottomOf(window));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
 #include "ui/menus/command_registry.h"
+#include "ui/tool_window_place.h"
 #include "windows/flightlist/flight_browser.h"
 
 namespace vs {
@@ -84,7 +85,17 @@ DlgStatModal* openStatisticsWindow(QWidget* owner, const StatisticsRequest& requ
                                           : new DlgStatModal(owner, request.symbol);
     window->setWindowTitle(request.caption);
     window->resize(window->minSize());
-    if (request.origin) setYUpOrigin(window, *request.origin);
+    if (const std::optional<QRect> last = window->rememberedFrame()) {
+        placeToolWindowAgain(window, *last);
+    } else if (request.origin) {
+        // Beside the main window where the screen has room, else at the rule's place, clear of
+        // the main window's title, menu and tool bars (it stays above them).
+        const QRect inner(QPoint(), window->size());
+        const QSize outer = toolFrameAround(window, owner, inner).size();
+        const QRect frame = fromYUp(*request.origin, outer, canvasHeightOf(window));
+        if (owner) placeToolWindowBeside(window, owner, frame);
+        else setYUpOrigin(window, *request.origin);
+    }
     window->setEditor(request.editor);
     window->setFlight(request.flight);
     window->setSource(request.browser);

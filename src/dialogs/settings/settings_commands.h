@@ -50,8 +50,9 @@ struct StatisticsRequest {
     FlightPtr flight;         // the editor's current flight
     int statisticNumber = 1;  // the editor's x-axis choice (from 1)
     QString grouping;         // the editor's y-axis text
-    // The frame's lower-left corner on the screen, y up (geometry.h); none: where the
-    // system puts it.
+    // The frame's lower-left corner on the screen, y up (geometry.h), where the window opens
+    // when the screen has no room for it beside the main window (the owner); none: where the
+    // system puts it. A window of the kind closed before in this run leaves its own place.
     std::optional<QPoint> origin;
 };
 // The main window's work around the dialogs.
@@ -71,7 +72,9 @@ struct SettingsCommandHooks {
 void registerSettingsCommands(CommandRegistry& registry, const SettingsCommandHooks& hooks);
 
 // Opens a new statistics (or totals) window as a free window of the owner, filled from the
-// flight list under its current filter, and shows it. It is deleted when closed.
+// flight list under its current filter, and shows it: where and as large as the last one of
+// its kind was when it closed in this run, else at its least size beside the owner (the
+// main window) or at the request's origin. It is deleted when closed.
 DlgStatModal* openStatisticsWindow(QWidget* owner, const StatisticsRequest& request);
 
 // Start-up: the country picker behind getCountryCode().

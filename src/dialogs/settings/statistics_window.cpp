@@ -1,6 +1,7 @@
 #include "dialogs/settings/statistics_window.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QVBoxLayout>
 
 #include "dialogs/settings/bar_chart.h"
@@ -10,11 +11,20 @@
 #include "logbook/logbuch.h"
 #include "logbook/statistic_presets.h"
 #include "ui/dialog_group.h"
+#include "ui/geometry.h"
 #include "ui/window_manager.h"
 #include "windows/flightlist/flight_browser.h"
 #include "windows/flightlist/list_statistics.h"
 
 namespace vs {
+
+namespace {
+
+QString placementName(bool totals, const char* what) {
+    return QLatin1String(totals ? "DLGTOTALMODAL" : "DLGSTATMODAL") + QLatin1String(what);
+}
+
+}  // namespace
 
 DlgStatModal::DlgStatModal(QWidget* owner, const QString& symName)
     : DlgDialogWindow(owner, false), symName_(symName.toUpper()) {
@@ -134,6 +144,22 @@ void DlgStatModal::retitle() {
 void DlgStatModal::changeEvent(QEvent* event) {
     DlgDialogWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) retranslate();
+}
+
+std::optional<QRect> DlgStatModal::rememberedFrame() const {
+    const QVariant origin = getGlobal(placementName(totals_, "ORIGIN"));
+    const QSize size = getGlobal(placementName(totals_, "SIZE")).toSize();
+    if (origin.typeId() != QMetaType::QPoint || size.isEmpty()) return std::nullopt;
+    return fromYUp(origin.toPoint(), size, canvasHeightOf(this));
+}
+
+void DlgStatModal::hideEvent(QHideEvent* event) {
+    // Closed by the pilot, the program or Escape; not minimised (the window system's hide).
+    if (!event->spontaneous() && !isMinimized() && !isMaximized()) {
+        addGlobal(placementName(totals_, "ORIGIN"), QVariant(yUpGeometry(this).origin()));
+        addGlobal(placementName(totals_, "SIZE"), QVariant(outerSize(this)));
+    }
+    DlgDialogWindow::hideEvent(event);
 }
 
 void DlgStatModal::retranslate() {

@@ -15,11 +15,16 @@
 //   w->updateSymName();
 //
 // The rows come from the flight list (its statistics and totals of the listed flights);
-// the window only draws them.
+// the window only draws them. A window that closes leaves its place and size for the next
+// one of its kind in this run (named globals DLGSTATMODALORIGIN and DLGSTATMODALSIZE,
+// DLGTOTALMODALORIGIN and DLGTOTALMODALSIZE: the frame's lower-left corner, y up, and its
+// outer size, as the saved layouts keep them).
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "logbook/flight.h"
 #include "ui/dialog_window.h"
@@ -72,6 +77,9 @@ public:
     // REFRESHCONTENTS: the flights changed; the rows are computed again.
     Q_INVOKABLE void refreshContents() override { calc(); }
     QString symName() const { return filedName_; }
+    // The frame (y down) the last window of its kind had when it closed in this run; none
+    // before the first one closed.
+    std::optional<QRect> rememberedFrame() const;
 
     // Part of the saved window layout with its statistic and period, kept as values (the
     // period's word follows for the versions that read only that).
@@ -82,6 +90,7 @@ public:
 protected:
     bool totals_ = false;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The period from its word in the current language or, as older layouts kept it, in

@@ -66,9 +66,9 @@ ImagesWindow* ImagesWindow::show(const FlightPtr& flight, QWidget* owner) {
             origin = owner ? QPoint(owner->x() + frame, owner->y() + owner->height() / 2) : QPoint(0, 0);
             addGlobal(kName + QStringLiteral("ORIGIN"), origin);
             window->resize(size);
-            // The lower half of the main window, cut to the screen below rather than pushed up
-            // over the main window's menu and tool bars.
-            if (owner) placeToolWindowAt(window, owner, QRect(origin.toPoint(), size));
+            // Beside the main window where the screen has room, else the lower half of the main
+            // window, cut to the screen below rather than pushed up over its menu and tool bars.
+            if (owner) placeToolWindowBeside(window, owner, toolFrameAround(window, owner, QRect(origin.toPoint(), size)));
             else window->move(origin.toPoint());
         } else {
             window->resize(size);
