@@ -17,6 +17,7 @@
 #include "logbook/flight_text.h"
 #include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
+#include "tracks/raw_flight_from_igc.h"
 #include "window_fixture.h"
 #include "windows/display/baro_controller.h"
 #include "windows/display/display_interfaces.h"

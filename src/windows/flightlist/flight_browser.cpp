@@ -277,7 +277,15 @@ bool FlightBrowser::applyFilter(const RowFilter& userFilter) {
     const RowFilter effective =
         favoritesOnly_ ? RowFilter::allOf({userFilter, RowFilter::flightFlag(QStringLiteral("FAVORITE"))})
                        : userFilter;
-    return server_->setFilter(effective);
+    if (!server_->setFilter(effective)) return false;
+    // Commands act on the ticked flights the list shows: a tick the filter hides would come
+    // back with the next filter on a flight the pilot no longer chose.
+    for (int r = 1; r <= server_->recCount(); ++r)
+        if (server_->positionOf(r) == 0) markFlight(server_->flightOf(r), false);
+    // Nothing shown: the editor shows no flight of the list any more.
+    if (server_->eof()) host_->loadEditor(nullptr);
+    host_->filterChanged();
+    return true;
 }
 
 bool FlightBrowser::setFilter(const RowFilter& filter, bool refreshAllRows, const QString& caption) {
