@@ -35,6 +35,8 @@ namespace vs {
 // ---- commands -------------------------------------------------------------------------------
 
 bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
+    // A name typed into the list and still searched for: the command acts on its row.
+    grid_->behaviour().finishTypeAhead();
     const QString upper = name.toUpper();
     static const QStringList resetSortFirst = {QStringLiteral("LOADWAYPOINTLIST"), QStringLiteral("LOADROUTE"),
                                                QStringLiteral("LOADGLOBALLIST")};

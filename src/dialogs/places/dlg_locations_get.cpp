@@ -56,6 +56,7 @@ void DlgLocations::enableClipboardTimer(bool on, int delayMs) {
 }
 
 void DlgLocations::pshGet() {
+    grid_->behaviour().finishTypeAhead();
     // Space in the route list edits the route point's task data, as its menu's "Get" does.
     if (route_ && route_->isVisible() && route_->hasFocus()) {
         route_->runCommand(QStringLiteral("EDITROUTEPOINTINFO"));
