@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <iostream>
 
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
@@ -48,21 +49,35 @@ protected:
 
 TEST_F(CutAndPaste, AFlightCutAndPastedKeepsItsTrackFilesAndValues) {
     enum Between { kNothing, kSave, kLanguage };
-    for (const Between between : {kNothing, kSave, kLanguage}) {
-        SCOPED_TRACE(between == kSave ? "saved between cut and paste"
-                     : between == kLanguage ? "the language switched between cut and paste"
-                                            : "pasted at once");
-        const QDate day(2023, 7, 14 + 4 * between);
-        const QString igc = day.toString("yyyy-MM-dd") + ".igc";
-        const FlightPtr other = dropFlight("other" + igc, day.addDays(1));
-        const FlightPtr a = dropFlight(igc, day);
-        ASSERT_TRUE(a && other);
+    struct Case {
+        const char* what;
+        QString track;  // the IGC file dropped
+        Between between;
+    };
+    QList<Case> cases{
+        {"pasted at once", flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0)), kNothing},
+        {"saved between cut and paste", flightFile("b.igc", QDate(2023, 7, 18), QTime(10, 0)), kSave},
+        {"the language switched between cut and paste", flightFile("c.igc", QDate(2023, 7, 22), QTime(10, 0)),
+         kLanguage},
+    };
+    const QString shared = QStringLiteral(VS_SHARED_DATA "/igc/napret.igc");
+    if (QFileInfo::exists(shared)) cases.append({"a public track, saved between", shared, kSave});
+    else std::cout << "[   INFO   ] " << shared.toStdString() << " not there: our own tracks only\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<FlightPtr> earlier = logbook->flights();
+        window->drop({c.track}, false);
+        FlightPtr a;
+        for (const FlightPtr& f : logbook->flights())
+            if (!earlier.contains(f)) a = f;
+        ASSERT_TRUE(a);
         listPane()->gotoFlight(a);
         ASSERT_TRUE(listPane()->runCommand("PSHOPTIMIZE"));
         ASSERT_GT(a->xcKm(), 0);
         a->setRemarks("Thermals over the ridge");
         ASSERT_TRUE(save());
         const QString id = a->id();
+        const QString igc = a->igc();
         const QString kml = a->kml();
         ASSERT_TRUE(exists(igc) && !kml.isEmpty() && exists(kml));
         const QString before = stored(*a);
@@ -74,21 +89,21 @@ TEST_F(CutAndPaste, AFlightCutAndPastedKeepsItsTrackFilesAndValues) {
         EXPECT_TRUE(ui.boxes.isEmpty()) << "a cut asks nothing";
         EXPECT_EQ(logbook->count(), count - 1);
         EXPECT_FALSE(byId(id));
-        if (between == kSave) {
+        if (c.between == kSave) {
             // The logbook file no longer holds it, the folder still does: it waits to be pasted.
             ASSERT_TRUE(save());
             EXPECT_TRUE(exists(igc) && exists(kml));
             EXPECT_FALSE(exists(ohneExt(igc) + ".IBK"));
         }
         // The list made anew in the other language keeps the clipboard.
-        if (between == kLanguage) window->runCommand("Switch2GERMAN");
+        if (c.between == kLanguage) window->runCommand("Switch2GERMAN");
         window->runCommand("pshFlugEinfuegen");
         const FlightPtr back = byId(id);
         ASSERT_TRUE(back) << "the pasted flight has the cut one's identity";
         EXPECT_EQ(logbook->count(), count);
         EXPECT_EQ(listPane()->currentFlight(), back);
         EXPECT_EQ(stored(*back), before);
-        if (between != kSave) shot(between == kLanguage ? "cut_pasted_GERMAN" : "cut_pasted_ENGLISH");
+        if (c.between != kSave) shot(c.between == kLanguage ? "cut_pasted_GERMAN" : "cut_pasted_ENGLISH");
 
         ASSERT_TRUE(save());
         EXPECT_TRUE(exists(igc) && exists(kml));

@@ -347,11 +347,13 @@ TEST_F(ListPlace, AClickAfterAFilterChoosesThatFlightAloneAndTheTotalsFollowTheF
         EXPECT_EQ(totalFlights().toStdString(), std::to_string(shownCount));
         if (step.filter == "2019") shot("ticks_after_filter");
     }
-    // A filter nothing passes: the editor shows no flight, the totals count none.
+    // A filter nothing passes: the editor shows none of the logbook's flights (a blank one),
+    // the totals count none.
     filterList("1999");
     settle();
     EXPECT_TRUE(listPane()->visibleFlights().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editorPane()->flight(); }, 5000)) << "the editor shows no flight";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logbook->flights().contains(editorPane()->flight()); }, 5000))
+        << "the editor still shows a flight the list hides";
     EXPECT_EQ(totalFlights().toStdString(), "0");
     // Cleared, the list shows every flight and stands on its first, alone ticked and shown.
     filterList("");

@@ -4,6 +4,8 @@
 // highlights, never on the row clicked before.
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QTest>
 
@@ -39,6 +41,8 @@ protected:
         PlacesWindowFixture::SetUp();
         // The search runs 0.7 of this after the last key.
         currentConfig()->directInputDelay = 1000;
+        // Get takes a place the clipboard describes before the row: none here.
+        QGuiApplication::clipboard()->clear();
         placeViewsServices().editAirspace = [this](const PlaceEditRequest& request) -> std::optional<PlaceEditResult> {
             edited << (request.place ? request.place->name : QString());
             return std::nullopt;
