@@ -27,6 +27,7 @@
 #include "ui/window_manager.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_view_behaviour.h"
 #include "windows/placeviews/place_clipboard.h"
 #include "windows/placeviews/place_views_services.h"
 

@@ -20,6 +20,8 @@
 #include "ui/window_snapping.h"
 #include "windows/placeviews/edited_place.h"
 #include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_view_behaviour.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
