@@ -120,17 +120,49 @@ void Logbuch::removeUnsavedFlightFiles() {
     }
 }
 
+bool Logbuch::DeletedFlightFiles::of(const Flight& flight) const {
+    return id == flight.id() && igc == flight.igc() && kml == flight.kml();
+}
+
+void Logbuch::holdFilesOf(const Flight& flight) {
+    for (DeletedFlightFiles& d : deletedFlightFiles_)
+        if (d.of(flight)) d.held = true;
+}
+
+void Logbuch::keepFilesOf(const Flight& flight) {
+    deletedFlightFiles_.removeIf([&flight](const DeletedFlightFiles& d) { return d.of(flight); });
+}
+
+void Logbuch::releaseFilesOf(const Flight& flight) {
+    QList<DeletedFlightFiles> now;
+    for (qsizetype i = deletedFlightFiles_.size() - 1; i >= 0; --i) {
+        DeletedFlightFiles& d = deletedFlightFiles_[i];
+        if (!d.held || !d.of(flight)) continue;
+        d.held = false;
+        if (d.written) now.append(deletedFlightFiles_.takeAt(i));
+    }
+    for (const DeletedFlightFiles& d : now) removeFilesOf(d);
+}
+
+void Logbuch::removeFilesOf(const DeletedFlightFiles& d) {
+    const QString folder = extDataDir();
+    if (d.folder != folder) return;
+    moveTrackToBackup(*this, folder, d.igc, true);
+    moveTrackToBackup(*this, folder, d.kml, false);
+    // A flight of that identity again (imported anew) owns the attached files now.
+    if (!isFileSafeId(d.id) || getFlightIndexById(d.id) != 0) return;
+    for (const QString& name : flightFileNames(folder, d.id)) QFile::remove(folder + name);
+}
+
 void Logbuch::removeDeletedFlightFiles() {
     const QList<DeletedFlightFiles> deleted = std::exchange(deletedFlightFiles_, {});
-    if (deleted.isEmpty()) return;
-    const QString folder = extDataDir();
-    for (const DeletedFlightFiles& d : deleted) {
-        if (d.folder != folder) continue;
-        moveTrackToBackup(*this, folder, d.igc, true);
-        moveTrackToBackup(*this, folder, d.kml, false);
-        // A flight of that identity again (imported anew) owns the attached files now.
-        if (!isFileSafeId(d.id) || getFlightIndexById(d.id) != 0) continue;
-        for (const QString& name : flightFileNames(folder, d.id)) QFile::remove(folder + name);
+    for (DeletedFlightFiles d : deleted) {
+        if (d.held) {
+            d.written = true;
+            deletedFlightFiles_.append(d);
+        } else {
+            removeFilesOf(d);
+        }
     }
 }
 

@@ -170,6 +170,14 @@ public:
     // the logbook names them by then. Saving under another name forgets them: the old file
     // still holds the flight.
     void removeFilesWhenWritten(const Flight& flight);
+    // A flight cut out of the list waits on the clipboard to be pasted: its files stay where
+    // they are also when the logbook is written meanwhile. Pasted, they are its own again
+    // (keepFilesOf); let go unpasted, they go as a deleted flight's do (releaseFilesOf): at
+    // once when the logbook file was written without the flight since, else with the next
+    // write.
+    void holdFilesOf(const Flight& flight);
+    void keepFilesOf(const Flight& flight);
+    void releaseFilesOf(const Flight& flight);
     // The backup path its IGC file would get: empty when it has none in the flight-file
     // folder or another flight of the logbook names that file too.
     QString keptTrackOf(const Flight& flight);
@@ -213,7 +221,11 @@ private:
         QString igc;
         QString kml;
         QString id;
+        bool held = false;     // the flight waits on the clipboard
+        bool written = false;  // the logbook file was written without it while it waited
+        bool of(const Flight& flight) const;
     };
+    void removeFilesOf(const DeletedFlightFiles& deleted);
     QList<DeletedFlightFiles> deletedFlightFiles_;
     QStringList unsavedFlightFiles_;  // full paths
 

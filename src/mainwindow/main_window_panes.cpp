@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVariantList>
 #include <QWidget>
+#include <utility>
 
 #include "app/config.h"
 #include "dialogs/settings/statistics_window.h"
@@ -36,6 +37,9 @@ void destroyPane(std::unique_ptr<Pane>& pane) {
 
 void SdiLogbuch::setBrowser() {
     VS_PROFILER();
+    // The flight on the list's clipboard (a cut one too) waits in the list made anew.
+    FlightBrowser::Clipboard clipboard;
+    if (FlightBrowser* list = flightBrowser()) clipboard = list->takeClipboard();
     destroyPane(browser_);
     VS_PROFILER(QStringLiteral("Destroy"));
     const std::shared_ptr<Config> config = currentConfig();
@@ -58,6 +62,7 @@ void SdiLogbuch::setBrowser() {
                     if (BaroWindow* chart = BaroWindow::instance(mapOnly)) chart->updateCaption();
             });
         refreshBrowser(false);
+        if (FlightBrowser* list = flightBrowser()) list->putClipboard(std::move(clipboard));
         // Open statistics windows count the new list's flights (a language switch makes it anew).
         for (DlgStatModal* statistics : findChildren<DlgStatModal*>()) statistics->setSource(flightBrowser());
     }

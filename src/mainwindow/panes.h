@@ -99,6 +99,9 @@ public:
     virtual void showFlightValues(const Flight& /*flight*/, const QStringList& /*properties*/) {}
     // The editor's chart draws that flight's values and markers anew when it shows the flight.
     virtual void redrawFlightChart(const Flight& /*flight*/) {}
+    // The list's filter changed: the statistics and totals over the flights shown are drawn
+    // anew.
+    virtual void followFilter() {}
 
 private:
     int statMode_ = 1;

@@ -164,6 +164,8 @@ public:
     virtual QString googleMapsCoords() const;  // "(47.1234500,11.1234500)"
     virtual QString googleMapsTooltip() const;
     QString gmId() const { return cGmId_; }
+    // The stored form (WRITETO) without the map's id, which the place gets when a map shows it.
+    QString storedFormWithoutMapId() const;
     virtual QString googleMapsDataset() const;
 
     // ---- export lines (location_export.cpp) -------------------------------------------------

@@ -3,7 +3,6 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "foundation/call_stack.h"
@@ -157,15 +156,13 @@ bool LocationList::writeToSkytraxxTsk(const QString& file) {
 
 namespace {
 
-// A print of the places and route points as they are stored, less the marks the map gives
+// A print of the places and route points as they are stored, less the ids the map gives
 // places it shows: equal prints, equal content.
 QByteArray contentPrint(const LocationList& list) {
-    static const QRegularExpression mapMark(QStringLiteral("<_CGMID>[^<]*</_CGMID>"));
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const auto add = [&hash](const LocationPtrList& places) {
         hash.addData(QByteArrayView("\f"));
-        for (const LocationPtr& p : places)
-            hash.addData(p ? QString(p->writeTo()).remove(mapMark).toUtf8() : QByteArray("-"));
+        for (const LocationPtr& p : places) hash.addData(p ? p->storedFormWithoutMapId().toUtf8() : QByteArray("-"));
     };
     add(list.locations);
     if (list.routePoints) add(list.routePoints->locations);

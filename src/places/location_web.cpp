@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <atomic>
+#include <utility>
 
 #include "foundation/call_stack.h"
 #include "foundation/formats.h"
@@ -162,6 +163,13 @@ QString Location::googleMapsDataset() const {
     if (AirspaceKind* airspaces = airspaceKind()) return airspaces->thermalMapDataset(*this);
     VS_TRACE(QStringLiteral("no map circle for the thermal"), name);
     return {};
+}
+
+QString Location::storedFormWithoutMapId() const {
+    const QString id = std::exchange(cGmId_, QString());
+    const QString stored = writeTo();
+    cGmId_ = id;
+    return stored;
 }
 
 QString getGoogleMapsId(const QString& text) {

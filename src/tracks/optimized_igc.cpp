@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "foundation/value_text.h"
 
@@ -77,6 +78,9 @@ const ClassInfo& OptimizedIgc::staticClassInfo() {
 }
 
 void OptimizedIgc::deserialize() {
+    // The kind a file names: kept while it is still one with the most points (a result of
+    // no points names the kind it was found as).
+    const Symbol stored = xcMode_;
     const XcSettings& s = xcSettings();
     if (s.xcFaktorNormal != 0.0f) fstXc = scoredPoints(fstKm, s.xcFaktorNormal, fstXc);
     if (s.xcFaktorDreieck != 0.0f) fldXc = scoredPoints(fldKm, s.xcFaktorDreieck, fldXc);
@@ -100,6 +104,16 @@ void OptimizedIgc::deserialize() {
         xcMode_ = Symbol(QString::fromLatin1(kXcModeFaiTriangle));
     else
         xcMode_ = Symbol();
+    const auto ofKind = [this](const QString& mode) -> std::optional<Score> {
+        if (mode == QLatin1String(kXcModeFreeDistance)) return Score{fstXc, fstKm};
+        if (mode == QLatin1String(kXcModeFlatTriangle)) return Score{fldXc, fldKm};
+        if (mode == QLatin1String(kXcModeFaiTriangle)) return Score{faiXc, faiKm};
+        return std::nullopt;
+    };
+    if (const std::optional<Score> kept = ofKind(stored.name); kept && kept->points == xcPt_) {
+        xcMode_ = stored;
+        xcKm_ = kept->km;
+    }
     bestKm_ = std::max({fstKm, fldKm, faiKm});
 }
 

@@ -2,7 +2,8 @@
 // The contest score of one flight: distance, points and route points of the best free
 // distance, flat triangle and FAI triangle, and the best of them. The optimisers fill the
 // distances and route points; points and the best kind are worked out again on every load
-// (deserialize), with the points per km that the settings hold then (xc_settings.h).
+// (deserialize), with the points per km that the settings hold then (xc_settings.h). The
+// kind a file names stays while it still has the most points.
 
 #include <QStringList>
 
@@ -46,7 +47,8 @@ public:
 
     double bestKm() const { return bestKm_; }  // the longest of the three distances
     // BMPFST, BMPFLD or BMPFAI: the kind with the most points, preferred in that order on
-    // equal points; empty when no kind has points.
+    // equal points (the kind read from a file first); empty when no kind has points and the
+    // file named none.
     Symbol xcMode() const { return xcMode_; }
     double xcPt() const { return xcPt_; }  // the most points
     double xcKm() const { return xcKm_; }  // the distance of the kind with the most points

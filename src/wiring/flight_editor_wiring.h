@@ -68,6 +68,9 @@ public:
         if (shown.get() != &flight) return;
         for (const QString& p : properties) editor_->showValue(p, shown->property(p));
     }
+    void followFilter() override {
+        if (editor_->statMode() == 1 || editor_->statMode() == 4) editor_->drawData(true);
+    }
     void redrawFlightChart(const Flight& flight) override {
         BaroPane* chart = editor_->baroWindow();
         if (chart && chart->flight().get() == &flight) chart->redrawFlight();

@@ -134,6 +134,9 @@ public:
         for (const QString& p : properties) links_.showEditorValue(owner_, p, flight->property(p));
     }
     int editorStatMode() const override { return owner_.editor() ? owner_.editor()->statMode() : 0; }
+    void filterChanged() override {
+        if (owner_.editor()) owner_.editor()->followFilter();
+    }
     void removeInteractiveBaroLines() override {
         if (owner_.editor()) owner_.editor()->removeInteractiveBaroLines();
     }

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include <functional>
 
 #include "../ui/ui_test_helpers.h"
+#include "dialogs/settings/bar_chart.h"
 #include "ui/choice_dialog.h"
 #include "dialogs/import/sync_dialogs.h"
 #include "logbook/logbook_sync.h"
@@ -285,6 +287,80 @@ TEST_F(ListPlace, ACaptionClickSortsAndKeepsTheFlightAndEveryTick) {
             if (all && QString(symbol) == "MAXA1") shot("sort_keeps_flight_and_ticks_GERMAN");
         }
     }
+}
+
+// Ticks do not pile up across filters: a flight the list hides keeps no tick, and a click
+// after filtering chooses that flight alone, shown in the editor and counted in the status
+// bar; the totals beside the editor count the flights the filter lets through at once.
+TEST_F(ListPlace, AClickAfterAFilterChoosesThatFlightAloneAndTheTotalsFollowTheFilter) {
+    QHash<int, QList<FlightPtr>> year;
+    for (const int y : {2018, 2019, 2020})
+        for (int n = 1; n <= (y == 2019 ? 5 : 4); ++n) year[y] << addFlight(QDate(y, n + 2, 10 + n));
+    logbook->updateIndex();
+    window->refreshBrowser();
+    editorPane()->setStatMode(4);
+    const int all = logbook->count();
+    const auto status = [this] { return window->statusText("COUNT"); };
+    // The totals' first row counts the flights.
+    const auto totalFlights = [this] {
+        const auto* chart = editorPane()->editor()->findChild<BarChart*>();
+        return chart && !chart->rows().isEmpty() ? chart->rows().first().valueText.section(' ', 0, 0) : QString();
+    };
+    const auto days = [](const QList<FlightPtr>& flights) {
+        QStringList d;
+        for (const FlightPtr& f : flights) d << f->flightDate().toString("yyyy-MM-dd");
+        return d.join(", ").toStdString();
+    };
+    const auto chosenAlone = [&](const FlightPtr& f) {
+        EXPECT_EQ(days(ticked()), days({f}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editorPane()->flight() == f; }, 5000)) << "the editor shows it";
+    };
+    struct Step {
+        const char* what;
+        QString filter;       // typed into the toolbar's box
+        FlightPtr before;     // clicked before filtering
+        FlightPtr after;      // clicked once filtered
+        QList<FlightPtr> ctrl;  // Ctrl clicks beside it before filtering
+    };
+    const QList<Step> steps{
+        {"the current flight stays shown", "2019", year[2019][1], year[2019][3], {}},
+        {"the current flight is hidden", "2018", year[2020][0], year[2018][2], {}},
+        {"Ctrl ticks shown and hidden", "2019", year[2019][0], year[2019][4], {year[2019][2], year[2020][1]}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        filterList("");
+        click(step.before);
+        ctrlClick(step.ctrl);
+        filterList(step.filter);
+        settle();
+        const int shownCount = static_cast<int>(listPane()->visibleFlights().size());
+        for (const FlightPtr& f : logbook->flights()) {
+            if (f->marked()) {
+                EXPECT_TRUE(listPane()->visibleFlights().contains(f)) << "a hidden flight keeps a tick";
+            }
+        }
+        EXPECT_EQ(totalFlights().toStdString(), std::to_string(shownCount));
+        click(step.after);
+        chosenAlone(step.after);
+        EXPECT_EQ(status().toStdString(), QString("%1 / %2 [1]").arg(shownCount).arg(all).toStdString());
+        EXPECT_EQ(totalFlights().toStdString(), std::to_string(shownCount));
+        if (step.filter == "2019") shot("ticks_after_filter");
+    }
+    // A filter nothing passes: the editor shows none of the logbook's flights (a blank one),
+    // the totals count none.
+    filterList("1999");
+    settle();
+    EXPECT_TRUE(listPane()->visibleFlights().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logbook->flights().contains(editorPane()->flight()); }, 5000))
+        << "the editor still shows a flight the list hides";
+    EXPECT_EQ(totalFlights().toStdString(), "0");
+    // Cleared, the list shows every flight and stands on its first, alone ticked and shown.
+    filterList("");
+    settle();
+    EXPECT_EQ(status().toStdString(), QString("%1 / %1 [1]").arg(all).toStdString());
+    chosenAlone(listPane()->currentFlight());
+    EXPECT_EQ(totalFlights().toStdString(), std::to_string(all));
 }
 
 // An import of several flights ends on the newest of them, shown in the editor and ticked

@@ -87,12 +87,6 @@ protected:
         return classes.join(',').toStdString();
     }
     QString lastBox() const { return ui.boxes.isEmpty() ? QString() : ui.boxes.last().text; }
-    // The question whether a list that is not saved may go.
-    bool askedAsUnsaved() const {
-        for (const test::ShownBox& b : ui.boxes)
-            if (b.text.startsWith(pdbTxt(13488)) || b.text.startsWith(pdbTxt(13487))) return true;
-        return false;
-    }
 };
 
 TEST_F(PlacesAllAirspaces, EveryClassOfAFileCanBeShownTheOnesTheTableLacksUnderTheirOwnEntry) {
@@ -493,17 +487,7 @@ TEST_F(PlacesAllAirspaces, APublicCupFileLookedThroughIsNotAskedAboutAsNotSaved)
             GTEST_SKIP() << "the public files are not here: " << path.toStdString();
         for (const bool fromMenu : {false, true}) {
             SCOPED_TRACE(fromMenu ? "loaded in the program's places window" : "opened as a file");
-            DlgLocations* d = nullptr;
-            if (fromMenu) {
-                window->runCommand("EditLocations");
-                d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
-                ASSERT_TRUE(d);
-                ui.answers = {mb::kIdYes};
-                ui.fileNames = {path};
-                d->runCommand(QStringLiteral("LoadWayPointList"));
-            } else {
-                d = openFile(path);
-            }
+            DlgLocations* d = openPlaceFile(path, fromMenu);
             ASSERT_TRUE(d);
             ASSERT_GT(d->locationList()->count(), 0);
             d->show();
@@ -518,19 +502,7 @@ TEST_F(PlacesAllAirspaces, APublicCupFileLookedThroughIsNotAskedAboutAsNotSaved)
                 d->showSelectedLocationsNow();
             }
             d->runCommand(QStringLiteral("AirspaceFilter_All"));
-            EXPECT_FALSE(d->listUnsaved());
-            ui.boxes.clear();
-            ui.answers = {mb::kIdNo};
-            ui.fileNames = {openAir};
-            d->runCommand(QStringLiteral("LoadWayPointList"));
-            EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
-            ui.boxes.clear();
-            ui.answers = {mb::kIdNo};
-            d->close();
-            EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
-            ui.answers = {mb::kIdYes};
-            delete d;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            expectLeftWithoutQuestion(d, openAir);
         }
     }
 }

@@ -7,7 +7,9 @@
 
 #include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
+#include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
+#include "foundation/texts.h"
 #include "online/download_watcher.h"
 #include "window_fixture.h"
 #include "windows/placeviews/place_views_services.h"
@@ -43,6 +45,44 @@ protected:
     // The places window of that name, none when it is not open.
     static DlgLocations* dialogNamed(const QString& name) {
         return qobject_cast<DlgLocations*>(getGlobal(name).value<QObject*>());
+    }
+    // A place file opened as the pilot does: in a places window of its own (as a file the
+    // main window opens), or loaded into the program's list in its places window.
+    DlgLocations* openPlaceFile(const QString& path, bool intoProgramsList) {
+        if (!intoProgramsList) {
+            window->importFiles({path});
+            return dialogNamed(QStringLiteral("DLGLOCATIONS1"));
+        }
+        window->runCommand("EditLocations");
+        DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+        if (!d) return nullptr;
+        ui.answers = {mb::kIdYes};
+        ui.fileNames = {path};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        return d;
+    }
+    // The question whether a list that is not saved may go.
+    bool askedAsUnsaved() const {
+        for (const ShownBox& b : ui.boxes)
+            if (b.text.startsWith(pdbTxt(13488)) || b.text.startsWith(pdbTxt(13487))) return true;
+        return false;
+    }
+    // A list only looked at: the window counts it as saved, takes another file in its place
+    // and closes without the question; the window goes afterwards.
+    void expectLeftWithoutQuestion(DlgLocations* d, const QString& otherFile) {
+        EXPECT_FALSE(d->listUnsaved());
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        ui.fileNames = {otherFile};
+        d->runCommand(QStringLiteral("LoadWayPointList"));
+        EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        d->close();
+        EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+        ui.answers = {mb::kIdYes};
+        delete d;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     App app;

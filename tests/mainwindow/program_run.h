@@ -159,6 +159,9 @@ protected:
         QString saveFileName(const QString& c, const QString& f, const QString& x) override {
             return scripted_.saveFileName(c, f, x);
         }
+        QString saveFileNameUnasked(const QString& c, const QString& f, const QString& x) override {
+            return scripted_.saveFileNameUnasked(c, f, x);
+        }
         QString folderName(const QString& c, const QString& f) override { return scripted_.folderName(c, f); }
         void notice(const QString& t, const QString& c) override { scripted_.notice(t, c); }
         void noticeWithTick(const QString& t, const QString& c, const std::function<void()>& s) override {

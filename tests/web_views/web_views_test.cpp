@@ -13,6 +13,7 @@
 
 #include "../ui/ui_test_helpers.h"
 #include "../ui/web/web_test_helpers.h"
+#include "../mainwindow/places_window_fixture.h"
 #include "../mainwindow/window_fixture.h"
 #include "app/config.h"
 #include "dialogs/import/tracks_dialog.h"
@@ -59,24 +60,27 @@ std::optional<DrawnTrack> firstTrack(const QString& drawn) {
     return DrawnTrack{m.captured(1).toInt(), m.captured(2).toDouble(), m.captured(3).toDouble()};
 }
 
+// The pages and the map library beside the program, as the build puts them.
+void copyWebPages() {
+    QDirIterator it(QStringLiteral(VS_WEB_DIR), {"*.html", "*.js", "*.css", "*.png"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    const QString root = QStringLiteral(VS_WEB_DIR "/");
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = file.mid(root.size());
+        if (relative.startsWith("tests/") || relative.startsWith("CMakeFiles/") || relative.startsWith("_deps/"))
+            continue;
+        const QString target = programFolder() + relative;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(file, target);
+    }
+}
+
 class WebViews : public test::WindowFixture {
 protected:
     void SetUp() override {
         test::WindowFixture::SetUp();
-        // The pages and the map library lie beside the program, as the build puts them.
-        QDirIterator it(QStringLiteral(VS_WEB_DIR), {"*.html", "*.js", "*.css", "*.png"}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        const QString root = QStringLiteral(VS_WEB_DIR "/");
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString relative = file.mid(root.size());
-            if (relative.startsWith("tests/") || relative.startsWith("CMakeFiles/") ||
-                relative.startsWith("_deps/"))
-                continue;
-            const QString target = programFolder() + relative;
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(file, target);
-        }
+        copyWebPages();
         ASSERT_TRUE(QFile::exists(programFolder() + "maps.html"));
         ASSERT_TRUE(QFile::exists(programFolder() + "offline.html"));
         ASSERT_TRUE(QFile::exists(programFolder() + "nogps.html"));
@@ -339,6 +343,62 @@ TEST_F(WebViews, NoMapOpensTheEnginesOwnMenu) {
     ASSERT_TRUE(surface);
     ASSERT_TRUE(waitFor([&] { return drawnOn(surface->browser()).contains(QStringLiteral("Wallberg")); }));
     EXPECT_EQ(rightClickMenu(*webEngineOf(surface->browser())), QStringList()) << "instrument dialog";
+}
+
+// The places window with the web map as it comes ("Web" ticked): a place file read and only
+// looked at is not asked about as unsaved, though the map gave each place its marker's id.
+class WebPlaces : public test::PlacesWindowFixture {
+protected:
+    void SetUp() override {
+        PlacesWindowFixture::SetUp();
+        copyWebPages();
+        currentConfig()->ownMaps = false;
+    }
+};
+
+TEST_F(WebPlaces, APlaceFileOnlyLookedAtOnTheWebMapIsNotAskedAboutAsUnsaved) {
+    const QString own = program.path() + "incoming/own.cup";
+    ASSERT_TRUE(test::writeFile(own, "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                                     "\"Wallberg\",WALL,DE,4739.600N,01147.400E,1620.0m,7,,,,\r\n"
+                                     "\"Brauneck\",BRAU,DE,4739.600N,01131.200E,1500.0m,7,,,,\r\n"
+                                     "\"Blomberg\",BLOM,DE,4743.800N,01130.000E,1200.0m,7,,,,\r\n"));
+    const QString openAir = program.path() + "incoming/air.txt";
+    ASSERT_TRUE(test::writeFile(openAir, "AC D\r\nAN CTR Test\r\nAL GND\r\nAH 3000ft AMSL\r\n"
+                                         "DP 47:30:00 N 011:00:00 E\r\nDP 47:30:00 N 011:30:00 E\r\n"
+                                         "DP 47:45:00 N 011:30:00 E\r\n"));
+    QStringList files{own};
+    for (const char* name : {"waypoints/waypoints.cup", "waypoints/waypoints3.cup", "waypoints/simple.cup"}) {
+        const QString shared = QStringLiteral(VS_SHARED_DATA "/") + QLatin1String(name);
+        if (QFileInfo::exists(shared)) files << shared;
+        else std::cout << "[   INFO   ] " << shared.toStdString() << " not there: our own file only\n";
+    }
+    for (const QString& file : files) {
+        for (const bool fromMenu : {false, true}) {
+            SCOPED_TRACE((fromMenu ? "loaded into the program's list: " : "opened as a file: ") + file.toStdString());
+            DlgLocations* d = openPlaceFile(file, fromMenu);
+            ASSERT_TRUE(d);
+            d->show();
+            ASSERT_TRUE(d->mapsActive()) << "\"Web\" is ticked";
+            ASSERT_GT(d->locationList()->count(), 0);
+            // The map draws the places and gives each its marker's id.
+            d->runCommand(QStringLiteral("SELECTALL"));
+            QTest::qWait(200);
+            d->showSelectedLocationsNow();
+            ASSERT_TRUE(waitFor([&] {
+                for (const LocationPtr& p : d->locationList()->locations)
+                    if (p && p->gmId().isEmpty()) return false;
+                return true;
+            })) << "the web map gave the places no id";
+            auto* surface = dynamic_cast<BrowserWebMap*>(d->webMap());
+            ASSERT_TRUE(surface);
+            ASSERT_TRUE(waitFor([&] { return !drawnOn(surface->browser()).isEmpty(); })) << "nothing drawn";
+            if (file == own && !fromMenu) {
+                QTest::qWait(300);
+                test::grabToPng(d, program.path(), "places_web_unchanged");
+            }
+            expectLeftWithoutQuestion(d, openAir);
+        }
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/window_manager.h"
 #include "windows/placeviews/location_list_adapter.h"
 #include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_view_behaviour.h"
 #include "windows/placeviews/place_clipboard.h"
 #include "windows/placeviews/place_views_services.h"
 
@@ -35,6 +36,8 @@ namespace vs {
 // ---- commands -------------------------------------------------------------------------------
 
 bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
+    // A name typed into the list and still searched for: the command acts on its row.
+    grid_->behaviour().finishTypeAhead();
     const QString upper = name.toUpper();
     static const QStringList resetSortFirst = {QStringLiteral("LOADWAYPOINTLIST"), QStringLiteral("LOADROUTE"),
                                                QStringLiteral("LOADGLOBALLIST")};

@@ -20,6 +20,8 @@
 #include "ui/window_snapping.h"
 #include "windows/placeviews/edited_place.h"
 #include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
+#include "windows/placeviews/place_view_behaviour.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
@@ -56,6 +58,7 @@ void DlgLocations::enableClipboardTimer(bool on, int delayMs) {
 }
 
 void DlgLocations::pshGet() {
+    grid_->behaviour().finishTypeAhead();
     // Space in the route list edits the route point's task data, as its menu's "Get" does.
     if (route_ && route_->isVisible() && route_->hasFocus()) {
         route_->runCommand(QStringLiteral("EDITROUTEPOINTINFO"));

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <utility>
 
 #include "app/config.h"
 #include "app/memory_stats.h"
@@ -59,6 +60,7 @@ FlightBrowser::FlightBrowser(FlightListHost* host, QObject* parent)
 }
 
 FlightBrowser::~FlightBrowser() {
+    takeIntoClipboard(nullptr, false);
     if (server_) {
         server_->setNotify({});
         server_->setMoved({});
@@ -173,8 +175,28 @@ FlightPtr FlightBrowser::flight() const {
 }
 
 void FlightBrowser::setFlightInBuffer(const FlightPtr& flight) {
-    clip_ = flight;
+    takeIntoClipboard(flight, false);
     refreshMenu(true);
+}
+
+FlightBrowser::Clipboard FlightBrowser::takeClipboard() {
+    return {std::exchange(clip_, nullptr), std::exchange(clipCut_, false), std::exchange(cutFrom_, {})};
+}
+
+void FlightBrowser::putClipboard(Clipboard clipboard) {
+    takeIntoClipboard(nullptr, false);
+    clip_ = std::move(clipboard.flight);
+    clipCut_ = clipboard.cut && clip_;
+    cutFrom_ = std::move(clipboard.cutFrom);
+    refreshMenu(true);
+}
+
+void FlightBrowser::takeIntoClipboard(const FlightPtr& flight, bool cut) {
+    if (clipCut_ && clip_ && clip_ != flight)
+        if (const LogbuchPtr from = cutFrom_.lock()) from->releaseFilesOf(*clip_);
+    clip_ = flight;
+    clipCut_ = cut && flight;
+    cutFrom_ = clipCut_ ? mainLogbuch() : nullptr;
 }
 
 QList<FlightPtr> FlightBrowser::visibleFlights() const {
@@ -255,7 +277,15 @@ bool FlightBrowser::applyFilter(const RowFilter& userFilter) {
     const RowFilter effective =
         favoritesOnly_ ? RowFilter::allOf({userFilter, RowFilter::flightFlag(QStringLiteral("FAVORITE"))})
                        : userFilter;
-    return server_->setFilter(effective);
+    if (!server_->setFilter(effective)) return false;
+    // Commands act on the ticked flights the list shows: a tick the filter hides would come
+    // back with the next filter on a flight the pilot no longer chose.
+    for (int r = 1; r <= server_->recCount(); ++r)
+        if (server_->positionOf(r) == 0) markFlight(server_->flightOf(r), false);
+    // Nothing shown: the editor shows no flight of the list any more.
+    if (server_->eof()) host_->loadEditor(nullptr);
+    host_->filterChanged();
+    return true;
 }
 
 bool FlightBrowser::setFilter(const RowFilter& filter, bool refreshAllRows, const QString& caption) {

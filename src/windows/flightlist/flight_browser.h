@@ -81,6 +81,15 @@ public:
     FlightPtr flight() const;
     FlightPtr flightInBuffer() const { return clip_; }
     void setFlightInBuffer(const FlightPtr& flight);
+    // The clipboard as one list hands it to the list made after it (a language switch, new
+    // settings): taken, it is empty here and nothing of it is let go.
+    struct Clipboard {
+        FlightPtr flight;
+        bool cut = false;
+        std::weak_ptr<Logbuch> cutFrom;
+    };
+    Clipboard takeClipboard();
+    void putClipboard(Clipboard clipboard);
     int visibleCount() const { return server_ ? server_->visibleCount() : 0; }
     // The flights of the shown rows, in the list's order; the marked ones among them.
     QList<FlightPtr> visibleFlights() const;
@@ -179,8 +188,9 @@ public:
 
     // ---- commands ----------------------------------------------------------------------------
     // _INSERT: a new flight (a copy of the template when given) added to the logbook and
-    // shown as the last row; FALSE when the logbook took none.
-    bool insertFlight(const FlightPtr& templateFlight = nullptr);
+    // shown as the last row; FALSE when the logbook took none. whole: the template itself
+    // goes back with its identity, files and values (a cut flight pasted).
+    bool insertFlight(const FlightPtr& templateFlight = nullptr, bool whole = false);
     // DELETEEXTENDED: the current flight leaves the list and the logbook; its IGC and KML
     // files become ".IBK" and ".KBK" backups unless another flight names them, its own
     // files (ID + ".") are deleted. FALSE at the end of data.
@@ -223,6 +233,9 @@ private:
     void setLayoutOfClass(const QVariantList& layout);
     void dressColumns();
     bool applyFilter(const RowFilter& userFilter);
+    // The clipboard takes that flight (none: empty); a cut flight it lets go unpasted goes
+    // as a deleted one does.
+    void takeIntoClipboard(const FlightPtr& flight, bool cut);
 
     static FlightListHost noHost_;
     FlightListHost* host_;
@@ -232,6 +245,8 @@ private:
     std::function<int(const QString&, bool)> measure_;
     QTimer editorTimer_;
     FlightPtr clip_;
+    bool clipCut_ = false;
+    std::weak_ptr<Logbuch> cutFrom_;  // the logbook the clipboard flight was cut from
     bool tablet_ = false;
     bool jar_ = false;
     bool noMarkerChangeByMove_ = false;

@@ -52,6 +52,9 @@ public:
     // The editor shows these properties of the flight anew when it shows that flight (values
     // a list command computed), without counting as an edit.
     virtual void showEditorValues(const FlightPtr& /*flight*/, const QStringList& /*properties*/) {}
+    // The list's filter changed: what the editor counts over the flights shown (statistics,
+    // totals) follows.
+    virtual void filterChanged() {}
 
     // ---- main-window commands the list forwards ------------------------------------------
     // A main-window command by name (READDEVICE, IMPORTFLG, ...); FALSE when it has none.

@@ -324,6 +324,9 @@ void FlightListWindow::currentRowChanged(const QModelIndex& current) {
     if (syncing_ || model_->updating() || !current.isValid()) return;
     RowServer* server = browser_.server();
     if (!server || server->orderKeyNo() == current.row() + 1) return;
+    // The pilot's own click or key: the ticks a filter or a command asked to keep before do
+    // not stay beside the flight chosen now.
+    browser_.setNoMarkerChangeByMove(false);
     server->goToPosition(current.row() + 1);
     view_->viewport()->update();
     view_->frozenView()->viewport()->update();

@@ -45,12 +45,14 @@ QString handEnteredId(const Logbuch& logbook) {
 
 }  // namespace
 
-bool FlightBrowser::insertFlight(const FlightPtr& templateFlight) {
+bool FlightBrowser::insertFlight(const FlightPtr& templateFlight, bool whole) {
     VS_SCOPE("FLIGHTBROWSER:_INSERT");
     const LogbuchPtr logbook = mainLogbuch();
     if (!server_ || !logbook) return false;
     FlightPtr f;
-    if (templateFlight) {
+    if (templateFlight && whole) {
+        f = templateFlight;
+    } else if (templateFlight) {
         f = std::dynamic_pointer_cast<Flight>(safeClone(templateFlight));
         if (!f) return false;
     } else {
@@ -59,20 +61,22 @@ bool FlightBrowser::insertFlight(const FlightPtr& templateFlight) {
         const QVariantList* pilots = logbook->valueList(QStringLiteral("PILOT"));
         f->setPilot(pilots && !pilots->isEmpty() ? pilots->first().toString() : QString());
     }
-    f->setStartUtc(QString());
-    f->setLandUtc(QString());
-    if (!f->igc().isEmpty()) {
-        QString remarks = pdbTxt1(12501, ohneExt(f->igc()));
-        if (!f->remarks().isEmpty()) remarks += QStringLiteral("\r\n\r\n") + f->remarks();
-        f->setRemarks(remarks);
+    if (!whole) {
+        f->setStartUtc(QString());
+        f->setLandUtc(QString());
+        if (!f->igc().isEmpty()) {
+            QString remarks = pdbTxt1(12501, ohneExt(f->igc()));
+            if (!f->remarks().isEmpty()) remarks += QStringLiteral("\r\n\r\n") + f->remarks();
+            f->setRemarks(remarks);
+        }
+        f->setIgc(QString());
+        f->setKml(QString());
+        f->resetXc();
+        f->setXcKm(0);
+        f->setXcPunkte(0);
+        f->setId(handEnteredId(*logbook));
+        f->setRawFlight(nullptr);
     }
-    f->setIgc(QString());
-    f->setKml(QString());
-    f->resetXc();
-    f->setXcKm(0);
-    f->setXcPunkte(0);
-    f->setId(handEnteredId(*logbook));
-    f->setRawFlight(nullptr);
     // A flight the logbook does not take gets no row.
     if (logbook->addFlight(f, false, 0, false, true) == 0) return false;
     // Shift+Ins and Ctrl+V are the paste's own keys, no range or Ctrl click: the new flight
@@ -96,7 +100,7 @@ bool FlightBrowser::deleteExtended(bool last) {
     if (!server_ || server_->eof()) return false;
     const FlightPtr f = server_->flight();
     if (f && f == clip_) {
-        clip_ = nullptr;
+        takeIntoClipboard(nullptr, false);
         refreshMenu(true);
     }
     const LogbuchPtr logbook = mainLogbuch();
@@ -112,23 +116,36 @@ bool FlightBrowser::deleteExtended(bool last) {
 void FlightBrowser::pshFlugNeu() {
     if (!server_) return;
     if (!insertFlight()) return;
-    clip_ = nullptr;
+    takeIntoClipboard(nullptr, false);
     host_->setChange(true);
     refreshMenu(false);
 }
 
 void FlightBrowser::pshFlugEinfuegen() {
     if (!server_ || !clip_) return;
-    if (!insertFlight(clip_)) return;
+    // A cut flight comes back as it went, once; pasted again it is copied as any flight of
+    // the list. Into another logbook it goes as a copy: its files are not there.
+    const LogbuchPtr logbook = mainLogbuch();
+    const bool whole = clipCut_ && logbook && cutFrom_.lock() == logbook;
+    if (!insertFlight(clip_, whole)) return;
+    if (whole) {
+        logbook->keepFilesOf(*clip_);
+        clipCut_ = false;
+        cutFrom_.reset();
+    }
     host_->setChange(true);
     refreshMenu(false);
 }
 
 void FlightBrowser::pshFlugAusschneiden() {
     if (!server_ || server_->eof()) return;
-    const FlightPtr f = server_->flight();
+    // The clipboard keeps the flight as the logbook file would: taken out of the logbook,
+    // the flight itself lets go of its track, barogram and contest result.
+    const auto kept = std::dynamic_pointer_cast<Flight>(safeClone(server_->flight()));
+    if (!kept) return;
     deleteExtended(true);
-    clip_ = f;
+    takeIntoClipboard(kept, true);
+    if (const LogbuchPtr logbook = mainLogbuch()) logbook->holdFilesOf(*kept);
     refreshMenu(true);
     recalculate();
     refresh();

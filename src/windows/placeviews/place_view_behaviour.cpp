@@ -70,6 +70,22 @@ bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
     if (mapHoldsControl() || (owner && !owner->waypointMode())) return false;
     LocationListAdapter* adapter = view_.adapter();
     const bool ctrl = ctrlHeld(event->modifiers());
+    const QString text = event->text();
+    const bool shortcut = event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (typingName()) {
+        // A blank belongs to the name being typed ("RMZ EDAB"); a key that is no character
+        // of it first ends the search, so that it acts on the row the name finds, not on the
+        // one before. Backspace stays a character of the name, as ever.
+        if (event->key() == Qt::Key_Space && !shortcut) {
+            enableInputTimer(true);
+            adapter->setSeek(adapter->seek() + text);
+            return true;
+        }
+        const bool character = !text.isEmpty() && !shortcut && !enter && event->key() != Qt::Key_Escape &&
+                               event->key() != Qt::Key_Delete;
+        if (!character) finishTypeAhead();
+    }
     switch (event->key()) {
         case Qt::Key_Space:
             if (owner) owner->pshGet();
@@ -110,15 +126,23 @@ bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
             break;
     }
     // A typed character goes to the type-ahead search, control characters too (Backspace
-    // does not shorten the text). Tab keeps moving the focus; Ctrl and Alt keys stay
-    // shortcuts.
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
-        event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier) || !adapter)
+    // does not shorten the text). Enter only ends a name (above). Tab keeps moving the
+    // focus; Ctrl and Alt keys stay shortcuts.
+    if (text.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab || shortcut || !adapter)
         return false;
+    if (enter) return true;
     enableInputTimer(true);
     adapter->setSeek(adapter->seek() + text.toUpper());
     return true;
+}
+
+bool PlaceViewBehaviour::typingName() const {
+    const LocationListAdapter* adapter = view_.adapter();
+    return input_.isActive() && adapter && !adapter->seek().isEmpty();
+}
+
+void PlaceViewBehaviour::finishTypeAhead() {
+    if (input_.isActive()) typeAheadSearch();
 }
 
 bool PlaceViewBehaviour::keyRelease(QKeyEvent* event) {
@@ -187,6 +211,7 @@ std::unique_ptr<Menzul> PlaceViewBehaviour::locationMenu() {
 }
 
 bool PlaceViewBehaviour::runCommand(const QString& name) {
+    finishTypeAhead();
     const QString n = name.toUpper();
     LocationListAdapter* adapter = view_.adapter();
     if (n == QLatin1String("EDIT")) {

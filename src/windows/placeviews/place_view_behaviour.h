@@ -71,6 +71,10 @@ public:
 
     // The type-ahead search now (the input timer's expiry).
     void typeAheadSearch();
+    // A name is being typed: its search waits for the delay.
+    bool typingName() const;
+    // A waiting search runs now, so that what follows acts on the row it finds.
+    void finishTypeAhead();
 
     // GETLOCATIONMENU: a new place menu of the places dialog in the current language; null
     // before the menu texts are loaded.

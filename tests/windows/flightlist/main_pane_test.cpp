@@ -179,7 +179,8 @@ TEST_F(MainPaneTest, TheMainWindowHostsTheFlightList) {
     ASSERT_EQ(pane()->currentFlight(), wank);
     EXPECT_TRUE(window->runCommand(QStringLiteral("pshFlugAusschneiden")));
     EXPECT_EQ(logbook->count(), 3);
-    EXPECT_EQ(pane()->flightInBuffer(), wank);
+    ASSERT_TRUE(pane()->flightInBuffer());
+    EXPECT_EQ(pane()->flightInBuffer()->id(), wank->id());
 }
 
 TEST_F(MainPaneTest, CommandsOverTheTickedFlightsLeaveTheirTicks) {

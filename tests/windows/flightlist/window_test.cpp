@@ -440,8 +440,8 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     EXPECT_EQ(browser().bufferedFlightInfo("PILOT"), " " + pdbTxt(12401) + " 'Bert'");
     EXPECT_EQ(browser().bufferedFlightInfo("UTC"), " " + pdbTxt(12401) + " 'auto'");
 
-    // Cut: the row and the flight go, the clipboard holds it; once the logbook is saved the
-    // IGC file becomes its backup.
+    // Cut: the row and the flight go, the clipboard holds it and its files while it may be
+    // pasted; let go after the logbook was saved without it, its IGC file becomes its backup.
     QFile igc(folder + "BERT1.IGC");
     ASSERT_TRUE(igc.open(QIODevice::WriteOnly));
     igc.write("x");
@@ -454,16 +454,19 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     ASSERT_TRUE(list->runCommand("PSHFLUGAUSSCHNEIDEN"));
     EXPECT_EQ(logbook->count(), before - 1);
     EXPECT_EQ(logbook->getFlightIndexById(bert->id()), 0);
-    EXPECT_EQ(browser().flightInBuffer(), bert);
+    ASSERT_TRUE(browser().flightInBuffer());
+    EXPECT_EQ(browser().flightInBuffer()->id(), bert->id());
     EXPECT_FALSE(shown().contains(bert));
     EXPECT_TRUE(QFile::exists(folder + "BERT1.IGC"));
     ASSERT_TRUE(logbook->writeToFile({}, false));
-    EXPECT_TRUE(QFile::exists(folder + "BERT1.IBK"));
-    EXPECT_FALSE(QFile::exists(folder + "BERT1.IGC"));
-    EXPECT_FALSE(QFile::exists(folder + bert->id() + ".jpg"));
+    EXPECT_TRUE(QFile::exists(folder + "BERT1.IGC"));
+    EXPECT_TRUE(QFile::exists(folder + bert->id() + ".jpg"));
     // A new flight empties the clipboard.
     ASSERT_TRUE(list->runCommand("PSHFLUGNEU"));
     EXPECT_EQ(browser().flightInBuffer(), nullptr);
+    EXPECT_TRUE(QFile::exists(folder + "BERT1.IBK"));
+    EXPECT_FALSE(QFile::exists(folder + "BERT1.IGC"));
+    EXPECT_FALSE(QFile::exists(folder + bert->id() + ".jpg"));
 
     // Commands of the main window are forwarded.
     ASSERT_TRUE(list->runCommand("PSHREADDEVICE"));
