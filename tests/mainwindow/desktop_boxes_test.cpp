@@ -406,5 +406,52 @@ TEST_F(DesktopBoxes, TheNoticeAndTheSummaryAreAnsweredInEitherOrder) {
     }
 }
 
+// Pictures of the boxes in front, in the three languages: the end question over the places
+// and chart windows, and the terrain notice over the import's summary. Only with VS_SHOTS
+// naming the folder they go to.
+TEST_F(DesktopBoxes, PicturesOfTheBoxesInFront) {
+    if (qEnvironmentVariable("VS_SHOTS").isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->setGeometry(20, 40, 1000, 680);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    ASSERT_TRUE(openTool(tools().at(2)));  // the chart
+    ASSERT_TRUE(openTool(tools().at(5)));  // the places
+    currentConfig()->autoThermik = false;
+    for (const char* language : {"German", "English", "French"}) {
+        SCOPED_TRACE(language);
+        window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));
+        QString name = QStringLiteral("end_question_") + QLatin1String(language);
+        QTimer pilot;
+        pilot.setInterval(50);
+        QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
+            QPointer<QWidget> box = modalOf("QMessageBox");
+            if (!box || !managed(box)) return;
+            QWidget* notice = terrainNotice();
+            if (name.startsWith(QLatin1String("notice")) && (!notice || !managed(notice))) return;
+            pilot.stop();
+            settle(box);
+            EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == (notice ? notice : box.data()); }, 5000));
+            test::grabScreen(name);
+            if (notice) notice->close();
+            if (box) box->close();
+        });
+        pilot.start();
+        window->setChange(true);
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        name = QStringLiteral("notice_over_summary_") + QLatin1String(language);
+        resetTileLists();
+        noteMissingTerrainData();
+        ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
+        pilot.start();
+        // The summary of an import that met one flight twice, as the import words it.
+        vs::ui().messageBox(pdbTxt(12029) + QStringLiteral("\r\n\r\na again.igc\r\n\r\n") + pdbTxt(12030),
+                            pdbTxt(10070), mb::kOk);
+        pilot.stop();
+        window->setChange(false);
+    }
+}
+
 }  // namespace
 }  // namespace vs

@@ -177,12 +177,14 @@ TEST_P(DesktopOpening, StatisticsAndTotalsOpenBesideTheMainWindowElseClearOfItsB
         const QRect frame = w->frameGeometry();
         EXPECT_FALSE(frame.intersects(bars())) << text(frame) << " covers the bars " << text(bars());
         EXPECT_TRUE(area().contains(frame)) << text(frame);
-        if (GetParam().room && statistics.contains(w))
+        if (GetParam().room && statistics.contains(w)) {
             EXPECT_FALSE(frame.intersects(mainFrame)) << text(frame) << " over the main window " << text(mainFrame);
+        }
     }
-    if (GetParam().room)
+    if (GetParam().room) {
         EXPECT_FALSE(statistics.at(0)->frameGeometry().intersects(statistics.at(1)->frameGeometry()))
             << "the totals window covers the statistics window";
+    }
     // The filter box at the tool bar's right end is there for the pilot's click.
     const QWidget* filter = window->findChild<QWidget*>(QStringLiteral("FILTERCOMBO"));
     ASSERT_TRUE(filter && filter->isVisible());

@@ -97,10 +97,13 @@ protected:
     // One run of the program with the logbook "Flugbuch.XML" of the data folder, the dialogs
     // scripted (those of the ui member) but for the progress boxes, which are the program's.
     // Answers the run's exit code; a script that leaves the window open fails the test.
-    int runProgram(const std::function<void(SdiLogbuch&)>& pilot) {
+    // With boxes, the run shows the program's real boxes and dialogs, for the pilot to
+    // answer on the screen.
+    int runProgram(const std::function<void(SdiLogbuch&)>& pilot, QtUiServices* boxes = nullptr) {
         App::Host host;
-        host.arguments = [this] { return QStringList{program.file("volatiscriptor"), "/lbFlugbuch"}; };
-        host.createShell = [this](App& app) { return createMainWindow(app, dialogs); };
+        host.arguments = [this] { return QStringList{program.file("volatiscriptor")} + arguments; };
+        QtUiServices& services = boxes ? *boxes : dialogs;
+        host.createShell = [&services](App& app) { return createMainWindow(app, services); };
         host.shiftPressed = [] { return false; };
         bool ran = false;
         host.exec = [&] {
@@ -115,10 +118,10 @@ protected:
                 if (SdiLogbuch* window = SdiLogbuch::instance()) window->setQuitOnClose(false);
                 QCoreApplication::exit(1);
             });
-            watchdog.start(120000);
+            watchdog.start(watchdogMs);
             return QApplication::exec();
         };
-        setUiServices(&dialogs);
+        setUiServices(&services);
         int rc = -1;
         {
             App application(host);
@@ -138,6 +141,8 @@ protected:
     QString data(const QString& relative = QString()) const { return program.path() + "DATA/" + relative; }
 
     TempProgramFolder program;
+    QStringList arguments{QStringLiteral("/lbFlugbuch")};  // after the program's name
+    int watchdogMs = 120000;  // a run that takes longer fails
     // Boxes, choices and file dialogs as scripted; progress boxes the program's own.
     class Dialogs : public QtUiServices {
     public:

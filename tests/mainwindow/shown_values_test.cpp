@@ -470,8 +470,9 @@ TEST_F(ShownValues, AValueReadAndWrittenAgainStaysTheSame) {
         const auto result = f->optimizedIgcAs<OptimizedIgc>();
         ASSERT_TRUE(result);
         EXPECT_NEAR(result->fstXc, result->fstKm * 1.2, 1e-4) << f->id().toStdString();
-        if (f->xcModeAsSymbol() == kXcModeFreeDistance)
+        if (f->xcModeAsSymbol() == kXcModeFreeDistance) {
             EXPECT_NEAR(f->xcPunkte(), f->xcKm() * 1.2, 0.006) << f->id().toStdString();
+        }
     }
     currentConfig()->xcFaktorNormal = 1.5f;
     settingsChanged();
