@@ -821,7 +821,7 @@ TEST_F(CommDialogTest, TheUploadReportNamesTheRouteAndCountsOnlyThePilotsWaypoin
             << dialog.logText().toStdString();
         EXPECT_EQ(instrument.received().count("$PBRWPR,"), 6);  // the three turn points too
         const QString caption = driver->modelCaption();
-        EXPECT_TRUE(dialog.logText().startsWith(pdbTxt3(14406, "3", "0", caption) + "\r\n" +
+        EXPECT_TRUE(dialog.logText().startsWith(pdbTxt3(14406, "3", "0", caption) + "\n" +
                                                 pdbTxt2(99904, "Tegelrunde", caption)))
             << dialog.logText().toStdString();
         test::grabIfAsked(dialog, QStringLiteral("route_written_") + QString::fromLatin1(language).left(3).toLower());
