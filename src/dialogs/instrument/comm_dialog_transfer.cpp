@@ -19,6 +19,7 @@
 #include "dialogs/instrument/comm_dialog_internal.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/instrument_offer.h"
+#include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -43,6 +44,9 @@ constexpr int kTextNoPermission = 99662;
 constexpr int kTextPortBusy = 99663;
 constexpr int kTextSystemError = 99664;
 constexpr int kTextNoAnswerInTime = 99665;
+constexpr int kTextNoneImported = 12028;
+constexpr int kTextImportCaption = 10070;
+constexpr int kTextNoneTaken = 99903;
 
 // The cause of a failed system call in the pilot's language: the system's own text would
 // stand in its language, mostly English, inside the pilot's sentence.
@@ -450,6 +454,10 @@ void CommDialogWindow::commitFlights() {
         for (const RawFlightPtr& f : out)
             if (f->wantsValidFile() || f->hasValidFile()) withFiles.append(f);
         if (!withFiles.isEmpty() && hooks_.importIgcs) hooks_.importIgcs(withFiles, autoImport());
+        // The list held flights, none of them can be taken: said, as the import says it.
+        if (withFiles.isEmpty() && !flights_.isEmpty())
+            zulMessageBox(pdbTxt(kTextNoneImported) + QStringLiteral("\r\n\r\n") + pdbTxt(kTextNoneTaken),
+                          pdbTxt(kTextImportCaption));
         out.clear();
     }
     rawFlights_ = out;

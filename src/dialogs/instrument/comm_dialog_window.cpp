@@ -41,19 +41,19 @@ public:
         }
         dialog_.heard_ = true;
         if (dialog_.driver_ && dialog_.driver_->receiveMode()) dialog_.driver_->readDataSet(code);
-        handled();
+        countSilenceFromNow();
     }
     bool hasReadPacket() const override { return dialog_.driver_ && dialog_.driver_->hasReadPacket(); }
     void readPacket(SerialMle& control) override {
         dialog_.heard_ = true;
         if (dialog_.driver_) dialog_.driver_->readPacket(control);
-        handled();
+        countSilenceFromNow();
     }
 
 private:
     // The silence is counted from the end of the handling of what came: a long handling is
     // no silence of the instrument, and the request it ended with has its whole time.
-    void handled() {
+    void countSilenceFromNow() {
         dialog_.silenceTimer_->start();
         dialog_.updateStopButton();
     }

@@ -23,7 +23,6 @@ namespace vs {
 
 namespace {
 
-const QString kBlank = QStringLiteral("\r\n\r\n");
 const QString kHexDigits = QStringLiteral("0123456789ABCDEF");
 const QString kNoRecord = QString(24, QLatin1Char('0'));
 // The samples of one flight fill at most one page of the memory.
@@ -152,7 +151,7 @@ void Ascent::identity() {
             return pdbTxt(label).leftJustified(10, QLatin1Char(' '), true) + QStringLiteral("= ") + value;
         };
         setCommControlText(line(14410, model()) + QStringLiteral("\r\n") + line(14413, QString::number(serial())) +
-                               QStringLiteral("\r\n") + line(14411, firmware()) + kBlank + defaultInfoText(),
+                               QStringLiteral("\r\n") + line(14411, firmware()) + kParagraphBreak + defaultInfoText(),
                            kStatusColour);
     }
     records_ = 0;
@@ -237,7 +236,7 @@ int Ascent::nextFlightToRead() const {
 
 void Ascent::readFlight(int position) {
     const RawFlightPtr& flight = flights_[position - 1];
-    setCommControlText(pdbTxt2(14432, QString::number(flight->number()), QString::number(records_)) + kBlank +
+    setCommControlText(pdbTxt2(14432, QString::number(flight->number()), QString::number(records_)) + kParagraphBreak +
                        defaultProblemHintText());
     if (CommDialog* dialog = commDialog(); dialog && dialog->progressBar()) dialog->progressBar()->setValue(position);
     clearEepromBuffer();
@@ -270,7 +269,7 @@ void Ascent::directoryEnd() {
                                            QLatin1Char(' ') + filterDateText())
                                               .trimmed())
                          : properPdbTxt(10057);
-        setCommControlText(found + kBlank + defaultInfoText());
+        setCommControlText(found + kParagraphBreak + defaultInfoText());
         dialog->enableExit(true);
         return;
     }

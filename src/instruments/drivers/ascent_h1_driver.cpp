@@ -19,7 +19,6 @@ namespace vs {
 
 namespace {
 
-const QString kBlank = QStringLiteral("\r\n\r\n");
 const QByteArray kInit = "INIT";
 
 quint16 be16(const QByteArray& bytes, int at) {
@@ -144,7 +143,7 @@ void AscentH1::deviceData() {
     setCommControlText(QStringList{line(pdbTxt(14410), model()), line(pdbTxt(14413), id),
                                    line(pdbTxt(14411), firmware()), line(QStringLiteral("System"), clock)}
                                .join(QStringLiteral("\r\n")) +
-                           kBlank + defaultInfoText(),
+                           kParagraphBreak + defaultInfoText(),
                        kStatusColour);
     clearBuffer();
     sizeSum_ = 0;
@@ -201,7 +200,7 @@ void AscentH1::listRecord() {
     }
     clearBuffer();
     if (read().isEmpty()) {
-        setCommControlText(pdbTxt1(14476, filterDateText()) + kBlank + defaultInfoText(), kStatusColour);
+        setCommControlText(pdbTxt1(14476, filterDateText()) + kParagraphBreak + defaultInfoText(), kStatusColour);
         return;
     }
     const QList<RawFlightPtr> listed = read();
@@ -263,7 +262,7 @@ void AscentH1::flightChunk() {
         return;
     }
     if (CommProgressBar* progress = dialog->progressBar()) progress->setValue(0);
-    setCommControlText(pdbTxt2(14447, QString::number(igcJob()), filterDateText()) + kBlank + defaultInfoText(),
+    setCommControlText(pdbTxt2(14447, QString::number(igcJob()), filterDateText()) + kParagraphBreak + defaultInfoText(),
                        kStatusColour);
     if (job) dialog->updateFlightList(job);
     if (dialog->autoCommit()) dialog->exitButton();

@@ -24,7 +24,6 @@ namespace vs {
 namespace {
 
 const QString kInitIgc = QStringLiteral("INITIGC");
-const QString kBlank = QStringLiteral("\r\n\r\n");
 // A line longer than this without its line end is noise.
 constexpr int kMaxLine = 1024;
 constexpr qint64 kMaxListField = 1000000;
@@ -71,6 +70,9 @@ void CompetinoFamily::readDataSet(quint16 code) {
         if (instrumentTrace().serialComm) safeDebOut32({crlfShown(held)});
         if (!held.endsWith("\r\n") && !(held.startsWith('G') && held.size() >= 33)) {
             if (held.size() > kMaxLine) {
+                // Noise too long for a line: a flight under way keeps it, so that its
+                // check finds the flight damaged.
+                if (readIgcMode()) igcLine(held);
                 clearBuffer();
                 sentence_ = false;
             }
@@ -151,7 +153,8 @@ bool CompetinoFamily::igcLine(const QByteArray& line) {
     CommProgressBar* progress = dialog->progressBar();
     const RawFlightPtr job = currentJob();
     const QString number = job ? QString::number(job->number()) : QString();
-    QString text = igcLineText(line);
+    // Kept byte for byte: the flight's check decides whether the line is whole.
+    QString text = fromWin1252(line);
     if (symRequest() != QLatin1String("SINGLEFLIGHT")) setSymRequest(QStringLiteral("SINGLEFLIGHT"));
     if (line.startsWith('G')) {
         if (progress) progress->setValue(0);
@@ -164,11 +167,6 @@ bool CompetinoFamily::igcLine(const QByteArray& line) {
             return true;
         }
     } else if (line.startsWith('B')) {
-        if (line.size() != 40) {
-            safeDebOut32({number + QStringLiteral(":ERROR: (") + QString::number(line.size()) + QStringLiteral(") ") +
-                          QString::fromLatin1(line.toHex()) + QStringLiteral("\r\n") + text});
-            return false;
-        }
         if (timeStart().isEmpty())
             setTimeStart(text.mid(1, 2) + QLatin1Char(':') + text.mid(3, 2) + QLatin1Char(':') + text.mid(5, 2));
         const qint64 fix = instrumentTimeSeconds(text.mid(1, 2) + QLatin1Char(':') + text.mid(3, 2) + QLatin1Char(':') +
@@ -207,7 +205,7 @@ void CompetinoFamily::damagedAnswer(const QByteArray& line) {
     } else {
         lostAnswers_ << pdbTxt(14582);
     }
-    setCommControlText(pdbTxt(14582) + kBlank + defaultProblemHintText(), kStatusColour);
+    setCommControlText(pdbTxt(14582) + kParagraphBreak + defaultProblemHintText(), kStatusColour);
 }
 
 bool CompetinoFamily::earlierTransferLine(const QByteArray& line) {
@@ -268,7 +266,7 @@ bool CompetinoFamily::flightListLine(const QStringList& fields, QString& status)
     const QDate date = instrumentDayMonthYear(fields[2]);
     const QString label = QString::number(index + 1) + listSuffix_;
     if (dateValid(date)) {
-        status = pdbTxt1(14443, label) + kBlank + defaultProblemHintText();
+        status = pdbTxt1(14443, label) + kParagraphBreak + defaultProblemHintText();
         setCommControlText(status);
         auto flight = RawFlight::create();
         flight->setDateRead(QDate::currentDate());
@@ -305,7 +303,7 @@ bool CompetinoFamily::flightListLine(const QStringList& fields, QString& status)
         read().append(flight);
     } else {
         // A flight outside the dates is left out; the list still ends at its last line.
-        setCommControlText(pdbTxt1(14444, label) + kBlank + defaultProblemHintText());
+        setCommControlText(pdbTxt1(14444, label) + kParagraphBreak + defaultProblemHintText());
     }
     if (index + 1 < listCount_ || listDamaged_) return false;
     damagedAttempts_ = 0;
@@ -322,9 +320,9 @@ void CompetinoFamily::finishFlightList(const QString& status) {
     for (const QString& lost : std::as_const(lostAnswers_)) reportJobProblem(lost);
     chooseJob();
     QString text = status;
-    if (!lostAnswers_.isEmpty()) text = lostAnswers_.join(QStringLiteral("\r\n")) + (text.isEmpty() ? QString() : kBlank + text);
+    if (!lostAnswers_.isEmpty()) text = lostAnswers_.join(QStringLiteral("\r\n")) + (text.isEmpty() ? QString() : kParagraphBreak + text);
     lostAnswers_.clear();
-    setCommControlText(text + (text.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+    setCommControlText(text + (text.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
 }
 
 void CompetinoFamily::waypointLine(const QStringList& fields) {
@@ -349,7 +347,7 @@ void CompetinoFamily::airspaceMemory(const QStringList& fields) {
     }
     damagedAttempts_ = 0;
     setReadMode(true);
-    setCommControlText(status + (status.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+    setCommControlText(status + (status.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
     requestWptInfo();
     if (commDialog()) commDialog()->setConnected(true);
 }

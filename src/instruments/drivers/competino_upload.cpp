@@ -118,6 +118,7 @@ QList<RouteStep> CompetinoFamily::getRouteSequence(const QList<SelectionEntry>& 
     if (!answer || answer->isEmpty()) return {};
     const bool competition = answer->toUpper() == QLatin1String("C");
     routeName = competition ? QStringLiteral("FAI-ROUTE") : *answer;
+    setRouteNameSent(routeName);
     const QString number = competition ? QStringLiteral("00") : QStringLiteral("01");
     const int count = static_cast<int>(std::min<qsizetype>(route.size(), 98));
     const QString head = QStringLiteral("$PBRRTR,") + number + QLatin1Char(',') + digits(count + 1, 2) + QLatin1Char(',');

@@ -24,7 +24,6 @@ namespace vs {
 namespace {
 
 const QString kInitIgc = QStringLiteral("INITIGC");
-const QString kBlank = QStringLiteral("\r\n\r\n");
 // A text answer longer than this without its line end is noise.
 constexpr int kMaxSentence = 1024;
 
@@ -126,7 +125,7 @@ void FlymasterB1Nav::readDataSet(quint16 code) {
             if (!checksumAccepted(sentence)) {
                 // A damaged answer is dropped; should the conversation stall for want of it,
                 // the request timer starts it over.
-                setCommControlText(pdbTxt(14582) + kBlank + defaultProblemHintText(), kStatusColour);
+                setCommControlText(pdbTxt(14582) + kParagraphBreak + defaultProblemHintText(), kStatusColour);
                 startRequestTimer(dialog, 2);
                 clearBuffer();
                 continue;
@@ -257,7 +256,7 @@ bool FlymasterB1Nav::flightListStep(const QStringList& fields, QString& pass, QS
     if (commControl()) commControl()->setTextColor(kStatusColour);
     const QDate date = listDate(fields.value(2));
     if (dateValid(date)) {
-        pass = QStringLiteral("Erkenne Flug ") + QString::number(index + 1) + suffix + QStringLiteral("...") + kBlank +
+        pass = QStringLiteral("Erkenne Flug ") + QString::number(index + 1) + suffix + QStringLiteral("...") + kParagraphBreak +
                defaultProblemHintText();
         setCommControlText(pass);
         auto flight = RawFlight::create();
@@ -278,7 +277,7 @@ bool FlymasterB1Nav::flightListStep(const QStringList& fields, QString& pass, QS
         flight->clearTrackPoints();
         read().append(flight);
     } else {
-        setCommControlText(pdbTxt1(14444, QString::number(index + 1) + suffix) + kBlank + defaultProblemHintText());
+        setCommControlText(pdbTxt1(14444, QString::number(index + 1) + suffix) + kParagraphBreak + defaultProblemHintText());
     }
     if (index + 1 < storedFlights) return false;
 
@@ -290,7 +289,7 @@ bool FlymasterB1Nav::flightListStep(const QStringList& fields, QString& pass, QS
     handFlightList(listed);
     makeJobsFromDialog();
     chooseJob();
-    setCommControlText(pass + (pass.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+    setCommControlText(pass + (pass.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
     return true;
 }
 
@@ -321,7 +320,7 @@ void FlymasterB1Nav::deviceInfoStep(const QByteArray& body) {
     if (model().isEmpty()) setModel(modelCaption());
     setReadMode(true);
     const QString info = guiInfoString();
-    setCommControlText(info + (info.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+    setCommControlText(info + (info.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
     requestWptInfo();
     if (commDialog()) commDialog()->setConnected(true);
 }

@@ -21,7 +21,6 @@ namespace vs {
 
 namespace {
 
-const QString kBlankLine = QStringLiteral("\r\n\r\n");
 constexpr int kDay = 86400;
 // Points further apart than this belong to different flights.
 constexpr int kGapSeconds = 120;
@@ -167,7 +166,7 @@ void Garmin::evalRecords(const QByteArray& data) {
         aTrackPoints_.clear();
         if (commDialog()) commDialog()->flights().clear();
         read().clear();
-        setCommControlText(pdbTxt1(14474, QString::number(n)) + kBlankLine + defaultProblemHintText(), kStatusColour);
+        setCommControlText(pdbTxt1(14474, QString::number(n)) + kParagraphBreak + defaultProblemHintText(), kStatusColour);
     } else if (symbol == QLatin1String("WPTINFO")) {
         wptList().clear();
         symWptClass_ = 0;
@@ -201,7 +200,7 @@ void Garmin::evalProtocolArray(const QByteArray& data) {
     addProtocolInfo(info);
     if (const auto& keep = driverSettings().deviceInfoRead) keep(infoString());
     setReadMode(true);
-    setCommControlText(info + (info.isEmpty() ? QString() : kBlankLine) + defaultInfoText(), kStatusColour);
+    setCommControlText(info + (info.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
     requestWptInfo();
     if (commDialog()) commDialog()->setConnected(true);
 }
@@ -374,14 +373,14 @@ void Garmin::handOverFlights() {
         return f->displayGreen() && f->wantsValidFile();
     }));
     if (nSel == 0) {
-        setCommControlText(pdbTxt1(14476, filterDateText()) + kBlankLine + defaultInfoText());
+        setCommControlText(pdbTxt1(14476, filterDateText()) + kParagraphBreak + defaultInfoText());
         return;
     }
     setCommControlText(pdbTxt2(14475,
                                QString::number(nSel) + QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') +
                                    QString::number(nRead),
                                filterDateText()) +
-                       kBlankLine + defaultInfoText());
+                       kParagraphBreak + defaultInfoText());
     if (dialog) dialog->enableExit(true);
 }
 

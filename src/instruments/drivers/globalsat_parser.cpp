@@ -21,7 +21,6 @@ namespace vs {
 namespace {
 
 const QString kInitIgc = QStringLiteral("INITIGC");
-const QString kBlank = QStringLiteral("\r\n\r\n");
 constexpr int kTrackEntry = 31;
 constexpr int kWaypointRecord = 18;
 constexpr int kPoint = 15;
@@ -102,7 +101,7 @@ void Gh625::readDataSet(quint16 code) {
                     if (trackFailed(true)) break;
                     continue;
                 }
-                setCommControlText(pdbTxt(14582) + kBlank + defaultProblemHintText(), kStatusColour);
+                setCommControlText(pdbTxt(14582) + kParagraphBreak + defaultProblemHintText(), kStatusColour);
                 continue;
             }
         }
@@ -165,7 +164,7 @@ void Gh625::identification(const QByteArray& payload) {
     gsDebOut({nWptCount_, nTrkCount_});
     const QString text = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
     setReadMode(true);
-    setCommControlText(text + kBlank + defaultInfoText(), kStatusColour);
+    setCommControlText(text + kParagraphBreak + defaultInfoText(), kStatusColour);
     if (wptEnabled())
         requestDeviceInfoExtended();
     else
@@ -221,7 +220,7 @@ void Gh625::trackList(const QByteArray& payload, const QString& message) {
     QList<RawFlightPtr> listed;
     for (int i = 1; i <= nTrkCount_ && payload.size() >= i * kTrackEntry; ++i) {
         const QByteArray entry = payload.mid((i - 1) * kTrackEntry, kTrackEntry);
-        setCommControlText(pdbTxt1(14443, QString::number(i)) + kBlank + defaultProblemHintText());
+        setCommControlText(pdbTxt1(14443, QString::number(i)) + kParagraphBreak + defaultProblemHintText());
         auto flight = RawFlight::create();
         flight->setDateRead(QDate::currentDate());
         flight->setNumber(i);
@@ -245,12 +244,12 @@ void Gh625::trackList(const QByteArray& payload, const QString& message) {
         if (dateValid(date))
             listed.append(flight);
         else
-            setCommControlText(pdbTxt1(14444, QString::number(i)) + kBlank + defaultProblemHintText());
+            setCommControlText(pdbTxt1(14444, QString::number(i)) + kParagraphBreak + defaultProblemHintText());
     }
     handFlightList(listed);
     makeJobsFromDialog();
     chooseJob();
-    setCommControlText(message + (message.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+    setCommControlText(message + (message.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
 }
 
 void Gh625::trackData(const QByteArray& payload) {
@@ -321,7 +320,7 @@ void Gh625::endOfTrack(const QString& message) {
     setIgcJob(igcJob() + 1);
     clearBuffer();
     nextJob();
-    setCommControlText(message + (message.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+    setCommControlText(message + (message.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
 }
 
 void Gh625::nextJob() {

@@ -25,7 +25,6 @@ namespace vs {
 namespace {
 
 const QString kInitIgc = QStringLiteral("INITIGC");
-const QString kBlank = QStringLiteral("\r\n\r\n");
 constexpr int kMaxLine = 1024;
 constexpr qint64 kMaxIndexField = 1000000;
 
@@ -144,7 +143,7 @@ void IqBasic::identityAnswer(const QString& line, const QString& prefix) {
         setOwner(instrumentText(fromWin1252(name)));
         const QString part = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
         setReadMode(true);
-        setCommControlText(part + (part.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+        setCommControlText(part + (part.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
         if (wptEnabled())
             requestWptInfo();
         else
@@ -198,7 +197,7 @@ bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
     listRetried_ = false;
     // The instrument's index from 0; held in range so that counting on from it cannot overflow.
     const auto number = static_cast<qint32>(std::clamp<qint64>(leadingInteger(fields[0]), -1, kMaxIndexField) + 1);
-    setCommControlText(pdbTxt1(14443, QString::number(number)) + kBlank + defaultProblemHintText());
+    setCommControlText(pdbTxt1(14443, QString::number(number)) + kParagraphBreak + defaultProblemHintText());
     auto flight = RawFlight::create();
     flight->setDateRead(QDate::currentDate());
     flight->setNumber(number);
@@ -246,12 +245,12 @@ void IqBasic::finishList() {
     makeJobsFromDialog();
     // Told again above the closing text, which replaces this one when the read is over.
     for (const QString& lost : std::as_const(notDownloadable_)) reportJobProblem(lost);
-    QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kBlank + guiInfoString() +
+    QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kParagraphBreak + guiInfoString() +
                    (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
-    if (!notDownloadable_.isEmpty()) part = notDownloadable_.join(QStringLiteral("\r\n")) + kBlank + part;
+    if (!notDownloadable_.isEmpty()) part = notDownloadable_.join(QStringLiteral("\r\n")) + kParagraphBreak + part;
     notDownloadable_.clear();
     chooseJob();
-    setCommControlText(part + kBlank + defaultInfoText(), kStatusColour);
+    setCommControlText(part + kParagraphBreak + defaultInfoText(), kStatusColour);
 }
 
 // ---- waypoints -----------------------------------------------------------------------------

@@ -17,7 +17,6 @@ namespace vs {
 
 namespace {
 
-const QString kBlank = QStringLiteral("\r\n\r\n");
 constexpr int kStatusColour = 1;
 
 // Byte n (counted from 1) of the block.
@@ -136,13 +135,13 @@ void IqComp::readDataSet(quint16 code) {
                 safeDebOut32({QStringLiteral("short block dropped: ") + QString::fromLatin1(held.toHex(' '))});
                 clearBuffer();
                 awaitingMarker_ = true;
-                setCommControlText(pdbTxt(14532) + kBlank + defaultContinueText(), kStatusColour);
+                setCommControlText(pdbTxt(14532) + kParagraphBreak + defaultContinueText(), kStatusColour);
                 continue;
             }
             info = flight->asString().value_or(QString());
             if (dialog) dialog->addFlight(flight, false);
         }
-        setCommControlText(info + (info.isEmpty() ? QString() : kBlank) + pdbTxt(14531), kStatusColour);
+        setCommControlText(info + (info.isEmpty() ? QString() : kParagraphBreak) + pdbTxt(14531), kStatusColour);
         clearBuffer();
         if (dialog) dialog->enableExit(true);
     }

@@ -25,7 +25,6 @@ namespace vs {
 namespace {
 
 const QString kInitIgc = QStringLiteral("INITIGC");
-const QString kBlank = QStringLiteral("\r\n\r\n");
 // Two records further apart than this belong to two flights.
 constexpr qint64 kFlightGapSeconds = 300;
 
@@ -71,7 +70,7 @@ void Mlr24Family::readDump(quint16 code, const QString& errorText) {
         CommDialog* dialog = commDialog();
         if (dialog && dialog->igcBuffer() == kInitIgc) {
             // The first byte of the dump: what the buffer held before is not part of it.
-            setCommControlText(pdbTxt(dumpStartText()) + kBlank + defaultProblemHintText());
+            setCommControlText(pdbTxt(dumpStartText()) + kParagraphBreak + defaultProblemHintText());
             setReadIgcMode(true);
             setReadIgc(0);
             setTimeStart(QString());
@@ -178,7 +177,7 @@ bool Mlr24Family::takeIdentity(const QStringList& fields) {
     storeIdentity(fields);
     setReadMode(true);
     const QString info = guiInfoString();
-    setCommControlText(info + (info.isEmpty() ? QString() : kBlank) + defaultInfoText(), kStatusColour);
+    setCommControlText(info + (info.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
     if (dialog) dialog->setConnected(true);
     return true;
 }
@@ -220,7 +219,7 @@ void Mlr24Family::assembleFlights() {
     const int n = static_cast<int>(cuts.size());
     for (int k = 1; k <= n; ++k) {
         const QList<DumpLine>& cut = cuts[k - 1];
-        setCommControlText(pdbTxt2(14548, QString::number(k), QString::number(n)) + kBlank + defaultProblemHintText(),
+        setCommControlText(pdbTxt2(14548, QString::number(k), QString::number(n)) + kParagraphBreak + defaultProblemHintText(),
                            kStatusColour);
         auto flight = RawFlight::create();
         flight->setVarioType(Symbol(className()));
@@ -247,7 +246,7 @@ void Mlr24Family::assembleFlights() {
     for (const RawFlightPtr& f : flights)
         if (dateValid(f->flightDate())) listed.append(f);
     handFlightList(flights);
-    setCommControlText(pdbTxt(14549) + kBlank + defaultInfoText(), kStatusColour);
+    setCommControlText(pdbTxt(14549) + kParagraphBreak + defaultInfoText(), kStatusColour);
 
     QList<RawFlightPtr>& shown = dialog->flights();
     for (int k = 0; k < shown.size(); ++k) {
@@ -258,21 +257,21 @@ void Mlr24Family::assembleFlights() {
         flight->setBaro(nullptr);
         dialog->updateFlightList(flight);
     }
-    setCommControlText(pdbTxt(14550) + kBlank + defaultInfoText(), kStatusColour);
+    setCommControlText(pdbTxt(14550) + kParagraphBreak + defaultInfoText(), kStatusColour);
 
     int fresh = 0;
     for (const RawFlightPtr& f : listed)
         if (f->wantsValidFile() && !f->hasValidFile()) ++fresh;
-    const QString problem = dumpProblem_.isEmpty() ? QString() : dumpProblem_ + kBlank;
+    const QString problem = dumpProblem_.isEmpty() ? QString() : dumpProblem_ + kParagraphBreak;
     dumpProblem_.clear();
     if (fresh == 0) {
-        setCommControlText(problem + pdbTxt1(14476, QString()) + kBlank + defaultInfoText(), kStatusColour);
+        setCommControlText(problem + pdbTxt1(14476, QString()) + kParagraphBreak + defaultInfoText(), kStatusColour);
         return;
     }
     if (dialog->autoCommit())
         dialog->exitButton();
     else
-        setCommControlText(problem + pdbTxt2(14551, QString::number(fresh), QString::number(listed.size())) + kBlank +
+        setCommControlText(problem + pdbTxt2(14551, QString::number(fresh), QString::number(listed.size())) + kParagraphBreak +
                                defaultInfoText(),
                            kStatusColour);
     dialog->enableExit(true);

@@ -24,7 +24,6 @@ namespace vs {
 namespace {
 
 const QString kInitIgc = QStringLiteral("INITIGC");
-const QString kBlank = QStringLiteral("\r\n\r\n");
 // Held in range so that counting on from a list number cannot overflow.
 constexpr qint64 kMaxListField = 1000000;
 
@@ -97,7 +96,7 @@ void Skytraxx1::deviceInfo(const QStringList& fields) {
     setModel(instrumentText(fields[2] + fields[3]));
     setFirmware(instrumentText(fields[5]));
     setReadMode(true);
-    setCommControlText(guiInfoString() + kBlank + defaultInfoText(), kStatusColour);
+    setCommControlText(guiInfoString() + kParagraphBreak + defaultInfoText(), kStatusColour);
     requestWptInfo();
     if (commDialog()) commDialog()->setConnected(true);
 }
@@ -140,7 +139,7 @@ bool Skytraxx1::listEntry(const QStringList& fields) {
     } else {
         const QString label = QString::number(index + 1) + suffix_;
         if (dateValid(date)) {
-            setCommControlText(pdbTxt1(14564, label) + kBlank + defaultProblemHintText(), kStatusColour);
+            setCommControlText(pdbTxt1(14564, label) + kParagraphBreak + defaultProblemHintText(), kStatusColour);
             auto flight = RawFlight::create();
             flight->setVarioType(Symbol(className()));
             flight->setDateRead(QDate::currentDate());
@@ -161,7 +160,7 @@ bool Skytraxx1::listEntry(const QStringList& fields) {
             flight->clearTrackPoints();
             listing_.append(flight);
         } else {
-            setCommControlText(pdbTxt1(14565, label) + kBlank + defaultProblemHintText(), kStatusColour);
+            setCommControlText(pdbTxt1(14565, label) + kParagraphBreak + defaultProblemHintText(), kStatusColour);
             listing_.append(nullptr);  // counts toward the list's length
         }
     }
@@ -181,7 +180,7 @@ void Skytraxx1::listComplete() {
         safeDebOut32({igcJobs().size(), commDialog()->fullRead(), currentJob()->hasValidFile(),
                       currentJob()->wantsValidFile()});
     requestNextJob(false);
-    setCommControlText(pdbTxt(14549) + kBlank + defaultInfoText(), kStatusColour);
+    setCommControlText(pdbTxt(14549) + kParagraphBreak + defaultInfoText(), kStatusColour);
 }
 
 bool Skytraxx1::requestable(const RawFlightPtr& job) {
@@ -224,7 +223,7 @@ void Skytraxx1::downloadStart(const QByteArray& firstByte) {
     if (const RawFlightPtr job = currentJob())
         setCommControlText(pdbTxt2(14442, QString::number(job->number()),
                                    job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))) +
-                           kBlank + defaultProblemHintText());
+                           kParagraphBreak + defaultProblemHintText());
     clearBuffer();
     addToBuffer(firstByte);
 }
@@ -276,9 +275,9 @@ void Skytraxx1::endOfPass() {
     int count = 0;
     for (const RawFlightPtr& job : igcJobs())
         if (job && job->wantsValidFile()) ++count;
-    const QString problems = refused_.isEmpty() ? QString() : refused_.join(QStringLiteral("\r\n")) + kBlank;
+    const QString problems = refused_.isEmpty() ? QString() : refused_.join(QStringLiteral("\r\n")) + kParagraphBreak;
     if (count == 0) {
-        setCommControlText(problems + pdbTxt1(14476, filterDateText()) + kBlank + defaultInfoText(), kStatusColour);
+        setCommControlText(problems + pdbTxt1(14476, filterDateText()) + kParagraphBreak + defaultInfoText(), kStatusColour);
         return;
     }
     if (dialog->autoCommit())
@@ -286,7 +285,7 @@ void Skytraxx1::endOfPass() {
     else
         setCommControlText(problems + pdbTxt2(14551, QString::number(count), QString::number(n) + QLatin1Char(' ') +
                                                                               filterDateText()) +
-                               kBlank + defaultInfoText(),
+                               kParagraphBreak + defaultInfoText(),
                            kStatusColour);
     dialog->enableExit(true);
 }

@@ -42,12 +42,16 @@
 
 namespace vs {
 
+// Between two paragraphs of the log box: a line end and an empty line.
+inline const QString kParagraphBreak = QStringLiteral("\r\n\r\n");
+
 // One entry of an upload's selection: a label, the place, and for a route point its task
 // data.
 struct SelectionEntry {
     QString label;
     UploadPlacePtr place;
     UploadRoutePointPtr routePoint;  // null for a plain entry
+    bool forRoute = false;           // a plain entry only because the route names the place
 };
 
 // One element of a route's sentences: a text to write, or a pause.
@@ -224,6 +228,9 @@ public:
     virtual QByteArray location2PrxWaypointSequence(const UploadPlace&) { return {}; }
     virtual QList<QByteArray> airspace2WaypointSequence(const UploadPlace&) { return {}; }
     virtual QList<RouteStep> getRouteSequence(const QList<SelectionEntry>& /*route*/, const QString&) { return {}; }
+    // The name the route goes out under, for the report: the place list's name unless the
+    // driver, asking the pilot, gives another in getRouteSequence().
+    void setRouteNameSent(const QString& name) { routeNameSent_ = name; }
     virtual qint32 getAirspaceSentences(const UploadPlace&) { return 0; }
     virtual QByteArray openWaypointSequence(quint32) { return {}; }
     virtual QByteArray closeWaypointSequence() { return {}; }
@@ -284,6 +291,7 @@ private:
     QString cRouteName_;
     quint16 nRouteNumber_ = 0;
     QString cLocationListName_;
+    QString routeNameSent_;
     bool writeFailed_ = false;
     int deletionAnswerMs_ = 0;   // > 0: the deletion just sent is confirmed by the instrument
     bool deletionAnswered_ = false;

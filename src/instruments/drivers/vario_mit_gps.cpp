@@ -8,6 +8,7 @@
 #include "foundation/time_builder.h"
 #include "foundation/trace.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/drivers/igc_line_form.h"
 #include "instruments/transport/instrument_clock.h"
 #include "tracks/igc_reader.h"
 #include "tracks/igc_records.h"
@@ -24,7 +25,9 @@ constexpr int kTextStoppedDuringFlight = 99653;
 constexpr int kTextDamagedTrack = 99654;
 constexpr int kTextSilent = 99656;
 constexpr int kTextStopped = 99657;
-const QString kBlank = QStringLiteral("\r\n\r\n");
+constexpr int kTextDamagedLine = 99900;
+constexpr int kTextOneFlightRead = 99901;
+constexpr int kTextNoneWhole = 99902;
 
 QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -142,7 +145,11 @@ RawFlightPtr VarioMitGps::currentJob() const {
 
 void VarioMitGps::reportJobProblem(const QString& text) {
     jobProblems_ << text;
-    setCommControlText(text + QStringLiteral("\r\n\r\n") + defaultInfoText(), kStatusColour);
+    setCommControlText(text + kParagraphBreak + defaultInfoText(), kFailureColour);
+}
+
+QString VarioMitGps::problemsAbove() const {
+    return jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + kParagraphBreak;
 }
 
 void VarioMitGps::makeJobsFromDialog() {
@@ -173,11 +180,11 @@ bool VarioMitGps::chooseJob() {
 void VarioMitGps::startTrack() {
     CommDialog* dialog = commDialog();
     const RawFlightPtr job = nIgcJob_ >= 1 && nIgcJob_ <= aIgcJobs_.size() ? aIgcJobs_[nIgcJob_ - 1] : nullptr;
-    // A flight given up before stays told above the one read now.
-    const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + kBlank;
+    // A flight given up before stays told above the one read now, in the colour of a failure.
     if (job)
-        setCommControlText(problems + pdbTxt2(14442, QString::number(job->number()),
-                                              job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        setCommControlText(problemsAbove() + pdbTxt2(14442, QString::number(job->number()),
+                                                     job->flightDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                           jobProblems_.isEmpty() ? -1 : kFailureColour);
     setReadIgcMode(true);
     setReadIgc(0);
     cTimeStart_.clear();
@@ -239,8 +246,8 @@ void VarioMitGps::endStep() {
     // The read is over; it is reported and committed once per list. Its problems are told
     // with it, and only with it.
     readFinished_ = true;
-    const QString blank = QStringLiteral("\r\n\r\n");
-    const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + blank;
+    const QString problems = problemsAbove();
+    const int colour = jobProblems_.isEmpty() ? -1 : kFailureColour;
     jobProblems_.clear();
     if (n == 0) {
         // An empty list is not an empty instrument when answers were lost or the dates
@@ -254,18 +261,29 @@ void VarioMitGps::endStep() {
                                                         dialog->bis().toString(QStringLiteral("dd.MM.yyyy")));
         else
             closing = pdbTxt1(14476, QString());
-        setCommControlText(problems + closing + blank + defaultInfoText());
+        setCommControlText(problems + closing + kParagraphBreak + defaultInfoText(), colour);
         return;
     }
-    setCommControlText(problems + pdbTxt2(14490, QString::number(n), filterDateText()) + blank + defaultInfoText());
-    if (dialog->autoCommit()) dialog->exitButton();
+    // Only what arrived whole counts as read; a flight marked red cannot be taken.
+    const auto whole = static_cast<int>(
+        std::count_if(aIgcJobs_.cbegin(), aIgcJobs_.cend(), [](const RawFlightPtr& f) { return f && !f->displayRed(); }));
+    const QString closing = whole == 0   ? pdbTxt(kTextNoneWhole)
+                            : whole == 1 ? pdbTxt1(kTextOneFlightRead, filterDateText())
+                                         : pdbTxt2(14490, QString::number(whole), filterDateText());
+    setCommControlText(problems + closing + kParagraphBreak + defaultInfoText(), whole == 0 ? kFailureColour : colour);
+    if (whole > 0 && dialog->autoCommit()) dialog->exitButton();
     dialog->enableExit(true);
 }
 
 bool VarioMitGps::refusedTrack(const RawFlightPtr& job) {
     const QString text = job->igcBuffer();
     if (text == QLatin1String("ERROR")) return false;
-    const QString fault = igcRecordFault(text);
+    QString fault;
+    // The instrument's own text is kept as it came: each of its lines has to be in form.
+    if (keepsInstrumentIgc())
+        if (const std::optional<IgcLineFault> damaged = igcLineFault(text))
+            fault = pdbTxt2(kTextDamagedLine, QString::number(damaged->line), damaged->shown);
+    if (fault.isEmpty()) fault = igcRecordFault(text);
     if (fault.isEmpty()) return false;
     // Kept, the file would block the flight: a later read would take it for read already.
     debOut({QString::number(job->number()) + QStringLiteral(": track refused: ") + fault});
@@ -300,9 +318,10 @@ void VarioMitGps::stopReading(bool byPilot, int silentSeconds) {
         text = byPilot ? pdbTxt(kTextStopped) : pdbTxt1(kTextSilent, QString::number(silentSeconds));
     }
     debOut({QStringLiteral("transfer given up: ") + text});
-    const QString problems = jobProblems_.isEmpty() ? QString() : jobProblems_.join(QStringLiteral("\r\n")) + kBlank;
+    const QString problems = problemsAbove();
+    const int colour = jobProblems_.isEmpty() ? kStatusColour : kFailureColour;
     jobProblems_.clear();
-    setCommControlText(problems + text + kBlank + defaultInfoText(), kStatusColour);
+    setCommControlText(problems + text + kParagraphBreak + defaultInfoText(), colour);
     if (dialog) dialog->enableExit(true);
 }
 

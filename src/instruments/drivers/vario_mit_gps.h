@@ -111,6 +111,8 @@ public:
 protected:
     // The dialog's text colour for status texts.
     static constexpr int kStatusColour = 1;
+    // The dialog's text colour for failures (its colour value, blue-green-red).
+    static constexpr int kFailureColour = 0x0000FF;
     // A track given up halfway: the driver drops what it holds of it (its line buffer).
     virtual void dropTrackInProgress() { clearBuffer(); }
 
@@ -119,6 +121,9 @@ private:
     // The job's text as the IGC reader would refuse it: the job keeps no track and the
     // pilot is told at once. TRUE then.
     bool refusedTrack(const RawFlightPtr& job);
+    // The flights given up so far, one a line, with a paragraph break after them; empty
+    // when none was.
+    QString problemsAbove() const;
 
     bool lReadIgcMode_ = false;
     quint16 nReadIgc_ = 0;

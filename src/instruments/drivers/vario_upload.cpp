@@ -26,6 +26,7 @@ constexpr int kTextAirspacesDeletionSent = 99463;
 constexpr int kTextAirspaceDeletionSent = 99464;
 constexpr int kTextRouteDeletionSent = 99465;
 constexpr int kTextNoConfirmation = 99466;
+constexpr int kTextRouteWritten = 99904;
 // How often a deletion's confirmation is looked for while it is awaited.
 constexpr int kDeletionPollMs = 50;
 
@@ -137,6 +138,9 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
 
         QList<UploadPlacePtr> waypoints, airspaces, proximity;
         QList<SelectionEntry> route;
+        // Turn points the pilot did not choose go out as waypoints too, for the route to name
+        // them; the report counts them with the route, not with the pilot's waypoints.
+        int turnPointWaypoints = 0;
         for (const SelectionEntry& e : selection) {
             if (!e.place) continue;
             if (e.routePoint) {
@@ -145,6 +149,7 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
                 if (airspaceSupport()) airspaces.append(e.place);
             } else {
                 waypoints.append(e.place);
+                if (e.forRoute) ++turnPointWaypoints;
             }
             if (!e.place->isAirspace() && e.place->warnDistanz() != 0) proximity.append(e.place);
         }
@@ -196,9 +201,11 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
               &Vario::writeOneAirspace, [this] { return closeAirspaceSequence(); });
         block(proximity, proximity.isEmpty() ? QByteArray() : openPrxWaypointSequence(proximity.size()),
               &Vario::writeOnePrxWaypoint, [this] { return closePrxWaypointSequence(); });
+        bool routeWritten = false;
         if (!failed && !route.isEmpty()) {
             setCommControlText(pdbTxt(14404));
-            const QList<RouteStep> steps = getRouteSequence(route, locationListName());
+            routeNameSent_ = locationListName();
+            const QList<RouteStep> steps = getRouteSequence(route, routeNameSent_);
             bool first = true;
             for (const RouteStep& s : steps) {
                 if (s.isText()) {
@@ -207,6 +214,7 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
                         break;
                     }
                     first = false;
+                    routeWritten = routeWritten || !s.text.isEmpty();
                     instrumentClock().processEvents();
                     instrumentClock().sleep(sentenceDelay());
                 } else {
@@ -219,22 +227,28 @@ bool Vario::writeWaypoints(CommDialog* dialog) {
         if (failed) {
             reportWriteFailure();
         } else {
+            const int ownWaypoints = static_cast<int>(waypoints.size()) - turnPointWaypoints;
+            // Waypoints and airspaces as counted, and the route by its name when it went out.
+            const auto counted = [&] {
+                const QString routeLine =
+                    routeWritten ? pdbTxt2(kTextRouteWritten, routeNameSent_, modelCaption()) : QString();
+                if (routeWritten && ownWaypoints == 0 && airspaces.isEmpty()) return routeLine;
+                return pdbTxt3(14406, QString::number(ownWaypoints), QString::number(airspaces.size()), modelCaption()) +
+                       (routeLine.isEmpty() ? QString() : QStringLiteral("\r\n") + routeLine);
+            };
             QString report;
             if (!unsendable.isEmpty()) {
                 QStringList names;
                 for (const UploadPlacePtr& a : std::as_const(unsendable)) names << a->name();
                 report = pdbTxt2(kTextUnsendableAirspaces, modelCaption(), names.join(QStringLiteral(", "))) + kCrLf2;
-                report += waypoints.isEmpty() && airspaces.isEmpty() && route.isEmpty()
-                              ? pdbTxt1(14407, modelCaption())
-                              : pdbTxt3(14406, QString::number(waypoints.size()), QString::number(airspaces.size()),
-                                        modelCaption());
+                report += waypoints.isEmpty() && airspaces.isEmpty() && route.isEmpty() ? pdbTxt1(14407, modelCaption())
+                                                                                       : counted();
             } else if (selection.size() == 1) {
                 const UploadPlacePtr& place = selection.first().place;
                 report = pdbTxt3(14405, pdbTxt(place->isAirspace() ? 14243 : 14297), place->asString(),
                                  modelCaption());
             } else if (selection.size() >= 2) {
-                report = pdbTxt3(14406, QString::number(waypoints.size()), QString::number(airspaces.size()),
-                                 modelCaption());
+                report = counted();
             } else {
                 report = pdbTxt1(14407, modelCaption());
             }
@@ -284,7 +298,7 @@ QList<SelectionEntry> Vario::getWaypoints(CommDialog* dialog, bool allPlaces) {
             bool present = false;
             for (const SelectionEntry& e : result)
                 present = present || placeIdentity(*e.place) == placeIdentity(*point);
-            if (!present) result.append({selectionLabel(*point), point, nullptr});
+            if (!present) result.append({selectionLabel(*point), point, nullptr, true});
             UploadRoutePointPtr info = point->routePointInfo();
             if (!info) info = std::make_shared<UploadRoutePoint>();
             result.append({selectionLabel(*point), point, info});

@@ -1,8 +1,10 @@
 #include "instruments/transport/serial_port.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 
 #include "foundation/call_stack.h"
 #include "foundation/texts.h"
@@ -39,6 +41,18 @@ quint8 dcbParity(QSerialPort::Parity parity) {
         case QSerialPort::SpaceParity: return 4;
         default: return 0;
     }
+}
+
+// A port is gone when the system has hung it up (its device unplugged, the other end of a
+// pseudo-terminal closed: it no longer says how many bytes wait) or its device node has
+// gone. Bytes waiting say nothing: an instrument that streams nearly always has some.
+bool portGone(int fd, const QString& port) {
+    if (fd < 0) return true;
+    pollfd watch{fd, POLLIN, 0};
+    if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    if (kernelInputPending(fd) < 0) return true;
+    const QString node = port.startsWith(QLatin1Char('/')) ? port : QStringLiteral("/dev/") + port;
+    return !port.isEmpty() && !QFileInfo::exists(node);
 }
 
 QString hexText(const QByteArray& data) {
@@ -456,12 +470,14 @@ void Serial::onReadyRead() {
 void Serial::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
     // A notification whose bytes a read or a purge had already taken finds nothing to read:
-    // Qt takes the empty read for a failure, with the text of whatever error the last system
-    // call left behind, and may stop reading. A lost device no longer answers even the
-    // question how many bytes wait; one that answers "none" is there, and reading goes on.
-    if (kernelInputPending(nativeHandle()) == 0) {
+    // Qt takes the empty read (or an interrupted one) for a failure, with the text of
+    // whatever error the last system call left behind, and may stop reading. Only a port
+    // that is gone is lost; on one that is there reading goes on, with the bytes that wait.
+    if (!portGone(nativeHandle(), cPort_)) {
         port_->clearError();
         port_->setReadBufferSize(port_->readBufferSize());
+        if (lEventsEnabled_ && (eventMask_ & commnotify::kCharacters) != 0 && receiverPending() > 0)
+            notifyWindow(commnotify::kCharacters);
         return;
     }
     if (vanishedReported_) return;

@@ -709,15 +709,20 @@ public:
     UploadRoutePointPtr info;
 };
 
-// Waypoint mode over a pseudo-terminal: three places and the list's route go to the
-// instrument as the driver's sentences; with Shift held ">>" offers the clearing instead and
-// sends the chosen deletion.
-TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) {
+// A Competino that answers the connect and holds one waypoint, Brauneck.
+kit::InstrumentScript competinoWithOneWaypoint() {
     kit::InstrumentScript script;
     script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
     script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
     script.on("$PBRWPS,*38\r\n", framed("$PBRWPS,4730.123,N,01130.456,E,BRA,Brauneck,1555"));
-    kit::PtyInstrument instrument(script, &clock);
+    return script;
+}
+
+// Waypoint mode over a pseudo-terminal: three places and the list's route go to the
+// instrument as the driver's sentences; with Shift held ">>" offers the clearing instead and
+// sends the chosen deletion.
+TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) {
+    kit::PtyInstrument instrument(competinoWithOneWaypoint(), &clock);
     ASSERT_TRUE(instrument.isOpen());
     auto driver = std::make_shared<CompetinoBraeuniger>(true);
     driver->setPort(instrument.slaveName());
@@ -775,6 +780,53 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
     shift = false;
     dialog.exitButton();
     EXPECT_EQ(ui.offers.size(), 1);
+}
+
+// A route whose turn points the pilot did not choose: they go out as waypoints for the route
+// to name, and the report counts them with the route, named as the pilot named it, not with
+// the pilot's waypoints. In the three languages.
+TEST_F(CommDialogTest, TheUploadReportNamesTheRouteAndCountsOnlyThePilotsWaypoints) {
+    for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setLanguage(language));
+        kit::PtyInstrument instrument(competinoWithOneWaypoint(), &clock);
+        ASSERT_TRUE(instrument.isOpen());
+        auto driver = std::make_shared<CompetinoBraeuniger>(true);
+        driver->setPort(instrument.slaveName());
+        config->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
+        places = {std::make_shared<RoutePlace>("Brauneck", 47.50205, 11.5076, 850),
+                  std::make_shared<RoutePlace>("Wallberg", 47.66, 11.79, 1620),
+                  std::make_shared<RoutePlace>("Blomberg", 47.73, 11.50, 1240)};
+        kit::FakePlaceList route;
+        route.routePoints_ = {std::make_shared<RoutePlace>("Tegelberg", 47.56, 10.78, 1720),
+                              std::make_shared<RoutePlace>("Buchenberg", 47.60, 10.70, 1140),
+                              std::make_shared<RoutePlace>("Breitenberg", 47.55, 10.55, 1680)};
+        CommDialogHooks hooks =
+            hooksFor({{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}}, false);
+        hooks.placeList = [&route]() -> UploadPlaceList* { return &route; };
+        CommDialogWindow dialog(nullptr, hooks);
+        dialog.setAutoConnect(false);
+        dialog.begin();
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState() && driver->locationCount() == 1; }))
+            << dialog.logText().toStdString();
+        dialog.wptButton();
+        auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+        ASSERT_TRUE(list);
+        list->selectAll();
+        kit::ScriptedChooser ui;
+        ui.texts = {"Tegelrunde"};
+        dialog.exitButton();
+        const QByteArray routeEnd = framed("$PBRRTR,01,04,03,,Breitenberg      ");
+        ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().endsWith(routeEnd); }))
+            << dialog.logText().toStdString();
+        EXPECT_EQ(instrument.received().count("$PBRWPR,"), 6);  // the three turn points too
+        const QString caption = driver->modelCaption();
+        EXPECT_TRUE(dialog.logText().startsWith(pdbTxt3(14406, "3", "0", caption) + "\n" +
+                                                pdbTxt2(99904, "Tegelrunde", caption)))
+            << dialog.logText().toStdString();
+        test::grabIfAsked(dialog, QStringLiteral("route_written_") + QString::fromLatin1(language).left(3).toLower());
+    }
+    setLanguage("ENGLISH");
 }
 
 // "Delete everything" on a Skytraxx 1, which keeps no routes: its airspaces and waypoints

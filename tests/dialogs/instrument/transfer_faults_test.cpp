@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QStringList>
 #include <QTimeZone>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "app/language.h"
 #include "competino_script.h"
 #include "dialogs/instrument/comm_dialog_window.h"
+#include "foundation/codec.h"
 #include "foundation/texts.h"
 #include "instrument_kit.h"
 #include "instruments/drivers/competino_driver.h"
@@ -32,6 +35,7 @@
 #include "instruments/drivers/iq_basic_driver.h"
 #include "instruments/drivers/mlr_family.h"
 #include "instruments/drivers/skytraxx1_driver.h"
+#include "instruments/transport/line_settings.h"
 #include "test_support.h"
 
 namespace vs {
@@ -197,7 +201,7 @@ void twoFlights(kit::InstrumentScript& script, const QByteArray& fifteenth) {
     script.on(competinoTrackRequest(0), fifteenth, 0, 1);
 }
 
-// The text with the junk after its tenth B record: line 14 of the file (three header lines
+// The text with the junk after its ninth B record: line 14 of the file (four header lines
 // before the fixes).
 QByteArray withJunkAtLine14(const QByteArray& whole, const QByteArray& junk) {
     QList<QByteArray> lines = crlfLines(whole);
@@ -213,11 +217,11 @@ TEST_F(TransferFaults, GarbageInAFlightsTransferIsToldAndReadingAgainFetchesItWh
     const struct {
         const char* what;
         QByteArray junk;
-        QString record;  // the line as the flight's text would hold it
+        QString record;  // the line as the log shows it
     } cases[] = {
         {"a 200-character line", QByteArray(198, 'Q') + "\r\n", QString(80, QLatin1Char('Q'))},
         {"an unknown sentence", framed("$PBRXYZ,1,2,3"), QString::fromLatin1(framed("$PBRXYZ,1,2,3").mid(4).chopped(2))},
-        {"bytes of erased memory", QByteArray("\x00\xFF\xFE\r\n", 5), QString(QChar(0xFE))},
+        {"bytes of erased memory", QByteArray("\x00\xFF\xFE\r\n", 5), QStringLiteral("<00><FF>") + QChar(0xFE)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,7 +234,7 @@ TEST_F(TransferFaults, GarbageInAFlightsTransferIsToldAndReadingAgainFetchesItWh
         ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
         const QString damaged = pdbTxt3(99654, "1", "15.06.2012", "@").section(QLatin1Char('@'), 0, 0);
         EXPECT_TRUE(dialog->logText().contains(damaged)) << dialog->logText().toStdString();
-        EXPECT_TRUE(dialog->logText().contains(pdbTxt2(49210, "14", c.record))) << dialog->logText().toStdString();
+        EXPECT_TRUE(dialog->logText().contains(pdbTxt2(99900, "14", c.record))) << dialog->logText().toStdString();
         ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
         EXPECT_TRUE(flightOf(QDate(2012, 6, 15))->displayRed());
         if (c.junk.startsWith('Q')) shot(*dialog, QStringLiteral("damaged_flight_eng"));
@@ -469,6 +473,140 @@ TEST_F(TransferFaults, ALostConnectionIsToldInThePilotsLanguage) {
     }
 }
 
+// The flight of 14 June as a Competino sends it, whole: a pilot's name in the instrument's
+// code page and fixes with the three characters of their I record.
+QByteArray wholeWithName() {
+    QByteArray text = igcFile("140612", 9, 4);
+    return text.replace("Hans Muster", "J\xFCrgen M\xFCller");
+}
+
+// Line `index` (0-based) of the text, changed.
+QByteArray withLine(const QByteArray& text, int index, const std::function<QByteArray(QByteArray)>& change) {
+    QList<QByteArray> lines = crlfLines(text);
+    lines[index] = change(lines[index].chopped(2)) + "\r\n";
+    return lines.join();
+}
+
+// A line hit on the way, whatever its record letter and length: the flight is named with the
+// line, not stored, and not counted as read; the flight that came whole is stored byte for
+// byte as it arrived. The damage is told in red, as the other failures.
+TEST_F(TransferFaults, AFlightWithADamagedLineIsNamedAndNotStored) {
+    const QByteArray sent = igcFile("150612", 10, 30);
+    const struct {
+        const char* what;
+        QByteArray damaged;
+        QString line;   // its number
+        QString shown;  // the line as the log shows it
+    } cases[] = {
+        // Lines 1-4 are the header (A, HFDTE, HFPLT, I), the fixes start at line 5.
+        {"bytes of no text inside a fix, its length kept",
+         withLine(sent, 9, [](QByteArray l) { l[9] = '\xFF'; l[10] = '\0'; l[19] = '\xFE'; return l; }), "10",
+         QStringLiteral("B10050047<FF><00>005N0113") + QChar(0xFE) + QStringLiteral("456EA0150001550012")},
+        {"a 200-character line right after the I record",
+         crlfLines(sent).mid(0, 4).join() + QByteArray("0123456789").repeated(20) + "\r\n" + crlfLines(sent).mid(4).join(),
+         "5", QString::fromLatin1(QByteArray("0123456789").repeated(8))},
+        {"a fix without the characters its I record declares",
+         withLine(sent, 6, [](QByteArray l) { return l.chopped(3); }), "7",
+         QStringLiteral("B1002004730002N01130456EA0150001550")},
+        {"a line feed inside a fix", withLine(sent, 7, [](QByteArray l) { l[14] = '\n'; return l; }), "8",
+         QStringLiteral("B1003004730003<0A>01130456EA0150001550012")},
+        {"a fix whose hemisphere is a digit", withLine(sent, 5, [](QByteArray l) { l[14] = '7'; return l; }), "6",
+         QStringLiteral("B10010047300017011") + QStringLiteral("30456EA0150001550012")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::InstrumentScript script;
+        kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                           framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+        script.on(competinoTrackRequest(1), wholeWithName());
+        script.on(competinoTrackRequest(0), c.damaged);
+        kit::PtyInstrument pty(script, &clock);
+        auto driver = std::make_shared<CompetinoBraeuniger>(true);
+        imported.clear();
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+        const QString log = dialog->logText();
+        EXPECT_TRUE(log.contains(pdbTxt3(99654, "1", "15.06.2012", pdbTxt2(99900, c.line, c.shown)))) << log.toStdString();
+        // Only the flight that came whole counts, in the singular.
+        EXPECT_TRUE(log.contains(pdbTxt1(99901, QString()).trimmed())) << log.toStdString();
+        EXPECT_FALSE(log.contains(pdbTxt2(14490, "2", QString()).trimmed())) << log.toStdString();
+        auto* box = dialog->findChild<QPlainTextEdit*>("ODCCOMMEDIT");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->palette().color(QPalette::Text), QColor(Qt::red));
+        ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
+        EXPECT_TRUE(flightOf(QDate(2012, 6, 15))->displayRed());
+        if (c.what == cases[0].what) shot(*dialog, QStringLiteral("damaged_line_eng"));
+        dialog->exitButton();
+        ASSERT_EQ(imported.size(), 1);
+        EXPECT_EQ(imported[0]->flightDate(), QDate(2012, 6, 14));
+        EXPECT_EQ(toWin1252(imported[0]->igcBuffer()), wholeWithName());
+    }
+}
+
+// Every flight of the read damaged: the closing line says that none can be taken, and ">>"
+// says that no flight was imported instead of closing without a word.
+TEST_F(TransferFaults, WhenNoFlightCameWholeTheReadAndTheTakeSaySo) {
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    script.on(competinoTrackRequest(1), withJunkAtLine14(igcFile("140612", 9, 20), QByteArray(198, 'Q') + "\r\n"));
+    script.on(competinoTrackRequest(0), withLine(igcFile("150612", 10, 30), 9, [](QByteArray l) {
+                  l[9] = '\xFF';
+                  return l;
+              }));
+    kit::PtyInstrument pty(script, &clock);
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+    const QString log = dialog->logText();
+    EXPECT_TRUE(log.contains(pdbTxt(99902))) << log.toStdString();
+    EXPECT_FALSE(log.contains(pdbTxt2(14490, "2", QString()).trimmed())) << log.toStdString();
+    EXPECT_TRUE(log.contains(pdbTxt3(99654, "1", "15.06.2012", "@").section(QLatin1Char('@'), 0, 0))) << log.toStdString();
+    EXPECT_TRUE(log.contains(pdbTxt3(99654, "2", "14.06.2012", "@").section(QLatin1Char('@'), 0, 0))) << log.toStdString();
+    shot(*dialog, QStringLiteral("none_whole_eng"));
+    test::ScriptedUi ui;
+    dialog->exitButton();
+    EXPECT_TRUE(imported.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(12028) + "\r\n\r\n" + pdbTxt(99903));
+}
+
+// An error notification of the port while the instrument streams a flight, its bytes
+// waiting, is no lost port: the flight is read to its end and nothing says the line was
+// interrupted. Pulled out, the port is told lost (see ALostConnectionIsToldInThePilotsLanguage).
+TEST_F(TransferFaults, AnErrorNotificationWhileTheInstrumentStreamsIsNoLostPort) {
+    const QByteArray sent = igcFile("150612", 10, 40);
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, framed("$PBRTL,1,0,15.06.12,10:00:00,00:40:00"));
+    kit::PtyInstrument pty(script, &clock);
+    Trickle trickle(pty);
+    pty.instrument().respond = [&](const QByteArray& bytes) {
+        if (bytes.contains(competinoTrackRequest(0))) trickle.start(sent, 20);
+        return QByteArray();
+    };
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor([&] { return trickle.sent() >= 10; }, 8000)) << dialog->logText().toStdString();
+    auto* port = dynamic_cast<QObject*>(driver->serialDevice().get());
+    ASSERT_TRUE(port);
+    auto* serial = port->findChild<QSerialPort*>();
+    ASSERT_TRUE(serial);
+    // Bytes wait at the port (sent without the events running), and the notification comes.
+    const QByteArray more = crlfLines(sent).mid(trickle.sent(), 1).join();
+    ASSERT_FALSE(more.isEmpty());
+    trickle.start(crlfLines(sent).mid(trickle.sent() + 1).join(), 20);
+    pty.sendNow(more);
+    for (int i = 0; i < 100000 && kernelInputPending(static_cast<int>(serial->handle())) <= 0; ++i) {
+    }
+    ASSERT_GT(kernelInputPending(static_cast<int>(serial->handle())), 0);
+    emit serial->errorOccurred(QSerialPort::ReadError);
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+    EXPECT_FALSE(dialog->logText().contains(pdbTxt1(13230, "@").section(QLatin1Char('@'), 0, 0).trimmed()))
+        << dialog->logText().toStdString();
+    ASSERT_TRUE(flightOf(QDate(2012, 6, 15)));
+    EXPECT_EQ(flightOf(QDate(2012, 6, 15))->igcBuffer(), QString::fromLatin1(sent));
+}
+
 // The texts of a damaged flight, "Stop reading" and a silent instrument in the pilot's three
 // languages, for a look: only with VS_SHOTS naming the folder the pictures go to.
 TEST_F(TransferFaults, TheTransferTextsInEachLanguage) {
@@ -492,6 +630,36 @@ TEST_F(TransferFaults, TheTransferTextsInEachLanguage) {
         ASSERT_TRUE(pty.waitFor([&] { return !dialog->stopReadingShown(); }));
         EXPECT_TRUE(dialog->logText().contains(pdbTxt3(99654, "2", "14.06.2012", "@").section(QLatin1Char('@'), 0, 0)));
         shot(*dialog, QStringLiteral("silent_after_damaged_") + suffix);
+    }
+}
+
+// The log after a damaged line, and after a read in which no flight came whole, in the
+// pilot's three languages, for a look: only with VS_SHOTS naming the folder.
+TEST_F(TransferFaults, TheDamageTextsInEachLanguage) {
+    if (qEnvironmentVariable("VS_SHOTS").isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
+    const QByteArray fifteenth = withLine(igcFile("150612", 10, 30), 9, [](QByteArray l) {
+        l[9] = '\xFF';
+        l[10] = '\0';
+        return l;
+    });
+    const QByteArray damagedFourteenth = withJunkAtLine14(igcFile("140612", 9, 20), QByteArray(198, 'Q') + "\r\n");
+    for (const char* language : {"GERMAN", "ENGLISH", "FRENCH"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setLanguage(language));
+        const QString suffix = QString::fromLatin1(language).left(3).toLower();
+        for (const bool noneWhole : {false, true}) {
+            kit::InstrumentScript script;
+            kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                               framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+            script.on(competinoTrackRequest(1), noneWhole ? damagedFourteenth : wholeWithName());
+            script.on(competinoTrackRequest(0), fifteenth);
+            kit::PtyInstrument pty(script, &clock);
+            auto driver = std::make_shared<CompetinoBraeuniger>(true);
+            ASSERT_TRUE(connectAndRead(driver, pty));
+            ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+            EXPECT_TRUE(dialog->logText().contains(noneWhole ? pdbTxt(99902) : pdbTxt1(99901, QString()).trimmed()));
+            shot(*dialog, (noneWhole ? QStringLiteral("none_whole_") : QStringLiteral("damaged_line_")) + suffix);
+        }
     }
 }
 

@@ -325,7 +325,8 @@ TEST_F(CompetinoTest, FullReadKeepsEachInstrumentFileAsItCame) {
     const QByteArray first = igcFile("140612", 9, 5, 'A'), second = igcFile("150612", 10, 3, 'B');
     script.on(kTl, framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") + framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     // The second flight of the list is the earlier one: it is asked for first. A B record of
-    // the wrong length is left out, and the first G line is taken before its line end.
+    // the wrong length makes its flight damaged: named, not kept, not counted as read. The
+    // first G line is taken before its line end.
     QByteArray sentFirst = first;
     sentFirst.insert(sentFirst.indexOf("LFLY"), "B0905004730000N01130000EA00150\r\n");
     script.on(trackRequest(1), "junk before the file\r\n" + sentFirst);
@@ -335,14 +336,16 @@ TEST_F(CompetinoTest, FullReadKeepsEachInstrumentFileAsItCame) {
     settle();
     EXPECT_EQ(written().mid(3), (QList<QByteArray>{kTl, trackRequest(1), trackRequest(0)}));
     ASSERT_EQ(dialog.flights().size(), 2);
-    EXPECT_EQ(dialog.flights()[0]->igcBuffer(), QString::fromLatin1(first));
+    EXPECT_EQ(dialog.flights()[0]->igcBuffer(), "ERROR");
+    EXPECT_TRUE(dialog.log.textValue().contains(pdbTxt2(99900, "10", "B0905004730000N01130000EA00150")))
+        << dialog.log.textValue().toStdString();
     EXPECT_EQ(dialog.flights()[1]->igcBuffer(), QString::fromLatin1(second));
     EXPECT_FALSE(dialog.called("makeIgcFromBRecords(2)"));
     EXPECT_EQ(dialog.count("updateFlightList(2)"), 1);
     EXPECT_EQ(dialog.rangeMax, 3);  // the minutes of the flight + 1
     EXPECT_TRUE(dialog.called("setValue(2)"));
     EXPECT_EQ(dialog.count("enableExit(1)"), 1);
-    EXPECT_TRUE(dialog.log.textValue().contains("2 flights read")) << dialog.log.textValue().toStdString();
+    EXPECT_TRUE(dialog.log.textValue().contains("1 flight read")) << dialog.log.textValue().toStdString();
 }
 
 TEST_F(CompetinoTest, AnUnansweredExtendedListFallsBackToThePlainOneAfterTwoSeconds) {

@@ -200,7 +200,7 @@ TEST_F(FlymasterTest, FlightOutsideTheDatesIsLeftOut) {
     EXPECT_EQ(dialog.flights().first()->flightDate(), QDate(2012, 6, 20));
     // Without a full read no track is asked for and the read ends at once.
     EXPECT_EQ(written().size(), 1);
-    EXPECT_TRUE(dialog.log.textValue().startsWith("1 flights read.")) << dialog.log.textValue().toStdString();
+    EXPECT_TRUE(dialog.log.textValue().startsWith("1 flight read.")) << dialog.log.textValue().toStdString();
     EXPECT_TRUE(dialog.called("enableExit(1)"));
 }
 
@@ -292,7 +292,7 @@ TEST_F(FlymasterDownload, PacketThatStaysDamagedEndsTheFlightNotTheDownload) {
     EXPECT_FALSE(driver->readIgcMode());
     EXPECT_TRUE(dialog.called("enableExit(1)"));
     EXPECT_TRUE(dialog.log.textValue().startsWith("Flight 1 could not be read: its data kept arriving damaged."));
-    EXPECT_TRUE(dialog.log.textValue().contains("1 flights read."));
+    EXPECT_TRUE(dialog.log.textValue().contains("No flight arrived whole: none can be taken."));
     EXPECT_FALSE(dialog.timerRunning());
     clock.advance(10000);  // nothing waits any more
     EXPECT_EQ(port->writes.size(), 7);

@@ -376,9 +376,9 @@ TEST_F(Gh625Test, TrackThatFallsSilentIsAskedAgainThenGivenUpAndTheNextOneRead) 
     deliver(kEnd);
     EXPECT_EQ(dialog.flights()[1]->trackPoints().size(), 1);
     EXPECT_TRUE(dialog.called("enableExit(1)"));
-    // Still reported when the read is over.
+    // Still reported when the read is over; only the flight that came whole counts as read.
     EXPECT_TRUE(dialog.log.textValue().startsWith("Flight 1 could not be read"));
-    EXPECT_TRUE(dialog.log.textValue().contains("2 flights read."));
+    EXPECT_TRUE(dialog.log.textValue().contains("1 flight read."));
     EXPECT_FALSE(driver->readIgcMode());
 }
 

@@ -18,9 +18,10 @@ inline QByteArray framed(const QString& body) {
 
 inline QByteArray competinoTrackRequest(int index) { return framed(QString::asprintf("$PBRTR,%02d", index)); }
 
-// An IGC file of that date ("ddMMyy") with a fix a minute from that hour on.
+// An IGC file of that date ("ddMMyy") with a fix a minute from that hour on; each fix
+// carries the three characters its I record declares.
 inline QByteArray igcFile(const QString& date, int hour, int fixes) {
-    QByteArray text = "AFLY06125\r\nHFDTE" + date.toLatin1() + "\r\nHFPLTPILOT:Hans Muster\r\n";
+    QByteArray text = "AFLY06125\r\nHFDTE" + date.toLatin1() + "\r\nHFPLTPILOT:Hans Muster\r\nI013638FXA\r\n";
     for (int i = 0; i < fixes; ++i)
         text += QString::asprintf("B%02d%02d%02d4730%03dN01130456EA0150001550012\r\n", hour, i, 0, i).toLatin1();
     text += "LFLYNOTE\r\n";
