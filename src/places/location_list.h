@@ -169,7 +169,7 @@ public:
         bool replace = true;     // a known place nearby takes the other's fields
         // A place nearby of another area and name is a place of its own.
         bool byAreaAndName = true;
-        std::function<void(const Location&)> taken;  // told of each place in turn
+        std::function<void(const Location&)> taken{};  // told of each place in turn
     };
     struct Taken {
         bool changed = false;
