@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,8 @@
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
+#include "places/location.h"
+#include "places/location_list.h"
 #include "places/places_classes.h"
 #include "places_window_fixture.h"
 #include "ui/menus/command_registry.h"
@@ -32,29 +35,12 @@
 namespace vs {
 namespace {
 
-constexpr int kAirspaces = 500;
+constexpr int kPlaces = 500;
 
 DlgProcess* shownProgress() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible()) return box;
     return nullptr;
-}
-
-// An OpenAir text of that many small airspaces, two minutes of latitude apart.
-QByteArray manyAirspaces(int count) {
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-        const auto lat = [](int minutes) {
-            return QByteArray::number(45 + minutes / 60) + ":" + QByteArray::number(minutes % 60).rightJustified(2, '0') +
-                   ":00 N ";
-        };
-        const QByteArray south = lat(2 * i);
-        const QByteArray north = lat(2 * i + 1);
-        text += "AC D\r\nAN Zone " + QByteArray::number(i + 1).rightJustified(3, '0') + "\r\nAL GND\r\nAH 3000ft AMSL\r\n";
-        text += "DP " + south + "011:00:00 E\r\nDP " + north + "011:00:00 E\r\n";
-        text += "DP " + north + "011:02:00 E\r\nDP " + south + "011:02:00 E\r\n\r\n";
-    }
-    return text;
 }
 
 // The program's own progress boxes; the questions answered as scripted, each noted with
@@ -111,22 +97,37 @@ protected:
         boxes.setOwner(window);
         setUiServices(&boxes);
     }
-    // The program's list in its places window, holding the airspaces of an OpenAir file and
-    // saved as the program saves it; every row shown.
-    DlgLocations* programsListOfManyAirspaces() {
-        const QString path = program.path() + "incoming/many.txt";
-        EXPECT_TRUE(test::writeFile(path, manyAirspaces(kAirspaces)));
-        DlgLocations* d = openPlaceFile(path, true);
+    // The program's list of that many places in its places window, saved as a run before left
+    // it; every row shown.
+    DlgLocations* programsListOfManyPlaces() {
+        for (int i = 0; i < kPlaces; ++i) {
+            auto p = std::make_shared<Location>();
+            p->area = QStringLiteral("Alps");
+            p->name = QStringLiteral("Place %1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            p->breite = 4500000 + i * 1000;
+            p->laenge = 1140000;
+            p->start = true;
+            places->locations.append(p);
+        }
+        window->runCommand("EditLocations");
+        DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
         if (!d) return nullptr;
-        d->runCommand(QStringLiteral("AirspaceFilter_All"));
+        d->runCommand(QStringLiteral("LocationFilter_All"));
         d->show();
-        window->runCommand("SaveForced");
-        EXPECT_FALSE(window->placesChanged());
+        // The file as a run before left it.
+        const LocationListPtr list = LocationList::globalList();
+        EXPECT_TRUE(list && list->writeToFile(list->fullPath()));
+        window->setChangeLocations(false);
         return d;
     }
+    // The places in the program's list file, as the program writes it.
     static int storedCount() {
-        const LocationListPtr stored = readLocationListFile(dataDir() + "Locations.XML");
-        return stored ? static_cast<int>(stored->locations.size()) : -1;
+        const LocationListPtr list = LocationList::globalList();
+        const QString path = list ? list->fullPath() : QString();
+        const LocationListPtr stored = readLocationListFile(path);
+        if (!stored)
+            ADD_FAILURE() << "no place list in " << path.toStdString() << " (" << QFileInfo(path).size() << " bytes)";
+        return stored ? static_cast<int>(stored->count()) : -1;
     }
     // Ctrl+A, then Ctrl+Del in the list, as the pilot types them; returns once the deletion has
     // ended.
@@ -181,11 +182,11 @@ class CloseDuringPlaceDeletion : public CloseDuringPlaceCommands, public ::testi
 
 TEST_P(CloseDuringPlaceDeletion, WaitsForTheDeletionThenAsksAndSavesTheWholeList) {
     const DeletionCase c = GetParam();
-    DlgLocations* d = programsListOfManyAirspaces();
+    DlgLocations* d = programsListOfManyPlaces();
     ASSERT_TRUE(d);
-    ASSERT_EQ(d->mainListAdapter()->itemCount(), kAirspaces);
+    ASSERT_EQ(d->mainListAdapter()->itemCount(), kPlaces);
     const int before = storedCount();
-    ASSERT_EQ(before, kAirspaces);
+    ASSERT_EQ(before, kPlaces);
     ScriptedQuestions boxes;
     boxes.answers = {c.answer};
     useProgramBoxes(boxes);
@@ -228,9 +229,9 @@ TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion)
     const QString language = QString::fromLatin1(GetParam());
     window->switchToLanguage(language);
     setConstants();
-    DlgLocations* d = programsListOfManyAirspaces();
+    DlgLocations* d = programsListOfManyPlaces();
     ASSERT_TRUE(d);
-    ASSERT_EQ(storedCount(), kAirspaces);
+    ASSERT_EQ(storedCount(), kPlaces);
     QtUiServices boxes;
     useProgramBoxes(boxes);
     QString shots = qEnvironmentVariable("VS_SHOTS");
