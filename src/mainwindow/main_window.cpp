@@ -268,9 +268,9 @@ void SdiLogbuch::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.append(url.toLocalFile());
     event->acceptProposedAction();
-    // The import may ask questions: it runs once the drag has ended, and after the work in
-    // hand, which may rely on the list it changes.
-    WorkInHand::whenDone(this, [this, paths] { drop(paths, true); });
+    // The import may ask questions: it runs once the drag has ended, and through the gate of
+    // the pilot's choices, after the work in hand, which may rely on the list it changes.
+    WorkInHand::whenDone(this, [this, paths] { WorkInHand::runChoice(this, [this, paths] { drop(paths, true); }); });
 }
 
 // ---- closing -------------------------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/browser_control.h"
 #include "ui/form_texts.h"
+#include "ui/menus/command_registry.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
 #include "windows/display/baro_controller.h"
@@ -366,7 +367,8 @@ void DlgTracks::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    addIgc(droppedIgcFiles(paths));
+    // Through the gate of the pilot's choices: after the work in hand.
+    WorkInHand::runChoice(this, [this, paths] { addIgc(droppedIgcFiles(paths)); });
 }
 
 void DlgTracks::setCurrentFlightLookup(std::function<FlightPtr()> lookup,

@@ -22,6 +22,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "online/download_watcher.h"
+#include "ui/menus/command_registry.h"
 #include "ui/menus/menu_object.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
@@ -299,19 +300,22 @@ void DlgLocations::closeEvent(QCloseEvent* event) {
 
 void DlgLocations::keyPressEvent(QKeyEvent* event) {
     // The space bar is "Get" wherever no field takes it (on the own map too).
+    // Both keys are commands: through the gate of the pilot's choices, after the work in hand.
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        pshGet();
+        WorkInHand::runChoice(this, [this] { pshGet(); });
         return;
     }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // The first Escape leaves a drawing; otherwise it closes like the close box, so a
         // list without a file is asked about first.
-        if (drawing_.editing()) {
-            resetEditedAirspace();
-            mapPane()->repaintDisplay();
-        } else {
-            close();
-        }
+        WorkInHand::runChoice(this, [this] {
+            if (drawing_.editing()) {
+                resetEditedAirspace();
+                mapPane()->repaintDisplay();
+            } else {
+                close();
+            }
+        });
         return;
     }
     LocationDialogWindow::keyPressEvent(event);

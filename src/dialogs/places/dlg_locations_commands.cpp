@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <memory>
 
 #include "app/config.h"
 #include "dialogs/places/dialog_texts.h"
@@ -20,6 +21,7 @@
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "online/download_watcher.h"
+#include "ui/menus/command_registry.h"
 #include "ui/menus/menu_definitions.h"
 #include "ui/menus/menu_hooks.h"
 #include "ui/menus/menu_object.h"
@@ -258,6 +260,17 @@ void DlgLocations::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DlgLocations::dropEvent(QDropEvent* event) {
+    // A drop is a choice of the pilot: while work is in hand, what the drag carried comes in
+    // after it, from a copy (the drag's own data goes with the drag).
+    if (WorkInHand::choicesMustWait()) {
+        auto carried = std::make_shared<QMimeData>();
+        for (const QString& format : event->mimeData()->formats())
+            carried->setData(format, event->mimeData()->data(format));
+        WorkInHand::runChoice(this, [this, carried] { drop(*carried); });
+        event->acceptProposedAction();
+        return;
+    }
+    const WorkInHand work;
     if (drop(*event->mimeData())) event->acceptProposedAction();
 }
 

@@ -171,7 +171,8 @@ void DlgOverlays::dropEvent(QDropEvent* event) {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files.append(url.toLocalFile());
-    dropFiles(files);
+    // Through the gate of the pilot's choices: after the work in hand.
+    WorkInHand::runChoice(this, [this, files] { dropFiles(files); });
     event->acceptProposedAction();
 }
 

@@ -30,10 +30,30 @@ QList<WaitingForWork>& waitingForWork() {
     return waiting;
 }
 
-// The waiting calls run once the work's callers have returned to the event loop.
-void releaseWaiting() {
-    for (WaitingForWork& w : std::exchange(waitingForWork(), {}))
-        if (w.context) QTimer::singleShot(0, w.context.data(), std::move(w.then));
+// A waiting call is queued or runs now.
+bool gReleasing = false;
+
+// The waiting calls run once the work's callers have returned to the event loop, one at a
+// time: one that opens a dialog or starts work keeps the next waiting until it has returned,
+// so a second choice never runs inside the first one's dialog.
+void releaseNext() {
+    if (gReleasing || gWorkInHand > 0 || waitingForWork().isEmpty()) return;
+    gReleasing = true;
+    QTimer::singleShot(0, [] {
+        struct Next {
+            ~Next() {
+                gReleasing = false;
+                releaseNext();
+            }
+        } next;
+        // Work begun meanwhile releases the calls once it has ended.
+        while (gWorkInHand == 0 && !waitingForWork().isEmpty()) {
+            const WaitingForWork w = waitingForWork().takeFirst();
+            if (!w.context) continue;
+            w.then();
+            break;
+        }
+    });
 }
 }  // namespace
 
@@ -42,21 +62,32 @@ WorkInHand::WorkInHand() {
 }
 
 WorkInHand::~WorkInHand() {
-    if (--gWorkInHand == 0) releaseWaiting();
+    if (--gWorkInHand == 0) releaseNext();
 }
 
 int WorkInHand::running() {
     return gWorkInHand;
 }
 
-bool WorkInHand::choicesWait() {
+bool WorkInHand::choicesMustWait() {
     return gWorkInHand > 0 && !QApplication::activeModalWidget();
+}
+
+bool WorkInHand::runChoice(QObject* context, std::function<void()> command) {
+    if (!context || !command) return false;
+    if (choicesMustWait()) {
+        whenDone(context, [context, command] { runChoice(context, command); });
+        return false;
+    }
+    const WorkInHand work;
+    command();
+    return true;
 }
 
 void WorkInHand::whenDone(QObject* context, std::function<void()> then) {
     if (!context || !then) return;
     waitingForWork().append({context, std::move(then)});
-    if (gWorkInHand == 0) releaseWaiting();
+    releaseNext();
 }
 
 CommandRegistry::CommandRegistry(QObject* owner) : QObject(owner), owner_(owner) {}

@@ -12,10 +12,11 @@
 
 namespace vs {
 
-// Work in hand on the user-interface thread: every registry's command while it runs, and
-// other work that declares itself (an import of dropped files). Its progress box lets the
-// windows' events through; a window that such work points into must not go meanwhile, so
-// the main window holds its close until the last work has ended.
+// Work in hand on the user-interface thread: every command the pilot chooses while it runs,
+// whatever window it belongs to and whatever starts it, and other work that declares itself
+// (an import of dropped files). Its progress box lets the windows' events through; a window
+// that such work points into must not go meanwhile, so the main window holds its close until
+// the last work has ended.
 class WorkInHand {
 public:
     WorkInHand();
@@ -24,10 +25,15 @@ public:
     WorkInHand& operator=(const WorkInHand&) = delete;
     // How many are at work now (nested ones included).
     static int running();
-    // TRUE while a command the pilot chooses in a menu or by a key waits for the work in hand:
-    // work is in hand and no dialog of it waits for the pilot (whose own menus answer).
-    static bool choicesWait();
-    // Called (through the event loop, with the context alive) once no work is in hand; at
+    // Whether a command the pilot chooses now must wait for the work in hand: work is in hand
+    // and no dialog of it waits for the pilot (whose own menus and buttons answer).
+    static bool choicesMustWait();
+    // The one gate of the pilot's choices (a menu entry, a key, a toolbar button, a drop, a
+    // button): the command runs at once as work in hand, or, while choices must wait, after
+    // the work in hand, asking the gate again then. TRUE when it ran at once.
+    static bool runChoice(QObject* context, std::function<void()> command);
+    // Called (through the event loop, with the context alive) once no work is in hand, one
+    // after the other: the next once the one before has returned and no work is in hand. At
     // once, queued, when none is.
     static void whenDone(QObject* context, std::function<void()> then);
 };

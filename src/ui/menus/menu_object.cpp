@@ -202,16 +202,17 @@ void MyVoMenu::setCommandRegistry(CommandRegistry* registry) {
 void MyVoMenu::chosen(QAction* action) {
     // The menus stay open while a progress box shows: what the pilot chooses meanwhile comes
     // after the work in hand, which may rely on the very windows the choice would rebuild.
-    if (WorkInHand::choicesWait()) {
+    if (WorkInHand::choicesMustWait()) {
         WorkInHand::whenDone(this, [this, action = QPointer<QAction>(action)] {
             if (action) chosen(action);
         });
         return;
     }
     if (menuEventDepth > 0) {
+        // Asks the gate again: work may have begun meanwhile.
         QMetaObject::invokeMethod(
             this, [this, action = QPointer<QAction>(action)] {
-                if (action) run(action);
+                if (action) chosen(action);
             },
             Qt::QueuedConnection);
         return;
@@ -221,7 +222,14 @@ void MyVoMenu::chosen(QAction* action) {
 
 void MyVoMenu::run(QAction* action) {
     const QString event = action->objectName();
-    emit commandChosen(action->data().toInt(), event);
+    const QPointer<MyVoMenu> self(this);
+    {
+        // A window that answers the signal itself runs the command in it: work in hand as a
+        // registry's command is (which counts itself below).
+        const WorkInHand work;
+        emit commandChosen(action->data().toInt(), event);
+    }
+    if (!self) return;
     if (auto* registry = qobject_cast<CommandRegistry*>(registry_.data())) registry->run(event);
 }
 

@@ -41,6 +41,7 @@
 #include "logbook/value_lists.h"
 #include "tracks/barogram.h"
 #include "ui/file_name_edit.h"
+#include "ui/menus/command_registry.h"
 #include "logbook/place_list_lookup.h"
 #include "windows/editors/editor_check_boxes.h"
 #include "places/location_list.h"
@@ -359,7 +360,9 @@ void FlightEditor::wireControls() {
                 if (!programWriting()) horizontalSlide(value);
             });
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            connect(button, &QAbstractButton::clicked, this, [this, name] { buttonClick(name); });
+            // Through the gate of the pilot's choices, as the menus' commands.
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, name] { WorkInHand::runChoice(this, [this, name] { buttonClick(name); }); });
         }
     }
 }

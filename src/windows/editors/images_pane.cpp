@@ -31,6 +31,7 @@
 #include "logbook/logbuch.h"
 #include "persistence/file_list.h"
 #include "ui/gui_utilities.h"
+#include "ui/menus/command_registry.h"
 #include "ui/window_snapping.h"
 
 namespace vs {
@@ -485,7 +486,9 @@ void ImagesPane::dropEvent(QDropEvent* event) {
     const bool copy = shiftPressed() || event->modifiers().testFlag(Qt::ShiftModifier);
     if (paths.isEmpty()) return;
     event->acceptProposedAction();
-    dropFiles(paths, copy);
+    // Through the gate of the pilot's choices: after the work in hand, which may work on the
+    // very flight the pictures go to.
+    WorkInHand::runChoice(this, [this, paths, copy] { dropFiles(paths, copy); });
 }
 
 }  // namespace vs

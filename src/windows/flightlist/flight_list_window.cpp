@@ -248,10 +248,10 @@ void FlightListWindow::registerKeys() {
         action->setShortcut(k.keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         const QString command = QString::fromLatin1(k.command);
-        // As the menus' commands: a key pressed while work is in hand acts after it.
+        // Through the gate of the menus' commands: a key pressed while work is in hand acts
+        // after it, one after the other.
         connect(action, &QAction::triggered, this, [this, command] {
-            if (WorkInHand::choicesWait()) WorkInHand::whenDone(this, [this, command] { runCommand(command); });
-            else runCommand(command);
+            WorkInHand::runChoice(this, [this, command] { runCommand(command); });
         });
         addAction(action);
     }

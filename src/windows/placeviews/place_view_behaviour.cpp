@@ -4,10 +4,13 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "app/config.h"
 #include "foundation/process.h"
 #include "foundation/trace.h"
+#include "ui/menus/command_registry.h"
 #include "ui/menus/menu_definitions.h"
 #include "ui/menus/menu_object.h"
 #include "ui/window_snapping.h"
@@ -86,12 +89,19 @@ bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
                                event->key() != Qt::Key_Delete;
         if (!character) finishTypeAhead();
     }
+    // A command's key goes through the gate of the pilot's choices: pressed while work is in
+    // hand (a deletion behind its progress box), it acts after that work.
+    const auto choose = [this](std::function<void()> command) { WorkInHand::runChoice(this, std::move(command)); };
     switch (event->key()) {
         case Qt::Key_Space:
-            if (owner) owner->pshGet();
+            if (owner) choose([this] {
+                if (PlaceListOwner* o = view_.owner()) o->pshGet();
+            });
             return true;
         case Qt::Key_Escape:
-            if (owner) owner->pshOk();
+            if (owner) choose([this] {
+                if (PlaceListOwner* o = view_.owner()) o->pshOk();
+            });
             return true;
         case Qt::Key_Left:
             if (ctrl) view_.moveTop();
@@ -102,25 +112,29 @@ bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
             else view_.moveDown();
             return true;
         case Qt::Key_Delete:
-            if (adapter) adapter->deleteRows(ctrl);
+            if (adapter) choose([this, ctrl] {
+                if (LocationListAdapter* a = view_.adapter()) a->deleteRows(ctrl);
+            });
             return true;
         case Qt::Key_S:
             if (!ctrl) break;
             // The export the menus show beside Ctrl+S: the selected places and airspaces.
-            if (adapter) adapter->runCommand(QStringLiteral("SAVEASAREA"));
+            if (adapter) choose([this] {
+                if (LocationListAdapter* a = view_.adapter()) a->runCommand(QStringLiteral("SAVEASAREA"));
+            });
             return true;
         case Qt::Key_L:
             if (!ctrl) break;
-            if (adapter) {
+            if (adapter) choose([this] {
                 // The program's own place files of the waypoint folder.
                 LoadRequest request;
                 request.globalList = true;
-                adapter->load(request);
-            }
+                if (LocationListAdapter* a = view_.adapter()) a->load(request);
+            });
             return true;
         case Qt::Key_A:
             if (!ctrl) break;
-            runCommand(QStringLiteral("MARKALL"));
+            choose([this] { runCommand(QStringLiteral("MARKALL")); });
             return true;
         default:
             break;

@@ -1,0 +1,353 @@
+// Closing the main window while a command of the places window works behind its progress box
+// (deleting every place of the program's list): the close waits for the command and then asks
+// its one question; the place file on disk holds the list before the command or after it,
+// never a part of it. Choices that wait for work in hand come one after another, each after
+// the question of the one before, never inside it.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+#include "app/startup_tables.h"
+#include "dialogs/places/dlg_locations.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
+#include "logbook/logbuch.h"
+#include "places/location.h"
+#include "places/location_list.h"
+#include "places/places_classes.h"
+#include "places_window_fixture.h"
+#include "ui/menus/command_registry.h"
+#include "ui/progress_dialog.h"
+#include "ui/qt_ui_services.h"
+#include "windows/flightlist/flight_list_window.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
+
+namespace vs {
+namespace {
+
+constexpr int kPlaces = 500;
+
+DlgProcess* shownProgress() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+// The program's own progress boxes; the questions answered as scripted, each noted with
+// whether work was still in hand when it came.
+class ScriptedQuestions : public QtUiServices {
+public:
+    std::deque<int> answers;  // default: No
+    QStringList asked;
+    bool askedWhileWorking = false;
+
+    int messageBox(const QString& text, const QString& caption, int style) override { return note(text, caption, style); }
+    int messageBoxWithButtons(const QString& text, const QString& caption, int style, const QStringList&) override {
+        return note(text, caption, style);
+    }
+
+private:
+    int note(const QString& text, const QString&, int style) {
+        asked << text;
+        if (WorkInHand::running() > 0 || shownProgress()) askedWhileWorking = true;
+        if ((style & 0xF) == 0) return mb::kIdOk;
+        if (answers.empty()) return mb::kIdNo;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// The program's own boxes, modal as the pilot sees them; only the choice of flights is answered
+// (all of them).
+class RealQuestions : public QtUiServices {
+public:
+    int choose(const QString&, const QStringList&, int) override { return 1; }
+};
+
+bool settles(const std::function<bool()>& done, int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class CloseDuringPlaceCommands : public test::PlacesWindowFixture {
+protected:
+    void SetUp() override {
+        PlacesWindowFixture::SetUp();
+        window->show();
+    }
+    void TearDown() override {
+        setUiServices(&ui);
+        PlacesWindowFixture::TearDown();
+    }
+    void afterPlacesClosed() override { window->switchToLanguage("ENGLISH"); }
+    void useProgramBoxes(QtUiServices& boxes) {
+        boxes.setOwner(window);
+        setUiServices(&boxes);
+    }
+    // The program's list of that many places in its places window, saved as a run before left
+    // it; every row shown.
+    DlgLocations* programsListOfManyPlaces() {
+        for (int i = 0; i < kPlaces; ++i) {
+            auto p = std::make_shared<Location>();
+            p->area = QStringLiteral("Alps");
+            p->name = QStringLiteral("Place %1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            p->breite = 4500000 + i * 1000;
+            p->laenge = 1140000;
+            p->start = true;
+            places->locations.append(p);
+        }
+        window->runCommand("EditLocations");
+        DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+        if (!d) return nullptr;
+        d->runCommand(QStringLiteral("LocationFilter_All"));
+        d->show();
+        // The file as a run before left it.
+        const LocationListPtr list = LocationList::globalList();
+        EXPECT_TRUE(list && list->writeToFile(list->fullPath()));
+        window->setChangeLocations(false);
+        return d;
+    }
+    // The places in the program's list file, as the program writes it.
+    static int storedCount() {
+        const LocationListPtr list = LocationList::globalList();
+        const QString path = list ? list->fullPath() : QString();
+        const LocationListPtr stored = readLocationListFile(path);
+        if (!stored)
+            ADD_FAILURE() << "no place list in " << path.toStdString() << " (" << QFileInfo(path).size() << " bytes)";
+        return stored ? static_cast<int>(stored->count()) : -1;
+    }
+    // Ctrl+A, then Ctrl+Del in the list, as the pilot types them; returns once the deletion has
+    // ended.
+    static void deleteAll(DlgLocations& d) {
+        LocationListView* grid = d.mainListBox();
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    }
+};
+
+// ---- a close while the places window deletes -----------------------------------------------
+
+// Closes the main window as its close box does, once the progress box of that line has shown
+// that many steps; the places window and its progress box are grabbed then.
+class CloseAtStep {
+public:
+    CloseAtStep(QWidget* window, QWidget* places, QString line, int step, QString shots = {})
+        : window_(window), places_(places), line_(std::move(line)), step_(step), shots_(std::move(shots)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(0);
+    }
+    bool closed = false;
+    bool wasWorking = false;  // the command was at work when the close came
+
+private:
+    void look() {
+        DlgProcess* box = shownProgress();
+        if (closed || !box || box->step() < step_ || !box->lineTexts().value(0).startsWith(line_)) return;
+        closed = true;
+        wasWorking = WorkInHand::running() > 0;
+        if (!shots_.isEmpty()) {
+            places_->grab().save(shots_ + "_places.png");
+            box->grab().save(shots_ + "_progress.png");
+        }
+        window_->close();
+    }
+
+    QWidget* window_;
+    QWidget* places_;
+    QString line_;
+    int step_;
+    QString shots_;
+    QTimer timer_;
+};
+
+struct DeletionCase {
+    int step;    // the close comes when the progress box has shown that many steps
+    int answer;  // to the question
+};
+
+class CloseDuringPlaceDeletion : public CloseDuringPlaceCommands, public ::testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(CloseDuringPlaceDeletion, WaitsForTheDeletionThenAsksAndSavesTheWholeList) {
+    const DeletionCase c = GetParam();
+    DlgLocations* d = programsListOfManyPlaces();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->mainListAdapter()->itemCount(), kPlaces);
+    const int before = storedCount();
+    ASSERT_EQ(before, kPlaces);
+    ScriptedQuestions boxes;
+    boxes.answers = {c.answer};
+    useProgramBoxes(boxes);
+
+    CloseAtStep closer(window, d, pdbTxt(98075), c.step);
+    deleteAll(*d);
+    ASSERT_TRUE(closer.closed) << "the deletion ended before the close came";
+    EXPECT_TRUE(closer.wasWorking);
+    ASSERT_TRUE(settles([&] { return !boxes.asked.isEmpty(); }));
+    settles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
+    // One question, once the deletion had ended; it went to its end.
+    EXPECT_EQ(boxes.asked, QStringList{pdbTxt(12141)});
+    EXPECT_FALSE(boxes.askedWhileWorking);
+    EXPECT_EQ(d->locationList()->count(), 0);
+    // The file holds the list after the deletion when saved, else the list before it.
+    if (c.answer == mb::kIdYes) {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(storedCount(), 0);
+    } else if (c.answer == mb::kIdNo) {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(storedCount(), before);
+    } else {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->placesChanged());
+        EXPECT_EQ(storedCount(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CloseDuringPlaceDeletion,
+                         ::testing::Values(DeletionCase{1, mb::kIdYes}, DeletionCase{150, mb::kIdYes},
+                                           DeletionCase{320, mb::kIdNo}, DeletionCase{480, mb::kIdYes},
+                                           DeletionCase{60, mb::kIdCancel}));
+
+// With the program's own question box, in each language: it comes once the deletion has
+// ended, in front, and its "Save and end" writes the list after the deletion.
+class CloseDuringPlaceDeletionInLanguage : public CloseDuringPlaceCommands,
+                                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion) {
+    const QString language = QString::fromLatin1(GetParam());
+    window->switchToLanguage(language);
+    setConstants();
+    DlgLocations* d = programsListOfManyPlaces();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(storedCount(), kPlaces);
+    QtUiServices boxes;
+    useProgramBoxes(boxes);
+    QString shots = qEnvironmentVariable("VS_SHOTS");
+    if (shots.isEmpty()) shots = program.path();
+    const QString prefix = shots + "/close_during_place_deletion_" + language.toLower();
+
+    QString question;
+    QStringList others;
+    bool progressWithQuestion = true;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!question.isEmpty()) {
+            others << box->text();
+            box->reject();
+            return;
+        }
+        question = box->text();
+        progressWithQuestion = shownProgress() != nullptr || WorkInHand::running() > 0;
+        box->grab().save(prefix + "_question.png");
+        box->button(QMessageBox::Yes)->click();
+    });
+    answerer.start(0);
+    CloseAtStep closer(window, d, pdbTxt(98075), 200, prefix);
+    deleteAll(*d);
+    ASSERT_TRUE(closer.closed);
+    EXPECT_TRUE(settles([&] { return !window->isVisible(); }));
+    EXPECT_EQ(question, pdbTxt(12141));
+    EXPECT_TRUE(others.isEmpty()) << others.join(" | ").toStdString();
+    EXPECT_FALSE(progressWithQuestion);
+    EXPECT_EQ(storedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CloseDuringPlaceDeletionInLanguage, ::testing::Values("GERMAN", "ENGLISH", "FRENCH"));
+
+// ---- choices that wait for work in hand --------------------------------------------------------
+
+// Chosen twice while the optimisation of all flights runs, "Delete flight" asks twice, one
+// question after the other, whether chosen by its key in the list, in the main menu, or both.
+struct QueuedCase {
+    const char* name;
+    bool firstByKey;
+    bool secondByKey;
+};
+
+class QueuedChoices : public CloseDuringPlaceCommands, public ::testing::WithParamInterface<QueuedCase> {};
+
+TEST_P(QueuedChoices, RunOneAfterTheOtherNeverInsideTheFirstOnesQuestion) {
+    const QueuedCase c = GetParam();
+    constexpr int kFlights = 4;
+    QStringList files;
+    for (int i = 0; i < kFlights; ++i)
+        files << flightFile(QStringLiteral("2023-07-%1-XXX-1.IGC").arg(10 + i), QDate(2023, 7, 10 + i), QTime(10, 0),
+                            47.68 + 0.01 * i, 11.57);
+    window->importFiles(files);
+    ASSERT_EQ(logbook->count(), kFlights);
+    for (const FlightPtr& f : logbook->flights()) f->setOptimizedIgc(nullptr);
+    QAction* byMenu = nullptr;
+    for (const auto& [event, number] : window->menu()->itemList())
+        if (event.compare("pshFlugLoeschen", Qt::CaseInsensitive) == 0) byMenu = window->menu()->action(number);
+    QAction* byKey = nullptr;
+    for (QAction* a : listPane()->listWindow()->actions())
+        if (a->objectName() == "PSHFLUGLOESCHEN") byKey = a;
+    ASSERT_TRUE(byMenu);
+    ASSERT_TRUE(byKey);
+    RealQuestions boxes;
+    useProgramBoxes(boxes);
+
+    // The program's modal questions, answered No after some turns of the event loop (time
+    // for a choice that would run inside one); how many were up at once.
+    QStringList questions;
+    int mostAtOnce = 0;
+    int turns = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QList<QMessageBox*> up;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->isModal()) up << box;
+        mostAtOnce = std::max(mostAtOnce, static_cast<int>(up.size()));
+        if (up.isEmpty() || ++turns < 30) return;
+        turns = 0;
+        QMessageBox* last = up.last();
+        questions << last->text();
+        if (QAbstractButton* no = last->button(QMessageBox::No)) no->click();
+        else last->reject();
+    });
+    answerer.start(0);
+    bool chosen = false;
+    bool atWork = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        DlgProcess* box = shownProgress();
+        if (chosen || !box || box->step() < 1) return;
+        chosen = true;
+        atWork = WorkInHand::running() > 0;
+        (c.firstByKey ? byKey : byMenu)->trigger();
+        (c.secondByKey ? byKey : byMenu)->trigger();
+    });
+    chooser.start(0);
+    window->runCommand("OptimizeAll");
+    chooser.stop();
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(atWork);
+    EXPECT_TRUE(settles([&] { return questions.size() >= 2; }, 10000)) << questions.join(" | ").toStdString();
+    answerer.stop();
+    ASSERT_EQ(questions.size(), 2) << questions.join(" | ").toStdString();
+    for (const QString& q : questions) EXPECT_TRUE(q.startsWith(pdbTxt(12503))) << q.toStdString();
+    EXPECT_EQ(mostAtOnce, 1);
+    EXPECT_EQ(logbook->count(), kFlights);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QueuedChoices,
+                         ::testing::Values(QueuedCase{"keys", true, true}, QueuedCase{"menu", false, false},
+                                           QueuedCase{"menuThenKey", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vs
