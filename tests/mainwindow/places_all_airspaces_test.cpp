@@ -278,12 +278,12 @@ TEST_F(PlacesAllAirspaces, TheNoteOnTooManySelectedNamesAirspacesAsAirspaces) {
         }
         ui.boxes.clear();
         d->showSelectedLocationsNow();
-        return ui.boxTexts();
+        return ui.boxTexts().join(" | ").toStdString();
     };
     for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
         SCOPED_TRACE(language);
         window->switchToLanguage(QString::fromLatin1(language));
-        const auto note = [](int number) { return QStringList{pdbTxt(number).replace("%1", "3")}; };
+        const auto note = [](int number) { return pdbTxt(number).replace("%1", "3").toStdString(); };
         EXPECT_EQ(noteFor(6, 0), note(99937));
         EXPECT_EQ(noteFor(0, 6), note(13473));
         EXPECT_EQ(noteFor(3, 3), note(99938));

@@ -23,6 +23,7 @@
 #include "foundation/yes_no_cancel.h"
 #include "places/places_classes.h"
 #include "ui/qt_ui_services.h"
+#include "box_shots.h"
 #include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/placeviews/location_list_adapter.h"
@@ -210,7 +211,7 @@ TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
         EXPECT_FALSE(taken);
         const QString expected = c.arg ? pdbTxt1(c.text, QString::fromLatin1(c.arg))
                                        : pdbTxt2(c.text, QString::fromLatin1(c.floor), QString::fromLatin1(c.ceiling));
-        EXPECT_EQ(ui.boxTexts(), QStringList{expected});
+        EXPECT_EQ(ui.boxTexts().join(" | ").toStdString(), expected.toStdString());
     }
     // As the file wrote it, floor above ceiling: another change leaves the limits alone.
     ui.boxes.clear();
@@ -665,23 +666,44 @@ TEST_F(PlacesKept, PicturesOfTheReplaceQuestionAndTheRefusedLimit) {
             dialog.reject();
         });
         d->mainListAdapter()->edit(airspace);
-        // A height no airspace has, and a floor above the ceiling.
-        for (const auto& [floor, ceiling, shot] : {std::tuple{"FL99999999999", "FL999", "airspace_too_high_"},
-                                                   std::tuple{"FL100", "5000FT MSL", "airspace_floor_above_"}}) {
-            name = QLatin1String(shot) + QLatin1String(language);
-            test::whenShown<DlgAddAirspace>([&, floor = floor, ceiling = ceiling](DlgAddAirspace& dialog) {
-                dialog.floorEdit()->setText(QLatin1String(floor));
-                dialog.ceilingEdit()->setText(QLatin1String(ceiling));
-                dialog.pshAdd();
-                test::grabToPng(&dialog, shots, QStringLiteral("airspace_dialog_") + name);
-                dialog.reject();
-            });
-            d->mainListAdapter()->edit(airspace);
-        }
     }
     answerer.stop();
     setUiServices(&ui);
     EXPECT_EQ(places->count(), 2);
+}
+
+// Pictures of the editor refusing a height no airspace has and a floor above its ceiling, with
+// the boxes that say so, in the three languages: only with VS_SHOTS naming the folder.
+TEST_F(PlacesKept, PicturesOfLimitsTheEditorRefuses) {
+    const QString folder = qEnvironmentVariable("VS_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
+    DlgLocations* file = openFile("heights.txt", "AC D\nAN Kempten TMZ\nAL 1000ft AGL\nAH 4500ft AMSL\n"
+                                                 "DP 47:40:00 N 010:10:00 E\nDP 47:50:00 N 010:10:00 E\n"
+                                                 "DP 47:50:00 N 010:30:00 E\n");
+    ASSERT_TRUE(file);
+    const LocationPtr airspace = named(file->locationList(), "Kempten TMZ");
+    ASSERT_TRUE(airspace);
+    test::BoxShots shots(file, ui, folder);
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        window->switchToLanguage(QString::fromLatin1(language));
+        app.setConstants();
+        for (const auto& [floor, ceiling, shot] : {std::tuple{"FL99999999999", "FL999", "airspace_too_high_"},
+                                                   std::tuple{"FL100", "5000FT MSL", "airspace_floor_above_"}}) {
+            const QString name = QLatin1String(shot) + QLatin1String(language);
+            shots.name = name;
+            test::whenShown<DlgAddAirspace>([&, floor = floor, ceiling = ceiling](DlgAddAirspace& dialog) {
+                dialog.resize(dialog.sizeHint());
+                dialog.floorEdit()->setText(QLatin1String(floor));
+                dialog.ceilingEdit()->setText(QLatin1String(ceiling));
+                keptShot(&dialog, QStringLiteral("airspace_dialog_") + name);
+                dialog.pshAdd();
+                dialog.reject();
+            });
+            file->mainListAdapter()->edit(airspace);
+        }
+    }
+    window->switchToLanguage(QStringLiteral("ENGLISH"));
+    app.setConstants();
 }
 
 }  // namespace
