@@ -178,11 +178,9 @@ bool App::startUp() {
 
     if (currentConfig()->autoUpdateCheck && shell()) shell()->checkForOnlineUpdate(true);
     VS_PROFILER(QStringLiteral("AutoUpdateCheck"));
-    // The shipped places go into an empty list and into one never written, whose places only
-    // the logbook's flights brought at this start.
+    // The shipped places go into a list that is not the pilot's own yet.
     const QString placesToImport = dataDir() + QStringLiteral("Locations.LOC");
-    const bool ownList = placeList_->count() > 0 && QFileInfo::exists(placeList_->fullPath());
-    if (!ownList && QFileInfo(placesToImport).isFile() && shell())
+    if (!placeList_->isPilotsOwn() && QFileInfo(placesToImport).isFile() && shell())
         shell()->importLocationList(placesToImport);
     VS_PROFILER(QStringLiteral("LocationListImport"));
     if (shell()) setGlobal(QStringLiteral("SHELL"), QVariant::fromValue(shellObject_.data()));

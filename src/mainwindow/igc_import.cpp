@@ -29,6 +29,8 @@ namespace vs {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kTextNoDateInDateLine = 99930;
+constexpr int kTextNoDateLine = 99931;
 
 // An element of the list: a file or a raw flight, with its name and target in the
 // flight-file folder.
@@ -98,6 +100,21 @@ QStringList oddities(const Flight& flight, const QString& file) {
     if (takeOff.isValid() && landing.isValid() && landing < takeOff)
         odd << pdbTxt2(99453, flight.timeStart().left(5), flight.timeLand().left(5));
     return odd;
+}
+
+// Why a track that the reader took gives no logbook flight: it carries no date. Such a flight
+// would show no date, and every later file of the same fixes would pass for it. Empty when
+// the flight has its date.
+QString undated(const Flight& flight, const QString& file) {
+    if (flight.flightDate().isValid()) return {};
+    // The date line as the reader takes it: an H record of the subtype DTE.
+    const QString text = igcFileText(file);
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView record = line.trimmed();
+        if (record.size() >= 5 && record.front() == QLatin1Char('H') && record.mid(2, 3) == QLatin1String("DTE"))
+            return pdbTxt1(kTextNoDateInDateLine, record.left(40).toString());
+    }
+    return pdbTxt(kTextNoDateLine);
 }
 
 QString backupOf(const QString& target) {
@@ -288,6 +305,13 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
             // A track the reader refuses stays out of the folder: under the flight's name it
             // would pass for the flight read, and the next read would not fetch it again.
             if (written) dropWrittenTrack(file, backedUp);
+            continue;
+        }
+        if (const QString why = undated(*last, file); !why.isEmpty()) {
+            report += e.name + QStringLiteral(" (") + pdbTxt(10061) + QStringLiteral(": ") + why +
+                      QLatin1Char(')') + kCrLf;
+            if (written) dropWrittenTrack(file, backedUp);
+            last = nullptr;
             continue;
         }
         if (holder) {

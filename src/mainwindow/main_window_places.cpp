@@ -24,11 +24,9 @@ void SdiLogbuch::importLocationList(const QString& path) {
         list->clearFilter();
     }
     const LocationListPtr global = LocationList::globalList();
-    // A list that is not the pilot's own yet (empty, or never written: what it holds the
-    // logbook's flights brought at this start) takes the shipped places unasked, and from now
+    // A list that is not the pilot's own yet takes the shipped places unasked, and from now
     // on they are the pilot's: the list is written at once, nothing is left to ask at the end.
-    const bool firstFill =
-        global && (global->locations.isEmpty() || !QFileInfo::exists(global->fullPath()));
+    const bool firstFill = global && !global->isPilotsOwn();
     const auto places =
         std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(path, 50));
     if (!places) return;

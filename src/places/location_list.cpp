@@ -1,6 +1,7 @@
 #include "places/location_list.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -122,6 +123,10 @@ void LocationList::refreshMainWindow() const {
 
 QString LocationList::fullPath() const {
     return cFullPath_.isEmpty() ? dataDir() + QStringLiteral("Locations.XML") : cFullPath_;
+}
+
+bool LocationList::isPilotsOwn() const {
+    return !locations.isEmpty() && QFileInfo::exists(fullPath());
 }
 
 void LocationList::setImportMode(bool on) {

@@ -90,6 +90,10 @@ public:
     void setFullPath(const QString& path) { cFullPath_ = path; }
     // Whether the list was given a file of its own (fullPath() always answers one).
     bool hasOwnFile() const { return !cFullPath_.isEmpty(); }
+    // The list is the pilot's own: it holds places and was written to its file. One that is
+    // not (empty, or never written: what it holds the logbook's flights brought at this
+    // start) takes the shipped places unasked.
+    bool isPilotsOwn() const;
     bool quiet() const { return lQuiet_; }
     void setQuiet(bool on) { lQuiet_ = on; }
     bool shortened() const { return lShortened_; }

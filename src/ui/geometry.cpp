@@ -104,7 +104,7 @@ public:
     std::optional<QPoint> origin;  // y up
     bool wholly = false;           // wholly on the screen once placed, not only reachable
     // The inner size the window was given before its frame was known.
-    std::optional<QSize> early;
+    std::optional<QSize> sizeBeforeFrame;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -153,7 +153,7 @@ private:
             fitIntoScreen(w);
         else
             keepReachable(w);
-        if (!origin && !(size && early)) {
+        if (!origin && !(size && sizeBeforeFrame)) {
             deleteLater();
             return;
         }
@@ -171,12 +171,14 @@ private:
         QWidget* w = window_;
         if (origin && w->geometry().topLeft() == frameAt_ && w->frameGeometry().topLeft() != frameAt_ && ++mends_ <= 3)
             placeQuietly(w, [&] { w->move(frameAt_); });
-        if (size && early && w->size() != sizeAt_ && lateEarlySize(w->size()) && ++sizeMends_ <= 3)
+        if (size && sizeBeforeFrame && w->size() != sizeAt_ && isSizeBeforeFrame(w->size()) && ++sizeMends_ <= 3)
             placeQuietly(w, [&] { w->resize(sizeAt_); });
     }
-    // The size given before the frame, as the window manager applies it: a pixel or two off.
-    bool lateEarlySize(const QSize& now) const {
-        return std::abs(now.width() - early->width()) <= 2 && std::abs(now.height() - early->height()) <= 2;
+    // The window has the inner size it was given before its frame, as a late window manager
+    // applies it: a pixel or two off.
+    bool isSizeBeforeFrame(const QSize& now) const {
+        return std::abs(now.width() - sizeBeforeFrame->width()) <= 2 &&
+               std::abs(now.height() - sizeBeforeFrame->height()) <= 2;
     }
 
     QPointer<QWidget> window_;
@@ -228,7 +230,7 @@ void setOuterSize(QWidget* widget, const QSize& size) {
         PendingPlacement* pending = PendingPlacement::forWindow(widget);
         pending->size = size;
         widget->resize(size - guessedDecorations(widget));
-        pending->early = widget->size();
+        pending->sizeBeforeFrame = widget->size();
         return;
     }
     // Sized anew: neither a wait nor a watch keeps the older size.

@@ -290,6 +290,51 @@ TEST_F(ImportSummary, ASkippedFileNamesItsFlightsNumberAfterTheImport) {
         << ui.boxes[0].text.toStdString();
 }
 
+// The fixture's flight with its date line replaced by another (none when empty).
+QByteArray withDateLine(const QByteArray& flight, const QByteArray& line) {
+    QList<QByteArray> lines = flight.split('\n');
+    lines.removeIf([](const QByteArray& l) { return l.startsWith("HFDTE"); });
+    if (!line.isEmpty()) lines.insert(1, line + "\r");
+    return lines.join('\n');
+}
+
+// A date line that holds no date gives a flight of no date: it stays out and the summary names
+// its line, as it names a file without one. The two forms of a date stay flights, and the same
+// fixes under a true date come in afterwards, no longer taken for the same flight.
+TEST_F(ImportSummary, AFileOfNoDateIsNamedAndStaysOut) {
+    const QByteArray fixes = test::igcFlight(QDate(2019, 7, 15), QTime(10, 0), 47.68, 11.57);
+    const struct {
+        const char* line;
+        QDate date;  // none: refused
+    } cases[] = {
+        {"HFDTE999999", {}},          {"HFDTE320719", {}},  {"HFDTE151319", {}},
+        {"HFDTE000719", {}},          {"HFDTE150019", {}},  {"HFDTEDATE:999999,01", {}},
+        {"", {}},                     {"HFDTE150719", QDate(2019, 7, 15)},
+        {"HFDTEDATE:160719,01", QDate(2019, 7, 16)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString name = QStringLiteral("dated%1.igc").arg(++n);
+        const int before = logbook->count();
+        ui.boxes.clear();
+        window->drop({write(name, withDateLine(fixes, c.line))}, false);
+        if (c.date.isValid()) {
+            ASSERT_EQ(logbook->count(), before + 1) << ui.boxTexts().join("\n").toStdString();
+            EXPECT_TRUE(flightOn(c.date));
+            EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join("\n").toStdString();
+            continue;
+        }
+        EXPECT_EQ(logbook->count(), before);
+        EXPECT_FALSE(QFileInfo::exists(data("Flugbuch/") + name));
+        const QString why = *c.line ? pdbTxt1(99930, QString::fromLatin1(c.line)) : pdbTxt(99931);
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text.trimmed(),
+                  pdbTxt(12028) + "\r\n\r\n" + name + " (" + pdbTxt(10061) + ": " + why + ")");
+    }
+    for (const FlightPtr& f : logbook->flights()) EXPECT_TRUE(f->flightDate().isValid());
+}
+
 // Pictures of the summaries and of the boxes of what cannot be written or opened, in the three
 // languages: only with VS_SHOTS naming the folder.
 TEST_F(ImportSummary, PicturesOfTheSummaries) {
@@ -326,6 +371,9 @@ TEST_F(ImportSummary, PicturesOfTheSummaries) {
         name = QStringLiteral("import_refused_") + QLatin1String(language);
         int altitudes = 0;
         window->drop({write(folder + "random.igc", randomRecords(2000, &altitudes)),
+                      write(folder + "undated.igc",
+                            withDateLine(test::igcFlight(QDate(2023, 6, 30), QTime(10, 0), 47.68, 11.57),
+                                         "HFDTE999999")),
                       write(folder + "copy.igc", test::igcFlight(QDate(2023, 7, 14), QTime(10, 0), 47.68, 11.57)),
                       write(folder + "june.igc", test::igcFlight(QDate(2023, 6, day++), QTime(10, 0), 47.68, 11.57))},
                      false);

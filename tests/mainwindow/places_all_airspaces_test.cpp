@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "airspace/openair_import.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
 #include "ui/small_controls.h"
+#include "box_shots.h"
 #include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/placeviews/export_targets.h"
@@ -239,6 +241,69 @@ TEST_F(PlacesAllAirspaces, SavingAllAirspacesWritesEveryOneShownAndNamesWhatItLe
 
 // The public OpenAir files: each airspace read shows with "all airspaces", and the airspace
 // file written holds each one but those the message names.
+// More places selected than the map shows: the note says what they are, airspaces, places or
+// both, by the ones the map counted, in each language.
+TEST_F(PlacesAllAirspaces, TheNoteOnTooManySelectedNamesAirspacesAsAirspaces) {
+    currentConfig()->ownMaps = true;
+    currentConfig()->maxElements = 3;
+    // The pilot's list: six airspaces and six take-off places among them.
+    const QString path = program.path() + "incoming/six.txt";
+    QByteArray text;
+    for (int n = 0; n < 6; ++n) text += "AC R\nAN Area " + QByteArray::number(n) + "\nAL GND\nAH FL95\n" + square(n);
+    ASSERT_TRUE(test::writeFile(path, text));
+    importOpenAirspaceFile(*places, path, true);
+    for (int n = 0; n < 6; ++n) {
+        auto p = std::make_shared<Location>();
+        p->name = QStringLiteral("Site %1").arg(n);
+        p->breite = 4610000 + n * 1000;
+        p->laenge = 1420000;
+        p->start = true;
+        places->addLocationDirect(p, false);
+    }
+    window->runCommand("EditLocations");
+    DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+    ASSERT_TRUE(d);
+    d->runCommand(QStringLiteral("AirspaceFilter_All"));
+    LocationListAdapter* a = d->mainListAdapter();
+    ASSERT_EQ(a->itemCount(), 12);
+    // The note shown for the rows chosen: all airspaces, all places, or three of each.
+    const auto noteFor = [&](int airspaces, int sites) {
+        a->clearSelection();
+        for (int n = 1; n <= a->itemCount(); ++n) {
+            const LocationPtr p = a->getItemValue(n);
+            int& left = p->isAirspace() ? airspaces : sites;
+            if (left-- <= 0) continue;
+            if (a->selectedCount() == 0) a->setCurrentItemNo(n);
+            a->selectItem(n);
+        }
+        ui.boxes.clear();
+        d->showSelectedLocationsNow();
+        return ui.boxTexts().join(" | ").toStdString();
+    };
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        SCOPED_TRACE(language);
+        window->switchToLanguage(QString::fromLatin1(language));
+        const auto note = [](int number) { return pdbTxt(number).replace("%1", "3").toStdString(); };
+        EXPECT_EQ(noteFor(6, 0), note(99937));
+        EXPECT_EQ(noteFor(0, 6), note(13473));
+        EXPECT_EQ(noteFor(3, 3), note(99938));
+        EXPECT_NE(pdbTxt(99937), pdbTxt(13473));
+    }
+    // Pictures of the notes, only with VS_SHOTS naming the folder.
+    if (const QString folder = qEnvironmentVariable("VS_SHOTS"); !folder.isEmpty()) {
+        d->show();
+        test::BoxShots shots(d, ui, folder);
+        for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+            window->switchToLanguage(QString::fromLatin1(language));
+            shots.name = QStringLiteral("places_note_airspaces_") + QLatin1String(language);
+            noteFor(6, 0);
+            shots.name = QStringLiteral("places_note_both_") + QLatin1String(language);
+            noteFor(3, 3);
+        }
+    }
+    window->switchToLanguage(QStringLiteral("ENGLISH"));
+}
+
 TEST_F(PlacesAllAirspaces, EveryAirspaceOfThePublicFilesShowsAndIsWrittenOrNamed) {
     const QString shared = QStringLiteral(VS_SHARED_DATA "/openair/");
     for (const char* name : {"openair.txt", "openair_2.txt", "sample.txt"}) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <tuple>
 
 #include "airspace/airspace.h"
 #include "airspace/airspace_class_table.h"
@@ -22,6 +23,7 @@
 #include "foundation/yes_no_cancel.h"
 #include "places/places_classes.h"
 #include "ui/qt_ui_services.h"
+#include "box_shots.h"
 #include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/placeviews/location_list_adapter.h"
@@ -146,6 +148,86 @@ TEST_F(PlacesKept, AnAirspaceKeepsItsLimitsUnlessThePilotTypesNewOnes) {
     EXPECT_EQ(kept->untergrenze(), 1500);
     EXPECT_EQ(kept->ceiling(), "FL95");
     EXPECT_EQ(kept->obergrenze(), 9500);
+}
+
+// A limit the pilot types must be a height an airspace has, and the floor must not lie above
+// the ceiling where the two count from the same thing (the ground, or sea level and flight
+// levels; "UNL" above all): otherwise the editor names what is wrong and stays open. Limits that
+// count from the ground and from sea level are not compared (the terrain decides), and a pair
+// read from a file and left alone stays as it was written.
+TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
+    DlgLocations* file = openFile("heights.txt", "AC D\nAN Kempten TMZ\nAL 1000ft AGL\nAH 4500ft AMSL\n"
+                                                 "DP 47:40:00 N 010:10:00 E\nDP 47:50:00 N 010:10:00 E\n"
+                                                 "DP 47:50:00 N 010:30:00 E\nDP 47:40:00 N 010:30:00 E\n"
+                                                 "AC R\nAN Odd Area\nAL FL100\nAH FL50\n"
+                                                 "DP 47:40:00 N 011:10:00 E\nDP 47:50:00 N 011:10:00 E\n"
+                                                 "DP 47:50:00 N 011:30:00 E\n");
+    ASSERT_TRUE(file);
+    const struct {
+        const char* floor;
+        const char* ceiling;
+        int text;         // 0: taken
+        const char* arg;  // the limit named
+    } cases[] = {
+        {"FL99999999999", "FL999", 99934, "FL99999999999"},
+        {"GND", "FL1000", 99935, "FL1000"},
+        {"40000M", "UNL", 99934, "40000M"},
+        {"XYZ", "FL95", 99932, "XYZ"},
+        {"", "FL95", 99932, ""},
+        {"GND", "FL", 99933, "FL"},
+        {"FL100", "5000FT MSL", 99936, nullptr},
+        {"3000M", "FL95", 99936, nullptr},
+        {"UNL", "FL660", 99936, nullptr},
+        {"2000FT AGL", "1000FT GND", 99936, nullptr},
+        {"5000FT AGL", "FL50", 0, nullptr},
+        {"FL95", "FL95", 0, nullptr},
+        {"GND", "UNL", 0, nullptr},
+        {"1500FT GND", "FL999", 0, nullptr},
+        {"2500FT", "3000M MSL", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.floor) + " / " + c.ceiling);
+        ui.boxes.clear();
+        const LocationPtr airspace = named(file->locationList(), "Kempten TMZ");
+        ASSERT_TRUE(airspace);
+        bool taken = false;
+        test::whenShown<DlgAddAirspace>([&](DlgAddAirspace& dialog) {
+            dialog.floorEdit()->setText(QString::fromLatin1(c.floor));
+            dialog.ceilingEdit()->setText(QString::fromLatin1(c.ceiling));
+            dialog.pshAdd();
+            taken = dialog.changed();
+            if (!taken) dialog.reject();
+        });
+        file->mainListAdapter()->edit(airspace);
+        if (c.text == 0) {
+            EXPECT_TRUE(taken) << ui.boxTexts().join(" | ").toStdString();
+            EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
+            auto kept = std::dynamic_pointer_cast<Airspace>(named(file->locationList(), "Kempten TMZ"));
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->floor(), c.floor);
+            EXPECT_EQ(kept->ceiling(), c.ceiling);
+            continue;
+        }
+        EXPECT_FALSE(taken);
+        const QString expected = c.arg ? pdbTxt1(c.text, QString::fromLatin1(c.arg))
+                                       : pdbTxt2(c.text, QString::fromLatin1(c.floor), QString::fromLatin1(c.ceiling));
+        EXPECT_EQ(ui.boxTexts().join(" | ").toStdString(), expected.toStdString());
+    }
+    // As the file wrote it, floor above ceiling: another change leaves the limits alone.
+    ui.boxes.clear();
+    const LocationPtr odd = named(file->locationList(), "Odd Area");
+    ASSERT_TRUE(odd);
+    test::whenShown<DlgAddAirspace>([](DlgAddAirspace& dialog) {
+        dialog.infoEdit()->setText("Odd Info 123.450");
+        dialog.pshAdd();
+        EXPECT_TRUE(dialog.changed());
+    });
+    file->mainListAdapter()->edit(odd);
+    EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
+    auto kept = std::dynamic_pointer_cast<Airspace>(named(file->locationList(), "Odd Area"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->floor(), "FL100");
+    EXPECT_EQ(kept->telefon(), "Odd Info 123.450");
 }
 
 // ---- the airspace editor's class ---------------------------------------------------------------
@@ -588,6 +670,40 @@ TEST_F(PlacesKept, PicturesOfTheReplaceQuestionAndTheRefusedLimit) {
     answerer.stop();
     setUiServices(&ui);
     EXPECT_EQ(places->count(), 2);
+}
+
+// Pictures of the editor refusing a height no airspace has and a floor above its ceiling, with
+// the boxes that say so, in the three languages: only with VS_SHOTS naming the folder.
+TEST_F(PlacesKept, PicturesOfLimitsTheEditorRefuses) {
+    const QString folder = qEnvironmentVariable("VS_SHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
+    DlgLocations* file = openFile("heights.txt", "AC D\nAN Kempten TMZ\nAL 1000ft AGL\nAH 4500ft AMSL\n"
+                                                 "DP 47:40:00 N 010:10:00 E\nDP 47:50:00 N 010:10:00 E\n"
+                                                 "DP 47:50:00 N 010:30:00 E\n");
+    ASSERT_TRUE(file);
+    const LocationPtr airspace = named(file->locationList(), "Kempten TMZ");
+    ASSERT_TRUE(airspace);
+    test::BoxShots shots(file, ui, folder);
+    for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        window->switchToLanguage(QString::fromLatin1(language));
+        app.setConstants();
+        for (const auto& [floor, ceiling, shot] : {std::tuple{"FL99999999999", "FL999", "airspace_too_high_"},
+                                                   std::tuple{"FL100", "5000FT MSL", "airspace_floor_above_"}}) {
+            const QString name = QLatin1String(shot) + QLatin1String(language);
+            shots.name = name;
+            test::whenShown<DlgAddAirspace>([&, floor = floor, ceiling = ceiling](DlgAddAirspace& dialog) {
+                dialog.resize(dialog.sizeHint());
+                dialog.floorEdit()->setText(QLatin1String(floor));
+                dialog.ceilingEdit()->setText(QLatin1String(ceiling));
+                keptShot(&dialog, QStringLiteral("airspace_dialog_") + name);
+                dialog.pshAdd();
+                dialog.reject();
+            });
+            file->mainListAdapter()->edit(airspace);
+        }
+    }
+    window->switchToLanguage(QStringLiteral("ENGLISH"));
+    app.setConstants();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "instruments/drivers/instrument_place.h"
 #include "places/location_list.h"
 #include "places/route_point.h"
+#include "windows/placeviews/many_selected.h"
 #include "windows/placeviews/upload_list.h"
 
 namespace vs {
@@ -113,7 +114,7 @@ void CommDialogWindow::showSelectedLocationsNow() {
         for (int row : rows) {
             if (row == referenceRow) continue;
             if (others.size() > limit) {
-                zulMessageBox(pdbTxt(13473).replace(QLatin1String("%1"), QString::number(limit)), pdbTxt(13474));
+                zulMessageBox(manySelectedNote(limit, QList<LocationPtr>{reference} + others), pdbTxt(13474));
                 break;
             }
             const LocationPtr place = placeAt(row);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "airspace/airspace_class_table.h"
+#include "airspace/airspace_limits.h"
 #include "dialogs/places/dialog_texts.h"
 #include "foundation/formats.h"
 #include "foundation/message_boxes.h"
@@ -26,6 +27,11 @@ namespace {
 constexpr int kTextFloorTooLong = 99020;
 constexpr int kTextCeilingTooLong = 99021;
 constexpr int kTextUnlistedClass = 99350;
+constexpr int kTextFloorNoHeight = 99932;
+constexpr int kTextCeilingNoHeight = 99933;
+constexpr int kTextFloorTooHigh = 99934;
+constexpr int kTextCeilingTooHigh = 99935;
+constexpr int kTextFloorAboveCeiling = 99936;
 
 // Length 0: the field takes any text and cuts nothing it is given.
 QLineEdit* upperEdit(QWidget* parent, int length) {
@@ -204,6 +210,33 @@ void DlgAddAirspace::pshAdd() {
           std::tuple{ceiling_, ceilingText, keptCeiling_, kTextCeilingTooLong}}) {
         if (text == kept || text.size() <= kLimitLength) continue;
         zulErrorBox(pdbTxt2(message, text, QString::number(kLimitLength)), windowTitle());
+        edit->setFocus();
+        return;
+    }
+    // Limits the pilot typed must be heights an airspace has, the floor below the ceiling.
+    const AirspaceLimitsFault fault =
+        airspaceLimitsFault(floorText, ceilingText, {floorText != keptFloor_, ceilingText != keptCeiling_});
+    if (fault != AirspaceLimitsFault::None) {
+        QLineEdit* edit = floor_;
+        QString message;
+        switch (fault) {
+            case AirspaceLimitsFault::FloorNoHeight: message = pdbTxt1(kTextFloorNoHeight, floorText); break;
+            case AirspaceLimitsFault::FloorTooHigh: message = pdbTxt1(kTextFloorTooHigh, floorText); break;
+            case AirspaceLimitsFault::CeilingNoHeight:
+                message = pdbTxt1(kTextCeilingNoHeight, ceilingText);
+                edit = ceiling_;
+                break;
+            case AirspaceLimitsFault::CeilingTooHigh:
+                message = pdbTxt1(kTextCeilingTooHigh, ceilingText);
+                edit = ceiling_;
+                break;
+            case AirspaceLimitsFault::FloorAboveCeiling:
+                message = pdbTxt2(kTextFloorAboveCeiling, floorText, ceilingText);
+                if (floorText == keptFloor_) edit = ceiling_;
+                break;
+            case AirspaceLimitsFault::None: break;
+        }
+        zulErrorBox(message, windowTitle());
         edit->setFocus();
         return;
     }

@@ -3,7 +3,9 @@
 // outline kept and handed on unchanged), shown modally; "Add/Change" builds a new airspace
 // from the fields and reports it; left as it was filled, a stored airspace reports no change.
 // A class the box does not offer is shown as it stands and kept. The name (upper case, at most 17 characters) is copied
-// into the empty designation while typed; the file name the airspace gets is shown.
+// into the empty designation while typed; the file name the airspace gets is shown. A limit
+// typed that names no height an airspace has, or a floor above its ceiling, is refused with a
+// word and the dialog stays open.
 //
 //   DlgAddAirspace dialog(owner);
 //   dialog.fillFromLocation(airspace);

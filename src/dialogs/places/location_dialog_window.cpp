@@ -13,6 +13,7 @@
 #include "places/thermal_places.h"
 #include "windows/display/baro_controller.h"
 #include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/many_selected.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
@@ -329,8 +330,7 @@ void LocationDialogWindow::collectAndShowSelection() {
             }
             if (item == referenceNo) continue;
             if (shown.size() > limit) {
-                zulMessageBox(pdbTxt(13473).replace(QLatin1String("%1"), QString::number(limit)),
-                              pdbTxt(13474));
+                zulMessageBox(manySelectedNote(limit, QList<LocationPtr>{reference} + shown), pdbTxt(13474));
                 break;
             }
             const LocationPtr place = adapter->getItemValue(item);

@@ -73,11 +73,11 @@ QString ownWaypointCode(const LocationList& list, const Location& place) {
     prefix = prefix.leftJustified(2, QLatin1Char('0'));
     // The third letter: the initials of the name's words from the last on, then each letter of
     // the name, then every other letter and digit.
-    QString thirds;
+    QString thirdLetters;
     const QStringList words = place.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (qsizetype i = words.size() - 1; i >= 0; --i) thirds += plain(words.at(i)).left(1);
-    thirds += plain(place.name) + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789");
-    for (const QChar c : thirds)
+    for (qsizetype i = words.size() - 1; i >= 0; --i) thirdLetters += plain(words.at(i)).left(1);
+    thirdLetters += plain(place.name) + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789");
+    for (const QChar c : thirdLetters)
         if (!taken.contains(prefix + c)) return prefix + c;
     static const QString all = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     for (const QChar a : all)
