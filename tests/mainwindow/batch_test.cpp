@@ -8,6 +8,7 @@
 #include "logbook/flight_text.h"
 #include "tracks/xc_settings.h"
 #include "windows/editors/flight_editor.h"
+#include "windows/flightlist/flight_grid_model.h"
 #include "window_fixture.h"
 
 namespace vs {

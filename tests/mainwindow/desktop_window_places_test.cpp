@@ -93,7 +93,10 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
     placeMainWindow(QRect(560, 60, 1000, 760));
     const QList<std::pair<bool, QRect>> kinds = {{false, QRect(30, 120, 400, 280)}, {true, QRect(300, 150, 460, 580)}};
     QList<QRect> left;
-    for (const auto& [totals, placed] : kinds) {
+    for (const auto& kind : kinds) {
+        // named apart, not bound: clang does not let a lambda capture a structured binding
+        const bool totals = kind.first;
+        const QRect placed = kind.second;
         SCOPED_TRACE(totals ? "totals" : "statistics");
         DlgStatModal* stats = openStatistics(totals);
         ASSERT_TRUE(stats);

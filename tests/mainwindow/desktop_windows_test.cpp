@@ -37,6 +37,7 @@
 #include "windows/placeviews/place_views_services.h"
 #include "wiring/flight_editor_wiring.h"
 #include "wiring/place_wiring.h"
+#include "desktop_fixture.h"
 #include "real_desktop.h"
 #include "window_fixture.h"
 

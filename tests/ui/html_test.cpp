@@ -246,7 +246,10 @@ TEST_F(HtmlTest, ConfirmHtmlIsYesOnlyForOk) {
         {[](DlgHtml& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
         {[](DlgHtml& d) { d.close(); }, false},
     };
-    for (const auto& [leave, confirms] : ways) {
+    for (const auto& way : ways) {
+        // named apart, not bound: clang does not let a lambda capture a structured binding
+        const auto& leave = way.first;
+        const bool confirms = way.second;
         QSize shownSize;
         QTimer::singleShot(0, [&leave, &shownSize] {
             auto* page = qobject_cast<DlgHtml*>(QApplication::activeModalWidget());

@@ -1,4 +1,5 @@
-// Uses FixtureTrack without including its header: it compiles only behind first.cpp in a batch.
+// A test source that uses FixtureTrack without including its header: it compiles only behind
+// first.cpp in a batch.
 #include <vector>
 
 int fixtureHeightCount(const FixtureTrack &track)

@@ -14,6 +14,7 @@ namespace vs {
 namespace {
 
 using test::Display;
+using test::pixelAt;
 
 QString textOf(BaroGraphicsController& c, const QString& name) {
     const DrawObjectPtr o = c.getDrawObject(name);
