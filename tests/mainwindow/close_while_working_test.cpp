@@ -10,7 +10,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -48,6 +51,7 @@ public:
     QStringList asked;
     bool askedWhileWorking = false;  // the save question came while work was in hand
     QString saveAs;                  // the file an export writes
+    bool errors = false;             // a box with the error icon came
 
     int messageBox(const QString& text, const QString& caption, int style) override {
         return note(text, caption, style);
@@ -62,6 +66,7 @@ public:
 private:
     int note(const QString& text, const QString&, int style) {
         asked << text;
+        if ((style & 0xF0) == mb::kIconHand) errors = true;
         if (text == pdbTxt(12141) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
         if ((style & 0xF) == 0) return mb::kIdOk;
         if (answers.empty()) return mb::kIdNo;
@@ -364,6 +369,161 @@ INSTANTIATE_TEST_SUITE_P(Points, CloseDuringImport,
                          ::testing::Values(ImportCase{1, mb::kIdYes}, ImportCase{2, mb::kIdNo},
                                            ImportCase{5, mb::kIdYes}, ImportCase{3, mb::kIdCancel}));
 
+// ---- what a stopped import says -----------------------------------------------------------
+
+struct StoppedImport {
+    int step;      // stopped once the progress box has shown that many steps
+    bool byClose;  // by the main window's close, else by the progress box's cancel button
+};
+
+class StoppedImportTells : public CloseWhileWorking, public ::testing::WithParamInterface<StoppedImport> {};
+
+// Stopped after the file at hand, the import says so in one box: how many flights came in
+// and which files were left where they are. A close asks its question only after it.
+TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
+    const StoppedImport c = GetParam();
+    constexpr int kFiles = 6;
+    const QStringList files = incoming(kFiles);
+    SdiLogbuch::setFilesDialog([files](const QString&, const QString&) { return files; });
+    useProgramBoxes();
+    boxes.answers = {mb::kIdCancel};  // to the close's question: staying
+    const QString line = pdbTxt2(98760, QString::number(kFiles), QString::number(kFiles));
+    bool stopped = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (stopped) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w);
+                box && box->isVisible() && box->step() >= c.step && box->lineTexts().value(0).startsWith(line)) {
+                stopped = true;
+                if (c.byClose)
+                    window->close();
+                else
+                    box->cancelButton()->click();
+                return;
+            }
+    });
+    stopper.start(0);
+    window->runCommand("ImportIGCs");
+    ASSERT_TRUE(stopped) << "the import ended before it was stopped";
+    if (c.byClose) ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    stopper.stop();
+
+    const int imported = logbook->count();
+    ASSERT_GE(imported, 1);
+    ASSERT_LT(imported, kFiles);
+    QStringList left;
+    for (const QString& file : files.mid(imported)) left << QFileInfo(file).fileName();
+    const QString told = pdbTxt1(99870, QString::number(imported)) + "\r\n" + left.join("\r\n") + "\r\n";
+    EXPECT_EQ(boxes.asked.count(told), 1) << boxes.asked.join(" | ").toStdString();
+    if (c.byClose)
+        EXPECT_LT(boxes.asked.indexOf(told), boxes.asked.indexOf(pdbTxt(12141)));
+    else
+        EXPECT_EQ(boxes.asked, QStringList{told});
+    EXPECT_TRUE(window->isVisible());
+    for (const QString& file : files) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StoppedImportTells,
+                         ::testing::Values(StoppedImport{1, true}, StoppedImport{4, true}, StoppedImport{2, false}));
+
+// ---- an archive export stopped by the close ----------------------------------------------------
+
+struct StoppedArchive {
+    const char* command;
+    int line;  // the progress box at which the close comes: its first line's text number
+    int step;
+    const char* file;  // the archive the pilot chose
+};
+
+class StoppedArchiveTells : public CloseWhileWorking, public ::testing::WithParamInterface<StoppedArchive> {};
+
+// The close stops the packing (at once, or as it begins after the flights were gathered):
+// the pilot hears that the export was stopped, no error, and no archive is left; the close's
+// question comes after it.
+TEST_P(StoppedArchiveTells, ThatItWasStoppedAndIsNoError) {
+    const StoppedArchive c = GetParam();
+    constexpr int kFlights = 5;
+    window->importFiles(incoming(kFlights));
+    ASSERT_EQ(logbook->count(), kFlights);
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    window->setChange(false);
+    useProgramBoxes();
+    boxes.answers = {mb::kIdYes};
+    boxes.saveAs = data(QLatin1String(c.file));
+
+    CloseAtStep closer(window, pdbTxt(c.line), c.step);
+    window->runCommand(QLatin1String(c.command));
+    ASSERT_TRUE(closer.closed()) << "the export ended before the close came";
+    ASSERT_TRUE(closeSettles([&] { return !window->isVisible(); }));
+    const QString stoppedText = pdbTxt1(99871, "@").section('@', 0, 0);
+    QStringList stoppedBoxes;
+    for (const QString& text : std::as_const(boxes.asked))
+        if (text.startsWith(stoppedText)) stoppedBoxes << text;
+    ASSERT_EQ(stoppedBoxes.size(), 1) << boxes.asked.join(" | ").toStdString();
+    EXPECT_TRUE(stoppedBoxes.first().contains(QLatin1String(c.file), Qt::CaseInsensitive));
+    EXPECT_FALSE(boxes.asked.contains(pdbTxt(12069)));
+    EXPECT_FALSE(boxes.asked.contains(pdbTxt1(12107, boxes.saveAs)));
+    EXPECT_FALSE(QFileInfo::exists(boxes.saveAs));
+    EXPECT_FALSE(boxes.errors) << "a stop the pilot gave is no error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, StoppedArchiveTells,
+                         ::testing::Values(StoppedArchive{"ExportAsZIP", 12621, 1, "Archiv.zip"},
+                                           StoppedArchive{"ExportAsZIP", 20009, 0, "Archiv.zip"},
+                                           StoppedArchive{"ExportAsIGCZIP", 20009, 0, "Tracks.zip"}));
+
+// ---- the update check's wait for a server that never answers -------------------------------
+
+// A server that takes every connection and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) kept_.append(socket);
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    bool connected() const { return !kept_.isEmpty(); }
+
+private:
+    QTcpServer server_;
+    QList<QTcpSocket*> kept_;  // the server's children
+};
+
+// Asked by the pilot, the check's progress box offers Cancel; pressed, the wait ends and
+// nothing claims that the service failed.
+TEST_F(CloseWhileWorking, TheUpdateChecksWaitCanBeCancelled) {
+    SilentServer server;
+    setDownloadCheckValue("0123456789abcdefghijkl");
+    downloadServer().downloadUrl = server.url();
+    useProgramBoxes();
+    bool cancelOffered = false;
+    bool pressed = false;
+    QTimer pilot;
+    QObject::connect(&pilot, &QTimer::timeout, [&] {
+        if (pressed || !server.connected()) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
+                pressed = true;
+                cancelOffered = box->cancelButton()->isVisible();
+                if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+                    box->grab().save(shots + "/update_check_cancel_" + currentLanguageSymbol() + ".png");
+                box->cancelButton()->click();
+                return;
+            }
+    });
+    pilot.start(5);
+    window->runCommand("CheckForOnlineUpdate");
+    pilot.stop();
+    downloadServer() = DownloadServer();
+    setDownloadCheckValue(QString());
+    ASSERT_TRUE(pressed) << "the check ended before the pilot saw its box";
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join(" | ").toStdString();
+}
+
 // An import that is not saved takes its copies along: the same files come in again without a
 // question about files already in the flight folder.
 TEST_F(CloseWhileWorking, AnImportEndedWithoutSavingLeavesNoCopiesBehind) {
@@ -504,6 +664,40 @@ TEST_F(CloseWhileWorkingProgram, ClosedDuringTheUpdateCheckAtStartItEnds) {
     downloadServer() = DownloadServer();
     setDownloadCheckValue(QString());
     EXPECT_TRUE(closed) << "the check ended before the close came";
+    EXPECT_EQ(rc, 0);
+}
+
+// A service that accepts and never answers: the close during the check at start stops the
+// wait (its box offers Cancel), and the program ends without waiting for the time-out.
+TEST_F(CloseWhileWorkingProgram, ClosedWhileTheUpdateCheckAtStartWaitsForASilentServerItEnds) {
+    makeLogbook();
+    auto config = Config::create();
+    config->autoUpdateCheck = true;
+    ASSERT_TRUE(config->writeToFile());
+    SilentServer server;
+    setDownloadCheckValue("0123456789abcdefghijkl");
+    downloadServer().downloadUrl = server.url();
+    bool closed = false;
+    bool cancelOffered = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !SdiLogbuch::instance() || !server.connected()) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
+                closed = true;
+                cancelOffered = box->cancelButton()->isVisible();
+                SdiLogbuch::instance()->close();
+                return;
+            }
+    });
+    closer.start(5);
+    const int rc = runProgram([&](SdiLogbuch& window) {
+        if (!closed) window.close();
+    });
+    downloadServer() = DownloadServer();
+    setDownloadCheckValue(QString());
+    EXPECT_TRUE(closed) << "the check ended before the close came";
+    EXPECT_TRUE(cancelOffered);
     EXPECT_EQ(rc, 0);
 }
 

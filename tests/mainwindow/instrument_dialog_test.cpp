@@ -190,6 +190,44 @@ TEST_F(InstrumentDialogTest, TheCloseBoxEndsTheDialogInWaypointMode) {
     DriverRegistry::instance().remove(QStringLiteral("H54PROBE"));
 }
 
+// The main window closed while the dialog reads, and again once the silent instrument has
+// ended the reading: the program does not end under the dialog, which says why and what ends
+// it; with the dialog gone, the close ends the program as ever.
+TEST_F(InstrumentDialogTest, AClosedMainWindowIsToldWhyTheProgramDoesNotEndYet) {
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,09:50:00,00:50:00"));
+    // The track is never sent: the reading goes on until the instrument's silence ends it.
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    window->show();
+    withDialog([&](CommDialogWindow& dialog) {
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+        dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+        dialog.beginIgcButton();
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.stopReadingShown(); }, 8000)) << dialog.logText().toStdString();
+        ui.boxes.clear();
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(99873, pdbTxt(99650))});
+        EXPECT_TRUE(dialog.stopReadingShown()) << "the reading goes on";
+        ASSERT_TRUE(instrument.waitFor([&] { return !dialog.stopReadingShown(); }, 30000)) << dialog.logText().toStdString();
+        ui.boxes.clear();
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(99872)});
+        if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            dialog.grab().save(shots + "/instrument_after_timeout.png");
+        }
+    });
+    EXPECT_FALSE(window->closeDisabled());
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(ui.boxTexts().contains(pdbTxt(99872)));
+}
+
 // Every instrument of the box shows once the pilot chooses it, one after the other, by mouse
 // from the open list and by keyboard (F4, arrows, Enter): the list the box renews as it gets
 // the focus never swallows a choice.

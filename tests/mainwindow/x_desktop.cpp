@@ -94,6 +94,22 @@ void askToMinimise(const QWidget* window) {
     xcb_flush(c);
 }
 
+void askToClose(const QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = atom(c, "_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2;  // a pager or task bar: the pilot's own request
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
 QList<const QWidget*> stackingOrder() {
     QList<const QWidget*> order;
     xcb_connection_t* c = connection();
