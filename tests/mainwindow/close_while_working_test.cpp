@@ -163,6 +163,15 @@ protected:
         return files;
     }
 
+    // That many new IGC files, which the import's file dialog answers with; the boxes
+    // scripted from here on.
+    QStringList chosenForImport(int count) {
+        const QStringList files = incoming(count);
+        SdiLogbuch::setFilesDialog([files](const QString&, const QString&) { return files; });
+        useProgramBoxes();
+        return files;
+    }
+
     ScriptedBoxes boxes;
 };
 
@@ -382,11 +391,9 @@ class StoppedImportTells : public CloseWhileWorking, public ::testing::WithParam
 // and which files were left where they are. A close asks its question only after it.
 TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
     const StoppedImport c = GetParam();
-    constexpr int kFiles = 6;
-    const QStringList files = incoming(kFiles);
-    SdiLogbuch::setFilesDialog([files](const QString&, const QString&) { return files; });
-    useProgramBoxes();
+    const QStringList files = chosenForImport(6);
     boxes.answers = {mb::kIdCancel};  // to the close's question: staying
+    const int kFiles = static_cast<int>(files.size());
     const QString line = pdbTxt2(98760, QString::number(kFiles), QString::number(kFiles));
     bool stopped = false;
     QTimer stopper;
