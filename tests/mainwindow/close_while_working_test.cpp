@@ -2,7 +2,9 @@
 // (the contest optimisation of all flights, an IGC import): the close waits for the command,
 // cancelled where it offers that, and then asks its one question; whichever the answer, the
 // logbook and its flight-file folder agree afterwards. The progress boxes are the program's
-// own, which let the window's close through as the window system delivers it.
+// own, which let the window's close through as the window system delivers it. What a close or
+// a cancel stopped is said: the files an import left, an archive not written, and the update
+// check's wait for a server that never answers ends at once.
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QTcpServer>
@@ -30,6 +33,7 @@
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_ui_services.h"
+#include "../ui/ui_test_helpers.h"
 #include "local_http_server.h"
 #include "program_run.h"
 #include "window_fixture.h"
@@ -52,6 +56,9 @@ public:
     bool askedWhileWorking = false;  // the save question came while work was in hand
     QString saveAs;                  // the file an export writes
     bool errors = false;             // a box with the error icon came
+    // The boxes whose text starts so are also shown as the program shows them and grabbed
+    // into VS_SHOTS, under the name that follows the text.
+    QStringList grabbed;
 
     int messageBox(const QString& text, const QString& caption, int style) override {
         return note(text, caption, style);
@@ -64,9 +71,20 @@ public:
     QString saveFileNameUnasked(const QString&, const QString&, const QString&) override { return saveAs; }
 
 private:
-    int note(const QString& text, const QString&, int style) {
+    void grab(const QString& text, const QString& caption, int style) {
+        const QString shots = qEnvironmentVariable("VS_SHOTS");
+        if (shots.isEmpty()) return;
+        const QString name = grabbed.value(1);
+        test::whenShown<QMessageBox>([shots, name](QMessageBox& box) {
+            box.grab().save(shots + QLatin1Char('/') + name + QLatin1Char('_') + currentLanguageSymbol() + ".png");
+            box.button(QMessageBox::Ok)->click();
+        });
+        QtUiServices::messageBox(text, caption, style);
+    }
+    int note(const QString& text, const QString& caption, int style) {
         asked << text;
         if ((style & 0xF0) == mb::kIconHand) errors = true;
+        if (!grabbed.isEmpty() && text.startsWith(grabbed.first())) grab(text, caption, style);
         if (text == pdbTxt(12141) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
         if ((style & 0xF) == 0) return mb::kIdOk;
         if (answers.empty()) return mb::kIdNo;
@@ -80,7 +98,9 @@ private:
 // with the text has shown that many steps.
 class CloseAtStep {
 public:
-    CloseAtStep(QWidget* window, QString line, int step) : window_(window), line_(std::move(line)), step_(step) {
+    // Instead of the close, the pilot may do something else with the box (press its cancel).
+    CloseAtStep(QWidget* window, QString line, int step, std::function<void(DlgProcess&)> instead = {})
+        : window_(window), line_(std::move(line)), step_(step), instead_(std::move(instead)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(0);
     }
@@ -95,6 +115,10 @@ private:
             if (!box || !box->isVisible() || box->step() < step_ || !box->lineTexts().value(0).startsWith(line_)) continue;
             closed_ = true;
             wasWorking = WorkInHand::running() > 0;
+            if (instead_) {
+                instead_(*box);
+                return;
+            }
             window_->close();
             // The box goes on to the end of the flight at hand, the window waits for it.
             if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
@@ -108,6 +132,7 @@ private:
     QWidget* window_;
     QString line_;
     int step_;
+    std::function<void(DlgProcess&)> instead_;
     bool closed_ = false;
     QTimer timer_;
 };
@@ -479,6 +504,39 @@ INSTANTIATE_TEST_SUITE_P(Commands, StoppedArchiveTells,
                          ::testing::Values(StoppedArchive{"ExportAsZIP", 12621, 1, "Archiv.zip"},
                                            StoppedArchive{"ExportAsZIP", 20009, 0, "Archiv.zip"},
                                            StoppedArchive{"ExportAsIGCZIP", 20009, 0, "Tracks.zip"}));
+
+// The pilot's own cancel tells the same, in each language (the boxes as the program shows
+// them go into VS_SHOTS): the import, and the ZIP of IGC files as it packs.
+class StopsToldInEachLanguage : public CloseWhileWorking, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StopsToldInEachLanguage, ByThePilotsCancel) {
+    window->runCommand(QStringLiteral("Switch2") + QLatin1String(GetParam()));
+    const QStringList files = chosenForImport(4);
+    const auto pressCancel = [](DlgProcess& box) { box.cancelButton()->click(); };
+    const QString importStopped = pdbTxt1(99870, "@").section('@', 0, 0);
+    boxes.grabbed = {importStopped, "import_stopped"};
+    CloseAtStep importCancel(window, pdbTxt2(98760, "4", "4"), 2, pressCancel);
+    window->runCommand("ImportIGCs");
+    ASSERT_TRUE(importCancel.closed());
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_TRUE(boxes.asked.first().startsWith(importStopped)) << boxes.asked.first().toStdString();
+    EXPECT_LT(logbook->count(), files.size());
+
+    boxes.asked.clear();
+    boxes.saveAs = data("Tracks.zip");
+    const QString archiveStopped = pdbTxt1(99871, "@").section('@', 0, 0);
+    boxes.grabbed = {archiveStopped, "archive_stopped"};
+    CloseAtStep zipCancel(window, pdbTxt(20009), 0, pressCancel);
+    window->runCommand("ExportAsIGCZIP");
+    ASSERT_TRUE(zipCancel.closed());
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_TRUE(boxes.asked.first().startsWith(archiveStopped)) << boxes.asked.first().toStdString();
+    EXPECT_FALSE(boxes.errors);
+    EXPECT_FALSE(QFileInfo::exists(boxes.saveAs));
+    window->runCommand("Switch2ENGLISH");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StopsToldInEachLanguage, ::testing::Values("GERMAN", "ENGLISH", "FRENCH"));
 
 // ---- the update check's wait for a server that never answers -------------------------------
 
