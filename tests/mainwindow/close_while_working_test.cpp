@@ -505,11 +505,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, StoppedArchiveTells,
                                            StoppedArchive{"ExportAsZIP", 20009, 0, "Archiv.zip"},
                                            StoppedArchive{"ExportAsIGCZIP", 20009, 0, "Tracks.zip"}));
 
-// The pilot's own cancel tells the same, in each language (the boxes as the program shows
-// them go into VS_SHOTS): the import, and the ZIP of IGC files as it packs.
+// The pilot's own cancel of the import tells the same, and a close of the ZIP of IGC files as
+// it packs, in each language (the boxes as the program shows them go into VS_SHOTS).
 class StopsToldInEachLanguage : public CloseWhileWorking, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(StopsToldInEachLanguage, ByThePilotsCancel) {
+TEST_P(StopsToldInEachLanguage, ImportAndArchive) {
     window->runCommand(QStringLiteral("Switch2") + QLatin1String(GetParam()));
     const QStringList files = chosenForImport(4);
     const auto pressCancel = [](DlgProcess& box) { box.cancelButton()->click(); };
@@ -522,15 +522,20 @@ TEST_P(StopsToldInEachLanguage, ByThePilotsCancel) {
     EXPECT_TRUE(boxes.asked.first().startsWith(importStopped)) << boxes.asked.first().toStdString();
     EXPECT_LT(logbook->count(), files.size());
 
+    // The packing is over before a pilot could press its cancel: the close stops it, and
+    // the pilot stays.
     boxes.asked.clear();
+    boxes.answers = {mb::kIdCancel};
     boxes.saveAs = data("Tracks.zip");
     const QString archiveStopped = pdbTxt1(99871, "@").section('@', 0, 0);
     boxes.grabbed = {archiveStopped, "archive_stopped"};
-    CloseAtStep zipCancel(window, pdbTxt(20009), 0, pressCancel);
+    CloseAtStep zipClose(window, pdbTxt(20009), 0);
     window->runCommand("ExportAsIGCZIP");
-    ASSERT_TRUE(zipCancel.closed());
-    ASSERT_EQ(boxes.asked.size(), 1);
+    ASSERT_TRUE(zipClose.closed());
+    ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    ASSERT_EQ(boxes.asked.size(), 2);
     EXPECT_TRUE(boxes.asked.first().startsWith(archiveStopped)) << boxes.asked.first().toStdString();
+    EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(boxes.errors);
     EXPECT_FALSE(QFileInfo::exists(boxes.saveAs));
     window->runCommand("Switch2ENGLISH");

@@ -195,8 +195,9 @@ TEST_F(InstrumentDialogTest, TheCloseBoxEndsTheDialogInWaypointMode) {
 // it; with the dialog gone, the close ends the program as ever.
 TEST_F(InstrumentDialogTest, AClosedMainWindowIsToldWhyTheProgramDoesNotEndYet) {
     kit::InstrumentScript script;
-    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,09:50:00,00:50:00"));
-    // The track is never sent: the reading goes on until the instrument's silence ends it.
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:50:00,00:50:00"));
+    // The tracks are never sent: the reading goes on until the instrument's silence ends it.
     kit::PtyInstrument instrument(script);
     ASSERT_TRUE(instrument.isOpen());
     offerCompetino(instrument);
