@@ -555,7 +555,7 @@ public:
         });
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-    bool connected() const { return !kept_.isEmpty(); }
+    int connections() const { return static_cast<int>(kept_.size()); }
 
 private:
     QTcpServer server_;
@@ -569,29 +569,35 @@ TEST_F(CloseWhileWorking, TheUpdateChecksWaitCanBeCancelled) {
     setDownloadCheckValue("0123456789abcdefghijkl");
     downloadServer().downloadUrl = server.url();
     useProgramBoxes();
-    bool cancelOffered = false;
-    bool pressed = false;
-    QTimer pilot;
-    QObject::connect(&pilot, &QTimer::timeout, [&] {
-        if (pressed || !server.connected()) return;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
-                pressed = true;
-                cancelOffered = box->cancelButton()->isVisible();
-                if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
-                    box->grab().save(shots + "/update_check_cancel_" + currentLanguageSymbol() + ".png");
-                box->cancelButton()->click();
-                return;
-            }
-    });
-    pilot.start(5);
-    window->runCommand("CheckForOnlineUpdate");
-    pilot.stop();
+    for (const QString language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+        SCOPED_TRACE(language.toStdString());
+        window->runCommand("Switch2" + language);
+        bool cancelOffered = false;
+        bool pressed = false;
+        const int before = server.connections();
+        QTimer pilot;
+        QObject::connect(&pilot, &QTimer::timeout, [&] {
+            // Once this check's request waits for its answer.
+            if (pressed || server.connections() == before) return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
+                    pressed = true;
+                    cancelOffered = box->cancelButton()->isVisible();
+                    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+                        box->grab().save(shots + "/update_check_cancel_" + language + ".png");
+                    box->cancelButton()->click();
+                    return;
+                }
+        });
+        pilot.start(5);
+        window->runCommand("CheckForOnlineUpdate");
+        pilot.stop();
+        ASSERT_TRUE(pressed) << "the check ended before the pilot saw its box";
+        EXPECT_TRUE(cancelOffered);
+        EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join(" | ").toStdString();
+    }
     downloadServer() = DownloadServer();
     setDownloadCheckValue(QString());
-    ASSERT_TRUE(pressed) << "the check ended before the pilot saw its box";
-    EXPECT_TRUE(cancelOffered);
-    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join(" | ").toStdString();
 }
 
 // An import that is not saved takes its copies along: the same files come in again without a
@@ -751,7 +757,7 @@ TEST_F(CloseWhileWorkingProgram, ClosedWhileTheUpdateCheckAtStartWaitsForASilent
     bool cancelOffered = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (closed || !SdiLogbuch::instance() || !server.connected()) return;
+        if (closed || !SdiLogbuch::instance() || server.connections() == 0) return;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
                 closed = true;

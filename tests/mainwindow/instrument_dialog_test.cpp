@@ -11,10 +11,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "../ui/ui_test_helpers.h"
+#include "app/language.h"
 #include "competino_script.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
@@ -26,6 +29,7 @@
 #include "logbook/logbuch.h"
 #include "instruments/transport/port_list.h"
 #include "persistence/program_log.h"
+#include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 #include "wiring/instrument_wiring.h"
 
@@ -212,6 +216,22 @@ TEST_F(InstrumentDialogTest, AClosedMainWindowIsToldWhyTheProgramDoesNotEndYet) 
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(99873, pdbTxt(99650))});
         EXPECT_TRUE(dialog.stopReadingShown()) << "the reading goes on";
+        if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+            // The box as the program shows it over the dialog, in each language.
+            QtUiServices real;
+            real.setOwner(&dialog);
+            UiServices* scripted = &vs::ui();
+            setUiServices(&real);
+            for (const QString language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+                setLanguage(language);
+                test::whenShown<QMessageBox>([&](QMessageBox& box) {
+                    box.grab().save(shots + "/instrument_close_reading_" + language + ".png");
+                    box.button(QMessageBox::Ok)->click();
+                });
+                dialog.ownerCloseRefused();
+            }
+            setUiServices(scripted);
+        }
         ASSERT_TRUE(instrument.waitFor([&] { return !dialog.stopReadingShown(); }, 30000)) << dialog.logText().toStdString();
         ui.boxes.clear();
         EXPECT_FALSE(window->close());
