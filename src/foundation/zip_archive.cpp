@@ -258,7 +258,7 @@ bool isSafeZipEntryName(const QString& name) {
 }
 
 bool createZip(const QString& archive, const QString& baseFolder, const QVariantList& entries,
-               bool eraseFirst, bool noFolderNames) {
+               bool eraseFirst, bool noFolderNames, bool* cancelled) {
     VS_SCOPE("CREATEZIP");
     QDir root = QDir::current();
     if (!baseFolder.isEmpty() && QFileInfo(baseFolder).isDir()) {
@@ -377,6 +377,7 @@ bool createZip(const QString& archive, const QString& baseFolder, const QVariant
         },
         [](const Error&) { return false; });
 
+    if (cancelled) *cancelled = !result && events.cancelled();
     events.end();
     if (progress) progress->end();
     return result;

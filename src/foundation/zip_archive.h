@@ -27,9 +27,10 @@ constexpr quint32 kSeparateDirs = 0x10000;  // store folders as entries of their
 // existing folder, else in the current folder, and folder names are stored relative to
 // it. Entries that find no file are skipped. With eraseFirst the archive holds exactly the
 // listed files; the old archive is replaced only once the new one is complete. TRUE when
-// the archive was written and exists.
+// the archive was written and exists; cancelled then tells whether the pilot stopped it
+// (its progress box's cancel, or the close of the main window), which is no error.
 bool createZip(const QString& archive, const QString& baseFolder, const QVariantList& entries,
-               bool eraseFirst = true, bool noFolderNames = false);
+               bool eraseFirst = true, bool noFolderNames = false, bool* cancelled = nullptr);
 
 // What one unpacking writes at most, all entries together.
 constexpr qint64 kMaxUnpackedBytes = qint64(1) << 30;

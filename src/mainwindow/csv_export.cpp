@@ -62,7 +62,7 @@ bool writeCsvFile(const QString& path, const QList<FlightPtr>& flights) {
 void exportAsCsv(LogbookFilesHost& host) {
     VS_SCOPE("SDILOGBUCH:EXPORTASCSV");
     const QString title = pdbTxt(12130);
-    if (!checkActualLogbuch()) return;
+    if (!checkActualLogbuch() || !hasFlightsToExport(title)) return;
     QString path;
     for (;;) {
         // The dialog leaves the question to the loop, which asks about the ".csv" written.

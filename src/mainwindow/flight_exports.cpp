@@ -58,6 +58,7 @@ QString igcZipFileName(const QString& chosen) {
 void exportAsKml(LogbookFilesHost& host) {
     VS_SCOPE("SDILOGBUCH:EXPORTASKML");
     const QString title = pdbTxt(12095);
+    if (!hasFlightsToExport(title)) return;
     const QString archive =
         chooseTarget(title, pdbTxt(12096) + QStringLiteral(" (*.KMZ *.kmz)"), kmzFileName);
     if (archive.isEmpty()) return;
@@ -77,9 +78,14 @@ void exportAsKml(LogbookFilesHost& host) {
         zulErrorBox(pdbTxt1(12101, archive), title);
         return;
     }
-    if (createZip(archive, QString(), {temp}, true, true)) {
+    bool stopped = false;
+    if (createZip(archive, QString(), {temp}, true, true, &stopped)) {
         QFile::remove(temp);
         zulMessageBox(pdbTxt1(12099, archive), title);
+    } else if (stopped) {
+        // Stopped by the pilot: nothing of the export is left behind.
+        QFile::remove(temp);
+        tellArchiveNotMade(true, archive, QString(), title);
     } else {
         zulMessageBox(pdbTxt1(12100, temp), title);
     }
@@ -170,6 +176,7 @@ void showSitesInGoogleEarth(LogbookFilesHost& host) {
 void exportAsIgcZip(LogbookFilesHost& host) {
     VS_SCOPE("SDILOGBUCH:EXPORTASIGCZIP");
     const QString title = pdbTxt(12103);
+    if (!hasFlightsToExport(title)) return;
     const QString archive =
         chooseTarget(title, pdbTxt(12108) + QStringLiteral(" (*.ZIP *.zip)"), igcZipFileName);
     if (archive.isEmpty()) return;
@@ -184,8 +191,9 @@ void exportAsIgcZip(LogbookFilesHost& host) {
         zulErrorBox(pdbTxt(12106), title);
         return;
     }
-    if (!createZip(archive, folder, entries, true, true)) {
-        zulErrorBox(pdbTxt1(12107, archive), title);
+    bool stopped = false;
+    if (!createZip(archive, folder, entries, true, true, &stopped)) {
+        tellArchiveNotMade(stopped, archive, pdbTxt1(12107, archive), title);
         return;
     }
     setClipboardText(archive);

@@ -31,6 +31,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kTextNoDateInDateLine = 99930;
 constexpr int kTextNoDateLine = 99931;
+// "The import was stopped. Flights imported: %1. These files were not imported:"
+constexpr int kTextImportStopped = 99870;
 
 // An element of the list: a file or a raw flight, with its name and target in the
 // flight-file folder.
@@ -273,10 +275,14 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         FlightPtr kept;
     };
     QList<SameFlight> sameFlights;
-    for (const Element& e : list) {
+    // The files a cancel (also the close of the window) left unread: the pilot hears which.
+    QStringList notRead;
+    for (qsizetype at = 0; at < list.size(); ++at) {
+        const Element& e = list[at];
         // A cancel keeps the flights imported so far; the rest stay where they are.
         if (progress->cancelled()) {
             result.cancelled = true;
+            for (qsizetype rest = at; rest < list.size(); ++rest) notRead << list[rest].name;
             break;
         }
         progress->update(e.name);
@@ -373,7 +379,14 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     }
     logbook->removeNewFilesUnlessSaved(before);
     if (!odd.isEmpty()) renamed += (renamed.isEmpty() ? QString() : kCrLf) + pdbTxt(99213) + kCrLf + odd;
-    if (!report.isEmpty()) {
+    if (!notRead.isEmpty()) {
+        // Stopped: how far it came and what is left, before what the files read brought.
+        QString told = pdbTxt1(kTextImportStopped, QString::number(result.added.size())) + kCrLf +
+                       notRead.join(kCrLf) + kCrLf;
+        if (!report.isEmpty()) told += kCrLf + pdbTxt(12029) + kCrLf + kCrLf + report;
+        if (!renamed.isEmpty()) told += kCrLf + renamed;
+        zulMessageBox(told, pdbTxt(10070));
+    } else if (!report.isEmpty()) {
         // Not a word of "all other flights imported" when none was; the window shows the
         // newest of them, marked alone.
         if (result.added.isEmpty())

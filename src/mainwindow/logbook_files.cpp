@@ -35,6 +35,8 @@ namespace {
 constexpr int kTextNewLogbook = 49220;
 constexpr int kTextNoLogbookName = 99080;
 constexpr int kTextNoFlightToExport = 99403;
+// "The export was stopped: the archive %1 was not written."
+constexpr int kTextArchiveStopped = 99871;
 
 // Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
 QString dialogFilter(const QString& description, const QString& masks) {
@@ -199,6 +201,23 @@ QString logbookChoiceText(const LogbookEntry& e) {
 bool isReservedLogbookName(const QString& name) {
     const QString upper = name.toUpper();
     return reservedLogbookNames().contains(upper) || upper.startsWith(QLatin1String("CONFIG"));
+}
+
+bool hasFlightsToExport(const QString& caption) {
+    // A logbook without flights has nothing to export: the pilot hears so before any question
+    // about the file, which would otherwise be left as it was without a word.
+    const LogbuchPtr logbook = mainLogbuch();
+    if (logbook && logbook->count() > 0) return true;
+    zulMessageBox(pdbTxt(kTextNoFlightToExport), caption);
+    return false;
+}
+
+void tellArchiveNotMade(bool stopped, const QString& archive, const QString& failure, const QString& caption) {
+    // A stop the pilot gave is no error: an old archive of that name is as it was.
+    if (stopped)
+        zulMessageBox(pdbTxt1(kTextArchiveStopped, archive), caption);
+    else
+        zulErrorBox(failure, caption);
 }
 
 bool checkActualLogbuch() {
@@ -369,12 +388,7 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     if (!current) return false;
     const QString caption = pdbTxt(exportFlights ? 10073 : 10072);
     const QString data = dataDir();
-    // A logbook without flights has nothing to export: the pilot hears so before any question
-    // about the file, which would otherwise be left as it was without a word.
-    if (exportFlights && current->count() == 0) {
-        zulMessageBox(pdbTxt(kTextNoFlightToExport), caption);
-        return false;
-    }
+    if (exportFlights && !hasFlightsToExport(caption)) return false;
 
     QString chosen;
     for (;;) {
@@ -488,8 +502,9 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
         const QString name = baseName(target);
         const QVariantList entries{QVariant(QVariantList{name + QStringLiteral(".XML"), 0}),
                                    QVariant(QVariantList{name + QStringLiteral("/*.*"), 16})};
-        if (!createZip(archive, temporary->path(), entries)) {
-            zulErrorBox(pdbTxt(12069), caption);
+        bool stopped = false;
+        if (!createZip(archive, temporary->path(), entries, true, false, &stopped)) {
+            tellArchiveNotMade(stopped, archive, pdbTxt(12069), caption);
             return false;
         }
         zulMessageBox(count + QStringLiteral(": ") + archive, caption);

@@ -68,6 +68,13 @@ QString dataFolderLogbookFor(const QString& file);
 // CHECKACTUALLOGBUCH: TRUE when the current logbook has a file; else tells the user.
 bool checkActualLogbuch();
 
+// TRUE when the current logbook holds a flight to export; else the pilot hears that there is
+// nothing to export, before any question about the file.
+bool hasFlightsToExport(const QString& caption);
+// The box after an export's archive was not made: stopped by the pilot (its progress box's
+// cancel, the close of the window), which is said as such, or failed with that text.
+void tellArchiveNotMade(bool stopped, const QString& archive, const QString& failure, const QString& caption);
+
 class LogbookFiles {
 public:
     explicit LogbookFiles(LogbookFilesHost& host) : host_(host) {}

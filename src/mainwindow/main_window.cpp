@@ -32,6 +32,7 @@
 #include "ui/status_bar.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
+#include "ui/x11_windows.h"
 #include "mainwindow/connection_probe.h"
 #include "mainwindow/panes.h"
 #include "mainwindow/window_placement.h"
@@ -60,6 +61,10 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     VS_PROFILER();
     setObjectName(QStringLiteral("SHELL"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The close box pressed while a modal window holds the close back is told why.
+    watchBlockedCloseRequests(this, [this] {
+        if (closeDisabled_ && closeRefusal_) closeRefusal_();
+    });
     setMinimumSize(standardMainWindowSize(tablet_, runFlags().startWidth));
     addGlobal(QStringLiteral("SHELL"), this);
     manager_ = new WindowManager(this);
@@ -308,6 +313,7 @@ void SdiLogbuch::closeEvent(QCloseEvent* event) {
     VS_SCOPE("SDILOGBUCH:CLOSE");
     if (closeDisabled_) {
         event->ignore();
+        if (closeRefusal_) closeRefusal_();
         return;
     }
     // A command at work (its progress box lets this close through) still points into the

@@ -246,6 +246,9 @@ public:
     Q_INVOKABLE void disableClose() { closeDisabled_ = true; }
     Q_INVOKABLE void enableClose() { closeDisabled_ = false; }
     bool closeDisabled() const { return closeDisabled_; }
+    // Says why a close asked for while the close is disabled does not end the program (also
+    // one the window manager asks for while a modal window blocks this one).
+    void setCloseRefusal(std::function<void()> tell) { closeRefusal_ = std::move(tell); }
     // Closing the window ends the program's event loop (the program sets it); then closing
     // any other window, the last one shown included, never ends it.
     void setQuitOnClose(bool on);
@@ -331,6 +334,7 @@ private:
     bool changed_ = false;
     bool dragging_ = false;
     bool closeDisabled_ = false;
+    std::function<void()> closeRefusal_;
     bool quitOnClose_ = false;
     bool closeCommandRunning_ = false;  // the menu's close command is at work
     bool closeWaiting_ = false;         // a close waits for the work in hand to end

@@ -53,13 +53,14 @@ QString checkValue() {
     return registryValue(QStringLiteral("DownloadCheckValue"));
 }
 
-// A list of the service, or nothing when the address may not be fetched or nothing came.
-QString fetchList(const QString& address) {
+// A list of the service, or nothing when the address may not be fetched, nothing came or
+// the wait was stopped.
+QString fetchList(const QString& address, const std::function<bool()>& stopWhen) {
     if (!isSecureOrLoopbackAddress(address)) {
         safeDebOut32({QStringLiteral("refused"), address.section(QLatin1Char('?'), 0, 0)});
         return {};
     }
-    return url2StringExtended(address);
+    return url2StringUntil(address, stopWhen);
 }
 
 void traceItem(const Download& item) {
@@ -100,12 +101,13 @@ bool isSecureOrLoopbackAddress(const QString& address) {
 
 QList<DownloadPtr> getNewerDownloadsFromSubdir(const QString& subdir, bool offerMissing,
                                                bool suggestAll, bool required,
-                                               const QString& addressTemplate) {
+                                               const QString& addressTemplate,
+                                               const std::function<bool()>& stopWhen) {
     const QString base = downloadServer().downloadUrl;
     const QString request = base + QStringLiteral("/downloadinfo.php?subdir=") + subdir +
                             QLatin1Char('&') + downloadParams({});
     safeDebOut32({request.section(QLatin1Char('?'), 0, 0), subdir});
-    const auto listed = readDownloadItems(fetchList(request));
+    const auto listed = readDownloadItems(fetchList(request, stopWhen));
     QList<DownloadPtr> result;
     if (!listed || listed->isEmpty()) return result;
     for (const DownloadPtr& item : *listed) {
@@ -140,19 +142,26 @@ QList<DownloadPtr> getNewerDownloadsFromSubdir(const QString& subdir, bool offer
 }
 
 std::optional<QList<DownloadPtr>> getNextOnlineVersion(const QString& version,
-                                                       const QString& baseAddress) {
+                                                       const QString& baseAddress, bool* stopped) {
     VS_SCOPE("GETNEXTONLINEVERSION");
     std::unique_ptr<Progress> progress = ui().startProgress(
         {pdbTxt(98095), {pdbTxt(12031), baseAddress, pdbTxt(12032)}, 1});
+    // A service that does not answer would hold the program for the whole time-out: the
+    // pilot's cancel, and the close of the main window, end the wait.
+    if (progress) progress->enableCancel(true);
+    const auto cancelled = [&progress] { return progress && progress->cancelled(); };
+    const auto stop = [&]() -> std::optional<QList<DownloadPtr>> {
+        if (stopped) *stopped = cancelled();
+        if (progress) progress->end();
+        return std::nullopt;
+    };
     QString digits;
     for (const QChar c : version)
         if (c.isDigit()) digits += c;
     const QString answer =
-        fetchList(baseAddress + QStringLiteral("/updateinfo.php?") + downloadParams({}));
-    if (answer.isEmpty() || answer.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive)) {
-        if (progress) progress->end();
-        return std::nullopt;
-    }
+        fetchList(baseAddress + QStringLiteral("/updateinfo.php?") + downloadParams({}), cancelled);
+    if (cancelled() || answer.isEmpty() || answer.contains(QStringLiteral("ERROR"), Qt::CaseInsensitive))
+        return stop();
     QList<DownloadPtr> result;
     if (const auto items = readDownloadItems(answer)) {
         result = *items;
@@ -164,10 +173,14 @@ std::optional<QList<DownloadPtr>> getNextOnlineVersion(const QString& version,
         const QString offered = QString((*program)->version).remove(QLatin1Char('.'));
         if (!offered.isEmpty() && offered <= digits) result.erase(program);
     }
-    result += getNewerDownloadsFromSubdir(QStringLiteral("OVERLAYS"), true, false, false, {});
+    result += getNewerDownloadsFromSubdir(QStringLiteral("OVERLAYS"), true, false, false, {}, cancelled);
     const QString tiles = QStringLiteral("getfile.php?file={file}&{params}");
-    result += getNewerDownloadsFromSubdir(QStringLiteral("HGT.ZIP"), true, true, true, tiles);
-    result += getNewerDownloadsFromSubdir(QStringLiteral("managed/SRTM"), true, true, true, tiles);
+    if (!cancelled())
+        result += getNewerDownloadsFromSubdir(QStringLiteral("HGT.ZIP"), true, true, true, tiles, cancelled);
+    if (!cancelled())
+        result += getNewerDownloadsFromSubdir(QStringLiteral("managed/SRTM"), true, true, true, tiles, cancelled);
+    // Stopped half way, the offer would be a part taken for the whole.
+    if (cancelled()) return stop();
     for (const DownloadPtr& item : result) traceItem(*item);
     if (progress) progress->end();
     return result;
@@ -246,7 +259,10 @@ void checkForOnlineUpdate(SdiLogbuch& window, bool automatic) {
         if (!automatic) zulMessageBox(pdbTxt(99235), pdbTxt(12036));
         return;
     }
-    const auto items = getNextOnlineVersion(versionText(), downloadServer().downloadUrl);
+    bool stopped = false;
+    const auto items = getNextOnlineVersion(versionText(), downloadServer().downloadUrl, &stopped);
+    // Stopped by the pilot (or by the close of the window): the pilot knows, nothing failed.
+    if (stopped) return;
     QList<DownloadOffer> rows;
     if (items) rows = buildOfferList(*items);
     if (!rows.isEmpty()) {

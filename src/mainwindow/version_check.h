@@ -34,14 +34,17 @@ QString downloadParams(const QString& itemName);
 bool isSecureOrLoopbackAddress(const QString& address);
 
 // GETNEWERDOWNLOADSFROMSUBDIR: the newer items of one subfolder of the service, sorted by
-// their file names.
+// their file names; none when stopWhen ended the wait for the list.
 QList<DownloadPtr> getNewerDownloadsFromSubdir(const QString& subdir, bool offerMissing,
                                                bool suggestAll, bool required,
-                                               const QString& addressTemplate);
+                                               const QString& addressTemplate,
+                                               const std::function<bool()>& stopWhen = {});
 
-// GETNEXTONLINEVERSION: the items to offer; nullopt when the service gave no usable answer.
+// GETNEXTONLINEVERSION: the items to offer; nullopt when the service gave no usable answer
+// or the pilot cancelled the wait (its progress box offers that), which stopped tells.
 std::optional<QList<DownloadPtr>> getNextOnlineVersion(const QString& version,
-                                                       const QString& baseAddress);
+                                                       const QString& baseAddress,
+                                                       bool* stopped = nullptr);
 
 // One row of the offer list.
 struct DownloadOffer {

@@ -194,10 +194,22 @@ HttpReply HttpClient::perform(const HttpRequest& request,
         if (!chunker.add(reply->readAll())) reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A server that accepts and never answers sends nothing that could stop the wait: the
+    // stop is looked for on a clock of its own.
+    QTimer stopLook;
+    if (request.stopWhen) {
+        QObject::connect(&stopLook, &QTimer::timeout, &loop, [&] {
+            if (!interrupted && request.stopWhen()) abort_();
+        });
+        stopLook.start(kStopLookMs);
+    }
     idle.start(request.timeoutMs);
-    // With a receiver its progress window stays usable (its cancel button too).
-    if (!reply->isFinished())
-        loop.exec(request.receiver ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // With a receiver or a stop its progress window stays usable (its cancel button too).
+    const bool usable = request.receiver || request.stopWhen;
+    if (!reply->isFinished() && !(request.stopWhen && request.stopWhen()))
+        loop.exec(usable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished() && request.stopWhen && request.stopWhen()) abort_();
+    stopLook.stop();
     idle.stop();
     abort_ = nullptr;
 

@@ -63,6 +63,9 @@ struct HttpRequest {
     // Redirects stay on the request's host and never fall from HTTPS to HTTP unless this
     // allows other hosts too.
     bool allowOtherHosts = false;
+    // Asked now and then while the request waits, also while nothing arrives: TRUE stops it
+    // as cancel() does. The wait then lets the pilot's input through, a cancel button too.
+    std::function<bool()> stopWhen;
 };
 
 struct HttpReply {
@@ -82,6 +85,8 @@ public:
     static constexpr int kDefaultTimeoutMs = 60000;
     // Answers reach receivers in chunks of this size.
     static constexpr int kChunkSize = 2500;
+    // How often a request's stop is looked for while it waits.
+    static constexpr int kStopLookMs = 100;
 
     // GET of the address.
     HttpReply get(const QString& url, int timeoutMs = kDefaultTimeoutMs);

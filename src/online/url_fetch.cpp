@@ -84,12 +84,15 @@ QString fetchAddress(const QString& serverOrAddress, const QString& path, int po
     return address;
 }
 
-HttpReply fetchExtended(const QString& serverOrAddress, const QString& path,
-                        const QString& localFile, HttpProgressReceiver* owner, int port,
-                        const FormRequest* request) {
+namespace {
+
+HttpReply fetchStoppable(const QString& serverOrAddress, const QString& path, const QString& localFile,
+                         HttpProgressReceiver* owner, int port, const FormRequest* request,
+                         const std::function<bool()>& stopWhen) {
     VS_SCOPE("URL2STRINGEXTENDED");
     HttpRequest wire(fetchAddress(serverOrAddress, path, port, request));
     wire.receiver = owner;
+    wire.stopWhen = stopWhen;
     if (request) {
         wire.method = "POST";
         wire.body = formBody(request->pairs);
@@ -100,14 +103,30 @@ HttpReply fetchExtended(const QString& serverOrAddress, const QString& path,
     return localFile.isEmpty() ? client.send(wire) : client.sendToFile(wire, localFile);
 }
 
-QByteArray url2BytesExtended(const QString& serverOrAddress, const QString& path,
-                             const QString& localFile, HttpProgressReceiver* owner, int port,
-                             const FormRequest* request) {
-    const HttpReply reply = fetchExtended(serverOrAddress, path, localFile, owner, port, request);
+QByteArray answerBytes(const HttpReply& reply, const QString& localFile) {
     if (reply.status >= 400 && reply.status <= 599)
         return "ERROR " + QByteArray::number(reply.status) + ": " + toWin1252(reply.reason);
     if (!reply.ok()) return {};
     return localFile.isEmpty() ? reply.body : file2String(localFile);
+}
+
+}  // namespace
+
+HttpReply fetchExtended(const QString& serverOrAddress, const QString& path,
+                        const QString& localFile, HttpProgressReceiver* owner, int port,
+                        const FormRequest* request) {
+    return fetchStoppable(serverOrAddress, path, localFile, owner, port, request, {});
+}
+
+QByteArray url2BytesExtended(const QString& serverOrAddress, const QString& path,
+                             const QString& localFile, HttpProgressReceiver* owner, int port,
+                             const FormRequest* request) {
+    return answerBytes(fetchExtended(serverOrAddress, path, localFile, owner, port, request), localFile);
+}
+
+QString url2StringUntil(const QString& address, const std::function<bool()>& stopWhen) {
+    return fromWin1252(
+        answerBytes(fetchStoppable(address, {}, {}, nullptr, 80, nullptr, stopWhen), QString()));
 }
 
 QString url2StringExtended(const QString& serverOrAddress, const QString& path,

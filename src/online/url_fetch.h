@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
 
 #include "online/http.h"
@@ -51,6 +52,9 @@ QString url2StringExtended(const QString& serverOrAddress, const QString& path =
                            const QString& localFile = QString(),
                            HttpProgressReceiver* owner = nullptr, int port = 80,
                            const FormRequest* request = nullptr);
+// URL2STRINGEXTENDED of a whole address that a wait can end: stopWhen is asked while the
+// answer is awaited, and TRUE stops the fetch, which then answers empty.
+QString url2StringUntil(const QString& address, const std::function<bool()>& stopWhen);
 // The same answer as bytes.
 QByteArray url2BytesExtended(const QString& serverOrAddress, const QString& path = QString(),
                              const QString& localFile = QString(),

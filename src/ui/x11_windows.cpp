@@ -1,8 +1,13 @@
 #include "ui/x11_windows.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
@@ -27,7 +32,55 @@ void writeTransientFor(xcb_connection_t* connection, QWidget* window, xcb_window
     xcb_flush(connection);
 }
 
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<quint16>(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// Sees the window manager's WM_DELETE_WINDOW (ICCCM 4.2.8.1) for the window before Qt, which
+// drops it while a modal window blocks the window.
+class BlockedCloseWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    BlockedCloseWatch(QWidget* window, xcb_connection_t* connection, std::function<void()> whenBlocked)
+        : QObject(window), window_(window), whenBlocked_(std::move(whenBlocked)),
+          protocols_(internAtom(connection, "WM_PROTOCOLS")), deleteWindow_(internAtom(connection, "WM_DELETE_WINDOW")) {
+        qApp->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !window_ || !message) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+        const auto* request = static_cast<const xcb_client_message_event_t*>(message);
+        if (request->format != 32 || request->type != protocols_ || request->data.data32[0] != deleteWindow_ ||
+            request->window != static_cast<xcb_window_t>(window_->internalWinId()))
+            return false;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->window() == window_) return false;
+        // Not inside the window system's event: the handler may show and ask.
+        QTimer::singleShot(0, this, [this] {
+            if (whenBlocked_) whenBlocked_();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void()> whenBlocked_;
+    xcb_atom_t protocols_;
+    xcb_atom_t deleteWindow_;
+};
+
 }  // namespace
+
+void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked) {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!window || !x11 || !x11->connection()) return;
+    new BlockedCloseWatch(window, x11->connection(), std::move(whenBlocked));
+}
 
 void makeTransientForProgram(QWidget* window) {
     xcb_connection_t* connection = connectionFor(window);

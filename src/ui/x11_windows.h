@@ -2,6 +2,8 @@
 // What the program tells an X11 window manager about its windows beyond what Qt says for
 // them. Nothing happens on other platforms (offscreen, Wayland).
 
+#include <functional>
+
 class QWidget;
 
 namespace vs {
@@ -18,5 +20,10 @@ void makeTransientForProgram(QWidget* window);
 // it, and not blocked by it when that one is modal) as for Qt; null: to none. Its parent
 // widget, which ends it, stays.
 void setTransientFor(QWidget* window, QWidget* owner);
+
+// Calls whenBlocked, after the event, each time the window manager asks to close the window
+// (its close box, its window menu, a task bar) while a modal window of the program blocks it:
+// Qt drops such a request without a word. Lives as long as the window.
+void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked);
 
 }  // namespace vs

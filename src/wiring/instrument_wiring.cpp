@@ -1,6 +1,7 @@
 #include "wiring/instrument_wiring.h"
 
 #include "app/debug_flags.h"
+#include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "dialogs/instrument/receiver_test_dialog.h"
 #include "instruments/drivers/mlr_family.h"
@@ -43,6 +44,11 @@ ReadDeviceHooks readDeviceHooks(SdiLogbuch& window) {
 
 void installReadDevice(SdiLogbuch& window) {
     registerReadDeviceCommand(*window.commands(), readDeviceHooks(window));
+    // The instrument dialog holds the main window's close back while it talks to an
+    // instrument: a close then is answered by the dialog.
+    window.setCloseRefusal([] {
+        if (CommDialogWindow* dialog = openReadDeviceDialog()) dialog->ownerCloseRefused();
+    });
     // The MLR drivers log the points they could not take to the program log, when it is on.
     setMlrProgramLog([](const QString& line, const QString& kind) {
         if (Protokoll* log = programLog()) log->schreibe(line, kind);

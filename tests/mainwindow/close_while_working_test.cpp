@@ -2,7 +2,9 @@
 // (the contest optimisation of all flights, an IGC import): the close waits for the command,
 // cancelled where it offers that, and then asks its one question; whichever the answer, the
 // logbook and its flight-file folder agree afterwards. The progress boxes are the program's
-// own, which let the window's close through as the window system delivers it.
+// own, which let the window's close through as the window system delivers it. What a close or
+// a cancel stopped is said: the files an import left, an archive not written, and the update
+// check's wait for a server that never answers ends at once.
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -27,6 +33,7 @@
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_ui_services.h"
+#include "../ui/ui_test_helpers.h"
 #include "local_http_server.h"
 #include "program_run.h"
 #include "window_fixture.h"
@@ -48,6 +55,10 @@ public:
     QStringList asked;
     bool askedWhileWorking = false;  // the save question came while work was in hand
     QString saveAs;                  // the file an export writes
+    bool errors = false;             // a box with the error icon came
+    // The boxes whose text starts so are also shown as the program shows them and grabbed
+    // into VS_SHOTS, under the name that follows the text.
+    QStringList grabbed;
 
     int messageBox(const QString& text, const QString& caption, int style) override {
         return note(text, caption, style);
@@ -60,8 +71,20 @@ public:
     QString saveFileNameUnasked(const QString&, const QString&, const QString&) override { return saveAs; }
 
 private:
-    int note(const QString& text, const QString&, int style) {
+    void grab(const QString& text, const QString& caption, int style) {
+        const QString shots = qEnvironmentVariable("VS_SHOTS");
+        if (shots.isEmpty()) return;
+        const QString name = grabbed.value(1);
+        test::whenShown<QMessageBox>([shots, name](QMessageBox& box) {
+            box.grab().save(shots + QLatin1Char('/') + name + QLatin1Char('_') + currentLanguageSymbol() + ".png");
+            box.button(QMessageBox::Ok)->click();
+        });
+        QtUiServices::messageBox(text, caption, style);
+    }
+    int note(const QString& text, const QString& caption, int style) {
         asked << text;
+        if ((style & 0xF0) == mb::kIconHand) errors = true;
+        if (!grabbed.isEmpty() && text.startsWith(grabbed.first())) grab(text, caption, style);
         if (text == pdbTxt(12141) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
         if ((style & 0xF) == 0) return mb::kIdOk;
         if (answers.empty()) return mb::kIdNo;
@@ -75,7 +98,9 @@ private:
 // with the text has shown that many steps.
 class CloseAtStep {
 public:
-    CloseAtStep(QWidget* window, QString line, int step) : window_(window), line_(std::move(line)), step_(step) {
+    // Instead of the close, the pilot may do something else with the box (press its cancel).
+    CloseAtStep(QWidget* window, QString line, int step, std::function<void(DlgProcess&)> instead = {})
+        : window_(window), line_(std::move(line)), step_(step), instead_(std::move(instead)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(0);
     }
@@ -90,6 +115,10 @@ private:
             if (!box || !box->isVisible() || box->step() < step_ || !box->lineTexts().value(0).startsWith(line_)) continue;
             closed_ = true;
             wasWorking = WorkInHand::running() > 0;
+            if (instead_) {
+                instead_(*box);
+                return;
+            }
             window_->close();
             // The box goes on to the end of the flight at hand, the window waits for it.
             if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
@@ -103,6 +132,7 @@ private:
     QWidget* window_;
     QString line_;
     int step_;
+    std::function<void(DlgProcess&)> instead_;
     bool closed_ = false;
     QTimer timer_;
 };
@@ -155,6 +185,15 @@ protected:
         for (int i = 0; i < count; ++i)
             files << flightFile(QStringLiteral("2023-07-%1-XXX-1.IGC").arg(10 + i), QDate(2023, 7, 10 + i), QTime(10, 0),
                                 47.68 + 0.01 * i, 11.57);
+        return files;
+    }
+
+    // That many new IGC files, which the import's file dialog answers with; the boxes
+    // scripted from here on.
+    QStringList chosenForImport(int count) {
+        const QStringList files = incoming(count);
+        SdiLogbuch::setFilesDialog([files](const QString&, const QString&) { return files; });
+        useProgramBoxes();
         return files;
     }
 
@@ -364,6 +403,203 @@ INSTANTIATE_TEST_SUITE_P(Points, CloseDuringImport,
                          ::testing::Values(ImportCase{1, mb::kIdYes}, ImportCase{2, mb::kIdNo},
                                            ImportCase{5, mb::kIdYes}, ImportCase{3, mb::kIdCancel}));
 
+// ---- what a stopped import says -----------------------------------------------------------
+
+struct StoppedImport {
+    int step;      // stopped once the progress box has shown that many steps
+    bool byClose;  // by the main window's close, else by the progress box's cancel button
+};
+
+class StoppedImportTells : public CloseWhileWorking, public ::testing::WithParamInterface<StoppedImport> {};
+
+// Stopped after the file at hand, the import says so in one box: how many flights came in
+// and which files were left where they are. A close asks its question only after it.
+TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
+    const StoppedImport c = GetParam();
+    const QStringList files = chosenForImport(6);
+    boxes.answers = {mb::kIdCancel};  // to the close's question: staying
+    const int kFiles = static_cast<int>(files.size());
+    const QString line = pdbTxt2(98760, QString::number(kFiles), QString::number(kFiles));
+    bool stopped = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (stopped) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w);
+                box && box->isVisible() && box->step() >= c.step && box->lineTexts().value(0).startsWith(line)) {
+                stopped = true;
+                if (c.byClose)
+                    window->close();
+                else
+                    box->cancelButton()->click();
+                return;
+            }
+    });
+    stopper.start(0);
+    window->runCommand("ImportIGCs");
+    ASSERT_TRUE(stopped) << "the import ended before it was stopped";
+    if (c.byClose) ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    stopper.stop();
+
+    const int imported = logbook->count();
+    ASSERT_GE(imported, 1);
+    ASSERT_LT(imported, kFiles);
+    QStringList left;
+    for (const QString& file : files.mid(imported)) left << QFileInfo(file).fileName();
+    const QString told = pdbTxt1(99870, QString::number(imported)) + "\r\n" + left.join("\r\n") + "\r\n";
+    EXPECT_EQ(boxes.asked.count(told), 1) << boxes.asked.join(" | ").toStdString();
+    if (c.byClose)
+        EXPECT_LT(boxes.asked.indexOf(told), boxes.asked.indexOf(pdbTxt(12141)));
+    else
+        EXPECT_EQ(boxes.asked, QStringList{told});
+    EXPECT_TRUE(window->isVisible());
+    for (const QString& file : files) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StoppedImportTells,
+                         ::testing::Values(StoppedImport{1, true}, StoppedImport{4, true}, StoppedImport{2, false}));
+
+// ---- an archive export stopped by the close ----------------------------------------------------
+
+struct StoppedArchive {
+    const char* command;
+    int line;  // the progress box at which the close comes: its first line's text number
+    int step;
+    const char* file;  // the archive the pilot chose
+};
+
+class StoppedArchiveTells : public CloseWhileWorking, public ::testing::WithParamInterface<StoppedArchive> {};
+
+// The close stops the packing (at once, or as it begins after the flights were gathered):
+// the pilot hears that the export was stopped, no error, and no archive is left; the close's
+// question comes after it.
+TEST_P(StoppedArchiveTells, ThatItWasStoppedAndIsNoError) {
+    const StoppedArchive c = GetParam();
+    constexpr int kFlights = 5;
+    window->importFiles(incoming(kFlights));
+    ASSERT_EQ(logbook->count(), kFlights);
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    window->setChange(false);
+    useProgramBoxes();
+    boxes.answers = {mb::kIdYes};
+    boxes.saveAs = data(QLatin1String(c.file));
+
+    CloseAtStep closer(window, pdbTxt(c.line), c.step);
+    window->runCommand(QLatin1String(c.command));
+    ASSERT_TRUE(closer.closed()) << "the export ended before the close came";
+    ASSERT_TRUE(closeSettles([&] { return !window->isVisible(); }));
+    const QString stoppedText = pdbTxt1(99871, "@").section('@', 0, 0);
+    QStringList stoppedBoxes;
+    for (const QString& text : std::as_const(boxes.asked))
+        if (text.startsWith(stoppedText)) stoppedBoxes << text;
+    ASSERT_EQ(stoppedBoxes.size(), 1) << boxes.asked.join(" | ").toStdString();
+    EXPECT_TRUE(stoppedBoxes.first().contains(QLatin1String(c.file), Qt::CaseInsensitive));
+    EXPECT_FALSE(boxes.asked.contains(pdbTxt(12069)));
+    EXPECT_FALSE(boxes.asked.contains(pdbTxt1(12107, boxes.saveAs)));
+    EXPECT_FALSE(QFileInfo::exists(boxes.saveAs));
+    EXPECT_FALSE(boxes.errors) << "a stop the pilot gave is no error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, StoppedArchiveTells,
+                         ::testing::Values(StoppedArchive{"ExportAsZIP", 12621, 1, "Archiv.zip"},
+                                           StoppedArchive{"ExportAsZIP", 20009, 0, "Archiv.zip"},
+                                           StoppedArchive{"ExportAsIGCZIP", 20009, 0, "Tracks.zip"}));
+
+// The pilot's own cancel of the import tells the same, and a close of the ZIP of IGC files as
+// it packs, in each language (the boxes as the program shows them go into VS_SHOTS).
+class StopsToldInEachLanguage : public CloseWhileWorking, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StopsToldInEachLanguage, ImportAndArchive) {
+    window->runCommand(QStringLiteral("Switch2") + QLatin1String(GetParam()));
+    const QStringList files = chosenForImport(4);
+    const auto pressCancel = [](DlgProcess& box) { box.cancelButton()->click(); };
+    const QString importStopped = pdbTxt1(99870, "@").section('@', 0, 0);
+    boxes.grabbed = {importStopped, "import_stopped"};
+    CloseAtStep importCancel(window, pdbTxt2(98760, "4", "4"), 2, pressCancel);
+    window->runCommand("ImportIGCs");
+    ASSERT_TRUE(importCancel.closed());
+    ASSERT_EQ(boxes.asked.size(), 1);
+    EXPECT_TRUE(boxes.asked.first().startsWith(importStopped)) << boxes.asked.first().toStdString();
+    EXPECT_LT(logbook->count(), files.size());
+
+    // The packing is over before a pilot could press its cancel: the close stops it, and
+    // the pilot stays.
+    boxes.asked.clear();
+    boxes.answers = {mb::kIdCancel};
+    boxes.saveAs = data("Tracks.zip");
+    const QString archiveStopped = pdbTxt1(99871, "@").section('@', 0, 0);
+    boxes.grabbed = {archiveStopped, "archive_stopped"};
+    CloseAtStep zipClose(window, pdbTxt(20009), 0);
+    window->runCommand("ExportAsIGCZIP");
+    ASSERT_TRUE(zipClose.closed());
+    ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    ASSERT_EQ(boxes.asked.size(), 2);
+    EXPECT_TRUE(boxes.asked.first().startsWith(archiveStopped)) << boxes.asked.first().toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(boxes.errors);
+    EXPECT_FALSE(QFileInfo::exists(boxes.saveAs));
+    window->runCommand("Switch2ENGLISH");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StopsToldInEachLanguage, ::testing::Values("GERMAN", "ENGLISH", "FRENCH"));
+
+// ---- the update check's wait for a server that never answers -------------------------------
+
+// A server that takes every connection and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) kept_.append(socket);
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    int connections() const { return static_cast<int>(kept_.size()); }
+
+private:
+    QTcpServer server_;
+    QList<QTcpSocket*> kept_;  // the server's children
+};
+
+// Asked by the pilot, the check's progress box offers Cancel; pressed, the wait ends and
+// nothing claims that the service failed.
+TEST_F(CloseWhileWorking, TheUpdateChecksWaitCanBeCancelled) {
+    SilentServer server;
+    setDownloadCheckValue("0123456789abcdefghijkl");
+    downloadServer().downloadUrl = server.url();
+    useProgramBoxes();
+    for (const QString language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+        SCOPED_TRACE(language.toStdString());
+        window->runCommand("Switch2" + language);
+        bool cancelOffered = false;
+        bool pressed = false;
+        const int before = server.connections();
+        QTimer pilot;
+        QObject::connect(&pilot, &QTimer::timeout, [&] {
+            // Once this check's request waits for its answer.
+            if (pressed || server.connections() == before) return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
+                    pressed = true;
+                    cancelOffered = box->cancelButton()->isVisible();
+                    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+                        box->grab().save(shots + "/update_check_cancel_" + language + ".png");
+                    box->cancelButton()->click();
+                    return;
+                }
+        });
+        pilot.start(5);
+        window->runCommand("CheckForOnlineUpdate");
+        pilot.stop();
+        ASSERT_TRUE(pressed) << "the check ended before the pilot saw its box";
+        EXPECT_TRUE(cancelOffered);
+        EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join(" | ").toStdString();
+    }
+    downloadServer() = DownloadServer();
+    setDownloadCheckValue(QString());
+}
+
 // An import that is not saved takes its copies along: the same files come in again without a
 // question about files already in the flight folder.
 TEST_F(CloseWhileWorking, AnImportEndedWithoutSavingLeavesNoCopiesBehind) {
@@ -504,6 +740,40 @@ TEST_F(CloseWhileWorkingProgram, ClosedDuringTheUpdateCheckAtStartItEnds) {
     downloadServer() = DownloadServer();
     setDownloadCheckValue(QString());
     EXPECT_TRUE(closed) << "the check ended before the close came";
+    EXPECT_EQ(rc, 0);
+}
+
+// A service that accepts and never answers: the close during the check at start stops the
+// wait (its box offers Cancel), and the program ends without waiting for the time-out.
+TEST_F(CloseWhileWorkingProgram, ClosedWhileTheUpdateCheckAtStartWaitsForASilentServerItEnds) {
+    makeLogbook();
+    auto config = Config::create();
+    config->autoUpdateCheck = true;
+    ASSERT_TRUE(config->writeToFile());
+    SilentServer server;
+    setDownloadCheckValue("0123456789abcdefghijkl");
+    downloadServer().downloadUrl = server.url();
+    bool closed = false;
+    bool cancelOffered = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !SdiLogbuch::instance() || server.connections() == 0) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible() && box->lineTexts().value(0) == pdbTxt(12031)) {
+                closed = true;
+                cancelOffered = box->cancelButton()->isVisible();
+                SdiLogbuch::instance()->close();
+                return;
+            }
+    });
+    closer.start(5);
+    const int rc = runProgram([&](SdiLogbuch& window) {
+        if (!closed) window.close();
+    });
+    downloadServer() = DownloadServer();
+    setDownloadCheckValue(QString());
+    EXPECT_TRUE(closed) << "the check ended before the close came";
+    EXPECT_TRUE(cancelOffered);
     EXPECT_EQ(rc, 0);
 }
 

@@ -11,10 +11,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "../ui/ui_test_helpers.h"
+#include "app/language.h"
 #include "competino_script.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
@@ -26,6 +29,7 @@
 #include "logbook/logbuch.h"
 #include "instruments/transport/port_list.h"
 #include "persistence/program_log.h"
+#include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 #include "wiring/instrument_wiring.h"
 
@@ -188,6 +192,61 @@ TEST_F(InstrumentDialogTest, TheCloseBoxEndsTheDialogInWaypointMode) {
     EXPECT_FALSE(window->closeDisabled());
     setSerialPortProvider(nullptr);
     DriverRegistry::instance().remove(QStringLiteral("H54PROBE"));
+}
+
+// The main window closed while the dialog reads, and again once the silent instrument has
+// ended the reading: the program does not end under the dialog, which says why and what ends
+// it; with the dialog gone, the close ends the program as ever.
+TEST_F(InstrumentDialogTest, AClosedMainWindowIsToldWhyTheProgramDoesNotEndYet) {
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:50:00,00:50:00"));
+    // The tracks are never sent: the reading goes on until the instrument's silence ends it.
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    window->show();
+    withDialog([&](CommDialogWindow& dialog) {
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+        dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+        dialog.beginIgcButton();
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.stopReadingShown(); }, 8000)) << dialog.logText().toStdString();
+        ui.boxes.clear();
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(99873, pdbTxt(99650))});
+        EXPECT_TRUE(dialog.stopReadingShown()) << "the reading goes on";
+        if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+            // The box as the program shows it over the dialog, in each language.
+            QtUiServices real;
+            real.setOwner(&dialog);
+            UiServices* scripted = &vs::ui();
+            setUiServices(&real);
+            for (const QString language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+                setLanguage(language);
+                test::whenShown<QMessageBox>([&](QMessageBox& box) {
+                    box.grab().save(shots + "/instrument_close_reading_" + language + ".png");
+                    box.button(QMessageBox::Ok)->click();
+                });
+                dialog.ownerCloseRefused();
+            }
+            setUiServices(scripted);
+        }
+        ASSERT_TRUE(instrument.waitFor([&] { return !dialog.stopReadingShown(); }, 30000)) << dialog.logText().toStdString();
+        ui.boxes.clear();
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(99872)});
+        if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            dialog.grab().save(shots + "/instrument_after_timeout.png");
+        }
+    });
+    EXPECT_FALSE(window->closeDisabled());
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(ui.boxTexts().contains(pdbTxt(99872)));
 }
 
 // Every instrument of the box shows once the pilot chooses it, one after the other, by mouse

@@ -329,6 +329,59 @@ TEST_F(LogbookFilesTest, AnEmptyLogbookSaysThereIsNothingToExportBeforeAnyQuesti
     EXPECT_EQ(Logbuch::readFile(out.path() + "/Flugbuch.XML")->count(), 1);
 }
 
+// The exports of chosen flights to CSV, KMZ and a ZIP of IGC files say the same at once
+// with a logbook of no flights: no file is asked for, no flights offered, a file of the
+// name the pilot would have chosen stays as it was.
+TEST_F(LogbookFilesTest, TheFlightExportsOfAnEmptyLogbookSayThereIsNothingToExport) {
+    ASSERT_EQ(logbook->count(), 0);
+    struct Export {
+        const char* command;
+        int caption;
+        QString file;
+    };
+    const QList<Export> exports{{"ExportAsCSV", 12130, program.path() + "Flights.csv"},
+                                {"ExportAsKML", 12095, program.path() + "Flights.kmz"},
+                                {"ExportAsIGCZIP", 12103, program.path() + "Flights_igc.zip"}};
+    for (const Export& e : exports) {
+        SCOPED_TRACE(e.command);
+        ASSERT_TRUE(test::writeFile(e.file, "the pilot's file"));
+        ui.boxes.clear();
+        ui.offers.clear();
+        ui.fileDialogs.clear();
+        ui.fileNames = {e.file};
+        ui.answers = {mb::kIdYes};
+        ui.choices = {1};  // all flights
+        window->runCommand(e.command);
+        EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt(99403)}));
+        EXPECT_EQ(ui.boxes.value(0).caption, pdbTxt(e.caption));
+        EXPECT_TRUE(ui.fileDialogs.isEmpty()) << ui.fileDialogs.join(", ").toStdString();
+        EXPECT_TRUE(ui.offers.isEmpty());
+        EXPECT_EQ(read(e.file), "the pilot's file");
+    }
+
+    // The box as the pilot sees it, in each language.
+    QtUiServices real;
+    real.setOwner(window);
+    UiServices* scripted = &vs::ui();
+    setUiServices(&real);
+    for (const QString language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        window->runCommand("Switch2" + language);
+        QString said;
+        test::whenShown<QMessageBox>([&](QMessageBox& box) {
+            said = box.text();
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                box.grab().save(shots + "/nothing_to_export_csv_" + language + ".png");
+            }
+            box.button(QMessageBox::Ok)->click();
+        });
+        window->runCommand("ExportAsCSV");
+        EXPECT_EQ(said, pdbTxt(99403)) << language.toStdString();
+    }
+    setUiServices(scripted);
+    window->runCommand("Switch2ENGLISH");
+}
+
 TEST_F(LogbookFilesTest, DeleteNeverTakesTheOpenLogbookAndKeepsBackups) {
     ui.fileNames = {program.path() + "elsewhere/FLUGBUCH.xml"};
     window->runCommand("Delete");

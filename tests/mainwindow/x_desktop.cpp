@@ -56,6 +56,24 @@ QList<quint32> windowProperty(xcb_connection_t* c, xcb_window_t window, const ch
     return values;
 }
 
+// A client message about the window to the window manager, as other clients send it (to the
+// root window).
+void askWindowManager(const QWidget* window, const char* request, quint32 first, quint32 second = 0) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = atom(c, request);
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
 }  // namespace
 
 QString wmState(const QWidget* window) {
@@ -80,18 +98,12 @@ QStringList allowedActions(const QWidget* window) {
 }
 
 void askToMinimise(const QWidget* window) {
-    xcb_connection_t* c = connection();
-    if (!c || !window) return;
-    xcb_client_message_event_t event;
-    memset(&event, 0, sizeof(event));
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = atom(c, "WM_CHANGE_STATE");
-    event.data.data32[0] = kIconicState;
-    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    askWindowManager(window, "WM_CHANGE_STATE", kIconicState);
+}
+
+void askToClose(const QWidget* window) {
+    // The time of the request, and its source: a pager or task bar, the pilot's own request.
+    askWindowManager(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
 }
 
 QList<const QWidget*> stackingOrder() {

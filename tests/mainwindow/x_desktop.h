@@ -22,6 +22,9 @@ QStringList allowedActions(const QWidget* window);
 // Asks the window manager to minimise the window (WM_CHANGE_STATE to IconicState, ICCCM
 // 4.1.4), as its minimise button, a task bar or a pager does.
 void askToMinimise(const QWidget* window);
+// Asks the window manager to close the window (_NET_CLOSE_WINDOW, EWMH), as its close box, a
+// task bar or a pager does: it sends the window WM_DELETE_WINDOW.
+void askToClose(const QWidget* window);
 
 // The program's windows the window manager shows, from the bottom of its stacking order to
 // the top (_NET_CLIENT_LIST_STACKING); a window it does not manage is not among them.

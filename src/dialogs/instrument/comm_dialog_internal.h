@@ -20,6 +20,11 @@ constexpr int kNoAnswerMs = 6000;
 constexpr int kSilenceMs = 10000;
 constexpr int kTextStopReading = 99650;
 constexpr int kTextStopReadingTip = 99651;
+// "The program does not end while the instrument window is open: close it first."
+constexpr int kTextEndAfterWindow = 99872;
+// "The program does not end while the instrument is being read: stop the reading with "%1"
+// (the flights read so far are kept), then close the instrument window."
+constexpr int kTextEndAfterReading = 99873;
 
 inline QString padCode(const QString& code) {
     QString c = code.trimmed().left(4);

@@ -16,6 +16,7 @@
 #include "dialogs/instrument/comm_dialog_places.h"
 #include "dialogs/instrument/instrument_offer.h"
 #include "dialogs/instrument/serial_parameters_dialog.h"
+#include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/transport/garmin_usb_port.h"
@@ -153,6 +154,17 @@ bool CommDialogWindow::closingRefused() {
         return true;
     }
     return false;
+}
+
+void CommDialogWindow::ownerCloseRefused() {
+    raise();
+    activateWindow();
+    // A transfer under way is the pilot's to stop (its flights read so far are kept); the
+    // program is not ended under it.
+    if (stopReadingShown())
+        zulMessageBox(pdbTxt1(kTextEndAfterReading, pdbTxt(kTextStopReading)), windowTitle());
+    else
+        zulMessageBox(pdbTxt(kTextEndAfterWindow), windowTitle());
 }
 
 void CommDialogWindow::showEvent(QShowEvent* event) {

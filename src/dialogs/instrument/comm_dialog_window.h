@@ -99,6 +99,9 @@ public:
     // transfer up and keeps what was read before.
     bool stopReadingShown() const;
     void stopReadingButton();
+    // The main window was asked to close while this dialog holds its close back: the dialog
+    // comes to the front and says why the program does not end yet, and what ends it.
+    void ownerCloseRefused();
     // The date-span box's entry of the value ("-", "W", "M", "A") chosen.
     void chooseDateSpan(const QString& value);
 
