@@ -86,17 +86,6 @@ int twoDigits(QStringView s, qsizetype at) {
     return (s[at].unicode() - '0') * 10 + (s[at + 1].unicode() - '0');
 }
 
-// Seconds of day of a fix time, or -1 when the time is not six digits of a time.
-qint64 fixSecondsOfDay(QStringView line) {
-    for (qsizetype i = 1; i <= 6; ++i)
-        if (!isDigit(line[i])) return -1;
-    const int h = twoDigits(line, 1);
-    const int m = twoDigits(line, 3);
-    const int s = twoDigits(line, 5);
-    if (h > 23 || m > 59 || s > 59) return -1;
-    return h * 3600 + m * 60 + s;
-}
-
 // The value of a time-zone record in seconds: hours with a fraction ("+5.50", "-3", "2h") or
 // hours and minutes ("+05:30"); none for anything else or beyond 14 hours.
 std::optional<int> igcZoneSeconds(const QString& value) {
@@ -193,19 +182,6 @@ QList<QStringView> splitLines(const QString& buffer) {
         start = end + 1;
     }
     return lines;
-}
-
-// The number in a field of a fix record: digits alone, as a field usually holds, are read
-// here; anything else as the leading number of the field.
-qint64 fieldNumber(QStringView line, qsizetype at, qsizetype width) {
-    const QChar* const digits = line.data() + at;
-    qint64 v = 0;
-    for (qsizetype k = 0; k < width; ++k) {
-        const char16_t c = digits[k].unicode();
-        if (c < u'0' || c > u'9') return leadingInteger(line.mid(at, width));
-        v = v * 10 + (c - u'0');
-    }
-    return v;
 }
 
 bool startsWithLxsx(QStringView line) {
@@ -421,6 +397,8 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     };
     std::vector<Candidate> candidates;
     candidates.reserve(static_cast<std::size_t>(lines.size()));
+    std::vector<ScreenFix> screen;  // the same fixes as the screen takes them
+    screen.reserve(candidates.capacity());
     FixFindings findings;
     IgcFixClock fixClock;
     bool carriesGps = false;
@@ -450,25 +428,24 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             }
             // A record that cannot be a fix never sets the clock: a time of it would drop
             // the real fixes after it.
-            if (const FixFault fault = bRecordFault(view); fault != FixFault::None) {
+            BRecordNumbers fix;
+            if (const FixFault fault = bRecordFault(view, fix); fault != FixFault::None) {
                 VS_TRACE(QStringLiteral("impossible B record skipped"), view.toString());
                 findings.count(fault);
                 continue;
             }
-            const std::optional<int> onLine = fixClock.step(static_cast<int>(fixSecondsOfDay(view)));
+            const std::optional<int> onLine = fixClock.step(fix.secondsOfDay);
             if (!onLine) continue;
 
             Candidate c;
             c.line = view;
             c.time = *onLine;
-            c.breite = fieldNumber(view, 7, 7);
-            if (view[14] != QLatin1Char('N')) c.breite = -c.breite;
-            c.laenge = fieldNumber(view, 15, 8);
-            if (view[23] != QLatin1Char('E')) c.laenge = -c.laenge;
+            c.breite = fix.south ? -fix.latitude : fix.latitude;
+            c.laenge = fix.west ? -fix.longitude : fix.longitude;
 
             // Altitudes keep their sign: below sea level a logger writes "-dddd".
-            const qint32 pressure = static_cast<qint32>(fieldNumber(view, 25, 5));
-            const qint32 gps = static_cast<qint32>(fieldNumber(view, 30, 5));
+            const qint32 pressure = fix.pressureAltitude;
+            const qint32 gps = fix.gpsAltitude;
             if (gps > 0) carriesGps = true;
             bool valid = view[24] == QLatin1Char('A');
             if (carriesGps && gps == 0) valid = false;
@@ -484,6 +461,8 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             c.point.laenge = static_cast<double>(c.laenge);
             c.point.gLoad = g;
             candidates.push_back(c);
+            screen.push_back({c.time, igcLongitudeUnits(c.breite) / 100000.0,
+                              igcLongitudeUnits(c.laenge) / 100000.0, valid});
         } else if (kind == QLatin1Char('A')) {
             const QString line = view.toString();
             const QString code = line.mid(1, 3);
@@ -547,37 +526,16 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         }
     }
 
-    // The jump screen over the fixes the analysis takes (all of them where the logger marks
-    // none valid) that carry a position.
-    const bool anyValid = std::any_of(candidates.begin(), candidates.end(),
-                                      [](const Candidate& c) { return c.point.valid; });
-    std::vector<ScreenFix> screened;
-    std::vector<std::size_t> screenedAt;
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-        const Candidate& c = candidates[k];
-        if ((anyValid && !c.point.valid) || (c.breite == 0 && c.laenge == 0)) continue;
-        screened.push_back({c.time, igcLongitudeUnits(c.breite) / 100000.0, igcLongitudeUnits(c.laenge) / 100000.0});
-        screenedAt.push_back(k);
-    }
-    std::vector<bool> dropped(candidates.size(), false);
-    const std::vector<bool> reached = fixesWithinReach(screened);
-    for (std::size_t k = 0; k < screened.size(); ++k)
-        if (!reached[k]) {
-            dropped[screenedAt[k]] = true;
-            ++findings.jumps;
-            VS_TRACE(QStringLiteral("B record out of reach skipped"), candidates[screenedAt[k]].line.toString());
-        }
-    findings.fixes = static_cast<int>(candidates.size()) - findings.jumps;
+    const std::vector<char> kept = screenFixes(screen, findings);
     for (std::size_t k = 0; k < candidates.size(); ++k)
-        if (!dropped[k] && candidates[k].point.valid) ++findings.validFixes;
-    findings.refused = findings.fixes > 0 && mostlyImpossible(findings);
+        if (!kept[k]) VS_TRACE(QStringLiteral("B record out of reach skipped"), candidates[k].line.toString());
 
     bool acceptedYet = false;
     qint64 firstTime = 0;
     int longitudeUnits = 0;
     QStringView lastFix;
     for (std::size_t k = 0; k < candidates.size() && !findings.refused; ++k) {
-        if (dropped[k]) continue;
+        if (!kept[k]) continue;
         const Candidate& c = candidates[k];
         if (!acceptedYet) {
             firstTime = c.time;
