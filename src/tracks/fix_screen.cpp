@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/texts.h"
 
@@ -38,25 +41,72 @@ int fixDigits(View line, qsizetype from, qsizetype length) {
     return v;
 }
 
-// DDMMmmm or DDDMMmmm: whole degrees up to the limit, minutes below 60, nothing past the pole
-// or the date line. Answers the digits, or -1.
+// The number the digits from `from` on write, each of them known to be one.
 template <class View>
-int possibleCoordinate(View line, qsizetype from, int degreeDigits, int limit, char positive, char negative) {
-    const qsizetype length = degreeDigits + 5;
-    const int v = fixDigits(line, from, length);
-    if (v < 0) return -1;
-    const int hemisphere = fixCode(line[from + length]);
-    if (hemisphere != positive && hemisphere != negative) return -1;
-    const int degrees = v / 100000;
-    const int thousandths = v % 100000;
-    return thousandths < 60000 && (degrees < limit || (degrees == limit && thousandths == 0)) ? v : -1;
+int knownDigits(View line, qsizetype from, qsizetype length) {
+    int v = 0;
+    for (qsizetype i = from; i < from + length; ++i) v = v * 10 + (fixCode(line[i]) - '0');
+    return v;
+}
+
+#if defined(__SSE2__)
+// Which of the 8 characters from p on are digits, two bits each.
+int digitBits(const char16_t* p) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16('0' - 1)),
+                                           _mm_cmplt_epi16(c, _mm_set1_epi16('9' + 1))));
+}
+// Which of the 16 bytes from p on are digits, a bit each.
+int digitBits(const char* p) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                           _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1))));
+}
+#endif
+
+// A record of 35 characters at least as loggers write it: digits throughout its time,
+// coordinates and both altitudes (no blank, no sign). Its numbers need no check of each
+// character: where the processor allows it, a few comparisons of 8 or 16 at a time.
+bool plainDigits(QStringView line) {
+#if defined(__SSE2__)
+    const char16_t* p = line.utf16();
+    // Characters 1-8, 9-16 but the latitude's letter at 14, 17-22, 25-32 and 27-34.
+    return digitBits(p + 1) == 0xFFFF && (digitBits(p + 9) & 0xF3FF) == 0xF3FF &&
+           (digitBits(p + 17) & 0x0FFF) == 0x0FFF && digitBits(p + 25) == 0xFFFF && digitBits(p + 27) == 0xFFFF;
+#else
+    for (qsizetype i = 1; i < 35; ++i)
+        if (i != 14 && i != 23 && i != 24 && (line[i] < u'0' || line[i] > u'9')) return false;
+    return true;
+#endif
+}
+
+bool plainDigits(QByteArrayView line) {
+#if defined(__SSE2__)
+    const char* p = line.data();
+    // Bytes 1-16 but the latitude's letter at 14, 17-22 and 25-32, then 33-34.
+    return (digitBits(p + 1) & 0xDFFF) == 0xDFFF && (digitBits(p + 17) & 0xFF3F) == 0xFF3F &&
+           (digitBits(p + 19) & 0xC000) == 0xC000;
+#else
+    for (qsizetype i = 1; i < 35; ++i)
+        if (i != 14 && i != 23 && i != 24 && (line[i] < '0' || line[i] > '9')) return false;
+    return true;
+#endif
+}
+
+// DDMMmmm or DDDMMmmm digits (-1: not all digits) and the hemisphere letter after them:
+// whole degrees up to the limit, minutes below 60, nothing past the pole or the date line.
+bool coordinatePossible(int digits, int hemisphere, int limit, char positive, char negative) {
+    if (digits < 0 || (hemisphere != positive && hemisphere != negative)) return false;
+    const int degrees = digits / 100000;
+    const int thousandths = digits % 100000;
+    return thousandths < 60000 && (degrees < limit || (degrees == limit && thousandths == 0));
 }
 
 // An altitude field: a sign or digits, as loggers write them ("-0053", "01234"); blanks
 // before the number are taken as the reader takes them. An empty field holds no altitude,
-// nor an impossible one: 0.
+// nor an impossible one: 0. Nothing for a field that is no number.
 template <class View>
-std::optional<int> possibleAltitude(View line, qsizetype from) {
+std::optional<int> altitudeField(View line, qsizetype from) {
     qsizetype i = from;
     const qsizetype end = from + 5;
     while (i < end && fixCode(line[i]) == ' ') ++i;
@@ -65,27 +115,41 @@ std::optional<int> possibleAltitude(View line, qsizetype from) {
     if (i == end) return 0;
     const int digits = fixDigits(line, i, end - i);
     if (digits < 0) return std::nullopt;
-    const int v = negative ? -digits : digits;
-    if (v < kLowestPossibleAltitude || v > kHighestPossibleAltitude) return std::nullopt;
-    return v;
+    return negative ? -digits : digits;
 }
 
-template <class View>
-FixFault faultOf(View line, BRecordNumbers& numbers) {
-    if (line.size() < 35) return FixFault::TimeOrPosition;
-    const int time = fixDigits(line, 1, 6);  // hhmmss
+bool altitudePossible(std::optional<int> v) {
+    return v && *v >= kLowestPossibleAltitude && *v <= kHighestPossibleAltitude;
+}
+
+// The fields of a record of 35 characters at least; Plain: as plainDigits finds them.
+template <bool Plain, class View>
+FixFault fieldsFault(View line, BRecordNumbers& numbers) {
+    const auto digits = [&](qsizetype from, qsizetype length) {
+        if constexpr (Plain)
+            return knownDigits(line, from, length);
+        else
+            return fixDigits(line, from, length);
+    };
+    const auto altitude = [&](qsizetype from) -> std::optional<int> {
+        if constexpr (Plain)
+            return knownDigits(line, from, 5);
+        else
+            return altitudeField(line, from);
+    };
+    const int time = digits(1, 6);  // hhmmss
     const int hours = time / 10000;
     const int minutes = time / 100 % 100;
     const int seconds = time % 100;
     if (time < 0 || hours > 23 || minutes > 59 || seconds > 59) return FixFault::TimeOrPosition;
-    const int latitude = possibleCoordinate(line, 7, 2, 90, 'N', 'S');
-    if (latitude < 0) return FixFault::TimeOrPosition;
-    const int longitude = possibleCoordinate(line, 15, 3, 180, 'E', 'W');
-    if (longitude < 0) return FixFault::TimeOrPosition;
-    const std::optional<int> pressure = possibleAltitude(line, 25);
-    if (!pressure) return FixFault::Altitude;
-    const std::optional<int> gps = possibleAltitude(line, 30);
-    if (!gps) return FixFault::Altitude;
+    const int latitude = digits(7, 7);
+    if (!coordinatePossible(latitude, fixCode(line[14]), 90, 'N', 'S')) return FixFault::TimeOrPosition;
+    const int longitude = digits(15, 8);
+    if (!coordinatePossible(longitude, fixCode(line[23]), 180, 'E', 'W')) return FixFault::TimeOrPosition;
+    const std::optional<int> pressure = altitude(25);
+    if (!altitudePossible(pressure)) return FixFault::Altitude;
+    const std::optional<int> gps = altitude(30);
+    if (!altitudePossible(gps)) return FixFault::Altitude;
     numbers.secondsOfDay = hours * 3600 + minutes * 60 + seconds;
     numbers.latitude = latitude;
     numbers.longitude = longitude;
@@ -94,6 +158,12 @@ FixFault faultOf(View line, BRecordNumbers& numbers) {
     numbers.pressureAltitude = *pressure;
     numbers.gpsAltitude = *gps;
     return FixFault::None;
+}
+
+template <class View>
+FixFault faultOf(View line, BRecordNumbers& numbers) {
+    if (line.size() < 35) return FixFault::TimeOrPosition;
+    return plainDigits(line) ? fieldsFault<true>(line, numbers) : fieldsFault<false>(line, numbers);
 }
 
 // The later fix can follow the earlier one in flight: their great-circle distance is within

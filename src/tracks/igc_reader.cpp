@@ -108,7 +108,12 @@ QString timeText(QStringView line) {
 
 // An IGC digit-form longitude (DDDMMmmm) in 1/100000 degree.
 int igcLongitudeUnits(qint64 igc) {
-    return static_cast<int>(std::lround(100000.0 * igc2DezimalGrad(double(igc) / 100000.0)));
+    const double units = 100000.0 * igc2DezimalGrad(double(igc) / 100000.0);
+    // Half away from zero, as lround, without a call of the library: the screen takes every
+    // fix's position. Both parts of the number are exact.
+    const auto whole = static_cast<qint64>(units);
+    const double rest = units - static_cast<double>(whole);
+    return static_cast<int>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
 }
 
 // The firmware text of an XCSoar header line: from "ANDROID" or "KOBO" on, or the value.
@@ -379,26 +384,18 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     }
 
     const bool textMode = barogramSettings().barogramStringMode;
+    // The fixes in time order, their seconds on the fix clock's time line, before the screen
+    // decides which of them stay; they become the rows in place, without a copy of tens of
+    // thousands of fixes in between.
     BaroPointList rows;
-    QString text;
-    if (textMode)
-        text.reserve(lines.size() * 60);
-    else
-        rows.reserve(lines.size());
-    cPointsAsString_.clear();
-
-    // The fixes in time order, before the jump screen decides which of them stay.
-    struct Candidate {
-        QStringView line;
-        qint64 time = 0;
-        qint64 breite = 0;  // IGC digit form
-        qint64 laenge = 0;
-        BaroPoint point;    // all but the seconds
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(static_cast<std::size_t>(lines.size()));
+    rows.reserve(lines.size());
     std::vector<ScreenFix> screen;  // the same fixes as the screen takes them
-    screen.reserve(candidates.capacity());
+    screen.reserve(static_cast<std::size_t>(lines.size()));
+    std::vector<qsizetype> fixLine;  // the line of each fix
+    fixLine.reserve(static_cast<std::size_t>(lines.size()));
+    QString text;
+    if (textMode) text.reserve(lines.size() * 60);
+    cPointsAsString_.clear();
     FixFindings findings;
     IgcFixClock fixClock;
     bool carriesGps = false;
@@ -437,11 +434,8 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             const std::optional<int> onLine = fixClock.step(fix.secondsOfDay);
             if (!onLine) continue;
 
-            Candidate c;
-            c.line = view;
-            c.time = *onLine;
-            c.breite = fix.south ? -fix.latitude : fix.latitude;
-            c.laenge = fix.west ? -fix.longitude : fix.longitude;
+            const qint64 breite = fix.south ? -fix.latitude : fix.latitude;  // IGC digit form
+            const qint64 laenge = fix.west ? -fix.longitude : fix.longitude;
 
             // Altitudes keep their sign: below sea level a logger writes "-dddd".
             const qint32 pressure = fix.pressureAltitude;
@@ -454,15 +448,18 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             if (i + 1 < lineCount && startsWithLxsx(line[i + 1]))
                 g = plausibleG(line[i + 1].mid(4)).value_or(1.0);
 
-            c.point.altitude = pressure;
-            c.point.valid = valid;
-            c.point.gpsDiff = gps - pressure;
-            c.point.breite = static_cast<double>(c.breite);
-            c.point.laenge = static_cast<double>(c.laenge);
-            c.point.gLoad = g;
-            candidates.push_back(c);
-            screen.push_back({c.time, igcLongitudeUnits(c.breite) / 100000.0,
-                              igcLongitudeUnits(c.laenge) / 100000.0, valid});
+            BaroPoint p;
+            p.seconds = *onLine;
+            p.altitude = pressure;
+            p.valid = valid;
+            p.gpsDiff = gps - pressure;
+            p.breite = static_cast<double>(breite);
+            p.laenge = static_cast<double>(laenge);
+            p.gLoad = g;
+            rows.append(p);
+            screen.push_back({*onLine, igcLongitudeUnits(breite) / 100000.0,
+                              igcLongitudeUnits(laenge) / 100000.0, valid});
+            fixLine.push_back(i);
         } else if (kind == QLatin1Char('A')) {
             const QString line = view.toString();
             const QString code = line.mid(1, 3);
@@ -527,45 +524,51 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     }
 
     const std::vector<char> kept = screenFixes(screen, findings);
-    for (std::size_t k = 0; k < candidates.size(); ++k)
-        if (!kept[k]) VS_TRACE(QStringLiteral("B record out of reach skipped"), candidates[k].line.toString());
+    screen = {};
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        if (!kept[k]) VS_TRACE(QStringLiteral("B record out of reach skipped"), line[fixLine[k]].toString());
 
     bool acceptedYet = false;
     qint64 firstTime = 0;
     int longitudeUnits = 0;
     QStringView lastFix;
-    for (std::size_t k = 0; k < candidates.size() && !findings.refused; ++k) {
-        if (!kept[k]) continue;
-        const Candidate& c = candidates[k];
+    qsizetype stay = 0;
+    BaroPoint* const row = rows.data();
+    for (qsizetype k = 0; k < rows.size() && !findings.refused; ++k) {
+        if (!kept[static_cast<std::size_t>(k)]) continue;
+        BaroPoint p = row[k];
+        const QStringView fixView = line[fixLine[static_cast<std::size_t>(k)]];
+        const auto breite = static_cast<qint64>(p.breite);
+        const auto laenge = static_cast<qint64>(p.laenge);
         if (!acceptedYet) {
-            firstTime = c.time;
+            firstTime = p.seconds;
             if (cTimeStart_.isEmpty()) {
-                longitudeUnits = igcLongitudeUnits(c.laenge);
-                cTimeStartUtc_ = timeText(c.line);
+                longitudeUnits = igcLongitudeUnits(laenge);
+                cTimeStartUtc_ = timeText(fixView);
                 cTimeStart_ = utcToLocalTime(cTimeStartUtc_, offset, mode, dFlightDate_, longitudeUnits);
                 appliedUtcOffset_ = utcOffsetSeconds(offset, mode, dFlightDate_, longitudeUnits);
                 dLocalDate_ = localDateOf(dFlightDate_, cTimeStartUtc_, offset, mode, longitudeUnits);
                 startLongitude_ = longitudeUnits / 100000.0;
-                startLatitude_ = igcLongitudeUnits(c.breite) / 100000.0;
+                startLatitude_ = igcLongitudeUnits(breite) / 100000.0;
             }
         }
         acceptedYet = true;
         ++acceptedFixes_;
-        lastFix = c.line;
-        BaroPoint p = c.point;
-        p.seconds = static_cast<qint32>(c.time - firstTime);
+        lastFix = fixView;
+        p.seconds = static_cast<qint32>(p.seconds - firstTime);
         if (textMode) {
             if (!text.isEmpty()) text += QLatin1Char('|');
             text += QString::number(p.seconds) + QLatin1Char(':') + QString::number(p.altitude) +
                     QStringLiteral(":0:0:") + QLatin1Char(p.valid ? '1' : '0') + QLatin1Char(':') +
-                    QString::number(p.gpsDiff) + QLatin1Char(':') + QString::number(c.breite) +
-                    QLatin1Char(':') + QString::number(c.laenge) + QLatin1Char(':') +
+                    QString::number(p.gpsDiff) + QLatin1Char(':') + QString::number(breite) +
+                    QLatin1Char(':') + QString::number(laenge) + QLatin1Char(':') +
                     QString::number(p.gLoad);
         } else {
-            rows.append(p);
+            row[stay++] = p;
         }
     }
-    candidates = {};
+    rows.resize(stay);
+    fixLine = {};
     findings_ = findings;
 
     if (acceptedYet) {
