@@ -99,24 +99,35 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid, bool ju
         valid.push_back(ok);
         anyValid = anyValid || ok;
     }
-    // The screen of the barogram's reader, over the same fixes; route points are no flight,
-    // their speeds mean nothing.
-    std::vector<ScreenFix> screen;
-    screen.reserve(out.fixes.size());
-    for (std::size_t k = 0; k < out.fixes.size(); ++k)
-        screen.push_back({out.fixes[k].time, out.fixes[k].lat, out.fixes[k].lon, valid[k] != 0});
-    const std::vector<char> kept = screenFixes(screen, out.findings, jumpScreen);
+    // The screen of the barogram's reader, over the same fixes, read where they stand; route
+    // points are no flight, their speeds mean nothing.
+    const TrackFix* const fixes = out.fixes.data();
+    const char* const marks = valid.data();
+    const auto screenFix = [fixes, marks](std::size_t k) {
+        return ScreenFix{fixes[k].time, fixes[k].lat, fixes[k].lon, marks[k] != 0};
+    };
+    const std::vector<std::size_t> leftOut = screenFixes(out.fixes.size(), screenFix, out.findings, jumpScreen);
     // A logger that marks every fix invalid says nothing by it.
     if (!anyValid) std::fill(valid.begin(), valid.end(), 1);
-    std::size_t stay = 0;
-    for (std::size_t k = 0; k < out.fixes.size(); ++k) {
-        if (!kept[k] || out.findings.refused) continue;
-        out.fixes[stay] = out.fixes[k];
-        valid[stay] = valid[k];
-        ++stay;
+    if (out.findings.refused) {
+        out.fixes.clear();
+        valid.clear();
     }
-    out.fixes.resize(stay);
-    valid.resize(stay);
+    if (!leftOut.empty()) {
+        std::size_t stay = leftOut.front();
+        std::size_t nextLeftOut = 0;
+        for (std::size_t k = stay; k < out.fixes.size(); ++k) {
+            if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == k) {
+                ++nextLeftOut;
+                continue;
+            }
+            out.fixes[stay] = out.fixes[k];
+            valid[stay] = valid[k];
+            ++stay;
+        }
+        out.fixes.resize(stay);
+        valid.resize(stay);
+    }
     out.bRecords = static_cast<int>(out.fixes.size());
 }
 

@@ -166,63 +166,6 @@ FixFault faultOf(View line, BRecordNumbers& numbers) {
     return plainDigits(line) ? fieldsFault<true>(line, numbers) : fieldsFault<false>(line, numbers);
 }
 
-// The later fix can follow the earlier one in flight: their great-circle distance is within
-// the slack and what the fastest glider flies in the time between them.
-bool withinReach(const ScreenFix& from, const ScreenFix& to) {
-    constexpr double kRadians = 3.14159265358979323846 / 180.0;
-    constexpr double kEarthRadius = 6371000.0;
-    const double seconds = std::abs(double(to.seconds - from.seconds));
-    const double reach = kPositionSlack + kFastestPossibleSpeed / 3.6 * seconds;
-    const double dLat = (to.latitude - from.latitude) * kRadians;
-    const double dLon = (to.longitude - from.longitude) * kRadians;
-    // Along the meridian and then the parallel is never shorter than the great circle, so a
-    // fix this near is within reach without the sines of the exact distance, which a long
-    // flight would work out for every fix. The metre to spare is far more than the rounding
-    // of the exact form, which decides whatever is nearer the limit.
-    if (kEarthRadius * (std::abs(dLat) + std::abs(dLon)) + 1.0 <= reach) return true;
-    const double s = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(from.latitude * kRadians) * std::cos(to.latitude * kRadians) *
-                         std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(s))) <= reach;
-}
-
-// Of the screened fixes (their places among the fixes, in time order), marks those that stay
-// in kept and the others not.
-void keepWithinReach(const std::vector<ScreenFix>& fixes, const std::vector<std::size_t>& screened,
-                     std::vector<char>& kept) {
-    const std::size_t n = screened.size();
-    if (n == 0) return;
-    for (const std::size_t at : screened) kept[at] = 0;
-    const auto fix = [&](std::size_t i) -> const ScreenFix& { return fixes[screened[i]]; };
-    // The runs: [start, end) of fixes each within reach of the one before.
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= n; ++i) {
-        if (i < n && withinReach(fix(i - 1), fix(i))) continue;
-        runs.push_back({start, i});
-        start = i;
-    }
-    std::size_t core = 0;
-    for (std::size_t r = 1; r < runs.size(); ++r)
-        if (runs[r].second - runs[r].first > runs[core].second - runs[core].first) core = r;
-    const auto keep = [&](std::size_t r) {
-        for (std::size_t i = runs[r].first; i < runs[r].second; ++i) kept[screened[i]] = 1;
-    };
-    keep(core);
-    std::size_t last = runs[core].second - 1;
-    for (std::size_t r = core + 1; r < runs.size(); ++r) {
-        if (!withinReach(fix(last), fix(runs[r].first))) continue;
-        keep(r);
-        last = runs[r].second - 1;
-    }
-    std::size_t first = runs[core].first;
-    for (std::size_t r = core; r-- > 0;) {
-        if (!withinReach(fix(runs[r].second - 1), fix(first))) continue;
-        keep(r);
-        first = runs[r].first;
-    }
-}
-
 }  // namespace
 
 FixFault bRecordFault(QStringView line) {
@@ -243,36 +186,27 @@ FixFault bRecordFault(QByteArrayView line, BRecordNumbers& numbers) {
     return faultOf(line, numbers);
 }
 
+bool fixWithinReach(const ScreenFix& from, const ScreenFix& to) {
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    constexpr double kEarthRadius = 6371000.0;
+    const double seconds = std::abs(double(to.seconds - from.seconds));
+    const double reach = kPositionSlack + kFastestPossibleSpeed / 3.6 * seconds;
+    const double dLat = (to.latitude - from.latitude) * kRadians;
+    const double dLon = (to.longitude - from.longitude) * kRadians;
+    // Along the meridian and then the parallel is never shorter than the great circle, so a
+    // fix this near is within reach without the sines of the exact distance, which a long
+    // flight would work out for every fix. The metre to spare is far more than the rounding
+    // of the exact form, which decides whatever is nearer the limit.
+    if (kEarthRadius * (std::abs(dLat) + std::abs(dLon)) + 1.0 <= reach) return true;
+    const double s = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(from.latitude * kRadians) * std::cos(to.latitude * kRadians) *
+                         std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(s))) <= reach;
+}
+
 void FixFindings::count(FixFault fault) {
     if (fault == FixFault::TimeOrPosition) ++timeOrPosition;
     if (fault == FixFault::Altitude) ++altitude;
-}
-
-std::vector<char> screenFixes(const std::vector<ScreenFix>& fixes, FixFindings& findings, bool jumps) {
-    std::vector<char> kept(fixes.size(), 1);
-    if (jumps) {
-        const bool anyValid =
-            std::any_of(fixes.begin(), fixes.end(), [](const ScreenFix& f) { return f.valid; });
-        std::vector<std::size_t> screened;
-        screened.reserve(fixes.size());
-        for (std::size_t k = 0; k < fixes.size(); ++k) {
-            const ScreenFix& f = fixes[k];
-            if ((anyValid && !f.valid) || (f.latitude == 0.0 && f.longitude == 0.0)) continue;
-            screened.push_back(k);
-        }
-        keepWithinReach(fixes, screened, kept);
-    }
-    findings.jumps = 0;
-    findings.validFixes = 0;
-    for (std::size_t k = 0; k < fixes.size(); ++k) {
-        if (!kept[k])
-            ++findings.jumps;
-        else if (fixes[k].valid)
-            ++findings.validFixes;
-    }
-    findings.fixes = static_cast<int>(fixes.size()) - findings.jumps;
-    findings.refused = findings.fixes > 0 && findings.leftOut() > findings.fixes;
-    return kept;
 }
 
 QStringList fixFindingTexts(const FixFindings& f) {

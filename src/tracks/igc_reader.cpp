@@ -82,10 +82,6 @@ std::optional<double> plausibleG(QStringView s) {
     return std::nullopt;
 }
 
-int twoDigits(QStringView s, qsizetype at) {
-    return (s[at].unicode() - '0') * 10 + (s[at + 1].unicode() - '0');
-}
-
 // The value of a time-zone record in seconds: hours with a fraction ("+5.50", "-3", "2h") or
 // hours and minutes ("+05:30"); none for anything else or beyond 14 hours.
 std::optional<int> igcZoneSeconds(const QString& value) {
@@ -102,8 +98,11 @@ std::optional<int> igcZoneSeconds(const QString& value) {
     return m.captured(1) == QLatin1String("-") ? -seconds : seconds;
 }
 
-QString timeText(QStringView line) {
-    return TimeBuilder::textOf(twoDigits(line, 1), twoDigits(line, 3), twoDigits(line, 5));
+// The time of day of a fix, as its record writes it, from its seconds on the fix clock's time
+// line (which goes on past midnight).
+QString fixTimeText(qint32 onLine) {
+    const qint32 secondsOfDay = onLine % 86400;
+    return TimeBuilder::textOf(secondsOfDay / 3600, secondsOfDay / 60 % 60, secondsOfDay % 60);
 }
 
 // An IGC digit-form longitude (DDDMMmmm) in 1/100000 degree.
@@ -389,10 +388,6 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     // thousands of fixes in between.
     BaroPointList rows;
     rows.reserve(lines.size());
-    std::vector<ScreenFix> screen;  // the same fixes as the screen takes them
-    screen.reserve(static_cast<std::size_t>(lines.size()));
-    std::vector<qsizetype> fixLine;  // the line of each fix
-    fixLine.reserve(static_cast<std::size_t>(lines.size()));
     QString text;
     if (textMode) text.reserve(lines.size() * 60);
     cPointsAsString_.clear();
@@ -457,9 +452,6 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             p.laenge = static_cast<double>(laenge);
             p.gLoad = g;
             rows.append(p);
-            screen.push_back({*onLine, igcLongitudeUnits(breite) / 100000.0,
-                              igcLongitudeUnits(laenge) / 100000.0, valid});
-            fixLine.push_back(i);
         } else if (kind == QLatin1Char('A')) {
             const QString line = view.toString();
             const QString code = line.mid(1, 3);
@@ -523,28 +515,40 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         }
     }
 
-    const std::vector<char> kept = screenFixes(screen, findings);
-    screen = {};
-    for (std::size_t k = 0; k < kept.size(); ++k)
-        if (!kept[k]) VS_TRACE(QStringLiteral("B record out of reach skipped"), line[fixLine[k]].toString());
+    // The screen reads the rows themselves: their positions in degrees as the analysis takes
+    // them.
+    const BaroPoint* const read = rows.constData();
+    const auto screenFix = [read](std::size_t k) {
+        const BaroPoint& p = read[k];
+        return ScreenFix{p.seconds, igcLongitudeUnits(static_cast<qint64>(p.breite)) / 100000.0,
+                         igcLongitudeUnits(static_cast<qint64>(p.laenge)) / 100000.0, p.valid};
+    };
+    const std::vector<std::size_t> leftOut =
+        screenFixes(static_cast<std::size_t>(rows.size()), screenFix, findings);
+    for (const std::size_t k : leftOut)
+        VS_TRACE(QStringLiteral("B record out of reach skipped"), fixTimeText(read[k].seconds),
+                 read[k].breite, read[k].laenge);
 
     bool acceptedYet = false;
     qint64 firstTime = 0;
     int longitudeUnits = 0;
-    QStringView lastFix;
+    qint32 lastFixSeconds = 0;
     qsizetype stay = 0;
+    std::size_t nextLeftOut = 0;
     BaroPoint* const row = rows.data();
     for (qsizetype k = 0; k < rows.size() && !findings.refused; ++k) {
-        if (!kept[static_cast<std::size_t>(k)]) continue;
+        if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == static_cast<std::size_t>(k)) {
+            ++nextLeftOut;
+            continue;
+        }
         BaroPoint p = row[k];
-        const QStringView fixView = line[fixLine[static_cast<std::size_t>(k)]];
         const auto breite = static_cast<qint64>(p.breite);
         const auto laenge = static_cast<qint64>(p.laenge);
         if (!acceptedYet) {
             firstTime = p.seconds;
             if (cTimeStart_.isEmpty()) {
                 longitudeUnits = igcLongitudeUnits(laenge);
-                cTimeStartUtc_ = timeText(fixView);
+                cTimeStartUtc_ = fixTimeText(p.seconds);
                 cTimeStart_ = utcToLocalTime(cTimeStartUtc_, offset, mode, dFlightDate_, longitudeUnits);
                 appliedUtcOffset_ = utcOffsetSeconds(offset, mode, dFlightDate_, longitudeUnits);
                 dLocalDate_ = localDateOf(dFlightDate_, cTimeStartUtc_, offset, mode, longitudeUnits);
@@ -554,7 +558,7 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         }
         acceptedYet = true;
         ++acceptedFixes_;
-        lastFix = fixView;
+        lastFixSeconds = p.seconds;
         p.seconds = static_cast<qint32>(p.seconds - firstTime);
         if (textMode) {
             if (!text.isEmpty()) text += QLatin1Char('|');
@@ -568,11 +572,10 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         }
     }
     rows.resize(stay);
-    fixLine = {};
     findings_ = findings;
 
     if (acceptedYet) {
-        cTimeLandUtc_ = timeText(lastFix);
+        cTimeLandUtc_ = fixTimeText(lastFixSeconds);
         cTimeLand_ = utcToLocalTime(cTimeLandUtc_, offset, mode, dFlightDate_, longitudeUnits);
     }
     if (textMode) cPointsAsString_ = text;
