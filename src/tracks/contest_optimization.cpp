@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QStringView>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,45 +38,10 @@ int code(char c) {
     return static_cast<unsigned char>(c);
 }
 
-bool isDigit(int c) {
-    return c >= '0' && c <= '9';
-}
-
-// The leading whole number of a field as the IGC reader takes it: blanks skipped, a sign
-// kept, then digits; none give 0.
-template <class View>
-qint64 leadingInteger(View line, qsizetype from, qsizetype length) {
-    qsizetype i = from;
-    const qsizetype end = from + length;
-    while (i < end && code(line[i]) == ' ') ++i;
-    bool negative = false;
-    if (i < end && (code(line[i]) == '-' || code(line[i]) == '+'))
-        negative = code(line[i++]) == '-';
-    qint64 v = 0;
-    for (; i < end && isDigit(code(line[i])) && v < INT_MAX; ++i) v = v * 10 + code(line[i]) - '0';
+// DDMMmmm (or DDDMMmmm) as degrees, negative in the hemisphere not named first.
+double igcDegrees(int digits, bool negative) {
+    const double v = static_cast<double>(digits / 100000) + static_cast<double>(digits % 100000) / 60000.0;
     return negative ? -v : v;
-}
-
-// DDMMmmm (or DDDMMmmm) as degrees, negative in the hemisphere not named.
-template <class View>
-double igcDegrees(View line, qsizetype from, qsizetype length, char positive) {
-    const qint64 digits = leadingInteger(line, from, length);
-    const double v =
-        static_cast<double>(digits / 100000) + static_cast<double>(digits % 100000) / 60000.0;
-    return code(line[from + length]) == positive ? v : -v;
-}
-
-// Seconds of day of a B record's time, or -1 when it is not six digits of a time.
-template <class View>
-int fixSecondsOfDay(View line) {
-    for (qsizetype i = 1; i <= 6; ++i)
-        if (!isDigit(code(line[i]))) return -1;
-    auto two = [&](qsizetype at) { return (code(line[at]) - '0') * 10 + code(line[at + 1]) - '0'; };
-    const int h = two(1);
-    const int m = two(3);
-    const int s = two(5);
-    if (h > 23 || m > 59 || s > 59) return -1;
-    return h * 3600 + m * 60 + s;
 }
 
 // Where the line from `from` on ends: at the next CR or LF, or at the end of the text.
@@ -120,52 +84,50 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid, bool ju
         if (line.size() < kMinBRecordLength || code(line[0]) != 'B') continue;
         ++out.findings.records;
         // What no glider can have recorded is left out as the barogram's reader leaves it out.
-        if (const FixFault fault = bRecordFault(line); fault != FixFault::None) {
+        BRecordNumbers fix;
+        if (const FixFault fault = bRecordFault(line, fix); fault != FixFault::None) {
             out.findings.count(fault);
             continue;
         }
-        const int secondsOfDay = fixSecondsOfDay(line);
-        if (secondsOfDay < 0) continue;
-        const std::optional<int> t = clock.step(secondsOfDay);
+        const std::optional<int> t = clock.step(fix.secondsOfDay);
         if (!t) continue;
 
-        const qint64 gps = leadingInteger(line, 30, 5);
+        const int gps = fix.gpsAltitude;
         if (gps > 0) carriesGps = true;
-        out.fixes.push_back({*t, igcDegrees(line, 7, 7, 'N'), igcDegrees(line, 15, 8, 'E')});
+        out.fixes.push_back({*t, igcDegrees(fix.latitude, fix.south), igcDegrees(fix.longitude, fix.west)});
         const bool ok = code(line[24]) == 'A' && !(carriesGps && gps == 0);
         valid.push_back(ok);
         anyValid = anyValid || ok;
     }
+    // The screen of the barogram's reader, over the same fixes, read where they stand; route
+    // points are no flight, their speeds mean nothing.
+    const TrackFix* const fixes = out.fixes.data();
+    const char* const marks = valid.data();
+    const auto screenFix = [fixes, marks](std::size_t k) {
+        return ScreenFix{fixes[k].time, fixes[k].lat, fixes[k].lon, marks[k] != 0};
+    };
+    const std::vector<std::size_t> leftOut = screenFixes(out.fixes.size(), screenFix, out.findings, jumpScreen);
     // A logger that marks every fix invalid says nothing by it.
     if (!anyValid) std::fill(valid.begin(), valid.end(), 1);
-    // The jump screen of the barogram's reader, over the same fixes; route points are no
-    // flight, their speeds mean nothing.
-    std::vector<ScreenFix> screened;
-    std::vector<std::size_t> screenedAt;
-    for (std::size_t k = 0; k < out.fixes.size() && jumpScreen; ++k) {
-        const TrackFix& f = out.fixes[k];
-        if (!valid[k] || (f.lat == 0.0 && f.lon == 0.0)) continue;
-        screened.push_back({f.time, f.lat, f.lon});
-        screenedAt.push_back(k);
+    if (out.findings.refused) {
+        out.fixes.clear();
+        valid.clear();
     }
-    const std::vector<bool> reached = fixesWithinReach(screened);
-    std::vector<char> keep(out.fixes.size(), 1);
-    for (std::size_t k = 0; k < screened.size(); ++k)
-        if (!reached[k]) {
-            keep[screenedAt[k]] = 0;
-            ++out.findings.jumps;
+    if (!leftOut.empty()) {
+        std::size_t stay = leftOut.front();
+        std::size_t nextLeftOut = 0;
+        for (std::size_t k = stay; k < out.fixes.size(); ++k) {
+            if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == k) {
+                ++nextLeftOut;
+                continue;
+            }
+            out.fixes[stay] = out.fixes[k];
+            valid[stay] = valid[k];
+            ++stay;
         }
-    out.findings.fixes = static_cast<int>(out.fixes.size()) - out.findings.jumps;
-    out.findings.refused = out.findings.fixes > 0 && mostlyImpossible(out.findings);
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < out.fixes.size(); ++k) {
-        if (!keep[k] || out.findings.refused) continue;
-        out.fixes[kept] = out.fixes[k];
-        valid[kept] = valid[k];
-        ++kept;
+        out.fixes.resize(stay);
+        valid.resize(stay);
     }
-    out.fixes.resize(kept);
-    valid.resize(kept);
     out.bRecords = static_cast<int>(out.fixes.size());
 }
 

@@ -3,6 +3,10 @@
 #include <QByteArrayView>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/texts.h"
 
@@ -24,127 +28,185 @@ int fixCode(char c) {
     return static_cast<unsigned char>(c);
 }
 
+// The number the digits from `from` on write, or -1 where one of them is no digit. One pass
+// over the characters: every fix record of a file comes by here.
 template <class View>
-bool fixDigits(View line, qsizetype from, qsizetype length) {
-    for (qsizetype i = from; i < from + length; ++i)
-        if (fixCode(line[i]) < '0' || fixCode(line[i]) > '9') return false;
-    return true;
-}
-
-template <class View>
-int fixNumber(View line, qsizetype from, qsizetype length) {
+int fixDigits(View line, qsizetype from, qsizetype length) {
     int v = 0;
-    for (qsizetype i = from; i < from + length; ++i) v = v * 10 + fixCode(line[i]) - '0';
+    for (qsizetype i = from; i < from + length; ++i) {
+        const unsigned digit = static_cast<unsigned>(fixCode(line[i]) - '0');
+        if (digit > 9) return -1;
+        v = v * 10 + static_cast<int>(digit);
+    }
     return v;
 }
 
-// DDMMmmm or DDDMMmmm: whole degrees up to the limit, minutes below 60, nothing past the pole
-// or the date line.
+// The number the digits from `from` on write, each of them known to be one.
 template <class View>
-bool coordinatePossible(View line, qsizetype from, int degreeDigits, int limit, char positive, char negative) {
-    const qsizetype length = degreeDigits + 5;
-    if (!fixDigits(line, from, length)) return false;
-    const int hemisphere = fixCode(line[from + length]);
-    if (hemisphere != positive && hemisphere != negative) return false;
-    const int degrees = fixNumber(line, from, degreeDigits);
-    const int thousandths = fixNumber(line, from + degreeDigits, 5);
+int knownDigits(View line, qsizetype from, qsizetype length) {
+    int v = 0;
+    for (qsizetype i = from; i < from + length; ++i) v = v * 10 + (fixCode(line[i]) - '0');
+    return v;
+}
+
+#if defined(__SSE2__)
+// Which of the 8 characters from p on are digits, two bits each.
+int digitBits(const char16_t* p) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16('0' - 1)),
+                                           _mm_cmplt_epi16(c, _mm_set1_epi16('9' + 1))));
+}
+// Which of the 16 bytes from p on are digits, a bit each.
+int digitBits(const char* p) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                           _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1))));
+}
+#endif
+
+// A record of 35 characters at least as loggers write it: digits throughout its time,
+// coordinates and both altitudes (no blank, no sign). Its numbers need no check of each
+// character: where the processor allows it, a few comparisons of 8 or 16 at a time.
+bool plainDigits(QStringView line) {
+#if defined(__SSE2__)
+    const char16_t* p = line.utf16();
+    // Characters 1-8, 9-16 but the latitude's letter at 14, 17-22, 25-32 and 27-34.
+    return digitBits(p + 1) == 0xFFFF && (digitBits(p + 9) & 0xF3FF) == 0xF3FF &&
+           (digitBits(p + 17) & 0x0FFF) == 0x0FFF && digitBits(p + 25) == 0xFFFF && digitBits(p + 27) == 0xFFFF;
+#else
+    for (qsizetype i = 1; i < 35; ++i)
+        if (i != 14 && i != 23 && i != 24 && (line[i] < u'0' || line[i] > u'9')) return false;
+    return true;
+#endif
+}
+
+bool plainDigits(QByteArrayView line) {
+#if defined(__SSE2__)
+    const char* p = line.data();
+    // Bytes 1-16 but the latitude's letter at 14, 17-22 and 25-32, then 33-34.
+    return (digitBits(p + 1) & 0xDFFF) == 0xDFFF && (digitBits(p + 17) & 0xFF3F) == 0xFF3F &&
+           (digitBits(p + 19) & 0xC000) == 0xC000;
+#else
+    for (qsizetype i = 1; i < 35; ++i)
+        if (i != 14 && i != 23 && i != 24 && (line[i] < '0' || line[i] > '9')) return false;
+    return true;
+#endif
+}
+
+// DDMMmmm or DDDMMmmm digits (-1: not all digits) and the hemisphere letter after them:
+// whole degrees up to the limit, minutes below 60, nothing past the pole or the date line.
+bool coordinatePossible(int digits, int hemisphere, int limit, char positive, char negative) {
+    if (digits < 0 || (hemisphere != positive && hemisphere != negative)) return false;
+    const int degrees = digits / 100000;
+    const int thousandths = digits % 100000;
     return thousandths < 60000 && (degrees < limit || (degrees == limit && thousandths == 0));
 }
 
 // An altitude field: a sign or digits, as loggers write them ("-0053", "01234"); blanks
-// before the number are taken as the reader takes them.
+// before the number are taken as the reader takes them. An empty field holds no altitude,
+// nor an impossible one: 0. Nothing for a field that is no number.
 template <class View>
-bool altitudePossible(View line, qsizetype from) {
+std::optional<int> altitudeField(View line, qsizetype from) {
     qsizetype i = from;
     const qsizetype end = from + 5;
     while (i < end && fixCode(line[i]) == ' ') ++i;
     bool negative = false;
     if (i < end && (fixCode(line[i]) == '-' || fixCode(line[i]) == '+')) negative = fixCode(line[i++]) == '-';
-    if (i == end) return true;  // an empty field holds no altitude, nor an impossible one
-    if (!fixDigits(line, i, end - i)) return false;
-    const int v = fixNumber(line, i, end - i) * (negative ? -1 : 1);
-    return v >= kLowestPossibleAltitude && v <= kHighestPossibleAltitude;
+    if (i == end) return 0;
+    const int digits = fixDigits(line, i, end - i);
+    if (digits < 0) return std::nullopt;
+    return negative ? -digits : digits;
 }
 
-template <class View>
-FixFault faultOf(View line) {
-    if (line.size() < 35 || !fixDigits(line, 1, 6)) return FixFault::TimeOrPosition;
-    if (fixNumber(line, 1, 2) > 23 || fixNumber(line, 3, 2) > 59 || fixNumber(line, 5, 2) > 59)
-        return FixFault::TimeOrPosition;
-    if (!coordinatePossible(line, 7, 2, 90, 'N', 'S') || !coordinatePossible(line, 15, 3, 180, 'E', 'W'))
-        return FixFault::TimeOrPosition;
-    if (!altitudePossible(line, 25) || !altitudePossible(line, 30)) return FixFault::Altitude;
+bool altitudePossible(std::optional<int> v) {
+    return v && *v >= kLowestPossibleAltitude && *v <= kHighestPossibleAltitude;
+}
+
+// The fields of a record of 35 characters at least; Plain: as plainDigits finds them.
+template <bool Plain, class View>
+FixFault fieldsFault(View line, BRecordNumbers& numbers) {
+    const auto digits = [&](qsizetype from, qsizetype length) {
+        if constexpr (Plain)
+            return knownDigits(line, from, length);
+        else
+            return fixDigits(line, from, length);
+    };
+    const auto altitude = [&](qsizetype from) -> std::optional<int> {
+        if constexpr (Plain)
+            return knownDigits(line, from, 5);
+        else
+            return altitudeField(line, from);
+    };
+    const int time = digits(1, 6);  // hhmmss
+    const int hours = time / 10000;
+    const int minutes = time / 100 % 100;
+    const int seconds = time % 100;
+    if (time < 0 || hours > 23 || minutes > 59 || seconds > 59) return FixFault::TimeOrPosition;
+    const int latitude = digits(7, 7);
+    if (!coordinatePossible(latitude, fixCode(line[14]), 90, 'N', 'S')) return FixFault::TimeOrPosition;
+    const int longitude = digits(15, 8);
+    if (!coordinatePossible(longitude, fixCode(line[23]), 180, 'E', 'W')) return FixFault::TimeOrPosition;
+    const std::optional<int> pressure = altitude(25);
+    if (!altitudePossible(pressure)) return FixFault::Altitude;
+    const std::optional<int> gps = altitude(30);
+    if (!altitudePossible(gps)) return FixFault::Altitude;
+    numbers.secondsOfDay = hours * 3600 + minutes * 60 + seconds;
+    numbers.latitude = latitude;
+    numbers.longitude = longitude;
+    numbers.south = fixCode(line[14]) == 'S';
+    numbers.west = fixCode(line[23]) == 'W';
+    numbers.pressureAltitude = *pressure;
+    numbers.gpsAltitude = *gps;
     return FixFault::None;
 }
 
-double metresBetween(const ScreenFix& a, const ScreenFix& b) {
-    constexpr double kRadians = 3.14159265358979323846 / 180.0;
-    constexpr double kEarthRadius = 6371000.0;
-    const double dLat = (b.latitude - a.latitude) * kRadians;
-    const double dLon = (b.longitude - a.longitude) * kRadians;
-    const double s = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(a.latitude * kRadians) * std::cos(b.latitude * kRadians) *
-                         std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(s)));
-}
-
-// The later fix can follow the earlier one in flight.
-bool withinReach(const ScreenFix& from, const ScreenFix& to) {
-    const double seconds = std::abs(double(to.seconds - from.seconds));
-    return metresBetween(from, to) <= kPositionSlack + kFastestPossibleSpeed / 3.6 * seconds;
+template <class View>
+FixFault faultOf(View line, BRecordNumbers& numbers) {
+    if (line.size() < 35) return FixFault::TimeOrPosition;
+    return plainDigits(line) ? fieldsFault<true>(line, numbers) : fieldsFault<false>(line, numbers);
 }
 
 }  // namespace
 
 FixFault bRecordFault(QStringView line) {
-    return faultOf(line);
+    BRecordNumbers numbers;
+    return faultOf(line, numbers);
 }
 
 FixFault bRecordFault(QByteArrayView line) {
-    return faultOf(line);
+    BRecordNumbers numbers;
+    return faultOf(line, numbers);
+}
+
+FixFault bRecordFault(QStringView line, BRecordNumbers& numbers) {
+    return faultOf(line, numbers);
+}
+
+FixFault bRecordFault(QByteArrayView line, BRecordNumbers& numbers) {
+    return faultOf(line, numbers);
+}
+
+bool fixWithinReach(const ScreenFix& from, const ScreenFix& to) {
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    constexpr double kEarthRadius = 6371000.0;
+    const double seconds = std::abs(double(to.seconds - from.seconds));
+    const double reach = kPositionSlack + kFastestPossibleSpeed / 3.6 * seconds;
+    const double dLat = (to.latitude - from.latitude) * kRadians;
+    const double dLon = (to.longitude - from.longitude) * kRadians;
+    // Along the meridian and then the parallel is never shorter than the great circle, so a
+    // fix this near is within reach without the sines of the exact distance, which a long
+    // flight would work out for every fix. The metre to spare is far more than the rounding
+    // of the exact form, which decides whatever is nearer the limit.
+    if (kEarthRadius * (std::abs(dLat) + std::abs(dLon)) + 1.0 <= reach) return true;
+    const double s = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(from.latitude * kRadians) * std::cos(to.latitude * kRadians) *
+                         std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(s))) <= reach;
 }
 
 void FixFindings::count(FixFault fault) {
     if (fault == FixFault::TimeOrPosition) ++timeOrPosition;
     if (fault == FixFault::Altitude) ++altitude;
-}
-
-bool mostlyImpossible(const FixFindings& findings) {
-    return findings.leftOut() > findings.fixes;
-}
-
-std::vector<bool> fixesWithinReach(const std::vector<ScreenFix>& fixes) {
-    const std::size_t n = fixes.size();
-    std::vector<bool> kept(n, false);
-    if (n == 0) return kept;
-    // The runs: [start, end) of fixes each within reach of the one before.
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= n; ++i) {
-        if (i < n && withinReach(fixes[i - 1], fixes[i])) continue;
-        runs.push_back({start, i});
-        start = i;
-    }
-    std::size_t core = 0;
-    for (std::size_t r = 1; r < runs.size(); ++r)
-        if (runs[r].second - runs[r].first > runs[core].second - runs[core].first) core = r;
-    const auto keep = [&](std::size_t r) {
-        for (std::size_t i = runs[r].first; i < runs[r].second; ++i) kept[i] = true;
-    };
-    keep(core);
-    std::size_t last = runs[core].second - 1;
-    for (std::size_t r = core + 1; r < runs.size(); ++r) {
-        if (!withinReach(fixes[last], fixes[runs[r].first])) continue;
-        keep(r);
-        last = runs[r].second - 1;
-    }
-    std::size_t first = runs[core].first;
-    for (std::size_t r = core; r-- > 0;) {
-        if (!withinReach(fixes[runs[r].second - 1], fixes[first])) continue;
-        keep(r);
-        first = runs[r].first;
-    }
-    return kept;
 }
 
 QStringList fixFindingTexts(const FixFindings& f) {

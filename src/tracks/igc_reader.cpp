@@ -82,21 +82,6 @@ std::optional<double> plausibleG(QStringView s) {
     return std::nullopt;
 }
 
-int twoDigits(QStringView s, qsizetype at) {
-    return (s[at].unicode() - '0') * 10 + (s[at + 1].unicode() - '0');
-}
-
-// Seconds of day of a fix time, or -1 when the time is not six digits of a time.
-qint64 fixSecondsOfDay(QStringView line) {
-    for (qsizetype i = 1; i <= 6; ++i)
-        if (!isDigit(line[i])) return -1;
-    const int h = twoDigits(line, 1);
-    const int m = twoDigits(line, 3);
-    const int s = twoDigits(line, 5);
-    if (h > 23 || m > 59 || s > 59) return -1;
-    return h * 3600 + m * 60 + s;
-}
-
 // The value of a time-zone record in seconds: hours with a fraction ("+5.50", "-3", "2h") or
 // hours and minutes ("+05:30"); none for anything else or beyond 14 hours.
 std::optional<int> igcZoneSeconds(const QString& value) {
@@ -113,13 +98,21 @@ std::optional<int> igcZoneSeconds(const QString& value) {
     return m.captured(1) == QLatin1String("-") ? -seconds : seconds;
 }
 
-QString timeText(QStringView line) {
-    return TimeBuilder::textOf(twoDigits(line, 1), twoDigits(line, 3), twoDigits(line, 5));
+// The time of day of a fix, as its record writes it, from its seconds on the fix clock's time
+// line (which goes on past midnight).
+QString fixTimeText(qint32 onLine) {
+    const qint32 secondsOfDay = onLine % 86400;
+    return TimeBuilder::textOf(secondsOfDay / 3600, secondsOfDay / 60 % 60, secondsOfDay % 60);
 }
 
 // An IGC digit-form longitude (DDDMMmmm) in 1/100000 degree.
 int igcLongitudeUnits(qint64 igc) {
-    return static_cast<int>(std::lround(100000.0 * igc2DezimalGrad(double(igc) / 100000.0)));
+    const double units = 100000.0 * igc2DezimalGrad(double(igc) / 100000.0);
+    // Half away from zero, as lround, without a call of the library: the screen takes every
+    // fix's position. Both parts of the number are exact.
+    const auto whole = static_cast<qint64>(units);
+    const double rest = units - static_cast<double>(whole);
+    return static_cast<int>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
 }
 
 // The firmware text of an XCSoar header line: from "ANDROID" or "KOBO" on, or the value.
@@ -193,19 +186,6 @@ QList<QStringView> splitLines(const QString& buffer) {
         start = end + 1;
     }
     return lines;
-}
-
-// The number in a field of a fix record: digits alone, as a field usually holds, are read
-// here; anything else as the leading number of the field.
-qint64 fieldNumber(QStringView line, qsizetype at, qsizetype width) {
-    const QChar* const digits = line.data() + at;
-    qint64 v = 0;
-    for (qsizetype k = 0; k < width; ++k) {
-        const char16_t c = digits[k].unicode();
-        if (c < u'0' || c > u'9') return leadingInteger(line.mid(at, width));
-        v = v * 10 + (c - u'0');
-    }
-    return v;
 }
 
 bool startsWithLxsx(QStringView line) {
@@ -403,24 +383,14 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
     }
 
     const bool textMode = barogramSettings().barogramStringMode;
+    // The fixes in time order, their seconds on the fix clock's time line, before the screen
+    // decides which of them stay; they become the rows in place, without a copy of tens of
+    // thousands of fixes in between.
     BaroPointList rows;
+    rows.reserve(lines.size());
     QString text;
-    if (textMode)
-        text.reserve(lines.size() * 60);
-    else
-        rows.reserve(lines.size());
+    if (textMode) text.reserve(lines.size() * 60);
     cPointsAsString_.clear();
-
-    // The fixes in time order, before the jump screen decides which of them stay.
-    struct Candidate {
-        QStringView line;
-        qint64 time = 0;
-        qint64 breite = 0;  // IGC digit form
-        qint64 laenge = 0;
-        BaroPoint point;    // all but the seconds
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(static_cast<std::size_t>(lines.size()));
     FixFindings findings;
     IgcFixClock fixClock;
     bool carriesGps = false;
@@ -450,25 +420,21 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             }
             // A record that cannot be a fix never sets the clock: a time of it would drop
             // the real fixes after it.
-            if (const FixFault fault = bRecordFault(view); fault != FixFault::None) {
+            BRecordNumbers fix;
+            if (const FixFault fault = bRecordFault(view, fix); fault != FixFault::None) {
                 VS_TRACE(QStringLiteral("impossible B record skipped"), view.toString());
                 findings.count(fault);
                 continue;
             }
-            const std::optional<int> onLine = fixClock.step(static_cast<int>(fixSecondsOfDay(view)));
+            const std::optional<int> onLine = fixClock.step(fix.secondsOfDay);
             if (!onLine) continue;
 
-            Candidate c;
-            c.line = view;
-            c.time = *onLine;
-            c.breite = fieldNumber(view, 7, 7);
-            if (view[14] != QLatin1Char('N')) c.breite = -c.breite;
-            c.laenge = fieldNumber(view, 15, 8);
-            if (view[23] != QLatin1Char('E')) c.laenge = -c.laenge;
+            const qint64 breite = fix.south ? -fix.latitude : fix.latitude;  // IGC digit form
+            const qint64 laenge = fix.west ? -fix.longitude : fix.longitude;
 
             // Altitudes keep their sign: below sea level a logger writes "-dddd".
-            const qint32 pressure = static_cast<qint32>(fieldNumber(view, 25, 5));
-            const qint32 gps = static_cast<qint32>(fieldNumber(view, 30, 5));
+            const qint32 pressure = fix.pressureAltitude;
+            const qint32 gps = fix.gpsAltitude;
             if (gps > 0) carriesGps = true;
             bool valid = view[24] == QLatin1Char('A');
             if (carriesGps && gps == 0) valid = false;
@@ -477,13 +443,15 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
             if (i + 1 < lineCount && startsWithLxsx(line[i + 1]))
                 g = plausibleG(line[i + 1].mid(4)).value_or(1.0);
 
-            c.point.altitude = pressure;
-            c.point.valid = valid;
-            c.point.gpsDiff = gps - pressure;
-            c.point.breite = static_cast<double>(c.breite);
-            c.point.laenge = static_cast<double>(c.laenge);
-            c.point.gLoad = g;
-            candidates.push_back(c);
+            BaroPoint p;
+            p.seconds = *onLine;
+            p.altitude = pressure;
+            p.valid = valid;
+            p.gpsDiff = gps - pressure;
+            p.breite = static_cast<double>(breite);
+            p.laenge = static_cast<double>(laenge);
+            p.gLoad = g;
+            rows.append(p);
         } else if (kind == QLatin1Char('A')) {
             const QString line = view.toString();
             const QString code = line.mid(1, 3);
@@ -547,71 +515,67 @@ bool BarogramFromIgc::readBuffer(const QString& buffer, qint32 interval, const Q
         }
     }
 
-    // The jump screen over the fixes the analysis takes (all of them where the logger marks
-    // none valid) that carry a position.
-    const bool anyValid = std::any_of(candidates.begin(), candidates.end(),
-                                      [](const Candidate& c) { return c.point.valid; });
-    std::vector<ScreenFix> screened;
-    std::vector<std::size_t> screenedAt;
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-        const Candidate& c = candidates[k];
-        if ((anyValid && !c.point.valid) || (c.breite == 0 && c.laenge == 0)) continue;
-        screened.push_back({c.time, igcLongitudeUnits(c.breite) / 100000.0, igcLongitudeUnits(c.laenge) / 100000.0});
-        screenedAt.push_back(k);
-    }
-    std::vector<bool> dropped(candidates.size(), false);
-    const std::vector<bool> reached = fixesWithinReach(screened);
-    for (std::size_t k = 0; k < screened.size(); ++k)
-        if (!reached[k]) {
-            dropped[screenedAt[k]] = true;
-            ++findings.jumps;
-            VS_TRACE(QStringLiteral("B record out of reach skipped"), candidates[screenedAt[k]].line.toString());
-        }
-    findings.fixes = static_cast<int>(candidates.size()) - findings.jumps;
-    for (std::size_t k = 0; k < candidates.size(); ++k)
-        if (!dropped[k] && candidates[k].point.valid) ++findings.validFixes;
-    findings.refused = findings.fixes > 0 && mostlyImpossible(findings);
+    // The screen reads the rows themselves: their positions in degrees as the analysis takes
+    // them.
+    const BaroPoint* const read = rows.constData();
+    const auto screenFix = [read](std::size_t k) {
+        const BaroPoint& p = read[k];
+        return ScreenFix{p.seconds, igcLongitudeUnits(static_cast<qint64>(p.breite)) / 100000.0,
+                         igcLongitudeUnits(static_cast<qint64>(p.laenge)) / 100000.0, p.valid};
+    };
+    const std::vector<std::size_t> leftOut =
+        screenFixes(static_cast<std::size_t>(rows.size()), screenFix, findings);
+    for (const std::size_t k : leftOut)
+        VS_TRACE(QStringLiteral("B record out of reach skipped"), fixTimeText(read[k].seconds),
+                 read[k].breite, read[k].laenge);
 
     bool acceptedYet = false;
     qint64 firstTime = 0;
     int longitudeUnits = 0;
-    QStringView lastFix;
-    for (std::size_t k = 0; k < candidates.size() && !findings.refused; ++k) {
-        if (dropped[k]) continue;
-        const Candidate& c = candidates[k];
+    qint32 lastFixSeconds = 0;
+    qsizetype stay = 0;
+    std::size_t nextLeftOut = 0;
+    BaroPoint* const row = rows.data();
+    for (qsizetype k = 0; k < rows.size() && !findings.refused; ++k) {
+        if (nextLeftOut < leftOut.size() && leftOut[nextLeftOut] == static_cast<std::size_t>(k)) {
+            ++nextLeftOut;
+            continue;
+        }
+        BaroPoint p = row[k];
+        const auto breite = static_cast<qint64>(p.breite);
+        const auto laenge = static_cast<qint64>(p.laenge);
         if (!acceptedYet) {
-            firstTime = c.time;
+            firstTime = p.seconds;
             if (cTimeStart_.isEmpty()) {
-                longitudeUnits = igcLongitudeUnits(c.laenge);
-                cTimeStartUtc_ = timeText(c.line);
+                longitudeUnits = igcLongitudeUnits(laenge);
+                cTimeStartUtc_ = fixTimeText(p.seconds);
                 cTimeStart_ = utcToLocalTime(cTimeStartUtc_, offset, mode, dFlightDate_, longitudeUnits);
                 appliedUtcOffset_ = utcOffsetSeconds(offset, mode, dFlightDate_, longitudeUnits);
                 dLocalDate_ = localDateOf(dFlightDate_, cTimeStartUtc_, offset, mode, longitudeUnits);
                 startLongitude_ = longitudeUnits / 100000.0;
-                startLatitude_ = igcLongitudeUnits(c.breite) / 100000.0;
+                startLatitude_ = igcLongitudeUnits(breite) / 100000.0;
             }
         }
         acceptedYet = true;
         ++acceptedFixes_;
-        lastFix = c.line;
-        BaroPoint p = c.point;
-        p.seconds = static_cast<qint32>(c.time - firstTime);
+        lastFixSeconds = p.seconds;
+        p.seconds = static_cast<qint32>(p.seconds - firstTime);
         if (textMode) {
             if (!text.isEmpty()) text += QLatin1Char('|');
             text += QString::number(p.seconds) + QLatin1Char(':') + QString::number(p.altitude) +
                     QStringLiteral(":0:0:") + QLatin1Char(p.valid ? '1' : '0') + QLatin1Char(':') +
-                    QString::number(p.gpsDiff) + QLatin1Char(':') + QString::number(c.breite) +
-                    QLatin1Char(':') + QString::number(c.laenge) + QLatin1Char(':') +
+                    QString::number(p.gpsDiff) + QLatin1Char(':') + QString::number(breite) +
+                    QLatin1Char(':') + QString::number(laenge) + QLatin1Char(':') +
                     QString::number(p.gLoad);
         } else {
-            rows.append(p);
+            row[stay++] = p;
         }
     }
-    candidates = {};
+    rows.resize(stay);
     findings_ = findings;
 
     if (acceptedYet) {
-        cTimeLandUtc_ = timeText(lastFix);
+        cTimeLandUtc_ = fixTimeText(lastFixSeconds);
         cTimeLand_ = utcToLocalTime(cTimeLandUtc_, offset, mode, dFlightDate_, longitudeUnits);
     }
     if (textMode) cPointsAsString_ = text;
