@@ -438,7 +438,9 @@ TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
     stopper.start(0);
     window->runCommand("ImportIGCs");
     ASSERT_TRUE(stopped) << "the import ended before it was stopped";
-    if (c.byClose) ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    if (c.byClose) {
+        ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+    }
     stopper.stop();
 
     const int imported = logbook->count();

@@ -1462,7 +1462,9 @@ TEST_F(CommDialogTest, WhatTheDialogTellsOfTheInstrumentIsInThePilotsLanguage) {
                                QLocale().toString(0.1, 'f', 1) + QStringLiteral(" %) ") + pdbTxt(14446);
         ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState() && dialog.logText().contains(memory); }))
             << dialog.logText().toStdString();
-        if (!german) EXPECT_FALSE(dialog.logText().contains(QStringLiteral(" mit "))) << dialog.logText().toStdString();
+        if (!german) {
+            EXPECT_FALSE(dialog.logText().contains(QStringLiteral(" mit "))) << dialog.logText().toStdString();
+        }
         test::grabIfAsked(dialog, QStringLiteral("comm_dialog_competino_") + code);
 
         // Unplugged while the driver asks for the flights.
@@ -1499,8 +1501,9 @@ TEST_F(CommDialogTest, WhatTheDialogTellsOfTheInstrumentIsInThePilotsLanguage) {
         // Nothing chosen in the list: the hint of the model chosen.
         dialog.showItemHelp();
         EXPECT_TRUE(dialog.logText().contains(pdbTxt(99600))) << dialog.logText().toStdString();
-        if (currentLanguage() != QLatin1String("GER"))
+        if (currentLanguage() != QLatin1String("GER")) {
             EXPECT_FALSE(dialog.logText().contains(QStringLiteral("Experimentell"))) << dialog.logText().toStdString();
+        }
         test::grabIfAsked(dialog, QStringLiteral("comm_dialog_gpsdump_") + currentLanguage().toLower());
         dialog.selectInstrument(QStringLiteral("SKYTRAXX"));
         dialog.begin(false, true);

@@ -30,7 +30,7 @@ TEST(IgcLineForm, TheFirstLineOutOfFormIsNamed) {
         {"negative altitudes and a void fix", kHead + "B1000004730000S01130456WV-0015-0020\r\n", 0},
         {"an hour beyond the day", kHead + "B2500004730000N01130456EA0150001550\r\n", 3},
         {"a pilot's name in the instrument's code page", "HFPLTPILOT:J\xFCrgen\r\nLFLYNOTE \xE9t\xE9\r\n", 0},
-        {"a letter beyond ASCII in a fix", kHead + "B1000004730000N01130456EA01500015\xE90\r\n", 3},
+        {"a letter beyond ASCII in a fix", kHead + "B1000004730000N01130456EA01500015\xE9" "0\r\n", 3},
         {"a control byte of the code page in a header", "HFPLTPILOT:J\x81rgen\r\n", 1},
         {"erased memory in a note", "LFLY\xFF\xFF\r\n", 1},
         {"a line that is no record", kHead + "QQQQ\r\n", 3},
