@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QRect>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -40,6 +43,23 @@ inline bool desktopWaitFor(const std::function<bool()>& condition, int ms = 2000
 // Shown and framed by the window manager.
 inline bool framedByManager(const QWidget* w) {
     return desktopWaitFor([w] { return w && w->isVisible() && !frameUnknown(w); });
+}
+
+// Until none of the windows has moved or changed its size for a while: the window manager and
+// the program done placing them, however busy the machine is.
+inline bool windowsSettled(const QList<QWidget*>& windows, int stillMs = 600) {
+    QList<QRect> last;
+    QElapsedTimer still;
+    still.start();
+    return desktopWaitFor([&] {
+        QList<QRect> now;
+        for (const QWidget* w : windows) now << (w ? w->frameGeometry() : QRect());
+        if (now != last) {
+            last = now;
+            still.restart();
+        }
+        return still.elapsed() > stillMs;
+    });
 }
 
 // The window the pilot sees at that point of the screen.

@@ -114,8 +114,12 @@ TEST_P(DesktopToolPlaces, ToolWindowsOpenClearOfTheMenuAndToolBars) {
         ASSERT_TRUE(test::framedByManager(window));
     }
     const QList<OpenTool> open = openToolWindows();
-    for (const OpenTool& tool : open) ASSERT_TRUE(tool.window && test::framedByManager(tool.window)) << tool.name;
-    QTest::qWait(1500);  // the window manager and the program done with them
+    QList<QWidget*> placed{window};
+    for (const OpenTool& tool : open) {
+        ASSERT_TRUE(tool.window && test::framedByManager(tool.window)) << tool.name;
+        placed << tool.window;
+    }
+    ASSERT_TRUE(test::windowsSettled(placed)) << "the windows keep moving";
     closeNotices();
     const QRect area = window->screen()->availableGeometry();
     const QRect mainFrame = window->frameGeometry();
