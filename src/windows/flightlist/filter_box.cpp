@@ -8,6 +8,8 @@
 
 namespace vs {
 
+void FilterBox::setList(FlightListWindow* list) { list_ = list; }
+
 FilterBox::FilterBox(FlightListWindow* list, QWidget* parent) : QComboBox(parent), list_(list) {
     setObjectName(QStringLiteral("TOOLBARCOMBO"));
     setEditable(true);

@@ -20,7 +20,8 @@ class FilterBox : public QComboBox {
 public:
     FilterBox(FlightListWindow* list, QWidget* parent = nullptr);
 
-    void setList(FlightListWindow* list) { list_ = list; }
+    // Defined where the list window is known: a guard's assignment needs the whole class.
+    void setList(FlightListWindow* list);
     // Applies the box's text to the list, as confirming it does.
     void apply();
     // The text of the box when the filter was last applied.
