@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/startup_tables.h"
 #include "foundation/call_stack.h"
 #include "foundation/message_boxes.h"
 #include "foundation/process.h"
@@ -131,6 +132,9 @@ bool makeCurrent(Entry& entry) {
         entry.table = table;
     }
     setCurrentTexts(*entry.table, code);
+    // The tables named in the language are renamed before the windows hear of the switch,
+    // which they answer by naming their controls from them.
+    setupSortDirections();
     installQtTranslations(code);
     state().current = entry.definition.language;
     return true;

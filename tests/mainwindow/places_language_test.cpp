@@ -2,6 +2,7 @@
 // its title, menus, context menus, control row, grid and route list speak the new language,
 // and the list, the chosen places and the current place stay as they were.
 
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
@@ -105,6 +106,22 @@ TEST_F(PlacesLanguage, AnOpenPlacesDialogFollowsASwitchKeepingListAndSelection) 
             EXPECT_TRUE(d->routeListBox()->item(i)->text().endsWith(QStringLiteral(": ") + pdbTxt(14344)))
                 << d->routeListBox()->item(i)->text().toStdString();
         test::grabToPng(d, shots.path(), QStringLiteral("places-after-switch-") + code.toLower());
+    }
+}
+
+// The sort box's rows follow a switch made from the menu, the row shown and those offered.
+TEST_F(PlacesLanguage, TheSortBoxFollowsASwitchFromTheMenu) {
+    window->runCommand("EditLocations");  // Places › Edit places, as the pilot opens them
+    DlgLocations* d = dialogNamed(QStringLiteral("DLGLOCATIONS"));
+    ASSERT_TRUE(d);
+    auto* sort = d->findChild<QComboBox*>(QStringLiteral("CMBSORT"));
+    ASSERT_TRUE(sort);
+    for (const char* language : {"French", "German", "English"}) {
+        SCOPED_TRACE(language);
+        window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sort->currentText().toStdString(), pdbTxt(40279).toStdString());
+        EXPECT_EQ(sort->itemText(0).toStdString(), pdbTxt(40270).toStdString());
     }
 }
 
