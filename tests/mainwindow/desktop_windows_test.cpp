@@ -231,8 +231,10 @@ TEST_F(DesktopWindows, AChartWindowRestoredThreeTimesStaysWhereAndAsLargeAsItWas
         window->runCommand("RestoreLayout");
         chart = BaroWindow::instance(false);
         ASSERT_TRUE(chart && framedByManager(chart));
-        // Once the window manager and the program are done with it.
-        QTest::qWait(2500);
+        // Once the window manager and the program are done with it: a busy machine may take
+        // a while, and the place must then hold.
+        desktopWaitFor([&] { return chart->frameGeometry() == placed; });
+        EXPECT_TRUE(test::windowsSettled({chart}));
         EXPECT_EQ(chart->frameGeometry(), placed);
     }
     grabScreen(QStringLiteral("chart_window_restored_three_times"));
