@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -36,10 +37,21 @@ int canvasHeightOf(const QWidget* widget) {
     return screen ? screen->geometry().height() : 0;
 }
 
-namespace {
-QRect outerRect(const QWidget* widget) {
-    return widget->isWindow() ? widget->frameGeometry() : widget->geometry();
+QRect frameRect(const QWidget* widget) {
+    const QRect inner = widget->geometry();
+    if (!widget->isWindow()) return inner;
+    const QRect kept = widget->frameGeometry();
+    if (kept.contains(inner)) return kept;
+    // A frame can only lie round the window: ask the window system once more.
+    if (const QWindow* handle = widget->windowHandle()) {
+        const QMargins now = handle->frameMargins();
+        if (now.left() >= 0 && now.top() >= 0 && now.right() >= 0 && now.bottom() >= 0) return inner.marginsAdded(now);
+    }
+    return inner;
 }
+
+namespace {
+QRect outerRect(const QWidget* widget) { return frameRect(widget); }
 
 QSize decorationsOf(const QWidget* widget) { return outerRect(widget).size() - widget->size(); }
 
@@ -164,12 +176,12 @@ private:
         // Those misplacements are mended until the wait ends; any other change is left as it is.
         placed_ = true;
         setObjectName(QStringLiteral("placementWatch"));
-        frameAt_ = w->frameGeometry().topLeft();
+        frameAt_ = frameRect(w).topLeft();
         sizeAt_ = w->size();
     }
     void keepPlaced() {
         QWidget* w = window_;
-        if (origin && w->geometry().topLeft() == frameAt_ && w->frameGeometry().topLeft() != frameAt_ && ++mends_ <= 3)
+        if (origin && w->geometry().topLeft() == frameAt_ && frameRect(w).topLeft() != frameAt_ && ++mends_ <= 3)
             placeQuietly(w, [&] { w->move(frameAt_); });
         if (size && sizeBeforeFrame && w->size() != sizeAt_ && isSizeBeforeFrame(w->size()) && ++sizeMends_ <= 3)
             placeQuietly(w, [&] { w->resize(sizeAt_); });
@@ -194,7 +206,7 @@ private:
 }  // namespace
 
 bool frameUnknown(const QWidget* widget) {
-    return framedKind(widget) && widget->frameGeometry() == widget->geometry();
+    return framedKind(widget) && frameRect(widget) == widget->geometry();
 }
 
 void fitWhollyOnScreen(QWidget* window) {

@@ -63,6 +63,11 @@ void setOuterSize(QWidget* widget, const QSize& size);
 
 // TRUE while a window of the program has no frame yet that the window system will draw.
 bool frameUnknown(const QWidget* widget);
+// A window's frame as the window system has it now: its inner area while the frame is not
+// known, the geometry of a child widget. (Qt keeps a window's frame from its last move or
+// resize; a window manager that took the window into its frame before giving that frame its
+// size leaves one there smaller than the window, which this does not take for a frame.)
+QRect frameRect(const QWidget* widget);
 // Fits the window wholly into its screen's available area (fitIntoScreen), at once or, for
 // a window placed before its frame is known, once it is placed with its frame.
 void fitWhollyOnScreen(QWidget* window);

@@ -82,7 +82,7 @@ private:
             return;
         }
         if (frameUnknown(dialog_)) return;
-        const QRect frame = dialog_->frameGeometry();
+        const QRect frame = frameRect(dialog_);
         if (frame != frame_ || !still_.isValid()) {
             frame_ = frame;
             still_.start();
@@ -151,7 +151,7 @@ void fitIntoScreen(QWidget* window) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    QSize decorations = window->frameGeometry().size() - window->size();
+    QSize decorations = frameRect(window).size() - window->size();
     bool guessed = false;
     if (decorations.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
         QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -180,7 +180,7 @@ void fitIntoScreen(QWidget* window) {
 }
 
 bool titleBarReachable(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameRect(window);
     const int needed = qMin(frame.width(), 100);
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();

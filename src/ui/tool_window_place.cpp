@@ -79,7 +79,7 @@ namespace {
 QMargins toolFrameMargins(const QWidget* tool, const QWidget* mainWindow) {
     const QWidget* framed = !frameUnknown(tool) ? tool : !frameUnknown(mainWindow) ? mainWindow : nullptr;
     if (!framed) return {};
-    const QRect frame = framed->frameGeometry();
+    const QRect frame = frameRect(framed);
     const QRect inner = framed->geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
             frame.bottom() - inner.bottom()};
@@ -90,7 +90,7 @@ QList<QRect> otherToolWindows(const QWidget* tool) {
     QList<QRect> frames;
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w != tool && qobject_cast<const DlgDialogWindow*>(w) && w->isVisible() && !w->isModal() && !w->isMinimized())
-            frames.append(w->frameGeometry());
+            frames.append(frameRect(w));
     return frames;
 }
 
@@ -114,7 +114,7 @@ void placeToolWindow(QWidget* tool, const QWidget* mainWindow) {
     if (!area.isValid()) return;
     const QMargins margins = toolFrameMargins(tool, mainWindow);
     const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
-    placeFrame(tool, toolWindowPlace(mainWindow->frameGeometry(), barsBottomOf(mainWindow), area,
+    placeFrame(tool, toolWindowPlace(frameRect(mainWindow), barsBottomOf(mainWindow), area,
                                      tool->size() + decorations, tool->minimumSize() + decorations,
                                      otherToolWindows(tool)));
 }
@@ -125,7 +125,7 @@ void placeToolWindowAt(QWidget* tool, const QWidget* mainWindow, const QRect& in
     if (!area.isValid()) return;
     const QMargins margins = toolFrameMargins(tool, mainWindow);
     const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
-    placeFrame(tool, clearOfBars(inner.marginsAdded(margins), mainWindow->frameGeometry(), barsBottomOf(mainWindow),
+    placeFrame(tool, clearOfBars(inner.marginsAdded(margins), frameRect(mainWindow), barsBottomOf(mainWindow),
                                  area, tool->minimumSize() + decorations));
 }
 
@@ -140,7 +140,7 @@ void placeToolWindowBeside(QWidget* tool, const QWidget* mainWindow, const QRect
     const QMargins margins = toolFrameMargins(tool, mainWindow);
     const QSize least = tool->minimumSize() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize size = elseFrame.size().boundedTo(area.size()).expandedTo(least);
-    const QRect mainFrame = mainWindow->frameGeometry();
+    const QRect mainFrame = frameRect(mainWindow);
     const std::optional<QRect> beside = besideMainWindow(mainFrame, area, size, otherToolWindows(tool));
     placeFrame(tool, beside ? *beside : clearOfBars(elseFrame, mainFrame, barsBottomOf(mainWindow), area, least));
 }

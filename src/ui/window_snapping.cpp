@@ -229,7 +229,7 @@ void winCentre(QWidget* window) {
     QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (window->isWindow() && owner) {
         // Relative to the owner window: its lower-left corner is the origin of the offset.
-        const QRect ownerFrame = owner->frameGeometry();
+        const QRect ownerFrame = frameRect(owner);
         const QPoint o = winCentreOrigin(size, ownerFrame.size());
         window->move(ownerFrame.x() + o.x(),
                      ownerFrame.y() + ownerFrame.height() - o.y() - size.height());

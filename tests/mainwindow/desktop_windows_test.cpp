@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 
 #include "app/application.h"
@@ -33,6 +34,7 @@
 #include "ui/ui_settings.h"
 #include "ui/window_manager.h"
 #include "windows/editors/baro_window.h"
+#include "windows/editors/images_window.h"
 #include "windows/placeviews/location_list_view.h"
 #include "windows/placeviews/place_views_services.h"
 #include "wiring/flight_editor_wiring.h"
@@ -40,6 +42,7 @@
 #include "desktop_fixture.h"
 #include "real_desktop.h"
 #include "window_fixture.h"
+#include "x_desktop.h"
 
 namespace vs {
 namespace {
@@ -208,6 +211,36 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesktopFit, ::testing::Values(QSize(1600, 1000
                          [](const ::testing::TestParamInfo<QSize>& screen) {
                              return std::to_string(screen.param.width()) + "x" + std::to_string(screen.param.height());
                          });
+
+// A window manager busy elsewhere can be caught with a new window taken into its frame before
+// that frame has its size round it: the frame then looks smaller than the window. The tool
+// window placed meanwhile keeps the size it was given (it once doubled and came up over the
+// whole screen), and stands where it was placed once its frame is round it.
+TEST_F(DesktopWindows, AToolWindowCaughtInAFrameNotSizedYetKeepsItsPlaceAndSize) {
+    VS_ON_BARE_X_SERVER(QSize(2400, 1000));
+    chooseAFlight();
+    window->setGeometry(0, 0, 1100, 640);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(window->runCommand("SHOWDLGIMAGES"));
+    ImagesWindow* pictures = ImagesWindow::instance();
+    ASSERT_TRUE(pictures && QTest::qWaitForWindowExposed(pictures));
+    QTest::qWait(500);  // the fits of its opening
+    const QSize before = pictures->size();
+
+    test::FrameInTheMaking frame(pictures, QMargins(1, 20, 1, 4));
+    ASSERT_TRUE(frame.begun());
+    QTest::qWait(1000);
+    EXPECT_EQ(pictures->size(), before) << "sized anew in a frame not made yet: " << pictures->width() << "x"
+                                        << pictures->height();
+    frame.finish();
+    // Beside the main window, as wide as it and half as high, frame and all.
+    const QRect beside(QPoint(window->geometry().right() + 1, 0),
+                       QSize(window->width(), std::min(window->height(), window->width() / 2)));
+    EXPECT_TRUE(desktopWaitFor([&] { return frameRect(pictures) == beside; }))
+        << frameRect(pictures).x() << "," << frameRect(pictures).y() << " " << frameRect(pictures).width() << "x"
+        << frameRect(pictures).height();
+}
 
 TEST_F(DesktopWindows, AChartWindowRestoredThreeTimesStaysWhereAndAsLargeAsItWas) {
     VS_ON_REAL_DESKTOP(QSize(1600, 1000));

@@ -176,6 +176,72 @@ void requestInnerSize(const QWidget* window, const QSize& size) {
     xcb_flush(c);
 }
 
+struct FrameInTheMaking::Connection {
+    xcb_connection_t* c = nullptr;
+};
+
+namespace {
+
+// Where a window stands, as a window manager tells it (ICCCM 4.1.5).
+void tellWhereItStands(xcb_connection_t* c, xcb_window_t window, const QRect& inner) {
+    xcb_configure_notify_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = window;
+    event.window = window;
+    event.x = static_cast<int16_t>(inner.x());
+    event.y = static_cast<int16_t>(inner.y());
+    event.width = static_cast<uint16_t>(inner.width());
+    event.height = static_cast<uint16_t>(inner.height());
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+}  // namespace
+
+FrameInTheMaking::FrameInTheMaking(const QWidget* window, const QMargins& margins) : margins_(margins) {
+    if (!window || !connection()) return;
+    xcb_connection_t* c = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return;
+    }
+    connection_ = new Connection{c};
+    client_ = static_cast<quint32>(window->winId());
+    // The frame where the window stood, the window in it below the title bar.
+    const QPoint at = window->geometry().topLeft();
+    frame_ = xcb_generate_id(c);
+    // Requests of other clients to configure the windows in the frame come here, and stay.
+    const quint32 events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame_, rootWindow(c), static_cast<int16_t>(at.x()),
+                      static_cast<int16_t>(at.y()), 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &events);
+    xcb_map_window(c, frame_);
+    xcb_reparent_window(c, client_, frame_, static_cast<int16_t>(margins.left()), static_cast<int16_t>(margins.top()));
+    tellWhereItStands(c, client_, QRect(at + QPoint(margins.left(), margins.top()), window->size()));
+}
+
+FrameInTheMaking::~FrameInTheMaking() {
+    if (!connection_) return;
+    xcb_disconnect(connection_->c);  // the frame goes with the connection, the window back to the root
+    delete connection_;
+}
+
+void FrameInTheMaking::finish() {
+    if (!connection_) return;
+    xcb_connection_t* c = connection_->c;
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> inner(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, client_), nullptr), &free);
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> frame(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, frame_), nullptr), &free);
+    if (!inner || !frame) return;
+    const quint32 size[] = {static_cast<quint32>(inner->width + margins_.left() + margins_.right()),
+                            static_cast<quint32>(inner->height + margins_.top() + margins_.bottom())};
+    xcb_configure_window(c, frame_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    tellWhereItStands(c, client_,
+                      QRect(frame->x + margins_.left(), frame->y + margins_.top(), inner->width, inner->height));
+}
+
 BusyWindowManager::BusyWindowManager() {
     xcb_connection_t* c = connection();
     if (!c) return;

@@ -5,6 +5,7 @@
 // as a task bar or pager sends it, and a window manager kept busy for a moment.
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -42,6 +43,30 @@ bool pressReturn();
 // Asks the window manager to give the window's inner area that size, as the program's own
 // request does: a request the window manager answers late arrives so.
 void requestInnerSize(const QWidget* window, const QSize& size);
+
+// A window manager's frame with those margins made round the window in two steps, as a
+// window manager busy elsewhere can be caught between them: the window taken into its frame
+// window, at its place in it, while that is still 1×1; then the frame sized round it. The
+// window is told where it stands after each. Meanwhile its own requests to move or resize go
+// unanswered, as a busy window manager leaves them. For an X server without a window manager;
+// over a connection of its own, as a window manager has.
+class FrameInTheMaking {
+public:
+    FrameInTheMaking(const QWidget* window, const QMargins& margins);
+    ~FrameInTheMaking();
+    FrameInTheMaking(const FrameInTheMaking&) = delete;
+    FrameInTheMaking& operator=(const FrameInTheMaking&) = delete;
+    // FALSE where there is no X server to make it on.
+    bool begun() const { return frame_ != 0; }
+    void finish();
+
+private:
+    struct Connection;
+    Connection* connection_ = nullptr;
+    QMargins margins_;
+    quint32 frame_ = 0;
+    quint32 client_ = 0;
+};
 
 // The desktop's window manager stopped for as long as one lives, or until resume(): what
 // the program asks of it meanwhile waits, as under a window manager busy elsewhere. While
