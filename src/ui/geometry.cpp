@@ -20,6 +20,7 @@
 
 #include "ui/dialog_window.h"
 #include "ui/screen_fit.h"
+#include "ui/x11_windows.h"
 
 namespace vs {
 
@@ -42,11 +43,12 @@ QRect frameRect(const QWidget* widget) {
     if (!widget->isWindow()) return inner;
     const QRect kept = widget->frameGeometry();
     if (kept.contains(inner)) return kept;
-    // A frame can only lie round the window: ask the window system once more.
-    if (const QWindow* handle = widget->windowHandle()) {
-        const QMargins now = handle->frameMargins();
-        if (now.left() >= 0 && now.top() >= 0 && now.right() >= 0 && now.bottom() >= 0) return inner.marginsAdded(now);
-    }
+    // A frame can only lie round the window: ask the window manager what it put there, else Qt's
+    // window once more (which may have learnt it meanwhile without telling the widget).
+    std::optional<QMargins> now = declaredFrameExtents(widget);
+    if (!now && widget->windowHandle()) now = widget->windowHandle()->frameMargins();
+    if (now && now->left() >= 0 && now->top() >= 0 && now->right() >= 0 && now->bottom() >= 0)
+        return inner.marginsAdded(*now);
     return inner;
 }
 

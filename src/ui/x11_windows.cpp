@@ -101,4 +101,22 @@ void setTransientFor(QWidget* window, QWidget* owner) {
                               : static_cast<xcb_window_t>(XCB_WINDOW_NONE));
 }
 
+std::optional<QMargins> declaredFrameExtents(const QWidget* window) {
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection) return std::nullopt;
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> margins;
+    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        // left, right, top, bottom
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
+        margins = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    }
+    std::free(reply);
+    return margins;
+}
+
 }  // namespace vs

@@ -2,7 +2,9 @@
 // What the program tells an X11 window manager about its windows beyond what Qt says for
 // them. Nothing happens on other platforms (offscreen, Wayland).
 
+#include <QMargins>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -25,5 +27,9 @@ void setTransientFor(QWidget* window, QWidget* owner);
 // (its close box, its window menu, a task bar) while a modal window of the program blocks it:
 // Qt drops such a request without a word. Lives as long as the window.
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked);
+
+// The frame the window manager says it has put round the shown window (_NET_FRAME_EXTENTS,
+// EWMH); none where it says nothing yet, or off X11.
+std::optional<QMargins> declaredFrameExtents(const QWidget* window);
 
 }  // namespace vs

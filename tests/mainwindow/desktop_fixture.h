@@ -53,7 +53,7 @@ inline bool windowsSettled(const QList<QWidget*>& windows, int stillMs = 600) {
     still.start();
     return desktopWaitFor([&] {
         QList<QRect> now;
-        for (const QWidget* w : windows) now << (w ? w->frameGeometry() : QRect());
+        for (const QWidget* w : windows) now << (w ? frameRect(w) : QRect());
         if (now != last) {
             last = now;
             still.restart();
@@ -64,7 +64,7 @@ inline bool windowsSettled(const QList<QWidget*>& windows, int stillMs = 600) {
 
 // The window the pilot sees at that point of the screen.
 inline QWidget* seenAt(const QPoint& point) { return QApplication::topLevelAt(point); }
-inline QPoint middleOf(const QWidget* w) { return w->frameGeometry().center(); }
+inline QPoint middleOf(const QWidget* w) { return frameRect(w).center(); }
 inline std::string nameOf(const QWidget* w) {
     return w ? std::string(w->metaObject()->className()) + " " + w->windowTitle().toStdString() : "nothing";
 }
@@ -149,7 +149,7 @@ protected:
     void maximise() {
         window->showMaximized();
         ASSERT_TRUE(framedByManager(window));
-        ASSERT_TRUE(desktopWaitFor([this] { return window->frameGeometry().height() > window->screen()->availableGeometry().height() * 9 / 10; }));
+        ASSERT_TRUE(desktopWaitFor([this] { return frameRect(window).height() > window->screen()->availableGeometry().height() * 9 / 10; }));
     }
     // A click into the flight list: the window manager raises the main window and gives it
     // the keyboard.

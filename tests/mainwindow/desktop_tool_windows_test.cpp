@@ -122,7 +122,7 @@ TEST_P(DesktopToolPlaces, ToolWindowsOpenClearOfTheMenuAndToolBars) {
     ASSERT_TRUE(test::windowsSettled(placed)) << "the windows keep moving";
     closeNotices();
     const QRect area = window->screen()->availableGeometry();
-    const QRect mainFrame = window->frameGeometry();
+    const QRect mainFrame = frameRect(window);
     const int barsBottom = barsBottomOf(window);
     const QRect bars(QPoint(mainFrame.left(), window->menuWidget()->mapToGlobal(QPoint(0, 0)).y()),
                      QPoint(mainFrame.right(), barsBottom - 1));
@@ -132,7 +132,7 @@ TEST_P(DesktopToolPlaces, ToolWindowsOpenClearOfTheMenuAndToolBars) {
                          .arg(GetParam().main.isEmpty() ? QStringLiteral("maximised") : QStringLiteral("beside")));
     for (const OpenTool& tool : open) {
         SCOPED_TRACE(tool.name);
-        const QRect frame = tool.window->frameGeometry();
+        const QRect frame = frameRect(tool.window);
         EXPECT_FALSE(frame.intersects(bars)) << "covers the menu or tool bar: " << frame.x() << "," << frame.y() << " "
                                              << frame.width() << "x" << frame.height();
         // Its least size fits below the bars.

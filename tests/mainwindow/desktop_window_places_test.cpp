@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(framedByManager(w));
         QRect before;
         ASSERT_TRUE(desktopWaitFor([&] {
-            const QRect now = w->frameGeometry();
+            const QRect now = frameRect(w);
             const bool still = now == before;
             before = now;
             if (!still) QTest::qWait(500);
@@ -79,7 +79,7 @@ protected:
     QRect area() const { return window->screen()->availableGeometry(); }
     // The main window's title bar, menu bar and tool bars.
     QRect bars() const {
-        const QRect frame = window->frameGeometry();
+        const QRect frame = frameRect(window);
         return {frame.topLeft(), QPoint(frame.right(), barsBottomOf(window) - 1)};
     }
 };
@@ -103,7 +103,7 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
         stats->setGeometry(placed);
         ASSERT_TRUE(desktopWaitFor([&] { return stats->geometry() == placed; }));
         waitStill(stats);
-        const QRect frame = stats->frameGeometry();
+        const QRect frame = frameRect(stats);
         left.append(frame);
         for (const char* language : {"FRENCH", "GERMAN", "ENGLISH"}) {
             SCOPED_TRACE(language);
@@ -112,14 +112,14 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
             stats = openStatistics(totals);
             ASSERT_TRUE(stats);
-            EXPECT_EQ(stats->frameGeometry(), frame) << text(stats->frameGeometry()) << " for " << text(frame);
+            EXPECT_EQ(frameRect(stats), frame) << text(frameRect(stats)) << " for " << text(frame);
             if (totals) test::grabScreen(QStringLiteral("statistics_and_totals_back_") + QLatin1String(language));
         }
         // The other kind keeps its own place.
         if (totals) {
             DlgStatModal* statistics = openStatistics(false);
             ASSERT_TRUE(statistics);
-            EXPECT_EQ(statistics->frameGeometry(), left.first());
+            EXPECT_EQ(frameRect(statistics), left.first());
         }
     }
 
@@ -133,12 +133,12 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
         QWidget* stats = group().getWindow(totals ? "DLGTOTALMODAL" : "DLGSTATMODAL");
         ASSERT_TRUE(stats) << "not restored";
         waitStill(stats);
-        const QRect restored = stats->frameGeometry();
+        const QRect restored = frameRect(stats);
         EXPECT_EQ(restored, left.at(totals ? 1 : 0)) << text(restored);
         closeAndWait(stats);
         DlgStatModal* again = openStatistics(totals);
         ASSERT_TRUE(again);
-        EXPECT_EQ(again->frameGeometry(), restored) << text(again->frameGeometry());
+        EXPECT_EQ(frameRect(again), restored) << text(frameRect(again));
     }
 }
 
@@ -174,10 +174,10 @@ TEST_P(DesktopOpening, StatisticsAndTotalsOpenBesideTheMainWindowElseClearOfItsB
                          .arg(GetParam().screen.width())
                          .arg(GetParam().screen.height())
                          .arg(GetParam().main.x()));
-    const QRect mainFrame = window->frameGeometry();
+    const QRect mainFrame = frameRect(window);
     for (QWidget* w : {statistics.at(0), statistics.at(1), chart, pictures}) {
         SCOPED_TRACE(test::nameOf(w));
-        const QRect frame = w->frameGeometry();
+        const QRect frame = frameRect(w);
         EXPECT_FALSE(frame.intersects(bars())) << text(frame) << " covers the bars " << text(bars());
         EXPECT_TRUE(area().contains(frame)) << text(frame);
         if (GetParam().room && statistics.contains(w)) {
@@ -185,7 +185,7 @@ TEST_P(DesktopOpening, StatisticsAndTotalsOpenBesideTheMainWindowElseClearOfItsB
         }
     }
     if (GetParam().room) {
-        EXPECT_FALSE(statistics.at(0)->frameGeometry().intersects(statistics.at(1)->frameGeometry()))
+        EXPECT_FALSE(frameRect(statistics.at(0)).intersects(frameRect(statistics.at(1))))
             << "the totals window covers the statistics window";
     }
     // The filter box at the tool bar's right end is there for the pilot's click.
@@ -216,7 +216,7 @@ TEST_P(DesktopWholly, WindowsFramedLateEndWhollyOnTheScreen) {
     maximise();
     waitStill(window);
     const auto wholly = [this](const QWidget* w) {
-        return !frameUnknown(w) && area().contains(w->frameGeometry());
+        return !frameUnknown(w) && area().contains(frameRect(w));
     };
     // Each a few times: a late frame does not always leave a window where the program asked.
     for (const char* command : {"SHOWDLGSTATMODAL", "SHOWDLGTOTALMODAL", "SHOWDLGBAROMODAL", "SHOWDLGSTATMODAL",
@@ -231,7 +231,7 @@ TEST_P(DesktopWholly, WindowsFramedLateEndWhollyOnTheScreen) {
                                                                  : group().getWindowByIndex(group().count());
         ASSERT_TRUE(w);
         waitStill(w);
-        EXPECT_TRUE(desktopWaitFor([&] { return wholly(w); }, 3000)) << text(w->frameGeometry());
+        EXPECT_TRUE(desktopWaitFor([&] { return wholly(w); }, 3000)) << text(frameRect(w));
     }
     closeNotices();
     test::grabScreen(QStringLiteral("wholly_on_the_screen_%1x%2").arg(GetParam().width()).arg(GetParam().height()));
@@ -249,7 +249,7 @@ TEST_P(DesktopWholly, WindowsFramedLateEndWhollyOnTheScreen) {
         if (std::string(modal->metaObject()->className()) != "vs::DlgIgcImport") return true;
         seen = true;
         waitStill(modal);
-        EXPECT_TRUE(desktopWaitFor([&] { return wholly(modal); }, 3000)) << text(modal->frameGeometry());
+        EXPECT_TRUE(desktopWaitFor([&] { return wholly(modal); }, 3000)) << text(frameRect(modal));
         test::grabScreen(QStringLiteral("import_options_wholly_on_the_screen_%1x%2").arg(GetParam().width()).arg(GetParam().height()));
         modal->close();
         return false;
