@@ -304,7 +304,12 @@ std::optional<IgcImportOptions> askIgcImportDefaults(const IgcImportOptionsReque
     if (request.remaining > 0)
         dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" (") +
                               QString::number(request.remaining) + QLatin1Char(')'));
-    if (owner) dialog.move(owner->geometry().center() - dialog.rect().center());
+    if (owner) {
+        // Not shown yet, the dialog has no size of its own: centred by a size it will not have, it
+        // opened far down and right, over the screen's edge under a maximised main window.
+        dialog.adjustSize();
+        dialog.move(owner->geometry().center() - dialog.rect().center());
+    }
     dialog.exec();
     if (!dialog.ok()) return std::nullopt;
     return dialog.result();

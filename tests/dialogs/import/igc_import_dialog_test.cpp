@@ -1,10 +1,13 @@
 // The IGC import defaults: filled from the settings, stored back on OK but for the wind,
-// Reset empties the ten texts, a country choice switches the UTC correction off.
+// Reset empties the ten texts, a country choice switches the UTC correction off; the dialog opens
+// centred on the window that asks.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
+#include <QWidget>
 
 #include "dialogs/import/igc_import_dialog.h"
 #include "import_fixture.h"
@@ -130,6 +133,25 @@ TEST_F(IgcImportDialogTest, CancelStoresNothingAndAsksImportNothing) {
     const auto options = askIgcImportDefaults(request);
     ASSERT_TRUE(options.has_value());
     EXPECT_EQ(options->area, "Allgäu");
+}
+
+TEST_F(IgcImportDialogTest, OpensCentredOnTheWindowThatAsks) {
+    // A large window that asks, as the maximised main window does: the dialog's middle lies on
+    // its middle (give or take the few pixels its layout settles by), so that all of the dialog
+    // is on the screen.
+    QWidget owner;
+    owner.setWindowModality(Qt::ApplicationModal);
+    owner.setGeometry(40, 30, 1500, 940);
+    owner.show();
+    QPoint asked, shown;
+    whenShown<DlgIgcImport>([&](DlgIgcImport& d) {
+        asked = owner.geometry().center();
+        shown = d.geometry().center();
+        d.pshCancel();
+    });
+    EXPECT_FALSE(askIgcImportDefaults({}).has_value());
+    EXPECT_LE((shown - asked).manhattanLength(), 8) << "dialog's middle " << shown.x() << "," << shown.y()
+                                                     << ", window's " << asked.x() << "," << asked.y();
 }
 
 }  // namespace
