@@ -225,6 +225,9 @@ QPoint winCentreOrigin(const QSize& window, const QSize& owner) {
 }
 
 void winCentre(QWidget* window) {
+    // A window its layout sizes has no size of its own before it is first shown: centred by Qt's
+    // placeholder it opened far down and right, over the screen's edge under a maximised owner.
+    if (window->isWindow() && !window->isVisible() && !window->testAttribute(Qt::WA_Resized)) window->adjustSize();
     const QSize size = outerSize(window);
     QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (window->isWindow() && owner) {

@@ -20,6 +20,7 @@
 #include "app/startup_tables.h"
 #include "ui/small_controls.h"
 #include "ui/time_edit.h"
+#include "ui/window_snapping.h"
 
 namespace vs {
 
@@ -304,12 +305,7 @@ std::optional<IgcImportOptions> askIgcImportDefaults(const IgcImportOptionsReque
     if (request.remaining > 0)
         dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" (") +
                               QString::number(request.remaining) + QLatin1Char(')'));
-    if (owner) {
-        // Not shown yet, the dialog has no size of its own: centred by a size it will not have, it
-        // opened far down and right, over the screen's edge under a maximised main window.
-        dialog.adjustSize();
-        dialog.move(owner->geometry().center() - dialog.rect().center());
-    }
+    if (owner) winCentre(&dialog);
     dialog.exec();
     if (!dialog.ok()) return std::nullopt;
     return dialog.result();
