@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "app/application.h"
 #include "dialogs/import/tracks_dialog.h"
@@ -166,8 +168,24 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
         }
         return true;
     });
+    // A box left unanswered would hold the test until the run's limit, ten minutes later: after
+    // one it is ended, and the test fails naming what was up and what was known of its frame.
+    QTimer unanswered;
+    unanswered.setSingleShot(true);
+    QObject::connect(&unanswered, &QTimer::timeout, [] {
+        std::string shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown += "; " + nameOf(w) + (frameUnknown(w) ? " (no frame known, WM_STATE " + test::wmState(w).toStdString() + ")" : "");
+        ADD_FAILURE() << "a box stayed unanswered; modal: " << nameOf(QApplication::activeModalWidget()) << shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+                dialog->done(QDialog::Rejected);
+    });
+    unanswered.start(60000);
     places->mainListBox()->adapter()->selectAll();
     QTest::keyClick(places->mainListBox(), Qt::Key_S, Qt::ControlModifier);
+    unanswered.stop();
     ASSERT_TRUE(desktopWaitFor([&] { return done.isNull() && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(doneInFront) << "the export's box lies behind";
     EXPECT_TRUE(QFileInfo::exists(target));
