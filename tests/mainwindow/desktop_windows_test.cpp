@@ -270,9 +270,12 @@ TEST_F(DesktopWindows, AChartWindowRestoredThreeTimesStaysWhereAndAsLargeAsItWas
     ASSERT_TRUE(window->runCommand("SHOWDLGBAROMODAL"));
     BaroWindow* chart = BaroWindow::instance(false);
     ASSERT_TRUE(chart && framedByManager(chart));
+    // The program places a new chart window once its frame is known; the pilot moves it after.
+    ASSERT_TRUE(test::windowsSettled({chart}));
     chart->setGeometry(690, 85, 900, 435);
     ASSERT_TRUE(desktopWaitFor([&] { return chart->geometry() == QRect(690, 85, 900, 435); }));
-    QTest::qWait(500);
+    ASSERT_TRUE(test::windowsSettled({chart}));
+    ASSERT_EQ(chart->geometry(), QRect(690, 85, 900, 435)) << "moved again after the pilot placed it";
     const QRect placed = chart->frameGeometry();
     for (int restore = 1; restore <= 3; ++restore) {
         SCOPED_TRACE(restore);
