@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QList>
 #include <QRect>
@@ -14,7 +15,11 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include "app/application.h"
 #include "app/config.h"
@@ -34,6 +39,7 @@
 #include "windows/editors/images_window.h"
 #include "real_desktop.h"
 #include "window_fixture.h"
+#include "x_desktop.h"
 
 namespace vs::test {
 
@@ -159,16 +165,42 @@ protected:
         ASSERT_TRUE(desktopWaitFor([this] { return QApplication::activeWindow() == window; }));
         QTest::qWait(300);  // the window manager's restacking
     }
-    // Answers the program's modal windows as they come up, until stopped.
+    // Answers the program's modal windows as they come up, until stopped. One left unanswered
+    // for a minute would hold the test until the run's limit: it is ended, and the test fails.
     QTimer* answerModals(const std::function<bool(QWidget*)>& answer) {
         auto* timer = new QTimer(window);
         timer->setInterval(100);
-        QObject::connect(timer, &QTimer::timeout, timer, [answer, timer] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-                if (!answer(modal)) timer->deleteLater();
+        auto waiting = std::make_shared<std::pair<QPointer<QWidget>, QElapsedTimer>>();
+        QObject::connect(timer, &QTimer::timeout, timer, [answer, timer, waiting] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            if (!answer(modal)) {
+                timer->deleteLater();
+                return;
+            }
+            if (waiting->first != modal) {
+                waiting->first = modal;
+                waiting->second.start();
+            } else if (waiting->second.elapsed() > 60000) {
+                endUnansweredBoxes();
+                waiting->second.start();
+            }
         });
         timer->start();
         return timer;
+    }
+    // Fails the test naming the windows that are up and what is known of their frames, and
+    // ends the modal ones.
+    static void endUnansweredBoxes() {
+        std::string shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown += "; " + nameOf(w) +
+                         (frameUnknown(w) ? " (no frame known, WM_STATE " + wmState(w).toStdString() + ")" : "");
+        ADD_FAILURE() << "a box stayed unanswered; modal: " << nameOf(QApplication::activeModalWidget()) << shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+                dialog->done(QDialog::Rejected);
     }
     // The pilot answers the notices that came up (terrain heights missing for a map).
     static void closeNotices() {

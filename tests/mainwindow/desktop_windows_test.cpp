@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,7 +17,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
-#include <string>
 
 #include "app/application.h"
 #include "dialogs/import/tracks_dialog.h"
@@ -150,6 +148,7 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
     // last box says how many places went out.
     const QString target = program.path() + QStringLiteral("two places.xml");
     QPointer<QMessageBox> done;
+    QString doneText;
     bool doneInFront = false;
     answerModals([&](QWidget* modal) {
         if (auto* choice = qobject_cast<DlgAuswahl*>(modal)) {
@@ -160,6 +159,7 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (frameUnknown(box)) return true;  // once the window manager has framed it
             done = box;
+            doneText = box->text();
             QTest::qWait(300);
             doneInFront = seenAt(middleOf(box)) == box;
             grabScreen(QStringLiteral("area_export_report"));
@@ -168,27 +168,18 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
         }
         return true;
     });
-    // A box left unanswered would hold the test until the run's limit, ten minutes later: after
-    // one it is ended, and the test fails naming what was up and what was known of its frame.
+    // Should the box not come up as the active modal window, nothing answers it: after a minute
+    // it is ended, and the test fails naming what was up.
     QTimer unanswered;
     unanswered.setSingleShot(true);
-    QObject::connect(&unanswered, &QTimer::timeout, [] {
-        std::string shown;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                shown += "; " + nameOf(w) + (frameUnknown(w) ? " (no frame known, WM_STATE " + test::wmState(w).toStdString() + ")" : "");
-        ADD_FAILURE() << "a box stayed unanswered; modal: " << nameOf(QApplication::activeModalWidget()) << shown;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
-                dialog->done(QDialog::Rejected);
-    });
+    QObject::connect(&unanswered, &QTimer::timeout, &endUnansweredBoxes);
     unanswered.start(60000);
     places->mainListBox()->adapter()->selectAll();
     QTest::keyClick(places->mainListBox(), Qt::Key_S, Qt::ControlModifier);
     unanswered.stop();
     ASSERT_TRUE(desktopWaitFor([&] { return done.isNull() && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(doneInFront) << "the export's box lies behind";
-    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo::exists(target)) << doneText.toStdString();
 }
 
 class DesktopFit : public DesktopWindows, public ::testing::WithParamInterface<QSize> {};
