@@ -68,6 +68,12 @@ inline bool windowsSettled(const QList<QWidget*>& windows, int stillMs = 600) {
     });
 }
 
+// Shown in a frame, as the window manager says: Qt may keep no frame for a window framed
+// where it stood until the window moves, which a box waiting for its answer never does.
+inline bool framedAsTheManagerSays(const QWidget* w) {
+    return !frameUnknown(w) || wmState(w) == QLatin1String("Normal");
+}
+
 // The window the pilot sees at that point of the screen.
 inline QWidget* seenAt(const QPoint& point) { return QApplication::topLevelAt(point); }
 inline QPoint middleOf(const QWidget* w) { return frameRect(w).center(); }

@@ -157,7 +157,7 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
             files->selectFile(target);
             QMetaObject::invokeMethod(files, "accept");
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (frameUnknown(box)) return true;  // once the window manager has framed it
+            if (!test::framedAsTheManagerSays(box)) return true;
             done = box;
             doneText = box->text();
             QTest::qWait(300);
