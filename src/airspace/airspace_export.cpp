@@ -25,10 +25,10 @@ const QChar kBrokenBar(0xA6);
 constexpr double kDefaultKmlHeight = 5000;
 
 constexpr int kTextClassKml = 13123;
-constexpr int kTextFloor = 14236;
+constexpr int kTextFloorKml = 14236;
 constexpr int kTextCeilingKml = 13128;
-constexpr int kTextName = 14248;
-constexpr int kTextTelephone = 14246;
+constexpr int kTextNameKml = 14248;
+constexpr int kTextTelephoneKml = 14246;
 constexpr int kTextNoPoints = 14249;
 constexpr int kTextNoPointsCaption = 14250;
 constexpr int kTextKmlError = 14251;
@@ -88,12 +88,12 @@ QString Airspace::getKmlPlacemarkHeader(const QString& suffix) const {
            QStringLiteral("<description>") + kCrLf +
            xmlText(QStringLiteral("<table cellpadding=0 cellspacing=0 width=300>")) + kCrLf +
            row("#D7E1EE", kTextClassKml, normStr(klasseAlsString(), false)) +
-           row("#FFFFFF", kTextFloor,
+           row("#FFFFFF", kTextFloorKml,
                cBottom_ + QStringLiteral(" (") + QString::number(nBottom_) + QStringLiteral(" ft)")) +
            row("#D7E1EE", kTextCeilingKml,
                cTop_ + QStringLiteral(" (") + QString::number(nTop_) + QStringLiteral(" ft)")) +
-           row("#FFFFFF", kTextName, normStr(name, false)) +
-           row("#D7E1EE", kTextTelephone, normStr(cTelephone_, false)) +
+           row("#FFFFFF", kTextNameKml, normStr(name, false)) +
+           row("#D7E1EE", kTextTelephoneKml, normStr(cTelephone_, false)) +
            xmlText(QStringLiteral("</table>")) + kCrLf + QStringLiteral("</description>") + kCrLf +
            QStringLiteral("<styleUrl>#CTR</styleUrl>") + kCrLf;
 }

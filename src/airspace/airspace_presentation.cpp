@@ -25,7 +25,7 @@ namespace vs {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kLineEnd = QStringLiteral("\r\n");
 const QStringList kUnknownColours{QStringLiteral("7d000099"), QStringLiteral("40000099")};
 
 constexpr int kTextShortName = 14233;
@@ -183,13 +183,13 @@ bool Airspace::displayRed() const {
 // ---- descriptions ------------------------------------------------------------------------------
 
 QString Airspace::infoString(bool withSupportPoints) {
-    QString text = pdbTxt(kTextShortName) + QStringLiteral(": ") + name + kCrLf +
-                   pdbTxt(kTextClass) + QStringLiteral(": ") + cClass_ + kCrLf +
+    QString text = pdbTxt(kTextShortName) + QStringLiteral(": ") + name + kLineEnd +
+                   pdbTxt(kTextClass) + QStringLiteral(": ") + cClass_ + kLineEnd +
                    pdbTxt(kTextFloor) + QStringLiteral(" MSL: ") + QString::number(nBottom_) +
-                   kCrLf + pdbTxt(kTextCeiling) + QStringLiteral(" MSL: ") +
+                   kLineEnd + pdbTxt(kTextCeiling) + QStringLiteral(" MSL: ") +
                    QString::number(nTop_);
     for (const AirspacePointPtr& p : points())
-        if (p) text += kCrLf + p->toString(withSupportPoints);
+        if (p) text += kLineEnd + p->toString(withSupportPoints);
     return text;
 }
 
@@ -201,17 +201,19 @@ std::optional<QString> Airspace::asString() const {
                QLatin1Char('m') + (agl ? QStringLiteral(" relativ") : QString());
     };
     const AirspacePointList elements = const_cast<Airspace*>(this)->points();
-    QString text = label(kTextShortName) + shortName + kCrLf + label(kTextName) + name + kCrLf +
-                   label(kTextClass) + cClass_ + kCrLf + label(kTextFloor) + cBottom_ +
-                   QStringLiteral(" / ") + QString::number(nBottom_) + kCrLf +
-                   limits(untergrenzeFeet(), untergrenzeMeter(), lIsUntergrenzeAgl_) + kCrLf +
+    QString text = label(kTextShortName) + shortName + kLineEnd + label(kTextName) + name +
+                   kLineEnd + label(kTextClass) + cClass_ + kLineEnd + label(kTextFloor) +
+                   cBottom_ + QStringLiteral(" / ") + QString::number(nBottom_) + kLineEnd +
+                   limits(untergrenzeFeet(), untergrenzeMeter(), lIsUntergrenzeAgl_) + kLineEnd +
                    label(kTextCeiling) + cTop_ + QStringLiteral(" / ") + QString::number(nTop_) +
-                   kCrLf + limits(obergrenzeFeet(), obergrenzeMeter(), lIsObergrenzeAgl_) +
-                   kCrLf + label(kTextAltitude) + QString::number(hoehe) + kCrLf +
+                   kLineEnd + limits(obergrenzeFeet(), obergrenzeMeter(), lIsObergrenzeAgl_) +
+                   kLineEnd + label(kTextAltitude) + QString::number(hoehe) + kLineEnd +
                    QStringLiteral("Points").leftJustified(11) + QStringLiteral(": ") +
                    QString::number(elements.size());
     for (const AirspacePointPtr& p : elements)
-        if (p) text += kCrLf + p->toString(false) + QStringLiteral(" (") + p->className() + QLatin1Char(')');
+        if (p)
+            text += kLineEnd + p->toString(false) + QStringLiteral(" (") + p->className() +
+                    QLatin1Char(')');
     return text;
 }
 
@@ -316,12 +318,12 @@ QStringList Airspace::asRouteInfo(double closingBreite, double closingLaenge, bo
         lines.append(legLine(static_cast<int>(elements.size()), km));
         if (optimize) addFixes(closingBreite, closingLaenge, static_cast<int>(elements.size() + 1));
     }
-    lines.append(kCrLf + QString(25, QLatin1Char('-')));
+    lines.append(kLineEnd + QString(25, QLatin1Char('-')));
     lines.append(fixedField(total, 6, 2) + QStringLiteral(" km"));
     if (optimize && elements.size() >= 2 && track.size() >= 5) {
         protect([&] {
             const auto result =
-                std::dynamic_pointer_cast<OptimizedIgc>(optimizeBuffer(track.join(kCrLf)));
+                std::dynamic_pointer_cast<OptimizedIgc>(optimizeBuffer(track.join(kLineEnd)));
             if (!result) return;
             const auto candidate = [](int label, double points, double km) {
                 return std::pair<double, QString>(

@@ -19,8 +19,6 @@
 
 namespace vs {
 
-using namespace placeimport;
-
 namespace {
 
 constexpr int kTextReadingAirspaces = 14334;
@@ -67,7 +65,7 @@ QString dmsGroup(const QString& group) {
     const QStringList parts = group.split(QLatin1Char(':'));
     if (parts.size() == 1) return group + QStringLiteral(":0:0");
     if (parts.size() != 2) return group;
-    const double minutes = numberOf(parts[1]);
+    const double minutes = placeimport::numberOf(parts[1]);
     const double whole = std::floor(minutes);
     return parts[0] + QLatin1Char(':') + QString::number(whole, 'f', 0) + QLatin1Char(':') +
            QString::number((minutes - whole) * 60, 'f', 3);
@@ -139,8 +137,9 @@ QPair<QString, QString> OpenAirReader::uniqueName(const QString& base) {
 // Every point of the outline lies on the earth: a coordinate such as "999:00:00 N", or a
 // circle of a radius the earth cannot hold, makes the airspace unreadable.
 bool outlineOnEarth(const AirspacePointList& outline) {
-    return std::all_of(outline.begin(), outline.end(),
-                       [](const AirspacePointPtr& p) { return p && onEarth(p->breite, p->laenge); });
+    return std::all_of(outline.begin(), outline.end(), [](const AirspacePointPtr& p) {
+        return p && placeimport::onEarth(p->breite, p->laenge);
+    });
 }
 
 // The outline's points at different positions (a closing point repeats the first).
@@ -270,16 +269,17 @@ void OpenAirReader::readLine(const QString& raw) {
             skipRecord(raw);  // an arc without centre or courses
             return;
         }
-        const double radius = numberOf(f[0].trimmed()) * kMetresPerMile;
+        const double radius = placeimport::numberOf(f[0].trimmed()) * kMetresPerMile;
         if (!(radius > 0) || radius > 2.0e6) {
             skipRecord(raw);  // a radius the earth cannot hold
             return;
         }
         auto arc = newArc();
-        const AirspacePointPtr start = pointOnArc(*centre_, radius, numberOf(f[1].trimmed()));
+        const AirspacePointPtr start =
+            pointOnArc(*centre_, radius, placeimport::numberOf(f[1].trimmed()));
         arc->breite = start->breite;
         arc->laenge = start->laenge;
-        arc->endpunkt = pointOnArc(*centre_, radius, numberOf(f[2].trimmed()));
+        arc->endpunkt = pointOnArc(*centre_, radius, placeimport::numberOf(f[2].trimmed()));
         current_->addPoint(arc);
     } else if (line.startsWith(QLatin1String("DB "))) {
         if (!centre_) {
@@ -308,7 +308,7 @@ void OpenAirReader::readLine(const QString& raw) {
             return;
         }
         auto arc = newArc();
-        arc->radius = roundToInt(numberOf(line.mid(2)) * kMetresPerMile);
+        arc->radius = placeimport::roundToInt(placeimport::numberOf(line.mid(2)) * kMetresPerMile);
         const double offset = arc->radius / 111000.0;
         arc->breite = arc->zentrum->breite + (arc->zentrum->breite > 0 ? offset : -offset);
         arc->laenge = arc->zentrum->laenge;
@@ -333,9 +333,10 @@ void OpenAirReader::readLine(const QString& raw) {
 
 QStringList importOpenAirspaceFile(LocationList& list, const QString& file, bool quiet) {
     VS_SCOPE("LOCATIONLIST:IMPORTOPENAIRSPACEFILE");
-    const QString text = decodeText(file2String(file));
+    const QString text = placeimport::decodeText(file2String(file));
     if (text.isEmpty()) return {};
-    std::unique_ptr<Progress> progress = startProgress(quiet, {pdbTxt(kTextReadingAirspaces), file}, text.size());
+    std::unique_ptr<Progress> progress =
+        placeimport::startProgress(quiet, {pdbTxt(kTextReadingAirspaces), file}, text.size());
     OpenAirReader reader(list);
     // Lines end at LF when there is one anywhere, else at CR.
     const QChar lineEnd = text.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');

@@ -18,7 +18,7 @@ namespace vs {
 
 namespace {
 
-QString names(const QList<AirspacePtr>& airspaces) {
+QString airspaceNames(const QList<AirspacePtr>& airspaces) {
     QStringList list;
     for (const AirspacePtr& a : airspaces) list.append(a->klasse() + QLatin1Char(' ') + a->name);
     return list.join(QStringLiteral(", "));
@@ -131,7 +131,7 @@ bool testAirspaces(Flight& flight, bool allPoints) {
             const QList<LocationPtr> extended =
                 places ? places->extendedLocations(true, false) : QList<LocationPtr>();
             const QList<AirspacePtr> candidates = violationCandidates(extended, trackBox(track));
-            VS_TRACE(QStringLiteral("candidates: ") + names(candidates));
+            VS_TRACE(QStringLiteral("candidates: ") + airspaceNames(candidates));
             VS_PROFILER(QStringLiteral("candidates"));
             const ViolationResult found = findViolations(track, candidates, allPoints);
             QVariantList entered;
@@ -141,7 +141,7 @@ bool testAirspaces(Flight& flight, bool allPoints) {
             flight.setAirspaces(entered);
             flight.setViolationPoints(points);
             flight.setAirspaceEntryCache(entriesAt(flight, track, found.firstPoints));
-            VS_TRACE(QStringLiteral("entered: ") + names(found.entered));
+            VS_TRACE(QStringLiteral("entered: ") + airspaceNames(found.entered));
             flight.setAirspaceTest(true);
             result = !entered.isEmpty();
             if (!hadBarogram) removeBarogram(flight, false);

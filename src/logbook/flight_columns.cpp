@@ -18,7 +18,7 @@ namespace vs {
 
 namespace {
 
-QVariant sym(const QString& name) {
+QVariant pictureSymbol(const QString& name) {
     return makeSymbol(name);
 }
 
@@ -32,11 +32,11 @@ bool fileInFolder(const QString& name) {
 // A computed picture read by name, so that a topic not built yet shows the empty picture.
 QVariant pictureByName(Flight& f, const char* property) {
     const QString name = QString::fromLatin1(property);
-    if (!f.hasReadAccess(name)) return sym(QStringLiteral("BMPNONE"));
+    if (!f.hasReadAccess(name)) return pictureSymbol(QStringLiteral("BMPNONE"));
     return f.property(name);
 }
 
-QVariant byName(Flight& f, const char* property) {
+QVariant propertyByName(Flight& f, const char* property) {
     return f.property(QString::fromLatin1(property));
 }
 
@@ -56,27 +56,27 @@ ColumnValue prop(const char* property) {
     return [name = QString::fromLatin1(property)](Flight& f) { return f.property(name); };
 }
 
-QString t(int number) {
+QString txt(int number) {
     return pdbTxt(number);
 }
 
 ColumnValue igcPicture() {
-    return [](Flight& f) { return sym(igcFileBitmap(f)); };
+    return [](Flight& f) { return pictureSymbol(igcFileBitmap(f)); };
 }
 ColumnValue kmlPicture() {
-    return [](Flight& f) { return sym(kmlFileBitmap(f)); };
+    return [](Flight& f) { return pictureSymbol(kmlFileBitmap(f)); };
 }
 ColumnValue plotPicture() {
-    return [](Flight& f) { return byName(f, "SIZEDEPENDABLEPLOTIMAGE"); };
+    return [](Flight& f) { return propertyByName(f, "SIZEDEPENDABLEPLOTIMAGE"); };
 }
 ColumnValue photoPicture() {
-    return [](Flight& f) { return sym(attachedPictureImage(f)); };
+    return [](Flight& f) { return pictureSymbol(attachedPictureImage(f)); };
 }
 ColumnValue geoPicture() {
     return [](Flight& f) { return pictureByName(f, "LOCATIONDEPENDABLEGEOIMAGE"); };
 }
 ColumnValue favoritePicture() {
-    return [](Flight& f) { return sym(dynamicFavoriteBitmap(f)); };
+    return [](Flight& f) { return pictureSymbol(dynamicFavoriteBitmap(f)); };
 }
 ColumnValue igcShortName() {
     return [](Flight& f) -> QVariant { return ohneExt(f.igc()).toUpper(); };
@@ -97,7 +97,7 @@ struct ColumnState {
     bool layoutChanged = false;
 };
 
-ColumnState& state() {
+ColumnState& columnState() {
     static ColumnState s;
     return s;
 }
@@ -124,103 +124,103 @@ QString layoutSymbol(const QVariant& entry) {
 QList<ColumnDefinition> browserColumnsStandard() {
     const QString none;
     return {
-        column(t(98069), "N", 4, 0, "NR", t(202), "INDEX", prop("INDEX")),
-        column("bmpFAVORITEOFF", "O", 1, 0, "FAVORITEBITMAP", t(232), "", favoritePicture()),
-        column(t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE", prop("FLIGHTDATE")),
-        column(t(100), "M", 12, 0, "AREA", t(13344), "AREA", prop("AREA")),
-        column(t(129), "O", 1, 0, "NATIONBITMAP", none, "",
+        column(txt(98069), "N", 4, 0, "NR", txt(202), "INDEX", prop("INDEX")),
+        column("bmpFAVORITEOFF", "O", 1, 0, "FAVORITEBITMAP", txt(232), "", favoritePicture()),
+        column(txt(110), "D", 8, 0, "FLIGHTDATE", txt(201), "FLIGHTDATE", prop("FLIGHTDATE")),
+        column(txt(100), "M", 12, 0, "AREA", txt(13344), "AREA", prop("AREA")),
+        column(txt(129), "O", 1, 0, "NATIONBITMAP", none, "",
                [](Flight& f) { return pictureByName(f, "DYNAMICNATIONBITMAP"); }),
-        column("bmpIGC", "O", 1, 0, "IGCBITMAP", t(204), "", igcPicture()),
-        column("bmpEarth", "O", 1, 0, "EARTHBITMAP", t(205), "", kmlPicture()),
-        column("bmpPlot", "O", 1, 0, "PLOTBITMAP", t(206), "", plotPicture()),
-        column("bmpAirspaceFilter", "O", 1, 0, "BMPAIRSPACEFILTER", t(95506), "",
+        column("bmpIGC", "O", 1, 0, "IGCBITMAP", txt(204), "", igcPicture()),
+        column("bmpEarth", "O", 1, 0, "EARTHBITMAP", txt(205), "", kmlPicture()),
+        column("bmpPlot", "O", 1, 0, "PLOTBITMAP", txt(206), "", plotPicture()),
+        column("bmpAirspaceFilter", "O", 1, 0, "BMPAIRSPACEFILTER", txt(95506), "",
                [](Flight& f) { return pictureByName(f, "DYNAMICAIRSPACEBITMAP"); }),
-        column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), "", photoPicture()),
-        column(t(98903), "C", 7, 0, "PICTURESIZE", t(208), "",
+        column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", txt(207), "", photoPicture()),
+        column(txt(98903), "C", 7, 0, "PICTURESIZE", txt(208), "",
                [](Flight& f) -> QVariant { return formattedFileSize(f); }),
-        column("bmpGEO", "O", 1, 0, "GEOBITMAP", t(209), "", geoPicture()),
-        column(t(112), "M", 20, 0, "START", t(210), "START", prop("START")),
-        column("S-" + t(131), "N", 5, 0, "ALTSTART", t(200), "ALTSTART", prop("ALTSTART")),
+        column("bmpGEO", "O", 1, 0, "GEOBITMAP", txt(209), "", geoPicture()),
+        column(txt(112), "M", 20, 0, "START", txt(210), "START", prop("START")),
+        column("S-" + txt(131), "N", 5, 0, "ALTSTART", txt(200), "ALTSTART", prop("ALTSTART")),
         column("bmpTANDEM", "O", 1, 0, "TANDEMBITMAP", "Tandem/Biplace", "",
-               [](Flight& f) { return sym(dynamicTandemBitmap(f)); }),
-        column("bmpWF", "O", 1, 0, "WFBITMAP", t(98055), "",
-               [](Flight& f) { return sym(dynamicWfBitmap(f)); }),
-        column(t(10037), "C", 5, 0, "TYPE", t(211), "TYP",
+               [](Flight& f) { return pictureSymbol(dynamicTandemBitmap(f)); }),
+        column("bmpWF", "O", 1, 0, "WFBITMAP", txt(98055), "",
+               [](Flight& f) { return pictureSymbol(dynamicWfBitmap(f)); }),
+        column(txt(10037), "C", 5, 0, "TYPE", txt(211), "TYP",
                [](Flight& f) -> QVariant { return kindLetters(f); }),
-        column(t(98070), "C", 1, 0, "STARTART", t(212), "STARTART", prop("STARTART")),
-        column(t(10035), "C", 5, 0, "FROM", t(203), "", prop("TIMESTARTEFF")),
-        column(t(10036), "C", 5, 0, "TO", t(213), "", prop("TIMELANDEFF")),
-        column(t(114), "C", 8, 0, "DURATION", t(214), "", prop("DAUER")),
-        column(t(131), "N", 5, 0, "MAXA1", t(215), "MAXA1", prop("MAXA1")),
-        column(t(134), "N", 5, 0, "MAXA2", t(216), "UEBERHOEHUNG", prop("UEBERHOEHUNG")),
-        column("AGL", "N", 5, 0, "MAXAGL", t(217), "MAXAGL", prop("MAXAGL")),
-        column("bmpFST", "O", 1, 0, "XCBITMAP", t(218), "",
-               [](Flight& f) { return sym(xcModeImage(f)); }),
-        column(t(135), "N", 5, 1, "XCPOINTS", t(219), "XCPUNKTE", prop("XCPUNKTE")),
-        column("km", "N", 5, 1, "XCKM", t(220), "XCKM", prop("XCKM")),
-        column("max", "N", 5, 1, "DISTANCE", t(221), "DISTANCE", prop("DISTANCE")),
-        column(t(132), "N", 5, 1, "ASCENT", none, "MAXASCENT", prop("MAXASCENT")),
-        column(t(133), "N", 5, 1, "DESCENT", none, "MAXDESCENT", prop("MAXDESCENT")),
+        column(txt(98070), "C", 1, 0, "STARTART", txt(212), "STARTART", prop("STARTART")),
+        column(txt(10035), "C", 5, 0, "FROM", txt(203), "", prop("TIMESTARTEFF")),
+        column(txt(10036), "C", 5, 0, "TO", txt(213), "", prop("TIMELANDEFF")),
+        column(txt(114), "C", 8, 0, "DURATION", txt(214), "", prop("DAUER")),
+        column(txt(131), "N", 5, 0, "MAXA1", txt(215), "MAXA1", prop("MAXA1")),
+        column(txt(134), "N", 5, 0, "MAXA2", txt(216), "UEBERHOEHUNG", prop("UEBERHOEHUNG")),
+        column("AGL", "N", 5, 0, "MAXAGL", txt(217), "MAXAGL", prop("MAXAGL")),
+        column("bmpFST", "O", 1, 0, "XCBITMAP", txt(218), "",
+               [](Flight& f) { return pictureSymbol(xcModeImage(f)); }),
+        column(txt(135), "N", 5, 1, "XCPOINTS", txt(219), "XCPUNKTE", prop("XCPUNKTE")),
+        column("km", "N", 5, 1, "XCKM", txt(220), "XCKM", prop("XCKM")),
+        column("max", "N", 5, 1, "DISTANCE", txt(221), "DISTANCE", prop("DISTANCE")),
+        column(txt(132), "N", 5, 1, "ASCENT", none, "MAXASCENT", prop("MAXASCENT")),
+        column(txt(133), "N", 5, 1, "DESCENT", none, "MAXDESCENT", prop("MAXDESCENT")),
         column("GMax", "N", 4, 1, "MAXG", none, "MAXG", prop("MAXG")),
-        column("Vmax", "N", 4, 0, "VMAX", t(222), "VMAX", prop("VMAX")),
-        column(t(10030), "N", 5, 0, "GAIN", t(223), "GEWINN", prop("GEWINN")),
-        column(t(98167), "N", 5, 0, "GAIN", t(98055), "AHF", prop("ALTWALKANDFLY")),
-        column(t(113), "M", 20, 0, "LAND", t(224), "LAND", prop("LAND")),
-        column("L-" + t(131), "N", 5, 0, "ALTLAND", t(225), "ALTLAND", prop("ALTLAND")),
-        column(t(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
-        column(t(98), "M", 25, 0, "PASSENGER", none, "PASSENGER", prop("PASSENGER")),
-        column(t(98072), "M", 10, 0, "WING", t(226), "WING", prop("WING")),
-        column(t(149), "M", 10, 0, "HARNESS", t(149), "HARNESS", prop("HARNESS")),
-        column(t(13347), "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
-        column(t(98017), "M", 10, 0, "WIND", none, "",
+        column("Vmax", "N", 4, 0, "VMAX", txt(222), "VMAX", prop("VMAX")),
+        column(txt(10030), "N", 5, 0, "GAIN", txt(223), "GEWINN", prop("GEWINN")),
+        column(txt(98167), "N", 5, 0, "GAIN", txt(98055), "AHF", prop("ALTWALKANDFLY")),
+        column(txt(113), "M", 20, 0, "LAND", txt(224), "LAND", prop("LAND")),
+        column("L-" + txt(131), "N", 5, 0, "ALTLAND", txt(225), "ALTLAND", prop("ALTLAND")),
+        column(txt(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
+        column(txt(98), "M", 25, 0, "PASSENGER", none, "PASSENGER", prop("PASSENGER")),
+        column(txt(98072), "M", 10, 0, "WING", txt(226), "WING", prop("WING")),
+        column(txt(149), "M", 10, 0, "HARNESS", txt(149), "HARNESS", prop("HARNESS")),
+        column(txt(13347), "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
+        column(txt(98017), "M", 10, 0, "WIND", none, "",
                [](Flight& f) -> QVariant { return windText(f); }),
-        column("ext", "L", 1, 0, "EXT", t(228), "",
+        column("ext", "L", 1, 0, "EXT", txt(228), "",
                [](Flight& f) -> QVariant { return externalData(f); }),
         column("IGC", "C", 16, 0, "IGCNAME", none, "IGCNAME", igcShortName()),
-        column(t(137), "M", 30, 0, "DEVICE", t(229), "",
+        column(txt(137), "M", 30, 0, "DEVICE", txt(229), "",
                [](Flight& f) -> QVariant { return deviceInfo(f); }),
-        column("Nat", "C", 3, 0, "NATION", t(231), "COUNTRYCODE", prop("COUNTRYCODE")),
-        column(t(98074), "C", 1, 0, "FLIGHT", none, "", flightItself()),
+        column("Nat", "C", 3, 0, "NATION", txt(231), "COUNTRYCODE", prop("COUNTRYCODE")),
+        column(txt(98074), "C", 1, 0, "FLIGHT", none, "", flightItself()),
     };
 }
 
 QList<ColumnDefinition> browserColumnsFlightJar() {
     const QString none;
     return {
-        column(t(98069), "N", 4, 0, "NR", t(201), "INDEX", prop("INDEX")),
+        column(txt(98069), "N", 4, 0, "NR", txt(201), "INDEX", prop("INDEX")),
         column("bmpFAVORITE", "O", 1, 0, "FAVORITEBITMAP", none, "", favoritePicture()),
-        column(t(110), "D", 8, 0, "FLIGHTDATE", t(201), "FLIGHTDATE", prop("FLIGHTDATE")),
-        column(t(138), "C", 7, 0, "REGISTRATION", none, "REGISTRATION", prop("REGISTRATION")),
-        column("bmpIGC", "O", 1, 0, "IGCBITMAP", t(204), "", igcPicture()),
-        column("bmpEarth", "O", 1, 0, "EARTHBITMAP", t(205), "", kmlPicture()),
-        column("bmpPlot", "O", 1, 0, "PLOTBITMAP", t(206), "", plotPicture()),
-        column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", t(207), "", photoPicture()),
-        column(t(98903), "N", 5, 1, "PICTURESIZE", t(208), "", prop("FILESIZE")),
-        column("bmpGeo", "O", 1, 0, "GEOBITMAP", t(209), "", geoPicture()),
-        column(t(98023), "C", 10, 0, "WING", t(227), "WING", prop("WING")),
-        column(t(112), "M", 20, 0, "START", t(210), "START", prop("START")),
-        column(t(10035), "C", 5, 0, "FROM", t(203), "", prop("TIMESTARTEFF")),
-        column(t(113), "M", 20, 0, "LAND", none, "LAND", prop("LAND")),
-        column(t(10036), "C", 5, 0, "TO", t(213), "", prop("TIMELANDEFF")),
-        column(t(114), "C", 8, 0, "DURATION", t(214), "", prop("DAUER")),
-        column(t(13347), "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
-        column(t(98030), "M", 10, 0, "PILOT2", none, "PILOT2", prop("PILOT2")),
-        column(t(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
-        column(t(98073), "N", 5, 0, "LANDINGS", t(230), "LANDUNGEN", prop("LANDUNGEN")),
-        column("ext", "L", 1, 0, "EXT", t(228), "",
+        column(txt(110), "D", 8, 0, "FLIGHTDATE", txt(201), "FLIGHTDATE", prop("FLIGHTDATE")),
+        column(txt(138), "C", 7, 0, "REGISTRATION", none, "REGISTRATION", prop("REGISTRATION")),
+        column("bmpIGC", "O", 1, 0, "IGCBITMAP", txt(204), "", igcPicture()),
+        column("bmpEarth", "O", 1, 0, "EARTHBITMAP", txt(205), "", kmlPicture()),
+        column("bmpPlot", "O", 1, 0, "PLOTBITMAP", txt(206), "", plotPicture()),
+        column("bmpPhoto", "O", 1, 0, "PHOTOBITMAP", txt(207), "", photoPicture()),
+        column(txt(98903), "N", 5, 1, "PICTURESIZE", txt(208), "", prop("FILESIZE")),
+        column("bmpGeo", "O", 1, 0, "GEOBITMAP", txt(209), "", geoPicture()),
+        column(txt(98023), "C", 10, 0, "WING", txt(227), "WING", prop("WING")),
+        column(txt(112), "M", 20, 0, "START", txt(210), "START", prop("START")),
+        column(txt(10035), "C", 5, 0, "FROM", txt(203), "", prop("TIMESTARTEFF")),
+        column(txt(113), "M", 20, 0, "LAND", none, "LAND", prop("LAND")),
+        column(txt(10036), "C", 5, 0, "TO", txt(213), "", prop("TIMELANDEFF")),
+        column(txt(114), "C", 8, 0, "DURATION", txt(214), "", prop("DAUER")),
+        column(txt(13347), "M", 10, 0, "PILOT", none, "PILOT", prop("PILOT")),
+        column(txt(98030), "M", 10, 0, "PILOT2", none, "PILOT2", prop("PILOT2")),
+        column(txt(136), "M", 25, 0, "REMARKS", none, "REMARKS", prop("REMARKS")),
+        column(txt(98073), "N", 5, 0, "LANDINGS", txt(230), "LANDUNGEN", prop("LANDUNGEN")),
+        column("ext", "L", 1, 0, "EXT", txt(228), "",
                [](Flight& f) -> QVariant { return externalData(f); }),
         column("IGC", "C", 8, 0, "IGCNAME", none, "IGCNAME", igcShortName()),
-        column(t(98074), "C", 1, 0, "FLIGHT", none, "", flightItself()),
+        column(txt(98074), "C", 1, 0, "FLIGHT", none, "", flightItself()),
     };
 }
 
 void flightBrowserUpdateLayout(const QVariantList& layout) {
-    state().layout = layout;
-    state().layoutChanged = true;
+    columnState().layout = layout;
+    columnState().layoutChanged = true;
 }
 
 const BrowserColumns& browserColumns() {
-    ColumnState& s = state();
+    ColumnState& s = columnState();
     if (s.standard.isEmpty() || s.layoutChanged) s.standard = browserColumnsStandard();
     if (s.jar.isEmpty() || s.layoutChanged) s.jar = browserColumnsFlightJar();
     if (!s.layoutChanged && s.built) return s.ordered;

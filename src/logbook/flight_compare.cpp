@@ -15,7 +15,7 @@ namespace vs {
 
 namespace {
 
-QString textOf(const std::optional<QVariant>& v) {
+QString rawText(const std::optional<QVariant>& v) {
     return v ? flightvalues::toText(*v) : QString();
 }
 
@@ -42,7 +42,7 @@ void Flight::replaceAttributesFromFlight(Flight* source, const QStringList& prop
         }
         if (name != QLatin1String("UTCOFFSETMODE") || !igcBased()) continue;
         // A new offset mode re-derives the local times from the track's UTC times.
-        if (textOf(persistentProperty(*oRaw_, QStringLiteral("TIMESTARTUTC"))).isEmpty()) {
+        if (rawText(persistentProperty(*oRaw_, QStringLiteral("TIMESTARTUTC"))).isEmpty()) {
             updateBarogram(*this, false);
             const auto baro = oRaw_ ? persistentProperty(*oRaw_, QStringLiteral("BARO"))
                                     : std::optional<QVariant>();
@@ -59,8 +59,9 @@ void Flight::replaceAttributesFromFlight(Flight* source, const QStringList& prop
             }
         }
         if (!oRaw_) continue;
-        const QString startUtc = textOf(persistentProperty(*oRaw_, QStringLiteral("TIMESTARTUTC")));
-        const QString landUtc = textOf(persistentProperty(*oRaw_, QStringLiteral("TIMELANDUTC")));
+        const QString startUtc =
+            rawText(persistentProperty(*oRaw_, QStringLiteral("TIMESTARTUTC")));
+        const QString landUtc = rawText(persistentProperty(*oRaw_, QStringLiteral("TIMELANDUTC")));
         const int longitude = laengeStart();
         setTimeStart(utcToLocalTime(startUtc, utcOffset(), iUtcOffsetMode_, dDate_, longitude));
         setTimeLand(utcToLocalTime(landUtc, utcOffset(), iUtcOffsetMode_, dDate_, longitude));

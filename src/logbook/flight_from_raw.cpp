@@ -19,7 +19,7 @@ namespace vs {
 
 namespace {
 
-bool isFile(const QString& path) {
+bool isTrackFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
@@ -29,7 +29,7 @@ Kind typeClass(const QVariant& v) {
     return k == Kind::Float ? Kind::Integer : k;
 }
 
-QVariant objectValue(const std::shared_ptr<Barogram>& baro) {
+QVariant baroValue(const std::shared_ptr<Barogram>& baro) {
     return baro ? makeObject(std::static_pointer_cast<Object>(baro)) : QVariant();
 }
 
@@ -109,7 +109,7 @@ void restoreRawData(Flight& flight, bool beep, bool reread, int count, bool over
     }
 
     const QString igc = flight.igc();
-    if (!igc.isEmpty() && bareFileName(igc) == igc && isFile(igcFullPath(flight)) &&
+    if (!igc.isEmpty() && bareFileName(igc) == igc && isTrackFile(igcFullPath(flight)) &&
         logbuchServices().places)
         logbuchServices().places->addFlight(flight, true);
     if (beep) beepOk();
@@ -229,7 +229,7 @@ void updateBarogram(Flight& flight, bool skip) {
     if (skip) return;
     const QString path = igcFullPath(flight);
     const auto raw = flight.rawFlightAs<RawFlight>();
-    if (!raw || flight.igc().isEmpty() || !isFile(path)) return;
+    if (!raw || flight.igc().isEmpty() || !isTrackFile(path)) return;
     if (const std::shared_ptr<Barogram> baro = flightBaro(flight);
         baro && !baro->graphValues().isEmpty()) {
         if (baro->outdated()) baro->analyze(flight.startUtc(), flight.landUtc(), true, -1);
@@ -430,7 +430,7 @@ void debOutBaroStatus(Flight& flight) {
 
 void registerRawFlightProperties() {
     Flight::registerProperty(
-        QStringLiteral("BARO"), [](Flight& f) { return objectValue(flightBaro(f)); },
+        QStringLiteral("BARO"), [](Flight& f) { return baroValue(flightBaro(f)); },
         [](Flight& f, const QVariant& v) -> QVariant {
             setFlightBaro(f, std::dynamic_pointer_cast<Barogram>(toObject(v)));
             return v;

@@ -27,7 +27,7 @@ namespace {
 // A small map picture larger than this is a real hard copy, not an empty map.
 constexpr qint64 kMapHardCopyBytes = 10000;
 
-bool isFile(const QString& path) {
+bool isPlainFile(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
@@ -66,7 +66,7 @@ std::shared_ptr<FileList> imageRefs(Flight& flight) {
     if (!files.valid()) return nullptr;
     const QString path = files.folder + files.id + imageRefExtension();
     std::shared_ptr<FileList> list;
-    if (isFile(path)) list = std::dynamic_pointer_cast<FileList>(readUserObjectFile(path));
+    if (isPlainFile(path)) list = std::dynamic_pointer_cast<FileList>(readUserObjectFile(path));
     if (!list) {
         list = std::make_shared<FileList>();
         list->init();
@@ -121,13 +121,13 @@ QString addImage(Flight& flight, const QString& picture, const std::optional<QSi
 QString smallMapFileName(const Flight& flight) {
     const FlightFiles files = filesOf(flight);
     const QString igc = bareFileName(flight.igc());
-    if (!files.valid() || igc.isEmpty() || !isFile(files.folder + igc)) return {};
+    if (!files.valid() || igc.isEmpty() || !isPlainFile(files.folder + igc)) return {};
     return files.folder + files.id + QStringLiteral(".mapsmall.jpg");
 }
 
 bool hasMapHardCopy(const Flight& flight) {
     const QString path = smallMapFileName(flight);
-    return isFile(path) && QFileInfo(path).size() > kMapHardCopyBytes;
+    return isPlainFile(path) && QFileInfo(path).size() > kMapHardCopyBytes;
 }
 
 bool hasImages(const Flight& flight) {
@@ -176,9 +176,9 @@ void copyAdditionalFiles(Flight& flight, const QString& sourceFolder, const QStr
     const QString source = checkPath(sourceFolder);
     const QString target = checkPath(targetFolder);
     const QString igc = bareFileName(flight.igc());
-    if (!igc.isEmpty() && (force || !isFile(target + igc))) {
+    if (!igc.isEmpty() && (force || !isPlainFile(target + igc))) {
         for (const QString& name : {igc, bareFileName(flight.kml())})
-            if (!name.isEmpty() && isFile(source + name))
+            if (!name.isEmpty() && isPlainFile(source + name))
                 fCopySafe(source + name, target + name, failedCopies, true);
     }
     if (!withFiles) return;

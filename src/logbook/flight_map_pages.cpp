@@ -46,7 +46,7 @@ constexpr int kViolationClass = 11;
 
 // A text of the flight in the info window: HTML-escaped, on one line (a line feed would
 // end the record, a form feed the data set).
-QString info(const QString& text) {
+QString infoField(const QString& text) {
     QString t = htmlText(text);
     for (QChar& c : t)
         if (c.unicode() < 0x20) c = QLatin1Char(' ');
@@ -60,7 +60,7 @@ QString oneLine(QString text) {
     return text;
 }
 
-QString number(const QVariant& value) {
+QString infoNumber(const QVariant& value) {
     return standardText(value).trimmed();
 }
 
@@ -164,33 +164,38 @@ QString googleMapsInfo(Flight& f) {
     const QString end = QStringLiteral("</b></td></tr>");
     QString rows;
     rows += infoRow(pdbTxt(kDate), standardText(QVariant(f.flightDate())).trimmed() + end);
-    rows += infoRow(pdbTxt(kArea), info(f.area()) + end);
+    rows += infoRow(pdbTxt(kArea), infoField(f.area()) + end);
     rows += infoRow(pdbTxt(kDuration), f.timeStart() + QLatin1Char('-') + f.timeLand() +
                                            QStringLiteral(" (") + f.dauer() + QLatin1Char(')') +
                                            end);
-    rows += infoRow(pdbTxt(kTakeOff), info(f.start()) + QStringLiteral("</b> (") +
-                                          number(f.altStart()) + QStringLiteral(" MSL)</td></tr>"));
-    rows += infoRow(pdbTxt(kLanding), info(f.land()) + QStringLiteral("</b> (") +
-                                          number(f.altLand()) + QStringLiteral(" MSL)</td></tr>"));
-    rows += infoRow(QStringLiteral("Pilot"), info(f.pilot()) + QStringLiteral("</b> / ") +
-                                                 info(f.wing()) + QStringLiteral(" / ") +
-                                                 info(f.harness()) + QStringLiteral("</td></tr>"));
+    rows +=
+        infoRow(pdbTxt(kTakeOff), infoField(f.start()) + QStringLiteral("</b> (") +
+                                      infoNumber(f.altStart()) + QStringLiteral(" MSL)</td></tr>"));
+    rows +=
+        infoRow(pdbTxt(kLanding), infoField(f.land()) + QStringLiteral("</b> (") +
+                                      infoNumber(f.altLand()) + QStringLiteral(" MSL)</td></tr>"));
+    rows +=
+        infoRow(QStringLiteral("Pilot"), infoField(f.pilot()) + QStringLiteral("</b> / ") +
+                                             infoField(f.wing()) + QStringLiteral(" / ") +
+                                             infoField(f.harness()) + QStringLiteral("</td></tr>"));
     rows += infoRow(pdbTxt(kAltitude),
-                    number(f.maxA1()) + QStringLiteral(" MSL</b> (") + number(f.maxA2()) +
-                        QStringLiteral(" m A2, ") + number(f.gewinn()) + QStringLiteral(" m ") +
-                        pdbTxt(kGain) + QStringLiteral(", ") + number(f.maxA1() - f.altLand()) +
+                    infoNumber(f.maxA1()) + QStringLiteral(" MSL</b> (") + infoNumber(f.maxA2()) +
+                        QStringLiteral(" m A2, ") + infoNumber(f.gewinn()) + QStringLiteral(" m ") +
+                        pdbTxt(kGain) + QStringLiteral(", ") + infoNumber(f.maxA1() - f.altLand()) +
                         QStringLiteral(" m AGL)</td></tr>"));
-    rows += infoRow(pdbTxt(kVario), number(f.maxAscent()) + QStringLiteral(" m/s ") +
+    rows += infoRow(pdbTxt(kVario), infoNumber(f.maxAscent()) + QStringLiteral(" m/s ") +
                                         pdbTxt(kClimb) + QStringLiteral(", ") +
-                                        number(f.maxDescent()) + QStringLiteral(" m/s ") +
+                                        infoNumber(f.maxDescent()) + QStringLiteral(" m/s ") +
                                         pdbTxt(kSink) + end);
     if (f.optimizedIgc() && f.xcKm() != 0) {
         rows += QStringLiteral("<tr><td colspan=\"2\"></td></tr>") +
-                infoRow(QStringLiteral("Task"), info(f.xcMode()) + end);
-        rows += infoRow(QStringLiteral("XC"), number(f.xcPunkte()) + QStringLiteral(" pt") + end);
+                infoRow(QStringLiteral("Task"), infoField(f.xcMode()) + end);
+        rows +=
+            infoRow(QStringLiteral("XC"), infoNumber(f.xcPunkte()) + QStringLiteral(" pt") + end);
         rows += QStringLiteral("<tr><td align=\"left\"></td><td align=\"left\"><b>") +
-                number(f.xcKm()) + QStringLiteral(" km") + end;
-        rows += infoRow(QStringLiteral("Max"), number(f.distance()) + QStringLiteral(" km") + end);
+                infoNumber(f.xcKm()) + QStringLiteral(" km") + end;
+        rows +=
+            infoRow(QStringLiteral("Max"), infoNumber(f.distance()) + QStringLiteral(" km") + end);
     }
     return rows;
 }

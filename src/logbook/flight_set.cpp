@@ -34,7 +34,7 @@ TotalsTableRow row(int text, const char* property, int kind, const char* unit = 
 }
 
 // A whole number without decimals, any other with the run's decimals.
-QString numberText(double value) {
+QString totalText(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
     return standardText(QVariant(value)).trimmed();
@@ -284,7 +284,7 @@ QList<TotalsResult> FlightSet::getTotals(const FlightFilter& filter, bool shortF
         double value = rows[i].value;
         if (t.kind == 3) value = rows[i].count > 0 ? value / rows[i].count : 0;
         if (t.kind == 6 || t.kind == 9) value = rows[i].distinct.size();
-        const QString text = t.property == QLatin1String("HOURS") ? flightTimeText(value) : numberText(value);
+        const QString text = t.property == QLatin1String("HOURS") ? flightTimeText(value) : totalText(value);
         result.append({t.caption, text + QLatin1Char(' ') + t.unit,
                        t.property + QString::number(t.kind)});
     }

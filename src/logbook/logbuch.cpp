@@ -36,7 +36,7 @@ bool& pendingRef() {
     return pending;
 }
 
-qint64 toUint32(qint64 v) {
+qint64 clampedCount(qint64 v) {
     return std::clamp<qint64>(v, 0, 0xFFFFFFFFLL);
 }
 
@@ -397,7 +397,7 @@ bool Logbuch::isMain() const {
 }
 
 qint64 Logbuch::countStart() {
-    const qint64 configured = toUint32(logbuchSettings().countStart);
+    const qint64 configured = clampedCount(logbuchSettings().countStart);
     if (nCountStart_ == 0 && configured != 0) {
         nCountStart_ = configured;
         if (isMain()) markLogbookChanged();
@@ -406,7 +406,7 @@ qint64 Logbuch::countStart() {
 }
 
 qint64 Logbuch::setCountStart(qint64 n) {
-    const qint64 value = n > 0 ? toUint32(n) : toUint32(logbuchSettings().countStart);
+    const qint64 value = n > 0 ? clampedCount(n) : clampedCount(logbuchSettings().countStart);
     if (value != nCountStart_) {
         nCountStart_ = value;
         if (isMain()) markLogbookChanged();

@@ -194,7 +194,7 @@ QString unescape(QStringView raw, bool& ok) {
 
 // The leading number of a text: a 64-bit integer, or a double when it has a fraction, an
 // exponent or more digits than 64 bits hold; 0 when the text has none.
-QVariant leadingNumber(QStringView s) {
+QVariant leadingJsonNumber(QStringView s) {
     qsizetype i = 0;
     while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
     const qsizetype start = i;
@@ -234,7 +234,7 @@ QVariant bareValue(QStringView v) {
     if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
     if (v.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return {};
-    return leadingNumber(v);
+    return leadingJsonNumber(v);
 }
 
 // The run's date form of a string: dd.mm.yyyy giving a valid date.

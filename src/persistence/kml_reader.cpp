@@ -15,13 +15,13 @@ namespace vs {
 
 namespace {
 
-bool isSpace(QChar c) {
+bool isKmlSpace(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
            c == QLatin1Char('\n');
 }
 
 // The leading number of a text, blanks before it skipped; 0 without one.
-double leadingNumber(const QString& text) {
+double leadingKmlNumber(const QString& text) {
     static const QRegularExpression number(
         QStringLiteral(R"(^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?))"));
     const QRegularExpressionMatch m = number.match(text);
@@ -140,7 +140,7 @@ std::optional<QString> cleanKmlText(const QString& text) {
         const bool selfClosing = !closing && tag.endsWith(u"/>");
         const qsizetype nameStart = closing ? 2 : 1;
         qsizetype nameEnd = nameStart;
-        while (nameEnd < tag.size() && !isSpace(tag[nameEnd]) && tag[nameEnd] != u'/' &&
+        while (nameEnd < tag.size() && !isKmlSpace(tag[nameEnd]) && tag[nameEnd] != u'/' &&
                tag[nameEnd] != u'>')
             ++nameEnd;
         QString written = tag.toString();
@@ -258,14 +258,14 @@ void XmlParserKml::addPlacemark(const XmlElement* element) {
                 }
                 const QStringList fields = firstTupleFields(t.toString());
                 if (fields.size() < 2) continue;
-                p.longitude = leadingNumber(fields[0]);
-                p.latitude = leadingNumber(fields[1]);
+                p.longitude = leadingKmlNumber(fields[0]);
+                p.latitude = leadingKmlNumber(fields[1]);
                 if (fields.size() >= 3) {
-                    p.altitude = wholeMetres(leadingNumber(fields[2]));
+                    p.altitude = wholeMetres(leadingKmlNumber(fields[2]));
                     const QString second = v[1].toString();
                     if (p.altitude == 0 && kindOf(v[1]) == Kind::Text &&
                         second.startsWith(QLatin1String("Alt:")))
-                        p.altitude = wholeMetres(leadingNumber(second.mid(4).trimmed()));
+                        p.altitude = wholeMetres(leadingKmlNumber(second.mid(4).trimmed()));
                 }
                 placed = true;
             }

@@ -39,13 +39,13 @@ struct TypeName {
     std::string_view full;
     std::string_view compact;
 };
-constexpr TypeName kString{"STRING", "ST"};
-constexpr TypeName kReal8{"REAL8", "R8"};
-constexpr TypeName kDate{"DATE", "DT"};
-constexpr TypeName kLogic{"LOGIC", "LO"};
-constexpr TypeName kDword{"DWORD", "DW"};
-constexpr TypeName kLongInt{"LONGINT", "LONGINT"};
-constexpr TypeName kSymbol{"SYMBOL", "SY"};
+constexpr TypeName kStringType{"STRING", "ST"};
+constexpr TypeName kReal8Type{"REAL8", "R8"};
+constexpr TypeName kDateType{"DATE", "DT"};
+constexpr TypeName kLogicType{"LOGIC", "LO"};
+constexpr TypeName kDwordType{"DWORD", "DW"};
+constexpr TypeName kLongIntType{"LONGINT", "LONGINT"};
+constexpr TypeName kSymbolType{"SYMBOL", "SY"};
 
 std::string_view withoutBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -176,22 +176,22 @@ private:
     bool scalar(const QVariant& item, Kind kind, Scalar& s) {
         switch (kind) {
             case Kind::Text:
-                s.type = kString;
+                s.type = kStringType;
                 s.text = item.toString();
                 s.isText = true;
                 return true;
             case Kind::Symbol:
-                s.type = kSymbol;
+                s.type = kSymbolType;
                 s.text = item.value<Symbol>().name;
                 s.isText = true;
                 return true;
             case Kind::Float:
-                s.type = kReal8;
+                s.type = kReal8Type;
                 real_ = QByteArray::number(item.toDouble(), 'f', qMax(0, decimalCount()));
                 s.raw = std::string_view(real_.constData(), static_cast<size_t>(real_.size()));
                 return true;
             case Kind::Date: {
-                s.type = kDate;
+                s.type = kDateType;
                 const QDate date = item.metaType().id() == QMetaType::QDateTime
                                        ? item.toDateTime().date()
                                        : item.toDate();
@@ -204,18 +204,18 @@ private:
                 return true;
             }
             case Kind::Logic:
-                s.type = kLogic;
+                s.type = kLogicType;
                 s.raw = item.toBool() ? std::string_view("1") : std::string_view("0");
                 return true;
             case Kind::Integer: {
                 const bool isUnsigned = item.metaType().id() == QMetaType::ULongLong;
                 std::to_chars_result r;
                 if (isUnsigned) {
-                    s.type = kDword;
+                    s.type = kDwordType;
                     r = std::to_chars(number_, number_ + sizeof number_, item.toULongLong());
                 } else {
                     const qlonglong v = item.toLongLong();
-                    s.type = v < 0 ? kLongInt : kDword;
+                    s.type = v < 0 ? kLongIntType : kDwordType;
                     r = std::to_chars(number_, number_ + sizeof number_, v);
                 }
                 s.raw = std::string_view(number_, static_cast<size_t>(r.ptr - number_));
@@ -314,7 +314,7 @@ private:
         if (placeholder) {
             startTag("OBJECT");
             closeStartTag();
-            writeText(typeName(kSymbol), object ? object->className().toUpper() : QString());
+            writeText(typeName(kSymbolType), object ? object->className().toUpper() : QString());
             endTag("OBJECT", true);
             return;
         }

@@ -14,13 +14,13 @@ namespace vs {
 
 namespace {
 
-bool isSpace(char c) {
+bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool onlySpace(const char* p, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i)
-        if (!isSpace(p[i])) return false;
+        if (!isXmlSpace(p[i])) return false;
     return true;
 }
 
@@ -185,7 +185,7 @@ XmlParser2::TagResult XmlParser2::parseStartTag(XmlElement* parent, XmlElement*&
     selfClosing = gt - 1 > lt && b[gt - 1] == '/';
     const qsizetype contentEnd = selfClosing ? gt - 1 : gt;
     qsizetype nameEnd = lt + 1;
-    while (nameEnd < contentEnd && !isSpace(b[nameEnd])) ++nameEnd;
+    while (nameEnd < contentEnd && !isXmlSpace(b[nameEnd])) ++nameEnd;
     const int id = nameIdFromText(QByteArrayView(b + lt + 1, nameEnd - lt - 1));
 
     if (selfClosing) {
@@ -209,15 +209,15 @@ void XmlParser2::parseAttributes(XmlElement* element, qsizetype from, qsizetype 
     const char* b = readBuffer_.constData();
     qsizetype i = from;
     for (;;) {
-        while (i < to && isSpace(b[i])) ++i;
+        while (i < to && isXmlSpace(b[i])) ++i;
         if (i >= to || b[i] == '/') return;
         const qsizetype nameStart = i;
-        while (i < to && b[i] != '=' && !isSpace(b[i])) ++i;
+        while (i < to && b[i] != '=' && !isXmlSpace(b[i])) ++i;
         const qsizetype nameStop = i;
-        while (i < to && isSpace(b[i])) ++i;
+        while (i < to && isXmlSpace(b[i])) ++i;
         if (i >= to || b[i] != '=') return;
         ++i;
-        while (i < to && isSpace(b[i])) ++i;
+        while (i < to && isXmlSpace(b[i])) ++i;
         if (i >= to || (b[i] != '"' && b[i] != '\'')) return;
         const char quote = b[i++];
         const void* close = std::memchr(b + i, quote, to - i);

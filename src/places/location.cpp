@@ -16,7 +16,7 @@ namespace vs {
 namespace {
 
 constexpr int kTextInvalid = 10061;
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kLocationLineEnd = QStringLiteral("\r\n");
 
 QString flag(bool on, const char* text) {
     return on ? QString::fromLatin1(text) : QString();
@@ -143,7 +143,7 @@ QString Location::countrySortString() const {
 
 std::optional<QString> Location::asString() const {
     return waypointNameLongComplete() + flag(turnPoint, " TP") + QLatin1Char(',') + countryCode +
-           QLatin1Char(':') + kCrLf + QStringLiteral("B:") + QString::number(breite) +
+           QLatin1Char(':') + kLocationLineEnd + QStringLiteral("B:") + QString::number(breite) +
            QStringLiteral(",L:") + QString::number(laenge) + QLatin1Char(',') +
            QString::number(hoehe) + QStringLiteral(" MSL") + flag(invalid, " INVALID") +
            flag(start, " START") + flag(land, " LAND");

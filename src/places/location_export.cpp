@@ -15,19 +15,19 @@ namespace vs {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kLineEnd = QStringLiteral("\r\n");
 // Stands for a comma inside OziExplorer and GPSDump text fields.
 const QChar kCommaStandIn(0xD1);
 const QChar kDegree(0xB0);
 // The separator of the overlay text.
 const QChar kBrokenBar(0xA6);
 
-constexpr int kTextInvalid = 10061;
+constexpr int kTextStatusInvalid = 10061;
 constexpr int kTextName = 14248;
-constexpr int kTextStart = 14295;
-constexpr int kTextLand = 14296;
-constexpr int kTextSpecial = 14297;
-constexpr int kTextWaypoint = 14298;
+constexpr int kTextStatusStart = 14295;
+constexpr int kTextStatusLand = 14296;
+constexpr int kTextStatusSpecial = 14297;
+constexpr int kTextStatusWaypoint = 14298;
 constexpr int kTextLongName = 14300;
 constexpr int kTextWaypointName = 14301;
 constexpr int kTextVarioName = 14302;
@@ -42,7 +42,7 @@ QString commaFree(const QString& text) {
     return lineField(text).replace(QLatin1Char(','), kCommaStandIn);
 }
 
-QString flag(bool on) {
+QString overlayFlag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
@@ -125,7 +125,7 @@ QString Location::oziFolderContent(int& nCounter, int thermalMode, bool longName
         lines.append(line(waypointCode(*this, true), degrees(g.breite), degrees(g.laenge),
                           thermal->asWptLongName(), QStringLiteral("-777")));
     }
-    return lines.join(kCrLf);
+    return lines.join(kLineEnd);
 }
 
 QString Location::wptFolderContent(int thermalMode, bool longNames, bool compact) const {
@@ -169,7 +169,7 @@ QString Location::wptFolderContent(int thermalMode, bool longNames, bool compact
     }
     if (lines.isEmpty()) return {};
     if (!compact) lines.append(QStringLiteral("w Waypoint,0,-1.0,16777215,255,1,7,,0.0,"));
-    return lines.join(kCrLf);
+    return lines.join(kLineEnd);
 }
 
 QString Location::gpsDumpFolderContent(int thermalMode) const {
@@ -197,7 +197,7 @@ QString Location::gpsDumpFolderContent(int thermalMode) const {
                      QString::number(g.altitude).rightJustified(4) + QStringLiteral("  ") +
                      commaFree(thermal->asWptLongName().left(40)));
     }
-    return lines.join(kCrLf);
+    return lines.join(kLineEnd);
 }
 
 QString Location::cupFolderContent() const {
@@ -233,28 +233,29 @@ QString Location::openAirFolderContent() const {
     if (!isThermal()) return {};
     // The thermal as a circle around its centre, named like the place.
     const std::shared_ptr<AirspaceArc> arc = thermalCircle(thermal);
-    return QStringLiteral("AC X") + kCrLf + QStringLiteral("AN ") + lineField(name) + kCrLf +
-           QStringLiteral("AL ") + QString::number(thermal->hoeheMin) + QStringLiteral("MSL") + kCrLf +
-           QStringLiteral("AH ") + QString::number(thermal->hoeheMax) + QStringLiteral("MSL") + kCrLf +
-           QStringLiteral("V X=") + arc->zentrum->asOpenAirString().mid(3) + kCrLf + QStringLiteral("DC ") +
-           fixedText(arc->radius / 2000.0, 1) + kCrLf;
+    return QStringLiteral("AC X") + kLineEnd + QStringLiteral("AN ") + lineField(name) + kLineEnd +
+           QStringLiteral("AL ") + QString::number(thermal->hoeheMin) + QStringLiteral("MSL") +
+           kLineEnd + QStringLiteral("AH ") + QString::number(thermal->hoeheMax) +
+           QStringLiteral("MSL") + kLineEnd + QStringLiteral("V X=") +
+           arc->zentrum->asOpenAirString().mid(3) + kLineEnd + QStringLiteral("DC ") +
+           fixedText(arc->radius / 2000.0, 1) + kLineEnd;
 }
 
 QString Location::mpFolderContent() const {
-    return kCrLf + QStringLiteral("[POI]") + kCrLf + QStringLiteral("Type=0xb00") + kCrLf +
-           QStringLiteral("Label=") + lineField(name) + kCrLf + QStringLiteral("EndLevel=4") +
-           kCrLf + QStringLiteral("Data0=(") + fixedText(degrees(breite), 5) + QLatin1Char(',') +
-           fixedText(degrees(laenge), 5) + QLatin1Char(')') + kCrLf + QStringLiteral("[END]") +
-           kCrLf;
+    return kLineEnd + QStringLiteral("[POI]") + kLineEnd + QStringLiteral("Type=0xb00") + kLineEnd +
+           QStringLiteral("Label=") + lineField(name) + kLineEnd + QStringLiteral("EndLevel=4") +
+           kLineEnd + QStringLiteral("Data0=(") + fixedText(degrees(breite), 5) + QLatin1Char(',') +
+           fixedText(degrees(laenge), 5) + QLatin1Char(')') + kLineEnd + QStringLiteral("[END]") +
+           kLineEnd;
 }
 
 QString Location::gpxFolderContent() const {
     return QStringLiteral("<wpt lat=\"") + fixedText(degrees(breite), 6) +
            QStringLiteral("\" lon=\"") + fixedText(degrees(laenge), 6) + QStringLiteral("\">") +
-           kCrLf + QStringLiteral("<ele>") + QString::number(hoehe) + QStringLiteral("</ele>") +
-           kCrLf + QStringLiteral("<name>") + xmlText(name) + QStringLiteral("</name>") + kCrLf +
-           QStringLiteral("<desc>") + xmlText(attributesToString()) + QStringLiteral("</desc>") +
-           kCrLf + QStringLiteral("</wpt>");
+           kLineEnd + QStringLiteral("<ele>") + QString::number(hoehe) + QStringLiteral("</ele>") +
+           kLineEnd + QStringLiteral("<name>") + xmlText(name) + QStringLiteral("</name>") +
+           kLineEnd + QStringLiteral("<desc>") + xmlText(attributesToString()) +
+           QStringLiteral("</desc>") + kLineEnd + QStringLiteral("</wpt>");
 }
 
 QString Location::kmlFolderContent() const {
@@ -266,26 +267,27 @@ QString Location::kmlFolderContent() const {
                QStringLiteral("</td></tr>");
     };
     const char* colour = "#E0E0E0";
-    int status = kTextWaypoint;
+    int status = kTextStatusWaypoint;
     if (invalid) {
         colour = "#FFC8C8";
-        status = kTextInvalid;
+        status = kTextStatusInvalid;
     } else if (start) {
         colour = "#FFFFC8";
-        status = kTextStart;
+        status = kTextStatusStart;
     } else if (land) {
         colour = "#A0FFA0";
-        status = kTextLand;
+        status = kTextStatusLand;
     } else if (displaySpecial()) {
         colour = "#DCDCFF";
-        status = kTextSpecial;
+        status = kTextStatusSpecial;
     }
     const QString statusText = htmlText(pdbTxt(status));
     const QStringList html{
         QStringLiteral("<table cellpadding=0 cellspacing=0 width=450>"),
         row(colour,
-            status == kTextWaypoint ? statusText
-                                    : QStringLiteral("<b>") + statusText + QStringLiteral("</b>"),
+            status == kTextStatusWaypoint
+                ? statusText
+                : QStringLiteral("<b>") + statusText + QStringLiteral("</b>"),
             QString()),
         row("#FFFFFF", htmlText(pdbTxt(kTextName)), htmlText(name)),
         row("#D7E1EE", htmlText(pdbTxt(kTextLongName)), htmlText(waypointNameLongComplete())),
@@ -311,7 +313,7 @@ QString Location::kmlFolderContent() const {
                          QStringLiteral("</coordinates>"),
                          QStringLiteral("</Point>"),
                          QStringLiteral("</Placemark>")};
-    return lines.join(kCrLf);
+    return lines.join(kLineEnd);
 }
 
 QString Location::asOverlayHeader() const {
@@ -326,13 +328,13 @@ QString Location::asOverlayCsv() const {
                        QString::number(laenge),
                        QString::number(breite),
                        QString::number(hoehe),
-                       flag(invalid),
-                       flag(start),
-                       flag(land),
+                       overlayFlag(invalid),
+                       overlayFlag(start),
+                       overlayFlag(land),
                        fixedText(warnDistanz, 2),
-                       flag(fromFlight),
+                       overlayFlag(fromFlight),
                        lineField(countryCode, separators),
-                       flag(turnPoint),
+                       overlayFlag(turnPoint),
                        lineField(mapSymbol, separators)}
         .join(kBrokenBar);
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kTextPlacesFolder = 14314;
 constexpr int kTextAirspacesFolder = 14315;
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kListExportLineEnd = QStringLiteral("\r\n");
 
 bool isFaiClass(const QString& klasse) {
     static const QStringList fai{QStringLiteral("X"), QStringLiteral("FAI1"), QStringLiteral("FAI2"),
@@ -166,7 +166,7 @@ QString LocationList::toMp() {
             b.writeLine(p->mpFolderContent());
             written = true;
         } else if (!p->isThermal()) {
-            airspaceText += p->mpFolderContent() + kCrLf;
+            airspaceText += p->mpFolderContent() + kListExportLineEnd;
         }
     }
     if (!airspaceText.isEmpty()) {
@@ -196,7 +196,7 @@ QString LocationList::toGpx(bool withAirspaces) {
             b.writeLine(p->gpxFolderContent());
             written = true;
         } else if (withAirspaces) {
-            airspaceText += p->gpxFolderContent() + kCrLf;
+            airspaceText += p->gpxFolderContent() + kListExportLineEnd;
         }
     }
     QString routeText;
@@ -204,7 +204,7 @@ QString LocationList::toGpx(bool withAirspaces) {
         for (const LocationPtr& p : routePoints->locations)
             if (p && !p->invalid)
                 routeText += p->gpxFolderContent().replace(QStringLiteral("wpt"), QStringLiteral("rtept")) +
-                             kCrLf;
+                             kListExportLineEnd;
     if (!routeText.isEmpty()) {
         b.writeLine(QStringLiteral("<rte>"));
         b.writeLine(QStringLiteral("<name>{ROUTENAME}</name>"));

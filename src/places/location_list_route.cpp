@@ -22,7 +22,7 @@ constexpr int kTextFlat = 10032;
 constexpr int kTextFree = 10033;
 constexpr int kTextSimpleRoute = 98168;
 constexpr int kTextRouteName = 98169;
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kRouteLineEnd = QStringLiteral("\r\n");
 
 // The time of day of a route point's fixes: one minute per point, valid for any count.
 QString fixTime(qint64 seconds) {
@@ -124,8 +124,8 @@ void LocationList::calcRoute() {
                 const double d = distBtwn(prevLon, prevLat, p->laenge / 100000.0,
                                           p->breite / 100000.0, kDistGreatCircle);
                 routeLength += d;
-                routeLengthInfo += kCrLf + QString::number(j).rightJustified(2) + QLatin1Char(':') +
-                                   QString::number(d, 'f', 2).rightJustified(6) +
+                routeLengthInfo += kRouteLineEnd + QString::number(j).rightJustified(2) +
+                                   QLatin1Char(':') + QString::number(d, 'f', 2).rightJustified(6) +
                                    QStringLiteral(" km");
             }
             prevLat = p->breite / 100000.0;
@@ -135,14 +135,14 @@ void LocationList::calcRoute() {
                 makeBRecord(prevLat, prevLon, 0, fixTime(j * 60LL + 2), QStringLiteral("A"), 0));
             fixes += 2;
         }
-        routeLengthInfo += kCrLf + QString(25, QLatin1Char('-')) + kCrLf + QStringLiteral("=  ") +
-                           QString::number(routeLength, 'f', 2).rightJustified(6) +
-                           QStringLiteral(" km");
+        routeLengthInfo +=
+            kRouteLineEnd + QString(25, QLatin1Char('-')) + kRouteLineEnd + QStringLiteral("=  ") +
+            QString::number(routeLength, 'f', 2).rightJustified(6) + QStringLiteral(" km");
         if (fixes >= 6) {
             protect([&] {
                 track.removeAll(QString());
-                const auto result =
-                    std::dynamic_pointer_cast<OptimizedIgc>(optimizeBuffer(track.join(kCrLf)));
+                const auto result = std::dynamic_pointer_cast<OptimizedIgc>(
+                    optimizeBuffer(track.join(kRouteLineEnd)));
                 if (!result) return;
                 const auto score = [](int label, double points, double km) {
                     return std::pair<double, QString>(
@@ -157,17 +157,18 @@ void LocationList::calcRoute() {
                     score(kTextFai, result->faiXc, result->faiKm)};
                 std::stable_sort(scores.begin(), scores.end(),
                                  [](const auto& a, const auto& b) { return a.first > b.first; });
-                routeLengthInfo += kCrLf;
+                routeLengthInfo += kRouteLineEnd;
                 if (scores[0].first > 0) {
                     const QString& text = scores[0].second;
-                    routeLengthInfo += kCrLf + text;
+                    routeLengthInfo += kRouteLineEnd + text;
                     picture = text.startsWith(pdbTxt(kTextFai))    ? QStringLiteral("BMPFAI")
                               : text.startsWith(pdbTxt(kTextFlat)) ? QStringLiteral("BMPFLD")
                                                                    : QStringLiteral("BMPFST");
                     name = pdbTxt(kTextRouteName) + text.mid(text.indexOf(QLatin1Char(':')));
                 }
-                if (scores[1].first > 0) routeLengthInfo += kCrLf + kCrLf + scores[1].second;
-                if (scores[2].first > 0) routeLengthInfo += kCrLf + scores[2].second;
+                if (scores[1].first > 0)
+                    routeLengthInfo += kRouteLineEnd + kRouteLineEnd + scores[1].second;
+                if (scores[2].first > 0) routeLengthInfo += kRouteLineEnd + scores[2].second;
             });
         }
     }

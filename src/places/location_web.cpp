@@ -23,12 +23,12 @@ namespace vs {
 
 namespace {
 
-constexpr int kTextInvalid = 10061;
-constexpr int kTextThermal = 14240;
-constexpr int kTextStart = 14295;
-constexpr int kTextLand = 14296;
-constexpr int kTextSpecial = 14297;
-constexpr int kTextWaypoint = 14305;
+constexpr int kTextTooltipInvalid = 10061;
+constexpr int kTextTooltipThermal = 14240;
+constexpr int kTextTooltipStart = 14295;
+constexpr int kTextTooltipLand = 14296;
+constexpr int kTextTooltipSpecial = 14297;
+constexpr int kTextTooltipWaypoint = 14305;
 // The service's answer for a position it has no elevation for (the sea).
 constexpr qint64 kServiceNoData = -32768;
 const QString kRefusal = QStringLiteral("commercial service");
@@ -133,12 +133,12 @@ QString Location::googleMapsCoords() const {
 QString Location::googleMapsTooltip() const {
     QString letter;
     QString body;
-    int status = kTextWaypoint;
+    int status = kTextTooltipWaypoint;
     if (isThermal()) {
         letter = QStringLiteral("E");
         body = thermal->asGoogleString();
         while (body.contains(QStringLiteral("  "))) body.replace(QStringLiteral("  "), QStringLiteral(" "));
-        status = kTextThermal;
+        status = kTextTooltipThermal;
     } else {
         letter = invalid ? QStringLiteral("E")
                  : start ? QStringLiteral("S")
@@ -146,11 +146,11 @@ QString Location::googleMapsTooltip() const {
                          : QStringLiteral("W");
         body = waypointNameLongComplete();
         if (hoehe != 0) body += QStringLiteral(", ") + QString::number(hoehe) + QStringLiteral(" MSL");
-        status = invalid           ? kTextInvalid
-                 : start           ? kTextStart
-                 : land            ? kTextLand
-                 : displaySpecial() ? kTextSpecial
-                                    : kTextWaypoint;
+        status = invalid           ? kTextTooltipInvalid
+                 : start           ? kTextTooltipStart
+                 : land            ? kTextTooltipLand
+                 : displaySpecial() ? kTextTooltipSpecial
+                                    : kTextTooltipWaypoint;
     }
     if (cGmId_.isEmpty()) cGmId_ = nextGmId();
     return letter + QLatin1Char('\n') + body + QStringLiteral(" (") + pdbTxt(status) +

@@ -16,8 +16,6 @@
 
 namespace vs {
 
-using namespace placeimport;
-
 namespace {
 
 
@@ -45,15 +43,16 @@ QString unquoted(const QString& field) {
 
 // "4707.407N": degrees and minutes, the sign from the hemisphere letter.
 qint32 cupCoordinate(const QString& field, QChar positive) {
-    const double value = numberOf(chrOnly(field, QStringLiteral("0123456789."))) *
+    const double value = placeimport::numberOf(chrOnly(field, QStringLiteral("0123456789."))) *
                          (field.contains(positive) ? 0.01 : -0.01);
-    return roundToInt(igc2DezimalGrad(value) * 100000);
+    return placeimport::roundToInt(igc2DezimalGrad(value) * 100000);
 }
 
 // The elevation in metres; a foot unit is recognised in any case ("1650FT" too).
 qint32 cupElevation(const QString& field) {
-    const double value = numberOf(chrOnly(field, QStringLiteral("0123456789.-")));
-    return roundToInt(field.contains(QStringLiteral("ft"), Qt::CaseInsensitive) ? value * 0.3048 : value);
+    const double value = placeimport::numberOf(chrOnly(field, QStringLiteral("0123456789.-")));
+    return placeimport::roundToInt(
+        field.contains(QStringLiteral("ft"), Qt::CaseInsensitive) ? value * 0.3048 : value);
 }
 
 // The country column: the ISO code of other programs ("DE"), or the program's own code
@@ -91,12 +90,13 @@ LocationPtr cupPlace(const QStringList& fields) {
 void importCup(LocationList& list, const QString& file, bool all, bool quiet) {
     VS_SCOPE("LOCATIONLIST:IMPORTCUP");
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
-    LimitScope limit(list, all);
-    const std::optional<QStringList> read = fileLines(file);
+    placeimport::LimitScope limit(list, all);
+    const std::optional<QStringList> read = placeimport::fileLines(file);
     if (!read) return;
     const QStringList& lines = *read;
-    std::unique_ptr<Progress> progress = startProgress(quiet, readingLines(file));
-    WebLookups web;
+    std::unique_ptr<Progress> progress =
+        placeimport::startProgress(quiet, placeimport::readingLines(file));
+    placeimport::WebLookups web;
     qint64 counter = 1;
     QString current;
     const bool ok = protect([&] {
@@ -104,7 +104,7 @@ void importCup(LocationList& list, const QString& file, bool all, bool quiet) {
             current = lines[i];
             if (current.trimmed().isEmpty()) break;
             if (counter > limit.limit()) {
-                showLimitBox(limit.limit(), QStringLiteral("CUP"), true);
+                placeimport::showLimitBox(limit.limit(), QStringLiteral("CUP"), true);
                 break;
             }
             ++counter;
@@ -128,7 +128,7 @@ void importCup(LocationList& list, const QString& file, bool all, bool quiet) {
         VS_TRACE(current);
         if (progress) progress->end();
         progress.reset();
-        showReadErrorBox(counter, file);
+        placeimport::showReadErrorBox(counter, file);
     }
     if (progress) progress->end();
 }

@@ -20,19 +20,17 @@
 
 namespace vs {
 
-using namespace placeimport;
-
 namespace {
 
 constexpr int kTextAirspaces = 14102;
 constexpr int kTextWaypoints = 14103;
 constexpr int kTextCup = 14104;
 constexpr int kTextKml = 14105;
-constexpr int kTextReadError = 14106;
+constexpr int kTextUnreadableFile = 14106;
 constexpr int kTextFlight = 10043;
 constexpr int kTextSkippedRecords = 96005;
 constexpr int kTextSkippedRecord = 99200;
-constexpr int kTextReadErrorCaption = 14321;
+constexpr int kTextSkippedCaption = 14321;
 constexpr int kMaxSkippedShown = 12;
 
 LocationListPtr newImportList() {
@@ -62,7 +60,7 @@ void showSkippedRecords(const QString& file, const QStringList& skipped) {
                                              : pdbTxt2(kTextSkippedRecords, file, QString::number(skipped.size()));
     zulMessageBox(said + QStringLiteral("\n\n") +
                       shown.join(QLatin1Char('\n')),
-                  pdbTxt(kTextReadErrorCaption));
+                  pdbTxt(kTextSkippedCaption));
 }
 
 IgcFlightReader& igcFlightReader() {
@@ -165,7 +163,7 @@ LocationListPtr readLocationList(const QString& file, QString& info, const QStri
         return result;
     }
     // A file of no kind read here is said so as well, never passed over in silence.
-    if (boxes) zulErrorBox(pdbTxt2(kTextReadError, file, label), errorCaption);
+    if (boxes) zulErrorBox(pdbTxt2(kTextUnreadableFile, file, label), errorCaption);
     return nullptr;
 }
 

@@ -17,8 +17,6 @@
 
 namespace vs {
 
-using namespace placeimport;
-
 namespace {
 
 constexpr int kTextReadingGpx = 14332;
@@ -35,7 +33,7 @@ QString gpxText(const QByteArray& bytes) {
             name == QLatin1String("WINDOWS-1252") || name == QLatin1String("CP1252"))
             return fromWin1252(bytes);
     }
-    return decodeText(bytes);
+    return placeimport::decodeText(bytes);
 }
 
 // The text between the marker and the next end marker; empty when the marker is missing.
@@ -73,8 +71,8 @@ void addSector(LocationList& list, const QString& name, const QString& descripti
 void importGpx(LocationList& list, const QString& fileOrText, bool isText, bool setup, bool all,
                bool quiet) {
     VS_SCOPE("LOCATIONLIST:IMPORTGPX");
-    LimitScope limit(list, all);
-    std::unique_ptr<Progress> progress = startProgress(
+    placeimport::LimitScope limit(list, all);
+    std::unique_ptr<Progress> progress = placeimport::startProgress(
         quiet, isText ? QStringList{pdbTxt(kTextReadingGpx)} : QStringList{pdbTxt(kTextReadingGpx), fileOrText});
     const QString text = isText ? fileOrText : gpxText(file2String(fileOrText));
     const bool own = text.contains(QStringLiteral("creator=\"Volatiscriptor"));
@@ -90,7 +88,7 @@ void importGpx(LocationList& list, const QString& fileOrText, bool isText, bool 
                 const qsizetype end = text.indexOf(endTag, start);
                 if (end < 0) break;
                 if (++counter > limit.limit()) {
-                    showLimitBox(limit.limit(), QStringLiteral("GPX"), false);
+                    placeimport::showLimitBox(limit.limit(), QStringLiteral("GPX"), false);
                     break;
                 }
                 const QString element = text.mid(start, end + 5 - start);
@@ -103,9 +101,13 @@ void importGpx(LocationList& list, const QString& fileOrText, bool isText, bool 
                     continue;
                 }
                 auto place = std::make_shared<Location>();
-                place->breite = roundToInt(numberOf(latText) * 100000);
-                place->laenge = roundToInt(numberOf(between(element, QStringLiteral("lon=\""), QStringLiteral("\""))) * 100000);
-                place->hoehe = roundToInt(numberOf(elementText(element, QStringLiteral("ele"))));
+                place->breite = placeimport::roundToInt(placeimport::numberOf(latText) * 100000);
+                place->laenge = placeimport::roundToInt(
+                    placeimport::numberOf(
+                        between(element, QStringLiteral("lon=\""), QStringLiteral("\""))) *
+                    100000);
+                place->hoehe = placeimport::roundToInt(
+                    placeimport::numberOf(elementText(element, QStringLiteral("ele"))));
                 place->name = name;
                 place->shortName = Location::createWaypointName(place->area, place->name, QString(), place->hoehe);
                 if (own && !description.isEmpty()) place->attributesFromString(description);

@@ -11,15 +11,13 @@
 
 namespace vs {
 
-using namespace placeimport;
-
 void importKml(LocationList& list, const QString& file, bool all) {
     VS_SCOPE("LOCATIONLIST:IMPORTKML");
-    LimitScope limit(list, all);
+    placeimport::LimitScope limit(list, all);
     XmlParserKml kml;
     kml.setup(1000);
     std::unique_ptr<Progress> progress =
-        startProgress(false, {pdbTxt1(99622, file)}, 7);
+        placeimport::startProgress(false, {pdbTxt1(99622, file)}, 7);
     // The reader drops descriptions, styles, comments and the placemarks of tracks and
     // polygons before it parses; a file it cannot read gives no places.
     const bool loaded = kml.loadKmlFile(file);
@@ -32,14 +30,14 @@ void importKml(LocationList& list, const QString& file, bool all) {
     qint64 i = 0;
     for (const Placemark& mark : marks) {
         if (++i > limit.limit()) {
-            showLimitBox(limit.limit(), QStringLiteral("KML"), false);
+            placeimport::showLimitBox(limit.limit(), QStringLiteral("KML"), false);
             break;
         }
         auto place = std::make_shared<Location>();
         place->name = mark.name;
         // Cut toward zero, as the position has always been read from KML.
-        place->breite = truncDegreeUnits(mark.latitude);
-        place->laenge = truncDegreeUnits(mark.longitude);
+        place->breite = placeimport::truncDegreeUnits(mark.latitude);
+        place->laenge = placeimport::truncDegreeUnits(mark.longitude);
         place->hoehe = mark.altitude;
         list.addLocation(place, true, true);
     }

@@ -17,14 +17,12 @@
 
 namespace vs {
 
-using namespace placeimport;
-
 namespace {
 
 constexpr int kTextReadingTask = 14322;
 constexpr qsizetype kRecordSize = 52;
 
-double bigEndianFloat(const char* bytes) {
+double floatFromBigEndian(const char* bytes) {
     const quint32 bits = qFromBigEndian<quint32>(bytes);
     float f = 0;
     std::memcpy(&f, &bits, sizeof f);
@@ -36,7 +34,7 @@ QString recordText(const QByteArray& record, int offset, int width) {
 }
 
 qint32 radiansToUnits(double radians) {
-    return roundToInt(radians * 360.0 / (2 * std::numbers::pi) * 100000);
+    return placeimport::roundToInt(radians * 360.0 / (2 * std::numbers::pi) * 100000);
 }
 
 }  // namespace
@@ -45,7 +43,8 @@ void importSkytraxxTsk(LocationList& list, const QString& file, bool quiet) {
     VS_SCOPE("LOCATIONLIST:IMPORTSKYTRAXXTSK");
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return;
-    std::unique_ptr<Progress> progress = startProgress(quiet, {pdbTxt(kTextReadingTask), file});
+    std::unique_ptr<Progress> progress =
+        placeimport::startProgress(quiet, {pdbTxt(kTextReadingTask), file});
     for (;;) {
         // A shorter last piece is no record.
         const QByteArray record = f.read(kRecordSize);
@@ -53,8 +52,8 @@ void importSkytraxxTsk(LocationList& list, const QString& file, bool quiet) {
         // A record that cannot be taken is left out; the next one is read.
         protect([&] {
             auto place = std::make_shared<Location>();
-            place->laenge = radiansToUnits(bigEndianFloat(record.constData()));
-            place->breite = radiansToUnits(bigEndianFloat(record.constData() + 4));
+            place->laenge = radiansToUnits(floatFromBigEndian(record.constData()));
+            place->breite = radiansToUnits(floatFromBigEndian(record.constData() + 4));
             place->hoehe = qFromBigEndian<qint16>(record.constData() + 8);
             auto info = std::make_shared<RoutePointInfo>();
             info->cylinder = qFromBigEndian<qint16>(record.constData() + 10);

@@ -19,12 +19,10 @@
 
 namespace vs {
 
-using namespace placeimport;
-
 namespace {
 
 constexpr int kTextTooLarge = 14335;
-constexpr int kTextReadErrorCaption = 14321;
+constexpr int kTextTooLargeCaption = 14321;
 
 enum class Dialect { None, Ozi, CompeGps, Geo };
 
@@ -37,7 +35,7 @@ Dialect dialectOf(const QString& firstLine) {
 }
 
 double digitsValue(const QString& text) {
-    return numberOf(chrOnly(text, QStringLiteral("0123456789.")));
+    return placeimport::numberOf(chrOnly(text, QStringLiteral("0123456789.")));
 }
 
 // Tokens separated by runs of blanks; a blank at the very end adds one empty last token.
@@ -78,9 +76,9 @@ std::shared_ptr<Thermal> oziThermal(const QString& description, qint32 breite, q
         return nullptr;
     auto thermal = Thermal::create();
     thermal->setCenter(std::make_shared<GeoCoordinate>(breite, laenge));
-    thermal->hoeheMin = roundToInt(*base);
-    thermal->hoeheMax = roundToInt(double(thermal->hoeheMin) + *gain);
-    thermal->ende = roundToInt(*seconds);
+    thermal->hoeheMin = placeimport::roundToInt(*base);
+    thermal->hoeheMax = placeimport::roundToInt(double(thermal->hoeheMin) + *gain);
+    thermal->ende = placeimport::roundToInt(*seconds);
     thermal->flightDate = date;
     thermal->climbRate = *climb / 10;
     return thermal;
@@ -90,7 +88,8 @@ std::shared_ptr<Thermal> oziThermal(const QString& description, qint32 breite, q
 std::shared_ptr<Thermal> shortNameThermal(const QString& shortName, qint32 breite, qint32 laenge) {
     auto thermal = Thermal::create();
     thermal->setCenter(std::make_shared<GeoCoordinate>(breite, laenge));
-    thermal->hoeheMin = roundToInt(leadingNumber(QStringView(shortName).mid(3, 3)) * 10);
+    thermal->hoeheMin =
+        placeimport::roundToInt(leadingNumber(QStringView(shortName).mid(3, 3)) * 10);
     const QChar first = shortName.isEmpty() ? QChar() : shortName[0];
     const int band = first == QLatin1Char('E')   ? 150
                      : first == QLatin1Char('D') ? 250
@@ -148,7 +147,7 @@ private:
 
     LocationList& list_;
     Dialect dialect_;
-    WebLookups web_;
+    placeimport::WebLookups web_;
 };
 
 LocationPtr WptReader::readLine(const QString& line) {
@@ -182,8 +181,8 @@ LocationPtr WptReader::readOzi(const QString& line) {
     for (QString& field : f) field = field.trimmed();
     if (f.size() < 11) return nullptr;
     const QString name = f[1];
-    const qint32 breite = roundToInt(numberOf(f[2]) * 100000);
-    const qint32 laenge = roundToInt(numberOf(f[3]) * 100000);
+    const qint32 breite = placeimport::roundToInt(placeimport::numberOf(f[2]) * 100000);
+    const qint32 laenge = placeimport::roundToInt(placeimport::numberOf(f[3]) * 100000);
     if (isThermalShortName(name)) {
         // A waypoint only named like a thermal keeps its own description as a place.
         if (auto thermal = oziThermal(f[10], breite, laenge)) return addThermal(thermal, name);
@@ -193,10 +192,10 @@ LocationPtr WptReader::readOzi(const QString& line) {
     place->breite = breite;
     place->laenge = laenge;
     if (f.size() >= 15) {
-        const double feet = numberOf(f[14]);
+        const double feet = placeimport::numberOf(f[14]);
         // -777 is the format's "no altitude". Rounded: the writer rounds metres x 3.28, and
         // cutting would lose a metre on every way through the file.
-        if (feet != -777) place->hoehe = roundToInt(feet / 3.28);
+        if (feet != -777) place->hoehe = placeimport::roundToInt(feet / 3.28);
     }
     web_.complete(*place);
     // The code ends in the altitude: made once the altitude is known.
@@ -224,8 +223,8 @@ LocationPtr WptReader::readCompeGps(const QString& line) {
         lat = p->latitude;
         lon = p->longitude;
     }
-    const qint32 breite = truncDegreeUnits(lat);
-    const qint32 laenge = truncDegreeUnits(lon);
+    const qint32 breite = placeimport::truncDegreeUnits(lat);
+    const qint32 laenge = placeimport::truncDegreeUnits(lon);
     const QString description = t.size() >= 9 ? t.mid(8).join(QLatin1Char(' ')).trimmed() : QString();
     const bool byName = description.isEmpty() && isThermalShortName(shortName);
     if (description == QLatin1String("0") || description.startsWith(QLatin1String("Th ")) || byName)
@@ -247,7 +246,7 @@ LocationPtr WptReader::readCompeGps(const QString& line) {
     place->shortName = shortName;
     place->breite = breite;
     place->laenge = laenge;
-    place->hoehe = truncToInt(numberOf(t[7]));
+    place->hoehe = placeimport::truncToInt(placeimport::numberOf(t[7]));
     place->start = marked(place->name, QStringLiteral("SP"), QStringLiteral("STARTPL")) ||
                    marked(described, QStringLiteral("SP"), QStringLiteral("STARTPL"));
     place->land = marked(place->name, QStringLiteral("LP"), QStringLiteral("LANDEPL")) ||
@@ -287,9 +286,9 @@ LocationPtr WptReader::readGeo(const QString& line) {
     auto place = std::make_shared<Location>();
     place->name = hasDescription ? description : shortName;
     place->shortName = shortName;
-    place->breite = truncDegreeUnits(lat);
-    place->laenge = truncDegreeUnits(lon);
-    place->hoehe = roundToInt(digitsValue(t[k + 8]));
+    place->breite = placeimport::truncDegreeUnits(lat);
+    place->laenge = placeimport::truncDegreeUnits(lon);
+    place->hoehe = placeimport::roundToInt(digitsValue(t[k + 8]));
     addPlace(place);
     if (!description.isEmpty()) list_.addRoutePoint(*place, std::make_shared<RoutePointInfo>(), QString());
     return place;
@@ -304,14 +303,15 @@ void importWpt(LocationList& list, const QString& file, bool all, bool quiet) {
     if (info.size() > kMaxWptFileBytes) {
         // Told, not passed over: the user would otherwise look for places that never came.
         zulMessageBox(pdbTxt2(kTextTooLarge, file, QString::number(kMaxWptFileBytes)),
-                      pdbTxt(kTextReadErrorCaption));
+                      pdbTxt(kTextTooLargeCaption));
         return;
     }
-    LimitScope limit(list, all);
-    const std::optional<QStringList> read = fileLines(file);
+    placeimport::LimitScope limit(list, all);
+    const std::optional<QStringList> read = placeimport::fileLines(file);
     if (!read) return;
     const QStringList& lines = *read;
-    std::unique_ptr<Progress> progress = startProgress(quiet, readingLines(file), info.size());
+    std::unique_ptr<Progress> progress =
+        placeimport::startProgress(quiet, placeimport::readingLines(file), info.size());
     const Dialect dialect = dialectOf(lines.value(0));
     qint64 counter = 1;
     QString current;
@@ -321,7 +321,7 @@ void importWpt(LocationList& list, const QString& file, bool all, bool quiet) {
             current = lines[i];
             if (current.isEmpty()) continue;
             if (counter > 2 * (limit.limit() + 1)) {
-                showLimitBox(limit.limit(), QStringLiteral("TXT"), false);
+                placeimport::showLimitBox(limit.limit(), QStringLiteral("TXT"), false);
                 break;
             }
             ++counter;
@@ -332,7 +332,7 @@ void importWpt(LocationList& list, const QString& file, bool all, bool quiet) {
     if (progress) progress->end();
     if (!ok) {
         VS_TRACE(current);
-        showReadErrorBox(counter, file);
+        placeimport::showReadErrorBox(counter, file);
     }
 }
 

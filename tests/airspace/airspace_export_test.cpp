@@ -6,6 +6,7 @@
 
 #include "airspace/airspace.h"
 #include "airspace/openair_import.h"
+#include "airspace_printers.h"
 #include "airspace_shapes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
@@ -14,10 +15,6 @@
 #include "places/place_import.h"
 #include "test_support.h"
 #include "xml_check.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs::test {
 namespace {

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "airspace_printers.h"
 #include "foundation/trace.h"
 #include "geo/distance.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs {
 namespace {

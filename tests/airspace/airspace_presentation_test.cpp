@@ -4,6 +4,7 @@
 
 #include "airspace/airspace.h"
 #include "airspace/airspace_class_table.h"
+#include "airspace_printers.h"
 #include "airspace_shapes.h"
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"
@@ -13,10 +14,6 @@
 #include "test_support.h"
 #include "tracks/contest_optimization.h"
 #include "tracks/thermal.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs::test {
 namespace {

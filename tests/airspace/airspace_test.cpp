@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "airspace/airspace_classes.h"
+#include "airspace_printers.h"
 #include "foundation/value_text.h"
 #include "geo/geo_point.h"
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "places/location_list.h"
 #include "places/places_classes.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "airspace/airspace_classes.h"
 #include "airspace/overlay_manager.h"
+#include "airspace_printers.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
@@ -19,10 +20,6 @@
 #include "places/thermal_places.h"
 #include "test_support.h"
 #include "tracks/thermal.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs::test {
 namespace {

@@ -157,7 +157,7 @@ TEST_F(DrivesTest, RecalcFindsTheProgramAndItsSettingsOnTheStick) {
 }
 
 // Records what the choice dialog offered.
-class RecordingUi : public test::ScriptedUi {
+class DriveChoiceUi : public test::ScriptedUi {
 public:
     QStringList offered;
     int preselected = -1;
@@ -176,7 +176,7 @@ public:
 };
 
 TEST_F(DrivesTest, StickChoiceAsksEvenForOneStickUnlessToldNotTo) {
-    RecordingUi ui;
+    DriveChoiceUi ui;
     ui.choices = {0, 1};
     EXPECT_FALSE(selectUsbStickId(true, false).has_value());  // cancelled
     EXPECT_EQ(ui.offered, QStringList{QStringLiteral("SanDisk Cruzer Blade (") +
@@ -194,7 +194,7 @@ TEST_F(DrivesTest, StickChoiceAsksEvenForOneStickUnlessToldNotTo) {
 // The portable copy goes onto a plugged-in stick, or below a folder the pilot picks on any
 // mounted volume; the folder dialog starts at the removable volumes.
 TEST_F(DrivesTest, ThePortableCopyGoesOntoAStickOrAChosenFolder) {
-    RecordingUi ui;
+    DriveChoiceUi ui;
     QTemporaryDir elsewhere;
     ui.choices = {1, 2, 2, 0};
     ui.fileNames = {elsewhere.path() + QStringLiteral("/volatiscriptor"), QString()};

@@ -65,7 +65,7 @@ TEST(IconsDefault, NoResourcesNoIcon) {
 }
 
 // Records the preselected entries of the choice dialog.
-class RecordingUi : public test::ScriptedUi {
+class PreselectionRecordingUi : public test::ScriptedUi {
 public:
     QList<int> preselections;
     QStringList offered;
@@ -77,7 +77,7 @@ public:
 };
 
 TEST(ChoiceImageSize, RemembersTheLastChoiceButNotACancel) {
-    RecordingUi ui;
+    PreselectionRecordingUi ui;
     ui.choices = {2, 0, 1, 3, 4, 0};
     EXPECT_EQ(getImageDimension(), QSize(800, 600));
     EXPECT_EQ(getImageDimension(), std::nullopt);  // cancelled
@@ -103,7 +103,7 @@ TEST_F(ChoiceCountry, ChosenFromTheTable) {
     setCountryCodeTable({{QStringLiteral("DE"), QStringLiteral("D")},
                          {QStringLiteral("CH"), QStringLiteral("CH")},
                          {QStringLiteral("AT"), QStringLiteral("A")}});
-    RecordingUi ui;
+    PreselectionRecordingUi ui;
     ui.choices = {3, 0};
     EXPECT_EQ(getCountryCode(QStringLiteral("CH"), QStringLiteral("Country")), QStringLiteral("A"));
     EXPECT_EQ(ui.preselections, QList<int>{2});

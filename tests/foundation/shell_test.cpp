@@ -176,7 +176,7 @@ TEST(ShellPing, EmptyAddressPingsTheMapPageHost) {
 }
 
 // Receives whatever reaches it.
-class Recorder : public QObject {
+class EventRecorder : public QObject {
 public:
     QList<QEvent::Type> seen;
     bool event(QEvent* e) override {
@@ -186,7 +186,7 @@ public:
 };
 
 TEST(ShellProcess, WaitKeepsTimersAndDropsInput) {
-    Recorder recorder;
+    EventRecorder recorder;
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseButtonPress));
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
@@ -209,7 +209,7 @@ TEST(ShellProcess, InputMadeDuringTheWaitIsDroppedNotDeferred) {
     // Clicks, keys and shortcuts that arrive while the program runs are gone for good: none
     // of them reaches its receiver during the wait or after it. The program's own events
     // still arrive during the wait.
-    Recorder recorder;
+    EventRecorder recorder;
     QList<QEvent::Type> seenDuringWait;
     QTimer::singleShot(50, [&] {
         for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress,
@@ -252,7 +252,7 @@ TEST(ShellProcess, TheWaitingStartTellsHowTheProgramEnded) {
 }
 
 TEST(InputDropper, DropsWaitingInputAndLetsTheRestThrough) {
-    Recorder recorder;
+    EventRecorder recorder;
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseButtonDblClick));
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::Timer));

@@ -21,7 +21,7 @@ QVariant pair(const QString& name, quint32 bits) {
     return QVariantList{name, bits};
 }
 
-void put(const QString& path, const QByteArray& bytes) {
+void putFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -73,9 +73,9 @@ protected:
 
 TEST_F(ZipArchiveTest, PacksListedFilesSkipsMissingAndPassesUnzipTest) {
     const QByteArray text = QByteArray("B0905174707407N00830000EA0123401234\r\n").repeated(200);
-    put(path("a.igc"), text);
-    put(path("b.igc"), "b");
-    put(path("c.igc"), "c");
+    putFile(path("a.igc"), text);
+    putFile(path("b.igc"), "b");
+    putFile(path("c.igc"), "c");
     const QString zip = path("out.zip");
     const QVariantList entries{pair(path("a.igc"), 0), pair(path("b.igc"), 0),
                                pair(path("missing.igc"), 0), pair(path("c.igc"), 0)};
@@ -99,9 +99,9 @@ TEST_F(ZipArchiveTest, PacksListedFilesSkipsMissingAndPassesUnzipTest) {
 }
 
 TEST_F(ZipArchiveTest, BaseFolderTakesBareNamesAndKeepsTheCurrentFolder) {
-    put(path("base/one.igc"), "1");
-    put(path("base/two.igc"), "2");
-    put(path("one.igc"), "not this one");
+    putFile(path("base/one.igc"), "1");
+    putFile(path("base/two.igc"), "2");
+    putFile(path("one.igc"), "not this one");
     const QString before = QDir::currentPath();
     const QString zip = path("out.zip");
     EXPECT_TRUE(createZip(zip, path("base"), {pair("one.igc", 0), pair("two.igc", 0)}));
@@ -112,8 +112,8 @@ TEST_F(ZipArchiveTest, BaseFolderTakesBareNamesAndKeepsTheCurrentFolder) {
 }
 
 TEST_F(ZipArchiveTest, ReplacesAnExistingArchive) {
-    put(path("old.txt"), "old");
-    put(path("new.txt"), "new");
+    putFile(path("old.txt"), "old");
+    putFile(path("new.txt"), "new");
     const QString zip = path("out.zip");
     ASSERT_TRUE(createZip(zip, QString(), {pair(path("old.txt"), 0)}));
     ASSERT_TRUE(createZip(zip, QString(), {pair(path("new.txt"), 0)}));
@@ -128,11 +128,11 @@ TEST_F(ZipArchiveTest, NothingFoundWritesNoArchive) {
 
 // The options of the last entry that finds a file hold for the whole archive.
 TEST_F(ZipArchiveTest, OptionBitsDecideNamesFoldersAndHiddenFiles) {
-    put(path("base/logbuch.xml"), "lb");
-    put(path("base/FLIGHTS/a.igc"), "a");
-    put(path("base/FLIGHTS/b.igc"), "b");
-    put(path("base/FLIGHTS/.hidden"), "h");
-    put(path("base/FLIGHTS/old/c.igc"), "c");
+    putFile(path("base/logbuch.xml"), "lb");
+    putFile(path("base/FLIGHTS/a.igc"), "a");
+    putFile(path("base/FLIGHTS/b.igc"), "b");
+    putFile(path("base/FLIGHTS/.hidden"), "h");
+    putFile(path("base/FLIGHTS/old/c.igc"), "c");
     struct Case {
         const char* what;
         QVariantList entries;
@@ -181,7 +181,7 @@ TEST_F(ZipArchiveTest, OptionBitsDecideNamesFoldersAndHiddenFiles) {
 TEST_F(ZipArchiveTest, UnpacksOnlyTheNamedEntriesToTheTargets) {
     const QString zip = path("in.zip");
     writeRawArchive(zip, {{"first.txt", "one"}, {"second.txt", "two"}, {"sub/third.txt", "three"}});
-    put(path("t/existing.txt"), "mine");
+    putFile(path("t/existing.txt"), "mine");
 
     EXPECT_TRUE(unzipSingleFile(zip, path("t/first.txt")));
     EXPECT_EQ(file2String(path("t/first.txt")), QByteArray("one"));
@@ -206,7 +206,7 @@ TEST_F(ZipArchiveTest, ReplacesAnExistingFileOnlyWithACompleteEntry) {
     const QString zip = path("in.zip");
     const QByteArray content = QByteArray("fresh content ").repeated(100);
     writeRawArchive(zip, {{"tile.hgt", content}});
-    put(path("t/tile.hgt"), "stale");
+    putFile(path("t/tile.hgt"), "stale");
     EXPECT_TRUE(unzipSingleFile(zip, path("t/tile.hgt")));
     EXPECT_EQ(file2String(path("t/tile.hgt")), content);
 
@@ -215,8 +215,8 @@ TEST_F(ZipArchiveTest, ReplacesAnExistingFileOnlyWithACompleteEntry) {
     const qsizetype at = bytes.indexOf(content);
     ASSERT_GT(at, 0);
     bytes[at + 500] = 'X';
-    put(path("broken.zip"), bytes);
-    put(path("t/tile.hgt"), "previous");
+    putFile(path("broken.zip"), bytes);
+    putFile(path("t/tile.hgt"), "previous");
     EXPECT_FALSE(unzipSingleFile(path("broken.zip"), path("t/tile.hgt")));
     EXPECT_EQ(file2String(path("t/tile.hgt")), QByteArray("previous"));
     EXPECT_EQ(QDir(path("t")).entryList(QDir::Files | QDir::Hidden), QStringList{"tile.hgt"});
@@ -237,19 +237,19 @@ QByteArray withDeclaredSize(QByteArray bytes, quint32 size) {
 TEST_F(ZipArchiveTest, EntriesExpandOnlyToTheirDeclaredSizeAndWithinTheLimit) {
     // A megabyte of zeros packs into a kilobyte; the headers claim a thousand bytes.
     const QByteArray zeros(1 << 20, '\0');
-    put(path("src/tile.hgt"), zeros);
+    putFile(path("src/tile.hgt"), zeros);
     ASSERT_TRUE(createZip(path("ok.zip"), path("src"), {QStringLiteral("tile.hgt")}));
     ASSERT_LT(QFileInfo(path("ok.zip")).size(), 1 << 16);
     const QByteArray packed = file2String(path("ok.zip"));
 
-    put(path("bomb.zip"), withDeclaredSize(packed, 1000));
-    put(path("t/tile.hgt"), "previous");
+    putFile(path("bomb.zip"), withDeclaredSize(packed, 1000));
+    putFile(path("t/tile.hgt"), "previous");
     EXPECT_FALSE(unzipSingleFile(path("bomb.zip"), path("t/tile.hgt")));
     EXPECT_EQ(file2String(path("t/tile.hgt")), QByteArray("previous"));
     EXPECT_EQ(QDir(path("t")).entryList(QDir::Files | QDir::Hidden), QStringList{"tile.hgt"});
 
     // Declared sizes beyond what one unpacking may write: nothing is even started.
-    put(path("huge.zip"), withDeclaredSize(packed, 0xFFFFFFF0u));
+    putFile(path("huge.zip"), withDeclaredSize(packed, 0xFFFFFFF0u));
     EXPECT_FALSE(unzipSingleFile(path("huge.zip"), path("t/tile.hgt")));
     EXPECT_EQ(file2String(path("t/tile.hgt")), QByteArray("previous"));
 
@@ -289,7 +289,7 @@ TEST_F(ZipArchiveTest, CraftedEntriesNeverLeaveTheTargetFolder) {
 // the progress window; the layer's errors come in a box.
 TEST_F(ZipArchiveTest, FilesAreReportedOneByOneCancelKeepsTheOldArchiveAndErrorsAreShown) {
     for (const char* name : {"a.igc", "b.igc", "c.igc", "d.igc"})
-        put(path(name), QByteArray(3000, name[0]));
+        putFile(path(name), QByteArray(3000, name[0]));
     const QString zip = path("out.zip");
     const QVariantList four{pair(path("a.igc"), 0), pair(path("b.igc"), 0), pair(path("c.igc"), 0),
                             pair(path("d.igc"), 0)};
@@ -303,7 +303,7 @@ TEST_F(ZipArchiveTest, FilesAreReportedOneByOneCancelKeepsTheOldArchiveAndErrors
     EXPECT_EQ(ui_.progressSteps, (QStringList{"50", "b.igc", "50", "d.igc"}));
 
     // Cancelled after the first file: nothing more is written, the archive stays as it was.
-    put(path("e.igc"), "e");
+    putFile(path("e.igc"), "e");
     const QByteArray before = file2String(zip);
     ui_.progressSteps.clear();
     ui_.cancelAtStep = 2;
@@ -314,7 +314,7 @@ TEST_F(ZipArchiveTest, FilesAreReportedOneByOneCancelKeepsTheOldArchiveAndErrors
     EXPECT_TRUE(ui_.boxes.isEmpty());
     ui_.cancelAtStep = -1;
 
-    put(path("plain.zip"), "this is no archive");
+    putFile(path("plain.zip"), "this is no archive");
     EXPECT_FALSE(unzipSingleFile(path("plain.zip"), path("t/x.igc")));
     ASSERT_EQ(ui_.boxes.size(), 1);
     EXPECT_TRUE(ui_.boxes[0].text.startsWith(pdbTxt1(98014, QStringLiteral("19")) + QStringLiteral("\r\n")))
@@ -326,8 +326,8 @@ TEST_F(ZipArchiveTest, FirstFileName) {
     writeRawArchive(path("list.zip"), {{"places.wpt", "w"}, {"readme.txt", "r"}});
     EXPECT_EQ(getFirstFileInZip(path("list.zip")), QStringLiteral("places.wpt"));
 
-    put(path("noarchive.zip"), "this is no archive");
-    put(path("empty.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    putFile(path("noarchive.zip"), "this is no archive");
+    putFile(path("empty.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
     writeRawArchive(path("evil.zip"), {{"../../places.wpt", "w"}});
     writeRawArchive(path("link.zip"), {{"places.wpt", "/etc/passwd", true}});
     for (const char* name : {"missing.zip", "noarchive.zip", "empty.zip", "evil.zip", "link.zip"})

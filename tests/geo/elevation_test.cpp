@@ -22,7 +22,7 @@ constexpr double kWest = 9.999583333333;
 constexpr double kSouth = 44.999583333333;
 constexpr double kNorth = kSouth + 5.0;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeElevationFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(Elevation, StoreConvertsAsciiGridAndAnswersItsSamples) {
-    writeFile(srtm + "srtm_39_03.asc", smallGrid());
+    writeElevationFile(srtm + "srtm_39_03.asc", smallGrid());
     qint16 h = 0;
     // A cell's centre, and any point inside it without interpolation.
     ASSERT_NE(vs::getElevation03(kWest + 1.5, kNorth - 2.5, 1, &h), 0);
@@ -128,7 +128,7 @@ TEST_F(Elevation, StoreReadsGridsLargerThanOneReadBlock) {
         text += '\n';
     }
     ASSERT_GT(text.size(), 2 << 20);
-    writeFile(srtm + "SRTM_39_03.ASC", text);
+    writeElevationFile(srtm + "SRTM_39_03.ASC", text);
     for (const auto& [r, c] : {std::pair{0, 0}, {123, 456}, {350, 351}, {699, 0}, {699, 699}}) {
         qint16 h = 0;
         const double laenge = kWest + (c + 0.5) * 5.0 / n;
@@ -141,22 +141,22 @@ TEST_F(Elevation, StoreReadsGridsLargerThanOneReadBlock) {
 TEST_F(Elevation, StoreRefusesBrokenGrids) {
     QByteArray text = smallGrid();
     text.chop(20);  // the last row breaks off
-    writeFile(srtm + "SRTM_39_03.ASC", text);
-    writeFile(srtm + "SRTM_39_04.ASC", "ncols 0\nnrows 5\n1 2 3");
+    writeElevationFile(srtm + "SRTM_39_03.ASC", text);
+    writeElevationFile(srtm + "SRTM_39_04.ASC", "ncols 0\nnrows 5\n1 2 3");
     qint16 h = 0;
     EXPECT_EQ(vs::getElevation03(11.0, 47.0, 0, &h), 0);
     EXPECT_EQ(vs::getElevation03(11.0, 42.0, 0, &h), 0);
     EXPECT_FALSE(QFile::exists(srtm + "SRTM_39_03"));
     EXPECT_FALSE(QFile::exists(srtm + "SRTM_39_04"));
     // A store file that is no tile is not read either.
-    writeFile(srtm + "SRTM_38_03", "garbage");
+    writeElevationFile(srtm + "SRTM_38_03", "garbage");
     EXPECT_EQ(vs::getElevation03(7.0, 47.0, 0, &h), 0);
 }
 
 TEST_F(Elevation, StoreFirstThenTileFallback) {
-    writeFile(srtm + "SRTM_39_03.ASC", smallGrid());
-    writeFile(vs::hgtDir() + "N47E011.HGT", flatHgt(555));
-    writeFile(vs::hgtDir() + "N47E020.HGT", flatHgt(666));
+    writeElevationFile(srtm + "SRTM_39_03.ASC", smallGrid());
+    writeElevationFile(vs::hgtDir() + "N47E011.HGT", flatHgt(555));
+    writeElevationFile(vs::hgtDir() + "N47E020.HGT", flatHgt(666));
 
     int flag = 5;
     EXPECT_EQ(vs::getHoehe(kWest + 1.5, kNorth - 2.5, flag), 1201);
@@ -177,7 +177,7 @@ TEST_F(Elevation, StoreFirstThenTileFallback) {
 }
 
 TEST_F(Elevation, NoFallbackAndStoreOnlyNeverTouchTiles) {
-    writeFile(vs::hgtDir() + "N47E020.HGT", flatHgt(666));
+    writeElevationFile(vs::hgtDir() + "N47E020.HGT", flatHgt(666));
     int flag = 0;
     EXPECT_EQ(vs::getHoehe(20.5, 47.5, flag, 0, true), vs::kNoElevation);
     EXPECT_EQ(flag, 1);
@@ -193,7 +193,7 @@ TEST_F(Elevation, NoFallbackAndStoreOnlyNeverTouchTiles) {
 }
 
 TEST_F(Elevation, TileCacheHoldsOneTilePerCellForTheRun) {
-    writeFile(vs::hgtDir() + "N47E011.HGT", flatHgt(555));
+    writeElevationFile(vs::hgtDir() + "N47E011.HGT", flatHgt(555));
     int flag = 0;
     EXPECT_EQ(vs::getHoeheExtended(11.2, 47.2, flag, false, 1), 555);
     EXPECT_EQ(vs::getHoeheExtended(11.8, 47.9, flag, false, 1), 555);
@@ -219,8 +219,8 @@ TEST_F(Elevation, TileCacheHoldsOneTilePerCellForTheRun) {
 }
 
 TEST_F(Elevation, PointOnNegativeWholeDegreeLeavesNoWrongTileInItsCell) {
-    writeFile(vs::hgtDir() + "N10W002.HGT", flatHgt(200));
-    writeFile(vs::hgtDir() + "N10W001.HGT", flatHgt(100));
+    writeElevationFile(vs::hgtDir() + "N10W002.HGT", flatHgt(200));
+    writeElevationFile(vs::hgtDir() + "N10W001.HGT", flatHgt(100));
     int flag = 0;
     EXPECT_EQ(vs::getHoehe(-1.0, 10.5, flag), 200);  // the eastern edge of W002
     EXPECT_EQ(vs::getHoehe(-0.5, 10.5, flag), 100);  // the cell -1..0 is W001's

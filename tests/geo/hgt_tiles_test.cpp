@@ -43,7 +43,7 @@ qint16 rampSample(int r, int k) {
     return static_cast<qint16>(r * 10 + k);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeHgtFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -55,7 +55,7 @@ QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries) {
     QTemporaryDir dir;
     QVariantList names;
     for (const auto& e : entries) {
-        writeFile(dir.filePath(e.first), e.second);
+        writeHgtFile(dir.filePath(e.first), e.second);
         names << e.first;
     }
     const QString archive = dir.filePath("archive.zip");
@@ -126,7 +126,7 @@ TEST(HgtName, NamesTheCellToTheSouthWest) {
 }
 
 TEST_F(HgtTiles, AnswersExactSamplesAndBilinearMeans) {
-    writeFile(vs::hgtDir() + "N47E011.HGT", hgtBytes(rampSample));
+    writeHgtFile(vs::hgtDir() + "N47E011.HGT", hgtBytes(rampSample));
     auto t = tile("N47E011.HGT");
     ASSERT_TRUE(t->valid());
     EXPECT_TRUE(t->read());
@@ -159,7 +159,7 @@ TEST_F(HgtTiles, AnswersExactSamplesAndBilinearMeans) {
 }
 
 TEST_F(HgtTiles, PointsFarOutsideTheCellTakeItsEdgeAndNonNumbersHaveNoHeight) {
-    writeFile(vs::hgtDir() + "N47E011.HGT", hgtBytes(rampSample));
+    writeHgtFile(vs::hgtDir() + "N47E011.HGT", hgtBytes(rampSample));
     auto t = tile("N47E011.HGT");
     ASSERT_TRUE(t->valid());
     for (const int mode : {0, 1}) {
@@ -172,7 +172,7 @@ TEST_F(HgtTiles, PointsFarOutsideTheCellTakeItsEdgeAndNonNumbersHaveNoHeight) {
 }
 
 TEST_F(HgtTiles, SouthernAndWesternTilesCountFromTheirSouthWestCorner) {
-    writeFile(vs::hgtDir() + "S02W002.HGT", hgtBytes(rampSample));
+    writeHgtFile(vs::hgtDir() + "S02W002.HGT", hgtBytes(rampSample));
     auto t = tile("S02W002.HGT");
     ASSERT_TRUE(t->valid());
     EXPECT_EQ(t->getHoehe(-2.0, -2.0, 0), rampSample(1201, 1));
@@ -182,9 +182,9 @@ TEST_F(HgtTiles, SouthernAndWesternTilesCountFromTheirSouthWestCorner) {
 }
 
 TEST_F(HgtTiles, VoidSamplesAreReturnedButNeverAveraged) {
-    writeFile(vs::hgtDir() + "N47E011.HGT", hgtBytes([](int r, int k) -> qint16 {
-                  return (r == 900 && k == 102) || (r == 500 && k == 500) ? vs::kHgtVoid : 1000;
-              }));
+    writeHgtFile(vs::hgtDir() + "N47E011.HGT", hgtBytes([](int r, int k) -> qint16 {
+                     return (r == 900 && k == 102) || (r == 500 && k == 500) ? vs::kHgtVoid : 1000;
+                 }));
     auto t = tile("N47E011.HGT");
     ASSERT_TRUE(t->valid());
     EXPECT_EQ(t->getHoehe(11.0 + 499 / 1200.0, 47.0 + 701 / 1200.0, 0), vs::kHgtVoid);
@@ -193,8 +193,8 @@ TEST_F(HgtTiles, VoidSamplesAreReturnedButNeverAveraged) {
 }
 
 TEST_F(HgtTiles, OnlyTheFirstPathCountsAndBadFilesAreNotValid) {
-    writeFile(vs::hgtDir() + "N47E011.HGT", hgtBytes(rampSample));
-    writeFile(vs::hgtDir() + "N46E011.HGT", QByteArray(1000, '\0'));
+    writeHgtFile(vs::hgtDir() + "N47E011.HGT", hgtBytes(rampSample));
+    writeHgtFile(vs::hgtDir() + "N46E011.HGT", QByteArray(1000, '\0'));
     auto t = tile("N47E011.HGT");
     t->setFullPath(vs::hgtDir() + "N46E011.HGT");
     EXPECT_EQ(t->fullPath(), vs::hgtDir() + "N47E011.HGT");
@@ -207,9 +207,9 @@ TEST_F(HgtTiles, OnlyTheFirstPathCountsAndBadFilesAreNotValid) {
 }
 
 TEST_F(HgtTiles, LocalArchivesAreUnpackedWithoutAsking) {
-    writeFile(vs::standardDataDir() + "HGT.ZIP/N47E011.HGT.ZIP",
-              zipOf({{"N47E011.hgt", hgtBytes(rampSample)}, {"extra.txt", "x"}}));
-    writeFile(
+    writeHgtFile(vs::standardDataDir() + "HGT.ZIP/N47E011.HGT.ZIP",
+                 zipOf({{"N47E011.hgt", hgtBytes(rampSample)}, {"extra.txt", "x"}}));
+    writeHgtFile(
         vs::standardDataDir() + "HGT.LAT.ZIP/N46HGT.ZIP",
         zipOf({{"N46E010.HGT", hgtBytes(rampSample)}, {"N46E011.HGT", hgtBytes(rampSample)}}));
     vs::setHgtListText("N47E011 N46E011");

@@ -16,7 +16,7 @@ namespace {
 using vs::test::ScriptedUi;
 using vs::test::TempProgramFolder;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeMapsetFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -65,8 +65,8 @@ TEST_F(MapsetTiles, CellCornersNameTheirReliefTiles) {
 
 TEST_F(MapsetTiles, ArchiveAloneIsUnpackedConvertedAndCleared) {
     QTemporaryDir src;
-    writeFile(src.filePath("srtm_39_03.asc"), kGrid);
-    writeFile(src.filePath("readme.txt"), "about");
+    writeMapsetFile(src.filePath("srtm_39_03.asc"), kGrid);
+    writeMapsetFile(src.filePath("readme.txt"), "about");
     ASSERT_TRUE(
         vs::createZip(srtm + "/SRTM_39_03.ZIP", src.path(), {"readme.txt", "srtm_39_03.asc"}));
 
@@ -80,12 +80,12 @@ TEST_F(MapsetTiles, ArchiveAloneIsUnpackedConvertedAndCleared) {
 
 TEST_F(MapsetTiles, GridOutsideTheStoreFolderStaysForALaterAttempt) {
     QTemporaryDir other;
-    writeFile(other.filePath("SRTM_39_03.ASC"), kGrid);
+    writeMapsetFile(other.filePath("SRTM_39_03.ASC"), kGrid);
     EXPECT_EQ(vs::processSrtmFile(other.path() + "/SRTM_39_03"), "");
     EXPECT_TRUE(QFile::exists(other.filePath("SRTM_39_03.ASC")));
 
     // An existing store tile clears away what it was made from.
-    writeFile(other.filePath("SRTM_39_03"), "tile");
+    writeMapsetFile(other.filePath("SRTM_39_03"), "tile");
     EXPECT_EQ(vs::processSrtmFile(other.path() + "/SRTM_39_03"), other.path() + "/SRTM_39_03");
     EXPECT_FALSE(QFile::exists(other.filePath("SRTM_39_03.ASC")));
 }

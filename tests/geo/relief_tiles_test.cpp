@@ -22,7 +22,7 @@ namespace {
 using vs::test::ScriptedUi;
 using vs::test::TempProgramFolder;
 
-using LocalServer = vs::test::LocalHttpServer;
+using LocalReliefServer = vs::test::LocalHttpServer;
 
 // A picture of 50-pixel blocks; the block in column bx, row by has the colour
 // (25 bx, 25 by, 128).
@@ -67,7 +67,7 @@ protected:
 
     TempProgramFolder folder;
     ScriptedUi ui;
-    LocalServer server;
+    LocalReliefServer server;
     QString srtm;
 };
 
@@ -130,8 +130,8 @@ TEST_F(ReliefTiles, MissingPicturesAreDownloadedAfterConsent) {
     const QByteArray archive = zip.readAll();
     server.handler = [&](const QByteArray& target) {
         if (target.startsWith("/downloads/getfile.php?file=managed/SRTM/SRTM_39_03.ZIP&"))
-            return LocalServer::Answer{200, archive};
-        return LocalServer::Answer{404, "no"};
+            return LocalReliefServer::Answer{200, archive};
+        return LocalReliefServer::Answer{404, "no"};
     };
     vs::setMapListText("SRTM_38_03.ZIP SRTM_39_03.ZIP");
     ui.answers = {vs::mb::kIdYes, vs::mb::kIdNo};
@@ -152,7 +152,7 @@ TEST_F(ReliefTiles, MissingPicturesAreDownloadedAfterConsent) {
 
 TEST_F(ReliefTiles, ServerErrorIsReportedAndOldPicturesStay) {
     savePicture(srtm + "srtm_39_03.jpg", blockPicture(50));
-    server.handler = [](const QByteArray&) { return LocalServer::Answer{500, "broken"}; };
+    server.handler = [](const QByteArray&) { return LocalReliefServer::Answer{500, "broken"}; };
     vs::setMapListText("39_03");
     ui.answers = {vs::mb::kIdYes};
     EXPECT_EQ(vs::testBmp(11.4, 47.3), "");

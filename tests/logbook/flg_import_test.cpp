@@ -79,7 +79,7 @@ struct Record {
     }
 };
 
-QByteArray file(const QList<Record>& records, int count = -1) {
+QByteArray flgFile(const QList<Record>& records, int count = -1) {
     QByteArray f("FLUGBUCH2.0\0", 12);
     QByteArray n(4, '\0');
     qToLittleEndian<qint16>(static_cast<qint16>(count < 0 ? records.size() : count), n.data());
@@ -115,7 +115,7 @@ TEST_F(FlgImportTest, RecordsAreDecodedFieldByField) {
     b.pilot = QByteArray(128, 'P');  // the whole field, no zero byte
     EXPECT_EQ(a.bytes().size(), 2156);
 
-    const FlgFlightSet set(write(file({a, b})));
+    const FlgFlightSet set(write(flgFile({a, b})));
     ASSERT_EQ(set.flightCount(), 2);
     EXPECT_TRUE(set.complete());
     const FlgFlight& r = set.flights()[0];
@@ -149,7 +149,7 @@ TEST_F(FlgImportTest, SinkFromRemarksOnlyWithItsUnit) {
         Record r;
         r.sink = 0;
         r.remarks = c.remarks;
-        const FlgFlightSet set(write(file({r})));
+        const FlgFlightSet set(write(flgFile({r})));
         ASSERT_EQ(set.flightCount(), 1);
         EXPECT_DOUBLE_EQ(set.flights()[0].nMaxSinken, c.sink) << c.remarks;
     }
@@ -160,12 +160,12 @@ TEST_F(FlgImportTest, ShortFilesKeepTheirCompleteRecords) {
     Record b;
     b.steps = 10;
     // The count promises three records; the third is missing.
-    FlgFlightSet three(write(file({a, b}, 3)));
+    FlgFlightSet three(write(flgFile({a, b}, 3)));
     EXPECT_EQ(three.flightCount(), 2);
     EXPECT_EQ(three.declaredCount(), 3);
     EXPECT_FALSE(three.complete());
     // A last record cut inside its barogram steps is not taken.
-    FlgFlightSet cut(write(file({a, b}).chopped(5)));
+    FlgFlightSet cut(write(flgFile({a, b}).chopped(5)));
     EXPECT_EQ(cut.flightCount(), 1);
     // Missing or empty files leave the set empty.
     EXPECT_EQ(FlgFlightSet(dir.filePath("missing.FLG")).flightCount(), 0);
@@ -182,7 +182,7 @@ TEST_F(FlgImportTest, FlightsTakeTheRecordsValues) {
     Record b;
     b.date = QDate(2005, 6, 13);
     b.sink = 0;
-    const FlgFlightSet set(write(file({a, b})));
+    const FlgFlightSet set(write(flgFile({a, b})));
 
     auto flight = Flight::create();
     flight->setSpeed(44);

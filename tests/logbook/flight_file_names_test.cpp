@@ -12,7 +12,7 @@
 namespace vs::test {
 namespace {
 
-void touch(const QString& path) {
+void touchFlightFile(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
@@ -29,7 +29,7 @@ TEST(FlightFileNames, AFlightsFilesByItsIdAnyCaseAndTheFolderChangesSeen) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     for (const char* name : {"F1.jpg", "f1.TXT", "F10.jpg", "F1x.jpg", "Other.jpg", "F1"})
-        touch(folder + QLatin1String(name));
+        touchFlightFile(folder + QLatin1String(name));
     const QStringList ownFiles{"F1.jpg", "f1.TXT"};
     EXPECT_EQ(flightFileNames(folder, "F1"), ownFiles);  // just changed: listed anew
     ageFolder(folder);
@@ -38,7 +38,7 @@ TEST(FlightFileNames, AFlightsFilesByItsIdAnyCaseAndTheFolderChangesSeen) {
     EXPECT_TRUE(flightFileNames(folder, "F2").isEmpty());
     EXPECT_TRUE(flightFileNames(folder, "").isEmpty());
 
-    touch(folder + "F1.mapsmall.jpg");
+    touchFlightFile(folder + "F1.mapsmall.jpg");
     EXPECT_EQ(flightFileNames(folder, "F1"), (QStringList{"F1.jpg", "F1.mapsmall.jpg", "f1.TXT"}));
     ageFolder(folder);
     ASSERT_TRUE(QFile::remove(folder + "F1.jpg"));

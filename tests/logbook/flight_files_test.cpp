@@ -17,20 +17,20 @@
 namespace vs {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content = "x") {
+void writeFlightFile(const QString& path, const QByteArray& content = "x") {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readFlightFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-FlightPtr makeFlight(const QString& id, const QString& igc = QString(),
-                     const QString& kml = QString()) {
+FlightPtr flightWithFiles(const QString& id, const QString& igc = QString(),
+                          const QString& kml = QString()) {
     auto f = Flight::create();
     f->setId(id);
     f->setFlightDate(QDate(2024, 5, 1));
@@ -68,20 +68,20 @@ protected:
 
 TEST_F(FlightFilesTest, IgcPathsStayInsideTheFolderUnlessAbsolute) {
     EXPECT_EQ(flightFileFolder(), folder);
-    EXPECT_EQ(igcFullPath(*makeFlight("A", "X1.IGC")), folder + "X1.IGC");
-    EXPECT_EQ(igcFullPath(*makeFlight("A")), folder);
-    EXPECT_EQ(igcFullPath(*makeFlight("A", "../../etc/X1.IGC")), folder + "X1.IGC");
-    EXPECT_EQ(igcFullPath(*makeFlight("A", "..\\..\\X1.IGC")), folder + "X1.IGC");
-    EXPECT_EQ(igcFullPath(*makeFlight("A", "C:\\Flights\\X1.IGC")), folder + "X1.IGC");
-    EXPECT_EQ(igcFullPath(*makeFlight("A", "/data/tracks/X1.IGC")), "/data/tracks/X1.IGC");
+    EXPECT_EQ(igcFullPath(*flightWithFiles("A", "X1.IGC")), folder + "X1.IGC");
+    EXPECT_EQ(igcFullPath(*flightWithFiles("A")), folder);
+    EXPECT_EQ(igcFullPath(*flightWithFiles("A", "../../etc/X1.IGC")), folder + "X1.IGC");
+    EXPECT_EQ(igcFullPath(*flightWithFiles("A", "..\\..\\X1.IGC")), folder + "X1.IGC");
+    EXPECT_EQ(igcFullPath(*flightWithFiles("A", "C:\\Flights\\X1.IGC")), folder + "X1.IGC");
+    EXPECT_EQ(igcFullPath(*flightWithFiles("A", "/data/tracks/X1.IGC")), "/data/tracks/X1.IGC");
 
-    EXPECT_FALSE(hasIgc(*makeFlight("A", "X1.IGC")));
-    writeFile(folder + "X1.IGC");
-    EXPECT_TRUE(hasIgc(*makeFlight("A", "X1.IGC")));
-    EXPECT_FALSE(hasIgc(*makeFlight("A", "..")));
-    EXPECT_FALSE(hasIgc(*makeFlight("A")));
+    EXPECT_FALSE(hasIgc(*flightWithFiles("A", "X1.IGC")));
+    writeFlightFile(folder + "X1.IGC");
+    EXPECT_TRUE(hasIgc(*flightWithFiles("A", "X1.IGC")));
+    EXPECT_FALSE(hasIgc(*flightWithFiles("A", "..")));
+    EXPECT_FALSE(hasIgc(*flightWithFiles("A")));
 
-    auto f = makeFlight("A", "X1.IGC");
+    auto f = flightWithFiles("A", "X1.IGC");
     EXPECT_EQ(f->property("IGCFULLPATH").toString(), folder + "X1.IGC");
     EXPECT_TRUE(f->property("HASIGC").toBool());
 }
@@ -107,60 +107,60 @@ TEST_F(FlightFilesTest, FlightOfDayRenames) {
     };
     for (const Case& c : cases) {
         for (const QString& name : files()) QFile::remove(folder + name);
-        writeFile(folder + c.igc, "track");
-        for (const QString& name : c.present) writeFile(folder + name, "other");
-        auto f = makeFlight("A", c.igc);
+        writeFlightFile(folder + c.igc, "track");
+        for (const QString& name : c.present) writeFlightFile(folder + name, "other");
+        auto f = flightWithFiles("A", c.igc);
         const bool renamed = c.increase ? increaseIgcName(*f) : decreaseIgcName(*f);
         SCOPED_TRACE(std::string(c.igc) + (c.increase ? " up" : " down"));
         EXPECT_EQ(renamed, c.expected != nullptr);
         EXPECT_EQ(f->igc(), c.expected ? QString(c.expected) : QString(c.igc));
-        EXPECT_EQ(readAll(folder + f->igc()), QByteArray("track"));
+        EXPECT_EQ(readFlightFile(folder + f->igc()), QByteArray("track"));
         for (const QString& name : c.present)
-            EXPECT_EQ(readAll(folder + name), QByteArray("other"));
+            EXPECT_EQ(readFlightFile(folder + name), QByteArray("other"));
     }
-    auto missing = makeFlight("A", "NOFILE1.IGC");
+    auto missing = flightWithFiles("A", "NOFILE1.IGC");
     EXPECT_FALSE(increaseIgcName(*missing));
-    EXPECT_FALSE(increaseIgcName(*makeFlight("A")));
+    EXPECT_FALSE(increaseIgcName(*flightWithFiles("A")));
 }
 
 TEST_F(FlightFilesTest, RenameTakesTheKmlFileAlong) {
-    writeFile(folder + "X1.IGC", "track");
-    writeFile(folder + "X1.KML", "map");
-    writeFile(folder + "X2.KML", "orphan");
-    auto f = add(makeFlight("A", "X1.IGC", "X1.KML"));
+    writeFlightFile(folder + "X1.IGC", "track");
+    writeFlightFile(folder + "X1.KML", "map");
+    writeFlightFile(folder + "X2.KML", "orphan");
+    auto f = add(flightWithFiles("A", "X1.IGC", "X1.KML"));
     ASSERT_TRUE(increaseIgcName(*f));
     EXPECT_EQ(f->igc(), QStringLiteral("X2.IGC"));
     EXPECT_EQ(f->kml(), QStringLiteral("X2.KML"));
-    EXPECT_EQ(readAll(folder + "X2.KML"), QByteArray("map"));
+    EXPECT_EQ(readFlightFile(folder + "X2.KML"), QByteArray("map"));
     EXPECT_FALSE(QFileInfo::exists(folder + "X1.KML"));
 
     // A KML name whose file is missing is dropped; a KML that another flight names stays.
-    writeFile(folder + "X3.KML", "other flight's map");
-    add(makeFlight("B", "OTHER.IGC", "X3.KML"));
+    writeFlightFile(folder + "X3.KML", "other flight's map");
+    add(flightWithFiles("B", "OTHER.IGC", "X3.KML"));
     f->setKml("GONE.KML");
     ASSERT_TRUE(increaseIgcName(*f));
     EXPECT_EQ(f->igc(), QStringLiteral("X3.IGC"));
     EXPECT_TRUE(f->kml().isEmpty());
-    EXPECT_EQ(readAll(folder + "X3.KML"), QByteArray("other flight's map"));
+    EXPECT_EQ(readFlightFile(folder + "X3.KML"), QByteArray("other flight's map"));
 }
 
 TEST_F(FlightFilesTest, AbsoluteIgcIsReadButNeverRenamed) {
     QTemporaryDir outside;
     const QString path = outside.path() + "/X1.IGC";
-    writeFile(path, "elsewhere");
-    writeFile(folder + "X1.IGC", "inside");
-    auto f = makeFlight("A", path);
+    writeFlightFile(path, "elsewhere");
+    writeFlightFile(folder + "X1.IGC", "inside");
+    auto f = flightWithFiles("A", path);
     EXPECT_EQ(igcFullPath(*f), path);
     EXPECT_FALSE(increaseIgcName(*f));
     EXPECT_EQ(f->igc(), path);
-    EXPECT_EQ(readAll(path), QByteArray("elsewhere"));
+    EXPECT_EQ(readFlightFile(path), QByteArray("elsewhere"));
     EXPECT_TRUE(QFileInfo::exists(folder + "X1.IGC"));
 }
 
 TEST_F(FlightFilesTest, RefusedRenameChangesNoName) {
-    writeFile(folder + "X1.IGC", "track");
-    writeFile(folder + "X1.KML", "map");
-    auto f = makeFlight("A", "X1.IGC", "X1.KML");
+    writeFlightFile(folder + "X1.IGC", "track");
+    writeFlightFile(folder + "X1.KML", "map");
+    auto f = flightWithFiles("A", "X1.IGC", "X1.KML");
     if (!test::makeFolderReadOnly(folder)) GTEST_SKIP() << "no read-only folder here";
     const bool renamed = increaseIgcName(*f);
     test::makeFolderWritable(folder);
@@ -171,13 +171,13 @@ TEST_F(FlightFilesTest, RefusedRenameChangesNoName) {
 }
 
 TEST_F(FlightFilesTest, OrphanCleanUpListsAndDeletesExactlyTheOrphans) {
-    add(makeFlight("2024050110001100", "KEEP.IGC", "KEEP.KML"));
-    add(makeFlight("20240502", "CASE.IGC"));
+    add(flightWithFiles("2024050110001100", "KEEP.IGC", "KEEP.KML"));
+    add(flightWithFiles("20240502", "CASE.IGC"));
     for (const char* name :
          {"a.IBK", "b.IBK", "c.ibk", "KEEP.IGC", "case.igc", "KEEP.KML", "OLD.KML", "x*.IGC",
           "2024050110001100.SUMMIT.JPG", "20240502.mapsmall.jpg", "1999.PHOTO.JPG",
           "1999.photo.jpeg", "notes.txt"})
-        writeFile(folder + name, QByteArray(1000, 'x'));
+        writeFlightFile(folder + name, QByteArray(1000, 'x'));
 
     ui.answers = {mb::kIdNo};
     EXPECT_EQ(logbook->removeOrphanedIgcs(), 0);
@@ -221,33 +221,34 @@ TEST_F(FlightFilesTest, OrphanCleanUpListsAndDeletesExactlyTheOrphans) {
 
 TEST_F(FlightFilesTest, FillingANewFolderFromTheDataFolder) {
     const QString data = dataDir();
-    writeFile(data + "A1.IGC", "igc from data");
-    writeFile(data + "A1.KML", "kml from data");
-    writeFile(data + "2024050110001100.PIC.JPG", "picture");
-    writeFile(data + "2024050110001100X.PIC.JPG", "not this flight's");
+    writeFlightFile(data + "A1.IGC", "igc from data");
+    writeFlightFile(data + "A1.KML", "kml from data");
+    writeFlightFile(data + "2024050110001100.PIC.JPG", "picture");
+    writeFlightFile(data + "2024050110001100X.PIC.JPG", "not this flight's");
     auto other = Logbuch::create();
     setMainLogbuch(other);
     other->setActualPath(dir.path() + "/Other.XML");
-    other->addFlight(makeFlight("2024050110001100", "A1.IGC", "A1.KML"), false, 0, true, false);
-    other->addFlight(makeFlight("2", "MISSING.IGC"), false, 0, true, false);
+    other->addFlight(flightWithFiles("2024050110001100", "A1.IGC", "A1.KML"), false, 0, true,
+                     false);
+    other->addFlight(flightWithFiles("2", "MISSING.IGC"), false, 0, true, false);
 
     other->updateExtFiles();  // the folder is made by this call: filled
     const QString target = dir.path() + "/Other/";
-    EXPECT_EQ(readAll(target + "A1.IGC"), QByteArray("igc from data"));
-    EXPECT_EQ(readAll(target + "A1.KML"), QByteArray("kml from data"));
-    EXPECT_EQ(readAll(target + "2024050110001100.PIC.JPG"), QByteArray("picture"));
+    EXPECT_EQ(readFlightFile(target + "A1.IGC"), QByteArray("igc from data"));
+    EXPECT_EQ(readFlightFile(target + "A1.KML"), QByteArray("kml from data"));
+    EXPECT_EQ(readFlightFile(target + "2024050110001100.PIC.JPG"), QByteArray("picture"));
     EXPECT_FALSE(QFileInfo::exists(target + "2024050110001100X.PIC.JPG"));
 
     // The folder exists now: without a source nothing is copied.
-    writeFile(data + "A1.IGC", "newer igc");
-    writeFile(data + "2024050110001100.PIC.JPG", "newer picture");
+    writeFlightFile(data + "A1.IGC", "newer igc");
+    writeFlightFile(data + "2024050110001100.PIC.JPG", "newer picture");
     other->updateExtFiles();
-    EXPECT_EQ(readAll(target + "2024050110001100.PIC.JPG"), QByteArray("picture"));
+    EXPECT_EQ(readFlightFile(target + "2024050110001100.PIC.JPG"), QByteArray("picture"));
 
     // With a source: IGC and KML files in place stay, the flight's own files are refreshed.
     other->updateExtFiles(data);
-    EXPECT_EQ(readAll(target + "A1.IGC"), QByteArray("igc from data"));
-    EXPECT_EQ(readAll(target + "2024050110001100.PIC.JPG"), QByteArray("newer picture"));
+    EXPECT_EQ(readFlightFile(target + "A1.IGC"), QByteArray("igc from data"));
+    EXPECT_EQ(readFlightFile(target + "2024050110001100.PIC.JPG"), QByteArray("newer picture"));
 }
 
 TEST_F(FlightFilesTest, UploadHandsTheIgcTextToTheDialog) {
@@ -255,11 +256,11 @@ TEST_F(FlightFilesTest, UploadHandsTheIgcTextToTheDialog) {
     logbuchServices().upload = [&](const QString& name, const QString& text) {
         shown << name << text;
     };
-    uploadFlight(*makeFlight("A"));
-    uploadFlight(*makeFlight("A", "MISSING.IGC"));
+    uploadFlight(*flightWithFiles("A"));
+    uploadFlight(*flightWithFiles("A", "MISSING.IGC"));
     EXPECT_TRUE(shown.isEmpty());
-    writeFile(folder + "X1.IGC", "AXXX\r\nB1200");
-    uploadFlight(*makeFlight("A", "X1.IGC"));
+    writeFlightFile(folder + "X1.IGC", "AXXX\r\nB1200");
+    uploadFlight(*flightWithFiles("A", "X1.IGC"));
     EXPECT_EQ(shown, (QStringList{"X1", "AXXX\r\nB1200"}));
 }
 

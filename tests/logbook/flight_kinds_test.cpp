@@ -23,8 +23,8 @@ TEST(FlightKinds, FlagWordAndFlagProperties) {
     EXPECT_EQ(flightKinds().size(), 12);
 }
 
-std::shared_ptr<Flight> flight(const QDate& date, const QString& start, const QString& land,
-                               quint32 flags = 0) {
+std::shared_ptr<Flight> flaggedFlight(const QDate& date, const QString& start, const QString& land,
+                                      quint32 flags = 0) {
     auto f = Flight::create();
     f->setFlightDate(date);
     f->setTimeStart(start);
@@ -36,39 +36,39 @@ std::shared_ptr<Flight> flight(const QDate& date, const QString& start, const QS
 TEST(FlightKinds, ValidTandemNeedsFourMinutesWithinNinetyDays) {
     const QDate ref(2021, 3, 15);
     // Times of day carry only minutes: 3:59 cannot be written, 3 minutes is the largest short.
-    EXPECT_FALSE(flight(ref, "10:00", "10:03")->isValidTandem(ref));
-    EXPECT_TRUE(flight(ref, "10:00", "10:04")->isValidTandem(ref));
-    EXPECT_TRUE(flight(ref.addDays(-90), "10:00", "10:30")->isValidTandem(ref));
-    EXPECT_FALSE(flight(ref.addDays(-91), "10:00", "10:30")->isValidTandem(ref));
+    EXPECT_FALSE(flaggedFlight(ref, "10:00", "10:03")->isValidTandem(ref));
+    EXPECT_TRUE(flaggedFlight(ref, "10:00", "10:04")->isValidTandem(ref));
+    EXPECT_TRUE(flaggedFlight(ref.addDays(-90), "10:00", "10:30")->isValidTandem(ref));
+    EXPECT_FALSE(flaggedFlight(ref.addDays(-91), "10:00", "10:30")->isValidTandem(ref));
     // Equal times give no duration whatever MINUTES holds.
-    auto same = flight(ref, "", "");
+    auto same = flaggedFlight(ref, "", "");
     same->setMinutes(60);
     EXPECT_FALSE(same->isValidTandem(ref));
     // The tandem flag is not asked.
-    EXPECT_TRUE(flight(ref, "10:00", "10:30")->isValidTandem(ref));
+    EXPECT_TRUE(flaggedFlight(ref, "10:00", "10:30")->isValidTandem(ref));
 }
 
 TEST(FlightKinds, ValidCheckFlightWithinTwoYears) {
     const quint32 both = flugInfo::kTandem | flugInfo::kCheckflug;
     const QDate ref(2021, 3, 15);
-    EXPECT_TRUE(flight(QDate(2019, 3, 15), "10:00", "10:30", both)->isValidCheckflug(ref));
-    EXPECT_FALSE(flight(QDate(2019, 3, 14), "10:00", "10:30", both)->isValidCheckflug(ref));
-    EXPECT_FALSE(flight(ref, "10:00", "10:30", flugInfo::kCheckflug)->isValidCheckflug(ref));
+    EXPECT_TRUE(flaggedFlight(QDate(2019, 3, 15), "10:00", "10:30", both)->isValidCheckflug(ref));
+    EXPECT_FALSE(flaggedFlight(QDate(2019, 3, 14), "10:00", "10:30", both)->isValidCheckflug(ref));
+    EXPECT_FALSE(flaggedFlight(ref, "10:00", "10:30", flugInfo::kCheckflug)->isValidCheckflug(ref));
     // From 29 February the limit is 28 February two years before.
     const QDate leap(2024, 2, 29);
-    EXPECT_TRUE(flight(QDate(2022, 2, 28), "10:00", "10:30", both)->isValidCheckflug(leap));
-    EXPECT_FALSE(flight(QDate(2022, 2, 27), "10:00", "10:30", both)->isValidCheckflug(leap));
+    EXPECT_TRUE(flaggedFlight(QDate(2022, 2, 28), "10:00", "10:30", both)->isValidCheckflug(leap));
+    EXPECT_FALSE(flaggedFlight(QDate(2022, 2, 27), "10:00", "10:30", both)->isValidCheckflug(leap));
 }
 
 TEST(FlightKinds, TandemCurrencyCounts) {
     const QDate ref(2021, 3, 15);
     const quint32 both = flugInfo::kTandem | flugInfo::kCheckflug;
     QList<std::shared_ptr<Flight>> flights = {
-        flight(ref, "10:00", "10:30", flugInfo::kTandem),
-        flight(ref.addDays(-10), "10:00", "10:02", flugInfo::kTandem),  // too short
-        flight(ref.addDays(-200), "10:00", "10:30", both),              // old: check only
-        flight(ref.addDays(-5), "10:00", "11:00", both),
-        flight(QDate(2018, 1, 1), "10:00", "11:00", both),  // neither
+        flaggedFlight(ref, "10:00", "10:30", flugInfo::kTandem),
+        flaggedFlight(ref.addDays(-10), "10:00", "10:02", flugInfo::kTandem),  // too short
+        flaggedFlight(ref.addDays(-200), "10:00", "10:30", both),              // old: check only
+        flaggedFlight(ref.addDays(-5), "10:00", "11:00", both),
+        flaggedFlight(QDate(2018, 1, 1), "10:00", "11:00", both),  // neither
         nullptr,
     };
     const TandemCounts counts = countTandemCurrency(flights, ref);
@@ -98,7 +98,7 @@ TEST(FlightKinds, DerivedProperties) {
     walk->setAltLand(1500);
     EXPECT_EQ(walk->altWalkAndFly(), 0);
 
-    auto f = flight(QDate(2021, 3, 15), "10:00", "10:30");
+    auto f = flaggedFlight(QDate(2021, 3, 15), "10:00", "10:30");
     EXPECT_TRUE(f->property("FLIGHT30MIN").toBool());
     EXPECT_FALSE(f->property("FLIGHT60MIN").toBool());
     f->setTimeLand("10:29");

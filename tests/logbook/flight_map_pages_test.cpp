@@ -26,7 +26,7 @@ namespace vs {
 namespace {
 
 // Climb rates by point, one point per 0.01 degree northwards from 47 N, 11 E.
-std::shared_ptr<Barogram> trackOf(const QList<double>& climbs) {
+std::shared_ptr<Barogram> trackOfClimbs(const QList<double>& climbs) {
     auto baro = Barogram::create();
     GraphValues g;
     for (qsizetype i = 0; i < climbs.size(); ++i)
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(FlightMapPagesTest, ClimbColoursOnlyAboveTheBudgetOf200ForTheMainFlight) {
     placesSettings().googleMapsShowClimb = true;
-    flight->setBarogram(trackOf({0, 0, 1.0, 1.0, 3.0, 3.0}));
+    flight->setBarogram(trackOfClimbs({0, 0, 1.0, 1.0, 3.0, 3.0}));
     const auto plain = records(googleMapsDataset(*flight, 200, true, false, false, false));
     ASSERT_EQ(plain.size(), 1);
     ASSERT_EQ(plain[0].size(), 5);
@@ -127,7 +127,7 @@ TEST_F(FlightMapPagesTest, RunsOfOneClass) {
 
 TEST_F(FlightMapPagesTest, ViolatingLastPointEndsWithATwoPointRecord) {
     flight->setViolationPoints({4});
-    flight->setBarogram(trackOf({0, 0, 0, 0}));
+    flight->setBarogram(trackOfClimbs({0, 0, 0, 0}));
     const auto r = records(googleMapsDataset(*flight, 200, true, false, false, true));
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0][1], climbClassColour(4));
@@ -141,11 +141,11 @@ TEST_F(FlightMapPagesTest, ThinningToTheBudget) {
     EXPECT_EQ(taken.mid(0, 8), (QList<qsizetype>{1, 2, 3, 4, 5, 7, 10, 13}));
     EXPECT_EQ(taken.mid(taken.size() - 4), (QList<qsizetype>{997, 998, 999, 1000}));
     QList<double> climbs(1000, 0.0);
-    flight->setBarogram(trackOf(climbs));
+    flight->setBarogram(trackOfClimbs(climbs));
     const auto r = records(googleMapsDataset(*flight, 300, true, false, false, false));
     EXPECT_EQ(r[0][4].size(), taken.size());
     // An empty series gives nothing.
-    flight->setBarogram(trackOf({}));
+    flight->setBarogram(trackOfClimbs({}));
     EXPECT_EQ(googleMapsDataset(*flight, 300, true, false, false, false), "");
 }
 
@@ -154,7 +154,7 @@ TEST_F(FlightMapPagesTest, NoBudgetGivesTheTakeOffPlaceRecordOnly) {
     raw->setBreiteStart(4756000);
     raw->setLaengeStart(1075000);
     flight->setRawFlight(raw);
-    raw->setBaro(trackOf({0, 0, 0}));
+    raw->setBaro(trackOfClimbs({0, 0, 0}));
     flight->setIgc("24511AA1.IGC");
     // Without its IGC file nothing, even with a track at hand.
     EXPECT_EQ(googleMapsDataset(*flight, 0, true, false, false, false), "");
@@ -174,7 +174,7 @@ TEST_F(FlightMapPagesTest, InfoWindowEscapesTheFlightsTexts) {
     flight->setArea("Fl\u00fcgelberg & Co");
     flight->setMaxA1(2450);
     flight->setAltLand(800);
-    flight->setBarogram(trackOf({0, 0, 0}));
+    flight->setBarogram(trackOfClimbs({0, 0, 0}));
     const QString data = googleMapsDataset(*flight, 200, true, false, false, false);
     const auto r = records(data);
     ASSERT_EQ(r.size(), 1);
@@ -252,7 +252,7 @@ TEST_F(FlightMapPagesTest, TaskRecordAndTurnPoints) {
     // stay out, so the planner draws no leg twice.
     EXPECT_EQ(points.toStdString(), "&turnpoints=[[47.000000,11.000000],[47.100000,11.000000],[47.100000,11.200000],"
                                     "[47.000000,11.200000],[47.000000,11.010000]]");
-    raw->setBaro(trackOf({0, 0}));
+    raw->setBaro(trackOfClimbs({0, 0}));
     EXPECT_EQ(records(googleMapsDataset(*flight, 200, true, false, true, false)).size(), 2);
 
     flight->setXcKm(0);

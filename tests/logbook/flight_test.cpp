@@ -65,10 +65,10 @@ struct TestLists : ValueListOwner {
     bool hasFlightClass() const override { return flightClass; }
 };
 
-struct MainLists {
+struct MainTestLists {
     TestLists lists;
-    MainLists() { setMainValueListOwner(&lists); }
-    ~MainLists() { setMainValueListOwner(nullptr); }
+    MainTestLists() { setMainValueListOwner(&lists); }
+    ~MainTestLists() { setMainValueListOwner(nullptr); }
 };
 
 TEST(FlightRecord, NewFlightStoresNoFieldAndReadsBackEqual) {
@@ -230,7 +230,7 @@ TEST(FlightRecord, ContestModeNeedsAResultAndKilometres) {
 }
 
 TEST(FlightRecord, WrittenNamesFeedTheMainLogbookLists) {
-    MainLists main;
+    MainTestLists main;
     auto f = Flight::create();
     f->setProperty("PILOT2", "Anna");
     EXPECT_EQ(main.lists.pilots, QVariantList{"Anna"});
@@ -434,7 +434,7 @@ TEST(FlightValidity, FileControlsLookInTheFlightFileFolderOnly) {
 // ---- Copying and comparing -------------------------------------------------------------------
 
 TEST(FlightCompare, PastingCopiesOnlyNonEmptyValues) {
-    MainLists main;
+    MainTestLists main;
     auto source = Flight::create();
     source->setPilot("Anna");
     main.lists.pilots.clear();

@@ -24,7 +24,7 @@ namespace {
 const QString kGoldenDir = QStringLiteral(VS_TEST_DATA "/xml/");
 const QDate kDay(2024, 7, 1);
 
-QByteArray readAll(const QString& path) {
+QByteArray readLogbookFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -46,7 +46,7 @@ QByteArray golden(const QString& name, const QByteArray& written) {
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(written);
     }
-    return readAll(path);
+    return readLogbookFile(path);
 }
 
 class LogbookGoldenTest : public test::LogbookFixture {
@@ -107,7 +107,7 @@ protected:
 TEST_F(LogbookGoldenTest, LogbookFileIsWrittenAsTheGoldenFileAndReadsBackToIt) {
     const QString path = dir.path() + QStringLiteral("/Golden.XML");
     ASSERT_TRUE(logbook->writeToFile(path, false));
-    const QByteArray written = withoutSaveTime(readAll(path));
+    const QByteArray written = withoutSaveTime(readLogbookFile(path));
     const QByteArray expected = golden(QStringLiteral("logbook_golden.xml"), written);
     ASSERT_FALSE(expected.isEmpty()) << "golden file missing";
     EXPECT_EQ(written, withoutSaveTime(expected));
@@ -127,7 +127,7 @@ TEST_F(LogbookGoldenTest, LogbookFileIsWrittenAsTheGoldenFileAndReadsBackToIt) {
 
     const QString again = dir.path() + QStringLiteral("/Again.XML");
     ASSERT_TRUE(loaded->writeToFile(again, false));
-    EXPECT_EQ(withoutSaveTime(readAll(again)), written);
+    EXPECT_EQ(withoutSaveTime(readLogbookFile(again)), written);
 }
 
 TEST_F(LogbookGoldenTest, LongFormIsWrittenAsTheGoldenFileAndReadsBackToIt) {

@@ -19,14 +19,14 @@
 namespace vs {
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content) {
+void writeSyncedFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readSyncedFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -44,7 +44,7 @@ QStringList tree(const QString& folder) {
     return out;
 }
 
-FlightPtr flight(const QString& id, const QString& igc = {}, const QString& remarks = {}) {
+FlightPtr syncedFlight(const QString& id, const QString& igc = {}, const QString& remarks = {}) {
     auto f = Flight::create();
     f->setId(id);
     f->setFlightDate(QDate::fromString(id.left(8), "yyyyMMdd"));
@@ -57,7 +57,7 @@ FlightPtr flight(const QString& id, const QString& igc = {}, const QString& rema
 
 // Copies a flight as the other logbook would hold it after a load (own objects).
 FlightPtr copyOf(const FlightPtr& f) {
-    auto c = flight(f->id(), f->igc(), f->remarks());
+    auto c = syncedFlight(f->id(), f->igc(), f->remarks());
     c->setKml(f->kml());
     return c;
 }
@@ -79,7 +79,7 @@ protected:
         logbuchSettings().startupDate = QDate::currentDate();
         ASSERT_TRUE(QDir().mkpath(root.path() + "/here"));
         ASSERT_TRUE(QDir().mkpath(root.path() + "/stick/logbuch"));
-        writeFile(root.path() + "/outside/Flugbuch/SENTINEL.IGC", "keep");
+        writeSyncedFile(root.path() + "/outside/Flugbuch/SENTINEL.IGC", "keep");
         here->setActualPath(root.path() + "/here/Flugbuch.XML");
         other->setActualPath(root.path() + "/stick/logbuch/Flugbuch.XML");
         hereFolder = here->extDataDir();
@@ -122,7 +122,7 @@ protected:
 
 TEST_F(LogbookSyncTest, IdenticalLogbooksNeedNoDialog) {
     for (const char* id : {"2024050110001130", "2024050214001500"}) {
-        auto f = flight(id, QString(id) + ".IGC", "same");
+        auto f = syncedFlight(id, QString(id) + ".IGC", "same");
         here->addFlight(f, false, 0, true, true);
         other->addFlight(copyOf(f), false, 0, true, true);
     }
@@ -138,15 +138,15 @@ TEST_F(LogbookSyncTest, IdenticalLogbooksNeedNoDialog) {
 }
 
 TEST_F(LogbookSyncTest, CompareListsChangedPairsOnceWhateverTheLetterCase) {
-    auto same = flight("2024050110001130", "A.IGC", "x");
-    auto edited = flight("2024050210001130", "B.IGC", "before");
-    auto renamed = flight("2024050310001130", "24531AB1.IGC");  // its ID changed there
-    auto onlyHere = flight("2024050410001130", "D.IGC");
+    auto same = syncedFlight("2024050110001130", "A.IGC", "x");
+    auto edited = syncedFlight("2024050210001130", "B.IGC", "before");
+    auto renamed = syncedFlight("2024050310001130", "24531AB1.IGC");  // its ID changed there
+    auto onlyHere = syncedFlight("2024050410001130", "D.IGC");
     for (const auto& f : {same, edited, renamed, onlyHere}) here->addFlight(f, false, 0, true, true);
     other->addFlight(copyOf(same), false, 0, true, true);
-    other->addFlight(flight("2024050210001130", "B.IGC", "after"), false, 0, true, true);
-    other->addFlight(flight("2024050310051135", "24531ab1.igc"), false, 0, true, true);
-    other->addFlight(flight("2024050510001130", "E.IGC"), false, 0, true, true);
+    other->addFlight(syncedFlight("2024050210001130", "B.IGC", "after"), false, 0, true, true);
+    other->addFlight(syncedFlight("2024050310051135", "24531ab1.igc"), false, 0, true, true);
+    other->addFlight(syncedFlight("2024050510001130", "E.IGC"), false, 0, true, true);
 
     const auto records = compareWithLogbuch(*here, *other, syncaction::kRemoveBoth);
     ASSERT_EQ(records.size(), 4);
@@ -172,34 +172,34 @@ TEST_F(LogbookSyncTest, CompareListsChangedPairsOnceWhateverTheLetterCase) {
 TEST_F(LogbookSyncTest, BothDirectionsWithFilesAndNothingElseTouched) {
     // Unchanged, edited there, only here (with files), only there (with files), removed on
     // both sides, and a pair whose IGC names differ only in letter case (left alone).
-    auto same = flight("2024050110001130", "24511AA1.IGC", "x");
-    auto edited = flight("2024050210001130", "24521AA1.IGC", "before");
-    auto mine = flight("2024050310001130", "24531AA1.IGC");
+    auto same = syncedFlight("2024050110001130", "24511AA1.IGC", "x");
+    auto edited = syncedFlight("2024050210001130", "24521AA1.IGC", "before");
+    auto mine = syncedFlight("2024050310001130", "24531AA1.IGC");
     mine->setKml("24531AA1.KML");
-    auto gone = flight("2024050610001130", "24561AA1.IGC");
-    auto cased = flight("2024050710001130", "24571aa1.igc");
+    auto gone = syncedFlight("2024050610001130", "24561AA1.IGC");
+    auto cased = syncedFlight("2024050710001130", "24571aa1.igc");
     for (const auto& f : {same, edited, mine, gone, cased}) here->addFlight(f, false, 0, true, true);
-    writeFile(hereFolder + "24521AA1.IGC", "old track");
-    writeFile(hereFolder + "24521AA1.IGC.keep", "not a flight file");
-    writeFile(hereFolder + "24531AA1.IGC", "track C");
-    writeFile(hereFolder + "24531AA1.KML", "kml C");
-    writeFile(hereFolder + "2024050310001130.SUMMIT.JPG", "photo C");
-    writeFile(hereFolder + "24561AA1.IGC", "track gone");
+    writeSyncedFile(hereFolder + "24521AA1.IGC", "old track");
+    writeSyncedFile(hereFolder + "24521AA1.IGC.keep", "not a flight file");
+    writeSyncedFile(hereFolder + "24531AA1.IGC", "track C");
+    writeSyncedFile(hereFolder + "24531AA1.KML", "kml C");
+    writeSyncedFile(hereFolder + "2024050310001130.SUMMIT.JPG", "photo C");
+    writeSyncedFile(hereFolder + "24561AA1.IGC", "track gone");
 
     other->addFlight(copyOf(same), false, 0, true, true);
-    auto editedThere = flight("2024050210001130", "24521AA1.IGC", "after");
+    auto editedThere = syncedFlight("2024050210001130", "24521AA1.IGC", "after");
     other->addFlight(editedThere, false, 0, true, true);
-    auto theirs = flight("2024050410001130", "24541AA1.IGC");
+    auto theirs = syncedFlight("2024050410001130", "24541AA1.IGC");
     other->addFlight(theirs, false, 0, true, true);
     other->addFlight(copyOf(gone), false, 0, true, true);
-    other->addFlight(flight("2024050710051135", "24571AA1.IGC"), false, 0, true, true);
+    other->addFlight(syncedFlight("2024050710051135", "24571AA1.IGC"), false, 0, true, true);
     gone->setRemarks("changed here");
-    writeFile(otherFolder + "24521AA1.IGC", "new track, longer");
-    writeFile(otherFolder + "24541AA1.IGC", "track D");
-    writeFile(otherFolder + "2024050410001130.PILOT.JPG", "photo D");
+    writeSyncedFile(otherFolder + "24521AA1.IGC", "new track, longer");
+    writeSyncedFile(otherFolder + "24541AA1.IGC", "track D");
+    writeSyncedFile(otherFolder + "2024050410001130.PILOT.JPG", "photo D");
     // A picture that exists only at the target is never deleted by a copy.
-    writeFile(otherFolder + "2024050310001130.OLD.JPG", "theirs");
-    writeFile(otherFolder + "24561AA1.IGC", "track gone there");
+    writeSyncedFile(otherFolder + "2024050310001130.OLD.JPG", "theirs");
+    writeSyncedFile(otherFolder + "24561AA1.IGC", "track gone there");
 
     const QStringList outsideBefore = tree(root.path() + "/outside");
     chooser = [](QList<SyncDifference>& records) {
@@ -224,9 +224,9 @@ TEST_F(LogbookSyncTest, BothDirectionsWithFilesAndNothingElseTouched) {
     EXPECT_EQ(ids(*here), QStringList({"2024050110001130", "2024050210001130", "2024050310001130",
                                        "2024050410001130", "2024050710001130"}));
     EXPECT_EQ(here->getFlight(here->getFlightIndexById("2024050210001130"))->remarks(), "after");
-    EXPECT_EQ(readAll(hereFolder + "24521AA1.IGC"), "new track, longer");
-    EXPECT_EQ(readAll(hereFolder + "24541AA1.IGC"), "track D");
-    EXPECT_EQ(readAll(hereFolder + "2024050410001130.PILOT.JPG"), "photo D");
+    EXPECT_EQ(readSyncedFile(hereFolder + "24521AA1.IGC"), "new track, longer");
+    EXPECT_EQ(readSyncedFile(hereFolder + "24541AA1.IGC"), "track D");
+    EXPECT_EQ(readSyncedFile(hereFolder + "2024050410001130.PILOT.JPG"), "photo D");
     EXPECT_EQ(here->getFlight(here->getFlightIndexById("2024050410001130"))->index(), 4);
 
     // The other logbook: written to its own path, with our flight and its files.
@@ -236,15 +236,15 @@ TEST_F(LogbookSyncTest, BothDirectionsWithFilesAndNothingElseTouched) {
     EXPECT_EQ(ids(*written), QStringList({"2024050110001130", "2024050210001130",
                                           "2024050310001130", "2024050410001130",
                                           "2024050710051135"}));
-    EXPECT_EQ(readAll(otherFolder + "24531AA1.IGC"), "track C");
-    EXPECT_EQ(readAll(otherFolder + "24531AA1.KML"), "kml C");
-    EXPECT_EQ(readAll(otherFolder + "2024050310001130.SUMMIT.JPG"), "photo C");
-    EXPECT_EQ(readAll(otherFolder + "2024050310001130.OLD.JPG"), "theirs");
+    EXPECT_EQ(readSyncedFile(otherFolder + "24531AA1.IGC"), "track C");
+    EXPECT_EQ(readSyncedFile(otherFolder + "24531AA1.KML"), "kml C");
+    EXPECT_EQ(readSyncedFile(otherFolder + "2024050310001130.SUMMIT.JPG"), "photo C");
+    EXPECT_EQ(readSyncedFile(otherFolder + "2024050310001130.OLD.JPG"), "theirs");
 
     // Removing flights leaves their files; nothing else was touched or added.
-    EXPECT_EQ(readAll(hereFolder + "24561AA1.IGC"), "track gone");
-    EXPECT_EQ(readAll(otherFolder + "24561AA1.IGC"), "track gone there");
-    EXPECT_EQ(readAll(hereFolder + "24521AA1.IGC.keep"), "not a flight file");
+    EXPECT_EQ(readSyncedFile(hereFolder + "24561AA1.IGC"), "track gone");
+    EXPECT_EQ(readSyncedFile(otherFolder + "24561AA1.IGC"), "track gone there");
+    EXPECT_EQ(readSyncedFile(hereFolder + "24521AA1.IGC.keep"), "not a flight file");
     EXPECT_EQ(tree(root.path() + "/outside"), outsideBefore);
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"here", "outside", "stick"}));
@@ -255,29 +255,29 @@ TEST_F(LogbookSyncTest, BothDirectionsWithFilesAndNothingElseTouched) {
 TEST_F(LogbookSyncTest, FileNamesMatchWithoutRegardToCase) {
     // The stick keeps the names in another letter case: the file there is replaced, not
     // joined by a second one.
-    auto mine = flight("2024050310001130", "24531AA1.IGC");
-    writeFile(hereFolder + "24531AA1.IGC", "new track");
-    writeFile(otherFolder + "24531aa1.igc", "old");
+    auto mine = syncedFlight("2024050310001130", "24531AA1.IGC");
+    writeSyncedFile(hereFolder + "24531AA1.IGC", "new track");
+    writeSyncedFile(otherFolder + "24531aa1.igc", "old");
     QVariantList failed;
     copyFlightFilesForSync(*mine, hereFolder, otherFolder, true, true, failed, nullptr);
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(QDir(otherFolder).entryList(QDir::Files), QStringList({"24531aa1.igc"}));
-    EXPECT_EQ(readAll(otherFolder + "24531aa1.igc"), "new track");
+    EXPECT_EQ(readSyncedFile(otherFolder + "24531aa1.igc"), "new track");
 
     // And a flight whose IGC name has another case than its file still finds it.
-    auto theirs = flight("2024050410001130", "24541aa1.igc");
-    writeFile(otherFolder + "24541AA1.IGC", "track");
+    auto theirs = syncedFlight("2024050410001130", "24541aa1.igc");
+    writeSyncedFile(otherFolder + "24541AA1.IGC", "track");
     copyFlightFilesForSync(*theirs, otherFolder, hereFolder, true, false, failed, nullptr);
-    EXPECT_EQ(readAll(hereFolder + "24541AA1.IGC"), "track");
+    EXPECT_EQ(readSyncedFile(hereFolder + "24541AA1.IGC"), "track");
 }
 
 TEST_F(LogbookSyncTest, AFileThatCannotBeCopiedIsReportedAndTheRestGoesOn) {
-    auto blocked = flight("2024050310001130", "24531AA1.IGC");
-    auto fine = flight("2024050410001130", "24541AA1.IGC");
+    auto blocked = syncedFlight("2024050310001130", "24531AA1.IGC");
+    auto fine = syncedFlight("2024050410001130", "24541AA1.IGC");
     here->addFlight(blocked, false, 0, true, true);
     here->addFlight(fine, false, 0, true, true);
-    writeFile(hereFolder + "24531AA1.IGC", "track C");
-    writeFile(hereFolder + "24541AA1.IGC", "track D");
+    writeSyncedFile(hereFolder + "24531AA1.IGC", "track C");
+    writeSyncedFile(hereFolder + "24541AA1.IGC", "track D");
     // A folder in the way of the copy.
     ASSERT_TRUE(QDir().mkpath(otherFolder + "24531AA1.IGC"));
 
@@ -290,16 +290,16 @@ TEST_F(LogbookSyncTest, AFileThatCannotBeCopiedIsReportedAndTheRestGoesOn) {
     EXPECT_EQ(failed[0].toList().value(0).toString(), hereFolder + "24531AA1.IGC");
     ASSERT_EQ(ui.boxes.size(), 1) << ui.boxes.value(1).text.toStdString();
     EXPECT_TRUE(ui.boxes[0].text.contains("24531AA1.IGC")) << ui.boxes[0].text.toStdString();
-    EXPECT_EQ(readAll(otherFolder + "24541AA1.IGC"), "track D");
+    EXPECT_EQ(readSyncedFile(otherFolder + "24541AA1.IGC"), "track D");
     ASSERT_TRUE(Logbuch::readFile(other->actualPath()));
     EXPECT_EQ(Logbuch::readFile(other->actualPath())->count(), 2);
 }
 
 TEST_F(LogbookSyncTest, CancelChangesNothing) {
-    auto mine = flight("2024050310001130", "24531AA1.IGC");
+    auto mine = syncedFlight("2024050310001130", "24531AA1.IGC");
     here->addFlight(mine, false, 0, true, true);
-    writeFile(hereFolder + "24531AA1.IGC", "track");
-    other->addFlight(flight("2024050410001130"), false, 0, true, true);
+    writeSyncedFile(hereFolder + "24531AA1.IGC", "track");
+    other->addFlight(syncedFlight("2024050410001130"), false, 0, true, true);
     cancel = true;
     bool otherChanged = true;
     QVariantList failed;
@@ -314,8 +314,8 @@ TEST_F(LogbookSyncTest, CancelChangesNothing) {
 }
 
 TEST_F(LogbookSyncTest, ChangesOnlyHereLeaveTheOtherFileAlone) {
-    other->addFlight(flight("2024050410001130"), false, 0, true, true);
-    writeFile(other->actualPath(), "their file");
+    other->addFlight(syncedFlight("2024050410001130"), false, 0, true, true);
+    writeSyncedFile(other->actualPath(), "their file");
     bool otherChanged = true;
     QVariantList failed;
     EXPECT_EQ(syncWithLogbuchDiffBased(*here, *other, "CLOUD", true, failed, nullptr, otherChanged,
@@ -323,14 +323,15 @@ TEST_F(LogbookSyncTest, ChangesOnlyHereLeaveTheOtherFileAlone) {
               SyncResult::Done);
     EXPECT_FALSE(otherChanged);
     EXPECT_EQ(ids(*here), QStringList({"2024050410001130"}));
-    EXPECT_EQ(readAll(other->actualPath()), "their file");
+    EXPECT_EQ(readSyncedFile(other->actualPath()), "their file");
 }
 
 TEST_F(LogbookSyncTest, AnOtherLogbookThatCannotBeWrittenIsNotReportedAsDone) {
-    here->addFlight(flight("2024050310001130"), false, 0, true, true);
+    here->addFlight(syncedFlight("2024050310001130"), false, 0, true, true);
     // A flight after the start-up date makes the logbook refuse to be written.
-    other->addFlight(flight(QDate::currentDate().addDays(2).toString("yyyyMMdd") + "10001130"),
-                     false, 0, true, true);
+    other->addFlight(
+        syncedFlight(QDate::currentDate().addDays(2).toString("yyyyMMdd") + "10001130"), false, 0,
+        true, true);
     chooser = [](QList<SyncDifference>& records) {
         for (SyncDifference& r : records) r.action = syncaction::kCopyToOther;
     };
@@ -346,20 +347,20 @@ TEST_F(LogbookSyncTest, AnOtherLogbookThatCannotBeWrittenIsNotReportedAsDone) {
 }
 
 TEST_F(LogbookSyncTest, CopyAllTakesEveryFlightWithItsFiles) {
-    auto a = flight("2024050310001130", "24531AA1.IGC");
-    auto b = flight("2024050410001130", "24541AA1.IGC");
+    auto a = syncedFlight("2024050310001130", "24531AA1.IGC");
+    auto b = syncedFlight("2024050410001130", "24541AA1.IGC");
     here->addFlight(a, false, 0, true, true);
     here->addFlight(b, false, 0, true, true);
-    writeFile(hereFolder + "24531AA1.IGC", "track A");
-    writeFile(hereFolder + "24541AA1.IGC", "track B");
+    writeSyncedFile(hereFolder + "24531AA1.IGC", "track A");
+    writeSyncedFile(hereFolder + "24541AA1.IGC", "track B");
     other->addFlight(copyOf(b), false, 0, true, true);
     QVariantList failed;
     synchWithLogbuch(*here, *other, false, false, failed, nullptr);
     EXPECT_EQ(ids(*other), QStringList({"2024050310001130", "2024050410001130"}));
     EXPECT_EQ(other->getFlight(other->getFlightIndexById("2024050410001130"))->index(), 2);
     // Also the refused duplicate gets its missing file.
-    EXPECT_EQ(readAll(otherFolder + "24541AA1.IGC"), "track B");
-    EXPECT_EQ(readAll(otherFolder + "24531AA1.IGC"), "track A");
+    EXPECT_EQ(readSyncedFile(otherFolder + "24541AA1.IGC"), "track B");
+    EXPECT_EQ(readSyncedFile(otherFolder + "24531AA1.IGC"), "track A");
     EXPECT_FALSE(QFileInfo::exists(other->actualPath()));
 }
 

@@ -17,7 +17,7 @@
 namespace vs {
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray logbookBytes(const QString& path) {
     return file2String(path);
 }
 
@@ -25,7 +25,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(string2File(bytes, path));
 }
 
-FlightPtr makeFlight(const QString& id, const QDate& date) {
+FlightPtr flightWithRemarks(const QString& id, const QDate& date) {
     auto f = Flight::create();
     f->setId(id);
     f->setFlightDate(date);
@@ -57,9 +57,9 @@ protected:
     // A saved logbook of three flights.
     QString savedLogbook() {
         auto logbook = Logbuch::create();
-        logbook->flights() = {makeFlight("A", QDate(2023, 5, 1)),
-                              makeFlight("B", QDate(2023, 6, 1)),
-                              makeFlight("C", QDate(2023, 7, 1))};
+        logbook->flights() = {flightWithRemarks("A", QDate(2023, 5, 1)),
+                              flightWithRemarks("B", QDate(2023, 6, 1)),
+                              flightWithRemarks("C", QDate(2023, 7, 1))};
         const QString path = file("Flugbuch.XML");
         EXPECT_TRUE(logbook->writeToFile(path, false));
         return path;
@@ -74,7 +74,7 @@ protected:
 // Every field the writer stores takes its value back: a whole file never counts as damaged.
 TEST_F(LogbuchDamageTest, EveryStoredFieldReadsBack) {
     auto logbook = Logbuch::create();
-    logbook->flights() = {makeFlight("A", QDate(2023, 5, 1))};
+    logbook->flights() = {flightWithRemarks("A", QDate(2023, 5, 1))};
     // Loading counts the tandem rules again on today's date.
     logbook->checkTandem(QDate::currentDate());
     const QString path = file("Flugbuch.XML");
@@ -111,7 +111,7 @@ TEST_F(LogbuchDamageTest, AWholeLogbookLoadsWithoutAWord) {
 
 TEST_F(LogbuchDamageTest, FlightsOfAnUnknownClassAreReportedAndTheFileIsKept) {
     const QString path = savedLogbook();
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = logbookBytes(path);
     // Two of the three flights name a class this version does not know.
     const QByteArray known = "CLASSNAME=\"FLIGHT\"";
     ASSERT_EQ(bytes.count(known), 3);
@@ -129,14 +129,14 @@ TEST_F(LogbuchDamageTest, FlightsOfAnUnknownClassAreReportedAndTheFileIsKept) {
     ASSERT_EQ(damagedCopies().size(), 1);
     const QString copy = file(damagedCopies()[0]);
     EXPECT_TRUE(ui.boxes[0].text.contains(copy));
-    EXPECT_EQ(readAll(copy), bytes);
+    EXPECT_EQ(logbookBytes(copy), bytes);
 
     // The pilot goes on: a new flight, a save over the file. The original stays kept.
     setMainLogbuch(loaded);
     loaded->setActualPath(path);
-    loaded->addFlight(makeFlight("D", QDate(2024, 1, 5)), false, 0, true, true);
+    loaded->addFlight(flightWithRemarks("D", QDate(2024, 1, 5)), false, 0, true, true);
     ASSERT_TRUE(loaded->writeToFile(QString(), false));
-    EXPECT_EQ(readAll(copy), bytes);
+    EXPECT_EQ(logbookBytes(copy), bytes);
 
     // Opening the same damaged file again keeps no second copy.
     writeAll(path, bytes);
@@ -147,7 +147,7 @@ TEST_F(LogbuchDamageTest, FlightsOfAnUnknownClassAreReportedAndTheFileIsKept) {
 
 TEST_F(LogbuchDamageTest, UnknownFieldsAndUnreadableValuesAreCountedToo) {
     const QString path = savedLogbook();
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = logbookBytes(path);
     const QByteArray pilot = "NAME=\"_CPILOT\"";
     ASSERT_TRUE(bytes.contains(pilot)) << bytes.left(2000).constData();
     bytes.replace(bytes.indexOf(pilot), pilot.size(), "NAME=\"_CPILOTX\"");
@@ -176,7 +176,7 @@ TEST_F(LogbuchDamageTest, FileListsAreReadTheSameWay) {
     EXPECT_FALSE(losses.any());
     EXPECT_TRUE(ui.boxes.isEmpty());
 
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = logbookBytes(path);
     bytes.replace("<R8>", "<R9>");
     bytes.replace("<DW>", "<DX>");
     bytes.replace("TYPE=\"ST\"", "TYPE=\"SX\"");
@@ -189,7 +189,7 @@ TEST_F(LogbuchDamageTest, FileListsAreReadTheSameWay) {
 
 TEST_F(LogbuchDamageTest, NamesOfAnyAlphabetSurviveSaveAndLoad) {
     auto logbook = Logbuch::create();
-    auto f = makeFlight("A", QDate(2023, 5, 1));
+    auto f = flightWithRemarks("A", QDate(2023, 5, 1));
     f->setPilot(QStringLiteral("\u0141ukasz \u015Aliwa"));
     f->setStart(QStringLiteral("\u0413\u043E\u0440\u0430"));
     f->setRemarks(QString::fromUtf16(u"\u039F\u03BB\u03CD\u03BC\u03C0\u03BF\u03C2 \U0001FA82 "

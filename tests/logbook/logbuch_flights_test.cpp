@@ -23,7 +23,7 @@ FlightPtr makeFlight(const QString& id, const QDate& date = QDate(2024, 5, 1),
 }
 
 // The main place list as the logbook tells it of new flights.
-class FakePlaces : public PlaceLookup {
+class FakeMainPlaces : public PlaceLookup {
 public:
     Place locationByGeoCoordinates(int, int, int, bool, bool, bool, bool) override { return {}; }
     bool hasAutoAddFlightId(const QString&) override { return false; }
@@ -50,7 +50,7 @@ protected:
     }
 
     LogbuchPtr logbook = Logbuch::create();
-    FakePlaces places;
+    FakeMainPlaces places;
     int changes = 0;
 };
 

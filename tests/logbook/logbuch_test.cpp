@@ -28,8 +28,8 @@
 namespace vs {
 namespace {
 
-FlightPtr makeFlight(const QString& id, const QDate& date, const QString& start,
-                     const QString& land = QStringLiteral("13:00")) {
+FlightPtr timedFlight(const QString& id, const QDate& date, const QString& start,
+                      const QString& land = QStringLiteral("13:00")) {
     auto f = Flight::create();
     f->setId(id);
     f->setFlightDate(date);
@@ -44,8 +44,8 @@ LogbuchPtr filledLogbook(int n) {
     const QDate first = QDate::currentDate().addDays(-n);
     for (int i = 0; i < n; ++i) {
         const QDate date = first.addDays((i * 7919) % n);
-        auto f = makeFlight(QStringLiteral("F%1").arg(i, 6, 10, QLatin1Char('0')), date,
-                            QStringLiteral("10:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+        auto f = timedFlight(QStringLiteral("F%1").arg(i, 6, 10, QLatin1Char('0')), date,
+                             QStringLiteral("10:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
         f->setRemarks(QStringLiteral("Thermals over the ridge, landed in the valley #%1").arg(i));
         f->setMaxA1(1500 + i % 1200);
         logbook->flights().append(f);
@@ -95,9 +95,9 @@ protected:
 
 TEST_F(LogbuchTest, SavedFileHasHeadLineAndLoadsBack) {
     auto logbook = Logbuch::create();
-    logbook->flights() = {makeFlight("A", QDate(2023, 5, 1), "10:00"),
-                          makeFlight("C", QDate(2024, 6, 2), "11:00"),
-                          makeFlight("B", QDate(2023, 7, 3), "12:00")};
+    logbook->flights() = {timedFlight("A", QDate(2023, 5, 1), "10:00"),
+                          timedFlight("C", QDate(2024, 6, 2), "11:00"),
+                          timedFlight("B", QDate(2023, 7, 3), "12:00")};
     const QString path = file("Flugbuch.XML");
     ASSERT_TRUE(logbook->writeToFile(path, false));
 
@@ -134,8 +134,9 @@ TEST_F(LogbuchTest, SavedFileHasHeadLineAndLoadsBack) {
 // (empty), which every language then shows in its own word.
 TEST_F(LogbuchTest, TheUnknownAreaOfOlderFilesReadsAsEmpty) {
     auto logbook = Logbuch::create();
-    logbook->flights() = {makeFlight("A", QDate(2023, 5, 1), "10:00"), makeFlight("B", QDate(2023, 5, 2), "10:00"),
-                          makeFlight("C", QDate(2023, 5, 3), "10:00"), makeFlight("D", QDate(2023, 5, 4), "10:00")};
+    logbook->flights() = {
+        timedFlight("A", QDate(2023, 5, 1), "10:00"), timedFlight("B", QDate(2023, 5, 2), "10:00"),
+        timedFlight("C", QDate(2023, 5, 3), "10:00"), timedFlight("D", QDate(2023, 5, 4), "10:00")};
     const char* stored[] = {"AREAONE", "AREATWO", "AREATHREE", "Unbekannter Hang"};
     for (int i = 0; i < 4; ++i) logbook->flights()[i]->setArea(QString::fromLatin1(stored[i]));
     const QString path = file("Old.XML");
@@ -180,9 +181,9 @@ TEST_F(LogbuchTest, EmptyLogbookHeadLineHasNoFlightDates) {
 TEST_F(LogbuchTest, UnsortedFileIsSortedAndNumberedFromCountStart) {
     logbuchSettings().countStart = 100;
     auto logbook = Logbuch::create();
-    logbook->flights() = {makeFlight("late", QDate(2024, 3, 1), "10:05"),
-                          makeFlight("first", QDate(2023, 1, 1), "12:00"),
-                          makeFlight("early", QDate(2024, 3, 1), "09:30")};
+    logbook->flights() = {timedFlight("late", QDate(2024, 3, 1), "10:05"),
+                          timedFlight("first", QDate(2023, 1, 1), "12:00"),
+                          timedFlight("early", QDate(2024, 3, 1), "09:30")};
     const QString path = file("Unsorted.XML");
     // Stored as it stands: the base writer neither sorts nor marks.
     ASSERT_TRUE(logbook->SerializableBusinessObject::writeToFile(path, false));
@@ -205,8 +206,8 @@ TEST_F(LogbuchTest, UnsortedFileIsSortedAndNumberedFromCountStart) {
 TEST_F(LogbuchTest, FlightInTheFutureBlocksTheSave) {
     logbuchSettings().startupDate = QDate(2024, 5, 3);
     auto logbook = Logbuch::create();
-    logbook->flights() = {makeFlight("old", QDate(2024, 5, 1), "10:00"),
-                          makeFlight("future", QDate(2024, 5, 4), "10:00")};
+    logbook->flights() = {timedFlight("old", QDate(2024, 5, 1), "10:00"),
+                          timedFlight("future", QDate(2024, 5, 4), "10:00")};
     const QString path = file("Flugbuch.XML");
     EXPECT_FALSE(logbook->writeToFile(path, false));
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -233,7 +234,7 @@ TEST_F(LogbuchTest, UnreadableLogbookIsNeverWrittenOver) {
 
     // What start-up goes on with: an empty logbook that never got the path.
     auto standIn = Logbuch::create();
-    standIn->flights().append(makeFlight("new", QDate(2024, 1, 1), "10:00"));
+    standIn->flights().append(timedFlight("new", QDate(2024, 1, 1), "10:00"));
     EXPECT_FALSE(standIn->writeToFile(QString(), false));
     EXPECT_EQ(readAll(path), garbage);
 }
@@ -367,7 +368,7 @@ TEST_F(LogbuchTest, ALogbookWithoutExtensionKeepsItsFile) {
         SCOPED_TRACE(c.file);
         const QString path = file(QString::fromUtf8(c.file));
         auto written = Logbuch::create();
-        written->flights() = {makeFlight("A", QDate(2023, 5, 1), "10:00")};
+        written->flights() = {timedFlight("A", QDate(2023, 5, 1), "10:00")};
         ASSERT_TRUE(written->writeToFile(path, false));
 
         const LogbuchPtr logbook = Logbuch::readFile(path);
@@ -380,7 +381,7 @@ TEST_F(LogbuchTest, ALogbookWithoutExtensionKeepsItsFile) {
         EXPECT_TRUE(QFileInfo(path).isFile());
         EXPECT_TRUE(QDir(dir.path()).entryList({"*.moved-*"}, QDir::AllEntries).isEmpty());
 
-        logbook->flights().append(makeFlight("B", QDate(2023, 5, 2), "11:00"));
+        logbook->flights().append(timedFlight("B", QDate(2023, 5, 2), "11:00"));
         ASSERT_TRUE(logbook->writeToFile(QString(), false));
         const LogbuchPtr again = Logbuch::readFile(path);
         ASSERT_TRUE(again);
@@ -440,9 +441,9 @@ TEST_F(LogbuchTest, TandemAndCheckFlightCounts) {
     auto logbook = Logbuch::create();
     for (int i = 0; i < 3; ++i)
         logbook->flights().append(
-            makeFlight(QString::number(i), today.addDays(-40 * i), "10:00", "10:30"));
-    auto tooShort = makeFlight("short", today, "10:00", "10:03");
-    auto check = makeFlight("check", today.addYears(-2), "10:00", "10:30");
+            timedFlight(QString::number(i), today.addDays(-40 * i), "10:00", "10:30"));
+    auto tooShort = timedFlight("short", today, "10:00", "10:03");
+    auto check = timedFlight("check", today.addYears(-2), "10:00", "10:30");
     check->setTandem(true);
     check->setCheckflug(true);
     logbook->flights() << tooShort << check;
@@ -462,7 +463,7 @@ TEST_F(LogbuchTest, TandemAndCheckFlightCounts) {
 
 TEST_F(LogbuchTest, DestroyEmptiesTheListsButNotTheFlights) {
     auto logbook = Logbuch::create();
-    auto flight = makeFlight("A", QDate(2024, 1, 1), "10:00");
+    auto flight = timedFlight("A", QDate(2024, 1, 1), "10:00");
     logbook->flights().append(flight);
     logbook->valueList("PILOT")->append("Anna");
     logbook->destroy();

@@ -23,7 +23,7 @@
 namespace vs {
 namespace {
 
-FlightPtr flight(const QString& id, const QString& remarks = {}) {
+FlightPtr exportedFlight(const QString& id, const QString& remarks = {}) {
     auto f = Flight::create();
     f->setId(id);
     f->setFlightDate(QDate::fromString(id.left(8), "yyyyMMdd"));
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(SqliteExportTest, EveryFlightWithItsValuesAndTrack) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "sqlite3 missing";
-    auto tracked = flight("2024050310001130", "Thermik');DROP TABLE Flight;--");
+    auto tracked = exportedFlight("2024050310001130", "Thermik');DROP TABLE Flight;--");
     tracked->setMaxA1(2450);
     tracked->setDistance(12.5);
     tracked->setFavorite(true);
@@ -78,8 +78,8 @@ TEST_F(SqliteExportTest, EveryFlightWithItsValuesAndTrack) {
     tracked->setRawFlight(RawFlightFromIgc::create());
     ASSERT_TRUE(QFile::copy(VS_TEST_DATA "/igc/hfdtedate.igc", folder + "24531AA1.IGC"));
     logbook->addFlight(tracked, false, 0, true, true);
-    logbook->addFlight(flight("2024050410001130"), false, 0, true, true);
-    auto noFile = flight("2024050510001130");
+    logbook->addFlight(exportedFlight("2024050410001130"), false, 0, true, true);
+    auto noFile = exportedFlight("2024050510001130");
     noFile->setIgc("24551AA1.IGC");
     logbook->addFlight(noFile, false, 0, true, true);
 
@@ -130,7 +130,7 @@ TEST_F(SqliteExportTest, EmptyLogbookAndTheArchiveHoldingExactlyTheDatabase) {
     EXPECT_EQ(ui.progressSteps.size(), 2);
     EXPECT_EQ(sqlite(database, "select count(*) from Flight"), "0");
 
-    logbook->addFlight(flight("2024050410001130"), false, 0, true, true);
+    logbook->addFlight(exportedFlight("2024050410001130"), false, 0, true, true);
     ui.progressSteps.clear();
     SqliteExportReport report;
     ASSERT_TRUE(sqliteCreateTable(*logbook, {}, false, true, &report));
@@ -155,10 +155,10 @@ TEST_F(SqliteExportTest, EmptyLogbookAndTheArchiveHoldingExactlyTheDatabase) {
 
 TEST_F(SqliteExportTest, AFlightThatFailsIsRolledBackAndReported) {
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "sqlite3 missing";
-    logbook->addFlight(flight("2024050410001130", "first"), false, 0, true, true);
+    logbook->addFlight(exportedFlight("2024050410001130", "first"), false, 0, true, true);
     // Two records of one identity (as an old file may hold them) cannot both be rows.
-    logbook->flights().append(flight("2024050410001130", "second"));
-    logbook->addFlight(flight("2024050510001130", "third"), false, 0, true, true);
+    logbook->flights().append(exportedFlight("2024050410001130", "second"));
+    logbook->addFlight(exportedFlight("2024050510001130", "third"), false, 0, true, true);
     SqliteExportReport report;
     const QString explicitPath = dir.path() + "/export/Sync.db3";
     EXPECT_FALSE(sqliteCreateTable(*logbook, explicitPath, true, false, &report));
@@ -173,7 +173,7 @@ TEST_F(SqliteExportTest, AFlightThatFailsIsRolledBackAndReported) {
 TEST_F(SqliteExportTest, ATargetThatCannotBeReplacedIsNotReportedAsDone) {
     // A folder where the database should go: nothing is written, and no half file stays.
     ASSERT_TRUE(QDir().mkpath(database + "/inside"));
-    logbook->addFlight(flight("2024050410001130"), false, 0, true, true);
+    logbook->addFlight(exportedFlight("2024050410001130"), false, 0, true, true);
     SqliteExportReport report;
     EXPECT_FALSE(sqliteCreateTable(*logbook, {}, false, false, &report));
     EXPECT_FALSE(report.written);

@@ -142,9 +142,9 @@ protected:
 
 // Closes the main window as its close box does, once the progress box of that line has shown
 // that many steps; the places window and its progress box are grabbed then.
-class CloseAtStep {
+class CloseAtPlaceCommandStep {
 public:
-    CloseAtStep(QWidget* window, QWidget* places, QString line, int step, QString shots = {})
+    CloseAtPlaceCommandStep(QWidget* window, QWidget* places, QString line, int step, QString shots = {})
         : window_(window), places_(places), line_(std::move(line)), step_(step), shots_(std::move(shots)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(0);
@@ -191,7 +191,7 @@ TEST_P(CloseDuringPlaceDeletion, WaitsForTheDeletionThenAsksAndSavesTheWholeList
     boxes.answers = {c.answer};
     useProgramBoxes(boxes);
 
-    CloseAtStep closer(window, d, pdbTxt(98075), c.step);
+    CloseAtPlaceCommandStep closer(window, d, pdbTxt(98075), c.step);
     deleteAll(*d);
     ASSERT_TRUE(closer.closed) << "the deletion ended before the close came";
     EXPECT_TRUE(closer.wasWorking);
@@ -256,7 +256,7 @@ TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion)
         box->button(QMessageBox::Yes)->click();
     });
     answerer.start(0);
-    CloseAtStep closer(window, d, pdbTxt(98075), 200, prefix);
+    CloseAtPlaceCommandStep closer(window, d, pdbTxt(98075), 200, prefix);
     deleteAll(*d);
     ASSERT_TRUE(closer.closed);
     EXPECT_TRUE(settles([&] { return !window->isVisible(); }));

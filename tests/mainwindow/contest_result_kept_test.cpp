@@ -36,7 +36,7 @@ QByteArray igcTrack(const QTime& start, int fixes, double stepMetres) {
     return text + "LXXX end\r\n";
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readLogbookXml(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -104,7 +104,7 @@ TEST_F(ContestResultKept, AResultReadIsWrittenBackUnchangedAfterARestart) {
         window.runCommand("SaveForced");
         window.close();
     });
-    const QMap<QString, QString> saved = contestResults(readAll(data("Flugbuch.XML")));
+    const QMap<QString, QString> saved = contestResults(readLogbookXml(data("Flugbuch.XML")));
     ASSERT_EQ(saved.size(), tracks.size()) << saved.keys().join(", ").toStdString();
     EXPECT_TRUE(saved.value("still.igc").contains("_XCMODE=BMPFST")) << saved.value("still.igc").toStdString();
 
@@ -121,7 +121,7 @@ TEST_F(ContestResultKept, AResultReadIsWrittenBackUnchangedAfterARestart) {
     ASSERT_TRUE(unzipSingleFile(data("Export.zip"), out.path() + "/Flugbuch.XML"));
     for (const auto& [what, file] : {std::pair{"Save As", data("Copy.XML")}, {"ZIP export", out.path() + "/Flugbuch.XML"}}) {
         SCOPED_TRACE(what);
-        const QMap<QString, QString> written = contestResults(readAll(file));
+        const QMap<QString, QString> written = contestResults(readLogbookXml(file));
         for (auto it = saved.begin(); it != saved.end(); ++it)
             EXPECT_EQ(written.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
     }

@@ -12,7 +12,7 @@
 namespace vs {
 namespace {
 
-QByteArray readFile(const QString& path) {
+QByteArray readCsvFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -79,7 +79,7 @@ TEST_F(CsvExport, AnExistingFileIsReplacedOnlyAfterYes) {
     ui.fileNames = {program.path() + "list", QString()};
     ui.answers = {mb::kIdNo};
     window->runCommand("ExportAsCSV");
-    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(readCsvFile(target), "old");
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, pdbTxt1(10074, target));
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -42,11 +43,11 @@ struct Met {
 };
 
 // The window manager has taken the window on (it gave it its state).
-bool managed(const QWidget* w) { return test::wmState(w) == QLatin1String("Normal"); }
+bool managedByWm(const QWidget* w) { return test::wmState(w) == QLatin1String("Normal"); }
 
 // Until the window stops moving: the program keeps it on the screen once the window manager
 // has framed it.
-void settle(const QWidget* w) {
+void settleBox(const QWidget* w) {
     QRect last;
     QElapsedTimer still;
     still.start();
@@ -79,21 +80,21 @@ QWidget* modalOf(const char* className) {
     return modal && modal->inherits(className) ? modal : nullptr;
 }
 
-QWidget* shownNotice() {
+QWidget* askedNotice() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && !box->isModal() && box->windowTitle() == kCaption)
             return box;
     return nullptr;
 }
 
-QWidget* terrainNotice() {
+QWidget* shownTerrainNotice() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == pdbTxt(94960))
             return box;
     return nullptr;
 }
 
-bool isNoticeUp() { return QApplication::activeWindow() == terrainNotice(); }
+bool isNoticeUp() { return QApplication::activeWindow() == shownTerrainNotice(); }
 
 QAbstractButton* cancelOf(QWidget* dialog) {
     for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
@@ -118,7 +119,7 @@ protected:
              {{[] { return modalOf("QMessageBox"); }, [](QWidget* box) { return messageButton(box, QMessageBox::Ok); }}}},
             {"notice",
              [] { vs::ui().notice(QStringLiteral("For your information."), kCaption); },
-             {{shownNotice, [](QWidget* box) { return messageButton(box, QMessageBox::Ok); }}}},
+             {{askedNotice, [](QWidget* box) { return messageButton(box, QMessageBox::Ok); }}}},
             {"file dialog",
              [] { vs::ui().openFileName(kCaption, QDir::tempPath(), QStringLiteral("IGC (*.igc)")); },
              {{[] { return modalOf("QFileDialog"); }, cancelOf}}},
@@ -148,7 +149,7 @@ protected:
             if (at >= kind.boxes.size()) return;
             const Box& expected = kind.boxes.at(at);
             QWidget* box = expected.find();
-            if (!box || !box->isVisible() || !managed(box)) {
+            if (!box || !box->isVisible() || !managedByWm(box)) {
                 if (since.elapsed() > 20000) {
                     // Another box came, or none: the test says which and goes on.
                     met[at].top = test::nameOf(QApplication::activeModalWidget());
@@ -162,7 +163,7 @@ protected:
             m.inFront = test::desktopWaitFor([box] { return test::topmostWindow() == box; }, 5000);
             m.top = test::nameOf(test::topmostWindow());
             QAbstractButton* button = expected.button(box);
-            settle(box);
+            settleBox(box);
             const QPoint point = button ? button->mapToGlobal(button->rect().center()) : QPoint();
             m.clickable = button && test::seenAt(point) == box;
             m.seenThere = test::nameOf(test::seenAt(point)) + " at " + std::to_string(point.x()) + "," +
@@ -229,7 +230,7 @@ TEST_P(DesktopBoxes, EveryKindOfBoxComesUpOnTopAndTakesTheClick) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolWindows, DesktopBoxes, ::testing::Range(0, 6), [](const ::testing::TestParamInfo<int>& p) {
+INSTANTIATE_TEST_SUITE_P(EachToolWindow, DesktopBoxes, ::testing::Range(0, 6), [](const ::testing::TestParamInfo<int>& p) {
     std::string name = test::DesktopFixture::tools().at(p.param).name;
     for (char& c : name)
         if (c == ' ') c = '_';
@@ -318,8 +319,8 @@ TEST_F(DesktopBoxes, TheTerrainNoticeAtStartStaysOnTopOfTheRestoredWindows) {
     ASSERT_TRUE(test::framedByManager(window));
     QWidget* notice = nullptr;
     ASSERT_TRUE(test::desktopWaitFor([&] {
-        notice = terrainNotice();
-        return notice && managed(notice);
+        notice = shownTerrainNotice();
+        return notice && managedByWm(notice);
     })) << "no notice";
     QWidget* statistics = group().getWindow(QStringLiteral("DLGSTATMODAL"));
     ASSERT_TRUE(statistics && test::framedByManager(statistics)) << "the statistics window did not come back";
@@ -334,7 +335,7 @@ TEST_F(DesktopBoxes, TheTerrainNoticeAtStartStaysOnTopOfTheRestoredWindows) {
     const QPointer<QWidget> open(notice);
     QAbstractButton* ok = messageButton(notice, QMessageBox::Ok);
     ASSERT_TRUE(ok);
-    settle(notice);
+    settleBox(notice);
     ASSERT_TRUE(test::clickAt(ok->mapToGlobal(ok->rect().center())));
     EXPECT_TRUE(test::desktopWaitFor([&] { return !open || !open->isVisible(); }, 5000)) << "the click did not answer it";
 }
@@ -358,8 +359,8 @@ TEST_F(DesktopBoxes, TheNoticeAndTheSummaryAreAnsweredInEitherOrder) {
         pilot.setInterval(50);
         QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
             QPointer<QWidget> box = modalOf("QMessageBox");
-            QPointer<QWidget> notice = terrainNotice();
-            if (!box || !notice || !managed(box) || !managed(notice)) return;
+            QPointer<QWidget> notice = shownTerrainNotice();
+            if (!box || !notice || !managedByWm(box) || !managedByWm(notice)) return;
             pilot.stop();
             const QPointer<QWidget> first = noticeFirst ? notice : box;
             const QPointer<QWidget> second = noticeFirst ? box : notice;
@@ -402,7 +403,7 @@ TEST_F(DesktopBoxes, TheNoticeAndTheSummaryAreAnsweredInEitherOrder) {
         EXPECT_TRUE(clicked);
         EXPECT_EQ(answer, mb::kIdOk);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_FALSE(terrainNotice());
+        EXPECT_FALSE(shownTerrainNotice());
     }
 }
 
@@ -426,11 +427,11 @@ TEST_F(DesktopBoxes, PicturesOfTheBoxesInFront) {
         pilot.setInterval(50);
         QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
             QPointer<QWidget> box = modalOf("QMessageBox");
-            if (!box || !managed(box)) return;
-            QWidget* notice = terrainNotice();
-            if (name.startsWith(QLatin1String("notice")) && (!notice || !managed(notice))) return;
+            if (!box || !managedByWm(box)) return;
+            QWidget* notice = shownTerrainNotice();
+            if (name.startsWith(QLatin1String("notice")) && (!notice || !managedByWm(notice))) return;
             pilot.stop();
-            settle(box);
+            settleBox(box);
             EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == (notice ? notice : box.data()); }, 5000));
             test::grabScreen(name);
             if (notice) notice->close();

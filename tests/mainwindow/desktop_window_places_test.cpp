@@ -23,9 +23,6 @@
 namespace vs {
 namespace {
 
-using test::desktopWaitFor;
-using test::framedByManager;
-
 std::string text(const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
            std::to_string(r.height());
@@ -42,15 +39,15 @@ protected:
     void placeMainWindow(const QRect& geometry) {
         window->setGeometry(geometry);
         window->show();
-        ASSERT_TRUE(framedByManager(window));
+        ASSERT_TRUE(test::framedByManager(window));
         waitStill(window);
     }
     // Waits until the window manager and the program are done with the window: framed, and
     // its frame unchanged for a moment.
     static void waitStill(const QWidget* w) {
-        ASSERT_TRUE(framedByManager(w));
+        ASSERT_TRUE(test::framedByManager(w));
         QRect before;
-        ASSERT_TRUE(desktopWaitFor([&] {
+        ASSERT_TRUE(test::desktopWaitFor([&] {
             const QRect now = frameRect(w);
             const bool still = now == before;
             before = now;
@@ -74,7 +71,7 @@ protected:
     static void closeAndWait(QWidget* w) {
         const QPointer<QWidget> gone(w);
         w->close();
-        ASSERT_TRUE(desktopWaitFor([&] { return gone.isNull() || !gone->isVisible(); }));
+        ASSERT_TRUE(test::desktopWaitFor([&] { return gone.isNull() || !gone->isVisible(); }));
     }
     QRect area() const { return window->screen()->availableGeometry(); }
     // The main window's title bar, menu bar and tool bars.
@@ -101,7 +98,7 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
         DlgStatModal* stats = openStatistics(totals);
         ASSERT_TRUE(stats);
         stats->setGeometry(placed);
-        ASSERT_TRUE(desktopWaitFor([&] { return stats->geometry() == placed; }));
+        ASSERT_TRUE(test::desktopWaitFor([&] { return stats->geometry() == placed; }));
         waitStill(stats);
         const QRect frame = frameRect(stats);
         left.append(frame);
@@ -143,13 +140,13 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
 }
 
 // A screen and the main window on it, with or without room for a statistics window beside it.
-struct MainOnScreen {
+struct MainOnScreenWithRoom {
     QSize screen;
     QRect main;
     bool room;
 };
 
-class DesktopOpening : public DesktopWindowPlaces, public ::testing::WithParamInterface<MainOnScreen> {};
+class DesktopOpening : public DesktopWindowPlaces, public ::testing::WithParamInterface<MainOnScreenWithRoom> {};
 
 // With room beside the main window, the statistics and totals windows open there, side by
 // side or one below the other, and leave the main window in sight; without, at its lower
@@ -196,11 +193,11 @@ TEST_P(DesktopOpening, StatisticsAndTotalsOpenBesideTheMainWindowElseClearOfItsB
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DesktopOpening,
-                         ::testing::Values(MainOnScreen{QSize(1600, 1000), QRect(1, 40, 1030, 880), true},
-                                           MainOnScreen{QSize(1600, 1000), QRect(561, 40, 1030, 880), true},
-                                           MainOnScreen{QSize(1600, 1000), QRect(80, 60, 1440, 540), false},
-                                           MainOnScreen{QSize(1366, 768), QRect(40, 40, 1280, 540), false}),
-                         [](const ::testing::TestParamInfo<MainOnScreen>& p) {
+                         ::testing::Values(MainOnScreenWithRoom{QSize(1600, 1000), QRect(1, 40, 1030, 880), true},
+                                           MainOnScreenWithRoom{QSize(1600, 1000), QRect(561, 40, 1030, 880), true},
+                                           MainOnScreenWithRoom{QSize(1600, 1000), QRect(80, 60, 1440, 540), false},
+                                           MainOnScreenWithRoom{QSize(1366, 768), QRect(40, 40, 1280, 540), false}),
+                         [](const ::testing::TestParamInfo<MainOnScreenWithRoom>& p) {
                              return std::to_string(p.param.screen.width()) + "x" + std::to_string(p.param.screen.height()) +
                                     "MainAt" + std::to_string(p.param.main.x());
                          });
@@ -231,7 +228,7 @@ TEST_P(DesktopWholly, WindowsFramedLateEndWhollyOnTheScreen) {
                                                                  : group().getWindowByIndex(group().count());
         ASSERT_TRUE(w);
         waitStill(w);
-        EXPECT_TRUE(desktopWaitFor([&] { return wholly(w); }, 3000)) << text(frameRect(w));
+        EXPECT_TRUE(test::desktopWaitFor([&] { return wholly(w); }, 3000)) << text(frameRect(w));
     }
     closeNotices();
     test::grabScreen(QStringLiteral("wholly_on_the_screen_%1x%2").arg(GetParam().width()).arg(GetParam().height()));
@@ -249,7 +246,7 @@ TEST_P(DesktopWholly, WindowsFramedLateEndWhollyOnTheScreen) {
         if (std::string(modal->metaObject()->className()) != "vs::DlgIgcImport") return true;
         seen = true;
         waitStill(modal);
-        EXPECT_TRUE(desktopWaitFor([&] { return wholly(modal); }, 3000)) << text(frameRect(modal));
+        EXPECT_TRUE(test::desktopWaitFor([&] { return wholly(modal); }, 3000)) << text(frameRect(modal));
         test::grabScreen(QStringLiteral("import_options_wholly_on_the_screen_%1x%2").arg(GetParam().width()).arg(GetParam().height()));
         modal->close();
         return false;

@@ -47,13 +47,6 @@
 namespace vs {
 namespace {
 
-using test::desktopWaitFor;
-using test::framedByManager;
-using test::grabScreen;
-using test::middleOf;
-using test::nameOf;
-using test::seenAt;
-
 class DesktopWindows : public test::DesktopFixture {};
 
 TEST_F(DesktopWindows, ToolWindowsStayAboveTheMainWindowAndTheChartsCommandBringsItBack) {
@@ -80,7 +73,7 @@ TEST_F(DesktopWindows, ToolWindowsStayAboveTheMainWindowAndTheChartsCommandBring
     for (const auto& [name, tool] : tools) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(tool);
-        ASSERT_TRUE(framedByManager(tool));
+        ASSERT_TRUE(test::framedByManager(tool));
         // Owned by the main window, as the window system knows it.
         EXPECT_EQ(tool->windowHandle()->transientParent(), window->windowHandle());
     }
@@ -90,36 +83,36 @@ TEST_F(DesktopWindows, ToolWindowsStayAboveTheMainWindowAndTheChartsCommandBring
     const QSize placesSize = QSize(760, 600).expandedTo(places->minimumSize());
     places->resize(placesSize);
     places->move(placesAt);
-    ASSERT_TRUE(desktopWaitFor([&] { return places->pos() == placesAt && places->size() == placesSize; }));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return places->pos() == placesAt && places->size() == placesSize; }));
     const QPoint chartAt(places->frameGeometry().right() - 240, 160);
     chart->move(chartAt);
-    ASSERT_TRUE(desktopWaitFor([&] { return chart->pos() == chartAt; })) << chart->pos().x() << "," << chart->pos().y();
+    ASSERT_TRUE(test::desktopWaitFor([&] { return chart->pos() == chartAt; })) << chart->pos().x() << "," << chart->pos().y();
 
     clickIntoTheList();
-    grabScreen(QStringLiteral("tool_windows_after_a_click_into_the_list"));
+    test::grabScreen(QStringLiteral("tool_windows_after_a_click_into_the_list"));
     for (const auto& [name, tool] : tools) {
         SCOPED_TRACE(name);
-        EXPECT_NE(seenAt(middleOf(tool)), window) << "the main window covers it";
+        EXPECT_NE(test::seenAt(test::middleOf(tool)), window) << "the main window covers it";
     }
     // Behind the places window, the chart comes to the front with its command.
     places->raise();
     places->activateWindow();
-    ASSERT_TRUE(desktopWaitFor([&] { return seenAt(middleOf(places)) == places; }));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return test::seenAt(test::middleOf(places)) == places; }));
     const QPoint coveredPart(places->frameGeometry().right() - 20, chart->frameGeometry().center().y());
     ASSERT_TRUE(chart->frameGeometry().contains(coveredPart));
-    ASSERT_TRUE(desktopWaitFor([&] { return seenAt(coveredPart) == places; }));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return test::seenAt(coveredPart) == places; }));
     window->runCommand("SHOWDLGBAROMODAL");
-    EXPECT_TRUE(desktopWaitFor([&] { return seenAt(coveredPart) == chart; })) << "the chart window stays behind";
-    grabScreen(QStringLiteral("chart_window_back_by_its_command"));
+    EXPECT_TRUE(test::desktopWaitFor([&] { return test::seenAt(coveredPart) == chart; })) << "the chart window stays behind";
+    test::grabScreen(QStringLiteral("chart_window_back_by_its_command"));
 }
 
 TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
     VS_ON_REAL_DESKTOP(QSize(1600, 1000));
     maximise();
     DlgLocations* places = openPlaces();
-    ASSERT_TRUE(places && framedByManager(places));
+    ASSERT_TRUE(places && test::framedByManager(places));
     places->activateWindow();
-    ASSERT_TRUE(desktopWaitFor([&] { return QApplication::activeWindow() == places; }));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == places; }));
 
     // The HGT export of the area the program's own map shows: its report names the
     // missing tiles.
@@ -129,19 +122,19 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
     closeNotices();
     places->runCommand(QStringLiteral("EXPORTMAPASHGT"));
     DlgHtml* report = nullptr;
-    ASSERT_TRUE(desktopWaitFor([&] {
+    ASSERT_TRUE(test::desktopWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* html = qobject_cast<DlgHtml*>(w); html && w->isVisible()) report = html;
         return report && !frameUnknown(report);
     }));
     EXPECT_EQ(report->parentWidget(), places);
-    EXPECT_TRUE(desktopWaitFor([&] { return seenAt(middleOf(report)) == report; })) << "the report lies behind";
-    grabScreen(QStringLiteral("hgt_export_report"));
+    EXPECT_TRUE(test::desktopWaitFor([&] { return test::seenAt(test::middleOf(report)) == report; })) << "the report lies behind";
+    test::grabScreen(QStringLiteral("hgt_export_report"));
     // The pilot clicks into the places window: the report stays in front of it.
     places->raise();
     places->activateWindow();
     QTest::qWait(500);
-    EXPECT_EQ(seenAt(middleOf(report)), report) << "the report went behind " << nameOf(seenAt(middleOf(report)));
+    EXPECT_EQ(test::seenAt(test::middleOf(report)), report) << "the report went behind " << test::nameOf(test::seenAt(test::middleOf(report)));
     report->close();
 
     // The area export of the places (Ctrl+S), into a file of the program's own format: its
@@ -161,8 +154,8 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
             done = box;
             doneText = box->text();
             QTest::qWait(300);
-            doneInFront = seenAt(middleOf(box)) == box;
-            grabScreen(QStringLiteral("area_export_report"));
+            doneInFront = test::seenAt(test::middleOf(box)) == box;
+            test::grabScreen(QStringLiteral("area_export_report"));
             box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok : QMessageBox::Yes)->click();
             return false;
         }
@@ -177,7 +170,7 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
     places->mainListBox()->adapter()->selectAll();
     QTest::keyClick(places->mainListBox(), Qt::Key_S, Qt::ControlModifier);
     unanswered.stop();
-    ASSERT_TRUE(desktopWaitFor([&] { return done.isNull() && QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return done.isNull() && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(doneInFront) << "the export's box lies behind";
     EXPECT_TRUE(QFileInfo::exists(target)) << doneText.toStdString();
 }
@@ -199,14 +192,14 @@ TEST_P(DesktopFit, ThePortSettingsWithMoreSettingsFitTheScreen) {
         // the rest of its settings, a moment later (the fits of its opening are done).
         QTest::qWait(1000);
         QTest::mouseClick(settings->findChild<QToolButton*>(QStringLiteral("MORESETTINGS")), Qt::LeftButton);
-        EXPECT_TRUE(desktopWaitFor([&] { return area.contains(settings->frameGeometry()); })) << settings->frameGeometry().y();
+        EXPECT_TRUE(test::desktopWaitFor([&] { return area.contains(settings->frameGeometry()); })) << settings->frameGeometry().y();
         for (const char* name : {"PSHSAVE", "PSHRESET"}) {
             auto* button = settings->findChild<QPushButton*>(QLatin1String(name));
             const QPoint middle = button->mapToGlobal(button->rect().center());
             EXPECT_TRUE(area.contains(middle)) << name;
-            EXPECT_EQ(seenAt(middle), settings) << name;
+            EXPECT_EQ(test::seenAt(middle), settings) << name;
         }
-        grabScreen(QStringLiteral("port_settings_more_%1x%2").arg(area.width()).arg(area.height()));
+        test::grabScreen(QStringLiteral("port_settings_more_%1x%2").arg(area.width()).arg(area.height()));
         checked = true;
         settings->reject();
         return false;
@@ -246,7 +239,7 @@ TEST_F(DesktopWindows, AToolWindowCaughtInAFrameNotSizedYetKeepsItsPlaceAndSize)
     // Beside the main window, as wide as it and half as high, frame and all.
     const QRect beside(QPoint(window->geometry().right() + 1, 0),
                        QSize(window->width(), std::min(window->height(), window->width() / 2)));
-    EXPECT_TRUE(desktopWaitFor([&] { return frameRect(pictures) == beside; }))
+    EXPECT_TRUE(test::desktopWaitFor([&] { return frameRect(pictures) == beside; }))
         << frameRect(pictures).x() << "," << frameRect(pictures).y() << " " << frameRect(pictures).width() << "x"
         << frameRect(pictures).height();
 }
@@ -257,14 +250,14 @@ TEST_F(DesktopWindows, AChartWindowRestoredThreeTimesStaysWhereAndAsLargeAsItWas
     chooseAFlight();
     window->setGeometry(40, 60, 1100, 700);
     window->show();
-    ASSERT_TRUE(framedByManager(window));
+    ASSERT_TRUE(test::framedByManager(window));
     ASSERT_TRUE(window->runCommand("SHOWDLGBAROMODAL"));
     BaroWindow* chart = BaroWindow::instance(false);
-    ASSERT_TRUE(chart && framedByManager(chart));
+    ASSERT_TRUE(chart && test::framedByManager(chart));
     // The program places a new chart window once its frame is known; the pilot moves it after.
     ASSERT_TRUE(test::windowsSettled({chart}));
     chart->setGeometry(690, 85, 900, 435);
-    ASSERT_TRUE(desktopWaitFor([&] { return chart->geometry() == QRect(690, 85, 900, 435); }));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return chart->geometry() == QRect(690, 85, 900, 435); }));
     ASSERT_TRUE(test::windowsSettled({chart}));
     ASSERT_EQ(chart->geometry(), QRect(690, 85, 900, 435)) << "moved again after the pilot placed it";
     const QRect placed = chart->frameGeometry();
@@ -272,17 +265,17 @@ TEST_F(DesktopWindows, AChartWindowRestoredThreeTimesStaysWhereAndAsLargeAsItWas
         SCOPED_TRACE(restore);
         window->runCommand("SaveLayout");
         window->runCommand("CloseRestorableSubWindows");
-        ASSERT_TRUE(desktopWaitFor([] { return !BaroWindow::instance(false); }));
+        ASSERT_TRUE(test::desktopWaitFor([] { return !BaroWindow::instance(false); }));
         window->runCommand("RestoreLayout");
         chart = BaroWindow::instance(false);
-        ASSERT_TRUE(chart && framedByManager(chart));
+        ASSERT_TRUE(chart && test::framedByManager(chart));
         // Once the window manager and the program are done with it: a busy machine may take
         // a while, and the place must then hold.
-        desktopWaitFor([&] { return chart->frameGeometry() == placed; });
+        test::desktopWaitFor([&] { return chart->frameGeometry() == placed; });
         EXPECT_TRUE(test::windowsSettled({chart}));
         EXPECT_EQ(chart->frameGeometry(), placed);
     }
-    grabScreen(QStringLiteral("chart_window_restored_three_times"));
+    test::grabScreen(QStringLiteral("chart_window_restored_three_times"));
 }
 
 }  // namespace

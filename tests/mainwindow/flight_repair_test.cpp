@@ -12,7 +12,6 @@
 namespace vs {
 namespace {
 
-using mb::kIdYes;
 constexpr int kNo = mb::kIdNo;
 
 class FlightRepair : public test::WindowFixture {
@@ -51,7 +50,7 @@ TEST_F(FlightRepair, ReReadingTheIgcFilesRestoresTheTrackValues) {
 
     // Yes, and no to keeping the place list: it starts empty and the flights fill it.
     const LocationListPtr oldPlaces = LocationList::globalList();
-    ui.answers = {kIdYes, kNo};
+    ui.answers = {mb::kIdYes, kNo};
     window->runCommand("ReReadAllIGCRawData");
     EXPECT_EQ(flight->maxA1(), height);
     EXPECT_NE(LocationList::globalList(), oldPlaces);
@@ -82,7 +81,7 @@ TEST_F(FlightRepair, TheBackupComparisonAddsUpAndCorrectsOnRequest) {
     const FlightPtr none = textFlight(*logbook, "", "Z", "Z", 7);
 
     // The first difference: correct, and then every further one without asking.
-    ui.answers = {kIdYes, kIdYes};
+    ui.answers = {mb::kIdYes, mb::kIdYes};
     const BackupComparison counts = compareWithBackup(*logbook, *backup);
     EXPECT_EQ(counts.equal, 2);
     EXPECT_EQ(counts.corrected, 3);
@@ -103,7 +102,7 @@ TEST_F(FlightRepair, TheBackupComparisonAddsUpAndCorrectsOnRequest) {
     b->setPilot("B.");
     c->setPilot("C.");
     ui.boxes.clear();
-    ui.answers = {kNo, kIdYes};
+    ui.answers = {kNo, mb::kIdYes};
     const BackupComparison second = compareWithBackup(*logbook, *backup);
     EXPECT_EQ(second.different, 2);
     EXPECT_EQ(second.corrected, 0);

@@ -11,7 +11,7 @@
 namespace vs {
 namespace {
 
-class Images : public test::WindowFixture {
+class FlightPictures : public test::WindowFixture {
 protected:
     QString picture(const QString& name) {
         QImage image(40, 30, QImage::Format_RGB32);
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(Images, ReferencesByDropCopiesAfterTheFileDialog) {
+TEST_F(FlightPictures, ReferencesByDropCopiesAfterTheFileDialog) {
     const FlightPtr flight = addFlight(QDate(2023, 5, 1));
     window->refreshBrowser();
     listPane()->gotoFlight(flight);
@@ -49,7 +49,7 @@ TEST_F(Images, ReferencesByDropCopiesAfterTheFileDialog) {
     EXPECT_EQ(filter, "Pictures (*.JPG *.BMP *.PNG *.GIF *.WMF *.jpg *.bmp *.png *.gif *.wmf)");
 }
 
-TEST_F(Images, NothingWhileTwoFlightsAreTicked) {
+TEST_F(FlightPictures, NothingWhileTwoFlightsAreTicked) {
     const FlightPtr first = addFlight(QDate(2023, 5, 1));
     const FlightPtr second = addFlight(QDate(2023, 5, 2));
     window->refreshBrowser();
@@ -60,7 +60,7 @@ TEST_F(Images, NothingWhileTwoFlightsAreTicked) {
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
-TEST_F(Images, PastedPropertiesSkipEmptyValues) {
+TEST_F(FlightPictures, PastedPropertiesSkipEmptyValues) {
     const FlightPtr source = addFlight(QDate(2023, 5, 1));
     source->setWing("Mentor 7");
     source->setArea("");

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <deque>
@@ -34,19 +35,19 @@
 namespace vs::test {
 namespace {
 
-const QString kBuild = QStringLiteral(VS_BUILD_DIR "/");
+const QString kBuiltProgram = QStringLiteral(VS_BUILD_DIR "/");
 
 bool managed(const QWidget* w) { return wmState(w) == QLatin1String("Normal"); }
 
 // The pilot at the screen: answers each box the program brings, as it comes, with a click on
 // the button he means or a key, through the X server, and notes what he met.
-class Pilot : public QObject {
+class PilotAtTheScreen : public QObject {
 public:
     struct Typed {
         QString folder;
         QString names;  // as typed into the file name field
     };
-    Pilot() {
+    PilotAtTheScreen() {
         look_.setInterval(100);
         connect(&look_, &QTimer::timeout, this, [this] { lookAtTheScreen(); });
         look_.start();
@@ -214,14 +215,14 @@ protected:
         ProgramRuns::SetUp();
         if (!onRealDesktop()) return;
         // What the build put beside the program, as a new pilot's installation holds it.
-        setProgramFolder(kBuild);
+        setProgramFolder(kBuiltProgram);
         setupProgramFilesList();
         const QStringList files = programFilesList();
         setProgramFolder(program.path());
         for (const QString& entry : files) {
-            if (!QFileInfo(kBuild + entry).isFile()) continue;
+            if (!QFileInfo(kBuiltProgram + entry).isFile()) continue;
             QDir().mkpath(QFileInfo(program.file(entry)).absolutePath());
-            QFile::copy(kBuild + entry, program.file(entry));
+            QFile::copy(kBuiltProgram + entry, program.file(entry));
         }
         arguments.clear();  // no logbook named
         watchdogMs = 400000;
@@ -256,7 +257,7 @@ TEST_F(NewPilot, TheFirstHourEndsOnlyWhenThePilotEndsIt) {
 
     {
         SCOPED_TRACE("the first start");
-        Pilot pilot;
+        PilotAtTheScreen pilot;
         pilot.noticeFirst = true;
         pilot.choice = 12090;  // all flights, in the program's language
         pilot.typed = {{data(), QStringLiteral("Flights")},
@@ -291,7 +292,7 @@ TEST_F(NewPilot, TheFirstHourEndsOnlyWhenThePilotEndsIt) {
     }
     {
         SCOPED_TRACE("the restart");
-        Pilot pilot;
+        PilotAtTheScreen pilot;
         pilot.noticeFirst = false;
         pilot.typed = {{second, QStringLiteral("\"d.igc\" \"e.igc\" \"e again.igc\"")}};
         arguments = {QStringLiteral("/lbFlights")};

@@ -10,7 +10,7 @@
 namespace vs::test {
 namespace {
 
-LocationPtr place(const QString& area, const QString& name, double lat, double lon, int alt) {
+LocationPtr takeOffSite(const QString& area, const QString& name, double lat, double lon, int alt) {
     auto p = std::make_shared<Location>();
     p->area = area;
     p->name = name;
@@ -26,8 +26,8 @@ protected:
     // A place list of two take-off sites as an object file.
     QString placeFile() {
         auto stored = LocationList::create();
-        stored->locations.append(place("Tegelberg", "Branderschrofen", 47.5641, 10.7695, 1707));
-        stored->locations.append(place("Wank", "Gipfel", 47.5074, 11.1432, 1755));
+        stored->locations.append(takeOffSite("Tegelberg", "Branderschrofen", 47.5641, 10.7695, 1707));
+        stored->locations.append(takeOffSite("Wank", "Gipfel", 47.5074, 11.1432, 1755));
         const QString path = data("Locations.LOC");
         EXPECT_TRUE(stored->writeToFile(path));
         return path;
@@ -81,7 +81,7 @@ TEST_F(PlaceListImport, AFirstStartKeepsTheShippedPlacesAndEndsWithoutAQuestion)
 // A list never written holds only what the logbook's flights brought at the start: the shipped
 // places join them unasked, and all are the pilot's list from then on.
 TEST_F(PlaceListImport, AListNeverWrittenTakesTheShippedPlacesBesideTheFlightsOnes) {
-    places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
+    places->locations.append(takeOffSite("Brauneck", "Nordstart", 47.674, 11.517, 1500));
     window->setChangeLocations(true);
     ASSERT_FALSE(QFileInfo::exists(places->fullPath()));
     window->importLocationList(placeFile());
@@ -96,7 +96,7 @@ TEST_F(PlaceListImport, AListNeverWrittenTakesTheShippedPlacesBesideTheFlightsOn
 // A change after that is the pilot's: it is asked about on ending and saved with the rest.
 TEST_F(PlaceListImport, APlaceAddedAfterTheFirstFillIsAskedAboutAndSavedWithTheRest) {
     window->importLocationList(placeFile());
-    places->addLocation(place("Brauneck", "Nordstart", 47.674, 11.517, 1500), false, false);
+    places->addLocation(takeOffSite("Brauneck", "Nordstart", 47.674, 11.517, 1500), false, false);
     window->setChangeLocations(true);
     ui.answers = {mb::kIdYes};
     window->show();
@@ -109,7 +109,7 @@ TEST_F(PlaceListImport, APlaceAddedAfterTheFirstFillIsAskedAboutAndSavedWithTheR
 
 // Into a list of the pilot's own, written before.
 TEST_F(PlaceListImport, KnownPlacesStayOrGoAsThePilotAnswers) {
-    places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
+    places->locations.append(takeOffSite("Brauneck", "Nordstart", 47.674, 11.517, 1500));
     ASSERT_TRUE(places->writeToFile(places->fullPath()));
     const QString file = placeFile();
     ui.answers = {mb::kIdYes};
@@ -124,7 +124,7 @@ TEST_F(PlaceListImport, KnownPlacesStayOrGoAsThePilotAnswers) {
 }
 
 TEST_F(PlaceListImport, AMissingOrForeignFileChangesNoPlace) {
-    places->locations.append(place("Brauneck", "Nordstart", 47.674, 11.517, 1500));
+    places->locations.append(takeOffSite("Brauneck", "Nordstart", 47.674, 11.517, 1500));
     addFlight(QDate(2024, 5, 1))->setArea("Wank");
     window->refreshBrowser();
     ASSERT_NO_FATAL_FAILURE(filterList("Tandem"));

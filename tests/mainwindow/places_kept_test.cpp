@@ -31,7 +31,7 @@
 namespace vs {
 namespace {
 
-const QString kBuild = QStringLiteral(VS_BUILD_DIR "/");
+const QString kBuildFolder = QStringLiteral(VS_BUILD_DIR "/");
 
 class PlacesKept : public test::PlacesWindowFixture {
 protected:
@@ -372,7 +372,7 @@ TEST_F(PlacesKept, ThePublicFilesAirspacesKeepTheirClassThroughAnUntouchedOk) {
 // country, and an untouched Add/Change keeps it. A code the table lacks (an older list's "D")
 // is shown as it stands and kept too.
 TEST_F(PlacesKept, APlaceKeepsItsCountryThroughAnUntouchedAddChange) {
-    const QString shipped = kBuild + "DATA/Locations.LOC";
+    const QString shipped = kBuildFolder + "DATA/Locations.LOC";
     if (!QFileInfo::exists(shipped)) GTEST_SKIP() << "the build has not made " << shipped.toStdString();
     QStringList tableCodes;
     for (const CountryListRow& row : countryList()) tableCodes << row.code;
@@ -382,7 +382,7 @@ TEST_F(PlacesKept, APlaceKeepsItsCountryThroughAnUntouchedAddChange) {
     for (const LocationPtr& p : places->locations)
         EXPECT_TRUE(tableCodes.contains(p->countryCode)) << p->name.toStdString() << ": " << p->countryCode.toStdString();
     // The demo logbook's flights name their country the same way.
-    const LogbuchPtr demo = Logbuch::readFile(kBuild + "DATA/demo.XML");
+    const LogbuchPtr demo = Logbuch::readFile(kBuildFolder + "DATA/demo.XML");
     ASSERT_TRUE(demo);
     for (const FlightPtr& f : demo->flights()) EXPECT_TRUE(tableCodes.contains(f->countryCode())) << f->countryCode().toStdString();
 

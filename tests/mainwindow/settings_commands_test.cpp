@@ -26,9 +26,6 @@
 namespace vs {
 namespace {
 
-using test::press;
-using test::whenShown;
-
 class SettingsCommands : public test::WindowFixture {
 protected:
     void TearDown() override {
@@ -45,16 +42,16 @@ TEST_F(SettingsCommands, SetupOpensTheSettingsAndRenumbersWhenTheStartChanged) {
 
     // Cancel: the same settings object, nothing renumbered.
     const auto before = currentConfig();
-    whenShown<DlgConfig>([](DlgConfig& d) { press(d, QDialogButtonBox::Cancel); });
+    test::whenShown<DlgConfig>([](DlgConfig& d) { test::press(d, QDialogButtonBox::Cancel); });
     EXPECT_TRUE(window->runCommand("Setup"));
     EXPECT_EQ(currentConfig(), before);
 
-    whenShown<DlgConfig>([](DlgConfig& d) {
+    test::whenShown<DlgConfig>([](DlgConfig& d) {
         auto* start = qobject_cast<QLineEdit*>(d.fieldControl("LB_COUNTSTART"));
         ASSERT_TRUE(start);
         start->setText("120");
         currentConfig()->magneticWindow = false;  // the old object: must not matter
-        press(d, QDialogButtonBox::Ok);
+        test::press(d, QDialogButtonBox::Ok);
     });
     EXPECT_TRUE(window->runCommand("SETUP"));
     EXPECT_NE(currentConfig(), before);
@@ -86,9 +83,9 @@ TEST_F(SettingsCommands, ChangedThresholdsOutdateTheBarogramsAndTheIconFollows) 
     // The real dialog opens over the main window.
     setThermalLimitsEditor({});
     QWidget* owner = nullptr;
-    whenShown<DlgThermalLimits>([&owner](DlgThermalLimits& d) {
+    test::whenShown<DlgThermalLimits>([&owner](DlgThermalLimits& d) {
         owner = d.parentWidget();
-        press(d, QDialogButtonBox::Cancel);
+        test::press(d, QDialogButtonBox::Cancel);
     });
     EXPECT_TRUE(window->runCommand("SetupThermikErmittlung"));
     EXPECT_EQ(owner, window);
@@ -98,9 +95,9 @@ TEST_F(SettingsCommands, AboutBoxOpensWithTheEditorInStatisticsModeAndGoesBack) 
     ASSERT_TRUE(window->editor());
     window->editor()->setStatMode(2);
     int modeWhileShown = 0;
-    whenShown<DlgAbout>([this, &modeWhileShown](DlgAbout& d) {
+    test::whenShown<DlgAbout>([this, &modeWhileShown](DlgAbout& d) {
         modeWhileShown = window->editor()->statMode();
-        press(d, QDialogButtonBox::Ok);
+        test::press(d, QDialogButtonBox::Ok);
         d.accept();
     });
     EXPECT_TRUE(window->runCommand("About"));

@@ -49,9 +49,6 @@
 namespace vs {
 namespace {
 
-using test::press;
-using test::whenShown;
-
 // A flight whose file has no pressure altitudes: its climb comes from the GPS altitudes.
 QByteArray gpsOnlyFlight(const QDate& date) {
     QByteArray text = "AXXXVST flight\r\nHFDTE" + date.toString("ddMMyy").toLatin1() + "\r\n";
@@ -145,11 +142,11 @@ public:
     // when OK closed it (else it stays open with a refused value, and is cancelled here).
     bool settings(const std::function<void(DlgConfig&)>& edit) {
         bool accepted = false;
-        whenShown<DlgConfig>([&](DlgConfig& d) {
+        test::whenShown<DlgConfig>([&](DlgConfig& d) {
             edit(d);
-            press(d, QDialogButtonBox::Ok);
+            test::press(d, QDialogButtonBox::Ok);
             accepted = !d.isVisible();
-            if (!accepted) press(d, QDialogButtonBox::Cancel);
+            if (!accepted) test::press(d, QDialogButtonBox::Cancel);
         });
         EXPECT_TRUE(window->runCommand("Setup"));
         return accepted;
@@ -307,7 +304,7 @@ const Row kRows[] = {
     {"BAROCALCINTERVAL", "the IGC import dialog",
      [](SettingsEffect& t) { installImportOptionsDialog(*t.window); },
      [](SettingsEffect& t) {
-         whenShown<DlgIgcImport>([](DlgIgcImport& d) {
+         test::whenShown<DlgIgcImport>([](DlgIgcImport& d) {
              auto* interval = d.findChild<QLineEdit*>(QStringLiteral("odcSleBaroCalcInterval"));
              ASSERT_TRUE(interval);
              interval->setText("5");
@@ -471,7 +468,7 @@ const Row kRows[] = {
          ASSERT_FALSE(getExportProperties(*t.flight).contains("FILESIZE"));
      },
      [](SettingsEffect& t) {
-         whenShown<DlgSync3>([](DlgSync3& d) {
+         test::whenShown<DlgSync3>([](DlgSync3& d) {
              d.copyImagesBox()->setChecked(true);
              d.pshFolder();  // then no folder is chosen
          });

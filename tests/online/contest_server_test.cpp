@@ -14,7 +14,7 @@
 namespace vs {
 namespace {
 
-using LocalServer = test::LocalHttpServer;
+using LocalContestServer = test::LocalHttpServer;
 
 QString fixture(const char* name) {
     QFile file(QStringLiteral(VS_TEST_DATA "/online/") + QString::fromLatin1(name));
@@ -163,9 +163,9 @@ TEST_F(ContestServerTest, MalformedPagesGiveNoMadeUpRows) {
 }
 
 TEST_F(ContestServerTest, FlightSelectionIsFetchedOnlyFromTheContestServer) {
-    LocalServer server;
+    LocalContestServer server;
     const QString page = fixture("flight_list.html");
-    server.handler = [&](const QByteArray& target) -> LocalServer::Answer {
+    server.handler = [&](const QByteArray& target) -> LocalContestServer::Answer {
         if (target.contains("op=list_flights&year=2019")) return {200, page.toUtf8()};
         return {500, "<html>broken</html>"};
     };

@@ -18,7 +18,7 @@
 namespace vs {
 namespace {
 
-using LocalServer = test::LocalHttpServer;
+using LocalDownloadServer = test::LocalHttpServer;
 
 class DownloadTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
         downloadServer() = DownloadServer{};
         downloadServer().downloadError = [](const HttpReply& r) { return r.error; };
     }
-    LocalServer::Answer answer(const QByteArray& target) {
+    LocalDownloadServer::Answer answer(const QByteArray& target) {
         if (target == "/downloads/Locations.LOC") return {200, QByteArray(6000, 'L')};
         if (target == "/downloads/HGTLIST") return {200, "N46E011\nN47E011\n"};
         if (target == "/downloads/short") return {200, "ERROR 440: not here"};
@@ -49,7 +49,7 @@ protected:
 
     test::TempProgramFolder folder_;
     test::ScriptedUi ui_;
-    LocalServer server_;
+    LocalDownloadServer server_;
 };
 
 TEST_F(DownloadTest, TargetsStayInsideTheProgramsFolders) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-using LocalServer = vs::test::LocalHttpServer;
+using LocalFetchServer = vs::test::LocalHttpServer;
 
 TEST(UrlFetch, AddressFromServerPathPortAndForm) {
     const vs::FormRequest form{QStringLiteral("/submit.php?x=1"), {}};
@@ -41,9 +41,9 @@ TEST(UrlFetch, AddressFromServerPathPortAndForm) {
 }
 
 TEST(UrlFetch, AnswersBodyErrorTextOrNothing) {
-    LocalServer server;
+    LocalFetchServer server;
     const QByteArray high("\x41\xE4\x80\xFF\x00\x42", 6);
-    server.handler = [&](const QByteArray& target) -> LocalServer::Answer {
+    server.handler = [&](const QByteArray& target) -> LocalFetchServer::Answer {
         if (target == "/ok") return {200, high};
         if (target == "/missing") return {404, "<html>gone</html>"};
         if (target == "/dropped") return {200, QByteArray(9000, 'a'), false, {}, 100};
@@ -61,9 +61,9 @@ TEST(UrlFetch, AnswersBodyErrorTextOrNothing) {
 }
 
 TEST(UrlFetch, FormPostSendsThePairsAsGiven) {
-    LocalServer server;
+    LocalFetchServer server;
     server.handler = [](const QByteArray&) {
-        return LocalServer::Answer{200, "<html><body>ok</body></html>"};
+        return LocalFetchServer::Answer{200, "<html><body>ok</body></html>"};
     };
     const vs::FormRequest form{QStringLiteral("/xc/modules/leonardo/flight_submit.php"),
                                {{QStringLiteral("OLCvnolc"), QStringLiteral("Anna%20Maria")},
@@ -82,8 +82,8 @@ TEST(UrlFetch, FormPostSendsThePairsAsGiven) {
 TEST(UrlFetch, LocalFileTakesTheBodyOnlyWhenComplete) {
     QTemporaryDir dir;
     const QString file = dir.filePath("cities/cities1000.zip");
-    LocalServer server;
-    server.handler = [](const QByteArray& target) -> LocalServer::Answer {
+    LocalFetchServer server;
+    server.handler = [](const QByteArray& target) -> LocalFetchServer::Answer {
         if (target == "/export/dump/cities1000.zip") return {200, "PK\x03\x04zip"};
         return {200, QByteArray(5000, 'z'), false, {}, 10};
     };

@@ -11,7 +11,7 @@
 namespace vs {
 namespace {
 
-using LocalServer = test::LocalHttpServer;
+using LocalXContestServer = test::LocalHttpServer;
 
 class XContestTest : public ::testing::Test {
 protected:
@@ -34,13 +34,13 @@ protected:
     QString track_;
     XContestFlight flight_;
     XContest client_;
-    LocalServer server_;
+    LocalXContestServer server_;
 };
 
 TEST_F(XContestTest, UploadPostsTheFormAndReadsASuccess) {
     server_.handler = [](const QByteArray&) {
-        return LocalServer::Answer{200,
-                                   R"({"flight":{"id":4711,"url":"https://x.example/f/4711"}})"};
+        return LocalXContestServer::Answer{
+            200, R"({"flight":{"id":4711,"url":"https://x.example/f/4711"}})"};
     };
     QStringList trace;
     setTraceSink([&](const QString& line) { trace << line; });
@@ -83,7 +83,7 @@ TEST_F(XContestTest, UploadPostsTheFormAndReadsASuccess) {
 TEST_F(XContestTest, FailuresAreNeverASuccess) {
     struct Case {
         const char* what;
-        LocalServer::Answer answer;
+        LocalXContestServer::Answer answer;
     };
     const Case cases[] = {
         {"refused by the server", {200, R"({"error":{"code":401,"message":"wrong login"}})"}},

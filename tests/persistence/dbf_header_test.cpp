@@ -31,8 +31,8 @@ QByteArray descriptor(const FieldSpec& f) {
 }
 
 // A table header as dBASE writes it: 32 bytes, the descriptors, the 0x0D terminator.
-QByteArray header(const QList<FieldSpec>& fields, quint32 records, int recSize,
-                  unsigned char version = 0x03, QByteArray date = QByteArray("\x7C\x05\x03")) {
+QByteArray dbfHeader(const QList<FieldSpec>& fields, quint32 records, int recSize,
+                     unsigned char version = 0x03, QByteArray date = QByteArray("\x7C\x05\x03")) {
     QByteArray bytes(32, '\0');
     bytes[0] = static_cast<char>(version);
     bytes.replace(1, 3, date);
@@ -57,7 +57,7 @@ protected:
     }
     // A table of `records` records of the two fields (41 bytes each) with end marker.
     QByteArray table(quint32 records) {
-        QByteArray bytes = header(kTwoFields, records, 41);
+        QByteArray bytes = dbfHeader(kTwoFields, records, 41);
         bytes += QByteArray(41 * records, ' ');
         bytes += '\x1A';
         return bytes;
@@ -135,7 +135,7 @@ TEST_F(DbfHeaderTest, MissingFileAnswersNotOpenValues) {
 
 TEST_F(DbfHeaderTest, SizeTestAllowsTheEndMarkerOrItsAbsence) {
     // 10 records of 50 bytes behind a header of 97 bytes.
-    QByteArray bytes = header(kTwoFields, 10, 50);
+    QByteArray bytes = dbfHeader(kTwoFields, 10, 50);
     ASSERT_EQ(bytes.size(), 97);
     bytes += QByteArray(500, ' ');
     for (int size : {597, 598, 599, 596}) {
@@ -155,21 +155,23 @@ TEST_F(DbfHeaderTest, MemoKindFromTheVersionByte) {
                                                         {0xF7, QStringLiteral("FPT")},
                                                         {0x30, QString()}};
     for (const auto& [version, kind] : cases) {
-        write(QStringLiteral("M.DBF"), header(kTwoFields, 0, 41, version));
+        write(QStringLiteral("M.DBF"), dbfHeader(kTwoFields, 0, 41, version));
         LowLevelDbf dbf(path(QStringLiteral("M")));
         EXPECT_EQ(dbf.memoType(), kind) << int(version);
     }
 }
 
 TEST_F(DbfHeaderTest, InvalidUpdateBytesGiveTheEmptyDate) {
-    write(QStringLiteral("D.DBF"), header(kTwoFields, 0, 41, 0x03, QByteArray("\x7C\x0D\x01", 3)));
+    write(QStringLiteral("D.DBF"),
+          dbfHeader(kTwoFields, 0, 41, 0x03, QByteArray("\x7C\x0D\x01", 3)));
     EXPECT_TRUE(LowLevelDbf(path(QStringLiteral("D"))).lastUpdate().isNull());
-    write(QStringLiteral("D.DBF"), header(kTwoFields, 0, 41, 0x03, QByteArray("\x7C\x02\x1E", 3)));
+    write(QStringLiteral("D.DBF"),
+          dbfHeader(kTwoFields, 0, 41, 0x03, QByteArray("\x7C\x02\x1E", 3)));
     EXPECT_TRUE(LowLevelDbf(path(QStringLiteral("D"))).lastUpdate().isNull());
 }
 
 TEST_F(DbfHeaderTest, BlankTypeLetterIsEmpty) {
-    write(QStringLiteral("B.DBF"), header({{"ODD", ' ', 5, 0}}, 0, 5));
+    write(QStringLiteral("B.DBF"), dbfHeader({{"ODD", ' ', 5, 0}}, 0, 5));
     LowLevelDbf dbf(path(QStringLiteral("B")));
     EXPECT_EQ(dbf.fieldInfo(2, 1), QVariant(QString()));
     EXPECT_EQ(dbf.fieldName(1), QStringLiteral("ODD"));
@@ -221,7 +223,7 @@ TEST_F(DbfHeaderTest, CutOffHeader) {
 
 TEST_F(DbfHeaderTest, MissingTerminatorEndsAtTheHeaderOrTheFile) {
     // Header length and the terminator lost; the records follow the descriptors directly.
-    QByteArray bytes = header(kTwoFields, 40, 32);
+    QByteArray bytes = dbfHeader(kTwoFields, 40, 32);
     bytes.chop(1);
     bytes.replace(8, 2, le(96, 2));
     bytes += QByteArray(40 * 32, 'x');
@@ -231,7 +233,7 @@ TEST_F(DbfHeaderTest, MissingTerminatorEndsAtTheHeaderOrTheFile) {
     EXPECT_EQ(dbf.dbStruct().size(), 2);
 
     // A header length far beyond the file: the list ends with the file.
-    bytes = header(kTwoFields, 0, 41);
+    bytes = dbfHeader(kTwoFields, 0, 41);
     bytes.chop(1);
     bytes.replace(8, 2, le(0xFFFF, 2));
     write(QStringLiteral("N.DBF"), bytes);
@@ -243,7 +245,7 @@ TEST_F(DbfHeaderTest, MissingTerminatorEndsAtTheHeaderOrTheFile) {
 
 TEST_F(DbfHeaderTest, LargeFileWithoutTerminatorIsBoundedByTheHeaderLength) {
     // A megabyte of non-terminator bytes behind a header that claims the largest length.
-    QByteArray bytes = header({}, 0, 1);
+    QByteArray bytes = dbfHeader({}, 0, 1);
     bytes.chop(1);
     bytes.replace(8, 2, le(0xFFFF, 2));
     bytes += QByteArray(1 << 20, 'F');
@@ -254,7 +256,7 @@ TEST_F(DbfHeaderTest, LargeFileWithoutTerminatorIsBoundedByTheHeaderLength) {
 }
 
 TEST_F(DbfHeaderTest, HugeCountsDoNotOverflowTheSizeTest) {
-    QByteArray bytes = header(kTwoFields, 0xFFFFFFFFu, 0xFFFF);
+    QByteArray bytes = dbfHeader(kTwoFields, 0xFFFFFFFFu, 0xFFFF);
     write(QStringLiteral("O.DBF"), bytes);
     LowLevelDbf dbf(path(QStringLiteral("O")));
     EXPECT_EQ(dbf.lastRec(), 4294967295LL);

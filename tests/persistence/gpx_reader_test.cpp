@@ -7,7 +7,7 @@
 namespace vs {
 namespace {
 
-const QString kData = QStringLiteral(VS_TEST_DATA "/gpx/");
+const QString kGpxData = QStringLiteral(VS_TEST_DATA "/gpx/");
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
@@ -17,7 +17,7 @@ TEST(GpxReaderTest, PointsOfAllSegmentsInOrder) {
     XmlParserGpx gpx;
     gpx.setup(100);
     // The file holds comments inside the root and a CDATA section.
-    ASSERT_TRUE(gpx.loadGpxText(file2String(kData + QStringLiteral("two_segments.gpx"))));
+    ASSERT_TRUE(gpx.loadGpxText(file2String(kGpxData + QStringLiteral("two_segments.gpx"))));
     gpx.recalc();
     const QList<GpxTrackPoint>& p = gpx.trackPoints();
     ASSERT_EQ(p.size(), 3);  // the waypoint and the route point are none
@@ -40,7 +40,7 @@ TEST(GpxReaderTest, PointsOfAllSegmentsInOrder) {
 TEST(GpxReaderTest, PointsWithoutTimeOrCoordinate) {
     XmlParserGpx gpx;
     gpx.setup(1);
-    ASSERT_TRUE(gpx.loadGpxText(file2String(kData + QStringLiteral("skipped_points.gpx"))));
+    ASSERT_TRUE(gpx.loadGpxText(file2String(kGpxData + QStringLiteral("skipped_points.gpx"))));
     gpx.recalc();
     const QList<GpxTrackPoint>& p = gpx.trackPoints();
     // The point without a latitude is none; the others are read, the untimed ones with an
@@ -95,7 +95,7 @@ TEST(GpxReaderTest, CommentsAndCdataAreStripped) {
 
     XmlParserGpx gpx;
     gpx.setup(1);
-    EXPECT_FALSE(gpx.loadGpxText(file2String(kData + QStringLiteral("unclosed_cdata.gpx"))));
+    EXPECT_FALSE(gpx.loadGpxText(file2String(kGpxData + QStringLiteral("unclosed_cdata.gpx"))));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace vs {
 namespace {
 
-std::shared_ptr<NamedArray> nested(const QString& name, const QVariant& value) {
+std::shared_ptr<NamedArray> nestedArray(const QString& name, const QVariant& value) {
     auto n = std::make_shared<NamedArray>();
     n->set(name, value);
     return n;
@@ -56,7 +56,7 @@ TEST(NamedArrayTest, SetKeepsPositionAndDelClosesGap) {
 TEST(NamedArrayTest, GetDeepWalksNestedArrays) {
     NamedArray a;
     a.set(QStringLiteral("p"),
-          makeNamedArray(nested(QStringLiteral("q"), makeNamedArray(nested("r", 42)))));
+          makeNamedArray(nestedArray(QStringLiteral("q"), makeNamedArray(nestedArray("r", 42)))));
     a.set(QStringLiteral("n"), 5);
     EXPECT_EQ(a.getDeep(QStringLiteral("p:q:r")).toInt(), 42);
     EXPECT_EQ(a.getDeep(QStringLiteral("P:Q:R")).toInt(), 42);
@@ -112,7 +112,7 @@ TEST(NamedArrayTest, OtherTokens) {
               "[1,\"x\",null]");
     EXPECT_EQ(NamedArray::usualAsToken(QDate(2023, 7, 4)), "\"04.07.2023\"");
     EXPECT_EQ(NamedArray::usualAsToken(makeSymbol(QStringLiteral("abc"))), "null");
-    EXPECT_EQ(NamedArray::usualAsToken(makeNamedArray(nested("a", 1))), "{}");
+    EXPECT_EQ(NamedArray::usualAsToken(makeNamedArray(nestedArray("a", 1))), "{}");
     EXPECT_EQ(NamedArray::usualAsToken(makeNamedArray(std::make_shared<Json>())), "{}");
 }
 
@@ -134,7 +134,7 @@ public:
     }
 };
 
-class Plain : public Object {
+class PlainObject : public Object {
 public:
     QString className() const override { return QStringLiteral("PLAIN"); }
 };
@@ -149,7 +149,7 @@ TEST(NamedArrayTest, ObjectTokens) {
     EXPECT_EQ(NamedArray::usualAsToken(makeObject(std::make_shared<Waypoint>())),
               "{\"name\":\"Hohe Wand\",\"alt\":900}");
     // objects without a field list are written as their text
-    EXPECT_EQ(NamedArray::usualAsToken(makeObject(std::make_shared<Plain>())), "\"{PLAIN}\"");
+    EXPECT_EQ(NamedArray::usualAsToken(makeObject(std::make_shared<PlainObject>())), "\"{PLAIN}\"");
     EXPECT_EQ(NamedArray::usualAsToken(makeObject(std::make_shared<Labelled>())),
               "\"label \\\"x\\\"\"");
 }
@@ -157,7 +157,8 @@ TEST(NamedArrayTest, ObjectTokens) {
 TEST(NamedArrayTest, RawListingIndentsNestedArrays) {
     NamedArray a;
     a.set(QStringLiteral("P"), 1);
-    a.set(QStringLiteral("Q"), makeNamedArray(nested(QStringLiteral("R"), QStringLiteral("x"))));
+    a.set(QStringLiteral("Q"),
+          makeNamedArray(nestedArray(QStringLiteral("R"), QStringLiteral("x"))));
     a.set(QStringLiteral("S"), QVariantList{1, 2});
     EXPECT_EQ(a.asRawString(), "P:1\r\nQ:\r\n   R:x\r\nS:{|2| 1, 2}");
     EXPECT_EQ(a.asString(), a.asRawString());

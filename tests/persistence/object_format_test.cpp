@@ -99,9 +99,9 @@ const ClassInfo& Settings::staticClassInfo() {
 }
 
 // The logbook supplies the metadata line.
-class Logbuch : public SerializableBusinessObject {
+class MetadataLogbuch : public SerializableBusinessObject {
 public:
-    VS_PERSISTENT(Logbuch)
+    VS_PERSISTENT(MetadataLogbuch)
     int count = 0;
     ObjectPtr metadata() const override {
         auto j = std::make_shared<Json>();
@@ -111,8 +111,9 @@ public:
     }
 };
 
-const ClassInfo& Logbuch::staticClassInfo() {
-    static const ClassInfo info = ClassBuilder<Logbuch>("LOGBUCH").field("COUNT", &Logbuch::count);
+const ClassInfo& MetadataLogbuch::staticClassInfo() {
+    static const ClassInfo info =
+        ClassBuilder<MetadataLogbuch>("LOGBUCH").field("COUNT", &MetadataLogbuch::count);
     return info;
 }
 
@@ -158,20 +159,20 @@ const ClassInfo& Holder::staticClassInfo() {
     return info;
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readXmlBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray fixture(const QString& name) {
-    const QByteArray bytes = readAll(QStringLiteral(VS_TEST_DATA "/xml/") + name);
+    const QByteArray bytes = readXmlBytes(QStringLiteral(VS_TEST_DATA "/xml/") + name);
     EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
     return bytes;
 }
 
 // Well-formed for an independent XML parser. The metadata line is a comment before the
 // declaration, which XML does not allow, so it is left out of the check.
-void expectWellFormed(QByteArray doc) {
+void expectBytesWellFormed(QByteArray doc) {
     static const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty()) {
         static bool told = false;
@@ -195,7 +196,7 @@ protected:
         registerClass<SerialParameters>();
         registerClass<LocationList>();
         registerClass<Settings>();
-        registerClass<Logbuch>();
+        registerClass<MetadataLogbuch>();
         registerClass<BarogramFromIgc>();
         registerClass<Thermal>();
         registerClass<Holder>();
@@ -206,8 +207,8 @@ protected:
 
     // Writes and checks the document; answers its bytes.
     QByteArray written(const QString& path) {
-        const QByteArray bytes = readAll(path);
-        expectWellFormed(bytes);
+        const QByteArray bytes = readXmlBytes(path);
+        expectBytesWellFormed(bytes);
         return bytes;
     }
 
@@ -245,7 +246,7 @@ TEST_F(ObjectFormatTest, WorkedExampleInBothFormsAndLayouts) {
     }
     // The base's own save takes the class's switches: compact, readable.
     ASSERT_TRUE(p->writeToFile(file("w.xml"), false));
-    EXPECT_EQ(readAll(file("w.xml")), fixture("serial_parameters_compact_readable.xml"));
+    EXPECT_EQ(readXmlBytes(file("w.xml")), fixture("serial_parameters_compact_readable.xml"));
 }
 
 TEST_F(ObjectFormatTest, ArrayFileExample) {
@@ -395,7 +396,7 @@ TEST_F(ObjectFormatTest, FloatsCarryTheGlobalCountOfDecimals) {
 
 TEST_F(ObjectFormatTest, AnObjectWithEmptyFieldsIsAnEmptyElement) {
     auto p = std::make_shared<SerialParameters>();
-    expectWellFormed(
+    expectBytesWellFormed(
         objectToXmlSerializedString(p, false, false, 1, false, false, true).toLatin1());
     EXPECT_TRUE(
         objectToXmlSerializedString(p, false, false, 1, false, false, true)
@@ -404,7 +405,7 @@ TEST_F(ObjectFormatTest, AnObjectWithEmptyFieldsIsAnEmptyElement) {
     const QString text = objectToXmlSerializedString(p, true, false, 1, false, false, false);
     EXPECT_TRUE(text.contains(QStringLiteral(
         "\t<OBJECT CLASSNAME=\"SERIALPARAMETERS\" ID=\"R0000000001\">\r\n\t</OBJECT>")));
-    expectWellFormed(text.toLatin1());
+    expectBytesWellFormed(text.toLatin1());
 }
 
 TEST_F(ObjectFormatTest, ReaderAcceptsTheVariantsOfTheFormat) {
@@ -486,7 +487,7 @@ TEST_F(ObjectFormatTest, ReaderTakesBothNameSetsAndSinglePrecision) {
 }
 
 TEST_F(ObjectFormatTest, MetadataLineComesFirstAndReadsAlone) {
-    auto book = std::make_shared<Logbuch>();
+    auto book = std::make_shared<MetadataLogbuch>();
     book->count = 3;
     const QString path = file("Logbuch.xml");
     ASSERT_TRUE(book->writeToFile(path, false));
@@ -498,7 +499,7 @@ TEST_F(ObjectFormatTest, MetadataLineComesFirstAndReadsAlone) {
     EXPECT_EQ(meta->get(QStringLiteral("COUNT")).toLongLong(), 3);
     EXPECT_EQ(meta->get(QStringLiteral("VERSION")).toString(), "1.8.067");
     // the object itself reads past the comment
-    auto back = std::dynamic_pointer_cast<Logbuch>(objectFromXmlSerializedFile(path));
+    auto back = std::dynamic_pointer_cast<MetadataLogbuch>(objectFromXmlSerializedFile(path));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->count, 3);
 
@@ -515,7 +516,7 @@ TEST_F(ObjectFormatTest, MetadataLineComesFirstAndReadsAlone) {
     for (const int length : {2048, 2049}) {
         QFile f(file("long.xml"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lineOf(length) + "\r\n" + readAll(file("plain.xml")));
+        f.write(lineOf(length) + "\r\n" + readXmlBytes(file("plain.xml")));
         f.close();
         const auto m = metadataFromXmlSerializedFile(file("long.xml"));
         if (length == 2048) {
@@ -540,7 +541,7 @@ TEST_F(ObjectFormatTest, UnstoredObjectsArePlaceholders) {
         "<IVAR NAME=\"BAROGRAM\"><OBJECT><SY>BAROGRAMFROMIGC</SY></OBJECT></IVAR>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<OBJECT><SY>THERMAL</SY></OBJECT>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<OBJECT><SY/></OBJECT>")));
-    expectWellFormed(toWin1252(text));
+    expectBytesWellFormed(toWin1252(text));
 
     auto back = std::dynamic_pointer_cast<Holder>(objectFromXmlSerializedString(text, false));
     ASSERT_TRUE(back);
@@ -566,7 +567,7 @@ TEST_F(ObjectFormatTest, ThirdPlaceListInADocumentIsDiscarded) {
     b->name = QStringLiteral("b");
     outer->lists = {makeObject(a), makeObject(b)};
     const QString text = objectToXmlSerializedString(outer, true, false, 1, false, false, true);
-    expectWellFormed(text.toLatin1());
+    expectBytesWellFormed(text.toLatin1());
     auto back = std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedString(text, false));
     ASSERT_TRUE(back);
     // outer and a are known when b is met: b is discarded

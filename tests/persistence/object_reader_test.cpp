@@ -98,10 +98,10 @@ void unlink(const std::shared_ptr<NodeA>& a) {
         if (auto x = std::dynamic_pointer_cast<NodeA>(toObject(v))) x->b.reset();
 }
 
-const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+const QString kIsoDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
 QString compactDoc(const QString& items) {
-    return kDecl + QStringLiteral("<SERIALIZEDOBJECT><__OEM__>0</__OEM__><__CPC__>1</__CPC__>") +
+    return kIsoDecl + QStringLiteral("<SERIALIZEDOBJECT><__OEM__>0</__OEM__><__CPC__>1</__CPC__>") +
            items + QStringLiteral("</SERIALIZEDOBJECT>");
 }
 
@@ -220,10 +220,11 @@ TEST_F(ObjectReaderTest, WhatCannotBeSetIsSkippedAndTheRestLoads) {
 
 TEST_F(ObjectReaderTest, ObjectsWithoutIdAreNewObjectsEachTime) {
     const QString doc =
-        kDecl + QStringLiteral(
-                    "<SERIALIZEDARRAY><OBJECT CLASSNAME=\"NODEB\"><IVAR "
-                    "NAME=\"NAME\"><ST>one</ST></IVAR></OBJECT>"
-                    "<OBJECT CLASSNAME=\"NODEB\"/><OBJECT CLASSNAME=\"NODEA\"/></SERIALIZEDARRAY>");
+        kIsoDecl +
+        QStringLiteral(
+            "<SERIALIZEDARRAY><OBJECT CLASSNAME=\"NODEB\"><IVAR "
+            "NAME=\"NAME\"><ST>one</ST></IVAR></OBJECT>"
+            "<OBJECT CLASSNAME=\"NODEB\"/><OBJECT CLASSNAME=\"NODEA\"/></SERIALIZEDARRAY>");
     const QVariantList v = arrayFromXmlSerializedString(doc, false);
     ASSERT_EQ(v.size(), 3);
     auto first = std::dynamic_pointer_cast<NodeB>(toObject(v[0]));
@@ -309,7 +310,7 @@ TEST_F(ObjectReaderTest, HostileDocumentsNeverCrashAndLeaveTheFileAlone) {
         QString arrays = QStringLiteral("<ARRAY>").repeated(depth) + "<DW>1</DW>" +
                          QStringLiteral("</ARRAY>").repeated(depth);
         const QVariantList v = arrayFromXmlSerializedString(
-            kDecl + "<SERIALIZEDARRAY>" + arrays + "</SERIALIZEDARRAY>", false);
+            kIsoDecl + "<SERIALIZEDARRAY>" + arrays + "</SERIALIZEDARRAY>", false);
         EXPECT_EQ(v.size(), depth < 999 ? 1 : 0);
         QString objects;
         for (int i = 0; i < depth / 2; ++i)
@@ -318,7 +319,7 @@ TEST_F(ObjectReaderTest, HostileDocumentsNeverCrashAndLeaveTheFileAlone) {
                     .arg(i);
         for (int i = 0; i < depth / 2; ++i) objects += QStringLiteral("</IVAR></OBJECT>");
         const ObjectPtr o = objectFromXmlSerializedString(
-            kDecl + "<SERIALIZEDOBJECT>" + objects + "</SERIALIZEDOBJECT>", false);
+            kIsoDecl + "<SERIALIZEDOBJECT>" + objects + "</SERIALIZEDOBJECT>", false);
         EXPECT_EQ(o != nullptr, 2 * (depth / 2) + 1 <= 1000);
         unlink(std::dynamic_pointer_cast<NodeA>(o));
     }

@@ -14,12 +14,12 @@
 namespace vs {
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readLog(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes) {
+void writeLog(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -70,13 +70,13 @@ TEST_F(ProgramLogTest, FirstWriteCreatesTheFileOrAppends) {
     EXPECT_EQ(created.schreibe(QStringLiteral("one"), QStringLiteral("-")), 7);
     EXPECT_GE(created.handle(), 0);
     created.schreibe(QStringLiteral("two"), QStringLiteral("-"));
-    EXPECT_EQ(readAll(fresh), QByteArray("- one\r\n- two\r\n"));
+    EXPECT_EQ(readLog(fresh), QByteArray("- one\r\n- two\r\n"));
 
     const QString old = file(QStringLiteral("old.log"));
-    writeAll(old, "- earlier\r\n");
+    writeLog(old, "- earlier\r\n");
     Protokoll appended(old);
     appended.schreibe(QStringLiteral("later"), QStringLiteral("-"));
-    EXPECT_EQ(readAll(old), QByteArray("- earlier\r\n- later\r\n"));
+    EXPECT_EQ(readLog(old), QByteArray("- earlier\r\n- later\r\n"));
 }
 
 TEST_F(ProgramLogTest, KindUsesFirstLetterInLowerCase) {
@@ -94,7 +94,7 @@ TEST_F(ProgramLogTest, KindUsesFirstLetterInLowerCase) {
         const int n = log.schreibe(QStringLiteral("text"), QString::fromLatin1(c.kind));
         SCOPED_TRACE(c.kind);
         if (c.line) {
-            EXPECT_EQ(readAll(path), QByteArray(c.line) + "\r\n");
+            EXPECT_EQ(readLog(path), QByteArray(c.line) + "\r\n");
             EXPECT_GT(n, 0);
         } else {
             EXPECT_EQ(n, 0);
@@ -113,7 +113,7 @@ TEST_F(ProgramLogTest, TimeStampPrecedesTheText) {
     log.setClock({});
     log.zeitStempel(QStringLiteral("now"), QStringLiteral("-"));
 
-    const QStringList lines = fromWin1252(readAll(path)).split(QStringLiteral("\r\n"));
+    const QStringList lines = fromWin1252(readLog(path)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("- 07:05:09: log prg init"));
     EXPECT_EQ(lines[1], QStringLiteral("w 23:59:58: late"));
@@ -131,7 +131,7 @@ TEST_F(ProgramLogTest, IndentedLinesStandUnderTimeStampedText) {
     log.zeitStempel(QStringLiteral("Download"), QStringLiteral("-"));
     log.schreibe10(QStringList{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("-"));
     log.schreibe(QStringList{QStringLiteral("x"), QStringLiteral("y")}, QStringLiteral("e"));
-    EXPECT_EQ(readAll(path), QByteArray("- 07:05:09: Download\r\n"
+    EXPECT_EQ(readLog(path), QByteArray("- 07:05:09: Download\r\n"
                                         "-           a\r\n"
                                         "-           b\r\n"
                                         "e x\r\n"
@@ -144,12 +144,12 @@ TEST_F(ProgramLogTest, SchliessenWritesLastLineAndCloses) {
     log.schreibe(QStringLiteral("work"), QStringLiteral("-"));
     EXPECT_TRUE(log.schliessen(QStringLiteral("reg end")));
     EXPECT_EQ(log.handle(), -1);
-    EXPECT_EQ(readAll(path), QByteArray("- work\r\n- reg end\r\n"));
+    EXPECT_EQ(readLog(path), QByteArray("- work\r\n- reg end\r\n"));
 
     // A closed log stays closed: nothing more reaches the file.
     EXPECT_EQ(log.schreibe(QStringLiteral("after"), QStringLiteral("-")), 0);
     EXPECT_FALSE(log.schliessen(QStringLiteral("again")));
-    EXPECT_EQ(readAll(path), QByteArray("- work\r\n- reg end\r\n"));
+    EXPECT_EQ(readLog(path), QByteArray("- work\r\n- reg end\r\n"));
 }
 
 TEST_F(ProgramLogTest, FailedOpenSilencesTheLogForGood) {
@@ -176,7 +176,7 @@ TEST_F(ProgramLogTest, EveryLineAlsoGoesToTheTrace) {
     EXPECT_EQ(trace_, QStringList{traced(QStringLiteral("only traced"))});
     EXPECT_EQ(log.performWrite(QStringLiteral("no file"), QStringLiteral("-"), false), 0);
     EXPECT_EQ(trace_.last(), traced(QStringLiteral("- no file")));
-    EXPECT_FALSE(readAll(file(QStringLiteral("trace.log"))).contains("no file"));
+    EXPECT_FALSE(readLog(file(QStringLiteral("trace.log"))).contains("no file"));
 }
 
 TEST_F(ProgramLogTest, SecretsNeverReachFileOrTrace) {
@@ -184,7 +184,7 @@ TEST_F(ProgramLogTest, SecretsNeverReachFileOrTrace) {
     Protokoll log(path);
     log.schreibe(QStringLiteral("GET https://x.org/api?key=abc123&n=1 password=hunter2"),
                  QStringLiteral("-"));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readLog(path);
     EXPECT_FALSE(bytes.contains("abc123"));
     EXPECT_FALSE(bytes.contains("hunter2"));
     EXPECT_TRUE(bytes.contains("key=***&n=1"));
@@ -197,7 +197,7 @@ TEST_F(ProgramLogTest, FileIsWindows1252) {
     const QString path = file(QStringLiteral("cp.log"));
     Protokoll log(path);
     log.schreibe(QStringLiteral("H\u00f6he \u20ac"), QStringLiteral("-"));
-    EXPECT_EQ(readAll(path), QByteArray("- H\xf6he \x80\r\n"));
+    EXPECT_EQ(readLog(path), QByteArray("- H\xf6he \x80\r\n"));
 }
 
 TEST_F(ProgramLogTest, NamesOfTheGarminLog) {
@@ -219,17 +219,17 @@ TEST_F(ProgramLogTest, StartProgramLogBeginsAFreshFileOnlyWhenLoggingIsOn) {
     const QString path = programLogPath();
     EXPECT_EQ(path, program.path() + QStringLiteral("DATA/Logbuch.log"));
 
-    writeAll(path, "- last run\r\n");
+    writeLog(path, "- last run\r\n");
     {
         auto off = startProgramLog(false);
         EXPECT_TRUE(off->fullPath().isEmpty());
         off->schreibe(QStringLiteral("dropped"), QStringLiteral("-"));
-        EXPECT_EQ(readAll(path), QByteArray("- last run\r\n"));
+        EXPECT_EQ(readLog(path), QByteArray("- last run\r\n"));
     }
     auto on = startProgramLog(true);
     on->schreibe(QStringLiteral("line"), QStringLiteral("-"));
     EXPECT_TRUE(on->schliessen(QStringLiteral("reg end")));
-    const QString text = QString::fromLatin1(readAll(path));
+    const QString text = QString::fromLatin1(readLog(path));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^- \\d\\d:\\d\\d:\\d\\d: log prg init\r\n"
                                                   "- line\r\n- reg end\r\n$"))
                     .match(text)
@@ -244,16 +244,16 @@ TEST_F(ProgramLogTest, BufferedLogWritesOnSchliessenAfterDateLine) {
     EXPECT_EQ(log.flushFrequency(), 10000u);
     for (const char* t : {"a", "b", "c"}) log.schreibe(QString::fromLatin1(t), QStringLiteral("-"));
     EXPECT_EQ(log.pendingLines().size(), 4);
-    EXPECT_EQ(readAll(path), QByteArray()) << "lines wait in memory";
+    EXPECT_EQ(readLog(path), QByteArray()) << "lines wait in memory";
     EXPECT_TRUE(log.schliessen(QStringLiteral("reg end")));
     EXPECT_TRUE(log.pendingLines().isEmpty());
-    EXPECT_EQ(readAll(path), QByteArray("-20240512070509\r\n- a\r\n- b\r\n- c\r\n- reg end\r\n"));
+    EXPECT_EQ(readLog(path), QByteArray("-20240512070509\r\n- a\r\n- b\r\n- c\r\n- reg end\r\n"));
 
     // An existing file gets no date line.
     BufferedProtokoll again(path);
     again.schreibe(QStringLiteral("d"), QStringLiteral("-"));
     EXPECT_TRUE(again.schliessen(QStringLiteral("end")));
-    EXPECT_TRUE(readAll(path).endsWith("- reg end\r\n- d\r\n- end\r\n"));
+    EXPECT_TRUE(readLog(path).endsWith("- reg end\r\n- d\r\n- end\r\n"));
 }
 
 TEST_F(ProgramLogTest, BufferedLogFlushes) {
@@ -263,21 +263,21 @@ TEST_F(ProgramLogTest, BufferedLogFlushes) {
         log.setClock(fixedTime);
         log.schreibe(QStringLiteral("a"), QStringLiteral("-"));
         log.flush();
-        EXPECT_EQ(readAll(path), QByteArray("-20240512070509\r\n- a\r\n"));
+        EXPECT_EQ(readLog(path), QByteArray("-20240512070509\r\n- a\r\n"));
         log.setFlushFrequency(0);  // every line at once
         log.schreibe(QStringLiteral("b"), QStringLiteral("-"));
         EXPECT_TRUE(log.pendingLines().isEmpty());
-        EXPECT_TRUE(readAll(path).endsWith("- b\r\n"));
+        EXPECT_TRUE(readLog(path).endsWith("- b\r\n"));
         log.setFlushFrequency(5);
         log.schreibe(QStringLiteral("c"), QStringLiteral("-"));
-        EXPECT_FALSE(readAll(path).contains("- c"));
+        EXPECT_FALSE(readLog(path).contains("- c"));
     }
-    EXPECT_TRUE(readAll(path).endsWith("- b\r\n- c\r\n")) << "destruction keeps held lines";
+    EXPECT_TRUE(readLog(path).endsWith("- b\r\n- c\r\n")) << "destruction keeps held lines";
 }
 
 TEST_F(ProgramLogTest, NewProtokollStartsFreshAndStaysOutOfTheTrace) {
     const QString path = file(QStringLiteral("new.log"));
-    writeAll(path, "- stale\r\n");
+    writeLog(path, "- stale\r\n");
     NewProtokoll log(path);
     EXPECT_FALSE(QFile::exists(path));
     log.setClock(fixedTime);
@@ -285,7 +285,7 @@ TEST_F(ProgramLogTest, NewProtokollStartsFreshAndStaysOutOfTheTrace) {
     EXPECT_TRUE(traceSwitch()) << "the trace switch is put back";
     EXPECT_TRUE(log.schliessen(QStringLiteral("end")));
     EXPECT_TRUE(trace_.isEmpty());
-    EXPECT_EQ(readAll(path), QByteArray("-20240512070509\r\n- quiet\r\n- end\r\n"));
+    EXPECT_EQ(readLog(path), QByteArray("-20240512070509\r\n- quiet\r\n- end\r\n"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 const QString kDecl = QString::fromLatin1(kXmlDeclaration);
 
-QByteArray readAll(const QString& path) {
+QByteArray readWrittenXml(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -136,7 +136,7 @@ protected:
 TEST_F(XmlSaveFileTest, WritesLatin1BytesAndReferencesForTheRest) {
     const QString path = file("doc.xml");
     ASSERT_TRUE(doc_.saveFile(path, XmlLayout::Readable));
-    EXPECT_EQ(readAll(path),
+    EXPECT_EQ(readWrittenXml(path),
               QByteArray(kXmlDeclaration) + "\r\n<R>\r\n\t<S>Z\xFCrich &#8364;</S>\r\n</R>");
 
     XmlParser2 back;
@@ -156,7 +156,7 @@ TEST_F(XmlSaveFileTest, EmptyDocumentWritesNothing) {
         f.write("old content");
     }
     EXPECT_FALSE(empty.saveFile(path));
-    EXPECT_EQ(readAll(path), "old content");
+    EXPECT_EQ(readWrittenXml(path), "old content");
     EXPECT_FALSE(empty.saveFile(file("new.xml")));
     EXPECT_FALSE(QFile::exists(file("new.xml")));
 }
@@ -176,7 +176,7 @@ TEST_F(XmlSaveFileTest, FailedWriteKeepsTheOldFile) {
     const bool saved = doc_.saveFile(path);
     test::makeFolderWritable(folder);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(readAll(path), "old content");
+    EXPECT_EQ(readWrittenXml(path), "old content");
 }
 
 }  // namespace

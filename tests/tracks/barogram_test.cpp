@@ -11,11 +11,8 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "tracks/flight_analysis.h"
+#include "tracks/track_printers.h"
 #include "tracks/tracks_classes.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs {
 namespace {

@@ -13,15 +13,12 @@
 #include "foundation/ui_services.h"
 #include "tracks/igc_records.h"
 #include "tracks/optimized_igc.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tracks/track_printers.h"
 
 namespace vs {
 namespace {
 
-struct Fix {
+struct OptimizerFix {
     double lat;
     double lon;
     int time;  // seconds since midnight
@@ -34,17 +31,17 @@ QString timeText(int t) {
         .arg(t % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString igcText(const QList<Fix>& fixes) {
+QString optimizerIgcText(const QList<OptimizerFix>& fixes) {
     QString text = QStringLiteral("AXXXTEST\r\nHFDTE150723\r\n");
-    for (const Fix& f : fixes)
+    for (const OptimizerFix& f : fixes)
         text += makeBRecord(f.lat, f.lon, 1000, timeText(f.time), QStringLiteral("A"), 1000) +
                 QStringLiteral("\r\n");
     return text + QStringLiteral("GABCDEF\r\n");
 }
 
 // Fixes a minute apart on a line to the east, about 1 km apart.
-QList<Fix> eastward(int count, double lat = 47.0) {
-    QList<Fix> fixes;
+QList<OptimizerFix> eastward(int count, double lat = 47.0) {
+    QList<OptimizerFix> fixes;
     for (int i = 0; i < count; ++i) fixes.append({lat, 11.0 + 0.013 * i, 36000 + 60 * i});
     return fixes;
 }
@@ -100,11 +97,11 @@ Best reported(const Optimizer& o) {
 
 // A random flight: fixes a minute apart, 0.3 to 1.8 km per minute, turning slowly, now and
 // then circling back towards the start so that triangles appear.
-QList<Fix> randomFlight(std::mt19937& rng, int count) {
+QList<OptimizerFix> randomFlight(std::mt19937& rng, int count) {
     std::uniform_real_distribution<double> step(0.3, 1.8);
     std::uniform_real_distribution<double> turn(-0.6, 0.6);
     std::uniform_real_distribution<double> any(0, 2 * std::numbers::pi);
-    QList<Fix> fixes;
+    QList<OptimizerFix> fixes;
     double lat = 46.5;
     double lon = 10.5;
     double course = any(rng);
@@ -127,7 +124,7 @@ TEST(BuiltinOptimizer, EqualsBruteForceOnSmallTracks) {
     for (int round = 0; round < 400; ++round) {
         const int count = 5 + round % 16;
         Optimizer o;
-        ASSERT_TRUE(o.setup(igcText(randomFlight(rng, count)), false));
+        ASSERT_TRUE(o.setup(optimizerIgcText(randomFlight(rng, count)), false));
         ASSERT_EQ(o.pnts(), count) << "round " << round;
         o.doOptimize(nullptr);
         const Best brute = bruteForce(o);
@@ -149,7 +146,7 @@ TEST(BuiltinOptimizer, EqualsBruteForceOnSmallTracks) {
 TEST(BuiltinOptimizer, TablesOfDistancesClosingAndFarthestEnd) {
     std::mt19937 rng(7);
     Optimizer o;
-    ASSERT_TRUE(o.setup(igcText(randomFlight(rng, 12)), false));
+    ASSERT_TRUE(o.setup(optimizerIgcText(randomFlight(rng, 12)), false));
     o.initDmVal();
     o.initDMin();
     o.initMaxEnd();
@@ -185,7 +182,7 @@ TEST(BuiltinOptimizer, ClosingPairOfTheFarthestEnds) {
     // A straight line: the first and the last point are the farthest pair, and the only
     // pair a <= 0, b >= n - 1.
     Optimizer o;
-    ASSERT_TRUE(o.setup(igcText(eastward(8)), false));
+    ASSERT_TRUE(o.setup(optimizerIgcText(eastward(8)), false));
     o.initDmVal();
     o.initDMin();
     EXPECT_EQ(o.closingDistance(0, 7), o.distance(0, 7));
@@ -202,18 +199,18 @@ TEST(BuiltinOptimizer, SamplingTakesAtMostFortyFixes) {
         int points;
     } cases[] = {{200, 40}, {41, 21}, {40, 40}, {80, 40}, {81, 27}, {5, 5}};
     for (const auto& c : cases) {
-        QList<Fix> fixes;
+        QList<OptimizerFix> fixes;
         // 10 s apart and 200 m each: slow enough, far enough.
         for (int i = 0; i < c.records; ++i) fixes.append({47.0, 11.0 + 0.0026 * i, 36000 + 10 * i});
         Optimizer o;
-        ASSERT_TRUE(o.setup(igcText(fixes), false));
+        ASSERT_TRUE(o.setup(optimizerIgcText(fixes), false));
         EXPECT_EQ(o.pnts(), c.points) << c.records;
         EXPECT_EQ(o.time(1) - o.time(0), 10 * ((c.records + 39) / 40)) << c.records;
     }
 }
 
 TEST(BuiltinOptimizer, PlausibilityFilter) {
-    QList<Fix> fixes = eastward(6);
+    QList<OptimizerFix> fixes = eastward(6);
     // Fix 3 lies 2.5 km beyond fix 2 after 60 s (150 km/h): dropped; fix 4 is measured
     // against it (0.5 km back: kept).
     fixes[3] = {47.0, fixes[2].lon + 0.0329, fixes[3].time};
@@ -221,14 +218,14 @@ TEST(BuiltinOptimizer, PlausibilityFilter) {
     fixes.append({47.0, fixes[5].lon, fixes[5].time});                 // same time and place: kept
     fixes.append({47.0, fixes[5].lon + 0.00001, fixes[5].time + 60});  // 0.76 m: dropped
     Optimizer o;
-    ASSERT_TRUE(o.setup(igcText(fixes), false));
+    ASSERT_TRUE(o.setup(optimizerIgcText(fixes), false));
     ASSERT_EQ(o.pnts(), 6);
     EXPECT_NEAR(o.longitude(3), fixes[4].lon, 2e-5);
     EXPECT_EQ(o.time(4), fixes[5].time);
     EXPECT_EQ(o.time(5), fixes[5].time);
 
     Optimizer all;
-    ASSERT_TRUE(all.setup(igcText(fixes), true));
+    ASSERT_TRUE(all.setup(optimizerIgcText(fixes), true));
     EXPECT_EQ(all.pnts(), 8);
 }
 
@@ -253,15 +250,15 @@ TEST(BuiltinOptimizer, CoordinatesAndTimesOfTheRecords) {
 
 TEST(BuiltinOptimizer, TooFewRecordsOrPoints) {
     Optimizer o;
-    EXPECT_FALSE(o.setup(igcText(eastward(4)), false));
+    EXPECT_FALSE(o.setup(optimizerIgcText(eastward(4)), false));
     EXPECT_EQ(o.pnts(), 0);
     // A path that does not open is taken as text, which holds no records.
     EXPECT_FALSE(o.setup(QStringLiteral("/no/such/folder/flight.igc"), false));
 
     // Five records, four kept points: TRUE, and a result of zeros.
-    QList<Fix> fixes = eastward(5);
+    QList<OptimizerFix> fixes = eastward(5);
     fixes[4] = {47.0, fixes[3].lon + 0.000001, fixes[4].time};
-    ASSERT_TRUE(o.setup(igcText(fixes), false));
+    ASSERT_TRUE(o.setup(optimizerIgcText(fixes), false));
     ASSERT_EQ(o.pnts(), 4);
     const auto result = o.doOptimize(nullptr);
     ASSERT_NE(result, nullptr);
@@ -274,10 +271,10 @@ TEST(BuiltinOptimizer, TooFewRecordsOrPoints) {
 }
 
 TEST(BuiltinOptimizer, StandingStillDoesNotDivideByZero) {
-    QList<Fix> fixes;
+    QList<OptimizerFix> fixes;
     for (int i = 0; i < 10; ++i) fixes.append({47.0, 11.0, 36000 + 60 * i});
     Optimizer o;
-    ASSERT_TRUE(o.setup(igcText(fixes), true));
+    ASSERT_TRUE(o.setup(optimizerIgcText(fixes), true));
     ASSERT_EQ(o.pnts(), 10);
     const auto result = o.doOptimize(nullptr);
     EXPECT_EQ(o.max2Dist(), 0);
@@ -287,9 +284,9 @@ TEST(BuiltinOptimizer, StandingStillDoesNotDivideByZero) {
 TEST(BuiltinOptimizer, ReadsAFileUpToTheFirstBlankLine) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("flight.igc"));
-    QString text = igcText(eastward(6));
+    QString text = optimizerIgcText(eastward(6));
     text.replace(QStringLiteral("GABCDEF\r\n"), QStringLiteral("\r\n"));
-    text += igcText(eastward(10, 48.0));  // after the blank line: not read
+    text += optimizerIgcText(eastward(10, 48.0));  // after the blank line: not read
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text.toLatin1());
@@ -315,7 +312,7 @@ private:
 
 TEST(BuiltinOptimizer, ResultRecordAndProgress) {
     // Out 6 km east, 4 km north, back to the start: a flat triangle beats the distance.
-    QList<Fix> fixes;
+    QList<OptimizerFix> fixes;
     int t = 36000;
     const auto leg = [&](double lat0, double lon0, double lat1, double lon1, int steps) {
         for (int i = 0; i < steps; ++i, t += 60)
@@ -326,7 +323,7 @@ TEST(BuiltinOptimizer, ResultRecordAndProgress) {
     leg(47.036, 11.0786, 47.0, 11.0, 10);
     fixes.append({47.0, 11.0, t});
     Optimizer o;
-    ASSERT_TRUE(o.setup(igcText(fixes), false));
+    ASSERT_TRUE(o.setup(optimizerIgcText(fixes), false));
     QStringList steps;
     RecordingProgress progress(steps);
     const auto result = o.doOptimize(&progress);

@@ -8,10 +8,7 @@
 
 #include "foundation/error.h"
 #include "geo/distance.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "tracks/track_printers.h"
 
 namespace vs {
 namespace {

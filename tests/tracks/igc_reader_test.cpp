@@ -21,12 +21,8 @@
 #include "tracks/fix_screen.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/igc_records.h"
+#include "tracks/track_printers.h"
 #include "tracks/tracks_classes.h"
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs {
 namespace {

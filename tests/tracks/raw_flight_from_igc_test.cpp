@@ -323,7 +323,7 @@ TEST_F(RawFlightFromIgcTest, StoredWithoutItsBarogram) {
 }
 
 // The public IGC files of the shared data, with what their description says of them.
-struct SharedFile {
+struct DescribedIgcFile {
     const char* name;
     QDate date;
     const char* pilot;
@@ -334,7 +334,7 @@ struct SharedFile {
     int altitudeHigh;  // 0: not described
 };
 
-const SharedFile kSharedFiles[] = {
+const DescribedIgcFile kDescribedIgcFiles[] = {
     {"napret.igc", QDate(2016, 4, 3), "test_pilot", "test_glider", "12:00:00", "13:29:39", 218,
      1143},
     // Local date: the first fix, 23:48 UTC on 6 November, is the next morning at 176 E.
@@ -372,7 +372,7 @@ int secondsAfter(const QString& first, const QString& time) {
 TEST_F(RawFlightFromIgcTest, SharedIgcFilesReadWithTheirFacts) {
     const QString folder = QStringLiteral(VS_SHARED_DATA "/igc/");
     if (!QDir(folder).exists()) GTEST_SKIP() << "no shared IGC files under " << VS_SHARED_DATA;
-    for (const SharedFile& f : kSharedFiles) {
+    for (const DescribedIgcFile& f : kDescribedIgcFiles) {
         SCOPED_TRACE(f.name);
         const QString path = folder + QString::fromLatin1(f.name);
         if (!QFileInfo::exists(path)) {

@@ -12,11 +12,8 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "tracks/igc_reader.h"
+#include "tracks/track_printers.h"
 #include "tracks/tracks_classes.h"
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace vs {
 namespace {
@@ -97,8 +94,8 @@ QList<std::shared_ptr<Thermal>> thermalsOf(const Barogram& baro) {
     return list;
 }
 
-StrucPoint point(quint32 seconds, qint32 altitude, qint32 breite = kBreite,
-                 qint32 laenge = kLaenge) {
+StrucPoint flightPoint(quint32 seconds, qint32 altitude, qint32 breite = kBreite,
+                       qint32 laenge = kLaenge) {
     StrucPoint p;
     p.seconds = seconds;
     p.altitude = altitude;
@@ -211,7 +208,7 @@ TEST_F(ThermalTest, ThirtySecondsOrLessNeverOpenAThermal) {
     TrackStack stack;
     const ThermalLimits limits = minimumLimits();
     for (quint32 t = 0; t <= 30; ++t)
-        EXPECT_EQ(stack.processFlightPoint(point(t, 1000 + 5 * qint32(t)), limits), nullptr);
+        EXPECT_EQ(stack.processFlightPoint(flightPoint(t, 1000 + 5 * qint32(t)), limits), nullptr);
     EXPECT_EQ(stack.currentThermal(), nullptr);
     EXPECT_EQ(stack.count(), 31);  // nothing is compacted before the window spans 31 s
 }
@@ -225,8 +222,8 @@ TEST_F(ThermalTest, TheThermalStartsWithTheOldestPointOfTheWindow) {
     for (quint32 t = 0; t <= 80; ++t) {
         if (t > 20) h += 3;
         const double a = t * 2 * std::numbers::pi / 20;
-        stack.processFlightPoint(point(t, h, kBreite + qint32(std::lround(45 * std::cos(a))),
-                                       kLaenge + qint32(std::lround(65 * std::sin(a)))),
+        stack.processFlightPoint(flightPoint(t, h, kBreite + qint32(std::lround(45 * std::cos(a))),
+                                             kLaenge + qint32(std::lround(65 * std::sin(a)))),
                                  limits);
         if (!opened && stack.currentThermal()) {
             opened = stack.currentThermal();
@@ -247,7 +244,7 @@ TEST_F(ThermalTest, TheThermalStartsWithTheOldestPointOfTheWindow) {
     EXPECT_EQ(stack.count(), 81);  // nothing removed while the thermal is open
 
     // A sinking point ends it: a copy is answered and the window is emptied.
-    auto closed = stack.processFlightPoint(point(81, h - 200), limits);
+    auto closed = stack.processFlightPoint(flightPoint(81, h - 200), limits);
     ASSERT_NE(closed, nullptr);
     EXPECT_NE(closed, opened);
     EXPECT_EQ(closed->start, 0);
@@ -257,7 +254,7 @@ TEST_F(ThermalTest, TheThermalStartsWithTheOldestPointOfTheWindow) {
     EXPECT_EQ(stack.count(), 0);
     EXPECT_EQ(stack.currentThermal(), nullptr);
     // Detection starts again from an empty window.
-    EXPECT_EQ(stack.processFlightPoint(point(82, h), limits), nullptr);
+    EXPECT_EQ(stack.processFlightPoint(flightPoint(82, h), limits), nullptr);
     EXPECT_EQ(stack.count(), 1);
 }
 
@@ -285,11 +282,11 @@ TEST_F(ThermalTest, AnEndingClimbThatFailsATestIsDroppedAndTheWindowEmptied) {
                                         : kBreite + 12 * qint32(t);
             const qint32 l = c.circling ? kLaenge + qint32(std::lround(65 * std::sin(a)))
                                         : kLaenge + 3 * qint32(t);
-            EXPECT_EQ(stack.processFlightPoint(point(t, h, b, l), limits), nullptr);
+            EXPECT_EQ(stack.processFlightPoint(flightPoint(t, h, b, l), limits), nullptr);
             opened = opened || stack.currentThermal();
         }
         EXPECT_TRUE(opened) << c.name;
-        EXPECT_EQ(stack.processFlightPoint(point(t, h - 100), limits), nullptr) << c.name;
+        EXPECT_EQ(stack.processFlightPoint(flightPoint(t, h - 100), limits), nullptr) << c.name;
         EXPECT_EQ(stack.count(), 0) << c.name;
         EXPECT_EQ(stack.currentThermal(), nullptr) << c.name;
     }

@@ -13,10 +13,11 @@ namespace vs {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr qint32 kBreite = 4720000;
-constexpr qint32 kLaenge = 1140000;
+constexpr qint32 kStackBreite = 4720000;
+constexpr qint32 kStackLaenge = 1140000;
 
-TrackPoint at(qint64 seconds, qint32 altitude, qint32 breite = kBreite, qint32 laenge = kLaenge) {
+TrackPoint at(qint64 seconds, qint32 altitude, qint32 breite = kStackBreite,
+              qint32 laenge = kStackLaenge) {
     return {seconds, breite, laenge, altitude, 0.0, 0.0};
 }
 
@@ -31,8 +32,8 @@ TrackStack windowOf(const QList<std::pair<qint64, qint32>>& points) {
 // north-east, '0' none. One point every step seconds.
 TrackStack pathOf(const char* moves, qint64 step = 10) {
     TrackStack s;
-    qint32 b = kBreite;
-    qint32 l = kLaenge;
+    qint32 b = kStackBreite;
+    qint32 l = kStackLaenge;
     qint64 t = 0;
     s.addFlightPoint(at(t, 1000, b, l));
     for (const char* m = moves; *m; ++m) {
@@ -236,11 +237,11 @@ TEST(TrackStack, CourseBandIsThatOfTheCourse) {
                                  {900000, -1},
                                  {-900000, -1},
                                  {900000, 1}})
-        EXPECT_EQ(TrackStack::courseBand(a, at(1, 0, kBreite + db, kLaenge + dl)),
-                  bandOfCourse(a, at(1, 0, kBreite + db, kLaenge + dl)))
+        EXPECT_EQ(TrackStack::courseBand(a, at(1, 0, kStackBreite + db, kStackLaenge + dl)),
+                  bandOfCourse(a, at(1, 0, kStackBreite + db, kStackLaenge + dl)))
             << db << ' ' << dl;
     // Near the pole a leg a hair westward runs due north or south to the last bit.
-    const TrackPoint pole = at(0, 0, 8999999, kLaenge);
+    const TrackPoint pole = at(0, 0, 8999999, kStackLaenge);
     for (const auto& [db, dl] : {std::pair{-100000, -1}, {-100000, 1}, {-100000, 0}}) {
         const TrackPoint b = at(1, 0, pole.breite + db, pole.laenge + dl);
         EXPECT_EQ(TrackStack::courseBand(pole, b), bandOfCourse(pole, b)) << db << ' ' << dl;
@@ -254,9 +255,10 @@ TEST(TrackStack, CirclingIsOfThermalTypeAndStraightFlightIsNot) {
     TrackStack straight;
     for (int i = 0; i < 40; ++i) {
         const double a = i * 2 * std::numbers::pi / 20;  // 20 s a turn
-        circling.addFlightPoint(at(i, 1000 + i, kBreite + qint32(std::lround(40 * std::cos(a))),
-                                   kLaenge + qint32(std::lround(60 * std::sin(a)))));
-        straight.addFlightPoint(at(i, 1000 - i, kBreite + 5 * i, kLaenge + 20 * i));
+        circling.addFlightPoint(at(i, 1000 + i,
+                                   kStackBreite + qint32(std::lround(40 * std::cos(a))),
+                                   kStackLaenge + qint32(std::lround(60 * std::sin(a)))));
+        straight.addFlightPoint(at(i, 1000 - i, kStackBreite + 5 * i, kStackLaenge + 20 * i));
     }
     EXPECT_TRUE(circling.isThermalType());
     EXPECT_FALSE(straight.isThermalType());

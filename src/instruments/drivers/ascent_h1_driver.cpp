@@ -25,9 +25,11 @@ quint16 be16(const QByteArray& bytes, int at) {
     return static_cast<quint16>((static_cast<quint8>(bytes.at(at)) << 8) | static_cast<quint8>(bytes.at(at + 1)));
 }
 
-quint8 byteAt(const QByteArray& bytes, int at) { return at < bytes.size() ? static_cast<quint8>(bytes.at(at)) : 0; }
+quint8 answerByteAt(const QByteArray& bytes, int at) {
+    return at < bytes.size() ? static_cast<quint8>(bytes.at(at)) : 0;
+}
 
-QString clockText(int seconds) {
+QString dayClockText(int seconds) {
     const int s = ((seconds % 86400) + 86400) % 86400;
     return TimeBuilder::textOf(s / 3600, (s / 60) % 60, s % 60);
 }
@@ -137,9 +139,10 @@ void AscentH1::deviceData() {
         return label.leftJustified(10, QLatin1Char(' '), true) + QStringLiteral("= ") + value;
     };
     const QString id = QString::fromLatin1(b.mid(1, 4).toHex().toUpper());
-    const QString clock = QString::number(byteAt(b, 15)) + QLatin1Char('.') + QString::number(byteAt(b, 16)) +
-                          QLatin1Char('.') + QString::number(byteAt(b, 17)) + QStringLiteral(", ") +
-                          TimeBuilder::textOf(byteAt(b, 12), byteAt(b, 13), byteAt(b, 14));
+    const QString clock = QString::number(answerByteAt(b, 15)) + QLatin1Char('.') +
+                          QString::number(answerByteAt(b, 16)) + QLatin1Char('.') +
+                          QString::number(answerByteAt(b, 17)) + QStringLiteral(", ") +
+                          TimeBuilder::textOf(answerByteAt(b, 12), answerByteAt(b, 13), answerByteAt(b, 14));
     setCommControlText(QStringList{line(pdbTxt(14410), model()), line(pdbTxt(14413), id),
                                    line(pdbTxt(14411), firmware()), line(QStringLiteral("System"), clock)}
                                .join(QStringLiteral("\r\n")) +
@@ -165,7 +168,7 @@ void AscentH1::listRecord() {
         return;
     }
     if (b.size() < 4) return;
-    const int length = byteAt(b, 3) == 0 ? 256 : byteAt(b, 3);
+    const int length = answerByteAt(b, 3) == 0 ? 256 : answerByteAt(b, 3);
     // The whole record first: one taken in part would be skipped and lost.
     if (b.size() < 4 + length) return;
     nStatus_ = 0;
@@ -174,7 +177,7 @@ void AscentH1::listRecord() {
     const int expected = firmwareAsNum() >= 1.227 ? 44 : 9;
     CommDialog* dialog = commDialog();
     if (record.size() == expected) {
-        const QDate date(2000 + byteAt(record, 8), byteAt(record, 7), byteAt(record, 6));
+        const QDate date(2000 + answerByteAt(record, 8), answerByteAt(record, 7), answerByteAt(record, 6));
         if (date.isValid() && dateValid(date)) {
             if (expected == 44) sizeSum_ += be16(record, 9);
             auto flight = RawFlight::create();
@@ -186,7 +189,7 @@ void AscentH1::listRecord() {
             flight->setFirmware(firmware());
             flight->setDevice(model());
             flight->setFlightDate(date);
-            const QString utc = dayTimeText(byteAt(record, 4) * 3600 + byteAt(record, 5) * 60);
+            const QString utc = dayTimeText(answerByteAt(record, 4) * 3600 + answerByteAt(record, 5) * 60);
             flight->setTimeStartUtc(utc);
             flight->setTimeStart(utcToLocalTime(utc, dialog ? dialog->utcOffset() : QString(),
                                                 dialog ? dialog->utcOffsetMode() : 0, date, 0));
@@ -228,7 +231,7 @@ void AscentH1::flightChunk() {
         return;
     }
     if (b.size() < 4) return;
-    const int length = byteAt(b, 3);
+    const int length = answerByteAt(b, 3);
     // The whole chunk first: the next request would drop what is still on its way.
     if (b.size() < 4 + length) return;
     const quint16 more = be16(b, 1);
@@ -284,7 +287,7 @@ int AscentH1::extractIgcRecords(QByteArray& rest, const QByteArray& chunk, bool 
     if (headerPending_) {
         if (lNew_) {
             if (rest.size() < 3 && !lastChunk) return 0;
-            const bool header = byteAt(rest, 0) == 254 && rest.size() >= 3 && flight &&
+            const bool header = answerByteAt(rest, 0) == 254 && rest.size() >= 3 && flight &&
                                 be16(rest, 1) == static_cast<quint16>(flight->number());
             if (header && rest.size() < 9 && !lastChunk) return 0;
             if (header) pos = 9;
@@ -299,7 +302,7 @@ int AscentH1::extractIgcRecords(QByteArray& rest, const QByteArray& chunk, bool 
     const int extra = lastChunk ? 0 : 1;
     int count = 0;
     while (pos < rest.size()) {
-        const quint8 kind = byteAt(rest, pos);
+        const quint8 kind = answerByteAt(rest, pos);
         const int available = static_cast<int>(rest.size()) - pos;
         if (kind == 245 && available >= 166) {
             QByteArray text = rest.mid(pos + 2, 16) + rest.mid(pos + 24, 10);
@@ -310,15 +313,17 @@ int AscentH1::extractIgcRecords(QByteArray& rest, const QByteArray& chunk, bool 
             safeDebOut32({QStringLiteral("G:") + displayBinaryString(rest.mid(pos + 1, 34))});
             pos += 35;
         } else if (kind == 254 && available >= 7 + extra) {
-            timeOfDay_ = byteAt(rest, pos + 1) * 3600 + byteAt(rest, pos + 2) * 60 + byteAt(rest, pos + 3);
+            timeOfDay_ =
+                answerByteAt(rest, pos + 1) * 3600 + answerByteAt(rest, pos + 2) * 60 + answerByteAt(rest, pos + 3);
             timeValid_ = true;
-            safeDebOut32({QString::fromLatin1(rest.mid(pos, 7).toHex(' ')) + QStringLiteral(" - ") + clockText(timeOfDay_)});
+            safeDebOut32(
+                {QString::fromLatin1(rest.mid(pos, 7).toHex(' ')) + QStringLiteral(" - ") + dayClockText(timeOfDay_)});
             pos += 7;
         } else if (kind >= 248 && kind <= 251 && available >= recordLength + extra) {
             if (!timeValid_) {
                 timeOfDay_ = flight ? static_cast<int>(instrumentTimeSeconds(flight->timeStart()) % 86400) : 0;
                 timeValid_ = true;
-                safeDebOut32({QStringLiteral("no timerec - ") + clockText(timeOfDay_)});
+                safeDebOut32({QStringLiteral("no timerec - ") + dayClockText(timeOfDay_)});
             }
             decodePosition(rest.mid(pos, recordLength), flight);
             ++count;
@@ -331,7 +336,7 @@ int AscentH1::extractIgcRecords(QByteArray& rest, const QByteArray& chunk, bool 
     if (rest.size() > kMaxRest) rest.clear();
     if (flight && count > 0) {
         CommDialog* dialog = commDialog();
-        flight->setTimeLand(utcToLocalTime(clockText(timeOfDay_), dialog ? dialog->utcOffset() : QString(),
+        flight->setTimeLand(utcToLocalTime(dayClockText(timeOfDay_), dialog ? dialog->utcOffset() : QString(),
                                            dialog ? dialog->utcOffsetMode() : 0, flight->flightDate(),
                                            firstFixLongitude_));
     }
@@ -339,7 +344,7 @@ int AscentH1::extractIgcRecords(QByteArray& rest, const QByteArray& chunk, bool 
 }
 
 void AscentH1::decodePosition(const QByteArray& r, const RawFlightPtr& flight) {
-    const quint8 kind = byteAt(r, 0);
+    const quint8 kind = answerByteAt(r, 0);
     const bool south = kind == 249 || kind == 251;
     const bool west = kind == 248 || kind == 249;
     double latitude, longitude;
@@ -355,7 +360,7 @@ void AscentH1::decodePosition(const QByteArray& r, const RawFlightPtr& flight) {
         pressure = be16(r, 9);
         gps = 0;
     }
-    const QString time = clockText(timeOfDay_);
+    const QString time = dayClockText(timeOfDay_);
     CommDialog* dialog = commDialog();
     if (firstFix_ && flight) {
         firstFix_ = false;

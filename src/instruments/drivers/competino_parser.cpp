@@ -23,10 +23,10 @@ namespace vs {
 
 namespace {
 
-const QString kInitIgc = QStringLiteral("INITIGC");
+const QString kCompetinoInitIgc = QStringLiteral("INITIGC");
 // A line longer than this without its line end is noise.
-constexpr int kMaxLine = 1024;
-constexpr qint64 kMaxListField = 1000000;
+constexpr int kCompetinoMaxLine = 1024;
+constexpr qint64 kCompetinoMaxListField = 1000000;
 // The most airspace points the instruments hold.
 constexpr double kAirspacePointsMax = 50000.0;
 constexpr int kTextEarlierTransfer = 99655;
@@ -59,7 +59,7 @@ void CompetinoFamily::readDataSet(quint16 code) {
     for (QByteArray one = nextByte(*this, taken); !one.isEmpty(); one = nextByte(*this, taken)) {
         addToBuffer(one);
         dialog = commDialog();
-        if (dialog && dialog->igcBuffer() == kInitIgc && one == "A") startFlightText();
+        if (dialog && dialog->igcBuffer() == kCompetinoInitIgc && one == "A") startFlightText();
         if (buffer().endsWith("$PBR")) {
             // Everything before a sentence, and its "$PBR", is dropped.
             clearBuffer();
@@ -69,7 +69,7 @@ void CompetinoFamily::readDataSet(quint16 code) {
         const QByteArray held = buffer();
         if (instrumentTrace().serialComm) safeDebOut32({crlfShown(held)});
         if (!held.endsWith("\r\n") && !(held.startsWith('G') && held.size() >= 33)) {
-            if (held.size() > kMaxLine) {
+            if (held.size() > kCompetinoMaxLine) {
                 // Noise too long for a line: a flight under way keeps it, so that its
                 // check finds the flight damaged.
                 if (readIgcMode()) igcLine(held);
@@ -149,7 +149,7 @@ void CompetinoFamily::startFlightText() {
 bool CompetinoFamily::igcLine(const QByteArray& line) {
     CommDialog* dialog = commDialog();
     // Before the flight's first "A" nothing belongs to it yet.
-    if (!dialog || dialog->igcBuffer() == kInitIgc) return false;
+    if (!dialog || dialog->igcBuffer() == kCompetinoInitIgc) return false;
     CommProgressBar* progress = dialog->progressBar();
     const RawFlightPtr job = currentJob();
     const QString number = job ? QString::number(job->number()) : QString();
@@ -253,8 +253,8 @@ bool CompetinoFamily::flightListLine(const QStringList& fields, QString& status)
         return false;
     }
     // Held in range so that counting on from them cannot overflow.
-    const auto count = static_cast<int>(std::clamp<qint64>(leadingInteger(fields[0]), 0, kMaxListField));
-    const auto index = static_cast<int>(std::clamp<qint64>(leadingInteger(fields[1]), -1, kMaxListField));
+    const auto count = static_cast<int>(std::clamp<qint64>(leadingInteger(fields[0]), 0, kCompetinoMaxListField));
+    const auto index = static_cast<int>(std::clamp<qint64>(leadingInteger(fields[1]), -1, kCompetinoMaxListField));
     listCount_ = count;
     if (index == 0) {
         if (dialog) dialog->flights().clear();

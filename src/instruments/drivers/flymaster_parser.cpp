@@ -23,9 +23,9 @@ namespace vs {
 
 namespace {
 
-const QString kInitIgc = QStringLiteral("INITIGC");
+const QString kFlymasterInitIgc = QStringLiteral("INITIGC");
 // A text answer longer than this without its line end is noise.
-constexpr int kMaxSentence = 1024;
+constexpr int kFlymasterMaxSentence = 1024;
 
 // The flight list's date as the instrument writes it.
 QDate listDate(const QString& text) {
@@ -57,7 +57,7 @@ std::optional<qint32> ddmmToPosition(const QString& text, const QString& hemisph
 
 bool FlymasterB1Nav::trackInProgress() {
     CommDialog* dialog = commDialog();
-    return dialog && readIgcMode() && readIgc() == 0 && currentJob() && dialog->igcBuffer() != kInitIgc;
+    return dialog && readIgcMode() && readIgc() == 0 && currentJob() && dialog->igcBuffer() != kFlymasterInitIgc;
 }
 
 bool FlymasterB1Nav::checksumAccepted(const QByteArray& sentence) const {
@@ -94,7 +94,7 @@ void FlymasterB1Nav::readDataSet(quint16 code) {
         if (!endWait && one.isEmpty()) break;
         addToBuffer(one);
         CommDialog* dialog = commDialog();
-        if (!endWait && dialog && dialog->igcBuffer() == kInitIgc) startTrackDownload(one);
+        if (!endWait && dialog && dialog->igcBuffer() == kFlymasterInitIgc) startTrackDownload(one);
 
         if (!endWait && binaryMode()) {
             // A flight given up asks for the next one; what is still pending is not its track.
@@ -104,7 +104,7 @@ void FlymasterB1Nav::readDataSet(quint16 code) {
         if (!endWait) {
             const QByteArray& held = buffer();
             if (!held.endsWith("\r\n")) {
-                if (held.size() > kMaxSentence) clearBuffer();
+                if (held.size() > kFlymasterMaxSentence) clearBuffer();
                 continue;
             }
         }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-QByteArray sentence(const QString& text) { return toWin1252(encodeNmeaString(text, false)) + "\r\n"; }
+QByteArray nmeaSentence(const QString& text) { return toWin1252(encodeNmeaString(text, false)) + "\r\n"; }
 
 // A text for one field of a sentence: the sentence's own characters (",", "*", "$") and
 // control bytes would end the field or the sentence, so they become blanks; accented letters
@@ -65,7 +65,7 @@ QByteArray FlymasterB1Nav::location2WaypointSequence(const UploadPlace& place) {
                          nmeaFieldText(p->waypointNameForVario()).leftJustified(16, QLatin1Char(' '), true) +
                          QLatin1Char(',') + QString::asprintf("%04d", p->hoehe) +
                          (landing ? QStringLiteral(",1,") : QStringLiteral(","));
-    return sentence(text);
+    return nmeaSentence(text);
 }
 
 QString FlymasterB1Nav::airspaceClass(const Airspace& airspace) {
@@ -91,7 +91,7 @@ QList<QByteArray> FlymasterB1Nav::airspace2WaypointSequence(const UploadPlace& p
     const std::shared_ptr<GeoRectangle> box = airspace->rectangle();
     const double west = box ? box->laengeMin() / 100000.0 : 0.0;
     const double east = box ? box->laengeMax() / 100000.0 : 0.0;
-    out << sentence(QStringLiteral("$PFMCTD,") + wholeNumber(airspace->untergrenzeFeet()) + QLatin1Char(',') +
+    out << nmeaSentence(QStringLiteral("$PFMCTD,") + wholeNumber(airspace->untergrenzeFeet()) + QLatin1Char(',') +
                     wholeNumber(airspace->obergrenzeFeet()) + QLatin1Char(',') + airspaceClass(*airspace) +
                     QLatin1Char(',') + radians(west) + QLatin1Char(',') + radians(east) + QLatin1Char(',') +
                     nmeaFieldText(airspace->name) + QLatin1Char(','));
@@ -99,7 +99,7 @@ QList<QByteArray> FlymasterB1Nav::airspace2WaypointSequence(const UploadPlace& p
         if (!element) continue;
         const auto* arc = element->isArc() ? static_cast<const AirspaceArc*>(element.get()) : nullptr;
         if (!arc) {
-            out << sentence(QStringLiteral("$PFMCTP,") + radians(element->breite) + QLatin1Char(',') +
+            out << nmeaSentence(QStringLiteral("$PFMCTP,") + radians(element->breite) + QLatin1Char(',') +
                             radians(element->laenge) + QLatin1Char(','));
             continue;
         }
@@ -107,7 +107,7 @@ QList<QByteArray> FlymasterB1Nav::airspace2WaypointSequence(const UploadPlace& p
         const QString centre = QStringLiteral("$PFMCTC,") + radians(arc->zentrum->breite) + QLatin1Char(',') +
                                radians(arc->zentrum->laenge) + QLatin1Char(',');
         if (arc->isCircle()) {
-            out << sentence(centre + QString::number(arc->radius));
+            out << nmeaSentence(centre + QString::number(arc->radius));
             continue;
         }
         // An arc keeps no radius of its own: the instrument gets the distance from the centre
@@ -116,7 +116,7 @@ QList<QByteArray> FlymasterB1Nav::airspace2WaypointSequence(const UploadPlace& p
             distBtwn(arc->zentrum->laenge, arc->zentrum->breite, arc->laenge, arc->breite, 2) * 1000.0;
         const double first = arc->drehrichtung > 0 ? arc->startHeading() : arc->endHeading();
         const double second = arc->drehrichtung > 0 ? arc->endHeading() : arc->startHeading();
-        out << sentence(centre + wholeNumber(radius) + QLatin1Char(',') + radians(first) + QLatin1Char(',') +
+        out << nmeaSentence(centre + wholeNumber(radius) + QLatin1Char(',') + radians(first) + QLatin1Char(',') +
                         radians(second) + QLatin1Char(','));
     }
     return out;

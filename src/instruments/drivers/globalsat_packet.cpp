@@ -3,16 +3,16 @@
 namespace vs {
 
 namespace {
-quint8 byteAt(const QByteArray& bytes, qsizetype index) {
+quint8 packetByteAt(const QByteArray& bytes, qsizetype index) {
     return index >= 0 && index < bytes.size() ? static_cast<quint8>(bytes[index]) : 0;
 }
 }  // namespace
 
-qint32 globalSatBin2I(const QByteArray& bytes) { return byteAt(bytes, 0) * 256 + byteAt(bytes, 1); }
+qint32 globalSatBin2I(const QByteArray& bytes) { return packetByteAt(bytes, 0) * 256 + packetByteAt(bytes, 1); }
 
 qint32 globalSatBin2L(const QByteArray& bytes) {
-    const quint32 v = quint32(byteAt(bytes, 0)) << 24 | quint32(byteAt(bytes, 1)) << 16 |
-                      quint32(byteAt(bytes, 2)) << 8 | quint32(byteAt(bytes, 3));
+    const quint32 v = quint32(packetByteAt(bytes, 0)) << 24 | quint32(packetByteAt(bytes, 1)) << 16 |
+                      quint32(packetByteAt(bytes, 2)) << 8 | quint32(packetByteAt(bytes, 3));
     return static_cast<qint32>(v);
 }
 
@@ -48,8 +48,8 @@ GlobalSatReceived globalSatReceived(const QByteArray& buffer) {
     if (size < n + 4) return {};
     if (size > n + 4) return {GlobalSatPacketState::Damaged, {}};
     quint8 sum = 0;
-    for (qsizetype i = 1; i < size - 1; ++i) sum ^= byteAt(buffer, i);
-    if (sum != byteAt(buffer, size - 1)) return {GlobalSatPacketState::Damaged, {}};
+    for (qsizetype i = 1; i < size - 1; ++i) sum ^= packetByteAt(buffer, i);
+    if (sum != packetByteAt(buffer, size - 1)) return {GlobalSatPacketState::Damaged, {}};
     return {GlobalSatPacketState::Complete, buffer.left(1) + buffer.mid(3, n)};
 }
 
@@ -59,8 +59,8 @@ QByteArray globalSatReceivedString(const QByteArray& buffer) {
     QByteArray payload;
     if (n == buffer.size() - 4) {
         quint8 sum = 0;
-        for (qsizetype i = 1; i < buffer.size() - 1; ++i) sum ^= byteAt(buffer, i);
-        if (sum == byteAt(buffer, buffer.size() - 1)) payload = buffer.mid(3, n);
+        for (qsizetype i = 1; i < buffer.size() - 1; ++i) sum ^= packetByteAt(buffer, i);
+        if (sum == packetByteAt(buffer, buffer.size() - 1)) payload = buffer.mid(3, n);
     }
     if (payload.isEmpty() && n > 0) return QByteArray(" ");
     return buffer.left(1) + payload;

@@ -20,12 +20,12 @@ namespace vs {
 
 namespace {
 
-const QString kInitIgc = QStringLiteral("INITIGC");
+const QString kGlobalSatInitIgc = QStringLiteral("INITIGC");
 constexpr int kTrackEntry = 31;
 constexpr int kWaypointRecord = 18;
 constexpr int kPoint = 15;
 
-quint8 byteAt(const QByteArray& bytes, int position) {  // 1-based, 0 beyond the end
+quint8 payloadByteAt(const QByteArray& bytes, int position) {  // 1-based, 0 beyond the end
     return position >= 1 && position <= bytes.size() ? static_cast<quint8>(bytes[position - 1]) : 0;
 }
 
@@ -34,7 +34,7 @@ QString textField(const QByteArray& payload, int position, int length) {
     return instrumentText(zeroTrim(fromWin1252(payload.mid(position - 1, length))));
 }
 
-QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')).toUpper(); }
+QString hexDump(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')).toUpper(); }
 
 }  // namespace
 
@@ -86,7 +86,7 @@ void Gh625::readDataSet(quint16 code) {
         if (received.state != GlobalSatPacketState::Incomplete) clearBuffer();
         CommDialog* dialog = commDialog();
         if (!endWait) {
-            if (dialog && dialog->igcBuffer() == kInitIgc) {
+            if (dialog && dialog->igcBuffer() == kGlobalSatInitIgc) {
                 startTrack();
                 setTimeStart(QString());
                 lStartFlightData = true;
@@ -110,7 +110,7 @@ void Gh625::readDataSet(quint16 code) {
         const QByteArray payload = packet.mid(1);
         const QString request = symRequest();
         gsDebOut({id < 0 ? QString() : QString::number(id, 16).toUpper(), request,
-                  payload.isEmpty() || id == 0x80 ? QString() : hex(payload)});
+                  payload.isEmpty() || id == 0x80 ? QString() : hexDump(payload)});
         bool leave = false;
         if (request == QLatin1String("FLIGHTDATA") && id == 0x80) {
             trackData(payload);
@@ -159,8 +159,8 @@ void Gh625::identification(const QByteArray& payload) {
     setModel(model);
     setFirmware(textField(payload, 26, 17));
     setOwner(textField(payload, 43, 11));
-    nWptCount_ = byteAt(payload, 64);
-    nTrkCount_ = byteAt(payload, 65);
+    nWptCount_ = payloadByteAt(payload, 64);
+    nTrkCount_ = payloadByteAt(payload, 65);
     gsDebOut({nWptCount_, nTrkCount_});
     const QString text = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
     setReadMode(true);
@@ -174,15 +174,16 @@ void Gh625::identification(const QByteArray& payload) {
 
 void Gh625::timeZone(const QByteArray& payload) {
     setUtcOffsetMinutes(0);
-    const int zone = byteAt(payload, 27);
+    const int zone = payloadByteAt(payload, 27);
     const QList<double>& offsets = timeZoneOffsets();
     if (zone < offsets.size()) {
-        setUtcOffsetMinutes(static_cast<qint32>(std::lround(offsets[zone] * 60)) + (byteAt(payload, 29) == 1 ? 60 : 0));
+        setUtcOffsetMinutes(static_cast<qint32>(std::lround(offsets[zone] * 60)) +
+                            (payloadByteAt(payload, 29) == 1 ? 60 : 0));
     } else if (zone == 118) {
         // Half hours counted from UTC-14; whole hours only.
-        setUtcOffsetMinutes(static_cast<qint32>(std::trunc(byteAt(payload, 28) * 0.5 - 14)) * 60);
+        setUtcOffsetMinutes(static_cast<qint32>(std::trunc(payloadByteAt(payload, 28) * 0.5 - 14)) * 60);
     }
-    gsDebOut({hex(payload.mid(26, 3)), utcOffsetMinutes()});
+    gsDebOut({hexDump(payload.mid(26, 3)), utcOffsetMinutes()});
     if (wptEnabled())
         requestWptInfo();
     else
@@ -195,7 +196,7 @@ void Gh625::waypointList(const QByteArray& payload) {
     gsDebOut({nWptCount_});
     for (int i = 1; i <= nWptCount_ && payload.size() >= i * kWaypointRecord; ++i) {
         const QByteArray record = payload.mid((i - 1) * kWaypointRecord, kWaypointRecord);
-        gsDebOut({hex(record)});
+        gsDebOut({hexDump(record)});
         auto place = std::make_shared<Location>();
         place->name = textField(record, 1, 7);
         place->hoehe = static_cast<qint16>(static_cast<quint16>(globalSatBin2I(record.mid(8, 2))));
@@ -228,11 +229,12 @@ void Gh625::trackList(const QByteArray& payload, const QString& message) {
         flight->setSerial(serial());
         flight->setFirmware(firmware());
         flight->setDevice(model());
-        const int year = byteAt(entry, 1);
-        const QDate date = year <= 99 ? QDate(2000 + year, byteAt(entry, 2), byteAt(entry, 3)) : QDate();
+        const int year = payloadByteAt(entry, 1);
+        const QDate date = year <= 99 ? QDate(2000 + year, payloadByteAt(entry, 2), payloadByteAt(entry, 3)) : QDate();
         flight->setFlightDate(date);
         // The unit counts in its own local time; without its offset it is UTC.
-        const qint64 unitStart = byteAt(entry, 4) * 3600 + byteAt(entry, 5) * 60 + byteAt(entry, 6);
+        const qint64 unitStart =
+            payloadByteAt(entry, 4) * 3600 + payloadByteAt(entry, 5) * 60 + payloadByteAt(entry, 6);
         flight->setTimeStartRaw(dayTimeText(unitStart));
         const QString startUtc = dayTimeText(unitStart - qint64(utcOffsetMinutes()) * 60);
         flight->setTimeStart(utcToLocalTime(startUtc, offset, mode, date, 0));
@@ -266,10 +268,10 @@ void Gh625::trackData(const QByteArray& payload) {
         cFixTime_ = dayTimeText(start - qint64(utcOffsetMinutes()) * 60);
         fixTenths_ = instrumentTimeSeconds(cFixTime_) * 10;
         lStartFlightData = false;
-        gsDebOut({QStringLiteral("Lap;"), hex(payload)});
+        gsDebOut({QStringLiteral("Lap;"), hexDump(payload)});
         return;
     }
-    gsDebOut({QStringLiteral("Points;"), hex(payload.left(50)), QStringLiteral("...")});
+    gsDebOut({QStringLiteral("Points;"), hexDump(payload.left(50)), QStringLiteral("...")});
     QString text;
     qint64 fix = instrumentTimeSeconds(cFixTime_);
     for (int p = dialog && dialog->igcBuffer().isEmpty() ? 47 : 32; p <= payload.size(); p += kPoint) {
@@ -329,7 +331,7 @@ void Gh625::nextJob() {
     while (igcJob() <= igcJobs().size()) {
         const RawFlightPtr job = igcJobs()[igcJob() - 1];
         if (dialog->fullRead() && job && !job->hasValidFile() && !job->wantsValidFile() && !job->displayRed()) {
-            dialog->setIgcBuffer(kInitIgc);
+            dialog->setIgcBuffer(kGlobalSatInitIgc);
             setReadIgcMode(true);
             setReadIgc(0);
             requestInfo(job);
@@ -354,7 +356,7 @@ bool Gh625::trackFailed(bool damaged) {
         // "Next" would skip the lost points: the track is read again from its start.
         gsDebOut({QStringLiteral("damaged track packet, track read again")});
         job->clearTrackPoints();
-        dialog->setIgcBuffer(kInitIgc);
+        dialog->setIgcBuffer(kGlobalSatInitIgc);
         setReadIgcMode(true);
         setReadIgc(0);
         requestInfo(job);
@@ -362,7 +364,7 @@ bool Gh625::trackFailed(bool damaged) {
     }
     if (!damaged && ++silentAttempts_ < kTrackAttempts) {
         gsDebOut({QStringLiteral("no answer, asked again")});
-        if (dialog->igcBuffer() == kInitIgc)
+        if (dialog->igcBuffer() == kGlobalSatInitIgc)
             requestSingleFlight(job);
         else
             requestNext();

@@ -24,8 +24,8 @@ namespace vs {
 
 namespace {
 
-const QString kInitIgc = QStringLiteral("INITIGC");
-constexpr int kMaxLine = 1024;
+const QString kIqBasicInitIgc = QStringLiteral("INITIGC");
+constexpr int kIqBasicMaxLine = 1024;
 constexpr qint64 kMaxIndexField = 1000000;
 
 int hexPair(const QString& text, int position) {
@@ -79,7 +79,7 @@ void IqBasic::readDataSet(quint16 code) {
     for (QByteArray one = nextByte(*this, taken); !one.isEmpty(); one = nextByte(*this, taken)) {
         addToBuffer(one);
         CommDialog* dialog = commDialog();
-        if (dialog && dialog->igcBuffer() == kInitIgc && one == "A") {
+        if (dialog && dialog->igcBuffer() == kIqBasicInitIgc && one == "A") {
             dropPendingIgc();
             startTrack();
             clearBuffer();
@@ -88,7 +88,7 @@ void IqBasic::readDataSet(quint16 code) {
         if (buffer().endsWith("$PBR")) clearBuffer();
         const QByteArray held = buffer();
         if (!held.endsWith("\r\n")) {
-            if (held.size() > kMaxLine) clearBuffer();
+            if (held.size() > kIqBasicMaxLine) clearBuffer();
             continue;
         }
         if (instrumentTrace().serialComm) safeDebOut32({fromWin1252(held)});
@@ -279,7 +279,7 @@ void IqBasic::waypointAnswer(const QString& line, const QString& prefix) {
 void IqBasic::igcLine(const QByteArray& line) {
     CommDialog* dialog = commDialog();
     // Before the flight's first "A" nothing belongs to it yet.
-    if (!dialog || dialog->igcBuffer() == kInitIgc) return;
+    if (!dialog || dialog->igcBuffer() == kIqBasicInitIgc) return;
     const RawFlightPtr job = currentJob();
     CommProgressBar* progress = dialog->progressBar();
     const QString text = igcLineText(line);

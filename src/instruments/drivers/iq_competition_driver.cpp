@@ -17,14 +17,14 @@ namespace vs {
 
 namespace {
 
-constexpr int kStatusColour = 1;
+constexpr int kIqCompStatusColour = 1;
 
 // Byte n (counted from 1) of the block.
-quint8 byteAt(const QByteArray& block, int n) { return static_cast<quint8>(block.at(n - 1)); }
+quint8 blockByteAt(const QByteArray& block, int n) { return static_cast<quint8>(block.at(n - 1)); }
 
 // The big-endian 16-bit number of bytes n and n + 1.
-quint16 word(const QByteArray& block, int n) {
-    return static_cast<quint16>(byteAt(block, n) << 8 | byteAt(block, n + 1));
+quint16 blockWord(const QByteArray& block, int n) {
+    return static_cast<quint16>(blockByteAt(block, n) << 8 | blockByteAt(block, n + 1));
 }
 
 QString clockText(int hundreds) {
@@ -69,21 +69,21 @@ RawFlightPtr IqComp::flightOfBlock(const QByteArray& block) const {
     if (block.size() < kHeader) return nullptr;
     auto flight = RawFlight::create();
     flight->setDateRead(QDate::currentDate());
-    flight->setNumber(byteAt(block, 1));
-    flight->setRecLen(word(block, 2));
-    flight->setSerial(word(block, 4));
+    flight->setNumber(blockByteAt(block, 1));
+    flight->setRecLen(blockWord(block, 2));
+    flight->setSerial(blockWord(block, 4));
     flight->setDevice(QStringLiteral("IQ COMPETITION"));
     flight->setPilot(instrumentText(fromWin1252(block.mid(5, 25))));
     flight->setVarioType(Symbol(className()));
-    const int dayMonth = word(block, 31);
-    flight->setFlightDate(QDate(word(block, 33), dayMonth % 100, dayMonth / 100));
-    flight->setMaxA1(static_cast<qint16>(word(block, 35)));
-    flight->setMaxA2(static_cast<qint16>(word(block, 37)));
-    flight->setMaxAscent(word(block, 39) / 10.0);
-    const int duration = word(block, 41);
+    const int dayMonth = blockWord(block, 31);
+    flight->setFlightDate(QDate(blockWord(block, 33), dayMonth % 100, dayMonth / 100));
+    flight->setMaxA1(static_cast<qint16>(blockWord(block, 35)));
+    flight->setMaxA2(static_cast<qint16>(blockWord(block, 37)));
+    flight->setMaxAscent(blockWord(block, 39) / 10.0);
+    const int duration = blockWord(block, 41);
     flight->setMinutes(duration / 100 * 60 + duration % 100);
-    flight->setZusatz({byteAt(block, 43)});
-    const int start = word(block, 44), land = word(block, 46);
+    flight->setZusatz({blockByteAt(block, 43)});
+    const int start = blockWord(block, 44), land = blockWord(block, 46);
     flight->setTimeStart(clockText(start));
     flight->setTimeLand(clockText(land));
     auto baro = Barogram::create();
@@ -125,23 +125,23 @@ void IqComp::readDataSet(quint16 code) {
         }
         const QByteArray held = buffer();
         if (held.size() < 3) continue;
-        const int length = word(held, 2);
+        const int length = blockWord(held, 2);
         if (held.size() < length + 1) continue;
         CommDialog* dialog = commDialog();
-        if (byteAt(held, 1) != 0) {
+        if (blockByteAt(held, 1) != 0) {
             const RawFlightPtr flight = length + 1 >= kHeader ? flightOfBlock(held) : nullptr;
             if (!flight) {
                 // Its length cannot be right: what follows is no block until the next marker.
                 safeDebOut32({QStringLiteral("short block dropped: ") + QString::fromLatin1(held.toHex(' '))});
                 clearBuffer();
                 awaitingMarker_ = true;
-                setCommControlText(pdbTxt(14532) + kParagraphBreak + defaultContinueText(), kStatusColour);
+                setCommControlText(pdbTxt(14532) + kParagraphBreak + defaultContinueText(), kIqCompStatusColour);
                 continue;
             }
             info = flight->asString().value_or(QString());
             if (dialog) dialog->addFlight(flight, false);
         }
-        setCommControlText(info + (info.isEmpty() ? QString() : kParagraphBreak) + pdbTxt(14531), kStatusColour);
+        setCommControlText(info + (info.isEmpty() ? QString() : kParagraphBreak) + pdbTxt(14531), kIqCompStatusColour);
         clearBuffer();
         if (dialog) dialog->enableExit(true);
     }

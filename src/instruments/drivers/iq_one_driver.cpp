@@ -25,12 +25,12 @@ namespace {
 constexpr int kRecordSize = 21;
 constexpr int kFirstRecord = 256;
 constexpr int kEndMarker = 36;
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kIqOneLineEnd = QStringLiteral("\r\n");
 
-quint8 byteAt(const QByteArray& bytes, qsizetype at) { return static_cast<quint8>(bytes.at(at)); }
+quint8 imageByteAt(const QByteArray& bytes, qsizetype at) { return static_cast<quint8>(bytes.at(at)); }
 
 quint16 word(const QByteArray& bytes, qsizetype at) {
-    return static_cast<quint16>(byteAt(bytes, at) | byteAt(bytes, at + 1) << 8);
+    return static_cast<quint16>(imageByteAt(bytes, at) | imageByteAt(bytes, at + 1) << 8);
 }
 
 // A BCD byte as its two decimal digits; nothing for a digit beyond 9.
@@ -41,7 +41,7 @@ std::optional<int> bcd(quint8 byte) {
 
 bool allFf(const QByteArray& bytes, qsizetype from, qsizetype count) {
     for (qsizetype i = from; i < from + count; ++i)
-        if (byteAt(bytes, i) != 0xFF) return false;
+        if (imageByteAt(bytes, i) != 0xFF) return false;
     return true;
 }
 
@@ -65,7 +65,7 @@ std::optional<IqOneRecord> decodeIqOneRecord(const QByteArray& bytes) {
     r.maxDescent = perSecond(static_cast<qint16>(word(bytes, 6)));
     int digits[8];
     for (int i = 0; i < 8; ++i) {
-        const std::optional<int> v = bcd(byteAt(bytes, 8 + i));
+        const std::optional<int> v = bcd(imageByteAt(bytes, 8 + i));
         if (!v) return std::nullopt;
         digits[i] = *v;
     }
@@ -78,7 +78,7 @@ std::optional<IqOneRecord> decodeIqOneRecord(const QByteArray& bytes) {
     if (!r.date.isValid() || r.startMinute > 59 || r.startHour > 23 || r.durationMinutes > 59 ||
         r.durationSeconds > 59)
         return std::nullopt;
-    const quint8 flags = byteAt(bytes, 16);
+    const quint8 flags = imageByteAt(bytes, 16);
     static const int intervals[] = {0, 1, 5, 15};
     r.interval = intervals[flags & 0x03];
     r.speed = ((flags >> 2) & 0x03) == 1;
@@ -100,7 +100,7 @@ void IqOne::setupSerialParameters() {
 }
 
 QString IqOne::defaultInfoText() const {
-    return asciiUnderlined(pdbTxt1(14461, modelCaption())) + kCrLf + pdbTxt(14540);
+    return asciiUnderlined(pdbTxt1(14461, modelCaption())) + kIqOneLineEnd + pdbTxt(14540);
 }
 
 QVariantList IqOne::validProps() const {
@@ -178,8 +178,8 @@ void IqOne::identification() {
         const auto label = [](int number) {
             return pdbTxt(number).leftJustified(10, QLatin1Char(' '), true) + QStringLiteral("= ");
         };
-        setCommControlText(label(14410) + model() + kCrLf + label(14413) + instrumentText(words[1]) + kCrLf + kCrLf +
-                               defaultInfoText(),
+        setCommControlText(label(14410) + model() + kIqOneLineEnd + label(14413) + instrumentText(words[1]) +
+                               kIqOneLineEnd + kIqOneLineEnd + defaultInfoText(),
                            kStatusColour);
     }
     awaited_ = 0;
@@ -193,18 +193,18 @@ void IqOne::identification() {
 void IqOne::directory() {
     const QByteArray image = buffer();
     const qsizetype size = image.size();
-    if (size <= kEndMarker + 1 || !allFf(image, size - 37, 35) || byteAt(image, size - 1) == 0xFF) return;
+    if (size <= kEndMarker + 1 || !allFf(image, size - 37, 35) || imageByteAt(image, size - 1) == 0xFF) return;
     safeDebOut32({QStringLiteral("evaluating memory buffer:")});
     awaited_ = 0;
     if (size >= 208 + kRecordSize) setOwner(instrumentText(fromWin1252(image.mid(208, 21))));
     if (size >= 131) setFirmware(QString::number(word(image, 129)));
     nStatus_ = -1;
     flights_.clear();
-    const int stored = size > 241 ? byteAt(image, 241) : 0;
+    const int stored = size > 241 ? imageByteAt(image, 241) : 0;
     int walked = 0;
     QStringList damaged;
     for (qsizetype at = kFirstRecord; at + 1 < size && walked < stored; at += kRecordSize) {
-        if (byteAt(image, at) == 0xFF && byteAt(image, at + 1) == 0xFF) break;
+        if (imageByteAt(image, at) == 0xFF && imageByteAt(image, at + 1) == 0xFF) break;
         ++walked;
         const std::optional<IqOneRecord> record = decodeIqOneRecord(image.mid(at, kRecordSize));
         if (!record) {
@@ -254,12 +254,12 @@ void IqOne::directory() {
         (QString::number(walked) + QLatin1Char(' ') + pdbTxt(10044) + QLatin1Char(' ') + filterDateText()).trimmed();
     const QString log = commControl() ? commControl()->textValue() : QString();
     if (awaited_ != 0) {
-        setCommControlText(log + kCrLf + pdbTxt1(99639, found));
+        setCommControlText(log + kIqOneLineEnd + pdbTxt1(99639, found));
         nStatus_ = 3;
         sendString("A000086\r\n");
         return;
     }
-    setCommControlText(log + (walked > 0 ? pdbTxt1(99638, found) : properPdbTxt(10057)) + kCrLf);
+    setCommControlText(log + (walked > 0 ? pdbTxt1(99638, found) : properPdbTxt(10057)) + kIqOneLineEnd);
     clearBuffer();
     if (dialog) dialog->closeDevice();
     nStatus_ = 0;
@@ -278,7 +278,7 @@ int IqOne::nextAwaited() const {
 void IqOne::trackMemory() {
     QByteArray image = buffer();
     qsizetype leading = 0;
-    while (leading < image.size() && byteAt(image, leading) == 0xFF) ++leading;
+    while (leading < image.size() && imageByteAt(image, leading) == 0xFF) ++leading;
     if (leading > 0) {
         image.remove(0, leading);
         clearBuffer();
@@ -298,7 +298,7 @@ void IqOne::trackMemory() {
         awaited_ = nextAwaited();
     }
     if (!((image.size() > kEndMarker && allFf(image, image.size() - kEndMarker, kEndMarker)) || awaited_ == 0)) return;
-    while (!image.isEmpty() && byteAt(image, image.size() - 1) == 0xFF) image.chop(1);
+    while (!image.isEmpty() && imageByteAt(image, image.size() - 1) == 0xFF) image.chop(1);
     setCommControlText(pdbTxt2(14543, QString::number(flights_.size()), QString::number(image.size() / 3)));
     endReadOut();
 }

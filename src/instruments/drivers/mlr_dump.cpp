@@ -24,7 +24,7 @@ namespace vs {
 
 namespace {
 
-const QString kInitIgc = QStringLiteral("INITIGC");
+const QString kMlrInitIgc = QStringLiteral("INITIGC");
 // Two records further apart than this belong to two flights.
 constexpr qint64 kFlightGapSeconds = 300;
 
@@ -68,7 +68,7 @@ void Mlr24Family::readDump(quint16 code, const QString& errorText) {
         if (one.isEmpty()) break;
         addToBuffer(one);
         CommDialog* dialog = commDialog();
-        if (dialog && dialog->igcBuffer() == kInitIgc) {
+        if (dialog && dialog->igcBuffer() == kMlrInitIgc) {
             // The first byte of the dump: what the buffer held before is not part of it.
             setCommControlText(pdbTxt(dumpStartText()) + kParagraphBreak + defaultProblemHintText());
             setReadIgcMode(true);
@@ -184,7 +184,7 @@ bool Mlr24Family::takeIdentity(const QStringList& fields) {
 
 void Mlr24Family::identityAnswer(const QStringList& fields) {
     if (!takeIdentity(fields) || !commDialog()) return;
-    commDialog()->setIgcBuffer(kInitIgc);
+    commDialog()->setIgcBuffer(kMlrInitIgc);
     setReadIgcMode(true);
 }
 

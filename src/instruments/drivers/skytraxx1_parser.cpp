@@ -23,7 +23,7 @@ namespace vs {
 
 namespace {
 
-const QString kInitIgc = QStringLiteral("INITIGC");
+const QString kSkytraxxInitIgc = QStringLiteral("INITIGC");
 // Held in range so that counting on from a list number cannot overflow.
 constexpr qint64 kMaxListField = 1000000;
 
@@ -46,7 +46,7 @@ void Skytraxx1::readDataSet(quint16 code) {
         if (one.isEmpty()) break;
         addToBuffer(one);
         CommDialog* dialog = commDialog();
-        if (dialog && dialog->igcBuffer() == kInitIgc) downloadStart(one);
+        if (dialog && dialog->igcBuffer() == kSkytraxxInitIgc) downloadStart(one);
         const QByteArray line = buffer();
         if (readIgcMode()) {
             if (!packetComplete(line)) {
@@ -198,7 +198,7 @@ bool Skytraxx1::requestNextJob(bool stepFirst) {
         const RawFlightPtr job = currentJob();
         if (!dialog->fullRead() || !job || job->hasValidFile() || job->wantsValidFile() || !requestable(job))
             return false;
-        dialog->setIgcBuffer(kInitIgc);
+        dialog->setIgcBuffer(kSkytraxxInitIgc);
         setReadIgcMode(true);
         setReadIgc(0);
         requestInfo(job);

@@ -21,7 +21,7 @@ namespace {
 constexpr int kHeaderLength = 40;
 constexpr int kLineKept = 28;
 // A point line is some 30 characters; anything much longer without its line end is noise.
-constexpr int kMaxLine = 256;
+constexpr int kXcTrainerMaxLine = 256;
 constexpr quint32 kLastPositive = 0x7FFFFF;
 
 // Date and start time in digits, point count and interval in hexadecimal digits.
@@ -140,7 +140,7 @@ void XcTrainer::readDataSet(quint16 code) {
                 if (progress) progress->setValue(xctPointsReceived_);
             }
             clearBuffer();
-        } else if (buffer().size() > kMaxLine) {
+        } else if (buffer().size() > kXcTrainerMaxLine) {
             clearBuffer();
         }
     }

@@ -8,22 +8,22 @@ namespace vs {
 
 namespace {
 
-quint8 byteAt(const QByteArray& bytes, int index) {
+quint8 cargoByteAt(const QByteArray& bytes, int index) {
     return index >= 0 && index < bytes.size() ? static_cast<quint8>(bytes[index]) : 0;
 }
 
 // Little-endian numbers of the cargo, from a 0-based position.
 qint32 int32At(const QByteArray& bytes, int at) {
-    const quint32 v = quint32(byteAt(bytes, at)) | quint32(byteAt(bytes, at + 1)) << 8 |
-                      quint32(byteAt(bytes, at + 2)) << 16 | quint32(byteAt(bytes, at + 3)) << 24;
+    const quint32 v = quint32(cargoByteAt(bytes, at)) | quint32(cargoByteAt(bytes, at + 1)) << 8 |
+                      quint32(cargoByteAt(bytes, at + 2)) << 16 | quint32(cargoByteAt(bytes, at + 3)) << 24;
     return static_cast<qint32>(v);
 }
 
 qint16 int16At(const QByteArray& bytes, int at) {
-    return static_cast<qint16>(quint16(byteAt(bytes, at)) | quint16(byteAt(bytes, at + 1)) << 8);
+    return static_cast<qint16>(quint16(cargoByteAt(bytes, at)) | quint16(cargoByteAt(bytes, at + 1)) << 8);
 }
 
-qint8 int8At(const QByteArray& bytes, int at) { return static_cast<qint8>(byteAt(bytes, at)); }
+qint8 int8At(const QByteArray& bytes, int at) { return static_cast<qint8>(cargoByteAt(bytes, at)); }
 
 // The device sends whatever it holds: sums wrap instead of overflowing.
 qint32 wrapAdd(qint32 a, qint32 b) { return static_cast<qint32>(static_cast<quint32>(a) + static_cast<quint32>(b)); }
@@ -56,18 +56,18 @@ void FlymasterBinaryModePacket::recalc() {
     const int size = static_cast<int>(cContent_.size());
     nType_ = 0;
     if (size >= 2) {
-        const quint8 first = byteAt(cContent_, 0);
-        if (first == byteAt(cContent_, 1) && first >= kFlightInfo && first <= kDone) nType_ = first;
+        const quint8 first = cargoByteAt(cContent_, 0);
+        if (first == cargoByteAt(cContent_, 1) && first >= kFlightInfo && first <= kDone) nType_ = first;
     }
-    nExpectedLength_ = size >= 3 ? byteAt(cContent_, 2) : 0;
+    nExpectedLength_ = size >= 3 ? cargoByteAt(cContent_, 2) : 0;
     const int n = nExpectedLength_;
     // Complete two bytes before the last one arrives; only the exact length can be valid.
     lComplete_ = n != 0 && size >= n + 2;
     lValid_ = false;
     if (lComplete_ && size == n + 4) {
         quint8 sum = static_cast<quint8>(n);
-        for (int i = 0; i < n; ++i) sum ^= byteAt(cContent_, 3 + i);
-        lValid_ = sum == byteAt(cContent_, n + 3);
+        for (int i = 0; i < n; ++i) sum ^= cargoByteAt(cContent_, 3 + i);
+        lValid_ = sum == cargoByteAt(cContent_, n + 3);
     }
     cCargo_ = lValid_ ? cContent_.mid(3, n) : QByteArray();
 }
@@ -96,7 +96,7 @@ void FlymasterBinaryModePacket::updateIgcRecords(QString& records) {
     const QByteArray& c = cCargo_;
     switch (nType_) {
         case kTrackPos:
-            s.fix = fixLetter(byteAt(c, 0));
+            s.fix = fixLetter(cargoByteAt(c, 0));
             s.latitude = int32At(c, 1);
             // The device counts longitudes west positive.
             s.longitude = wrapNeg(int32At(c, 5));
@@ -107,12 +107,12 @@ void FlymasterBinaryModePacket::updateIgcRecords(QString& records) {
             break;
         case kTrackDelta:
             for (int at = 0; at + 6 <= c.size(); at += 6) {
-                s.fix = fixLetter(byteAt(c, at));
+                s.fix = fixLetter(cargoByteAt(c, at));
                 s.latitude = wrapAdd(s.latitude, int8At(c, at + 1));
                 s.longitude = wrapAdd(s.longitude, -int8At(c, at + 2));
                 s.altitude = wrapAdd(s.altitude, int8At(c, at + 3));
                 s.pressure = wrapAdd(s.pressure, int8At(c, at + 4));
-                s.time = wrapAdd(s.time, byteAt(c, at + 5));
+                s.time = wrapAdd(s.time, cargoByteAt(c, at + 5));
                 appendRecord(records);
             }
             break;

@@ -49,8 +49,6 @@ QString pid2Msg(int id) {
 
 }  // namespace garmin
 
-using namespace garmin;
-
 GarminPacket::GarminPacket(const QByteArray& frame) : inhalt_(frame) {
     if (inhalt_.size() > 1) type_ = rawType_ = static_cast<quint8>(inhalt_.at(1));
 }
@@ -73,15 +71,15 @@ void GarminPacket::setData(quint8 packetId, const QByteArray& payload) {
     frame.reserve(2 * data.size() + 8);
     const auto stuffed = [&frame](quint8 b) {
         frame.append(static_cast<char>(b));
-        if (b == kDle) frame.append(static_cast<char>(kDle));
+        if (b == garmin::kDle) frame.append(static_cast<char>(garmin::kDle));
     };
-    frame.append(static_cast<char>(kDle));
+    frame.append(static_cast<char>(garmin::kDle));
     frame.append(static_cast<char>(packetId));
     stuffed(static_cast<quint8>(data.size()));
     for (char c : data) stuffed(static_cast<quint8>(c));
     stuffed(checksum_);
-    frame.append(static_cast<char>(kDle));
-    frame.append(static_cast<char>(kEtx));
+    frame.append(static_cast<char>(garmin::kDle));
+    frame.append(static_cast<char>(garmin::kEtx));
     inhalt_ = frame;
 }
 
@@ -94,16 +92,16 @@ quint8 GarminPacket::calcChecksum(const QByteArray& payload) const {
 QByteArray GarminPacket::nutzdaten() const {
     const int length = static_cast<int>(inhalt_.size());
     if (length < 6) return {};
-    const int start = byteAt(3) == kDle ? 5 : 4;
+    const int start = byteAt(3) == garmin::kDle ? 5 : 4;
     int end = length - 3;
     // The byte before the checksum position is the last payload byte, or the stuffing byte
     // of a checksum or of a last payload byte 16: then the one before it ends the payload.
-    if (byteAt(end) == kDle) end = length - 4;
+    if (byteAt(end) == garmin::kDle) end = length - 4;
     QByteArray payload;
     for (int p = start; p <= end;) {
         const quint8 b = byteAt(p);
         payload.append(static_cast<char>(b));
-        p += b == kDle ? 2 : 1;
+        p += b == garmin::kDle ? 2 : 1;
     }
     return payload;
 }
@@ -112,7 +110,7 @@ bool GarminPacket::validate() {
     const int length = static_cast<int>(inhalt_.size());
     if (length > 1) {
         rawType_ = byteAt(2);
-        type_ = isAcknowledgement(rawType_) ? byteAt(4) : rawType_;
+        type_ = garmin::isAcknowledgement(rawType_) ? byteAt(4) : rawType_;
     }
     if (length < 6) return false;
     return byteAt(length - 2) == calcChecksum(nutzdaten());
@@ -131,8 +129,9 @@ QString GarminPacket::asString() {
     const bool valid = validate();
     if (inhalt_.isEmpty()) return QStringLiteral("- leer -");
     if (!valid) return QStringLiteral("- INVALID : ") + getNutzdatenAsString(24);
-    QString name = pid2Msg(rawType_);
-    if (isAcknowledgement(rawType_)) name += QStringLiteral(" (") + pid2Msg(type_) + QStringLiteral(")");
+    QString name = garmin::pid2Msg(rawType_);
+    if (garmin::isAcknowledgement(rawType_))
+        name += QStringLiteral(" (") + garmin::pid2Msg(type_) + QStringLiteral(")");
     return name.leftJustified(24, QLatin1Char(' '), true) +
            QString::number(nutzdaten().size()).rightJustified(4) + QStringLiteral(": ") + getNutzdatenAsString(24);
 }
@@ -155,7 +154,7 @@ QList<QByteArray> GarminFrameAssembler::feed(const QByteArray& bytes) {
         const auto b = static_cast<quint8>(c);
         switch (state_) {
             case State::Idle:
-                if (b == kDle) {
+                if (b == garmin::kDle) {
                     frame_ = QByteArray(1, c);
                     state_ = State::Start;
                 } else {
@@ -163,11 +162,11 @@ QList<QByteArray> GarminFrameAssembler::feed(const QByteArray& bytes) {
                 }
                 break;
             case State::Start:
-                if (b == kEtx) {
+                if (b == garmin::kEtx) {
                     // The end of a frame whose start was missed.
                     frame_.append(c);
                     drop();
-                } else if (b == kDle) {
+                } else if (b == garmin::kDle) {
                     ++dropped_;  // the second DLE starts the frame
                 } else {
                     frame_.append(c);
@@ -176,21 +175,21 @@ QList<QByteArray> GarminFrameAssembler::feed(const QByteArray& bytes) {
                 break;
             case State::Body:
                 frame_.append(c);
-                if (b == kDle) state_ = State::Escape;
+                if (b == garmin::kDle) state_ = State::Escape;
                 if (frame_.size() > kMaxFrame) drop();
                 break;
             case State::Escape:
-                if (b == kDle) {
+                if (b == garmin::kDle) {
                     frame_.append(c);
                     state_ = State::Body;
-                } else if (b == kEtx) {
+                } else if (b == garmin::kEtx) {
                     frame_.append(c);
                     frames.append(frame_);
                     clear();
                 } else {
                     // A lone DLE: the frame before it is broken and a new one starts.
                     dropped_ += frame_.size() - 1;
-                    frame_ = QByteArray(1, static_cast<char>(kDle));
+                    frame_ = QByteArray(1, static_cast<char>(garmin::kDle));
                     frame_.append(c);
                     state_ = State::Body;
                 }

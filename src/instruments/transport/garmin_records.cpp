@@ -73,8 +73,6 @@ qint32 distanceFromFloat(float value) {
 
 }  // namespace garmin
 
-using namespace garmin;
-
 // ---- positions ------------------------------------------------------------------------------
 
 GarminPosition GarminPosition::fromBytes(const QByteArray& bytes, int position1) {
@@ -84,13 +82,13 @@ GarminPosition GarminPosition::fromBytes(const QByteArray& bytes, int position1)
 }
 
 void GarminPosition::readFromOffset(const QByteArray& bytes, int position1) {
-    breite = semicirclesToDegrees(static_cast<qint32>(uint32At(bytes, position1)));
-    laenge = semicirclesToDegrees(static_cast<qint32>(uint32At(bytes, position1 + 4)));
+    breite = garmin::semicirclesToDegrees(static_cast<qint32>(garmin::uint32At(bytes, position1)));
+    laenge = garmin::semicirclesToDegrees(static_cast<qint32>(garmin::uint32At(bytes, position1 + 4)));
 }
 
 QByteArray GarminPosition::asBinStr(qint32 breite, qint32 laenge) {
-    return uint32Bytes(static_cast<quint32>(semicirclesFromLocationUnit(breite))) +
-           uint32Bytes(static_cast<quint32>(semicirclesFromLocationUnit(laenge)));
+    return garmin::uint32Bytes(static_cast<quint32>(garmin::semicirclesFromLocationUnit(breite))) +
+           garmin::uint32Bytes(static_cast<quint32>(garmin::semicirclesFromLocationUnit(laenge)));
 }
 
 // ---- waypoint layouts -----------------------------------------------------------------------
@@ -126,7 +124,7 @@ bool isDroppedInFixedField(quint8 b) {
 QString fixedText(const QByteArray& record, int offset, int length) {
     QByteArray kept;
     for (int p = offset; p < offset + length; ++p) {
-        const quint8 b = byteAt(record, p);
+        const quint8 b = garmin::byteAt(record, p);
         if (!isDroppedInFixedField(b)) kept.append(static_cast<char>(b));
     }
     return fromWin1252(kept);
@@ -160,8 +158,10 @@ QByteArray zeroEnded(const QString& text) {
 GarminWaypoint decodeGarminWaypoint(const QByteArray& record, const GarminWaypointLayout& layout) {
     GarminWaypoint w;
     w.position = GarminPosition::fromBytes(record, layout.positionOffset);
-    if (layout.hoeheOffset != 0) w.hoehe = altitudeFromFloat(float32At(record, layout.hoeheOffset));
-    if (layout.distOffset != 0) w.distance = distanceFromFloat(float32At(record, layout.distOffset));
+    if (layout.hoeheOffset != 0)
+        w.hoehe = garmin::altitudeFromFloat(garmin::float32At(record, layout.hoeheOffset));
+    if (layout.distOffset != 0)
+        w.distance = garmin::distanceFromFloat(garmin::float32At(record, layout.distOffset));
     if (layout.nameLen != 0 && layout.descrLen != 0) {
         w.name = fixedText(record, layout.nameOffset, layout.nameLen);
         w.beschreibung = fixedText(record, layout.descrOffset, layout.descrLen);
@@ -174,6 +174,9 @@ GarminWaypoint decodeGarminWaypoint(const QByteArray& record, const GarminWaypoi
 }
 
 QByteArray GarminWaypointRecord::asBinString(int record) const {
+    using garmin::float32Bytes;
+    using garmin::uint16Bytes;
+    using garmin::uint32Bytes;
     const QByteArray posn = GarminPosition::asBinStr(breite, laenge);
     const QByteArray d100 = fixedBytes(ident, 6) + posn + QByteArray(4, '\0') + fixedBytes(comment, 40);
     const auto smblLow = QByteArray(1, static_cast<char>(smbl & 0xFF));

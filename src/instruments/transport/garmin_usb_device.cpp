@@ -26,8 +26,6 @@ void GarminUsbDevice::setError(int code, const QString& text) {
 
 namespace {
 
-using namespace garminusb;
-
 class LibusbGarminDevice : public GarminUsbDevice {
 public:
     ~LibusbGarminDevice() override { close(); }
@@ -87,7 +85,8 @@ bool LibusbGarminDevice::open() {
     libusb_device* unit = nullptr;
     for (ssize_t i = 0; i < n; ++i) {
         libusb_device_descriptor d{};
-        if (libusb_get_device_descriptor(list[i], &d) == 0 && d.idVendor == kVendorId && d.idProduct == kProductId) {
+        if (libusb_get_device_descriptor(list[i], &d) == 0 && d.idVendor == garminusb::kVendorId &&
+            d.idProduct == garminusb::kProductId) {
             unit = list[i];
             break;
         }

@@ -10,8 +10,6 @@
 
 namespace vs {
 
-using namespace garminusb;
-
 namespace {
 
 QString hexBytes(const QByteArray& bytes) {
@@ -84,12 +82,13 @@ void UsbSerial::startSession() {
     SerialMle* window = callbackWindow();
     if (window) window->readingDevice = true;
     readingDevice_ = true;
-    if (writeToDevice(kPidStartSession, kProtocolLayer, {})) {
+    if (writeToDevice(garminusb::kPidStartSession, garminusb::kProtocolLayer, {})) {
         QElapsedTimer waited;
         waited.start();
-        for (int i = 0; i < kSessionReads && waited.elapsed() < kSessionWaitMs && deviceOpen(); ++i) {
+        for (int i = 0;
+             i < garminusb::kSessionReads && waited.elapsed() < garminusb::kSessionWaitMs && deviceOpen(); ++i) {
             const UsbPacket p = readFromDevice();
-            if (p.packetType == kProtocolLayer && p.packetId == kPidSessionStarted) {
+            if (p.packetType == garminusb::kProtocolLayer && p.packetId == garminusb::kPidSessionStarted) {
                 lSessionStarted_ = true;
                 break;
             }
@@ -105,25 +104,28 @@ UsbPacket UsbSerial::readFromDevice() {
     UsbPacket packet;
     if (!deviceOpen()) return packet;
     std::lock_guard<std::mutex> lock(deviceReadLock_);
-    char piece[kInterruptPiece];
+    char piece[garminusb::kInterruptPiece];
     QByteArray head;  // the packet's first piece holds its type and id
     for (int pass = 0; pass < 100; ++pass) {
-        std::fill(piece, piece + kInterruptPiece, '\0');
-        const GarminUsbDevice::Result r = device_->readInterrupt(piece, kInterruptPiece, kWorkerReadMs);
+        std::fill(piece, piece + garminusb::kInterruptPiece, '\0');
+        const GarminUsbDevice::Result r =
+            device_->readInterrupt(piece, garminusb::kInterruptPiece, garminusb::kWorkerReadMs);
         if (r.status == GarminUsbDevice::Status::Failed) return packet;
-        if (head.isEmpty()) head = QByteArray(piece, kInterruptPiece);
-        if (r.count != kInterruptPiece) break;
+        if (head.isEmpty()) head = QByteArray(piece, garminusb::kInterruptPiece);
+        if (r.count != garminusb::kInterruptPiece) break;
     }
     packet.packetType = static_cast<quint8>(head.at(0));
     packet.packetId = garmin::uint16At(head, 5);
-    if (packet.packetType == kProtocolLayer && packet.packetId == kPidDataAvailable) {
-        QByteArray bulk(kBulkBuffer, '\0');
-        const GarminUsbDevice::Result r = device_->readBulk(bulk.data(), kBulkBuffer, kWorkerReadMs);
+    if (packet.packetType == garminusb::kProtocolLayer && packet.packetId == garminusb::kPidDataAvailable) {
+        QByteArray bulk(garminusb::kBulkBuffer, '\0');
+        const GarminUsbDevice::Result r =
+            device_->readBulk(bulk.data(), garminusb::kBulkBuffer, garminusb::kWorkerReadMs);
         bulk.truncate(qMax(0, r.count));
         const quint32 size = garmin::uint32At(bulk, 9);
         packet.packetType = garmin::byteAt(bulk, 1);
         packet.packetId = garmin::uint16At(bulk, 5);
-        packet.data = bulk.mid(kHeaderSize, static_cast<qsizetype>(qMin<quint64>(size, qMax(0, r.count - kHeaderSize))));
+        packet.data = bulk.mid(garminusb::kHeaderSize,
+                               static_cast<qsizetype>(qMin<quint64>(size, qMax(0, r.count - garminusb::kHeaderSize))));
     }
     return packet;
 }
@@ -189,18 +191,18 @@ bool UsbSerial::disableEvents() {
 void UsbSerial::workerLoop(Worker* worker) {
     worker->ended = false;
     QByteArray assembled;
-    char piece[kInterruptPiece];
+    char piece[garminusb::kInterruptPiece];
     bool failed = false;
     while (!worker->stop) {
         if (readingDevice_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        std::fill(piece, piece + kInterruptPiece, '\0');
+        std::fill(piece, piece + garminusb::kInterruptPiece, '\0');
         GarminUsbDevice::Result r;
         {
             std::lock_guard<std::mutex> lock(deviceReadLock_);
-            r = device_->readInterrupt(piece, kInterruptPiece, kWorkerReadMs);
+            r = device_->readInterrupt(piece, garminusb::kInterruptPiece, garminusb::kWorkerReadMs);
         }
         if (r.status == GarminUsbDevice::Status::Failed) {
             failed = true;
@@ -208,11 +210,11 @@ void UsbSerial::workerLoop(Worker* worker) {
         }
         if (r.status == GarminUsbDevice::Status::Timeout && r.count == 0) continue;
         // The length counts whole pieces; the size field inside tells the packet's own.
-        assembled.append(piece, kInterruptPiece);
-        if (r.count == kInterruptPiece) continue;
+        assembled.append(piece, garminusb::kInterruptPiece);
+        if (r.count == garminusb::kInterruptPiece) continue;
         const quint8 type = static_cast<quint8>(assembled.at(0));
         const quint16 id = garmin::uint16At(assembled, 5);
-        if (type == kProtocolLayer && id == kPidDataAvailable) {
+        if (type == garminusb::kProtocolLayer && id == garminusb::kPidDataAvailable) {
             readBulkSeries(worker);  // the announcement itself is not queued
         } else {
             postPacket(worker, assembled, id);
@@ -228,7 +230,7 @@ void UsbSerial::workerLoop(Worker* worker) {
 }
 
 void UsbSerial::readBulkSeries(Worker* worker) {
-    QByteArray buffer(kBulkBuffer, '\0');
+    QByteArray buffer(garminusb::kBulkBuffer, '\0');
     QElapsedTimer quiet;
     quiet.start();
     while (!worker->stop) {
@@ -236,10 +238,10 @@ void UsbSerial::readBulkSeries(Worker* worker) {
         GarminUsbDevice::Result r;
         {
             std::lock_guard<std::mutex> lock(deviceReadLock_);
-            r = device_->readBulk(buffer.data(), kBulkBuffer, kWorkerReadMs);
+            r = device_->readBulk(buffer.data(), garminusb::kBulkBuffer, garminusb::kWorkerReadMs);
         }
         if (r.status == GarminUsbDevice::Status::Timeout && r.count == 0) {
-            if (quiet.elapsed() < kBulkPatienceMs) continue;
+            if (quiet.elapsed() < garminusb::kBulkPatienceMs) continue;
             return;
         }
         if (r.status == GarminUsbDevice::Status::Failed || r.count <= 0) return;  // the series ends
@@ -296,7 +298,7 @@ bool UsbSerial::flush() {
 
 bool UsbSerial::writeGarminPacket(GarminPacket& packet) {
     if (instrumentTrace().packets) VS_TRACE(packet.asString());
-    return writeToDevice(packet.type(), kApplicationLayer, packet.nutzdaten());
+    return writeToDevice(packet.type(), garminusb::kApplicationLayer, packet.nutzdaten());
 }
 
 bool UsbSerial::writeToDevice(quint16 packetId, quint8 packetType, const QByteArray& data) {
@@ -305,10 +307,11 @@ bool UsbSerial::writeToDevice(quint16 packetId, quint8 packetType, const QByteAr
              hexBytes(raw.mid(4, 2)) + QLatin1Char('|') + hexBytes(raw.mid(8, 4)) +
              (data.isEmpty() ? QString() : QLatin1Char('|') + hexBytes(data)));
     if (!deviceOpen()) return false;
-    const GarminUsbDevice::Result r = device_->writeBulk(raw, kWriteMs);
+    const GarminUsbDevice::Result r = device_->writeBulk(raw, garminusb::kWriteMs);
     const bool ok = r.status == GarminUsbDevice::Status::Ok && r.count == raw.size();
     // The unit sees the end of a transfer that fills its last packet only by an empty one.
-    if (ok && dwUsbPacketSize_ != 0 && raw.size() % dwUsbPacketSize_ == 0) device_->writeBulk(QByteArray(), kWriteMs);
+    if (ok && dwUsbPacketSize_ != 0 && raw.size() % dwUsbPacketSize_ == 0)
+        device_->writeBulk(QByteArray(), garminusb::kWriteMs);
     return ok;
 }
 

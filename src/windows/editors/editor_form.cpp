@@ -49,7 +49,7 @@ QColor formBackground() {
 
 namespace {
 
-QString captionOf(const FormControl& c) {
+QString controlCaption(const FormControl& c) {
     if (c.textNumber != 0) {
         // A text the language file lacks reads as "T<number>$": the form's own caption stands.
         const QString text = pdbTxt(c.textNumber);
@@ -113,12 +113,12 @@ QWidget* makeControl(QWidget& parent, const FormControl& c) {
         return w;
     }
     case FormKind::Check:
-        return new QCheckBox(captionOf(c), &parent);
+        return new QCheckBox(controlCaption(c), &parent);
     case FormKind::Radio:
-        return new QRadioButton(captionOf(c), &parent);
+        return new QRadioButton(controlCaption(c), &parent);
     case FormKind::RadioGroup:
     case FormKind::GroupBox: {
-        auto* w = new QGroupBox(captionOf(c), &parent);
+        auto* w = new QGroupBox(controlCaption(c), &parent);
         if (c.kind == FormKind::RadioGroup) w->setFlat(true);
         return w;
     }
@@ -130,9 +130,9 @@ QWidget* makeControl(QWidget& parent, const FormControl& c) {
         return w;
     }
     case FormKind::FixedText:
-        return new QLabel(captionOf(c), &parent);
+        return new QLabel(controlCaption(c), &parent);
     case FormKind::Push: {
-        auto* w = new QPushButton(captionOf(c), &parent);
+        auto* w = new QPushButton(controlCaption(c), &parent);
         // Enter in a field never discards or saves the edits.
         w->setAutoDefault(false);
         w->setDefault(false);

@@ -93,7 +93,7 @@ void desktopPrint(const QString& path, QWidget* owner) {
     painter.drawImage(QRect(page.topLeft(), size), image);
 }
 
-QString number(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString decimalText(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 }  // namespace
 
@@ -259,7 +259,7 @@ QString ImagesPane::updateCaptions() {
             caption = pdbTxt1(kTextNoPictures, which);
         else
             caption = pdbTxt2(n == 1 ? 98042 : 98043, QString::number(n), which) + QStringLiteral(" (") +
-                      number(static_cast<double>(own) / 1048576.0, 2) + QLatin1Char(' ') + pdbTxt(98903) +
+                      decimalText(static_cast<double>(own) / 1048576.0, 2) + QLatin1Char(' ') + pdbTxt(98903) +
                       QLatin1Char(')');
     }
     // An empty pane says so instead of staying black.
@@ -424,7 +424,7 @@ void ImagesPane::layoutPicture() {
     const double h = image_.height();
     const double s = qMin(0.9 * area.width() / w, 0.9 * area.height() / h);
     const double pixels = w * h;
-    const QString mega = pixels < 1048576.0 ? number(pixels / 1048576.0, 1)
+    const QString mega = pixels < 1048576.0 ? decimalText(pixels / 1048576.0, 1)
                                             : QString::number(qRound(pixels / 1048576.0));
     info_ = pdbTxt2(98044, QString::number(image_.width()), QString::number(image_.height()))
                 .replace(QStringLiteral("%3"), mega)

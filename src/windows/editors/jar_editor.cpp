@@ -9,10 +9,10 @@
 
 namespace vs {
 
-using namespace form;
 using K = FormKind;
 
 const FormSpec& jarForm() {
+    using namespace form;
     static const FormSpec spec{
         "DTAFLIGHTJAR",
         419,
@@ -90,9 +90,8 @@ const FormSpec& jarForm() {
 
 namespace {
 
-using C = FieldConversion;
-
 const QList<EditorField>& jarFields() {
+    using C = FieldConversion;
     static const QList<EditorField> fields{
         {"LANDUNGEN", C::Number}, {"RULES"},      {"TIMESPECIAL", C::Time}, {"ENGINE"},
         {"PILOT2JOB"},            {"PILOTJOB"},   {"TIMEONBLOCK", C::Time}, {"TIMEOFFBLOCK", C::Time},

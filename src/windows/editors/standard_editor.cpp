@@ -27,10 +27,10 @@
 
 namespace vs {
 
-using namespace form;
 using K = FormKind;
 
 const FormSpec& standardForm() {
+    using namespace form;
     static const FormSpec spec{
         "DTAFLIGHT",
         420,
@@ -152,9 +152,8 @@ const FormSpec& standardForm() {
 
 namespace {
 
-using C = FieldConversion;
-
 const QList<EditorField>& standardFields() {
+    using C = FieldConversion;
     static const QList<EditorField> fields{
         {"PILOT"},         {"AREA"},          {"WING"},          {"START"},
         {"LAND"},          {"ALTSTART", C::Number}, {"ALTLAND", C::Number}, {"WINDBEARING", C::Compass},

@@ -16,7 +16,7 @@
 namespace vs {
 namespace {
 
-const QByteArray kIgc =
+const QByteArray kDownloadedIgc =
     "AXXXABC\r\nHFDTE150623\r\nHFPLTPILOTINCHARGE:Anna\r\nB1101355206343N00006198WA0058700558\r\n";
 
 class AddressDialogTest : public test::ImportFixture {
@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         ImportFixture::SetUp();
         server.handler = [](const QByteArray& target) {
-            if (target.endsWith("flight.igc") || target.endsWith("before.igc")) return test::LocalHttpServer::Answer{200, kIgc};
+            if (target.endsWith("flight.igc") || target.endsWith("before.igc"))
+                return test::LocalHttpServer::Answer{200, kDownloadedIgc};
             return test::LocalHttpServer::Answer{
                 200, "<html><body>Sorry, this flight does not exist. HFDTE</body></html>"};
         };
@@ -57,7 +58,7 @@ TEST_F(AddressDialogTest, DownloadsCopiedIgcFilesOnceAndImportsThem) {
     EXPECT_EQ(d.fileName().at(1), d.downloadFolder() + "flight.igc");
     QFile f(d.fileName().at(1));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), kIgc);
+    EXPECT_EQ(f.readAll(), kDownloadedIgc);
     EXPECT_TRUE(d.windowTitle().startsWith("2 "));
 
     // The same address again: taken off the clipboard, not fetched again.

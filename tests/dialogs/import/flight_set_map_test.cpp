@@ -10,7 +10,7 @@
 namespace vs {
 namespace {
 
-FlightPtr flight(const QString& id, const QString& igc, int maxA1 = 1500, double xcKm = 0) {
+FlightPtr flightWithTrack(const QString& id, const QString& igc, int maxA1 = 1500, double xcKm = 0) {
     auto f = Flight::create();
     f->setId(id);
     f->setIgc(igc);
@@ -67,8 +67,8 @@ protected:
 };
 
 TEST_F(FlightSetMapTest, OwnMapOrderAndAltitudeLimit) {
-    auto a = flight("A", "a.igc", 1200);
-    auto b = flight("B", "b.igc", 1500);
+    auto a = flightWithTrack("A", "a.igc", 1200);
+    auto b = flightWithTrack("B", "b.igc", 1500);
     places["start A"] = place("Tegelberg");
     places["land A"] = place("Schwangau");
     places["start B"] = places["start A"];  // the same place object
@@ -117,8 +117,9 @@ TEST_F(FlightSetMapTest, WebTextIdentityAndSkips) {
         text = t;
     });
     // Same IGC twice in one set, and one without a track: only the first is drawn.
-    ASSERT_TRUE(map.addFlightSet({flight("A", "a.igc"), flight("A2", "a.igc"), flight("C", "missing.igc")},
-                                 true, 500, true, true));
+    ASSERT_TRUE(map.addFlightSet(
+        {flightWithTrack("A", "a.igc"), flightWithTrack("A2", "a.igc"), flightWithTrack("C", "missing.igc")}, true, 500,
+        true, true));
     const QChar ff(12);
     EXPECT_EQ(text, QStringList({"FA/500/first", "PS1", "PW2", "PW1"}).join(ff));
     EXPECT_EQ(map.flightSet().count(), 1);
@@ -127,17 +128,17 @@ TEST_F(FlightSetMapTest, WebTextIdentityAndSkips) {
     EXPECT_EQ(map.tracks().size(), 1);
 
     // Adding: a new flight with the same ID replaces the old one ...
-    ASSERT_TRUE(map.addFlightSet({flight("A", "a-new.igc")}, false, 100, false, true));
+    ASSERT_TRUE(map.addFlightSet({flightWithTrack("A", "a-new.igc")}, false, 100, false, true));
     EXPECT_TRUE(text.startsWith("FA/500/first" + QString(ff)));
     EXPECT_TRUE(text.contains("FA/100"));
-    EXPECT_TRUE(FlightSetMap::replaces(*flight("A", "x"), *flight("A", "y")));
+    EXPECT_TRUE(FlightSetMap::replaces(*flightWithTrack("A", "x"), *flightWithTrack("A", "y")));
     // ... but one with a contest distance does not displace one without.
-    EXPECT_FALSE(FlightSetMap::replaces(*flight("A", "x", 0, 42), *flight("A", "y", 0, 0)));
-    EXPECT_TRUE(FlightSetMap::replaces(*flight("A", "x", 0, 0), *flight("A", "y", 0, 42)));
+    EXPECT_FALSE(FlightSetMap::replaces(*flightWithTrack("A", "x", 0, 42), *flightWithTrack("A", "y", 0, 0)));
+    EXPECT_TRUE(FlightSetMap::replaces(*flightWithTrack("A", "x", 0, 0), *flightWithTrack("A", "y", 0, 42)));
 }
 
 TEST_F(FlightSetMapTest, AStoredReferenceFlightCountsAsATrack) {
-    auto f = flight("R", "D:\\dhv\\123456.IGC");
+    auto f = flightWithTrack("R", "D:\\dhv\\123456.IGC");
     EXPECT_FALSE(FlightSetMap::defaultTrackAvailable(*f));
     QDir().mkpath(dataDir() + "REFERENCES");
     QFile xml(dataDir() + "REFERENCES/123456.XML");
@@ -146,7 +147,7 @@ TEST_F(FlightSetMapTest, AStoredReferenceFlightCountsAsATrack) {
     xml.close();
     f->setIgc("123456.IGC");
     EXPECT_TRUE(FlightSetMap::defaultTrackAvailable(*f));
-    EXPECT_FALSE(FlightSetMap::defaultTrackAvailable(*flight("E", "")));
+    EXPECT_FALSE(FlightSetMap::defaultTrackAvailable(*flightWithTrack("E", "")));
 }
 
 }  // namespace

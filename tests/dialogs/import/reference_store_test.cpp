@@ -14,7 +14,7 @@
 namespace vs {
 namespace {
 
-const QByteArray kIgc =
+const QByteArray kStoredIgc =
     "AXCTABC\r\nHFDTE150623\r\nHFPLTPILOTINCHARGE:Anna\r\nIXYZ\r\n"
     "B1101355206343N00006198WA0058700558\r\nLXCT remark\r\nGABCDEF\r\n";
 
@@ -30,7 +30,7 @@ protected:
         for (const char* name : {"a/Track.igc", "b/Track.igc", "a/other.IGC"}) {
             QFile f(program.file(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(kIgc);
+            f.write(kStoredIgc);
         }
         reader = [this](const QString& path) {
             read << path;
@@ -60,7 +60,7 @@ TEST_F(ReferenceStoreTest, IdsFromFileNames) {
 }
 
 TEST_F(ReferenceStoreTest, ReducedTrackKeepsAHAndB) {
-    EXPECT_EQ(reducedTrackText(QString::fromLatin1(kIgc)),
+    EXPECT_EQ(reducedTrackText(QString::fromLatin1(kStoredIgc)),
               "AXCTABC\r\nHFDTE150623\r\nHFPLTPILOTINCHARGE:Anna\r\n"
               "B1101355206343N00006198WA0058700558\r\nGdummy");
     EXPECT_EQ(reducedTrackText("LXYZ\r\nGABC\r\n"), "Gdummy");

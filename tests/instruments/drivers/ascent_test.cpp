@@ -227,7 +227,7 @@ TEST(AscentMemory, PagesAndAddresses) {
 
 // ---- the H1 --------------------------------------------------------------------------------
 
-QByteArray answer(char type, quint16 more, const QByteArray& data) {
+QByteArray h1Answer(char type, quint16 more, const QByteArray& data) {
     QByteArray a(1, type);
     putBe(a, more, 2);
     a.append(static_cast<char>(data.size() & 0xFF));
@@ -297,8 +297,8 @@ kit::InstrumentScript h1Script(quint16 firmware, bool newFormat) {
     kit::InstrumentScript s;
     s.on(QByteArray(1, '\x01'), deviceAnswer(firmware));
     const QByteArray listRequest("\x03\x05\x00\x00", 4);
-    s.on(listRequest, answer(5, 1, listRecord(7, 8, 30, QDate(2024, 10, 5), 3)), 0, 1);
-    s.on(listRequest, answer(5, 0, listRecord(9, 12, 5, QDate(2024, 10, 6), 2)), 0, 1);
+    s.on(listRequest, h1Answer(5, 1, listRecord(7, 8, 30, QDate(2024, 10, 5), 3)), 0, 1);
+    s.on(listRequest, h1Answer(5, 0, listRecord(9, 12, 5, QDate(2024, 10, 6), 2)), 0, 1);
     const struct {
         quint16 number;
         quint8 kind;
@@ -314,7 +314,7 @@ kit::InstrumentScript h1Script(quint16 firmware, bool newFormat) {
         ends << static_cast<int>(stream.size());
         for (int k = 0; k < ends.size(); ++k) {
             const bool last = k == ends.size() - 1;
-            s.on(request, answer(4, last ? 0 : 1, stream.mid(at, ends[k] - at)), 0, 1);
+            s.on(request, h1Answer(4, last ? 0 : 1, stream.mid(at, ends[k] - at)), 0, 1);
             at = ends[k];
         }
     }
@@ -400,7 +400,7 @@ TEST(AscentH1Chunks, RecordsWaitForTheirBytesAndDeviceBlockIsShown) {
     EXPECT_EQ(driver->serialParameters()->readTimeoutConstant, 500);
 
     // A list answer in two parts is one record, not a skipped one.
-    const QByteArray list = answer(5, 0, listRecord(3, 8, 0, QDate(2024, 1, 2), 1));
+    const QByteArray list = h1Answer(5, 0, listRecord(3, 8, 0, QDate(2024, 1, 2), 1));
     port->deliver(list.left(10));
     clock.processEvents();
     EXPECT_TRUE(dialog.flights().isEmpty());

@@ -437,7 +437,7 @@ public:
     UploadRoutePointPtr info;
 };
 
-LocationPtr place(const QString& name, const QString& area, double lat, double lon, int alt) {
+LocationPtr competinoLocation(const QString& name, const QString& area, double lat, double lon, int alt) {
     auto p = std::make_shared<Location>();
     p->name = name;
     p->area = area;
@@ -492,13 +492,14 @@ TEST(CompetinoUpload, CoordinateTexts) {
 
 TEST(CompetinoUpload, WaypointAndAirspaceSentences) {
     CompetinoFlytec driver;
-    EXPECT_EQ(driver.location2WaypointSequence(LocationUploadPlace(place("Brauneck", "", 47.50205, 11.5076, 850))),
-              framed("$PBRWPR,4730.123,N,01130.456,E,,Brauneck         ,0850"));
     EXPECT_EQ(driver.location2WaypointSequence(
-                  LocationUploadPlace(place(QString::fromUtf8("Kössen,*"), "Tirol", -47.50205, -11.5076, -9999))),
+                  LocationUploadPlace(competinoLocation("Brauneck", "", 47.50205, 11.5076, 850))),
+              framed("$PBRWPR,4730.123,N,01130.456,E,,Brauneck         ,0850"));
+    EXPECT_EQ(driver.location2WaypointSequence(LocationUploadPlace(
+                  competinoLocation(QString::fromUtf8("Kössen,*"), "Tirol", -47.50205, -11.5076, -9999))),
               framed("$PBRWPR,4730.123,S,01130.456,W,,TIRO-Koessen     ,0000"));
     EXPECT_TRUE(driver.location2WaypointSequence(LocationUploadPlace(circleAirspace())).isEmpty());
-    EXPECT_TRUE(driver.airspace2WaypointSequence(LocationUploadPlace(place("x", "", 1, 1, 1))).isEmpty());
+    EXPECT_TRUE(driver.airspace2WaypointSequence(LocationUploadPlace(competinoLocation("x", "", 1, 1, 1))).isEmpty());
 
     // Four plain points: six sentences numbered 000 to 005.
     auto square = std::make_shared<Airspace>();
@@ -517,8 +518,9 @@ TEST(CompetinoUpload, RouteNamesAndLimits) {
     CompetinoFlytec driver;
     QList<SelectionEntry> route;
     for (int i = 0; i < 120; ++i)
-        route << SelectionEntry{"", std::make_shared<LocationUploadPlace>(place(QString("P%1").arg(i), "", 47, 11, 0)),
-                                std::make_shared<UploadRoutePoint>()};
+        route << SelectionEntry{
+            "", std::make_shared<LocationUploadPlace>(competinoLocation(QString("P%1").arg(i), "", 47, 11, 0)),
+            std::make_shared<UploadRoutePoint>()};
     ui.texts = {"Alps tour"};
     const QList<RouteStep> long_ = driver.getRouteSequence(route, "");
     ASSERT_EQ(long_.size(), 99);
@@ -551,12 +553,13 @@ TEST_F(CompetinoUploadSession, WaypointsAirspacesAndCompetitionRouteInBlockOrder
     kit::ScriptedChooser ui;
     identity("Competino+", "3.09");
     connect();
-    auto start = std::make_shared<RoutePlace>(place("Start", "", 47.50205, 11.5076, 850));
+    auto start = std::make_shared<RoutePlace>(competinoLocation("Start", "", 47.50205, 11.5076, 850));
     start->info = std::make_shared<UploadRoutePoint>();
     start->info->type = "X";
     start->info->startTime = "12:30";
     start->info->cylinder = 400;
-    auto goal = std::make_shared<RoutePlace>(place(QString::fromUtf8("Kössen"), "Tirol", -47.50205, -11.5076, 0));
+    auto goal =
+        std::make_shared<RoutePlace>(competinoLocation(QString::fromUtf8("Kössen"), "Tirol", -47.50205, -11.5076, 0));
     goal->info = std::make_shared<UploadRoutePoint>();
     dialog.listAdapter.places = {start, goal, std::make_shared<LocationUploadPlace>(circleAirspace()),
                                  std::make_shared<LocationUploadPlace>(arcAirspace())};

@@ -26,7 +26,7 @@ QByteArray pbr(const QString& body) {
     return body.toLatin1() + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
 }
 
-const QByteArray kTl = "$PBRTL,*74\r\n";
+const QByteArray kCompetinoTrackList = "$PBRTL,*74\r\n";
 
 // A driver on the real serial port, the instrument on the pseudo-terminal's master.
 struct OverPty : ::testing::Test {
@@ -211,18 +211,20 @@ TEST_F(OverPty, AnAirspaceTooLongForTheSkytraxxStaysInTheList) {
 TEST_F(OverPty, ADamagedListIsDamageAndAFilteredListIsFiltered) {
     QByteArray bad = pbr("$PBRTL,1,0,15.06.12,10:00:00,00:10:00");
     bad[bad.size() - 3] = bad[bad.size() - 3] == '0' ? '1' : '0';
-    script.on(kTl, bad, 0, 1 + CompetinoFamily::kDamagedAttempts);
-    script.on(kTl, pbr("$PBRTL,2,0,15.06.12,10:00:00,00:10:00") + pbr("$PBRTL,2,1,16.06.12,11:00:00,00:10:00"));
+    script.on(kCompetinoTrackList, bad, 0, 1 + CompetinoFamily::kDamagedAttempts);
+    script.on(kCompetinoTrackList,
+              pbr("$PBRTL,2,0,15.06.12,10:00:00,00:10:00") + pbr("$PBRTL,2,1,16.06.12,11:00:00,00:10:00"));
     const auto driver = std::make_shared<CompetinoBraeuniger>(true);
     dialog.fullReadValue = false;
     connect(driver, true);
     for (int attempt = 1; attempt <= 1 + CompetinoFamily::kDamagedAttempts; ++attempt) {
         ASSERT_TRUE(instrument->waitFor([&] { return dialog.timerRunning(); })) << attempt;
         clock.advance(2000);  // the list went quiet: asked again, or given up
-        instrument->waitFor([&] { return instrument->received().count(kTl) > attempt || !log().isEmpty(); });
+        instrument->waitFor(
+            [&] { return instrument->received().count(kCompetinoTrackList) > attempt || !log().isEmpty(); });
     }
     EXPECT_TRUE(dialog.flights().isEmpty());
-    EXPECT_EQ(instrument->received().count(kTl), 1 + CompetinoFamily::kDamagedAttempts);
+    EXPECT_EQ(instrument->received().count(kCompetinoTrackList), 1 + CompetinoFamily::kDamagedAttempts);
     EXPECT_TRUE(log().startsWith(pdbTxt(14582))) << log().toStdString();
     EXPECT_TRUE(log().contains(pdbTxt(98882))) << log().toStdString();
     EXPECT_FALSE(log().contains(pdbTxt1(14476, QString()))) << log().toStdString();

@@ -24,7 +24,7 @@ namespace {
 
 const QByteArray kB1("\xB1", 1), kB2("\xB2", 1), kB3("\xB3", 1);
 
-QByteArray packet(quint8 kind, const QByteArray& cargo) {
+QByteArray binaryPacket(quint8 kind, const QByteArray& cargo) {
     QByteArray p(2, static_cast<char>(kind));
     p += static_cast<char>(cargo.size());
     p += cargo;
@@ -34,7 +34,7 @@ QByteArray packet(quint8 kind, const QByteArray& cargo) {
 }
 
 // The packets of the recorded track (tests/data/instruments/flymaster_track.transcript).
-const QByteArray kInfo = packet(0xA0, QByteArray("B1NAV\x00\x01\x02", 8));
+const QByteArray kInfo = binaryPacket(0xA0, QByteArray("B1NAV\x00\x01\x02", 8));
 const QByteArray kPosition = QByteArray::fromHex("A1A11180D07C2B0048B3F5FFD2041E236E910000F3");
 const QByteArray kDeltas = QByteArray::fromHex("A2A20C803CFF05FF0100FF01FB01FF4F");
 const QByteArray kEnd = QByteArray::fromHex("A3A3010001");
@@ -373,7 +373,7 @@ TEST_F(FlymasterDownload, GarbageNeitherCrashesNorPilesUp) {
 
 // ---- upload ----------------------------------------------------------------------------------
 
-LocationPtr place(double lat, double lon, qint32 alt, const QString& name, bool land = false) {
+LocationPtr flymasterLocation(double lat, double lon, qint32 alt, const QString& name, bool land = false) {
     auto p = std::make_shared<Location>();
     p->breite = static_cast<qint32>(std::llround(lat * 100000));
     p->laenge = static_cast<qint32>(std::llround(lon * 100000));
@@ -388,21 +388,21 @@ TEST(FlymasterUpload, PlaceSentences) {
     const auto sentence = [&](const LocationPtr& p) {
         return driver.location2WaypointSequence(LocationUploadPlace(p));
     };
-    EXPECT_EQ(sentence(place(47.5, 11.25, 950, "TEST")),
+    EXPECT_EQ(sentence(flymasterLocation(47.5, 11.25, 950, "TEST")),
               "$PFMWPR,4730.000,N,01115.000,E,,TEST            ,0950,*2B\r\n");
-    const QByteArray south = sentence(place(-7.5, -70.00417, 3200, "Andes", true));
+    const QByteArray south = sentence(flymasterLocation(-7.5, -70.00417, 3200, "Andes", true));
     EXPECT_TRUE(south.startsWith("$PFMWPR,0730.000,S,07000.250,W,,Andes           ,3200,1,*")) << south.toStdString();
     // Minutes are rounded in thousandths and never reach 60.000.
-    EXPECT_TRUE(sentence(place(47.99999, 11.0, 0, "X")).startsWith("$PFMWPR,4759.999,N,01100.000,E,,"));
+    EXPECT_TRUE(sentence(flymasterLocation(47.99999, 11.0, 0, "X")).startsWith("$PFMWPR,4759.999,N,01100.000,E,,"));
     // Nothing in a name can end the field or the sentence; accents go, other letters become "_".
-    const QByteArray odd = sentence(place(47.5, 11.25, 950, QString::fromUtf8("Évian,*$\r\nСочи")));
+    const QByteArray odd = sentence(flymasterLocation(47.5, 11.25, 950, QString::fromUtf8("Évian,*$\r\nСочи")));
     EXPECT_TRUE(odd.startsWith("$PFMWPR,4730.000,N,01115.000,E,,Evian     ____  ,0950,*")) << odd.toStdString();
     driverSettings().flymasterWaypointsAsLanding = true;
-    EXPECT_TRUE(sentence(place(47.5, 11.25, 950, "TEST")).contains(",0950,1,*"));
+    EXPECT_TRUE(sentence(flymasterLocation(47.5, 11.25, 950, "TEST")).contains(",0950,1,*"));
     driverSettings().flymasterWaypointsAsLanding = false;
     auto airspace = std::make_shared<Airspace>();
     EXPECT_TRUE(driver.location2WaypointSequence(LocationUploadPlace(airspace)).isEmpty());
-    EXPECT_TRUE(driver.airspace2WaypointSequence(LocationUploadPlace(place(47, 11, 0, "x"))).isEmpty());
+    EXPECT_TRUE(driver.airspace2WaypointSequence(LocationUploadPlace(flymasterLocation(47, 11, 0, "x"))).isEmpty());
     EXPECT_EQ(driver.openAirspaceSequence(3), "$PFMCTR,*32");
     EXPECT_EQ(driver.closeAirspaceSequence(), "$PFMCTT,*34");
 }

@@ -16,30 +16,36 @@
 namespace vs {
 namespace {
 
-using namespace garmintest;
-
 // A GPSMAP with two waypoints (one named with DLE ETX in it), a proximity waypoint and a
 // track log of three flights: two on 1 May 2021, three minutes apart, one the next day.
-QList<Exchange> gpsmapDialogue() {
-    QList<Packet> track = {records(1 + 11 + 18 + 21), {99, bytes({1, 255}) + QByteArray("ACTIVE LOG\0", 11)}};
+QList<garmintest::Exchange> gpsmapDialogue() {
+    QList<garmintest::Packet> track = {garmintest::records(1 + 11 + 18 + 21),
+                                       {99, garmintest::bytes({1, 255}) + QByteArray("ACTIVE LOG\0", 11)}};
     const auto minutes = [&](const QString& startUtc, int count) {
         const QDateTime start = QDateTime::fromString(startUtc, Qt::ISODate);
         for (int i = 0; i < count; ++i)
-            track << Packet{34, d301(47.1 + i * 0.001, 11.2, garminTime(start.addSecs(60 * i)), 1000 + 10 * i)};
+            track << garmintest::Packet{34, garmintest::d301(47.1 + i * 0.001, 11.2,
+                                                             garmintest::garminTime(start.addSecs(60 * i)),
+                                                             1000 + 10 * i)};
     };
     minutes("2021-05-01T10:00:00Z", 11);
     minutes("2021-05-01T10:13:00Z", 18);
     minutes("2021-05-02T09:00:00Z", 21);
-    track << complete(6);
+    track << garmintest::complete(6);
     return {
-        {request(254),
-         {{255, productData(97, 370, QByteArray("GPSMAP 60CSx\0Software Version 3.70", 34))},
-          {253, protocolArray(gpsmapProtocols())}}},
-        {command(7),
-         {records(2), {35, d108(QStringLiteral("DLE\x10\x03"), "Tirol-Koessen", 4765432, 1240123, 930)},
-          {35, d108("BRAUN", "Brauneck", 4768000, 1155000, 1500)}, complete(7)}},
-        {command(3), {records(1), {19, d108("ZONE", "Danger zone", 4700000, 1100000, 2000, 500)}, complete(3)}},
-        {command(6), track},
+        {garmintest::request(254),
+         {{255, garmintest::productData(97, 370, QByteArray("GPSMAP 60CSx\0Software Version 3.70", 34))},
+          {253, garmintest::protocolArray(garmintest::gpsmapProtocols())}}},
+        {garmintest::command(7),
+         {garmintest::records(2),
+          {35, garmintest::d108(QStringLiteral("DLE\x10\x03"), "Tirol-Koessen", 4765432, 1240123, 930)},
+          {35, garmintest::d108("BRAUN", "Brauneck", 4768000, 1155000, 1500)},
+          garmintest::complete(7)}},
+        {garmintest::command(3),
+         {garmintest::records(1),
+          {19, garmintest::d108("ZONE", "Danger zone", 4700000, 1100000, 2000, 500)},
+          garmintest::complete(3)}},
+        {garmintest::command(6), track},
     };
 }
 
@@ -139,7 +145,7 @@ TEST_F(Dialogue, TheDeviceInterfaceDocumentsDialogueDecodes) {
 
 TEST_F(Dialogue, AUnitOnASerialLine) {
     kit::PtyInstrument unit({}, &clock);
-    answerSerially(unit.instrument(), gpsmapDialogue());
+    garmintest::answerSerially(unit.instrument(), gpsmapDialogue());
     ASSERT_TRUE(unit.isOpen());
     auto driver = std::make_shared<Garmin>(true);
     auto port = std::make_shared<Serial>(&dialog.log);
@@ -160,7 +166,8 @@ TEST_F(Dialogue, AUnitOnASerialLine) {
     for (const QByteArray& f : framesOf(unit.received()))
         if (f.at(1) == garmin::kPidAck) acks << f;
     QList<QByteArray> expected;
-    for (const QByteArray& f : framesOf(unit.instrument().sent())) expected << ack(static_cast<quint8>(f.at(1)));
+    for (const QByteArray& f : framesOf(unit.instrument().sent()))
+        expected << garmintest::ack(static_cast<quint8>(f.at(1)));
     const auto ids = [](const QList<QByteArray>& frames) {
         QStringList out;
         for (const QByteArray& f : frames) out << QString::number(static_cast<quint8>(f.at(3)));
@@ -176,7 +183,7 @@ TEST_F(Dialogue, AUnitOnASerialLine) {
 // many packets of the waypoint transfer are still on their way.
 TEST_F(Dialogue, FlightsAskedForWhileTheWaypointsStillCome) {
     auto port = std::make_shared<kit::FakePort>(kit::InstrumentScript{}, &clock);
-    answerSerially(port->instrument(), gpsmapDialogue());
+    garmintest::answerSerially(port->instrument(), gpsmapDialogue());
     auto driver = std::make_shared<Garmin>(true);
     ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/ttyS0"));
     for (int i = 0; i < 100 && !dialog.called("setConnected(1)"); ++i) clock.processEvents();
@@ -191,7 +198,7 @@ TEST_F(Dialogue, FlightsAskedForWhileTheWaypointsStillCome) {
 
 TEST_F(Dialogue, TheSameUnitThroughUsb) {
     kit::FakeGarminUsb unit;
-    answerOverUsb(unit, gpsmapDialogue());
+    garmintest::answerOverUsb(unit, gpsmapDialogue());
     auto driver = std::make_shared<GarminUsb>(true);
     auto port = GarminUsbSerial::create(&dialog.log);
     ASSERT_TRUE(dialog.connectDriver(driver, port, QStringLiteral("USB")));

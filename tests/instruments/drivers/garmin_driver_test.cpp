@@ -14,13 +14,11 @@
 namespace vs {
 namespace {
 
-using namespace garmintest;
-
 // A place of the place list with what a Garmin unit stores of it.
-class Place : public kit::FakePlace {
+class GarminPlace : public kit::FakePlace {
 public:
-    Place(const QString& name, const QString& area, const QString& shortCode, qint32 breite, qint32 laenge,
-          qint32 hoehe, double warn = 0)
+    GarminPlace(const QString& name, const QString& area, const QString& shortCode, qint32 breite, qint32 laenge,
+                qint32 hoehe, double warn = 0)
         : FakePlace(name, area, false, warn), short_(shortCode), breite_(breite), laenge_(laenge), hoehe_(hoehe) {}
     QString shortName() const override { return short_; }
     qint32 breite() const override { return breite_; }
@@ -36,9 +34,9 @@ private:
     qint32 breite_, laenge_, hoehe_;
 };
 
-std::shared_ptr<Place> koessen(double warn = 0) {
-    auto p = std::make_shared<Place>(QStringLiteral("Kössen"), QStringLiteral("Tirol"), QStringLiteral("KOE"), 4765432,
-                                     1240123, 930, warn);
+std::shared_ptr<GarminPlace> koessen(double warn = 0) {
+    auto p = std::make_shared<GarminPlace>(QStringLiteral("Kössen"), QStringLiteral("Tirol"), QStringLiteral("KOE"),
+                                           4765432, 1240123, 930, warn);
     p->land = true;
     return p;
 }
@@ -60,7 +58,7 @@ struct GarminDriver : ::testing::Test {
         p.setData(id, data);
         driver->evalGarminPacket(p);
     }
-    void knows(const QStringList& protocols) { feed(garmin::kPidProtocolArray, protocolArray(protocols)); }
+    void knows(const QStringList& protocols) { feed(garmin::kPidProtocolArray, garmintest::protocolArray(protocols)); }
     QList<QByteArray> written() const {
         QList<QByteArray> out;
         for (const auto& w : port->writes) out << w.bytes;
@@ -102,7 +100,7 @@ TEST_F(GarminDriver, VersionCaptionsAndRegistration) {
 TEST_F(GarminDriver, RequestsAndTheRequestInProgress) {
     // The connection asked for the product data.
     ASSERT_EQ(port->writes.size(), 1);
-    EXPECT_EQ(port->writes[0].bytes, bytes({16, 254, 0, 2, 16, 3}));
+    EXPECT_EQ(port->writes[0].bytes, garmintest::bytes({16, 254, 0, 2, 16, 3}));
     EXPECT_TRUE(port->writes[0].purgeFirst);
     EXPECT_EQ(driver->symRequest(), QStringLiteral("SERIALNO"));
     const struct {
@@ -117,28 +115,29 @@ TEST_F(GarminDriver, RequestsAndTheRequestInProgress) {
         port->writes.clear();
         c.request();
         ASSERT_EQ(port->writes.size(), 1) << c.symbol;
-        EXPECT_EQ(port->writes[0].bytes, frame(10, bytes({c.code, 0}))) << c.symbol;
+        EXPECT_EQ(port->writes[0].bytes, garmintest::frame(10, garmintest::bytes({c.code, 0}))) << c.symbol;
         EXPECT_EQ(driver->symRequest(), QLatin1String(c.symbol));
     }
-    EXPECT_EQ(Garmin::getAcknowledgePacket(34).inhalt(), bytes({16, 6, 2, 34, 0, 0xD6, 16, 3}));
+    EXPECT_EQ(Garmin::getAcknowledgePacket(34).inhalt(), garmintest::bytes({16, 6, 2, 34, 0, 0xD6, 16, 3}));
 }
 
 TEST_F(GarminDriver, EveryValidPacketIsAcknowledgedAndNothingElse) {
     port->writes.clear();
-    const QByteArray invalid = bytes({16, 35, 1, 7, 99, 16, 3});
-    port->deliver(frame(27, bytes({0, 0})) + ack(254) + frame(21, bytes({35, 0})) + invalid +
-                  frame(14, bytes({1, 2, 16, 3})));
+    const QByteArray invalid = garmintest::bytes({16, 35, 1, 7, 99, 16, 3});
+    port->deliver(garmintest::frame(27, garmintest::bytes({0, 0})) + garmintest::ack(254) +
+                  garmintest::frame(21, garmintest::bytes({35, 0})) + invalid +
+                  garmintest::frame(14, garmintest::bytes({1, 2, 16, 3})));
     clock.processEvents();
-    ASSERT_EQ(written(), (QList<QByteArray>{ack(27), ack(14)}));
+    ASSERT_EQ(written(), (QList<QByteArray>{garmintest::ack(27), garmintest::ack(14)}));
     for (const auto& w : port->writes) EXPECT_FALSE(w.purgeFirst);
 }
 
 TEST_F(GarminDriver, ProductDataAndTheProtocolTable) {
-    feed(255, productData(97, 370, QByteArray("GPSMAP 60CSx\0Software Version 3.70", 34)));
+    feed(255, garmintest::productData(97, 370, QByteArray("GPSMAP 60CSx\0Software Version 3.70", 34)));
     EXPECT_EQ(driver->model(), QStringLiteral("GPSMAP 60CSx"));
     EXPECT_EQ(driver->firmware(), QStringLiteral("3.70"));
     EXPECT_EQ(driver->symRequest(), QStringLiteral("PROTOKOLLINFO"));
-    feed(255, productData(97, 420, "Other"));  // only the answer to the product request counts
+    feed(255, garmintest::productData(97, 420, "Other"));  // only the answer to the product request counts
     EXPECT_EQ(driver->firmware(), QStringLiteral("3.70"));
 
     port->writes.clear();
@@ -148,7 +147,7 @@ TEST_F(GarminDriver, ProductDataAndTheProtocolTable) {
     EXPECT_EQ(driver->protocols(), (QStringList{"A010", "D304"}));
     EXPECT_TRUE(driver->readMode());
     EXPECT_TRUE(dialog.called("setConnected(1)"));
-    EXPECT_EQ(written(), QList<QByteArray>{frame(10, bytes({7, 0}))});
+    EXPECT_EQ(written(), QList<QByteArray>{garmintest::frame(10, garmintest::bytes({7, 0}))});
     EXPECT_EQ(driver->symRequest(), QStringLiteral("WPTINFO"));
     EXPECT_TRUE(dialog.log.textValue().startsWith(QStringLiteral("Model      = GPSMAP 60CSx\r\n")));
     EXPECT_TRUE(kept.contains(QStringLiteral("A010")));
@@ -231,11 +230,11 @@ TEST_F(GarminDriver, TheProtocolListing) {
 }
 
 TEST_F(GarminDriver, ThreePlacesGoOutAsD108Records) {
-    knows(gpsmapProtocols());
-    auto wallberg = std::make_shared<Place>(QStringLiteral("Wallberg"), QStringLiteral("Bayern"), QStringLiteral("WAL"),
-                                            4770000, 1185000, 1700);
+    knows(garmintest::gpsmapProtocols());
+    auto wallberg = std::make_shared<GarminPlace>(QStringLiteral("Wallberg"), QStringLiteral("Bayern"),
+                                                  QStringLiteral("WAL"), 4770000, 1185000, 1700);
     wallberg->start = true;
-    auto spitze = std::make_shared<Place>(QStringLiteral("Spitze"), QString(), QString(), 4700000, 1100000, 0);
+    auto spitze = std::make_shared<GarminPlace>(QStringLiteral("Spitze"), QString(), QString(), 4700000, 1100000, 0);
     spitze->invalid = true;
     dialog.listAdapter.places = {koessen(), wallberg, spitze};
     dialog.listAdapter.selected = {1, 2, 3};
@@ -255,11 +254,11 @@ TEST_F(GarminDriver, ThreePlacesGoOutAsD108Records) {
         *kit::parseHex("10 0C 02 07 00 EB 10 03")};
     EXPECT_EQ(written(), expected);
     for (const auto& w : port->writes) EXPECT_FALSE(w.purgeFirst);
-    EXPECT_EQ(driver->openWaypointSequence(300), frame(27, bytes({44, 1})));
+    EXPECT_EQ(driver->openWaypointSequence(300), garmintest::frame(27, garmintest::bytes({44, 1})));
 }
 
 TEST_F(GarminDriver, ProximityWaypointsCarryTheirDistanceAfterTheRecord) {
-    knows(gpsmapProtocols());  // A400 with D108
+    knows(garmintest::gpsmapProtocols());  // A400 with D108
     dialog.listAdapter.places = {koessen(250)};
     dialog.listAdapter.selected = {1};
     port->writes.clear();
@@ -267,12 +266,12 @@ TEST_F(GarminDriver, ProximityWaypointsCarryTheirDistanceAfterTheRecord) {
     const QList<QByteArray> w = written();
     ASSERT_EQ(w.size(), 6);
     EXPECT_EQ(w[1].at(1), 35);  // the ordinary waypoint first
-    EXPECT_EQ(w[3], frame(27, bytes({1, 0})));
+    EXPECT_EQ(w[3], garmintest::frame(27, garmintest::bytes({1, 0})));
     EXPECT_EQ(w[4], *kit::parseHex("10 13 4D 00 00 00 60 06 40 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                                    "47 34 E3 21 34 93 D1 08 00 80 68 44 00 00 00 00 00 00 7A 43 20 20 20 20 4B 4F 45 "
                                    "30 39 33 00 54 49 52 4F 4C 2D 4B 6F 65 73 73 65 6E 00 00 00 00 00 00 00 7A 43 AB "
                                    "10 03"));
-    EXPECT_EQ(w[5], frame(12, bytes({3, 0})));
+    EXPECT_EQ(w[5], garmintest::frame(12, garmintest::bytes({3, 0})));
     // Without a distance the proximity packet is an ordinary waypoint.
     EXPECT_EQ(driver->location2PrxWaypointSequence(*koessen()).at(1), 35);
     // A403 alone: D103 records; neither: no proximity packets at all.
@@ -287,8 +286,8 @@ TEST_F(GarminDriver, ProximityWaypointsCarryTheirDistanceAfterTheRecord) {
 
 TEST_F(GarminDriver, ALongCommentIsShortenedToFitThePacket) {
     knows({"D108"});
-    auto p = std::make_shared<Place>(QString(300, QLatin1Char('x')), QStringLiteral("Area"), QStringLiteral("LNG"), 1,
-                                     1, 1);
+    auto p = std::make_shared<GarminPlace>(QString(300, QLatin1Char('x')), QStringLiteral("Area"),
+                                           QStringLiteral("LNG"), 1, 1, 1);
     GarminPacket packet(driver->location2WaypointSequence(*p));
     ASSERT_TRUE(packet.validate());
     const QByteArray record = packet.nutzdaten();
@@ -297,13 +296,13 @@ TEST_F(GarminDriver, ALongCommentIsShortenedToFitThePacket) {
 }
 
 TEST_F(GarminDriver, WaypointsReadFromTheUnitBecomePlaces) {
-    knows(gpsmapProtocols());
+    knows(garmintest::gpsmapProtocols());
     EXPECT_EQ(driver->symRequest(), QStringLiteral("WPTINFO"));
-    feed(27, bytes({3, 0}));
+    feed(27, garmintest::bytes({3, 0}));
     EXPECT_EQ(driver->wptClass(), 108);
-    feed(35, d108("KOE093", "TIROL-Koessen", 4765432, 1240123, 930));
-    feed(35, d108("BRAUN", "", 4768000, 1155000, 1500));
-    feed(35, d108("KOE093", "Koessen landing", 4765432, 1240123, 931));  // the same place again
+    feed(35, garmintest::d108("KOE093", "TIROL-Koessen", 4765432, 1240123, 930));
+    feed(35, garmintest::d108("BRAUN", "", 4768000, 1155000, 1500));
+    feed(35, garmintest::d108("KOE093", "Koessen landing", 4765432, 1240123, 931));  // the same place again
     ASSERT_EQ(driver->locationCount(), 2u);
     const UploadPlace& first = *driver->wptList().first();
     EXPECT_EQ(first.shortName(), QStringLiteral("KOE093"));
@@ -314,12 +313,12 @@ TEST_F(GarminDriver, WaypointsReadFromTheUnitBecomePlaces) {
     EXPECT_EQ(driver->wptList().last()->name(), QStringLiteral("BRAUN"));  // no comment: the identifier
 
     port->writes.clear();
-    feed(12, bytes({7, 0}));
-    EXPECT_EQ(written(), QList<QByteArray>{frame(10, bytes({3, 0}))});
-    feed(27, bytes({1, 0}));
-    feed(19, d108("ZONE", "Danger zone", 4700000, 1100000, 2000, 500));
+    feed(12, garmintest::bytes({7, 0}));
+    EXPECT_EQ(written(), QList<QByteArray>{garmintest::frame(10, garmintest::bytes({3, 0}))});
+    feed(27, garmintest::bytes({1, 0}));
+    feed(19, garmintest::d108("ZONE", "Danger zone", 4700000, 1100000, 2000, 500));
     dialog.log.setTextValue(QStringLiteral("before"));
-    feed(12, bytes({3, 0}));
+    feed(12, garmintest::bytes({3, 0}));
     const QString indent(12, QLatin1Char(' '));
     EXPECT_EQ(dialog.log.textValue(), "before\r\n\r\n" + pdbTxt(13201) + " = BRAUN  " + QString("BRAUN").leftJustified(35) +
                                           "  1500 MSL\r\n" + indent + "ZONE   " +
@@ -329,7 +328,7 @@ TEST_F(GarminDriver, WaypointsReadFromTheUnitBecomePlaces) {
 
 TEST_F(GarminDriver, FixedWaypointNamesLoseTheirBlanks) {
     knows({"A100", "D103"});
-    feed(27, bytes({1, 0}));
+    feed(27, garmintest::bytes({1, 0}));
     GarminWaypointRecord r;
     r.ident = QStringLiteral("AB CD ");
     r.comment = QStringLiteral("SOME WHERE");
@@ -339,7 +338,7 @@ TEST_F(GarminDriver, FixedWaypointNamesLoseTheirBlanks) {
     EXPECT_EQ(driver->wptList().first()->name(), QStringLiteral("SOMEWHERE"));
     // A unit without a readable waypoint type delivers no places.
     knows({"A100", "D107"});
-    feed(27, bytes({1, 0}));
+    feed(27, garmintest::bytes({1, 0}));
     feed(35, r.asBinString(103));
     EXPECT_EQ(driver->locationCount(), 0u);
 }

@@ -16,8 +16,6 @@
 namespace vs {
 namespace {
 
-using namespace garmintest;
-
 struct GarminTrackLog : ::testing::Test {
     test::TempProgramFolder folder;
     kit::ScriptedChooser ui;
@@ -38,20 +36,21 @@ struct GarminTrackLog : ::testing::Test {
         p.setData(id, data);
         driver->evalGarminPacket(p);
     }
-    void knows(const QStringList& protocols) { feed(garmin::kPidProtocolArray, protocolArray(protocols)); }
+    void knows(const QStringList& protocols) { feed(garmin::kPidProtocolArray, garmintest::protocolArray(protocols)); }
     // A whole track log transfer.
     void trackLog(const QList<QByteArray>& points) {
         driver->requestFlightMemory();
         feed(27, garmin::uint16Bytes(static_cast<quint16>(points.size() + 1)));
-        feed(99, bytes({1, 0xFF, 0}) + QByteArray("ACTIVE LOG\0", 11));
+        feed(99, garmintest::bytes({1, 0xFF, 0}) + QByteArray("ACTIVE LOG\0", 11));
         for (const QByteArray& p : points) feed(34, p);
-        feed(12, bytes({6, 0}));
+        feed(12, garmintest::bytes({6, 0}));
     }
     static QList<QByteArray> everyMinute(const QString& startUtc, int count) {
         QList<QByteArray> points;
         const QDateTime start = QDateTime::fromString(startUtc, Qt::ISODate);
         for (int i = 0; i < count; ++i)
-            points << d301(47.1 + i * 0.001, 11.2, garminTime(start.addSecs(60 * i)), 1000 + 10 * i);
+            points << garmintest::d301(47.1 + i * 0.001, 11.2, garmintest::garminTime(start.addSecs(60 * i)),
+                                       1000 + 10 * i);
         return points;
     }
     QString name(const QDate& date, int ofDay) const {
@@ -75,11 +74,12 @@ TEST(GarminTime, CountsFromTheLastDayOf1989) {
 
 TEST_F(GarminTrackLog, PointsOverTwoMinutesApartStartANewSegment) {
     driver->requestFlightMemory();
-    feed(27, bytes({44, 1}));
+    feed(27, garmintest::bytes({44, 1}));
     EXPECT_EQ(dialog.rangeMax, 300);
-    const QList<QByteArray> points = {d301At("2021-05-01T10:00:00Z"), d301At("2021-05-01T10:01:59Z"),
-                                      d301At("2021-05-01T10:03:59Z"), d301At("2021-05-01T10:06:00Z"),
-                                      d301At("2021-05-02T10:06:10Z")};
+    const QList<QByteArray> points = {
+        garmintest::d301At("2021-05-01T10:00:00Z"), garmintest::d301At("2021-05-01T10:01:59Z"),
+        garmintest::d301At("2021-05-01T10:03:59Z"), garmintest::d301At("2021-05-01T10:06:00Z"),
+        garmintest::d301At("2021-05-02T10:06:10Z")};
     for (const QByteArray& p : points) feed(34, p);
     const QList<GarminTrackPointPtr>& kept = driver->receivedTrackPoints();
     ASSERT_EQ(kept.size(), 5);
@@ -95,13 +95,13 @@ TEST_F(GarminTrackLog, PointsOverTwoMinutesApartStartANewSegment) {
 
 TEST_F(GarminTrackLog, PointsWithoutATimeAreNotKept) {
     driver->requestFlightMemory();
-    feed(27, bytes({3, 0}));
-    feed(34, d301(47, 11, 0x7FFFFFFF, 1000));
-    feed(34, d301(47, 11, 0, 1000));
-    feed(34, d301(47, 11, 0xFFFFFFFF, 1000));
-    feed(34, d301(47, 11, 0x80000001, 1000));
+    feed(27, garmintest::bytes({3, 0}));
+    feed(34, garmintest::d301(47, 11, 0x7FFFFFFF, 1000));
+    feed(34, garmintest::d301(47, 11, 0, 1000));
+    feed(34, garmintest::d301(47, 11, 0xFFFFFFFF, 1000));
+    feed(34, garmintest::d301(47, 11, 0x80000001, 1000));
     EXPECT_TRUE(driver->receivedTrackPoints().isEmpty());
-    feed(12, bytes({6, 0}));
+    feed(12, garmintest::bytes({6, 0}));
     // The two out of range were logged, and the pilot is told where.
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, pdbTxt1(14473, garminLogPath()));
@@ -157,7 +157,7 @@ TEST_F(GarminTrackLog, ADateChangeAndAGapGiveThreeFlightsInLocalTime) {
 TEST_F(GarminTrackLog, EveryFlightLandsAtItsOwnLastPointAndShortOnesAreMarked) {
     QList<QByteArray> log = everyMinute("2021-05-01T10:00:00Z", 11);
     log += everyMinute("2021-05-01T11:00:00Z", 3);  // two minutes: too short
-    log += d301At("2021-05-01T12:00:00Z");          // a lone last point
+    log += garmintest::d301At("2021-05-01T12:00:00Z");  // a lone last point
     trackLog(log);
     const QList<RawFlightPtr>& flights = dialog.flights();
     ASSERT_EQ(flights.size(), 3);
@@ -198,8 +198,8 @@ TEST_F(GarminTrackLog, AnEmptyLogAndAnUnknownPointType) {
 
 TEST_F(GarminTrackLog, AReadCutShortIsReportedWhenTheNextBegins) {
     driver->requestFlightMemory();
-    feed(27, bytes({2, 0}));
-    feed(34, d301(47, 11, 0x90000000, 1000));
+    feed(27, garmintest::bytes({2, 0}));
+    feed(34, garmintest::d301(47, 11, 0x90000000, 1000));
     // No transfer-complete packet: the next read finds the log still open.
     EXPECT_TRUE(ui.boxes.isEmpty());
     trackLog(everyMinute("2021-05-01T10:00:00Z", 5));

@@ -65,9 +65,11 @@ QByteArray answer(quint8 id, const QByteArray& payload) {
     const QByteArray framed = globalSatSendString(payload);  // length, payload, checksum
     return QByteArray(1, static_cast<char>(id)) + framed;
 }
-QByteArray request(const QByteArray& commandAndParameters) { return QByteArray(1, '\x02') + globalSatSendString(commandAndParameters); }
+QByteArray commandPacket(const QByteArray& commandAndParameters) {
+    return QByteArray(1, '\x02') + globalSatSendString(commandAndParameters);
+}
 
-QByteArray identity(int waypoints, int tracks, const QByteArray& model = "GH-625XT") {
+QByteArray identityPayload(int waypoints, int tracks, const QByteArray& model = "GH-625XT") {
     QByteArray p(65, '\0');
     p.replace(0, model.size(), model);
     p.replace(25, 5, "V1.10");
@@ -94,27 +96,27 @@ QByteArray trackEntry(int yy, int mm, int dd, int h, int mi, int s, qint32 tenth
     return e;
 }
 
-QByteArray point(double lat, double lon, qint16 alt, int tenths) {
+QByteArray pointRecord(double lat, double lon, qint16 alt, int tenths) {
     return globalSatL2Bin(static_cast<qint32>(std::llround(lat * 1e6))) +
            globalSatL2Bin(static_cast<qint32>(std::llround(lon * 1e6))) + globalSatI2Bin(alt) + QByteArray(3, '\0') +
            globalSatI2Bin(tenths);
 }
 
 // A points packet: 46 bytes before the first point.
-QByteArray points(const QList<QByteArray>& list) {
+QByteArray pointsPayload(const QList<QByteArray>& list) {
     QByteArray p(46, '\x11');
     for (const QByteArray& one : list) p += one;
     return p;
 }
 
 const QByteArray kIdentityRequest = hex("0200018584");
-const QByteArray kZoneRequest = request(hex("86"));
-const QByteArray kWaypointRequest = request(hex("77"));
-const QByteArray kListRequest = hex("0200017879");
-const QByteArray kNext = request(hex("81"));
-QByteArray trackRequest(int number) { return request(hex("800001") + globalSatI2Bin(number)); }
+const QByteArray kZoneRequest = commandPacket(hex("86"));
+const QByteArray kWaypointRequest = commandPacket(hex("77"));
+const QByteArray kTrackListRequest = hex("0200017879");
+const QByteArray kNext = commandPacket(hex("81"));
+QByteArray trackPointsRequest(int number) { return commandPacket(hex("800001") + globalSatI2Bin(number)); }
 const QByteArray kLap = answer(0x80, QByteArray(20, '\x33'));
-const QByteArray kEnd = answer(0x8A, QByteArray());
+const QByteArray kEndOfTrack = answer(0x8A, QByteArray());
 
 struct Gh625Test : ::testing::Test {
     kit::TestClock clock;
@@ -147,10 +149,10 @@ struct Gh625Test : ::testing::Test {
     }
     // Connected and told the unit's offset, with a list of the given tracks.
     void listed(const QByteArray& entries, int tracks) {
-        script.on(kIdentityRequest, answer(0x85, identity(0, tracks)), 0, 1);
+        script.on(kIdentityRequest, answer(0x85, identityPayload(0, tracks)), 0, 1);
         script.on(kZoneRequest, answer(0x86, zone(18, 0, 1)), 0, 1);  // India with summer time
         script.on(kWaypointRequest, answer(0x77, QByteArray()), 0, 1);
-        script.on(kListRequest, answer(0x78, entries), 0, 1);
+        script.on(kTrackListRequest, answer(0x78, entries), 0, 1);
         connect();
         ASSERT_EQ(driver->utcOffsetMinutes(), 390);
         driver->requestInfo();
@@ -169,7 +171,7 @@ TEST_F(Gh625Test, RequestsAreExactPackets) {
     driver->requestNext();
     EXPECT_EQ(clock.sleeps().first(), 250);
     EXPECT_EQ(written(), (QList<QByteArray>{kIdentityRequest, hex("020005800001000387"), hex("02000375006412"),
-                                            kListRequest, hex("0200018180")}));
+                                            kTrackListRequest, hex("0200018180")}));
     EXPECT_TRUE(dialog.called("registerTimer(2,1)"));
 
     const SerialParameters& p = *driver->serialParameters();
@@ -189,7 +191,7 @@ TEST_F(Gh625Test, RequestsAreExactPackets) {
 // The unit confirms a waypoint deletion: the pilot reads that it was done once it did, and
 // that it failed when no confirmation came.
 TEST_F(Gh625Test, AWaypointDeletionIsReportedOnlyOnceTheUnitConfirmsIt) {
-    const QByteArray clear = request(hex("75") + globalSatI2Bin(100));
+    const QByteArray clear = commandPacket(hex("75") + globalSatI2Bin(100));
     script.on(clear, answer(0x75, QByteArray()), 0, 1);  // the first deletion only
     connect();
     driver->wptList() << std::make_shared<kit::FakePlace>("Brauneck", "DE");
@@ -215,7 +217,7 @@ TEST_F(Gh625Test, WaypointPackets) {
     place->shortName = "WALLBERGKOPF";  // the instrument name takes three letters of it
     const QByteArray packet = driver->location2WaypointSequence(LocationUploadPlace(place));
     const QByteArray record = QByteArray("WAL095", 6) + QByteArray(2, '\0') + hex("03B6") + hex("02D4CAE0") + hex("FF5456B0");
-    EXPECT_EQ(packet, request(hex("76") + globalSatI2Bin(1) + record));
+    EXPECT_EQ(packet, commandPacket(hex("76") + globalSatI2Bin(1) + record));
     // The name takes seven bytes, filled with 0x00, and one 0x00 more.
     place->shortName.clear();
     place->area = "ABCDEFGHIJ";
@@ -230,7 +232,7 @@ TEST_F(Gh625Test, IdentificationTimeZoneAndWaypoints) {
     QByteArray waypoints = QByteArray("TOP\0\0\0\0\0", 8) + globalSatI2Bin(1500) + globalSatL2Bin(47500000) +
                            globalSatL2Bin(-11250000);
     waypoints += QByteArray("LOW\0\0\0\0\0", 8) + globalSatI2Bin(-20) + globalSatL2Bin(-1000000) + globalSatL2Bin(0);
-    script.on(kIdentityRequest, answer(0x85, identity(12, 3) + "256813"));
+    script.on(kIdentityRequest, answer(0x85, identityPayload(12, 3) + "256813"));
     script.on(kZoneRequest, answer(0x86, zone(18, 0, 1)));
     script.on(kWaypointRequest, answer(0x77, waypoints));
     connect();
@@ -256,7 +258,7 @@ TEST_F(Gh625Test, IdentificationTimeZoneAndWaypoints) {
     clock.advance(2000);
     settle();
     EXPECT_EQ(driver->symRequest(), "ENDWAIT");
-    deliver(answer(0x85, identity(1, 1, "OTHER")));
+    deliver(answer(0x85, identityPayload(1, 1, "OTHER")));
     EXPECT_EQ(driver->model(), "GH-625XT (TCM)");
 }
 
@@ -268,7 +270,7 @@ TEST_F(Gh625Test, TimeZoneCodes) {
                           Case{100, 40, 1, 0}, Case{75, 0, 0, 240}, Case{48, 0, 0, -210}}) {
         driver = std::make_shared<Gh625>(true);
         script = kit::InstrumentScript();
-        script.on(kIdentityRequest, answer(0x85, identity(0, 0)));
+        script.on(kIdentityRequest, answer(0x85, identityPayload(0, 0)));
         script.on(kZoneRequest, answer(0x86, zone(c.code, c.halfHours, c.summer)));
         connect();
         EXPECT_EQ(driver->utcOffsetMinutes(), c.minutes) << c.code << " " << c.halfHours;
@@ -308,16 +310,16 @@ TEST_F(Gh625Test, FutureOrMissingDatesAreMarked) {
 
 TEST_F(Gh625Test, LapAndPointPacketsBecomeTrackPoints) {
     listed(trackEntry(21, 7, 4, 9, 5, 0, 36000, 7), 1);
-    EXPECT_EQ(written().last(), trackRequest(7));
+    EXPECT_EQ(written().last(), trackPointsRequest(7));
     deliver(kLap);
     // The lap gives the start once in UTC: the unit's 09:05:00 less its 6:30.
     EXPECT_EQ(driver->currentFixTime(), "02:35:00");
     EXPECT_EQ(written().last(), kNext);
     // 76 bytes: two points (at 47 and 62), 1.5 s each, summed in tenths and rounded to whole
     // seconds for the records; the first point has no fix, which costs only that point.
-    deliver(answer(0x80, points({point(0, 0, 0, 15), point(47.5, 11.25, 1200, 15)})));
-    deliver(answer(0x80, points({point(47.501, 11.2501, 1210, 25)})));  // 61 bytes: one point
-    deliver(answer(0x80, points({})));  // 46 bytes: no point
+    deliver(answer(0x80, pointsPayload({pointRecord(0, 0, 0, 15), pointRecord(47.5, 11.25, 1200, 15)})));
+    deliver(answer(0x80, pointsPayload({pointRecord(47.501, 11.2501, 1210, 25)})));  // 61 bytes: one point
+    deliver(answer(0x80, pointsPayload({})));                                        // 46 bytes: no point
     const RawFlightPtr flight = dialog.flights().first();
     ASSERT_EQ(flight->trackPoints().size(), 2);
     EXPECT_EQ(flight->trackPoints()[0]->trackTime, "02:35:03");
@@ -327,7 +329,7 @@ TEST_F(Gh625Test, LapAndPointPacketsBecomeTrackPoints) {
     EXPECT_EQ(flight->trackPoints()[1]->trackTime, "02:35:06");  // 5.5 s after the start
     EXPECT_EQ(driver->timeStart(), "02:35:03");
     EXPECT_EQ(dialog.progressValue, 3);  // seconds from the first record
-    deliver(kEnd);
+    deliver(kEndOfTrack);
     EXPECT_TRUE(dialog.called("updateFlightList(1)"));
     EXPECT_TRUE(dialog.called("enableExit(1)"));
     EXPECT_FALSE(driver->readIgcMode());
@@ -341,8 +343,8 @@ TEST_F(Gh625Test, TenthsOfASecondAddUpOverTheTrack) {
     deliver(kLap);
     for (int packet = 0; packet < 4; ++packet) {
         QList<QByteArray> list;
-        for (int i = 0; i < 100; ++i) list.append(point(47.5 + (packet * 100 + i) * 1e-4, 11.25, 1200, 12));
-        deliver(answer(0x80, points(list)));
+        for (int i = 0; i < 100; ++i) list.append(pointRecord(47.5 + (packet * 100 + i) * 1e-4, 11.25, 1200, 12));
+        deliver(answer(0x80, pointsPayload(list)));
     }
     const RawFlightPtr flight = dialog.flights().first();
     ASSERT_EQ(flight->trackPoints().size(), 400);
@@ -356,7 +358,7 @@ TEST_F(Gh625Test, TenthsOfASecondAddUpOverTheTrack) {
 TEST_F(Gh625Test, TrackThatFallsSilentIsAskedAgainThenGivenUpAndTheNextOneRead) {
     listed(trackEntry(21, 7, 4, 9, 5, 0, 6000, 7) + trackEntry(21, 7, 4, 14, 0, 0, 6000, 9), 2);
     deliver(kLap);
-    deliver(answer(0x80, points({point(47.5, 11.25, 1200, 10)})));
+    deliver(answer(0x80, pointsPayload({pointRecord(47.5, 11.25, 1200, 10)})));
     const int before = static_cast<int>(written().size());
     for (int i = 0; i < 2; ++i) {
         clock.advance(2000);
@@ -370,10 +372,10 @@ TEST_F(Gh625Test, TrackThatFallsSilentIsAskedAgainThenGivenUpAndTheNextOneRead) 
     EXPECT_EQ(first->igcBuffer(), "ERROR");
     EXPECT_TRUE(first->trackPoints().isEmpty());
     EXPECT_TRUE(dialog.log.textValue().startsWith("Flight 1 could not be read: the instrument stopped answering."));
-    EXPECT_EQ(written().last(), trackRequest(9));  // the next flight
+    EXPECT_EQ(written().last(), trackPointsRequest(9));  // the next flight
     deliver(kLap);
-    deliver(answer(0x80, points({point(47.6, 11.3, 1300, 10)})));
-    deliver(kEnd);
+    deliver(answer(0x80, pointsPayload({pointRecord(47.6, 11.3, 1300, 10)})));
+    deliver(kEndOfTrack);
     EXPECT_EQ(dialog.flights()[1]->trackPoints().size(), 1);
     EXPECT_TRUE(dialog.called("enableExit(1)"));
     // Still reported when the read is over; only the flight that came whole counts as read.
@@ -385,16 +387,16 @@ TEST_F(Gh625Test, TrackThatFallsSilentIsAskedAgainThenGivenUpAndTheNextOneRead) 
 TEST_F(Gh625Test, DamagedPacketHasTheTrackReadAgain) {
     listed(trackEntry(21, 7, 4, 9, 5, 0, 6000, 7), 1);
     deliver(kLap);
-    deliver(answer(0x80, points({point(47.5, 11.25, 1200, 10)})));
-    QByteArray bad = answer(0x80, points({point(47.6, 11.3, 1300, 10)}));
+    deliver(answer(0x80, pointsPayload({pointRecord(47.5, 11.25, 1200, 10)})));
+    QByteArray bad = answer(0x80, pointsPayload({pointRecord(47.6, 11.3, 1300, 10)}));
     bad[20] = static_cast<char>(bad[20] ^ 0x01);
     deliver(bad);
-    EXPECT_EQ(written().last(), trackRequest(7));  // from its start again
+    EXPECT_EQ(written().last(), trackPointsRequest(7));  // from its start again
     EXPECT_TRUE(dialog.flights().first()->trackPoints().isEmpty());
     deliver(kLap);
-    deliver(answer(0x80, points({point(47.5, 11.25, 1200, 10)})));
-    deliver(answer(0x80, points({point(47.6, 11.3, 1300, 10)})));
-    deliver(kEnd);
+    deliver(answer(0x80, pointsPayload({pointRecord(47.5, 11.25, 1200, 10)})));
+    deliver(answer(0x80, pointsPayload({pointRecord(47.6, 11.3, 1300, 10)})));
+    deliver(kEndOfTrack);
     EXPECT_EQ(dialog.flights().first()->trackPoints().size(), 2);
     EXPECT_TRUE(dialog.flights().first()->igcBuffer().isEmpty());
 
@@ -418,7 +420,7 @@ TEST_F(Gh625Test, DamagedOrUnexpectedAnswersOutsideATrack) {
     EXPECT_TRUE(dialog.log.textValue().startsWith("A damaged answer of the instrument was dropped."));
     // A track packet while the list is awaited is not taken for one.
     driver->setSymRequest("FLIGHTLIST");
-    deliver(answer(0x80, points({point(47.5, 11.25, 1200, 10)})));
+    deliver(answer(0x80, pointsPayload({pointRecord(47.5, 11.25, 1200, 10)})));
     EXPECT_EQ(driver->symRequest(), "FLIGHTLIST");
     EXPECT_TRUE(driver->buffer().isEmpty());
 }
@@ -442,13 +444,15 @@ TEST(Gh625Pty, ConnectReadAndDownloadOverARealPort) {
     loadLanguage("ENG");
     kit::TestClock clock;
     kit::InstrumentScript script;
-    script.on(kIdentityRequest, answer(0x85, identity(0, 1)));
+    script.on(kIdentityRequest, answer(0x85, identityPayload(0, 1)));
     script.on(kZoneRequest, answer(0x86, zone(18, 0, 1)));
     script.on(kWaypointRequest, answer(0x77, QByteArray()));
-    script.on(kListRequest, answer(0x78, trackEntry(21, 7, 4, 9, 5, 0, 6000, 7)));
-    script.on(trackRequest(7), kLap, 0, 1);
-    script.on(kNext, answer(0x80, points({point(47.5, 11.25, 1200, 10), point(47.5001, 11.2501, 1201, 10)})), 0, 1);
-    script.on(kNext, kEnd, 0, 1);
+    script.on(kTrackListRequest, answer(0x78, trackEntry(21, 7, 4, 9, 5, 0, 6000, 7)));
+    script.on(trackPointsRequest(7), kLap, 0, 1);
+    script.on(kNext,
+              answer(0x80, pointsPayload({pointRecord(47.5, 11.25, 1200, 10), pointRecord(47.5001, 11.2501, 1201, 10)})),
+              0, 1);
+    script.on(kNext, kEndOfTrack, 0, 1);
     kit::PtyInstrument instrument(script, &clock);
     ASSERT_TRUE(instrument.isOpen());
     kit::RecordingCommDialog dialog(&clock);
@@ -462,8 +466,8 @@ TEST(Gh625Pty, ConnectReadAndDownloadOverARealPort) {
     const RawFlightPtr flight = dialog.flights().first();
     ASSERT_EQ(flight->trackPoints().size(), 2);
     EXPECT_EQ(flight->trackPoints()[0]->trackTime, "02:35:01");
-    EXPECT_EQ(instrument.received(), kIdentityRequest + kZoneRequest + kWaypointRequest + kListRequest + trackRequest(7) +
-                                         kNext + kNext);
+    EXPECT_EQ(instrument.received(), kIdentityRequest + kZoneRequest + kWaypointRequest + kTrackListRequest +
+                                         trackPointsRequest(7) + kNext + kNext);
     driver->closeDevice();
 }
 

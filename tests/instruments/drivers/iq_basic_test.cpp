@@ -416,7 +416,7 @@ TEST_F(IqBasicTest, ThreeRealFlightsDownloadedOneAfterTheOther) {
 
 // ---- upload --------------------------------------------------------------------------------
 
-LocationPtr place(const QString& name, double lat, double lon, int alt) {
+LocationPtr iqBasicLocation(const QString& name, double lat, double lon, int alt) {
     auto p = std::make_shared<Location>();
     p->name = name;
     p->breite = qRound(lat * 100000);
@@ -427,11 +427,12 @@ LocationPtr place(const QString& name, double lat, double lon, int alt) {
 
 TEST(IqBasicUpload, WaypointLines) {
     IqBasic driver;
-    EXPECT_EQ(driver.location2WaypointSequence(LocationUploadPlace(place("ALPHA", 47.20575, 11.37222, 1234))),
+    EXPECT_EQ(driver.location2WaypointSequence(LocationUploadPlace(iqBasicLocation("ALPHA", 47.20575, 11.37222, 1234))),
               "ACT_32_00\r\nWP ALPHA        ;N  47'12.345;E  11'22.333;  1234;   100\r\n");
-    EXPECT_EQ(IqBasic::placeLine("WP ", *place("BRAVO", -47.20575, -11.37222, 5), 100),
+    EXPECT_EQ(IqBasic::placeLine("WP ", *iqBasicLocation("BRAVO", -47.20575, -11.37222, 5), 100),
               "WP BRAVO        ;S  47'12.345;W  11'22.333;     5;   100\r\n");
-    EXPECT_EQ(IqBasic::placeLine("WP ", *place("A VERY LONG NAME;X", 0, 0, 0), 100).left(16), "WP A VERY LONG N");
+    EXPECT_EQ(IqBasic::placeLine("WP ", *iqBasicLocation("A VERY LONG NAME;X", 0, 0, 0), 100).left(16),
+              "WP A VERY LONG N");
     EXPECT_EQ(IqBasic::coordinateText(975000), "  9'45.000");
     EXPECT_EQ(IqBasic::coordinateText(20000), "   '12.000");
     EXPECT_EQ(IqBasic::coordinateText(4705000), " 47'03.000");
@@ -452,7 +453,8 @@ TEST(IqBasicUpload, RouteFromFirmware121WithCylinders) {
     for (int i = 0; i < 120; ++i) {
         auto info = std::make_shared<UploadRoutePoint>();
         info->cylinder = i == 0 ? 400 : 0;
-        route << SelectionEntry{"", std::make_shared<LocationUploadPlace>(place(QString("TP%1").arg(i), 47, 11, 900)), info};
+        route << SelectionEntry{
+            "", std::make_shared<LocationUploadPlace>(iqBasicLocation(QString("TP%1").arg(i), 47, 11, 900)), info};
     }
     driver.setFirmware("1.1.07");
     QList<RouteStep> steps = driver.getRouteSequence(route, "");

@@ -35,7 +35,7 @@ struct Block {
     }
 };
 
-const QByteArray kEnd("\x00\x00\x02", 3);
+const QByteArray kEndOfBlocks("\x00\x00\x02", 3);
 
 struct IqCompTest : ::testing::Test {
     kit::TestClock clock;
@@ -68,7 +68,7 @@ TEST_F(IqCompTest, NoiseMarkerTwoBlocksAndTheEnd) {
     second.dayMonth = 108;  // 1 August
     second.start = 2330;
     second.land = 30;  // over midnight
-    port->deliver("xy012345" + Block().bytes() + second.bytes() + kEnd);
+    port->deliver("xy012345" + Block().bytes() + second.bytes() + kEndOfBlocks);
     ASSERT_EQ(dialog.flights().size(), 2);
     const RawFlightPtr f = dialog.flights()[0];
     EXPECT_EQ(f->number(), 1);
@@ -103,7 +103,7 @@ TEST_F(IqCompTest, AShortBlockIsRejectedAndTheStreamResyncs) {
     EXPECT_TRUE(dialog.flights().isEmpty());
     EXPECT_TRUE(dialog.log.textValue().contains("damaged flight block")) << dialog.log.textValue().toStdString();
     EXPECT_LE(driver->buffer().size(), 64);
-    port->deliver("012345" + Block().bytes() + kEnd);
+    port->deliver("012345" + Block().bytes() + kEndOfBlocks);
     EXPECT_EQ(dialog.flights().size(), 1);
 }
 
@@ -126,7 +126,7 @@ TEST(IqCompPty, FlightsSentAtTheInstrumentArriveOverARealPort) {
     kit::InstrumentScript script;
     Block second;
     second.number = 2;
-    script.stream(100, "noise012345" + Block().bytes() + second.bytes() + kEnd);
+    script.stream(100, "noise012345" + Block().bytes() + second.bytes() + kEndOfBlocks);
     kit::PtyInstrument instrument(script, &clock);
     ASSERT_TRUE(instrument.isOpen());
     kit::RecordingCommDialog dialog(&clock);

@@ -16,6 +16,7 @@
 #include "instruments/transport/instrument_trace.h"
 #include "instruments/transport/serial_parameters.h"
 #include "mlr_dump_source.h"
+#include "mlr_line_speeds.h"
 
 namespace vs {
 namespace {
@@ -33,19 +34,11 @@ QByteArray rawPoint(qint32 seconds, qint32 lat, qint32 lon, quint32 decimetres) 
     return b;
 }
 
-struct Speeds {
-    QByteArray bytes;
-    quint32 baud;
-    bool operator==(const Speeds&) const = default;
-};
-
-QList<Speeds> speeds(const kit::FakePort& port) {
-    QList<Speeds> out;
+QList<mlrtest::Speeds> writtenSpeeds(const kit::FakePort& port) {
+    QList<mlrtest::Speeds> out;
     for (const auto& w : port.writes) out.append({w.bytes, w.line.baud});
     return out;
 }
-
-void PrintTo(const Speeds& s, std::ostream* os) { *os << s.bytes.trimmed().constData() << " @" << s.baud; }
 
 struct MlrFamily : ::testing::Test {
     kit::TestClock clock;
@@ -72,10 +65,10 @@ TEST_F(MlrFamily, FamilyRequestsAtTheConfiguredSpeedAndTheDumpAt38400) {
     driver->requestFlightMemory();
     EXPECT_EQ(port->line().baud, 38400u);
     driver->requestStopTransmission();
-    EXPECT_EQ(speeds(*port), (QList<Speeds>{{QByteArray(Mlr24Family::kStopTransmission), 4800},
-                                            {QByteArray(Mlr24Family::kDeviceInfo), 4800},
-                                            {QByteArray(Mlr24Family::kFlightMemory), 4800},
-                                            {QByteArray(Mlr24Family::kStopTransmission), 4800}}));
+    EXPECT_EQ(writtenSpeeds(*port), (QList<mlrtest::Speeds>{{QByteArray(Mlr24Family::kStopTransmission), 4800},
+                                                            {QByteArray(Mlr24Family::kDeviceInfo), 4800},
+                                                            {QByteArray(Mlr24Family::kFlightMemory), 4800},
+                                                            {QByteArray(Mlr24Family::kStopTransmission), 4800}}));
     for (const auto& w : port->writes) EXPECT_TRUE(w.purgeFirst);
     const SerialParameters& p = *driver->serialParameters();
     EXPECT_EQ(p.dcbFlags, 0x20);
@@ -105,10 +98,10 @@ TEST_F(MlrFamily, Mlr24SendsEveryCommandAt4800AndDumpsAt38400) {
     EXPECT_EQ(port->line().baud, 38400u);
     EXPECT_TRUE(driver->readIgcMode());
     EXPECT_EQ(dialog.igcBuffer(), "INITIGC");
-    EXPECT_EQ(speeds(*port), (QList<Speeds>{{QByteArray(Mlr24Family::kStopTransmission), 4800},
-                                            {QByteArray(Mlr24Family::kDeviceInfo), 4800},
-                                            {QByteArray(Mlr24Family::kStopTransmission), 4800},
-                                            {QByteArray(Mlr24Family::kFlightMemory), 4800}}));
+    EXPECT_EQ(writtenSpeeds(*port), (QList<mlrtest::Speeds>{{QByteArray(Mlr24Family::kStopTransmission), 4800},
+                                                            {QByteArray(Mlr24Family::kDeviceInfo), 4800},
+                                                            {QByteArray(Mlr24Family::kStopTransmission), 4800},
+                                                            {QByteArray(Mlr24Family::kFlightMemory), 4800}}));
     EXPECT_EQ(driver->modelCaption(), pdbTxt(98843));
     EXPECT_EQ(driver->eventMask(), 0x81u);
 }

@@ -13,6 +13,7 @@
 #include "instruments/drivers/skytraxx1_driver.h"
 #include "instruments/transport/serial_parameters.h"
 #include "mlr_dump_source.h"
+#include "mlr_line_speeds.h"
 
 namespace vs {
 namespace {
@@ -26,9 +27,9 @@ QByteArray nmea(const QByteArray& body) {
 }
 
 const QByteArray kStop(Mlr24Family::kStopTransmission);
-const QByteArray kList = "$PSTTL,*63\r\n";
+const QByteArray kTrackList = "$PSTTL,*63\r\n";
 
-Fix fixAt(const QString& utc, double lat, double lon) {
+Fix skytraxxFixAt(const QString& utc, double lat, double lon) {
     Fix f;
     f.utc = QDateTime::fromString(utc, Qt::ISODate);
     f.utc.setTimeZone(QTimeZone::utc());
@@ -41,19 +42,13 @@ Fix fixAt(const QString& utc, double lat, double lon) {
 // A track of n fixes a second apart, from the UTC time on.
 QList<Fix> track(const QString& utc, int n) {
     QList<Fix> out;
-    for (int i = 0; i < n; ++i) out << fixAt(QDateTime::fromString(utc, Qt::ISODate).addSecs(i).toString(Qt::ISODate),
-                                             47.1 + i * 0.001, 11.2 - i * 0.001);
+    for (int i = 0; i < n; ++i)
+        out << skytraxxFixAt(QDateTime::fromString(utc, Qt::ISODate).addSecs(i).toString(Qt::ISODate), 47.1 + i * 0.001,
+                             11.2 - i * 0.001);
     return out;
 }
 
-struct Speeds {
-    QByteArray bytes;
-    quint32 baud;
-    bool operator==(const Speeds&) const = default;
-};
-void PrintTo(const Speeds& s, std::ostream* os) { *os << s.bytes.trimmed().constData() << " @" << s.baud; }
-
-struct Skytraxx : ::testing::Test {
+struct Skytraxx1Test : ::testing::Test {
     kit::TestClock clock;
     kit::InstrumentScript script;
     kit::RecordingCommDialog dialog{&clock};
@@ -78,14 +73,14 @@ struct Skytraxx : ::testing::Test {
         ASSERT_TRUE(dialog.connectDriver(driver, port, "/dev/rfcomm0"));
         settle();
     }
-    QList<Speeds> speeds() const {
-        QList<Speeds> out;
+    QList<mlrtest::Speeds> speeds() const {
+        QList<mlrtest::Speeds> out;
         for (const auto& w : port->writes) out.append({w.bytes, w.line.baud});
         return out;
     }
 };
 
-TEST_F(Skytraxx, IdentityThenWaypoints) {
+TEST_F(Skytraxx1Test, IdentityThenWaypoints) {
     connect();
     EXPECT_EQ(driver->model(), "SKYTRAXX");
     EXPECT_EQ(driver->serial(), 4711);
@@ -102,14 +97,16 @@ TEST_F(Skytraxx, IdentityThenWaypoints) {
     EXPECT_EQ(lima->breite, -20000);
     EXPECT_EQ(lima->laenge, -7700833);
     EXPECT_TRUE(dialog.log.textValue().contains("\r\n\r\n" + pdbTxt(13223) + " = ABC    " + QString(18, ' ') + "  1234 MSL"));
-    EXPECT_EQ(speeds(), (QList<Speeds>{{kStop, 9600}, {QByteArray(Mlr24Family::kDeviceInfo), 38400}, {"$PSTWPS\r\n", 38400}}));
+    EXPECT_EQ(speeds(), (QList<mlrtest::Speeds>{
+                            {kStop, 9600}, {QByteArray(Mlr24Family::kDeviceInfo), 38400}, {"$PSTWPS\r\n", 38400}}));
     EXPECT_EQ(driver->symRequest(), "WPTINFO");
 }
 
-TEST_F(Skytraxx, DescendingListWithAPlaceholderThenEveryTrack) {
+TEST_F(Skytraxx1Test, DescendingListWithAPlaceholderThenEveryTrack) {
     const QList<Fix> first = track("2012-06-15T10:15:30", 25), second = track("2012-06-16T09:00:00", 7);
-    script.on(kList, nmea("$PSTTL,2,2,15.06.12,10:15:30,01:20:00") + nmea("$PSTTL,2,1,01.01.11,08:00:00,00:30:00") +
-                         nmea("$PSTTL,2,0,16.06.12,09:00:00,00:10:00"));
+    script.on(kTrackList, nmea("$PSTTL,2,2,15.06.12,10:15:30,01:20:00") +
+                              nmea("$PSTTL,2,1,01.01.11,08:00:00,00:30:00") +
+                              nmea("$PSTTL,2,0,16.06.12,09:00:00,00:10:00"));
     script.on("$PSTTR,02\r\n", mlrtest::dump(first, 10, 3));
     script.on("$PSTTR,00\r\n", mlrtest::dump(second, 10));
     connect();
@@ -130,11 +127,11 @@ TEST_F(Skytraxx, DescendingListWithAPlaceholderThenEveryTrack) {
     EXPECT_EQ(a->trackPoints().first()->trackTime, "10:15:30");
     EXPECT_NEAR(a->trackPoints().last()->breite, 47.1 + 24 * 0.001, 0.00002);
     EXPECT_NEAR(a->trackPoints().last()->laenge, 11.2 - 24 * 0.001, 0.00002);
-    EXPECT_EQ(speeds(), (QList<Speeds>{{kList, 38400},
-                                       {"$PSTTR,02\r\n", 38400},
-                                       {kStop, 9600},
-                                       {"$PSTTR,00\r\n", 38400},
-                                       {kStop, 9600}}));
+    EXPECT_EQ(speeds(), (QList<mlrtest::Speeds>{{kTrackList, 38400},
+                                                {"$PSTTR,02\r\n", 38400},
+                                                {kStop, 9600},
+                                                {"$PSTTR,00\r\n", 38400},
+                                                {kStop, 9600}}));
     EXPECT_TRUE(dialog.log.textValue().startsWith(pdbTxt2(14551, "2", "2 " + driver->filterDateText())));
     EXPECT_EQ(dialog.count("enableExit(1)"), 1);
     EXPECT_FALSE(driver->readIgcMode());
@@ -144,10 +141,11 @@ TEST_F(Skytraxx, DescendingListWithAPlaceholderThenEveryTrack) {
     EXPECT_EQ(dialog.count("enableExit(1)"), 1);
 }
 
-TEST_F(Skytraxx, ListWithoutFullReadAndAnUnreadableEntry) {
+TEST_F(Skytraxx1Test, ListWithoutFullReadAndAnUnreadableEntry) {
     dialog.fullReadValue = false;
-    script.on(kList, nmea("$PSTTL,4,4,15.06.12,10:00:00,00:10:00") + nmea("$PSTTL,4,3,kein Datum,10:00:00,00:10:00") +
-                         nmea("$PSTTL,4,2,16.06.12,10:00:00,00:10:00"));
+    script.on(kTrackList, nmea("$PSTTL,4,4,15.06.12,10:00:00,00:10:00") +
+                              nmea("$PSTTL,4,3,kein Datum,10:00:00,00:10:00") +
+                              nmea("$PSTTL,4,2,16.06.12,10:00:00,00:10:00"));
     connect();
     driver->requestInfo();
     settle();
@@ -157,11 +155,11 @@ TEST_F(Skytraxx, ListWithoutFullReadAndAnUnreadableEntry) {
     EXPECT_FALSE(dialog.called("exitButton"));
 }
 
-TEST_F(Skytraxx, AFlightBeyondTheTwoDigitIndexIsListedButNotAskedFor) {
+TEST_F(Skytraxx1Test, AFlightBeyondTheTwoDigitIndexIsListedButNotAskedFor) {
     // 102 flights; all but the newest lie outside the dates.
     QByteArray list = nmea("$PSTTL,101,101,15.06.12,10:00:00,00:10:00");
     for (int i = 100; i >= 0; --i) list += nmea("$PSTTL,101," + QByteArray::number(i) + ",01.01.10,10:00:00,00:10:00");
-    script.on(kList, list);
+    script.on(kTrackList, list);
     connect();
     port->writes.clear();
     driver->requestInfo();
@@ -183,9 +181,9 @@ TEST_F(Skytraxx, AFlightBeyondTheTwoDigitIndexIsListedButNotAskedFor) {
     EXPECT_TRUE(port->writes.isEmpty());  // never a cut number
 }
 
-TEST_F(Skytraxx, AListNumberPastEveryNumberIsNeverAskedFor) {
-    script.on(kList, nmea("$PSTTL,99999999999,99999999999,15.06.12,10:00:00,00:10:00") +
-                         nmea("$PSTTL,99999999999,5,,10:00:00,00:10:00"));
+TEST_F(Skytraxx1Test, AListNumberPastEveryNumberIsNeverAskedFor) {
+    script.on(kTrackList, nmea("$PSTTL,99999999999,99999999999,15.06.12,10:00:00,00:10:00") +
+                              nmea("$PSTTL,99999999999,5,,10:00:00,00:10:00"));
     connect();
     port->writes.clear();
     driver->requestInfo();
@@ -198,8 +196,8 @@ TEST_F(Skytraxx, AListNumberPastEveryNumberIsNeverAskedFor) {
 
 // A duration of 900,000 hours (found by fuzzing) is held in range, also for the progress of
 // the flight's download.
-TEST_F(Skytraxx, ADurationPastAnyFlightIsHeldInRange) {
-    script.on(kList, nmea("$PSTTL,0,0,15.06.12,10:00:00,900000:10:00"));
+TEST_F(Skytraxx1Test, ADurationPastAnyFlightIsHeldInRange) {
+    script.on(kTrackList, nmea("$PSTTL,0,0,15.06.12,10:00:00,900000:10:00"));
     script.on("$PSTTR,00\r\n", mlrtest::dump(track("2012-06-15T10:00:00", 3), 10));
     connect();
     driver->requestInfo();
@@ -210,8 +208,8 @@ TEST_F(Skytraxx, ADurationPastAnyFlightIsHeldInRange) {
     EXPECT_EQ(dialog.rangeMax, 1000000 * 60 + 60);
 }
 
-TEST_F(Skytraxx, DamagedAnswersAreDropped) {
-    script.on(kList, nmea("$PSTTL,0,0,15.06.12,10:00:00,00:10:00").replace("10:00:00", "10:00:01"));
+TEST_F(Skytraxx1Test, DamagedAnswersAreDropped) {
+    script.on(kTrackList, nmea("$PSTTL,0,0,15.06.12,10:00:00,00:10:00").replace("10:00:00", "10:00:01"));
     connect();
     driver->requestInfo();
     settle();
@@ -222,7 +220,7 @@ TEST_F(Skytraxx, DamagedAnswersAreDropped) {
 }
 
 // The line, delays and offers are in line_and_offers_test.cpp.
-TEST_F(Skytraxx, LimitsFirmwareAndPlacesDecideWhatItOffers) {
+TEST_F(Skytraxx1Test, LimitsFirmwareAndPlacesDecideWhatItOffers) {
     connect();
     EXPECT_EQ(driver->taste(), "Page/Menu");
     EXPECT_EQ(driver->airspaceCount(), 999u);
@@ -243,7 +241,7 @@ TEST_F(Skytraxx, LimitsFirmwareAndPlacesDecideWhatItOffers) {
     driverSettings().placeCount = {};
 }
 
-TEST_F(Skytraxx, UploadSentencesAreExact) {
+TEST_F(Skytraxx1Test, UploadSentencesAreExact) {
     auto place = std::make_shared<Location>();
     place->name = "Meduno";
     place->area = "IT";
@@ -280,7 +278,7 @@ TEST_F(Skytraxx, UploadSentencesAreExact) {
     EXPECT_EQ(s.getAirspaceSentences(LocationUploadPlace(place)), 1);
 }
 
-TEST_F(Skytraxx, DeleteCommands) {
+TEST_F(Skytraxx1Test, DeleteCommands) {
     connect();
     port->writes.clear();
     clock.clearSleeps();

@@ -8,16 +8,14 @@
 namespace vs {
 namespace {
 
-using namespace garmin;
-
-QByteArray bytes(std::initializer_list<int> values) {
+QByteArray recordBytes(std::initializer_list<int> values) {
     QByteArray b;
     for (int v : values) b.append(static_cast<char>(v));
     return b;
 }
 
 TEST(GarminRecords, PositionsInSemicircles) {
-    const QByteArray raw = bytes({0, 0, 0, 32, 0, 0, 0, 192});
+    const QByteArray raw = recordBytes({0, 0, 0, 32, 0, 0, 0, 192});
     const GarminPosition p = GarminPosition::fromBytes(raw, 1);
     EXPECT_DOUBLE_EQ(p.breite, 45.0);
     EXPECT_DOUBLE_EQ(p.laenge, -90.0);
@@ -34,7 +32,7 @@ TEST(GarminRecords, SemicirclesConvertBothWaysWithinATenMillionthOfADegree) {
         EXPECT_NEAR(p.breite, v / 100000.0, 1e-7) << v;
         EXPECT_NEAR(p.laenge, -v / 100000.0, 1e-7) << v;
         // Both ways cut toward zero: back in the place list's unit at most one unit lost.
-        EXPECT_LE(std::abs(locationUnit(p.breite) - v), 1) << v;
+        EXPECT_LE(std::abs(garmin::locationUnit(p.breite) - v), 1) << v;
     }
     // 180 degrees east is the same meridian as 180 west.
     EXPECT_DOUBLE_EQ(GarminPosition::fromBytes(GarminPosition::asBinStr(0, 18000000), 1).laenge, -180.0);
@@ -48,12 +46,12 @@ TEST(GarminRecords, AltitudesAndDistancesOutsideTheirBoundsAreZero) {
     } cases[] = {{-100.0f, 0, 0},   {-99.6f, -100, 0}, {9999.4f, 9999, 9999}, {10000.0f, 0, 0},
                  {0.0f, 0, 0},      {0.6f, 1, 1},      {1.0e25f, 0, 0},       {std::numeric_limits<float>::quiet_NaN(), 0, 0}};
     for (const auto& c : cases) {
-        const QByteArray record = QByteArray(12, '\0') + float32Bytes(c.value);
-        EXPECT_EQ(altitudeFromFloat(float32At(record, 13)), c.altitude) << c.value;
-        EXPECT_EQ(distanceFromFloat(float32At(record, 13)), c.distance) << c.value;
+        const QByteArray record = QByteArray(12, '\0') + garmin::float32Bytes(c.value);
+        EXPECT_EQ(garmin::altitudeFromFloat(garmin::float32At(record, 13)), c.altitude) << c.value;
+        EXPECT_EQ(garmin::distanceFromFloat(garmin::float32At(record, 13)), c.distance) << c.value;
     }
     // Bytes beyond a short record read as 0.
-    EXPECT_EQ(uint32At(bytes({1, 2, 3}), 1), 0x030201u);
+    EXPECT_EQ(garmin::uint32At(recordBytes({1, 2, 3}), 1), 0x030201u);
 }
 
 GarminWaypointRecord place() {
@@ -104,10 +102,10 @@ TEST(GarminRecords, RecordEndsAndEmptyTexts) {
     GarminWaypointRecord r = place();
     const QByteArray d103 = r.asBinString(103);
     EXPECT_EQ(d103.size(), 60);
-    EXPECT_EQ(d103.right(2), bytes({6, 0}));
+    EXPECT_EQ(d103.right(2), recordBytes({6, 0}));
     const QByteArray d101 = r.asBinString(101);
     EXPECT_EQ(d101.size(), 63);
-    EXPECT_EQ(d101.right(5), float32Bytes(250) + bytes({6}));
+    EXPECT_EQ(d101.right(5), garmin::float32Bytes(250) + recordBytes({6}));
     r.comment.clear();
     const QByteArray d108 = r.asBinString(108);
     EXPECT_EQ(d108.mid(48, 8), QByteArray("KOE093\0\0", 8));

@@ -12,7 +12,7 @@ namespace {
 
 using kit::FakeGarminUsb;
 
-QByteArray bytes(std::initializer_list<int> values) {
+QByteArray usbBytes(std::initializer_list<int> values) {
     QByteArray b;
     for (int v : values) b.append(static_cast<char>(v));
     return b;
@@ -46,12 +46,12 @@ TEST_F(UsbPort, StartsTheSessionAndWritesFramesAsUsbPackets) {
     EXPECT_EQ(port->packetSize(), 64u);
     EXPECT_EQ(port->portClassName(), QStringLiteral("GARMINUSBSERIAL"));
 
-    const QByteArray request = bytes({16, 254, 0, 2, 16, 3});
+    const QByteArray request = usbBytes({16, 254, 0, 2, 16, 3});
     EXPECT_EQ(port->write(request, false, true), request.size());
     const QList<QByteArray> w = unit.writes();
     ASSERT_EQ(w.size(), 2);
-    EXPECT_EQ(w[0], bytes({0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(w[1], bytes({20, 0, 0, 0, 254, 0, 0, 0, 0, 0, 0, 0}));  // no zero-length packet
+    EXPECT_EQ(w[0], usbBytes({0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(w[1], usbBytes({20, 0, 0, 0, 254, 0, 0, 0, 0, 0, 0, 0}));  // no zero-length packet
 }
 
 TEST_F(UsbPort, AZeroLengthPacketFollowsAWriteThatFillsItsLastPacket) {
@@ -72,7 +72,7 @@ TEST_F(UsbPort, AZeroLengthPacketFollowsAWriteThatFillsItsLastPacket) {
 
 TEST_F(UsbPort, ASessionThatIsNeverAnsweredFailsAfterItsReads) {
     unit.answerSession = false;
-    unit.setIdlePacket(FakeGarminUsb::protocol(0x7E, bytes({1, 2, 3, 4})));  // chatter, never 6
+    unit.setIdlePacket(FakeGarminUsb::protocol(0x7E, usbBytes({1, 2, 3, 4})));  // chatter, never 6
     auto port = GarminUsbSerial::create(&box);
     EXPECT_FALSE(port->sessionStarted());
     EXPECT_FALSE(port->open(QStringLiteral("USB"), nullptr, nullptr, std::nullopt, false));
@@ -116,8 +116,8 @@ TEST_F(UsbPort, TheWorkerQueuesInterruptAndBulkPackets) {
     ASSERT_TRUE(kit::waitUntil([&] { return box.packetsInQueue() == 1; }));
     unit.interrupt(FakeGarminUsb::app(52, QByteArray(58, 'a')));
     ASSERT_TRUE(kit::waitUntil([&] { return box.packetsInQueue() == 2; }));
-    unit.announce({FakeGarminUsb::app(34, bytes({1})), FakeGarminUsb::app(34, bytes({2})),
-                   FakeGarminUsb::app(12, bytes({6, 0}))});
+    unit.announce({FakeGarminUsb::app(34, usbBytes({1})), FakeGarminUsb::app(34, usbBytes({2})),
+                   FakeGarminUsb::app(12, usbBytes({6, 0}))});
     ASSERT_TRUE(kit::waitUntil([&] { return box.packetsInQueue() == 5; }));
     EXPECT_EQ(box.queueInfo(), QStringLiteral("5 51(64) 52(128) 34(13) 34(13) 12(14)"));
     EXPECT_EQ(receiver.readPackets, 5);
@@ -126,7 +126,7 @@ TEST_F(UsbPort, TheWorkerQueuesInterruptAndBulkPackets) {
     EXPECT_EQ(first->packetId, 51);
     EXPECT_TRUE(first->data.isEmpty());
     box.queueOut();
-    EXPECT_EQ(box.queueOut()->data, bytes({1}));
+    EXPECT_EQ(box.queueOut()->data, usbBytes({1}));
 
     EXPECT_TRUE(port->disableEvents());
     EXPECT_FALSE(port->workerRunning());
@@ -152,7 +152,7 @@ TEST_F(UsbPort, AFailedReadEndsTheWorkerOnceAStopDoesNot) {
     const TextTable saved = currentTexts();
     const QString savedLanguage = currentLanguage();
     ASSERT_TRUE(loadLanguage(QStringLiteral("FRA")));
-    EXPECT_EQ(port->write(bytes({16, 254, 0, 2, 16, 3})), 0);
+    EXPECT_EQ(port->write(usbBytes({16, 254, 0, 2, 16, 3})), 0);
     setCurrentTexts(saved, savedLanguage);
     EXPECT_EQ(port->errorDesc(), QStringLiteral("Le transfert avec l'appareil Garmin en USB a échoué (Input/Output Error)."));
     port->disableEvents();
@@ -160,7 +160,7 @@ TEST_F(UsbPort, AFailedReadEndsTheWorkerOnceAStopDoesNot) {
 
 TEST_F(UsbPort, WriteFlushesTheQueueAndStartsTheWorker) {
     auto port = GarminUsbSerial::create(&box);
-    box.queueIn(FakeGarminUsb::app(35, bytes({1})), 35);
+    box.queueIn(FakeGarminUsb::app(35, usbBytes({1})), 35);
     EXPECT_EQ(port->write(QByteArray()), 0);
     EXPECT_EQ(receiver.readPackets, 1);  // flushed
     EXPECT_TRUE(port->workerRunning());
@@ -172,7 +172,7 @@ TEST_F(UsbPort, WriteFlushesTheQueueAndStartsTheWorker) {
 TEST_F(UsbPort, APortDroppedWithItsWorkerRunningStopsIt) {
     auto port = GarminUsbSerial::create(&box);
     ASSERT_TRUE(port->enableEvents(0));
-    unit.announce({FakeGarminUsb::app(34, bytes({1}))});
+    unit.announce({FakeGarminUsb::app(34, usbBytes({1}))});
     box.setDevice(nullptr);
     port->destroy();
     port->destroy();  // nothing left to release

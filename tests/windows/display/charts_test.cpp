@@ -9,14 +9,12 @@
 namespace vs {
 namespace {
 
-using test::Display;
-
 const ChartDefinition& definition(BaroGraphicsController& c, const QString& kind) {
     return c.chartSet()[BaroGraphicsController::chartKinds().indexOf(kind)];
 }
 
 TEST(ChartLimits, AxesOfTheChartKinds) {
-    Display d(QSize(1000, 600), true, std::nullopt, {"MSL"});
+    test::Display d(QSize(1000, 600), true, std::nullopt, {"MSL"});
     auto& c = d.c();
     c.setFlight(test::syntheticFlight());
     GraphValues& v = test::graphValuesOf(c.flight());
@@ -58,7 +56,7 @@ TEST(ChartLimits, AxesOfTheChartKinds) {
 }
 
 TEST(ChartLimits, AFlightWithoutBarogramKeepsTheDefinitions) {
-    Display d(QSize(1000, 600), true, std::nullopt, {"MSL"});
+    test::Display d(QSize(1000, 600), true, std::nullopt, {"MSL"});
     auto& c = d.c();
     c.setFlight(test::syntheticFlight());
     c.setChartLimits(0);
@@ -71,7 +69,7 @@ TEST(ChartLimits, AFlightWithoutBarogramKeepsTheDefinitions) {
 }
 
 TEST(ChartZoom, WindowOfTheGraphValues) {
-    Display d(QSize(1000, 600), true, std::nullopt, {"MSL"});
+    test::Display d(QSize(1000, 600), true, std::nullopt, {"MSL"});
     auto& c = d.c();
     test::SyntheticTrack t;
     t.fixes = 100;
@@ -95,14 +93,14 @@ TEST(ChartZoom, WindowOfTheGraphValues) {
     EXPECT_EQ(c.graphValues().altitude.size(), 25);
 
     // With the map beside the charts the whole flight is shown.
-    Display map(QSize(1000, 600), true, true, {"MSL"});
+    test::Display map(QSize(1000, 600), true, true, {"MSL"});
     map.c().setFlight(c.flight());
     map.c().setFactor(4);
     EXPECT_EQ(map.c().graphValues().altitude.size(), 100);
 }
 
 TEST(ChartSetup, TimeAxisAndMarkerLines) {
-    Display d(QSize(1000, 1000), true, std::nullopt, {"MSL"});
+    test::Display d(QSize(1000, 1000), true, std::nullopt, {"MSL"});
     auto& c = d.c();
     test::SyntheticTrack t;
     t.fixes = 861;
@@ -121,7 +119,7 @@ TEST(ChartSetup, TimeAxisAndMarkerLines) {
     EXPECT_EQ(p.xStep, 7200);  // two hours, not 02:09:00
     EXPECT_EQ(p.xLabel(3725), "01:02:05");
 
-    Display map(QSize(1600, 1000), true, true, {"MSL"});
+    test::Display map(QSize(1600, 1000), true, true, {"MSL"});
     map.c().setFlight(c.flight());
     map.c().initGraphics();
     const ChartParams withMap = map.c().getChartParameterArray();
@@ -135,7 +133,7 @@ TEST(ChartSetup, TimeAxisAndMarkerLines) {
 }
 
 TEST(ChartLabels, FormattersOfTheKinds) {
-    Display d(QSize(1000, 1000), true, std::nullopt, {"MSL", "VARIO"});
+    test::Display d(QSize(1000, 1000), true, std::nullopt, {"MSL", "VARIO"});
     auto& c = d.c();
     c.setFlight(test::syntheticFlight());
     d.paint();  // the limits of this paint
@@ -151,7 +149,7 @@ TEST(ChartLabels, FormattersOfTheKinds) {
 }
 
 TEST(ChartPainting, MarksInEveryBandLabelsAtTheTop) {
-    Display d(QSize(1000, 1000), true, std::nullopt, {"MSL", "VARIO", "SPEED"});
+    test::Display d(QSize(1000, 1000), true, std::nullopt, {"MSL", "VARIO", "SPEED"});
     auto& c = d.c();
     test::SyntheticTrack t;
     t.markers = {300};
@@ -169,7 +167,7 @@ TEST(ChartPainting, SpeedOnlyWithValuesAndGpsAndTheGroundFill) {
     test::SyntheticTrack t;
     t.speed = 0;
     t.climb = 0;
-    Display d(QSize(1000, 1000), true, std::nullopt, {"MSL", "SPEED", "VARIO"});
+    test::Display d(QSize(1000, 1000), true, std::nullopt, {"MSL", "SPEED", "VARIO"});
     d.c().setFlight(test::syntheticFlight(t));
     test::graphValuesOf(d.c().flight()).altitude[0].y = 700;
     QImage image = d.paint();
@@ -186,7 +184,7 @@ TEST(ChartPainting, SpeedOnlyWithValuesAndGpsAndTheGroundFill) {
 
     t.gpsTrack = false;
     t.speed = 30;
-    Display noGps(QSize(1000, 1000), true, std::nullopt, {"MSL", "SPEED", "VARIO"});
+    test::Display noGps(QSize(1000, 1000), true, std::nullopt, {"MSL", "SPEED", "VARIO"});
     noGps.c().setFlight(test::syntheticFlight(t));
     image = noGps.paint();
     EXPECT_EQ(test::pixelAt(image, 500, 500), QColor(217, 224, 225));  // band 2 left empty
@@ -195,7 +193,7 @@ TEST(ChartPainting, SpeedOnlyWithValuesAndGpsAndTheGroundFill) {
 
 TEST(ChartPainting, APresetOfNoKnownKindPaintsNoCharts) {
     for (const QStringList& preset : {QStringList(), QStringList{"NOSUCHCHART"}}) {
-        Display d(QSize(1000, 600), true, std::nullopt, preset);
+        test::Display d(QSize(1000, 600), true, std::nullopt, preset);
         d.c().setFlight(test::syntheticFlight(test::SyntheticTrack()));
         const QImage image = d.paint();
         EXPECT_FALSE(image.isNull()) << preset.join(',').toStdString();

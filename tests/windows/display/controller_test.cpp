@@ -15,14 +15,12 @@
 namespace vs {
 namespace {
 
-using test::Display;
-
 DrawObjectPtr box(int x, int y, const QColor& colour, int size = 20) {
     return std::make_shared<RectangleObject>(QPoint(x, y), QSize(size, size), QPen(Qt::NoPen), QBrush(colour));
 }
 
 TEST(DisplayList, AddingUnderAKnownNameKeepsPlaceAndLabel) {
-    Display d(QSize(200, 200), false, true);
+    test::Display d(QSize(200, 200), false, true);
     auto& c = d.c();
     c.addDrawObject("A", std::make_shared<TextObject>(QPoint(1, 1), "first", QFont(), Qt::black), true, true);
     c.addDrawObject("B", box(0, 0, Qt::red), false, false);
@@ -47,7 +45,7 @@ TEST(DisplayList, AddingUnderAKnownNameKeepsPlaceAndLabel) {
 }
 
 TEST(DisplayList, EntryOneIsPaintedLast) {
-    Display d(QSize(100, 100), true);  // charts: non-map entries are painted
+    test::Display d(QSize(100, 100), true);  // charts: non-map entries are painted
     d.c().initGraphics();
     d.c().addDrawObject("UNDER", box(10, 10, Qt::red), false, false);
     d.c().addDrawObject("OVER", box(10, 10, Qt::blue), false, false, 1);
@@ -57,7 +55,7 @@ TEST(DisplayList, EntryOneIsPaintedLast) {
 }
 
 TEST(DisplayList, StaticObjectsKeepTheirPlaceInTheOrderWhenPaintedFromTheirLayer) {
-    Display d(QSize(100, 100), true);
+    test::Display d(QSize(100, 100), true);
     d.c().initGraphics();
     d.c().addDrawObject("S", box(10, 10, Qt::red), false, true);
     d.c().addDrawObject("UNDER", box(10, 10, Qt::green), false, false);
@@ -76,12 +74,12 @@ TEST(DisplayList, StaticObjectsKeepTheirPlaceInTheOrderWhenPaintedFromTheirLayer
 }
 
 TEST(DisplayList, RemovalOfInteractiveObjects) {
-    auto fill = [](Display& d) {
+    auto fill = [](test::Display& d) {
         d.c().addDrawObject("P", box(0, 0, Qt::red), true, true);
         d.c().addDrawObject("Q", box(30, 30, Qt::red), false, false);
         d.c().addDrawObject("R", box(60, 60, Qt::red), true, false);
     };
-    Display d(QSize(100, 100), false, true);
+    test::Display d(QSize(100, 100), false, true);
     fill(d);
     const DrawObjectPtr p = d.c().getDrawObject("P");
     const DrawObjectPtr q = d.c().getDrawObject("Q");
@@ -95,7 +93,7 @@ TEST(DisplayList, RemovalOfInteractiveObjects) {
     ASSERT_EQ(d.surface.invalidated.size(), 1);  // only Q (chart, interactive) was undrawn
     EXPECT_EQ(d.surface.invalidated[0], (DeviceBox{29, 29, 22, 22}));
 
-    Display all(QSize(100, 100), false, true);
+    test::Display all(QSize(100, 100), false, true);
     fill(all);
     all.c().removeInteractiveBaroLines(true);
     EXPECT_TRUE(all.c().drawObjects().isEmpty());
@@ -104,7 +102,7 @@ TEST(DisplayList, RemovalOfInteractiveObjects) {
 }
 
 TEST(DisplayList, ADrawnStaticChartObjectIsUndrawnOnce) {
-    Display d(QSize(100, 100), true);
+    test::Display d(QSize(100, 100), true);
     d.c().initGraphics();
     d.c().addDrawObject("S", box(0, 0, Qt::red), false, true);
     d.picture();
@@ -116,7 +114,7 @@ TEST(DisplayList, ADrawnStaticChartObjectIsUndrawnOnce) {
 }
 
 TEST(DisplayList, WithChartsMapObjectsArePaintedByNameOrWhenInside) {
-    Display d(QSize(1000, 500), true, true, {"MSL"});
+    test::Display d(QSize(1000, 500), true, true, {"MSL"});
     d.c().setFlight(test::syntheticFlight());
     d.paint();
     const int left = d.c().gpsAreaLeftPhys();
@@ -145,7 +143,7 @@ TEST(DisplayList, WithChartsMapObjectsArePaintedByNameOrWhenInside) {
 }
 
 TEST(DisplayLayout, ChartsMapSquareAndBands) {
-    Display d(QSize(1000, 500), true, true, {"MSL"});
+    test::Display d(QSize(1000, 500), true, true, {"MSL"});
     d.c().setFlight(test::syntheticFlight());
     d.c().initGraphics();
     auto& c = d.c();
@@ -167,20 +165,20 @@ TEST(DisplayLayout, ChartsMapSquareAndBands) {
     EXPECT_FALSE(c.inChartWorld(600, 250));
     EXPECT_TRUE(c.inGpsWorld(600, 250));
 
-    Display mapOnly(QSize(600, 400), false);
+    test::Display mapOnly(QSize(600, 400), false);
     mapOnly.c().initGraphics();
     EXPECT_EQ(mapOnly.c().chartWorldOriginX(), 0);
     EXPECT_FALSE(mapOnly.c().hasCharts());
     EXPECT_TRUE(mapOnly.c().fullGps());
 
     // A flight pane asked for a map alone shows the map only where the pane wants it.
-    Display asked(QSize(600, 400), true, std::nullopt, {}, true);
+    test::Display asked(QSize(600, 400), true, std::nullopt, {}, true);
     EXPECT_FALSE(asked.c().hasCharts());
     EXPECT_FALSE(asked.c().fullGps());
 }
 
 TEST(DisplayMapping, LinearMappingAndItsInverse) {
-    Display d(QSize(1000, 1000), false);
+    test::Display d(QSize(1000, 1000), false);
     auto& c = d.c();
     c.initGraphics();
     EXPECT_EQ(c.worldXToLaenge(500), 0);  // before any mapping
@@ -188,14 +186,14 @@ TEST(DisplayMapping, LinearMappingAndItsInverse) {
     EXPECT_EQ(c.breiteToWorldY(4750000), 500);
     EXPECT_DOUBLE_EQ(c.worldYToBreite(500), 4750000);
     EXPECT_EQ(c.breiteToWorldY(4749999.9), 499);  // 499.9992 cut toward zero
-    Display charts(QSize(1000, 1000), true);
+    test::Display charts(QSize(1000, 1000), true);
     charts.c().setMappingY(100, 900, 4700000, 4800000);
     EXPECT_EQ(charts.c().breiteToWorldY(4750000), 550);
     EXPECT_DOUBLE_EQ(charts.c().worldYToBreite(550), 4750000);
 }
 
 TEST(DisplayMapping, PanAndZoomSteps) {
-    Display d(QSize(400, 400), true);  // no flight: the repaint after each step draws nothing
+    test::Display d(QSize(400, 400), true);  // no flight: the repaint after each step draws nothing
     auto& c = d.c();
     c.setMappingY(0, 1000, 0, 20000);
     c.panUp(10);
@@ -221,7 +219,7 @@ TEST(DisplayMapping, PanAndZoomSteps) {
 }
 
 TEST(DisplayState, FlightStatesAndMarkers) {
-    Display pane(QSize(400, 300), true, true, {"MSL"});
+    test::Display pane(QSize(400, 300), true, true, {"MSL"});
     auto& c = pane.c();
     EXPECT_FALSE(c.hasValidFlight());
     EXPECT_FALSE(c.hasBaroFlight());
@@ -248,7 +246,7 @@ TEST(DisplayState, FlightStatesAndMarkers) {
 }
 
 TEST(DisplayState, ActionSetupByButtonAndKeys) {
-    Display pane(QSize(400, 300), true, true, {"MSL"});
+    test::Display pane(QSize(400, 300), true, true, {"MSL"});
     auto& c = pane.c();
     c.setFlight(test::syntheticFlight());
     const struct {
@@ -287,7 +285,7 @@ TEST(DisplayTiles, ShownTilesAreSortedByRowThenColumnAndDropWhenTheirFileGoes) {
         ASSERT_TRUE(picture.save(GeoGraphicsController::tileFile(tile).chopped(4) + "_500.jpg"));
         QFile::copy(GeoGraphicsController::tileFile(tile).chopped(4) + "_500.jpg", GeoGraphicsController::tileFile(tile));
     }
-    Display d(QSize(200, 200), false);
+    test::Display d(QSize(200, 200), false);
     auto& c = d.c();
     for (const QString tile : {"38_03", "37_04", "37_03"}) c.createDib(tile, 4500000, 5000000, 500000, 1000000, 500, false);
     EXPECT_EQ(c.bmp(), (QStringList{"37_03", "38_03", "37_04"}));
@@ -305,7 +303,7 @@ TEST(DisplayTiles, ShownTilesAreSortedByRowThenColumnAndDropWhenTheirFileGoes) {
 }
 
 TEST(DisplayHits, NearestPlaceLowestAirspace) {
-    Display d(QSize(400, 400), false);
+    test::Display d(QSize(400, 400), false);
     auto& c = d.c();
     d.surface.offersLocations = true;
     d.surface.places = {test::place("first", 4700000, 1100000), test::place("second", 4700000, 1100000)};

@@ -13,8 +13,6 @@
 namespace vs {
 namespace {
 
-using test::pixelAt;
-
 TEST(GraphicsKit, WorldAndDeviceAreExactInversesBothWays) {
     for (const QSize size : {QSize(1600, 1000), QSize(700, 400), QSize(1000, 500)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
@@ -54,11 +52,11 @@ TEST(GraphicsKit, YGrowsUpwardsAndClipsStartAtTheLowerLeft) {
     g.painter().fillRect(QRect(0, 0, 100, 80), Qt::blue);  // only the lower-left 20 x 20
     g.end();
     const QImage& image = g.image();
-    EXPECT_EQ(pixelAt(image, 50, 8), QColor(Qt::red));
-    EXPECT_EQ(pixelAt(image, 5, 5), QColor(Qt::blue));
-    EXPECT_EQ(pixelAt(image, 5, 30), QColor(Qt::white));
-    EXPECT_EQ(pixelAt(image, 30, 5), QColor(Qt::white));
-    EXPECT_EQ(pixelAt(image, 50, 70), QColor(Qt::white));
+    EXPECT_EQ(test::pixelAt(image, 50, 8), QColor(Qt::red));
+    EXPECT_EQ(test::pixelAt(image, 5, 5), QColor(Qt::blue));
+    EXPECT_EQ(test::pixelAt(image, 5, 30), QColor(Qt::white));
+    EXPECT_EQ(test::pixelAt(image, 30, 5), QColor(Qt::white));
+    EXPECT_EQ(test::pixelAt(image, 50, 70), QColor(Qt::white));
 }
 
 TEST(GraphicsKit, PointInPolygonCountsTheOutline) {
@@ -97,8 +95,8 @@ TEST(GraphicsKit, ChartFramePlacesValuesAndAsksLabelsFromTheBottom) {
     g.end();
     EXPECT_EQ(asked, (QList<double>{0, 10, 20, 30, 40}));
     // Value 20 of 0..40 is half the band high: world y 50 + 200.
-    EXPECT_EQ(pixelAt(g.image(), 500, 250), QColor(200, 0, 0));
-    EXPECT_EQ(pixelAt(g.image(), 500, 300), p.background);
+    EXPECT_EQ(test::pixelAt(g.image(), 500, 250), QColor(200, 0, 0));
+    EXPECT_EQ(test::pixelAt(g.image(), 500, 300), p.background);
     // The value range spans the plot from the origin: x 50 of 0..100 sits at 100 + 400.
     const QPointF mid = Graphics::chartPoint(100, 50, p, 50, 0);
     EXPECT_DOUBLE_EQ(mid.x(), 500);
@@ -203,8 +201,8 @@ TEST(GraphicsKit, FilledAreaStaysInItsPlotAndSplineFollowsTheSeries) {
     for (int i = 0; i <= 100; ++i) wave.append({i / 10.0, 50.0});
     g.paintChartSpline(0, 0, p, wave, 10, QColor(0, 0, 200));
     g.end();
-    EXPECT_EQ(pixelAt(g.image(), 200, 100), QColor(100, 80, 0));  // world y 250: inside
-    EXPECT_EQ(pixelAt(g.image(), 200, 260), QColor(Qt::white));   // world y 650: above the band
+    EXPECT_EQ(test::pixelAt(g.image(), 200, 100), QColor(100, 80, 0));  // world y 250: inside
+    EXPECT_EQ(test::pixelAt(g.image(), 200, 260), QColor(Qt::white));   // world y 650: above the band
     EXPECT_TRUE(test::colourNear(g.image(), 200, 120, QColor(0, 0, 200), 2, 160));  // world y 300 = 50
 }
 

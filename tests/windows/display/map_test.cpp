@@ -18,15 +18,13 @@
 namespace vs {
 namespace {
 
-using test::Display;
-
 QList<QPoint> verticesOf(BaroGraphicsController& c, const QString& name) {
     const auto line = std::dynamic_pointer_cast<LineObjectExtended>(c.getDrawObject(name));
     return line ? line->vertices() : QList<QPoint>{};
 }
 
 TEST(MapExtent, BoxScaleAndZoomLimits) {
-    Display d(QSize(1000, 500), true, true, {"MSL"});
+    test::Display d(QSize(1000, 500), true, true, {"MSL"});
     auto& c = d.c();
     test::SyntheticTrack t;
     t.fixes = 2;
@@ -59,14 +57,14 @@ TEST(MapExtent, BoxScaleAndZoomLimits) {
 }
 
 TEST(MapExtent, PlacesBoxAndTheKeptBox) {
-    Display d(QSize(600, 400), false);
+    test::Display d(QSize(600, 400), false);
     auto& c = d.c();
     d.surface.offersLocations = true;
     d.surface.places = {test::place("alone", 4700000, 1100000)};
     c.calcGeoLimits();
     EXPECT_EQ(c.geoBox(), QRect(1095000, 4695000, 10000, 10000));
 
-    Display empty(QSize(600, 400), false);
+    test::Display empty(QSize(600, 400), false);
     empty.c().calcGeoLimits();
     EXPECT_EQ(empty.c().geoBox(), QRect(-1, -1, 2, 2));
 
@@ -83,7 +81,7 @@ TEST(MapExtent, PlacesBoxAndTheKeptBox) {
 }
 
 TEST(MapTracks, ThinningAndTheColoursOfFurtherTracks) {
-    Display d(QSize(600, 400), false);
+    test::Display d(QSize(600, 400), false);
     auto& c = d.c();
     addGlobal("COLORMAPTRACK", QVariant::fromValue(QColor(200, 0, 0)));
     test::SyntheticTrack t;
@@ -106,7 +104,7 @@ TEST(MapTracks, ThinningAndTheColoursOfFurtherTracks) {
 }
 
 TEST(MapTracks, ViolationAndClimbSegments) {
-    Display d(QSize(600, 400), true, true, {"MSL"});
+    test::Display d(QSize(600, 400), true, true, {"MSL"});
     auto& c = d.c();
     test::FakeHost host;
     host.violations = true;
@@ -148,7 +146,7 @@ TEST(MapTracks, ViolationAndClimbSegments) {
 }
 
 TEST(MapTracks, TakeOffLandingAndContestRoutes) {
-    Display d(QSize(600, 400), true, true, {"MSL"});
+    test::Display d(QSize(600, 400), true, true, {"MSL"});
     auto& c = d.c();
     c.setFlight(test::syntheticFlight());
     d.paint();
@@ -176,7 +174,7 @@ TEST(MapTracks, TakeOffLandingAndContestRoutes) {
 }
 
 TEST(MapAirspaces, CirclesPolygonsAndAirspacesBeingDrawn) {
-    Display d(QSize(600, 600), false);
+    test::Display d(QSize(600, 600), false);
     auto& c = d.c();
     d.surface.offersAirspaces = true;
     auto circle = std::make_shared<Airspace>();
@@ -219,7 +217,7 @@ TEST(MapAirspaces, CirclesPolygonsAndAirspacesBeingDrawn) {
 
 // Where relief data is missing the map says so, not the tile's file name ("35_08").
 TEST(MapPlaces, AMissingTileIsNamedForThePilot) {
-    Display d(QSize(600, 600), false);
+    test::Display d(QSize(600, 600), false);
     d.surface.bmp = false;
     d.surface.offersLocations = true;
     auto tile = test::place("35_08", 4700000, 1100000);
@@ -232,7 +230,7 @@ TEST(MapPlaces, AMissingTileIsNamedForThePilot) {
 }
 
 TEST(MapPlaces, PlacesRouteCylindersAndCrossLines) {
-    Display d(QSize(600, 600), false);
+    test::Display d(QSize(600, 600), false);
     auto& c = d.c();
     d.surface.bmp = false;  // no relief: no places for missing tiles in the list
     d.surface.offersLocations = true;
@@ -290,7 +288,7 @@ TEST(MapPlaces, PlacesRouteCylindersAndCrossLines) {
 }
 
 TEST(MapNavigation, ArrowsAndTheirButtons) {
-    Display d(QSize(600, 600), false);
+    test::Display d(QSize(600, 600), false);
     auto& c = d.c();
     d.paint();
     const int l = c.gpsAreaLeftPhys();

@@ -13,9 +13,6 @@
 namespace vs {
 namespace {
 
-using test::Display;
-using test::pixelAt;
-
 QString textOf(BaroGraphicsController& c, const QString& name) {
     const DrawObjectPtr o = c.getDrawObject(name);
     return o && o->text() ? *o->text() : QString();
@@ -32,7 +29,7 @@ struct ChartPane {
     }
     int xOf(double seconds) { return d.c().graphics()->getPhysCoordX(d.c().chartWorldXOfTime(seconds)); }
     test::FakeControlWindow window;
-    Display d;
+    test::Display d;
 };
 
 TEST(MouseOnCharts, MoveShowsTheSampleAtOrAfterThePointer) {
@@ -197,7 +194,7 @@ TEST(MouseOnMap, FollowsTheNearestFixAndMarksIt) {
     EXPECT_TRUE(textOf(c, "TEXT1").startsWith("00:00:25"));
 
     c.addDrawObjectsMarkerInMap(100000);  // beyond the track: nothing
-    Display full(QSize(600, 600), false);
+    test::Display full(QSize(600, 600), false);
     full.c().setFlight(c.flight());
     full.paint();
     full.c().addDrawObjectsMarkerInMap(1);
@@ -218,7 +215,7 @@ struct PlacesMap {
     }
     test::FakeEditHost editing;
     test::FakeHost host;
-    Display d;
+    test::Display d;
 };
 
 TEST(MouseOnMap, AClickOnAPlaceFindsItWithinAPixel) {
@@ -266,7 +263,7 @@ TEST(MouseOnMap, PlacePanelAndItsFlip) {
 }
 
 TEST(MouseOnMap, AirspacePanels) {
-    Display d(QSize(800, 600), false);
+    test::Display d(QSize(800, 600), false);
     auto& c = d.c();
     c.initGraphics();
     auto a = test::polygonAirspace("TMA Innsbruck", "D", {{47, 11}, {47, 11.5}, {47.5, 11.5}}, 5500);
@@ -453,10 +450,10 @@ TEST(MouseColours, TheEditMarkersTakeTheirColoursFromTheCache) {
 
 TEST(MouseColours, ThePaintErasesWithTheCachedBackground) {
     const PlantedInCache background(colorKey(217, 224, 225), QVariant::fromValue(QColor(10, 200, 30)));
-    Display d(QSize(400, 300), true);  // a flight pane before its flight: only the erased canvas
+    test::Display d(QSize(400, 300), true);  // a flight pane before its flight: only the erased canvas
     const QImage picture = d.paint();
-    EXPECT_EQ(pixelAt(picture, 1, 1), QColor(10, 200, 30));
-    EXPECT_EQ(pixelAt(picture, 200, 150), QColor(10, 200, 30));
+    EXPECT_EQ(test::pixelAt(picture, 1, 1), QColor(10, 200, 30));
+    EXPECT_EQ(test::pixelAt(picture, 200, 150), QColor(10, 200, 30));
 }
 
 }  // namespace

@@ -29,8 +29,6 @@
 namespace vs {
 namespace {
 
-using test::Display;
-
 class SharedFlightRender : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +54,7 @@ protected:
     // What the barogram window shows around a flight: places, airspaces, thermals.
     void TearDown() override { installThermalDetection({}); }
 
-    void dress(Display& d) {
+    void dress(test::Display& d) {
         const GraphValues& v = flightBaro(*flight)->graphValues();
         const TrackRow& first = v.track.first();
         const TrackRow& last = v.track.last();
@@ -94,7 +92,7 @@ protected:
 };
 
 TEST_F(SharedFlightRender, MapAndThreeCharts) {
-    Display d(QSize(1600, 1000), true, true, {"SPEED", "VARIO", "MSL"});
+    test::Display d(QSize(1600, 1000), true, true, {"SPEED", "VARIO", "MSL"});
     dress(d);
     d.c().setTileGridRes(2000);
     d.c().setFlight(flight);
@@ -143,7 +141,7 @@ TEST_F(SharedFlightRender, MapAndThreeCharts) {
 
 TEST_F(SharedFlightRender, OneAndTwoChartsAndTheMouse) {
     for (const QStringList& preset : {QStringList{"MSL"}, QStringList{"MSL", "VARIO"}}) {
-        Display d(QSize(1600, 1000), true, true, preset);
+        test::Display d(QSize(1600, 1000), true, true, preset);
         test::FakeControlWindow window;
         d.surface.control = &window;
         dress(d);
@@ -181,7 +179,7 @@ TEST_F(SharedFlightRender, OneAndTwoChartsAndTheMouse) {
 }
 
 TEST_F(SharedFlightRender, MapAloneWithPanAndZoom) {
-    Display d(QSize(1000, 800), false);
+    test::Display d(QSize(1000, 800), false);
     dress(d);
     d.surface.trackList = QList<FlightPtr>{flight};
     d.c().setTileGridRes(2000);
