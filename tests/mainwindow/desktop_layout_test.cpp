@@ -64,8 +64,13 @@ TEST_F(DesktopLayout, FiveStartsBringTheWindowsBackAsLargeAsTheyWereSaved) {
         // saved outer sizes, for their inner areas), answered only now by the window manager.
         test::requestInnerSize(window, mainFrame.size());
         test::requestInnerSize(statistics, statisticsFrame.size());
-        // Once the window manager and the program are done with them.
-        QTest::qWait(2500);
+        // Once the window manager and the program are done with them: back in their saved frames
+        // (a loaded machine may take a while) and still.
+        test::desktopWaitFor([&] {
+            return window->frameGeometry() == mainFrame && statistics->frameGeometry() == statisticsFrame &&
+                   (!map || map->frameGeometry() == mapFrame);
+        });
+        test::windowsSettled({window, statistics, map});
         EXPECT_EQ(window->frameGeometry(), mainFrame);
         EXPECT_EQ(statistics->frameGeometry(), statisticsFrame);
         EXPECT_TRUE(map) << "the track map did not come back";
