@@ -26,7 +26,7 @@ const char16_t kCp850High[128] = {
     0xAF,   0xB4,   0xAD,   0xB1,   0x2017, 0xBE,   0xB6,   0xA7,   0xF7,   0xB8,   0xB0,
     0xA8,   0xB7,   0xB9,   0xB3,   0xB2,   0x25A0, 0xA0};
 
-QHash<char16_t, char> reverse(const char16_t* table, int size, int offset) {
+QHash<char16_t, char> reversedTable(const char16_t* table, int size, int offset) {
     QHash<char16_t, char> map;
     for (int i = 0; i < size; ++i) map.insert(table[i], static_cast<char>(offset + i));
     return map;
@@ -43,7 +43,7 @@ QString fromWin1252(const QByteArray& bytes) {
 }
 
 QByteArray toWin1252(const QString& text) {
-    static const QHash<char16_t, char> high = reverse(kWin1252High, 32, 0x80);
+    static const QHash<char16_t, char> high = reversedTable(kWin1252High, 32, 0x80);
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -65,7 +65,7 @@ QString fromCp850(const QByteArray& bytes) {
 }
 
 QByteArray toCp850(const QString& text) {
-    static const QHash<char16_t, char> high = reverse(kCp850High, 128, 0x80);
+    static const QHash<char16_t, char> high = reversedTable(kCp850High, 128, 0x80);
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();

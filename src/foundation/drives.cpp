@@ -19,7 +19,7 @@ namespace {
 
 QString gSystemRoot = QStringLiteral("/");
 
-QString withSlash(QString s) {
+QString withTrailingSlash(QString s) {
     if (!s.endsWith(QLatin1Char('/'))) s += QLatin1Char('/');
     return s;
 }
@@ -60,11 +60,11 @@ QString unescapeMount(const QString& field) {
     return out;
 }
 
-MountEntry makeEntry(const QString& mountPoint, const QString& fsRoot, const QString& fsType,
-                     const QString& source, const QString& device) {
+MountEntry makeMountEntry(const QString& mountPoint, const QString& fsRoot, const QString& fsType,
+                          const QString& source, const QString& device) {
     MountEntry e;
-    e.mountPoint = withSlash(unescapeMount(mountPoint));
-    e.root = withSlash(rooted(unescapeMount(mountPoint)));
+    e.mountPoint = withTrailingSlash(unescapeMount(mountPoint));
+    e.root = withTrailingSlash(rooted(unescapeMount(mountPoint)));
     e.fsRoot = unescapeMount(fsRoot);
     e.fsType = fsType;
     e.source = unescapeMount(source);
@@ -78,14 +78,14 @@ std::optional<MountEntry> parseMountInfoLine(const QString& line) {
     const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const qsizetype dash = f.indexOf(QStringLiteral("-"), 6);
     if (f.size() < 6 || dash < 0 || dash + 2 >= f.size()) return std::nullopt;
-    return makeEntry(f[4], f[3], f[dash + 1], f[dash + 2], f[2]);
+    return makeMountEntry(f[4], f[3], f[dash + 1], f[dash + 2], f[2]);
 }
 
 // "/dev/sdb1 /media/x vfat rw 0 0", the older table without device numbers.
 std::optional<MountEntry> parseMountsLine(const QString& line) {
     const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (f.size() < 3) return std::nullopt;
-    return makeEntry(f[1], QStringLiteral("/"), f[2], f[0], QString());
+    return makeMountEntry(f[1], QStringLiteral("/"), f[2], f[0], QString());
 }
 
 bool isNetworkFs(const QString& type) {
@@ -200,13 +200,13 @@ QString friendlyNameOfDisk(const QString& diskDir) {
 QString comparablePath(const QString& path) {
     const QFileInfo info(path);
     QString p = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
-    return withSlash(p);
+    return withTrailingSlash(p);
 }
 
 }  // namespace
 
 QString systemRoot() {
-    return withSlash(gSystemRoot);
+    return withTrailingSlash(gSystemRoot);
 }
 
 void setSystemRoot(const QString& root) {

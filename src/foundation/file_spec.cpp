@@ -15,12 +15,12 @@ namespace vs {
 
 namespace {
 
-QString slashes(QString text) {
+QString forwardSlashes(QString text) {
     return text.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 // "D:" at the start of a path from a Windows file.
-bool hasDrivePrefix(const QString& s) {
+bool hasWindowsDrivePrefix(const QString& s) {
     return s.size() >= 2 && s[1] == QLatin1Char(':') && s[0].isLetter() && s[0].unicode() < 128;
 }
 
@@ -33,7 +33,7 @@ bool isUncFs(const QString& type) {
 // "//server/share" of a network mount's source: "//server/share" (SMB) or
 // "server:/export" (NFS).
 QString uncOfSource(const QString& source) {
-    QString s = slashes(source);
+    QString s = forwardSlashes(source);
     if (!s.startsWith(QLatin1String("//"))) {
         const qsizetype colon = s.indexOf(QLatin1Char(':'));
         if (colon <= 0) return {};
@@ -50,9 +50,9 @@ QString uncOfSource(const QString& source) {
 FileSpec::~FileSpec() = default;
 
 void FileSpec::setFullPath(const QString& fullPath) {
-    QString p = slashes(fullPath);
+    QString p = forwardSlashes(fullPath);
     drive_.clear();
-    if (hasDrivePrefix(p)) {
+    if (hasWindowsDrivePrefix(p)) {
         drive_ = p.left(2);
         p = p.mid(2);
     }
@@ -66,7 +66,7 @@ void FileSpec::setFullPath(const QString& fullPath) {
 }
 
 void FileSpec::appendToPath(const QString& folder) {
-    QString level = slashes(folder);
+    QString level = forwardSlashes(folder);
     while (level.startsWith(QLatin1Char('/'))) level.remove(0, 1);
     while (level.endsWith(QLatin1Char('/'))) level.chop(1);
     if (level.isEmpty()) return;
@@ -75,7 +75,7 @@ void FileSpec::appendToPath(const QString& folder) {
 }
 
 QString FileSpec::setFolder(const QString& folder) {
-    path_ = slashes(folder);
+    path_ = forwardSlashes(folder);
     if (!path_.isEmpty() && !path_.endsWith(QLatin1Char('/'))) path_ += QLatin1Char('/');
     return path_;
 }
@@ -118,8 +118,8 @@ QString FileSpec::setChangedDrivePath() {
 void FileSpec::setPath(const QString& folderPath, bool change) {
     QString p = folderPath.trimmed();
     if (FileSpec(p).fullPath().isEmpty()) p.clear();
-    p = slashes(p);
-    drive_ = hasDrivePrefix(p) ? p.left(2) : QString();
+    p = forwardSlashes(p);
+    drive_ = hasWindowsDrivePrefix(p) ? p.left(2) : QString();
     setFolder(p.mid(drive_.size()));
     if (change) setChangedDrivePath();
 }

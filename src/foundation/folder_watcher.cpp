@@ -132,7 +132,7 @@ struct Stamp {
     QDateTime modified;
 };
 
-QVariantList listFolder(const QString& folder, QHash<QString, Stamp>* stamps) {
+QVariantList listWatchedFolder(const QString& folder, QHash<QString, Stamp>* stamps) {
     QFileInfoList infos = QDir(checkPath(folder)).entryInfoList(QDir::Files);
     std::sort(infos.begin(), infos.end(), [](const QFileInfo& a, const QFileInfo& b) {
         const int c = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
@@ -214,7 +214,7 @@ QString MultiThreadDirWatcher::setDir(const QString& folder) {
 }
 
 QVariantList MultiThreadDirWatcher::getCurrentContent(const QString& folder) const {
-    return listFolder(folder, nullptr);
+    return listWatchedFolder(folder, nullptr);
 }
 
 QVariantList MultiThreadDirWatcher::getChanges() {
@@ -222,7 +222,7 @@ QVariantList MultiThreadDirWatcher::getChanges() {
     QVariantList changes;
     if (dir_.isEmpty()) return changes;
     QHash<QString, Stamp> stamps;
-    QVariantList current = listFolder(dir_, &stamps);
+    QVariantList current = listWatchedFolder(dir_, &stamps);
     // A file still being written changes over this wait.
     QThread::msleep(100);
     const qsizetype columns = current.isEmpty() ? 5 : current.first().toList().size();

@@ -79,26 +79,27 @@ class Mask {
     QRegularExpression re_;
 };
 
-enum class Kind { File, Folder, LinkedFolder };
+enum class EntryKind { File, Folder, LinkedFolder };
 
-struct Entry {
+struct FolderEntry {
     QString name;
-    Kind kind;
+    EntryKind kind;
     QFileInfo info;
 };
 
 // The folder's entries without hidden ones, in name order. Links to folders are told apart
 // so that no walk descends into them; every other non-folder entry (dangling links too)
 // counts as a file.
-QList<Entry> listFolder(const QString& folder) {
+QList<FolderEntry> listFolder(const QString& folder) {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QFileInfoList infos = dir.entryInfoList(
         QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    QList<Entry> entries;
+    QList<FolderEntry> entries;
     entries.reserve(infos.size());
     for (const QFileInfo& info : infos) {
-        Kind kind = Kind::File;
-        if (info.isDir()) kind = info.isSymbolicLink() ? Kind::LinkedFolder : Kind::Folder;
+        EntryKind kind = EntryKind::File;
+        if (info.isDir())
+            kind = info.isSymbolicLink() ? EntryKind::LinkedFolder : EntryKind::Folder;
         entries.append({info.fileName(), kind, info});
     }
     return entries;
@@ -181,14 +182,14 @@ bool isWindowsDriveRoot(const QString& path) {
 // Deletes the files (not folders) of the folder that match the mask.
 bool eraseFiles(const QString& folder, const QString& nameMask, int& count) {
     const Mask mask(nameMask);
-    for (const Entry& e : listFolder(folder)) {
-        if (e.kind != Kind::File || !mask.matches(e.name)) continue;
+    for (const FolderEntry& e : listFolder(folder)) {
+        if (e.kind != EntryKind::File || !mask.matches(e.name)) continue;
         ++count;
         // unlink removes a link itself, never what it points to
         ::unlink(encoded(folder + e.name).constData());
     }
-    for (const Entry& e : listFolder(folder))
-        if (e.kind == Kind::File && mask.matches(e.name)) return true;
+    for (const FolderEntry& e : listFolder(folder))
+        if (e.kind == EntryKind::File && mask.matches(e.name)) return true;
     return false;
 }
 
@@ -206,8 +207,8 @@ void removeTree(const QString& path, const Guard& guard) {
         return;
     }
     const QString folder = path + kSlash;
-    for (const Entry& e : listFolder(folder))
-        if (e.kind != Kind::File) removeTree(folder + e.name, guard);
+    for (const FolderEntry& e : listFolder(folder))
+        if (e.kind != EntryKind::File) removeTree(folder + e.name, guard);
     int count = 0;
     eraseFiles(folder, QStringLiteral("*.*"), count);
     if (::rmdir(encoded(path).constData()) != 0)
@@ -229,30 +230,30 @@ bool renameNoReplace(const QString& from, const QString& to) {
 
 void moveTree(const QString& source, const QString& target, const Guard& guard) {
     mkDirDeep(target);
-    const QList<Entry> entries = listFolder(source);
-    for (const Entry& e : entries)
-        if (e.kind == Kind::Folder && !guard.isMountRoot(source + e.name))
+    const QList<FolderEntry> entries = listFolder(source);
+    for (const FolderEntry& e : entries)
+        if (e.kind == EntryKind::Folder && !guard.isMountRoot(source + e.name))
             moveTree(source + e.name + kSlash, target + e.name + kSlash, guard);
-    for (const Entry& e : entries)
-        if (e.kind != Kind::Folder) renameNoReplace(source + e.name, target + e.name);
+    for (const FolderEntry& e : entries)
+        if (e.kind != EntryKind::Folder) renameNoReplace(source + e.name, target + e.name);
 }
 
 int collectFiles(const QString& folder, const QString& nameMask, QStringList& list,
                  QSet<QString>& seen) {
-    const QList<Entry> entries = listFolder(folder);
+    const QList<FolderEntry> entries = listFolder(folder);
     const Mask mask(nameMask);
-    QList<Entry> candidates;
+    QList<FolderEntry> candidates;
     QSet<QString> names;
-    for (const Entry& e : entries) {
-        if (e.kind == Kind::LinkedFolder || !mask.matches(e.name)) continue;
+    for (const FolderEntry& e : entries) {
+        if (e.kind == EntryKind::LinkedFolder || !mask.matches(e.name)) continue;
         candidates.append(e);
         names.insert(e.name);
     }
-    for (const Entry& e : entries)
-        if (e.kind == Kind::Folder && !names.contains(e.name)) candidates.append(e);
+    for (const FolderEntry& e : entries)
+        if (e.kind == EntryKind::Folder && !names.contains(e.name)) candidates.append(e);
     int count = 0;
-    for (const Entry& c : candidates) {
-        if (c.kind == Kind::Folder) {
+    for (const FolderEntry& c : candidates) {
+        if (c.kind == EntryKind::Folder) {
             count += collectFiles(folder + c.name + kSlash, nameMask, list, seen);
             continue;
         }
@@ -296,8 +297,8 @@ bool mkDirDeep(const QString& folder) {
 
 QStringList getDirs(const QString& folder) {
     QStringList names;
-    for (const Entry& e : listFolder(folderPrefix(slashes(folder))))
-        if (e.kind != Kind::File) names.append(e.name);
+    for (const FolderEntry& e : listFolder(folderPrefix(slashes(folder))))
+        if (e.kind != EntryKind::File) names.append(e.name);
     return names;
 }
 
@@ -350,8 +351,8 @@ bool fEraseAll(const QString& mask, int& count) {
     if (Guard().refuses(folder)) {
         VS_TRACE(QStringLiteral("FERASEALL refused: ") + mask);
         const Mask m(nameMask);
-        for (const Entry& e : listFolder(folder))
-            if (e.kind == Kind::File && m.matches(e.name)) return true;
+        for (const FolderEntry& e : listFolder(folder))
+            if (e.kind == EntryKind::File && m.matches(e.name)) return true;
         return false;
     }
     return eraseFiles(folder, nameMask, count);
@@ -365,18 +366,19 @@ QString findFile(const QString& path) {
     if (QFileInfo::exists(p)) return path;
     const QString name = stripDir(p, true);
     const QString folder = stripDir(p, false, true);
-    QList<Entry> subfolders;
-    for (const Entry& e : listFolder(folder))
-        if (e.kind == Kind::Folder) subfolders.append(e);
+    QList<FolderEntry> subfolders;
+    for (const FolderEntry& e : listFolder(folder))
+        if (e.kind == EntryKind::Folder) subfolders.append(e);
     // Installations of the program sit in folders named like it: look there first.
-    const auto key = [](const Entry& e) {
+    const auto key = [](const FolderEntry& e) {
         const bool ours = e.name.contains(QLatin1String("logbuch"), Qt::CaseInsensitive);
         return (ours ? QStringLiteral("1") : QStringLiteral("2")) + e.name;
     };
-    std::stable_sort(subfolders.begin(), subfolders.end(), [&](const Entry& a, const Entry& b) {
-        return QString::compare(key(a), key(b), Qt::CaseInsensitive) < 0;
-    });
-    for (const Entry& e : subfolders) {
+    std::stable_sort(subfolders.begin(), subfolders.end(),
+                     [&](const FolderEntry& a, const FolderEntry& b) {
+                         return QString::compare(key(a), key(b), Qt::CaseInsensitive) < 0;
+                     });
+    for (const FolderEntry& e : subfolders) {
         const QString found = findFile(folder + e.name + kSlash + name);
         if (!found.isEmpty()) return found;
     }
@@ -387,15 +389,15 @@ QVariantList dirRecursive(const QString& folderAndMask) {
     const QString p = slashes(folderAndMask);
     const QString folder = stripDir(p, false, true);
     const QString nameMask = stripDir(p, true);
-    const QList<Entry> entries = listFolder(folder);
+    const QList<FolderEntry> entries = listFolder(folder);
     QVariantList result;
     for (qsizetype i = entries.size() - 1; i >= 0; --i)
-        if (entries[i].kind == Kind::Folder)
+        if (entries[i].kind == EntryKind::Folder)
             result += dirRecursive(folder + entries[i].name + kSlash + nameMask);
     const Mask mask(nameMask);
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        const Entry& e = entries[i];
-        if (e.kind != Kind::File || !mask.matches(e.name)) continue;
+        const FolderEntry& e = entries[i];
+        if (e.kind != EntryKind::File || !mask.matches(e.name)) continue;
         const QDateTime modified = e.info.lastModified();
         result.append(QVariant(QVariantList{folder + e.name, e.info.size(), modified.date(),
                                             modified.time().toString(QStringLiteral("HH:mm:ss"))}));

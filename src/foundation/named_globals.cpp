@@ -81,7 +81,7 @@ std::vector<Target> targets() {
 }
 
 // A public method or slot without parameters whose name matches without regard to case.
-QMetaMethod methodNamed(const QObject* object, const QString& name) {
+QMetaMethod parameterlessMethodNamed(const QObject* object, const QString& name) {
     const QMetaObject* meta = object->metaObject();
     for (int i = meta->methodCount() - 1; i >= 0; --i) {  // the most derived class first
         const QMetaMethod m = meta->method(i);
@@ -95,7 +95,7 @@ QMetaMethod methodNamed(const QObject* object, const QString& name) {
 void callEach(const QString& method) {
     for (const Target& t : targets()) {
         if (!t.object) continue;  // deleted by an earlier call
-        const QMetaMethod m = methodNamed(t.object, method);
+        const QMetaMethod m = parameterlessMethodNamed(t.object, method);
         if (!m.isValid()) continue;
         protect([&] { m.invoke(t.object, Qt::DirectConnection); });
     }
@@ -123,7 +123,7 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
-QVariant store(const QString& name, const QVariant& value) {
+QVariant storeGlobal(const QString& name, const QVariant& value) {
     if (Entry* e = find(name)) {
         // The old value may own objects whose destruction reaches the registry: it goes
         // back to the caller, and lets go only once the list is consistent again.
@@ -164,7 +164,7 @@ QVariant funGlobal(const QString& name, const QVariant& value, GlobalAction acti
     switch (action) {
         case GlobalAction::Add:
         case GlobalAction::Set:
-            return store(name, value);
+            return storeGlobal(name, value);
         case GlobalAction::Get: {
             const Entry* e = find(name);
             return e ? valueOf(*e) : QVariant();

@@ -58,7 +58,7 @@ void makeWritable(const QString& file) {
 }
 
 // A complete copy or none: written beside the target and renamed into place.
-bool copyFile(const QString& source, const QString& target) {
+bool copyProgramFile(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QSaveFile out(target);
@@ -164,7 +164,7 @@ bool copyProgramFiles(const QString& target, QString& failedFile, Progress* prog
         const QString source = from + entry;
         const QString destination = to + entry;
         makeWritable(destination);
-        const bool ok = protect([&] { return copyFile(source, destination); },
+        const bool ok = protect([&] { return copyProgramFile(source, destination); },
                                 [](const Error&) { return false; });
         if (!ok && !isOptionalProgramFile(entry)) {
             VS_TRACE(QStringLiteral("copy failed: ") + source);

@@ -38,12 +38,12 @@ ProfilerLogWriter& logWriterRef() {
     return writer;
 }
 
-double now() {
+double profilerNow() {
     if (clockRef()) return clockRef()();
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
-void write(const QString& line) {
+void writeProfileLine(const QString& line) {
     safeDebOut32(QVariantList{line});
 }
 
@@ -88,7 +88,7 @@ void profiler(const QString& text, bool toLog, bool toConsole) {
 
     double working = gThreshold;
     if (working == 0) working = 10;
-    const double time = now();
+    const double time = profilerNow();
     double elapsed = -1;
     int from = 0;
 
@@ -131,15 +131,16 @@ void profiler(const QString& text, bool toLog, bool toConsole) {
             const QString where = QString((k - 1) * 2, blank) +
                                   QString::fromLatin1(at(k).name).toLower() + QLatin1Char(':') +
                                   QString::number(at(k).line);
-            write(QStringLiteral("-p- ") +
-                  (QString(k, blank) + QLatin1Char('\\')).leftJustified(40, blank) +
-                  QLatin1Char('[') + where.leftJustified(120, blank, true) + QLatin1Char(']'));
+            writeProfileLine(QStringLiteral("-p- ") +
+                             (QString(k, blank) + QLatin1Char('\\')).leftJustified(40, blank) +
+                             QLatin1Char('[') + where.leftJustified(120, blank, true) +
+                             QLatin1Char(']'));
         }
     }
     if (depth < gPreviousDepth) {
         for (int k = gPreviousDepth - 1; k >= depth; --k)
-            write(QStringLiteral("-p- ") +
-                  (QString(k, blank) + QLatin1Char('/')).leftJustified(40, blank));
+            writeProfileLine(QStringLiteral("-p- ") +
+                             (QString(k, blank) + QLatin1Char('/')).leftJustified(40, blank));
     }
 
     if (elapsed > 0) {
@@ -160,7 +161,7 @@ void profiler(const QString& text, bool toLog, bool toConsole) {
         if (toLog && logWriterRef())
             logWriterRef()(line);
         else
-            write(line);
+            writeProfileLine(line);
         if (toConsole) {
             const QByteArray bytes = line.toLocal8Bit();
             std::fprintf(stdout, "%s\n", bytes.constData());

@@ -57,7 +57,7 @@ QString rootName(RegistryRoot root) {
     return root == RegistryRoot::LocalMachine ? QStringLiteral("HKLM") : QStringLiteral("HKCU");
 }
 
-void load(Store& s) {
+void loadStore(Store& s) {
     const QString file = registryFile();
     if (s.loaded && s.loadedFrom == file) return;
     s = Store();
@@ -154,7 +154,7 @@ bool writeValue(RegistryRoot root, const QString& path, const RegValue* value, b
     QString name;
     if (!splitPath(path, &keys, &name)) return false;
     Store& s = store();
-    load(s);
+    loadStore(s);
     RegKey& key = createKeys(s, root, keys);
     if (!value) {
         if (!key.values.remove(name.toLower())) {
@@ -185,7 +185,7 @@ QString getRegistryString(RegistryRoot root, const QString& path) {
     QString name;
     if (!splitPath(path, &keys, &name)) return {};
     Store& s = store();
-    load(s);
+    loadStore(s);
     if (!keyExists(s, root, keys)) return QStringLiteral("NIL");
     const auto key = s.keys.constFind(keyPath(root, keys).toLower());
     if (key == s.keys.cend()) return {};
@@ -227,7 +227,7 @@ bool setRegistryDword(RegistryRoot root, const QString& path, quint32 value, boo
 
 QStringList registryValueNames(RegistryRoot root, const QString& keyPathText) {
     Store& s = store();
-    load(s);
+    loadStore(s);
     const QStringList keys = keyPathText.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     const auto key = s.keys.constFind(keyPath(root, keys).toLower());
     if (key == s.keys.cend()) return {};
@@ -238,7 +238,7 @@ QStringList registryValueNames(RegistryRoot root, const QString& keyPathText) {
 
 bool deleteRegistryValue(RegistryRoot root, const QString& keyPathText, const QString& valueName) {
     Store& s = store();
-    load(s);
+    loadStore(s);
     const QStringList keys = keyPathText.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     const auto key = s.keys.find(keyPath(root, keys).toLower());
     if (key == s.keys.end() || !key->values.remove(valueName.toLower())) return false;

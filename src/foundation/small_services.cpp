@@ -27,7 +27,7 @@ bool between(double value, double a, double b) {
     return value >= qMin(a, b) && value <= qMax(a, b);
 }
 
-QString encoded(const QString& value) {
+QString percentEncoded(const QString& value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
@@ -35,8 +35,8 @@ QUrl mailtoUrl(const QString& address, const QString& subject, const QString& bo
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address.trimmed(), QUrl::DecodedMode);
-    url.setQuery(QStringLiteral("subject=") + encoded(subject.trimmed()) +
-                     QStringLiteral("&body=") + encoded(body),
+    url.setQuery(QStringLiteral("subject=") + percentEncoded(subject.trimmed()) +
+                     QStringLiteral("&body=") + percentEncoded(body),
                  QUrl::StrictMode);
     return url;
 }

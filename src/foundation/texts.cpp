@@ -7,14 +7,14 @@
 namespace vs {
 
 namespace {
-TextTable& current() {
+TextTable& currentTable() {
     static TextTable table;
     return table;
 }
 QString gLanguage;
 
 QString rawText(int number) {
-    if (current().contains(number)) return current().value(number);
+    if (currentTable().contains(number)) return currentTable().value(number);
     return QLatin1Char('T') + QString::number(number) + QLatin1Char('$');
 }
 }  // namespace
@@ -55,17 +55,17 @@ bool loadLanguage(const QString& languageCode) {
     const QString path = textTablePath(languageCode);
     TextTable table;
     if (path.isEmpty() || !table.load(path)) return false;
-    current() = table;
+    currentTable() = table;
     gLanguage = languageCode.toUpper();
     return true;
 }
 
-void setCurrentTexts(const TextTable& table) { current() = table; }
+void setCurrentTexts(const TextTable& table) { currentTable() = table; }
 void setCurrentTexts(const TextTable& table, const QString& languageCode) {
-    current() = table;
+    currentTable() = table;
     gLanguage = languageCode.toUpper();
 }
-const TextTable& currentTexts() { return current(); }
+const TextTable& currentTexts() { return currentTable(); }
 QString currentLanguage() { return gLanguage; }
 
 QString pdbTxt(int number) {

@@ -83,7 +83,7 @@ int onPackCancel(zip_t*, void* state) {
     return static_cast<PackProgress*>(state)->events->cancelled() ? 1 : 0;
 }
 
-std::unique_ptr<ZipProgress> startZipProgress(int firstText, const QString& archive) {
+std::unique_ptr<ZipProgress> startArchiveProgress(int firstText, const QString& archive) {
     ProgressSpec spec;
     spec.lines = {pdbTxt(firstText), archive.toUpper() + QStringLiteral(" -"), pdbTxt(10026)};
     spec.steps = 100;
@@ -148,7 +148,7 @@ void collectFolder(const QString& folder, const QRegularExpression& mask, quint3
 }
 
 // Every file an entry of the file list stands for, under the archive's final options.
-void collectFiles(const QString& path, quint32 options, QStringList& files) {
+void collectArchiveFiles(const QString& path, quint32 options, QStringList& files) {
     const QFileInfo info(path);
     if (!hasWildcard(info.fileName())) {
         if (info.isFile())
@@ -265,7 +265,7 @@ bool createZip(const QString& archive, const QString& baseFolder, const QVariant
         root = QDir(baseFolder);
         VS_TRACE(root.absolutePath());
     }
-    std::unique_ptr<ZipProgress> progress = startZipProgress(20009, archive);
+    std::unique_ptr<ZipProgress> progress = startArchiveProgress(20009, archive);
     FileEvents events(progress.get());
 
     const bool result = protect(
@@ -305,7 +305,7 @@ bool createZip(const QString& archive, const QString& baseFolder, const QVariant
             }
 
             QStringList files;
-            for (const QString& path : list) collectFiles(path, options, files);
+            for (const QString& path : list) collectArchiveFiles(path, options, files);
 
             const QString archiveCanonical = QFileInfo(archivePath).canonicalFilePath();
             QSet<QString> stored;
@@ -390,7 +390,7 @@ bool unzipSingleFile(const QString& archive, const QString& target) {
 bool unzipSingleFile(const QString& archive, const QStringList& targets) {
     VS_SCOPE("UNZIPSINGLEFILE");
     if (targets.isEmpty()) return false;
-    std::unique_ptr<ZipProgress> progress = startZipProgress(14171, archive);
+    std::unique_ptr<ZipProgress> progress = startArchiveProgress(14171, archive);
     FileEvents events(progress.get());
 
     const bool result = protect(

@@ -30,7 +30,7 @@ constexpr qint16 kVoid = -32768;
 // Grids larger than this per side are no terrain tiles of this kind.
 constexpr int kMaxCells = 50000;
 
-struct Tile {
+struct ElevationTile {
     QFile file;
     int columns = 0;
     int rows = 0;
@@ -45,7 +45,7 @@ constexpr qint64 kMissingRetryMs = 10000;
 
 struct Store {
     QString dataPath;
-    QHash<QString, std::shared_ptr<Tile>> tiles;
+    QHash<QString, std::shared_ptr<ElevationTile>> tiles;
     QHash<QString, qint64> missingSince;  // tile id -> monotonic milliseconds
 };
 
@@ -129,8 +129,8 @@ void putLE(QByteArray& out, T value) {
     out.append(bytes, sizeof(T));
 }
 
-std::shared_ptr<Tile> openTile(const QString& path) {
-    auto tile = std::make_shared<Tile>();
+std::shared_ptr<ElevationTile> openTile(const QString& path) {
+    auto tile = std::make_shared<ElevationTile>();
     tile->file.setFileName(path);
     if (!tile->file.open(QIODevice::ReadOnly)) return nullptr;
     const QByteArray head = tile->file.read(kHeaderSize);
@@ -149,7 +149,7 @@ std::shared_ptr<Tile> openTile(const QString& path) {
 }
 
 // The tile holding the point, built from its grid first when only that is present.
-std::shared_ptr<Tile> tileFor(const QString& id) {
+std::shared_ptr<ElevationTile> tileFor(const QString& id) {
     Store& s = store();
     if (auto found = s.tiles.value(id)) return found;
     const auto missing = s.missingSince.constFind(id);
@@ -163,7 +163,7 @@ std::shared_ptr<Tile> tileFor(const QString& id) {
             return nullptr;
         }
     }
-    std::shared_ptr<Tile> tile = openTile(path);
+    std::shared_ptr<ElevationTile> tile = openTile(path);
     if (!tile) {
         VS_TRACE(path + QStringLiteral(" is no elevation tile"));
         s.missingSince.insert(id, monotonicMs());
@@ -174,7 +174,7 @@ std::shared_ptr<Tile> tileFor(const QString& id) {
     return tile;
 }
 
-qint16 readSample(Tile& tile, int row, int column) {
+qint16 readSample(ElevationTile& tile, int row, int column) {
     char bytes[2];
     const qint64 offset = kHeaderSize + (static_cast<qint64>(row) * tile.columns + column) * 2;
     if (!tile.file.seek(offset) || tile.file.read(bytes, 2) != 2) return kVoid;
@@ -203,7 +203,7 @@ void resetElevationStore() {
 
 int getElevation03(double laenge, double breite, int mode, qint16* result) {
     if (store().dataPath.isEmpty() || !std::isfinite(laenge) || !std::isfinite(breite)) return 0;
-    const std::shared_ptr<Tile> tile = tileFor(grad2Srtm(laenge, breite));
+    const std::shared_ptr<ElevationTile> tile = tileFor(grad2Srtm(laenge, breite));
     if (!tile) return 0;
 
     // Position in cells from the grid's west and north edges.

@@ -25,7 +25,7 @@ struct HgtRunState {
     bool firstQuestion = true;
 };
 
-HgtRunState& runState() {
+HgtRunState& hgtRun() {
     static HgtRunState s;
     return s;
 }
@@ -67,7 +67,7 @@ QString getHgtName(double laenge, double breite) {
 }
 
 void resetHgtRunState() {
-    runState() = HgtRunState();
+    hgtRun() = HgtRunState();
 }
 
 Hgt::~Hgt() {
@@ -133,7 +133,7 @@ bool Hgt::load() {
     bool download = false;
     if (!lRead_ && !QFile::exists(cFullPath_)) {
         VS_TRACE(procNameInfo(0, -1));
-        HgtRunState& run = runState();
+        HgtRunState& run = hgtRun();
         if (hgtListText().isEmpty()) {
             // The tile stays unsettled, so a list that arrives later still brings it.
             noteMissingTerrainData();

@@ -12,16 +12,16 @@ constexpr double kB = 6356752.314;  // semi-minor axis
 constexpr double kScale = 0.9996;   // k0 on the central meridian
 constexpr double kFalseEasting = 500000.0;
 constexpr double kFalseNorthingSouth = 10000000.0;
-constexpr double kPi = 3.14159265358979;  // the value the conversions have always used
+constexpr double kUtmPi = 3.14159265358979;  // the value the conversions have always used
 
 }  // namespace
 
 double degToRad(double degrees) {
-    return degrees / 180.0 * kPi;
+    return degrees / 180.0 * kUtmPi;
 }
 
 double radToDeg(double radians) {
-    return radians / kPi * 180.0;
+    return radians / kUtmPi * 180.0;
 }
 
 double utmCentralMeridian(int zone) {

@@ -13,7 +13,7 @@ namespace vs {
 namespace {
 
 // A missing copy has no date: eight blanks, as the service expects a fixed width.
-QString fileDate(const QString& path) {
+QString localCopyDate(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() ? info.lastModified().toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char(' '));
 }
@@ -57,15 +57,16 @@ QString writeDownloadDescriptor(const QString& programFolder, const QString& dat
                               QStringLiteral("Volatiscriptor Version ") + versionText, versionText, false),
         item<DownloadNewer>(QStringLiteral("%download%/Locations.LOC"),
                             QStringLiteral("%datadir%Locations.ONLINE.LOC"), QStringLiteral("GeoDaten (Standard)"),
-                            fileDate(data.filePath(QStringLiteral("Locations.ONLINE.LOC"))), false),
+                            localCopyDate(data.filePath(QStringLiteral("Locations.ONLINE.LOC"))),
+                            false),
         item<DownloadNewer>(QStringLiteral("%download%/LB.pdf"), QStringLiteral("%workdir%LB.pdf"),
                             QStringLiteral("Referenzhandbuch deutsch (PDF, ") + sizeInMegabytes(pdf) +
                                 QStringLiteral(" MB)"),
-                            fileDate(pdf), true),
+                            localCopyDate(pdf), true),
         item<DownloadNewer>(QStringLiteral("%download%/LB.chm"), QStringLiteral("%workdir%LB.chm"),
                             QStringLiteral("F1-Hilfedatei deutsch (CHM, ") + sizeInMegabytes(chm) +
                                 QStringLiteral(" MB)"),
-                            fileDate(chm), true),
+                            localCopyDate(chm), true),
     };
     const QString path = program.filePath(QStringLiteral("Logbuch.") + digits);
     return arrayToXmlSerializedFile(items, path, true, false, false, 1, false, false) ? path : QString();

@@ -26,7 +26,7 @@ enum Column {
     kPilot = 10, kWing = 11, kMaxAlt = 12, kGain = 13, kSink = 14, kClimb = 15, kRemarks = 16
 };
 
-int whole(double value) {
+int wholeMetres(double value) {
     return static_cast<int>(std::lround(value));
 }
 
@@ -115,10 +115,11 @@ std::optional<TextImportOutcome> importFlyChartFile(Logbuch& logbook, const QStr
         if (flight->start().isEmpty()) flight->setStart(takeOff.name);
         if (flight->land().isEmpty()) flight->setLand(landing.name);
         if (count >= kMaxAlt) {
-            raw->setMaxA1(whole(*maxAlt));
-            if (takeOff.hoehe != 0) raw->setMaxA2(std::max(0, whole(*maxAlt) - takeOff.hoehe));
+            raw->setMaxA1(wholeMetres(*maxAlt));
+            if (takeOff.hoehe != 0)
+                raw->setMaxA2(std::max(0, wholeMetres(*maxAlt) - takeOff.hoehe));
         }
-        if (count >= kGain) raw->setGewinn(whole(*gain));
+        if (count >= kGain) raw->setGewinn(wholeMetres(*gain));
         if (count >= kSink) raw->setMaxDescent(*sink);
         if (count >= kClimb) raw->setMaxAscent(*climb);
         flight->setRemarks(count >= kRemarks ? at(kRemarks) : pdbTxt(10059) + QStringLiteral(" FlyChart"));

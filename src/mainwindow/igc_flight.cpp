@@ -25,7 +25,7 @@ namespace vs {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kReportLineEnd = QStringLiteral("\r\n");
 
 int minutesOf(const QString& hhmm) {
     const QStringList parts = hhmm.split(QLatin1Char(':'));
@@ -35,7 +35,7 @@ int minutesOf(const QString& hhmm) {
     return hours * 60 + minutes;
 }
 
-QString hhmm(int minutes) {
+QString offsetHhmm(int minutes) {
     return QStringLiteral("%1:%2")
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
@@ -74,7 +74,7 @@ CountryOffset countryOffset(const QString& countryCode, const QDate& date) {
     if (!zone.active()) return {};
     int signedMinutes = zone.utcOffsetMode() * minutesOf(zone.utcOffset());
     if (zone.standardSommerzeit() && isDaylightSavingTime(date)) signedMinutes += 60;
-    return {hhmm(std::abs(signedMinutes)), signedMinutes < 0 ? -1 : 1};
+    return {offsetHhmm(std::abs(signedMinutes)), signedMinutes < 0 ? -1 : 1};
 }
 
 FlightPtr readFlightFromIgc(const QString& source, const IgcImportOptions* options,
@@ -88,12 +88,12 @@ FlightPtr readFlightFromIgc(const QString& source, const IgcImportOptions* optio
     QDate dateRead = QDate::currentDate();
     if (isFile) {
         if (!displayOnly && logbook && logbook->getFlightIndexByIgc(fileName) > 0) {
-            report += fileName + QLatin1Char(' ') + pdbTxt(12024) + kCrLf;
+            report += fileName + QLatin1Char(' ') + pdbTxt(12024) + kReportLineEnd;
             return nullptr;
         }
         text = igcFileText(source);
         if (text.isEmpty()) {
-            report += fileName + QLatin1Char(' ') + pdbTxt(12023) + kCrLf;
+            report += fileName + QLatin1Char(' ') + pdbTxt(12023) + kReportLineEnd;
             return nullptr;
         }
         dateRead = fileDate(source);
@@ -114,7 +114,7 @@ FlightPtr readFlightFromIgc(const QString& source, const IgcImportOptions* optio
         // The summary says why, so that the pilot can mend or report the file.
         QString why = pdbTxt(10061);
         if (!baro->lastError().isEmpty()) why += QStringLiteral(": ") + baro->lastError();
-        report += fileName + QStringLiteral(" (") + why + QStringLiteral(")") + kCrLf;
+        report += fileName + QStringLiteral(" (") + why + QStringLiteral(")") + kReportLineEnd;
         return nullptr;
     }
     baro->setDateRead(dateRead);

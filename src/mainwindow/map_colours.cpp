@@ -13,7 +13,7 @@ namespace vs {
 
 namespace {
 
-struct ColourRow {
+struct StandardColour {
     int text;
     const char* suffix;
     const char* key;
@@ -23,7 +23,7 @@ struct ColourRow {
 };
 
 // Text 0: the label is the suffix alone.
-constexpr ColourRow kColours[] = {
+constexpr StandardColour kColours[] = {
     {14850, "", "MAPTRACK", 240, 80, 0},
     {10031, " [*]", "MAPFAI", 0, 255, 0},
     {10032, " [*]", "MAPFLD", 0, 255, 255},
@@ -82,7 +82,7 @@ QString storedKey(const QVariant& value) {
 
 QList<MapColour> standardFarben() {
     QList<MapColour> colours;
-    for (const ColourRow& row : kColours) {
+    for (const StandardColour& row : kColours) {
         QString label = row.text ? pdbTxt(row.text) + QLatin1String(row.suffix)
                                  : QStringLiteral("TMZ (") + pdbTxt(14803) + QLatin1Char(')');
         colours.append({label, QLatin1String(row.key), row.red, row.green, row.blue});

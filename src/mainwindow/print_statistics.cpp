@@ -35,7 +35,7 @@ namespace vs {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kXmlLineEnd = QStringLiteral("\r\n");
 
 QString escaped(QString text) {
     text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
@@ -64,7 +64,7 @@ QString percent(int count, int n) {
 
 QString element(const QString& name, const QString& value) {
     return QStringLiteral("    <") + name + QLatin1Char('>') + value + QStringLiteral("</") + name +
-           QLatin1Char('>') + kCrLf;
+           QLatin1Char('>') + kXmlLineEnd;
 }
 
 // Messages of the XML and XSLT readers of one rendering.
@@ -119,9 +119,10 @@ QList<FlightPtr> printFilter(int choice, const QList<FlightPtr>& flights, const 
 
 QByteArray printXml(const PrintInput& input) {
     const int n = static_cast<int>(input.flights.size());
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + kCrLf +
-                   QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") + escaped(input.stylesheet) +
-                   QStringLiteral("\" ?>") + kCrLf + QStringLiteral("<flightlist>") + kCrLf +
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + kXmlLineEnd +
+                   QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") +
+                   escaped(input.stylesheet) + QStringLiteral("\" ?>") + kXmlLineEnd +
+                   QStringLiteral("<flightlist>") + kXmlLineEnd +
                    element(QStringLiteral("titel"), escaped(input.title)) +
                    element(QStringLiteral("quelle"), escaped(input.source));
     int longFlights = 0, hourFlights = 0, shortFlights = 0, igc = 0, outlandings = 0, course = 0;
@@ -130,7 +131,7 @@ QByteArray printXml(const PrintInput& input) {
     for (const FlightPtr& f : input.flights) {
         // The number the flight list shows: a row's place in the selection would give two
         // flights of one day and take-off each other's.
-        text += asSimpleXml(*f, static_cast<int>(f->index())) + kCrLf;
+        text += asSimpleXml(*f, static_cast<int>(f->index())) + kXmlLineEnd;
         const int m = f->minutes();
         if (m >= 30) ++longFlights;
         if (m >= 60) ++hourFlights;
@@ -147,7 +148,7 @@ QByteArray printXml(const PrintInput& input) {
     auto withPercent = [&](int count) {
         return QString::number(count) + QStringLiteral(" (") + percent(count, n) + QStringLiteral(" %)");
     };
-    text += QStringLiteral("<stats>") + kCrLf +
+    text += QStringLiteral("<stats>") + kXmlLineEnd +
             element(QStringLiteral("stand"), input.today.toString(QStringLiteral("dd.MM.yyyy"))) +
             element(QStringLiteral("anzahl"), QString::number(n) + QStringLiteral(" / ") +
                                                   QString::number(input.logbookCount)) +
@@ -163,19 +164,21 @@ QByteArray printXml(const PrintInput& input) {
             element(QStringLiteral("anzahlCheck3"), QString::number(check)) +
             element(QStringLiteral("anzahlTandem90"), QString::number(tandem)) +
             element(QStringLiteral("stunden"), flightTimeText(minutes / 60.0)) +
-            QStringLiteral("</stats>") + kCrLf + QStringLiteral("<typedependantstats>") + kCrLf;
+            QStringLiteral("</stats>") + kXmlLineEnd + QStringLiteral("<typedependantstats>") +
+            kXmlLineEnd;
     const FlightSet set(input.flights);
     for (const TotalsResult& row : set.getTotals({}, false)) {
         const QString key = row.key.toLower();
         text += element(key + QStringLiteral("caption"), escaped(row.caption)) + element(key, escaped(row.value));
     }
-    text += QStringLiteral("</typedependantstats>") + kCrLf + QStringLiteral("<filter>") +
-            escaped(input.filter) + QStringLiteral("</filter>") + kCrLf;
+    text += QStringLiteral("</typedependantstats>") + kXmlLineEnd + QStringLiteral("<filter>") +
+            escaped(input.filter) + QStringLiteral("</filter>") + kXmlLineEnd;
     // The layouts' captions in the pilot's language.
     text += QStringLiteral("<labels>");
     for (const PrintLabel& label : printLabels())
         text += element(QString::fromLatin1(label.element), escaped(pdbTxt(label.text)));
-    text += QStringLiteral("</labels>") + kCrLf + QStringLiteral("</flightlist>") + kCrLf;
+    text +=
+        QStringLiteral("</labels>") + kXmlLineEnd + QStringLiteral("</flightlist>") + kXmlLineEnd;
     return latin1WithReferences(text);
 }
 

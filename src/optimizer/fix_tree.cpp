@@ -4,21 +4,21 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace vs {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kStep = 2.0 * kPi / FixTree::kDirections;
+constexpr double kDirectionStep = 2.0 * std::numbers::pi / FixTree::kDirections;
 
 struct DirectionTable {
     double c[FixTree::kDirections];
     double s[FixTree::kDirections];
     DirectionTable() {
         for (int d = 0; d < FixTree::kDirections; ++d) {
-            c[d] = std::cos(d * kStep);
-            s[d] = std::sin(d * kStep);
+            c[d] = std::cos(d * kDirectionStep);
+            s[d] = std::sin(d * kDirectionStep);
         }
     }
 };
@@ -184,8 +184,8 @@ double FixTree::stripWidth(std::span<const std::uint32_t> ids, double nx, double
     // >= 0, so the projection on n is at most l1 h1 + l2 h2, and on -n at most l1 h1' +
     // l2 h2' with the opposite directions.
     double a = std::atan2(ny, nx);
-    if (a < 0.0) a += 2.0 * kPi;
-    const int d = std::min(static_cast<int>(a / kStep), kDirections - 1);
+    if (a < 0.0) a += 2.0 * std::numbers::pi;
+    const int d = std::min(static_cast<int>(a / kDirectionStep), kDirections - 1);
     const int e = (d + 1) % kDirections;
     const double det = kCos[d] * kSin[e] - kSin[d] * kCos[e];
     const double l1 = std::max(0.0, (nx * kSin[e] - ny * kCos[e]) / det);

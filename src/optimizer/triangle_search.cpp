@@ -17,8 +17,8 @@ namespace vs {
 
 namespace {
 
-constexpr std::size_t kPoints = 3;
-using TriangleRanges = Ranges<kPoints>;
+constexpr std::size_t kTriangleCorners = 3;
+using TriangleRanges = Ranges<kTriangleCorners>;
 // First and last ranges of at most this many fixes are bounded with the exact closing
 // distance of their inner ends.
 constexpr int kExactClosingRange = 64;
@@ -36,7 +36,9 @@ public:
 
     double best() const { return route_.distance; }
 
-    bool prepare(TriangleRanges& r) const { return narrowRanges<kPoints>(ctx_.tree, r, 1); }
+    bool prepare(TriangleRanges& r) const {
+        return narrowRanges<kTriangleCorners>(ctx_.tree, r, 1);
+    }
 
     double bound(const TriangleRanges& r) const {
         const FixTree& t = ctx_.tree;
@@ -299,8 +301,8 @@ void searchTriangle(SearchContext& ctx, bool fai, OptimizedRoute& route) {
             std::make_unique<FaiFatness>(ctx.metric, std::max(0.0, route.distance), 3.0 * diameter);
     }
     TriangleProblem problem(ctx, fai, route, fatness.get());
-    route.proven =
-        branchAndBound<kPoints>(problem, ctx.tree, ctx.control, ctx.memoryLimit, ctx.work.queue);
+    route.proven = branchAndBound<kTriangleCorners>(problem, ctx.tree, ctx.control, ctx.memoryLimit,
+                                                    ctx.work.queue);
 }
 
 // The sample search of all three kinds lives here too: it shares the triangle rules.

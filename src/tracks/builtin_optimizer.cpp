@@ -19,8 +19,8 @@ namespace vs {
 
 namespace {
 
-constexpr double kEarthRadius = 6371000.0;  // m
-constexpr double kRadians = std::numbers::pi / 180.0;
+constexpr double kEarthRadiusMetres = 6371000.0;  // m
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kMaxSpeed = 130.0;     // km/h between two sampled fixes
 constexpr double kLeastMove = 2.0;      // m between two sampled fixes
 constexpr qsizetype kLineLength = 256;  // characters of a line read from the file
@@ -120,18 +120,19 @@ void Optimizer::addPoint(double lat, double lon, int time) {
     const int k = pnts_++;
     latPnts_[k] = lat;
     lonPnts_[k] = lon;
-    lonRad_[k] = lon * kRadians;
-    sinLat_[k] = std::sin(lat * kRadians);
-    cosLat_[k] = std::cos(lat * kRadians);
+    lonRad_[k] = lon * kRadiansPerDegree;
+    sinLat_[k] = std::sin(lat * kRadiansPerDegree);
+    cosLat_[k] = std::cos(lat * kRadiansPerDegree);
     timePnts_[k] = time;
 }
 
 double Optimizer::calcDistance(double lat1, double lon1, double lat2, double lon2) {
-    const double phi1 = lat1 * kRadians;
-    const double phi2 = lat2 * kRadians;
+    const double phi1 = lat1 * kRadiansPerDegree;
+    const double phi2 = lat2 * kRadiansPerDegree;
     const double a = std::sin((phi1 - phi2) / 2.0);
-    const double b = std::sin((lon1 * kRadians - lon2 * kRadians) / 2.0);
-    return 2.0 * kEarthRadius * arcSin(std::sqrt(a * a + std::cos(phi1) * std::cos(phi2) * b * b));
+    const double b = std::sin((lon1 * kRadiansPerDegree - lon2 * kRadiansPerDegree) / 2.0);
+    return 2.0 * kEarthRadiusMetres *
+           arcSin(std::sqrt(a * a + std::cos(phi1) * std::cos(phi2) * b * b));
 }
 
 // ---- tables --------------------------------------------------------------------------------
@@ -150,7 +151,7 @@ void Optimizer::initDmVal() {
         for (int b = a + 1; b < n; ++b) {
             const double c = sinLat_[a] * sinLat_[b] +
                              cosLat_[a] * cosLat_[b] * std::cos(lonRad_[a] - lonRad_[b]);
-            const int d = static_cast<int>(std::trunc(kEarthRadius * arcCos(c) + 0.5));
+            const int d = static_cast<int>(std::trunc(kEarthRadiusMetres * arcCos(c) + 0.5));
             distance_[a][b] = d;
             if (b == a + 1)
                 max2Dist_ = std::max(max2Dist_, d);

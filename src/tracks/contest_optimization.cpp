@@ -28,7 +28,7 @@ namespace vs {
 namespace {
 
 // As the IGC reader: the shortest B record it takes.
-constexpr qsizetype kMinBRecordLength = 35;
+constexpr qsizetype kMinContestBRecordLength = 35;
 
 // Characters of a text or bytes of a file: B records are ASCII either way.
 int code(QChar c) {
@@ -81,7 +81,7 @@ void readBRecords(View all, ContestFixes& out, std::vector<char>& valid, bool ju
         const qsizetype end = lineEnd(all, start);
         const View line = all.sliced(start, end - start);
         start = end + 1;
-        if (line.size() < kMinBRecordLength || code(line[0]) != 'B') continue;
+        if (line.size() < kMinContestBRecordLength || code(line[0]) != 'B') continue;
         ++out.findings.records;
         // What no glider can have recorded is left out as the barogram's reader leaves it out.
         BRecordNumbers fix;

@@ -21,12 +21,12 @@ namespace {
 
 constexpr qint32 kProbeStep = 50;        // m between two probes of the ground search
 constexpr qint32 kGroundTolerance = 25;  // m between probe and terrain that count as a hit
-constexpr qint32 kUnknownTerrain = 9999;
+constexpr qint32 kAnalysisTerrainUnknown = 9999;
 constexpr int kTextNoGround = 14240;
 constexpr int kTextWithGround = 14380;
 
 // A whole number from a real one, cut toward zero; nullopt when it does not fit.
-std::optional<qint32> wholeNumber(double x) {
+std::optional<qint32> wholePart(double x) {
     if (!std::isfinite(x)) return std::nullopt;
     const double t = std::trunc(x);
     if (t < std::numeric_limits<qint32>::min() || t > std::numeric_limits<qint32>::max())
@@ -175,8 +175,8 @@ void Thermal::finalize() {
         const double number = double(aPoints_.size());
         const double meanBreite = breiteSum / number;
         const double meanLaenge = laengeSum / number;
-        oCenter_ = std::make_shared<GeoCoordinate>(wholeNumber(meanBreite * 100000).value_or(0),
-                                                   wholeNumber(meanLaenge * 100000).value_or(0));
+        oCenter_ = std::make_shared<GeoCoordinate>(wholePart(meanBreite * 100000).value_or(0),
+                                                   wholePart(meanLaenge * 100000).value_or(0));
 
         // Distances from the mean position, nearest first: the median is the radius, the
         // farthest the largest radius.
@@ -228,7 +228,7 @@ bool Thermal::setPointFromAlti(qint32 altitude, GeoCoordinate* coordinate) const
     const auto along = [&](qint32 from, qint32 to) {
         const double y1 = from / 100000.0;
         const double y2 = to / 100000.0;
-        return wholeNumber(100000.0 * ((y2 * h1 - y1 * h2) - altitude * (y2 - y1)) / (h1 - h2));
+        return wholePart(100000.0 * ((y2 * h1 - y1 * h2) - altitude * (y2 - y1)) / (h1 - h2));
     };
     const std::optional<qint32> breite = along(startPoint->breite, endPoint->breite);
     const std::optional<qint32> laenge = along(startPoint->laenge, endPoint->laenge);
@@ -257,7 +257,7 @@ void Thermal::calcBase() {
                 // Unknown terrain ends the search like a failed lookup: a ground point needs
                 // a real elevation.
                 const qint32 terrain = analysisTerrain(laenge, breite);
-                if (terrain < 0 || terrain == kUnknownTerrain) return;
+                if (terrain < 0 || terrain == kAnalysisTerrainUnknown) return;
                 if (std::abs(terrain - probe->altitude) < kGroundTolerance ||
                     distBtwn(laenge, breite, startLaenge, startBreite, kDistGreatCircle) >=
                         2.0 * drift) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "geo/distance.h"
 #include "geo/geo_point.h"
@@ -80,8 +81,6 @@ double TrackStack::climbRateEff(double minClimbRate) const {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 // cos(|latitude|) in radians of a latitude in 1/100000 degree, as the course computes it; the
 // latitudes met last are kept (per thread), as a circling track meets them again and again.
 double cosOfLatitude(qint32 breite) {
@@ -92,7 +91,7 @@ double cosOfLatitude(qint32 breite) {
     thread_local std::array<Latitude, 1024> known;
     Latitude& slot = known[static_cast<quint32>(breite) % known.size()];
     if (slot.breite != breite) {
-        const double phi = (breite / 100000.0) / (180.0 / kPi);
+        const double phi = (breite / 100000.0) / (180.0 / std::numbers::pi);
         slot = {breite, std::cos(std::abs(phi))};
     }
     return slot.cosine;
@@ -110,14 +109,14 @@ int TrackStack::courseBand(const TrackPoint& a, const TrackPoint& b) {
     const double lat2 = b.breite / 100000.0;
     if (lon1 == lon2 && lat1 == lat2) return 0;  // course 0
     // The same operations as in the course itself.
-    const double dPhi = (lat2 - lat1) / (180.0 / kPi);
-    const double dLambda = (lon2 - lon1) / (180.0 / kPi);
+    const double dPhi = (lat2 - lat1) / (180.0 / std::numbers::pi);
+    const double dLambda = (lon2 - lon1) / (180.0 / std::numbers::pi);
     const double x = dLambda * cosOfLatitude(a.breite);
     const double u = dPhi / std::sqrt(dPhi * dPhi + x * x);
     // The cosines of 30, 60, 90, 120 and 150 degrees.
     static const std::array<double, 5> edges = [] {
         std::array<double, 5> e{};
-        for (int k = 1; k <= 5; ++k) e[k - 1] = std::cos(k * kPi / 6.0);
+        for (int k = 1; k <= 5; ++k) e[k - 1] = std::cos(k * std::numbers::pi / 6.0);
         return e;
     }();
     constexpr double kMargin = 1e-9;  // the computation errs by less than 1e-11

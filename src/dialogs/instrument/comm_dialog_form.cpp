@@ -36,8 +36,6 @@
 
 namespace vs {
 
-using namespace commdialog;
-
 namespace {
 
 // Elides the port line anew whenever its column changes width.
@@ -46,7 +44,7 @@ public:
     explicit PortLineFitter(QLabel* label) : QObject(label), label_(label) { label->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == label_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-            showPortLine(label_, label_->toolTip());
+            commdialog::showPortLine(label_, label_->toolTip());
         return false;
     }
 
@@ -90,7 +88,7 @@ void CommDialogWindow::buildForm() {
     portLabel_->setMinimumWidth(1);
     portLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     new PortLineFitter(portLabel_);
-    showPortLine(portLabel_, QString::fromUtf8("»"));
+    commdialog::showPortLine(portLabel_, QString::fromUtf8("»"));
     varioCombo_->setFont(bold);
     beginBtn_ = new QPushButton(pdbTxt(18481), memory);
     beginBtn_->setToolTip(formText(13213, QStringLiteral("Teste (erneut) Kommunikation mit Vario")));
@@ -227,9 +225,9 @@ void CommDialogWindow::buildForm() {
     exitBtn_->setFont(bold);
     exitBtn_->setToolTip(
         formText(13216, QString::fromUtf8("Übernehme angezeigte Flüge ins Flugbuch und schreibe ggf. IGC")));
-    stopBtn_ = new QPushButton(pdbTxt(kTextStopReading), commit);
+    stopBtn_ = new QPushButton(pdbTxt(commdialog::kTextStopReading), commit);
     stopBtn_->setObjectName(QStringLiteral("ODCSTOPREADING"));
-    stopBtn_->setToolTip(pdbTxt(kTextStopReadingTip));
+    stopBtn_->setToolTip(pdbTxt(commdialog::kTextStopReadingTip));
     stopBtn_->hide();
     cg->addWidget(readDirect_);
     cg->addWidget(readFull_);
@@ -356,12 +354,12 @@ void CommDialogWindow::loadSettings() {
         contest_->setText(config->igcOlcContest);
         readFull_->setChecked(config->varioAutoImport);
         readDirect_->setChecked(config->varioAutoCommit);
-        code_->setText(padCode(config->igcCode));
+        code_->setText(commdialog::padCode(config->igcCode));
         utcOffset_->setSelectedTime(config->utcOffsetVario);
         setUtcOffsetMode(config->utcOffsetModeVario);
         setCountryCode(config->igcCountryCode);
     } else {
-        code_->setText(padCode(QString()));
+        code_->setText(commdialog::padCode(QString()));
     }
     caption_ = pdbTxt(13219);
     setWindowTitle(caption_);
@@ -389,7 +387,7 @@ void CommDialogWindow::selectInstrument(const QString& symbol) {
     varioCombo_->clear();
     for (const VarioListEntry& e : entries_) varioCombo_->addItem(e.caption, e.symbol);
     varioCombo_->setCurrentIndex(selected);
-    if (selected >= 0) showPortLine(portLabel_, portLineText(*entries_[selected].driver));
+    if (selected >= 0) commdialog::showPortLine(portLabel_, portLineText(*entries_[selected].driver));
     VS_TRACE(QStringLiteral("instrument list"), entries_.size(), symbol);
 }
 
@@ -405,7 +403,7 @@ void CommDialogWindow::updateCaption() {
 }
 
 void CommDialogWindow::showHint(const QString& text, bool error) {
-    log_.setTextColor(error ? kRed : -1);
+    log_.setTextColor(error ? commdialog::kRed : -1);
     log_.setTextValue(text);
 }
 
@@ -471,9 +469,9 @@ void CommDialogWindow::setRange(int minimum, int maximum) { progress_->setRange(
 void CommDialogWindow::showLog(const QString& text, int colour) {
     logView_->setPlainText(text);
     QPalette pal = logView_->palette();
-    pal.setColor(QPalette::Text, colour == kRed    ? QColor(Qt::red)
-                                 : colour == kBlue ? QColor(Qt::blue)
-                                                   : palette().color(QPalette::Text));
+    pal.setColor(QPalette::Text, colour == commdialog::kRed    ? QColor(Qt::red)
+                                 : colour == commdialog::kBlue ? QColor(Qt::blue)
+                                                               : palette().color(QPalette::Text));
     logView_->setPalette(pal);
 }
 

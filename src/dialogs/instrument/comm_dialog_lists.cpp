@@ -16,8 +16,6 @@
 
 namespace vs {
 
-using namespace commdialog;
-
 namespace {
 
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
@@ -150,7 +148,7 @@ void CommDialogWindow::showItemHelp() {
             part = flights_[row]->asString().value_or(QString());
         }
         const QString more = !driver_ ? QString() : wptMode_ ? driver_->defaultWptText() : driver_->defaultContinueText();
-        log_.setTextColor(kBlue);
+        log_.setTextColor(commdialog::kBlue);
         log_.setTextValue(part + (part.isEmpty() ? QString() : kCrLf2) + more);
     } else {
         log_.setTextColor(0);

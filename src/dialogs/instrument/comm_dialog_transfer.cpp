@@ -30,8 +30,6 @@
 
 namespace vs {
 
-using namespace commdialog;
-
 namespace {
 
 constexpr int kTextNoPortFound = 13224;
@@ -119,7 +117,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
             log_.setDevice(hooks_.makePort(kind, &log_));
             portKind_ = kind;
         }
-        showPortLine(portLabel_, portLineText(*driver_));
+        commdialog::showPortLine(portLabel_, portLineText(*driver_));
         driver_->setSerialDevice(log_.device());
         // The models of the external download program share a class: the caption names the model.
         if (auto* dump = dynamic_cast<VarioGpsDump*>(driver_.get())) dump->setName(varioCombo_->currentText());
@@ -232,7 +230,7 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
             // On a line of its own: a sentence.
             if (!error.isEmpty()) error[0] = error[0].toUpper();
             closeDevice();
-            log_.setTextColor(kRed);
+            log_.setTextColor(commdialog::kRed);
             log_.setTextValue(plainMessage ? message : pdbTxt2(13226, message, error));
             begin(fullRead, true);
         }
@@ -257,7 +255,7 @@ void CommDialogWindow::beginIgcButton() {
 }
 
 void CommDialogWindow::saveConnectSettings() {
-    const QString code = padCode(code_->text());
+    const QString code = commdialog::padCode(code_->text());
     code_->setText(code);
     const auto config = currentConfig();
     if (!config) return;
@@ -305,7 +303,7 @@ void CommDialogWindow::configButton() {
     if (driver && hooks_.editSerialParameters) {
         // Cards, folders and GPSDump are read without a port of ours.
         if (portKindFor(driver->className()) == QLatin1String("DUMMY")) {
-            showHint(pdbTxt(kTextNoPortSettings), false);
+            showHint(pdbTxt(commdialog::kTextNoPortSettings), false);
         } else {
             hooks_.editSerialParameters(*driver, this);
             // The port may have been chosen anew: the list, its port line and the next
@@ -344,7 +342,7 @@ void CommDialogWindow::instrumentSilent() {
         silenceTimer_->start();
         return;
     }
-    driver_->stopReading(false, kSilenceMs / 1000);
+    driver_->stopReading(false, commdialog::kSilenceMs / 1000);
     updateStopButton();
 }
 
@@ -362,8 +360,8 @@ void CommDialogWindow::noAnswer() {
     const SerialPortPtr port = log_.device();
     if (heard_ || connected_ || !driver_ || !port || port->port().isEmpty()) return;
     // The port stays open: a late answer still connects and replaces this text.
-    log_.setTextColor(kRed);
-    log_.setTextValue(pdbTxt1(kTextNoAnswer, port->port()));
+    log_.setTextColor(commdialog::kRed);
+    log_.setTextValue(pdbTxt1(commdialog::kTextNoAnswer, port->port()));
 }
 
 void CommDialogWindow::removeSerialDevice() {
@@ -397,7 +395,7 @@ void CommDialogWindow::setValidIgcName(const RawFlightPtr& flight, bool checkFol
         if (f != flight && name.endsWith(QStringLiteral(".IGC"), Qt::CaseInsensitive)) taken += name.chopped(4);
     }
     const QString folder = checkFolder && rawFlightLogbook() ? rawFlightLogbook()->extDataDir() : QString();
-    const QString name = freeIgcName(flight->flightDate(), padCode(code_->text()), taken, folder);
+    const QString name = freeIgcName(flight->flightDate(), commdialog::padCode(code_->text()), taken, folder);
     if (name.isEmpty()) return;
     flight->setExtFileName(name + QStringLiteral(".IGC"));
     const QString dir = rawFlightLogbook() ? rawFlightLogbook()->extDataDir() : QString();
@@ -492,7 +490,7 @@ void CommDialogWindow::portVanished() {
     const QString error = port && !port->errorText().isEmpty() ? port->errorText() : pdbTxt(kTextDeviceGone);
     closeDevice();
     setConnected(false);
-    log_.setTextColor(kRed);
+    log_.setTextColor(commdialog::kRed);
     log_.setTextValue(pdbTxt1(13230, error));
     enableExit(true);
 }

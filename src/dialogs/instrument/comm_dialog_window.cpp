@@ -27,8 +27,6 @@
 
 namespace vs {
 
-using namespace commdialog;
-
 // Between the log box and the driver: a port that stopped delivering (unplugged, read
 // error) is the dialog's to report, whatever the driver waits for.
 class CommDialogWindow::PortWatch : public PortEventReceiver {
@@ -81,7 +79,7 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
     if (!hooks_.editSerialParameters)
         hooks_.editSerialParameters = [this](Vario& driver, QWidget* owner) {
             if (!driver.serialParameters()) {
-                showHint(pdbTxt(kTextNoPortSettings), false);
+                showHint(pdbTxt(commdialog::kTextNoPortSettings), false);
                 return;
             }
             // Saved: the driver takes its settings file again at once.
@@ -115,12 +113,12 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
     noAnswerTimer_ = new QTimer(this);
     noAnswerTimer_->setObjectName(QStringLiteral("noAnswerTimer"));
     noAnswerTimer_->setSingleShot(true);
-    noAnswerTimer_->setInterval(kNoAnswerMs);
+    noAnswerTimer_->setInterval(commdialog::kNoAnswerMs);
     connect(noAnswerTimer_, &QTimer::timeout, this, [this] { noAnswer(); });
     silenceTimer_ = new QTimer(this);
     silenceTimer_->setObjectName(QStringLiteral("silenceTimer"));
     silenceTimer_->setSingleShot(true);
-    silenceTimer_->setInterval(kSilenceMs);
+    silenceTimer_->setInterval(commdialog::kSilenceMs);
     connect(silenceTimer_, &QTimer::timeout, this, [this] { instrumentSilent(); });
     buildForm();
     loadSettings();
@@ -149,7 +147,7 @@ PortEventReceiver* CommDialogWindow::currentReceiver() { return driver_ ? portWa
 
 bool CommDialogWindow::closingRefused() {
     if (driver_ && driver_->busy()) {
-        log_.setTextColor(kRed);
+        log_.setTextColor(commdialog::kRed);
         log_.setTextValue(pdbTxt(13229));
         return true;
     }
@@ -162,9 +160,10 @@ void CommDialogWindow::ownerCloseRefused() {
     // A transfer under way is the pilot's to stop (its flights read so far are kept); the
     // program is not ended under it.
     if (stopReadingShown())
-        zulMessageBox(pdbTxt1(kTextEndAfterReading, pdbTxt(kTextStopReading)), windowTitle());
+        zulMessageBox(pdbTxt1(commdialog::kTextEndAfterReading, pdbTxt(commdialog::kTextStopReading)),
+                      windowTitle());
     else
-        zulMessageBox(pdbTxt(kTextEndAfterWindow), windowTitle());
+        zulMessageBox(pdbTxt(commdialog::kTextEndAfterWindow), windowTitle());
 }
 
 void CommDialogWindow::showEvent(QShowEvent* event) {

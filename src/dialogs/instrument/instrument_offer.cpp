@@ -10,7 +10,7 @@ namespace vs {
 
 namespace {
 
-constexpr int kTextNoPortFound = 49201;
+constexpr int kTextPortLineNoPort = 49201;
 constexpr int kTextDriveOnConnect = 49202;
 
 const QString kFamily = QStringLiteral("FILEBASED_FAMILY");
@@ -52,7 +52,7 @@ QString portLineText(const Vario& driver) {
         const auto* card = dynamic_cast<const FileBasedInstrument*>(&driver);
         return card && !card->root().isEmpty() ? card->root() : pdbTxt(kTextDriveOnConnect);
     }
-    return port.isEmpty() ? pdbTxt(kTextNoPortFound) : port;
+    return port.isEmpty() ? pdbTxt(kTextPortLineNoPort) : port;
 }
 
 }  // namespace vs

@@ -12,7 +12,7 @@ SettingsField f(const char* field, int text, const char* caption, K::Kind kind =
     return {QString::fromLatin1(field), text, QString::fromUtf8(caption), kind, min, max};
 }
 
-QList<SettingsPage> buildPages() {
+QList<SettingsPage> buildSettingsPages() {
     QList<SettingsPage> pages;
     pages.append(
         {QStringLiteral("otpAllgemeines"),
@@ -196,7 +196,7 @@ QList<SettingsPage> buildPages() {
 }  // namespace
 
 const QList<SettingsPage>& settingsPages() {
-    static const QList<SettingsPage> pages = buildPages();
+    static const QList<SettingsPage> pages = buildSettingsPages();
     return pages;
 }
 

@@ -24,7 +24,7 @@ ThermalLimitsEditor& editorRef() {
     return editor;
 }
 
-std::optional<double> number(const QLineEdit* edit) {
+std::optional<double> enteredLimit(const QLineEdit* edit) {
     QString text = edit->text().trimmed();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -96,9 +96,9 @@ bool DlgThermalLimits::takeValues() {
         limits_->setSuppress(true);
         return true;
     }
-    const auto climb = number(climb_);
-    const auto seconds = number(seconds_);
-    const auto gain = number(gain_);
+    const auto climb = enteredLimit(climb_);
+    const auto seconds = enteredLimit(seconds_);
+    const auto gain = enteredLimit(gain_);
     mark(climb_, !climb);
     mark(seconds_, !seconds);
     mark(gain_, !gain);

@@ -24,7 +24,7 @@ namespace vs {
 
 namespace {
 
-constexpr int kTextHeading = 14461;
+constexpr int kTextGpsDumpHeading = 14461;
 constexpr int kTextUnchecked = 99600;
 constexpr int kTextProgramGone = 14620;
 constexpr int kTextNotStarted = 14621;
@@ -167,7 +167,7 @@ void VarioGpsDump::setGpsDumpModel(const QString& name, const QString& subType, 
 }
 
 QString VarioGpsDump::defaultInfoText() const {
-    return asciiUnderlined(pdbTxt1(kTextHeading, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(kTextUnchecked);
+    return asciiUnderlined(pdbTxt1(kTextGpsDumpHeading, modelCaption())) + QStringLiteral("\r\n") + pdbTxt(kTextUnchecked);
 }
 
 // ---- the download ------------------------------------------------------------------------------

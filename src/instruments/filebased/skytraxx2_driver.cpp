@@ -22,7 +22,7 @@ namespace vs {
 
 namespace {
 
-constexpr int kTextInfo = 14479;
+constexpr int kTextSkytraxx2Info = 14479;
 constexpr int kTextAirspaceTitle = 14080;
 constexpr int kTextRouteLabel = 14327;
 constexpr int kTextRouteCaption = 14328;
@@ -91,7 +91,7 @@ QString Skytraxx2::modelCaption() const {
     return caption;
 }
 
-QString Skytraxx2::defaultInfoText() const { return infoTextWith(kTextInfo); }
+QString Skytraxx2::defaultInfoText() const { return infoTextWith(kTextSkytraxx2Info); }
 
 QString Skytraxx2::routeSubDir() const { return bGeneration_ == 2 ? QStringLiteral("TASKS") : QString(); }
 

@@ -23,14 +23,14 @@ QList<StatisticGrouping>& groupingStore() {
     return store;
 }
 
-QString numberText(double value) {
+QString statisticNumberText(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
     return standardText(QVariant(value)).trimmed();
 }
 
 // The whole number at the start of the text; 0 when it starts otherwise.
-int leadingNumber(const QString& text) {
+int leadingWholeNumber(const QString& text) {
     int n = 0;
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isDigit() && i < 9) n = n * 10 + text.at(i++).digitValue();
@@ -103,7 +103,7 @@ StatisticResult listStatistic(const QList<FlightPtr>& flights, int statisticNumb
     const bool progress = g.contains(pdbTxt(98066).toUpper());
     const bool season = g.contains(pdbTxt(98067).toUpper());
     const bool flyingYear = g.contains(pdbTxt(98068).toUpper());
-    const int year = leadingNumber(g);
+    const int year = leadingWholeNumber(g);
 
     StatisticGrouping group;
     bool grouped = false;
@@ -202,7 +202,8 @@ StatisticResult listStatistic(const QList<FlightPtr>& flights, int statisticNumb
         else
             caption = chrOnly(presets.value(firstYearEntry + i), QStringLiteral("0123456789"));
         const double value = rows.at(i).value;
-        const QString shown = d.valueSymbol == QLatin1String("HOURS") ? flightTimeText(value) : numberText(value);
+        const QString shown =
+            d.valueSymbol == QLatin1String("HOURS") ? flightTimeText(value) : statisticNumberText(value);
         const QString text = value == 0 ? QString() : shown + QLatin1Char(' ') + d.unit + QLatin1Char(' ');
         result.entries.append({caption, value, text});
     }

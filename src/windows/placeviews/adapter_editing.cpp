@@ -27,7 +27,7 @@ constexpr int kTextNoRouteLength = 14133;
 constexpr int kTextRouteLength = 14134;
 constexpr int kTextRouteLengthCaption = 14135;
 constexpr int kTextAirspaceTestCaption = 14114;
-constexpr int kTextNothingSelected = 14112;
+constexpr int kTextAirspaceTestNothingSelected = 14112;
 constexpr int kTextAirspaceTestProgress = 14115;
 constexpr int kTextAirspaceTestResult = 14116;
 constexpr int kTextAirspaceTestResultOne = 98907;
@@ -240,7 +240,7 @@ void LocationListAdapter::showRouteLength() {
 void LocationListAdapter::testAirspaces() {
     const QList<int> rows = getSelection();
     if (rows.isEmpty()) {
-        zulMessageBox(pdbTxt(kTextNothingSelected), pdbTxt(kTextAirspaceTestCaption));
+        zulMessageBox(pdbTxt(kTextAirspaceTestNothingSelected), pdbTxt(kTextAirspaceTestCaption));
         return;
     }
     std::unique_ptr<Progress> progress =

@@ -58,7 +58,7 @@ constexpr int kTextMixedDone = 99612;
 constexpr int kTextAirspacesLine = 99613;
 constexpr int kTextAirspacesFailed = 99614;
 constexpr int kTextExportAirspaces = 99615;
-constexpr int kTextKindName = 14099;
+constexpr int kTextExportedKindName = 14099;
 constexpr int kTextOverwrite = 10074;
 constexpr int kTextOpenKmz = 40542;
 constexpr int kTextKmlCaption = 14111;
@@ -367,7 +367,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
     if (ownFormat) {
         exportList->setFullPath(path);
         if (owner() && owner()->listInfo())
-            owner()->setListInfo(pdbTxt(kTextKindName) + QStringLiteral(": ") + ohneExt(stripDir(path, true)));
+            owner()->setListInfo(pdbTxt(kTextExportedKindName) + QStringLiteral(": ") + ohneExt(stripDir(path, true)));
         LoadRequest show;
         show.route = route;
         show.list = exportList;

@@ -27,7 +27,7 @@ namespace vs {
 namespace {
 
 constexpr int kTextGpxInGlobalList = 14118;
-constexpr int kTextGpxCaption = 14119;
+constexpr int kTextGpxTaskCaption = 14119;
 constexpr int kTextGpxProgress = 14120;
 constexpr int kTextPlannerTask = 14121;
 constexpr int kTextTrianglePoint = 14122;
@@ -93,7 +93,7 @@ void LocationListAdapter::checkClipboard() {
 void LocationListAdapter::getGpx(const QString& given) {
     VS_SCOPE("LOCATIONLISTADAPTER:GETGPX");
     if (globalList()) {
-        zulMessageBox(pdbTxt(kTextGpxInGlobalList), pdbTxt(kTextGpxCaption));
+        zulMessageBox(pdbTxt(kTextGpxInGlobalList), pdbTxt(kTextGpxTaskCaption));
         return;
     }
     const QString address = (given.isEmpty() ? placeViewsClipboardText() : given).trimmed();
@@ -105,7 +105,7 @@ void LocationListAdapter::getGpx(const QString& given) {
         const QByteArray body = downloadTask(address, progress.get());
         if (!body.isEmpty() && !looksLikeGpx(body)) {
             progress->end();
-            zulErrorBox(pdbTxt1(kTextNotGpx, address), pdbTxt(kTextGpxCaption));
+            zulErrorBox(pdbTxt1(kTextNotGpx, address), pdbTxt(kTextGpxTaskCaption));
         } else if (!body.isEmpty()) {
             const QString text = answerText(body);
             auto task = LocationList::create();
@@ -122,7 +122,7 @@ void LocationListAdapter::getGpx(const QString& given) {
                     }
                 }
                 if (previous > 0) {
-                    if (zulJaNeinBox(pdbTxt1(kTextReplaceTask, QString::number(previous)), pdbTxt(kTextGpxCaption))) {
+                    if (zulJaNeinBox(pdbTxt1(kTextReplaceTask, QString::number(previous)), pdbTxt(kTextGpxTaskCaption))) {
                         deleteRows(true);
                     } else {
                         for (const LocationPtr& p : selectedLocations()) p->turnPoint = false;

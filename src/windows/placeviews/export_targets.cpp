@@ -19,7 +19,7 @@ constexpr int kTextArea = 14072;
 constexpr int kTextRoute = 14073;
 constexpr int kTextOzi = 14076;
 constexpr int kTextWaypoints = 14077;
-constexpr int kTextAirspacesOnly = 14078;
+constexpr int kTextReceivingAirspaces = 14078;
 constexpr int kTextGpsDump = 14079;
 
 QString withSlash(const QString& folder) {
@@ -64,7 +64,7 @@ QList<ExportTarget> instrumentTargets(const QList<FilebasedFamilyPtr>& instrumen
     if (flags.route) receiving = pdbTxt(kTextRoute);
     else if (flags.waypoints && flags.airspaces) receiving = pdbTxt(kTextArea);
     else if (flags.waypoints) receiving = pdbTxt(kTextWaypoints);
-    else receiving = pdbTxt(kTextAirspacesOnly);
+    else receiving = pdbTxt(kTextReceivingAirspaces);
     QList<ExportTarget> targets;
     int n = 0;
     for (const FilebasedFamilyPtr& instrument : instruments) {

@@ -87,7 +87,6 @@ public:
 };
 
 using kit::competinoTrackRequest;
-using kit::framed;
 using kit::igcFile;
 
 class CommDialogTest : public ::testing::Test {
@@ -374,8 +373,8 @@ TEST_F(CommDialogTest, CompetinoOverAPseudoTerminalListsAndDownloadsTwoFlights) 
     kit::TestClock clock;
     kit::InstrumentScript script;
     const QByteArray first = igcFile("140612", 9, 4), second = igcFile("150612", 10, 3);
-    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") +
-                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     script.on(competinoTrackRequest(1), first);
     script.on(competinoTrackRequest(0), second);
     kit::PtyInstrument instrument(script, &clock);
@@ -410,8 +409,8 @@ TEST_F(CommDialogTest, CompetinoOverAPseudoTerminalListsAndDownloadsTwoFlights) 
 TEST_F(CommDialogTest, AVanishedPortDuringTheDownloadLosesNothingAlreadyRead) {
     kit::TestClock clock;
     kit::InstrumentScript script;
-    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") +
-                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:02:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     script.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
     kit::PtyInstrument instrument(script, &clock);
     ASSERT_TRUE(instrument.isOpen());
@@ -451,11 +450,11 @@ QStringList commands(QMenu& menu) {
 }
 
 // The entry of a menu or of one of its submenus (command names in any case).
-QAction* entry(QMenu* menu, const QString& name) {
+QAction* menuEntry(QMenu* menu, const QString& name) {
     if (!menu) return nullptr;
     for (QAction* a : menu->actions()) {
         if (a->objectName().compare(name, Qt::CaseInsensitive) == 0) return a;
-        if (QAction* inner = entry(a->menu(), name)) return inner;
+        if (QAction* inner = menuEntry(a->menu(), name)) return inner;
     }
     return nullptr;
 }
@@ -471,14 +470,14 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "ExitButton"}));  // no track-point editor
     // Delete takes the flight off this list, not off the instrument, and no reference flight.
-    EXPECT_EQ(entry(dialog.contextMenu(), "Delete")->text(), "Remove the marked flight from the list");
+    EXPECT_EQ(menuEntry(dialog.contextMenu(), "Delete")->text(), "Remove the marked flight from the list");
     probe->trackEditor = true;
     EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "EditTrack", "ExitButton"}));
     // A double click in flight mode opens nothing; the menu's entry opens the track points.
     list->setCurrentRow(0);
     emit list->itemDoubleClicked(list->item(0));
     EXPECT_TRUE(probe->calls.isEmpty());
-    entry(dialog.contextMenu(), "EditTrack")->trigger();
+    menuEntry(dialog.contextMenu(), "EditTrack")->trigger();
     EXPECT_EQ(probe->calls, QStringList{"track"});
     probe->calls.clear();
     // Choosing a flight shows it with the driver's continue text.
@@ -509,11 +508,11 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
                                                             "SORTFROMLOCATION", "EDIT", "DELETE", "LOADALL", "MARKALL"}));
     for (const char* sort : {"SortFromLocationN", "SortFromLocationNE", "SortFromLocationE", "SortFromLocationSE",
                              "SortFromLocationS", "SortFromLocationSW", "SortFromLocationW", "SortFromLocationNW"})
-        EXPECT_TRUE(entry(dialog.contextMenu(), sort)) << sort;
+        EXPECT_TRUE(menuEntry(dialog.contextMenu(), sort)) << sort;
     // The menu shows the list box's keys beside their entries.
-    EXPECT_EQ(entry(dialog.contextMenu(), "LoadWayPointList")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    EXPECT_EQ(entry(dialog.contextMenu(), "ExitButton")->shortcut(), QKeySequence(Qt::Key_Space));
-    EXPECT_EQ(entry(dialog.contextMenu(), "MArkAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(menuEntry(dialog.contextMenu(), "LoadWayPointList")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(menuEntry(dialog.contextMenu(), "ExitButton")->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(menuEntry(dialog.contextMenu(), "MArkAll")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     // Shift on another control shows the clearing face of ">>".
     auto* code = dialog.findChild<QLineEdit*>("ODCSLEIGCCODE");
     key(code, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
@@ -531,7 +530,7 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     EXPECT_EQ(probe->calls, QStringList{"write"});
     EXPECT_EQ(probe->sent, (QStringList{"Tegelberg", "Wallberg"}));
     // "Load all" brings the deleted place back; Escape (on release) goes back to the flights.
-    entry(dialog.contextMenu(), "LoadAll")->trigger();
+    menuEntry(dialog.contextMenu(), "LoadAll")->trigger();
     EXPECT_EQ(list->count(), 3);
     key(list, QEvent::KeyPress, Qt::Key_Escape);
     EXPECT_TRUE(dialog.waypointMode());
@@ -559,14 +558,14 @@ TEST_F(CommDialogTest, WaypointModeLoadsAPlaceFile) {
     ASSERT_TRUE(dialog.waypointMode());
     test::ScriptedUi ui;
     ui.fileNames = {cup};
-    entry(dialog.contextMenu(), "LoadWayPointList")->trigger();
+    menuEntry(dialog.contextMenu(), "LoadWayPointList")->trigger();
     auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
     ASSERT_EQ(list->count(), 2);
     EXPECT_TRUE(list->item(0)->text().contains("Brauneck")) << list->item(0)->text().toStdString();
     EXPECT_EQ(list->selectedItems().size(), 2);
     dialog.exitButton();
     EXPECT_EQ(probe->sent, (QStringList{"Brauneck", "Wallberg"}));
-    entry(dialog.contextMenu(), "LoadAll")->trigger();
+    menuEntry(dialog.contextMenu(), "LoadAll")->trigger();
     EXPECT_EQ(list->count(), 1);
 }
 
@@ -712,9 +711,9 @@ public:
 // A Competino that answers the connect and holds one waypoint, Brauneck.
 kit::InstrumentScript competinoWithOneWaypoint() {
     kit::InstrumentScript script;
-    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
-    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
-    script.on("$PBRWPS,*38\r\n", framed("$PBRWPS,4730.123,N,01130.456,E,BRA,Brauneck,1555"));
+    script.on("$PBRSNP,*21\r\n", kit::framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
+    script.on("$PBRCTRI,*60\r\n", kit::framed("$PBRCTRI,2,100,40"));
+    script.on("$PBRWPS,*38\r\n", kit::framed("$PBRWPS,4730.123,N,01130.456,E,BRA,Brauneck,1555"));
     return script;
 }
 
@@ -752,15 +751,16 @@ TEST_F(CommDialogTest, WaypointModeSendsThreePlacesAndARouteAndClearsWithShift) 
     instrument.poll();
     const qsizetype before = instrument.received().size();
     dialog.exitButton();
-    const QByteArray routeEnd = framed("$PBRRTR,01,04,03,,Brauneck         ");
+    const QByteArray routeEnd = kit::framed("$PBRRTR,01,04,03,,Brauneck         ");
     ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().endsWith(routeEnd); }))
         << instrument.received().mid(before).toStdString();
     EXPECT_EQ(instrument.received().mid(before),
-              framed("$PBRWPR,4730.123,N,01130.456,E,,Brauneck         ,0850") +
-                  framed("$PBRWPR,4733.600,N,01046.800,E,,Tegelberg        ,1720") +
-                  framed("$PBRWPR,4739.600,N,01147.400,E,,Wallberg         ,1620") +
-                  framed("$PBRRTR,01,04,00,Alps             ") + framed("$PBRRTR,01,04,01,,Wallberg         ") +
-                  framed("$PBRRTR,01,04,02,,Tegelberg        ") + routeEnd);
+              kit::framed("$PBRWPR,4730.123,N,01130.456,E,,Brauneck         ,0850") +
+                  kit::framed("$PBRWPR,4733.600,N,01046.800,E,,Tegelberg        ,1720") +
+                  kit::framed("$PBRWPR,4739.600,N,01147.400,E,,Wallberg         ,1620") +
+                  kit::framed("$PBRRTR,01,04,00,Alps             ") +
+                  kit::framed("$PBRRTR,01,04,01,,Wallberg         ") +
+                  kit::framed("$PBRRTR,01,04,02,,Tegelberg        ") + routeEnd);
     EXPECT_EQ(dialog.exitButtonText(), ">>");
     EXPECT_TRUE(dialog.waypointMode());
     test::grabIfAsked(dialog, QStringLiteral("comm_dialog_waypoints"));
@@ -816,7 +816,7 @@ TEST_F(CommDialogTest, TheUploadReportNamesTheRouteAndCountsOnlyThePilotsWaypoin
         kit::ScriptedChooser ui;
         ui.texts = {"Tegelrunde"};
         dialog.exitButton();
-        const QByteArray routeEnd = framed("$PBRRTR,01,04,03,,Breitenberg      ");
+        const QByteArray routeEnd = kit::framed("$PBRRTR,01,04,03,,Breitenberg      ");
         ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().endsWith(routeEnd); }))
             << dialog.logText().toStdString();
         EXPECT_EQ(instrument.received().count("$PBRWPR,"), 6);  // the three turn points too
@@ -836,8 +836,8 @@ TEST_F(CommDialogTest, DeletingEverythingInASkytraxxDeletesItsAirspacesAndWaypoi
     registerMlrDrivers();
     driverSettings().placeCount = [] { return 1; };
     kit::InstrumentScript script;
-    script.on(Mlr24Family::kDeviceInfo, framed("$PMLR,01,02,SKY,TRAXX,4711,3.50"));
-    script.on("$PSTWPS\r\n", framed("$PSTWPS,4730.123,N,01130.456,E, BRA ,1555"));
+    script.on(Mlr24Family::kDeviceInfo, kit::framed("$PMLR,01,02,SKY,TRAXX,4711,3.50"));
+    script.on("$PSTWPS\r\n", kit::framed("$PSTWPS,4730.123,N,01130.456,E, BRA ,1555"));
     kit::PtyInstrument instrument(script, &clock);
     ASSERT_TRUE(instrument.isOpen());
     auto driver = std::make_shared<Skytraxx1>(true);
@@ -861,9 +861,9 @@ TEST_F(CommDialogTest, DeletingEverythingInASkytraxxDeletesItsAirspacesAndWaypoi
         SCOPED_TRACE(language);
         ASSERT_TRUE(loadLanguage(language));
         const Choice choices[] = {
-            {4, framed("$PSTASPD") + framed("$PSTAWPD") + framed("$PSTAWPD"),
+            {4, kit::framed("$PSTASPD") + kit::framed("$PSTAWPD") + kit::framed("$PSTAWPD"),
              pdbTxt(99464) + "\n" + pdbTxt1(99462, "1") + "\n" + pdbTxt(99466)},
-            {3, framed("$PSTASPD"), pdbTxt(99464) + "\n" + pdbTxt(99466)},
+            {3, kit::framed("$PSTASPD"), pdbTxt(99464) + "\n" + pdbTxt(99466)},
         };
         for (const Choice& c : choices) {
             instrument.poll();
@@ -973,8 +973,8 @@ LocationListPtr competitionPlaces() {
 TEST_F(CommDialogTest, TheProgramsCompetitionRouteGoesToASerialInstrumentWithItsTaskData) {
     registerPlacesClasses();
     kit::InstrumentScript script;
-    script.on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino+,Hans Muster,4711,3.20"));
-    script.on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
+    script.on("$PBRSNP,*21\r\n", kit::framed("$PBRSNP,Competino+,Hans Muster,4711,3.20"));
+    script.on("$PBRCTRI,*60\r\n", kit::framed("$PBRCTRI,2,100,40"));
     kit::PtyInstrument instrument(script, &clock);
     ASSERT_TRUE(instrument.isOpen());
     auto driver = std::make_shared<CompetinoBraeuniger>(true);
@@ -994,13 +994,14 @@ TEST_F(CommDialogTest, TheProgramsCompetitionRouteGoesToASerialInstrumentWithIts
     kit::ScriptedChooser ui;
     ui.texts = {"C"};  // the competition route
     dialog.exitButton();
-    const QByteArray goal = framed("$PBRRTMS,02,L");
+    const QByteArray goal = kit::framed("$PBRRTMS,02,L");
     ASSERT_TRUE(instrument.waitFor([&] { return instrument.received().endsWith(goal); }))
         << instrument.received().toStdString();
     const QByteArray sent = instrument.received();
-    EXPECT_TRUE(sent.contains(framed("$PBRRTSS,00,1230,03,15,E")));
-    EXPECT_TRUE(sent.contains(framed("$PBRRTRR,00,00400") + framed("$PBRRTRR,01,00100") + framed("$PBRRTRR,02,00040")));
-    EXPECT_TRUE(sent.contains(framed("$PBRRTMS,00,E") + goal));
+    EXPECT_TRUE(sent.contains(kit::framed("$PBRRTSS,00,1230,03,15,E")));
+    EXPECT_TRUE(sent.contains(kit::framed("$PBRRTRR,00,00400") + kit::framed("$PBRRTRR,01,00100") +
+                              kit::framed("$PBRRTRR,02,00040")));
+    EXPECT_TRUE(sent.contains(kit::framed("$PBRRTMS,00,E") + goal));
     LocationList::setGlobalList(before);
 }
 
@@ -1135,7 +1136,7 @@ TEST_F(CommDialogTest, ThePlaceMenuSortsFromTheCurrentPlace) {
     auto* list = dialog.findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
     for (const auto& c : cases) {
         list->selectAll();
-        QAction* action = entry(dialog.contextMenu(), c.command);
+        QAction* action = menuEntry(dialog.contextMenu(), c.command);
         ASSERT_TRUE(action) << c.command;
         action->trigger();
         EXPECT_EQ(shownNames(dialog), c.order) << c.command;
@@ -1188,7 +1189,7 @@ TEST_F(CommDialogTest, ARouteIsLoadedSentAndSaved) {
     {
         test::ScriptedUi ui;
         ui.fileNames = {QStringLiteral(VS_TEST_DATA "/instruments/task_route.gpx")};
-        entry(dialog.contextMenu(), "LoadRoute")->trigger();
+        menuEntry(dialog.contextMenu(), "LoadRoute")->trigger();
         EXPECT_TRUE(ui.boxes.isEmpty()) << (ui.boxes.isEmpty() ? "" : ui.boxes[0].text.toStdString());
     }
     const QStringList task{"TP001 Brauneck", "TP002 Wallberg", "TP003 Tegelberg"};
@@ -1261,7 +1262,7 @@ TEST_F(CommDialogTest, EditingAPlaceInWaypointMode) {
     EXPECT_EQ(shownNames(dialog), (QStringList{"Alpha West", "Bravo"}));
     EXPECT_TRUE(list->item(0)->text().contains("Alpha West"));
     list->setCurrentRow(1);
-    entry(dialog.contextMenu(), "Edit")->trigger();
+    menuEntry(dialog.contextMenu(), "Edit")->trigger();
     EXPECT_EQ(edits, 2);
     list->selectAll();
     dialog.exitButton();
@@ -1444,7 +1445,7 @@ TEST_F(CommDialogTest, WhatTheDialogTellsOfTheInstrumentIsInThePilotsLanguage) {
         const QString code = currentLanguage().toLower();
         const bool german = currentLanguage() == QLatin1String("GER");
         kit::InstrumentScript script;
-        kit::competinoGreeting(script, framed("$PBRTL,1,0,15.06.12,10:00:00,00:02:00"));
+        kit::competinoGreeting(script, kit::framed("$PBRTL,1,0,15.06.12,10:00:00,00:02:00"));
         kit::PtyInstrument instrument(script, &clock);
         ASSERT_TRUE(instrument.isOpen());
         auto driver = std::make_shared<CompetinoBraeuniger>(true);

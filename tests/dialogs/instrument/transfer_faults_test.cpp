@@ -42,7 +42,6 @@ namespace vs {
 namespace {
 
 using kit::competinoTrackRequest;
-using kit::framed;
 using kit::igcFile;
 
 QByteArray sentenceWithSum(const QByteArray& body) {
@@ -118,8 +117,8 @@ public:
         answers.append({request, [answer] { return answer; }});
     }
     void greeting(const QByteArray& trackList) {
-        on("$PBRSNP,*21\r\n", framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
-        on("$PBRCTRI,*60\r\n", framed("$PBRCTRI,2,100,40"));
+        on("$PBRSNP,*21\r\n", kit::framed("$PBRSNP,Competino,Hans Muster,6125,3.20"));
+        on("$PBRCTRI,*60\r\n", kit::framed("$PBRCTRI,2,100,40"));
         on("$PBRTL,*74\r\n", trackList);
     }
 
@@ -195,8 +194,8 @@ protected:
 
 // Two flights listed; the one of 14 June comes whole, the one of 15 June as given.
 void twoFlights(kit::InstrumentScript& script, const QByteArray& fifteenth) {
-    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
-                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     script.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
     script.on(competinoTrackRequest(0), fifteenth, 0, 1);
 }
@@ -220,7 +219,8 @@ TEST_F(TransferFaults, GarbageInAFlightsTransferIsToldAndReadingAgainFetchesItWh
         QString record;  // the line as the log shows it
     } cases[] = {
         {"a 200-character line", QByteArray(198, 'Q') + "\r\n", QString(80, QLatin1Char('Q'))},
-        {"an unknown sentence", framed("$PBRXYZ,1,2,3"), QString::fromLatin1(framed("$PBRXYZ,1,2,3").mid(4).chopped(2))},
+        {"an unknown sentence", kit::framed("$PBRXYZ,1,2,3"),
+         QString::fromLatin1(kit::framed("$PBRXYZ,1,2,3").mid(4).chopped(2))},
         {"bytes of erased memory", QByteArray("\x00\xFF\xFE\r\n", 5), QStringLiteral("<00><FF>") + QChar(0xFE)},
     };
     for (const auto& c : cases) {
@@ -351,7 +351,7 @@ TEST_F(TransferFaults, AnInstrumentFallingSilentInTheMiddleOfAFlightIsToldAfterT
 TEST_F(TransferFaults, ASlowButLivingInstrumentIsReadToTheEnd) {
     const QByteArray slow = igcFile("150612", 10, 44);  // 52 lines, one every 250 ms: 13 s
     kit::InstrumentScript script;
-    kit::competinoGreeting(script, framed("$PBRTL,1,0,15.06.12,10:00:00,00:44:00"));
+    kit::competinoGreeting(script, kit::framed("$PBRTL,1,0,15.06.12,10:00:00,00:44:00"));
     kit::PtyInstrument pty(script, &clock);
     Trickle trickle(pty);
     pty.instrument().respond = [&](const QByteArray& bytes) {
@@ -375,7 +375,8 @@ TEST_F(TransferFaults, ThePilotStopsATransferAndReadsAgainWhileTheInstrumentStil
     ASSERT_TRUE(pty.isOpen());
     BusyCompetino instrument(pty);
     Trickle& trickle = instrument.trickle;
-    instrument.greeting(framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") + framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    instrument.greeting(kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                        kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     instrument.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
     int trackRequests = 0;
     instrument.answers.append({competinoTrackRequest(0), [&] {
@@ -426,7 +427,7 @@ TEST_F(TransferFaults, ADialogOpenedWhileTheLineCarriesAnEarlierTransferWaitsFor
     ASSERT_TRUE(pty.isOpen());
     BusyCompetino instrument(pty);
     Trickle& trickle = instrument.trickle;
-    instrument.greeting(framed("$PBRTL,1,0,15.06.12,10:00:00,00:30:00"));
+    instrument.greeting(kit::framed("$PBRTL,1,0,15.06.12,10:00:00,00:30:00"));
     instrument.answers.append({competinoTrackRequest(0), [&] {
                                    trickle.start(igcFile("150612", 10, 30), 100);  // 4 s
                                    return QByteArray();
@@ -516,8 +517,8 @@ TEST_F(TransferFaults, AFlightWithADamagedLineIsNamedAndNotStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         kit::InstrumentScript script;
-        kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
-                                           framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+        kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                           kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
         script.on(competinoTrackRequest(1), wholeWithName());
         script.on(competinoTrackRequest(0), c.damaged);
         kit::PtyInstrument pty(script, &clock);
@@ -547,8 +548,8 @@ TEST_F(TransferFaults, AFlightWithADamagedLineIsNamedAndNotStored) {
 // says that no flight was imported instead of closing without a word.
 TEST_F(TransferFaults, WhenNoFlightCameWholeTheReadAndTheTakeSaySo) {
     kit::InstrumentScript script;
-    kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
-                                       framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
     script.on(competinoTrackRequest(1), withJunkAtLine14(igcFile("140612", 9, 20), QByteArray(198, 'Q') + "\r\n"));
     script.on(competinoTrackRequest(0), withLine(igcFile("150612", 10, 30), 9, [](QByteArray l) {
                   l[9] = '\xFF';
@@ -577,7 +578,7 @@ TEST_F(TransferFaults, WhenNoFlightCameWholeTheReadAndTheTakeSaySo) {
 TEST_F(TransferFaults, AnErrorNotificationWhileTheInstrumentStreamsIsNoLostPort) {
     const QByteArray sent = igcFile("150612", 10, 40);
     kit::InstrumentScript script;
-    kit::competinoGreeting(script, framed("$PBRTL,1,0,15.06.12,10:00:00,00:40:00"));
+    kit::competinoGreeting(script, kit::framed("$PBRTL,1,0,15.06.12,10:00:00,00:40:00"));
     kit::PtyInstrument pty(script, &clock);
     Trickle trickle(pty);
     pty.instrument().respond = [&](const QByteArray& bytes) {
@@ -616,8 +617,8 @@ TEST_F(TransferFaults, TheTransferTextsInEachLanguage) {
         ASSERT_TRUE(setLanguage(language));
         const QString suffix = QString::fromLatin1(language).left(3).toLower();
         kit::InstrumentScript script;
-        kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
-                                           framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+        kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                           kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
         script.on(competinoTrackRequest(1), withJunkAtLine14(igcFile("140612", 9, 20), QByteArray(198, 'Q') + "\r\n"));
         script.on(competinoTrackRequest(0), crlfLines(igcFile("150612", 10, 30)).mid(0, 13).join());
         kit::PtyInstrument pty(script, &clock);
@@ -649,8 +650,8 @@ TEST_F(TransferFaults, TheDamageTextsInEachLanguage) {
         const QString suffix = QString::fromLatin1(language).left(3).toLower();
         for (const bool noneWhole : {false, true}) {
             kit::InstrumentScript script;
-            kit::competinoGreeting(script, framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
-                                               framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+            kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                               kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
             script.on(competinoTrackRequest(1), noneWhole ? damagedFourteenth : wholeWithName());
             script.on(competinoTrackRequest(0), fifteenth);
             kit::PtyInstrument pty(script, &clock);

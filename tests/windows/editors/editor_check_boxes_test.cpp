@@ -135,7 +135,7 @@ TEST_F(EditorCheckBoxes, CaptionsLongerThanTheirPlaceAreWidenedUpToTheirNeighbou
 }
 
 // A flight of our own small IGC files: its take-off comes from its track.
-FlightPtr ownIgcFlight(const QString& folder, const LogbuchPtr& logbook) {
+FlightPtr loggedTrackFlight(const QString& folder, const LogbuchPtr& logbook) {
     const QString target = folder + QStringLiteral("NO_PRESSURE.IGC");
     QFile::remove(target);
     if (!QFile::copy(QStringLiteral(VS_TEST_DATA "/igc/no_pressure.igc"), target)) return nullptr;
@@ -150,7 +150,7 @@ FlightPtr ownIgcFlight(const QString& folder, const LogbuchPtr& logbook) {
 }
 
 TEST_F(EditorCheckBoxes, ChangedPlaceNamesOfATrackFlightGoToThePlaceListWhenThePilotSaysSo) {
-    const FlightPtr f = ownIgcFlight(folder, logbook);
+    const FlightPtr f = loggedTrackFlight(folder, logbook);
     ASSERT_TRUE(f);
     ASSERT_EQ(hasGeoData(*f, false), 1);
     auto places = std::make_shared<LocationList>();
@@ -189,7 +189,7 @@ public:
 };
 
 TEST_F(EditorCheckBoxes, TheOnlineMapSwitchStoresOrDropsTheFlightsMapPicture) {
-    const FlightPtr f = ownIgcFlight(folder, logbook);
+    const FlightPtr f = loggedTrackFlight(folder, logbook);
     ASSERT_TRUE(f);
     OnlineHost online;
     online.current = f;
