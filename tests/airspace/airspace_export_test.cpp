@@ -6,7 +6,7 @@
 
 #include "airspace/airspace.h"
 #include "airspace/openair_import.h"
-#include "airspace_printers.h"
+#include "qstring_printer.h"
 #include "airspace_shapes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "airspace_printers.h"
+#include "qstring_printer.h"
 #include "foundation/trace.h"
 #include "geo/distance.h"
 

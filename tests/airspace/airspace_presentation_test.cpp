@@ -4,7 +4,7 @@
 
 #include "airspace/airspace.h"
 #include "airspace/airspace_class_table.h"
-#include "airspace_printers.h"
+#include "qstring_printer.h"
 #include "airspace_shapes.h"
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "airspace/airspace_classes.h"
-#include "airspace_printers.h"
+#include "qstring_printer.h"
 #include "foundation/value_text.h"
 #include "geo/geo_point.h"
 #include "persistence/object_reader.h"

@@ -8,7 +8,7 @@
 
 #include "airspace/airspace_classes.h"
 #include "airspace/overlay_manager.h"
-#include "airspace_printers.h"
+#include "qstring_printer.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"

@@ -11,7 +11,7 @@
 #include "persistence/object_reader.h"
 #include "persistence/object_writer.h"
 #include "tracks/flight_analysis.h"
-#include "tracks/track_printers.h"
+#include "qstring_printer.h"
 #include "tracks/tracks_classes.h"
 
 namespace vs {

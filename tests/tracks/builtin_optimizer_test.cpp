@@ -13,7 +13,7 @@
 #include "foundation/ui_services.h"
 #include "tracks/igc_records.h"
 #include "tracks/optimized_igc.h"
-#include "tracks/track_printers.h"
+#include "qstring_printer.h"
 
 namespace vs {
 namespace {

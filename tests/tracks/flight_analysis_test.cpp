@@ -8,7 +8,7 @@
 
 #include "foundation/error.h"
 #include "geo/distance.h"
-#include "tracks/track_printers.h"
+#include "qstring_printer.h"
 
 namespace vs {
 namespace {

@@ -21,7 +21,7 @@
 #include "tracks/fix_screen.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/igc_records.h"
-#include "tracks/track_printers.h"
+#include "qstring_printer.h"
 #include "tracks/tracks_classes.h"
 
 namespace vs {
