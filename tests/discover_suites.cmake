@@ -1,7 +1,7 @@
 # Writes the ctest entries of one test program: parts of about CHUNK tests each, whole suites
-# kept together. Starting a sanitized Qt test program costs about a second, so one process per
-# test spent most of a run on start-ups; parts keep the runs parallel, and the test output names
-# each failed test.
+# kept together. Starting a sanitized Qt test program and its leak check at the end cost about a
+# second of CPU, so one process per test spent most of a run on start-ups; parts keep the runs
+# parallel, and the test output names each failed test.
 # Called after each link:
 #   cmake -DEXE=... -DPROGRAM=... -DOUT=... -DWORKDIR=... -DCHUNK=... -P discover_suites.cmake
 

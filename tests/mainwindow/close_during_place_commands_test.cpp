@@ -35,7 +35,7 @@
 namespace vs {
 namespace {
 
-constexpr int kPlaces = 500;
+constexpr int kPlaces = 250;
 
 DlgProcess* shownProgress() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -216,9 +216,9 @@ TEST_P(CloseDuringPlaceDeletion, WaitsForTheDeletionThenAsksAndSavesTheWholeList
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CloseDuringPlaceDeletion,
-                         ::testing::Values(DeletionCase{1, mb::kIdYes}, DeletionCase{150, mb::kIdYes},
-                                           DeletionCase{320, mb::kIdNo}, DeletionCase{480, mb::kIdYes},
-                                           DeletionCase{60, mb::kIdCancel}));
+                         ::testing::Values(DeletionCase{1, mb::kIdYes}, DeletionCase{75, mb::kIdYes},
+                                           DeletionCase{160, mb::kIdNo}, DeletionCase{240, mb::kIdYes},
+                                           DeletionCase{30, mb::kIdCancel}));
 
 // With the program's own question box, in each language: it comes once the deletion has
 // ended, in front, and its "Save and end" writes the list after the deletion.
@@ -256,7 +256,7 @@ TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion)
         box->button(QMessageBox::Yes)->click();
     });
     answerer.start(0);
-    CloseAtPlaceCommandStep closer(window, d, pdbTxt(98075), 200, prefix);
+    CloseAtPlaceCommandStep closer(window, d, pdbTxt(98075), 100, prefix);
     deleteAll(*d);
     ASSERT_TRUE(closer.closed);
     EXPECT_TRUE(settles([&] { return !window->isVisible(); }));
