@@ -138,7 +138,9 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
                 menu = a->menu();
             }
             s.note = texts.join(QStringLiteral(" > "));
-            out << Candidate{weight / double(menus.size()) / double(leaves.size()), s};
+            // An entry not tried yet in this exploration weighs more: the pilot gets round them all.
+            const double fresh = session_.tried(s.path.join(QLatin1Char('>'))) ? 1.0 : 4.0;
+            out << Candidate{fresh * weight / double(menus.size()) / double(leaves.size()), s};
         }
     }
 }
@@ -327,12 +329,18 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             QStringLiteral("Ctrl+V"), QStringLiteral("Insert"),       QStringLiteral("Return"),      QStringLiteral("space"),
             QStringLiteral("F2"),
         };
+        // Having marked all, the pilot mostly goes on with a command on them.
+        static const QStringList onMarked = {QStringLiteral("Delete"), QStringLiteral("Ctrl+Delete"),
+                                             QStringLiteral("Shift+Delete"), QStringLiteral("Ctrl+X"),
+                                             QStringLiteral("Ctrl+C")};
+        const bool marked = current_.kind == QLatin1String("keys") && current_.keys == QLatin1String("Ctrl+A");
         for (const QString& keys : listKeys) {
             Step s;
             s.kind = QStringLiteral("keys");
             s.window = windowKey(window);
             s.keys = keys;
-            out << Candidate{weight * 2.5 / double(listKeys.size()), s};
+            const double habit = marked && onMarked.contains(keys) ? 30.0 : 1.0;
+            out << Candidate{habit * weight * 3.0 / double(listKeys.size()), s};
         }
         // Type-ahead: the first letters of a row's text.
         auto* view = static_cast<QAbstractItemView*>(focus);
@@ -446,10 +454,11 @@ QList<Pilot::Candidate> Pilot::candidates() {
         if (qobject_cast<QFileDialog*>(modal)) fileDialogChoices(modal, out);
         else boxChoices(modal, out);
         // Now and then the pilot turns to another window meanwhile.
-        if (main) {
-            frameChoices(main, out, 0.4);
-            listChoices(main, out, 0.2);
-        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != modal && w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup &&
+                w->windowType() != Qt::ToolTip)
+                frameChoices(w, out, qobject_cast<SdiLogbuch*>(w) ? 0.4 : 0.2);
+        if (main) listChoices(main, out, 0.2);
         return out;
     }
     QList<QWidget*> windows, minimised;
@@ -474,10 +483,10 @@ QList<Pilot::Candidate> Pilot::candidates() {
             frameChoices(w, out, 0.3);
             continue;
         }
-        menuChoices(w, out, 2.5 * weight);
+        menuChoices(w, out, 6.0 * weight);
         windowChoices(w, out, weight);
         if (w == keyboard) keyChoices(w, out, weight);
-        frameChoices(w, out, 0.25 * weight);
+        frameChoices(w, out, 0.3 * weight);
     }
     for (QWidget* w : minimised) {
         Step s;
@@ -486,11 +495,18 @@ QList<Pilot::Candidate> Pilot::candidates() {
         out << Candidate{0.5, s};
     }
     if (working) {
-        // While a command runs: the windows' close and the list's keys weigh more, the pilot
-        // also just waits.
+        // While a command runs: the windows' close and the keys of the list's commands weigh
+        // more (as a pilot does when a command takes long), the pilot also just waits.
         for (QWidget* w : windows)
-            if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 1.2);
+            if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 2.5);
         if (main) keyChoices(main, out, 1.5);
+        for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Shift+Delete", "Ctrl+V", "Insert", "Ctrl+A", "Return", "Delete"}) {
+            Step s;
+            s.kind = QStringLiteral("keys");
+            s.window = windowKey(keyboard);
+            s.keys = QLatin1String(keys);
+            out << Candidate{0.5, s};
+        }
         Step wait;
         wait.kind = QStringLiteral("wait");
         wait.waitMs = 300 + randomInt(1500);

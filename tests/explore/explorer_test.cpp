@@ -12,6 +12,7 @@
 //   VS_EXPLORE_SECONDS  the time at most (60 without steps)
 //   VS_EXPLORE_REPLAY   a record (steps.jsonl) to play again step by step
 //   VS_EXPLORE_OUT      where the record, the report and the screen shots go
+//   VS_EXPLORE_KEEP_GOING  set: a broken rule is told and the pilot goes on (for a survey)
 
 #include <QDir>
 #include <QDirIterator>
@@ -118,6 +119,7 @@ TEST_F(Explorer, ThePilotNeverTires) {
     options.steps = env("VS_EXPLORE_STEPS").toInt();
     options.seconds = env("VS_EXPLORE_SECONDS", options.steps > 0 ? QStringLiteral("0") : QStringLiteral("60")).toInt();
     options.replay = env("VS_EXPLORE_REPLAY");
+    options.keepGoing = !env("VS_EXPLORE_KEEP_GOING").isEmpty();
     options.out = env("VS_EXPLORE_OUT", QDir::currentPath() + QStringLiteral("/explore-seed-%1").arg(options.seed));
 
     if (!test::onRealDesktop()) {
@@ -205,7 +207,7 @@ TEST_F(Explorer, ThePilotNeverTires) {
             session.breakRule(rule);
     }
     session.note(QStringLiteral("%1 steps in %2 starts").arg(session.steps()).arg(session.run()));
-    EXPECT_TRUE(session.broken().isEmpty()) << session.broken().toStdString();
+    EXPECT_TRUE(session.brokenRules().isEmpty()) << session.brokenRules().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAl
         return QStringLiteral("the logbook file %1 %2").arg(path, whole);
     const LogbuchPtr logbook = Logbuch::readFile(path);
     if (!logbook) return QStringLiteral("the logbook file %1 does not read back").arg(path);
-    const QString folder = flightFileFolderOf(path);
+    QString folder = flightFileFolderOf(path);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     QSet<QString> allowed = alsoAllowed;
     QStringList ids;
     for (const FlightPtr& f : logbook->flights()) {
@@ -116,9 +117,10 @@ QString FileRules::checkWritten(const QSet<QString>& held, const QSet<QString>& 
     const QHash<QString, Seen> now = logbooksNow();
     for (auto it = now.begin(); it != now.end(); ++it) {
         if (logbooks_.value(it.key()) == it.value()) continue;
+        // Each write is held to the rules once.
+        logbooks_.insert(it.key(), it.value());
         const QString broken = checkLogbook(it.key(), held + inMemory);
         if (!broken.isEmpty()) return broken;
-        logbooks_.insert(it.key(), it.value());
     }
     const QString placesPath = programFolder_ + QStringLiteral("DATA/Locations.XML");
     const QFileInfo places = info(placesPath);
@@ -129,14 +131,15 @@ QString FileRules::checkWritten(const QSet<QString>& held, const QSet<QString>& 
     const LocationListPtr list = readLocationListFile(placesPath);
     if (!list) return QStringLiteral("the place list %1 does not read back").arg(placesPath);
     if (placesNow < 0) return {};  // looked at again once the command is done
-    if (list->count() != placesInFile_ && list->count() != placesNow)
+    places_ = placesSeen;
+    const int before = placesInFile_;
+    placesInFile_ = list->count();
+    if (list->count() != before && list->count() != placesNow)
         return QStringLiteral("the place list %1 holds %2 places: neither the %3 it held before nor the %4 the program holds")
             .arg(placesPath)
             .arg(list->count())
-            .arg(placesInFile_)
+            .arg(before)
             .arg(placesNow);
-    places_ = placesSeen;
-    placesInFile_ = list->count();
     return {};
 }
 
@@ -161,6 +164,8 @@ QString FileRules::changedOutside() const {
         }
     }
     for (auto it = now.begin(); it != now.end(); ++it) {
+        // Qt's file dialog keeps its own memory (the last folders) in the user's settings.
+        if (it.key().endsWith(QLatin1String("/.config/QtProject.conf"))) continue;
         const auto before = outsideStock_.constFind(it.key());
         if (before == outsideStock_.constEnd()) return QStringLiteral("a file outside the program's folder was made: ") + it.key();
         if (*before != it.value()) return QStringLiteral("a file outside the program's folder changed: ") + it.key();

@@ -174,6 +174,11 @@ void Session::note(const QString& line) {
 
 void Session::breakRule(const QString& rule) {
     if (!broken_.isEmpty()) return;
+    brokenRules_ << rule;
+    if (options_.keepGoing) {
+        note(QStringLiteral("BROKEN (the pilot goes on): ") + rule);
+        return;
+    }
     broken_ = rule;
     note(QStringLiteral("BROKEN: ") + rule);
 }
@@ -270,6 +275,7 @@ void Pilot::choose() {
         step.atMs = session_.elapsedMs();
     }
     current_ = step;
+    if (step.kind == QLatin1String("menu")) session_.noteTried(step.path.join(QLatin1Char('>')));
     session_.record(step);
     noteChoiceOnTheList(step);
     plan(step);
@@ -347,7 +353,8 @@ ListView Pilot::listNow() const {
 void Pilot::failWith(const QString& rule) {
     session_.note(describeScreen());
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).save(session_.options().out + QStringLiteral("/broken.png"));
+        screen->grabWindow(0).save(session_.options().out +
+                                   QStringLiteral("/broken-%1.png").arg(session_.brokenRules().size() + 1));
     session_.breakRule(rule);
 }
 
@@ -368,8 +375,14 @@ void Pilot::check() {
             stillClock_.restart();
             return;
         }
-        failWith(screenRule);
-        return;
+        // Going on, a lasting one is told once.
+        static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
+        const QString kind = QString(screenRule).remove(numbers);
+        if (!toldScreenRules_.contains(kind)) {
+            toldScreenRules_.insert(kind);
+            failWith(screenRule);
+            if (!session_.broken().isEmpty()) return;
+        }
     }
     pendingRule_.clear();
     const bool quiet = idle();
@@ -378,7 +391,7 @@ void Pilot::check() {
         const ListView now = listNow();
         if (const QString broken = session_.ticks().settle(now); !broken.isEmpty()) {
             failWith(broken);
-            return;
+            if (!session_.broken().isEmpty()) return;
         }
         if (const LocationListPtr places = LocationList::globalList()) session_.placesAtIdle = places->count();
         ++idleChecks_;
@@ -397,7 +410,7 @@ void Pilot::check() {
     if (const QString broken = session_.files().checkWritten(held, inMemory, quiet && places ? places->count() : -1);
         !broken.isEmpty()) {
         failWith(broken);
-        return;
+        if (!session_.broken().isEmpty()) return;
     }
     phase_ = Phase::Choosing;
 }

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -40,6 +41,7 @@ struct Options {
     int steps = 0;       // 0: no limit
     int seconds = 0;     // 0: no limit
     QString replay;      // a record to play again
+    bool keepGoing = false;  // a broken rule is told and the pilot goes on (a survey)
     QString out;         // the record, the report and the screen shots go here
     QString programFolder;
     QString incoming;    // the files the pilot gives file dialogs
@@ -63,7 +65,10 @@ public:
     void note(const QString& line);  // into the report as it goes
     // The first broken rule ends the exploration.
     void breakRule(const QString& rule);
+    // The rule that ended the exploration; empty while it goes on.
     QString broken() const { return broken_; }
+    // Every rule seen broken, also those the pilot went on after.
+    const QStringList& brokenRules() const { return brokenRules_; }
     bool replaying() const { return !replay_.isEmpty(); }
     // The next step of the record to play again, or nullptr at its end.
     const Step* peekReplayed() const;
@@ -73,6 +78,9 @@ public:
     // Seconds since the program's event loop last answered; the watch dog reads it.
     std::atomic<qint64>& heartbeat() { return heartbeat_; }
     std::atomic<bool>& watching() { return watching_; }
+    // Whether a menu entry was tried before in this exploration.
+    bool tried(const QString& entry) const { return tried_.contains(entry); }
+    void noteTried(const QString& entry) { tried_.insert(entry); }
     int placesAtIdle = -1;
 
 private:
@@ -84,12 +92,14 @@ private:
     QFile record_;
     QFile report_;
     QString broken_;
+    QStringList brokenRules_;
     QList<Step> replay_;
     qsizetype replayAt_ = 0;
     FileRules files_;
     TickRecord ticks_;
     std::atomic<qint64> heartbeat_{0};
     std::atomic<bool> watching_{false};
+    QSet<QString> tried_;
 };
 
 // The pilot during one start of the program.
@@ -155,7 +165,7 @@ private:
     QElapsedTimer settleClock_;
     QElapsedTimer stillClock_;
     QString lastScreen_;
-    Step current_;
+    Step current_;   // the step done last (the pilot's habits follow on from it)
     bool inTick_ = false;
     bool ending_ = false;
     int endingTries_ = 0;
@@ -165,6 +175,7 @@ private:
     qint64 lastEndingCloseMs_ = 0;
     qint64 idleChecks_ = 0;
     QString pendingRule_;  // a rule seen broken once, looked at again before it counts
+    QSet<QString> toldScreenRules_;
     int pendingRuleSeen_ = 0;
 };
 

@@ -79,6 +79,8 @@ QString Step::describe() const {
     QString text = QStringLiteral("%1 %2").arg(number).arg(kind);
     if (!note.isEmpty()) text += QStringLiteral(" \"%1\"").arg(note);
     if (!modifiers.isEmpty()) text += QStringLiteral(" with ") + modifiers;
+    if (right) text += QStringLiteral(" (right button)");
+    if (twice) text += QStringLiteral(" (double click)");
     if (!keys.isEmpty()) text += QStringLiteral(" [%1]").arg(keys);
     if (row >= 0) text += QStringLiteral(" row %1").arg(row);
     if (!window.isEmpty()) text += QStringLiteral(" in ") + window;

@@ -138,7 +138,7 @@ QString TickRecord::settle(const ListView& now) {
 TickRecord::Outcome TickRecord::plainMoveTo(FlightId target) {
     const bool first = plainMoves_++ == 0;
     return [target, first](const Allowed& before, const ListView& then, const ListView&) -> QList<Allowed> {
-        if (!then.current || then.current.get() == target) return {};
+        if (then.current && then.current.get() == target) return {};
         QList<Allowed> after{Allowed{{target}, false}};
         // The first plain move of a run keeps the ticks the list had; the arrival toggles.
         if (first) {
