@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -23,6 +24,7 @@
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
 #include "places/location_list.h"
+#include "ui/choice_dialog.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "windows/flightlist/filter_box.h"
@@ -40,7 +42,13 @@ namespace {
 constexpr int kTickMs = 40;
 constexpr int kStillMs = 400;        // the screen still this long counts as settled
 constexpr int kMostSettleMs = 4000;  // a screen that keeps changing is looked at after this
-constexpr int kAnswerMs = 5000;      // the program must answer within this
+// The program must answer within five seconds; the sanitizers' build runs it three to five
+// times slower, so there it has three times as long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kAnswerMs = 15000;
+#else
+constexpr int kAnswerMs = 5000;
+#endif
 constexpr int kEndMs = 90000;        // the program must end within this once asked
 
 qint64 nowMs() {
@@ -125,6 +133,19 @@ QString commandOfKey(const QString& keys) {
     return {};
 }
 
+// What a command over flights changes of a flight: its contest result, its points and distance,
+// its airspace check.
+QString analysisOf(const Flight& f) {
+    QStringList airspaces;
+    for (const QVariant& a : f.airspaces()) airspaces << a.toString();
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(f.xcPunkte())
+        .arg(f.xcKm())
+        .arg(f.airspaceTest())
+        .arg(airspaces.join(QLatin1Char(',')))
+        .arg(quintptr(f.optimizedIgc().get()));
+}
+
 QString flightLabel(const Flight& f) {
     return f.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + f.timeStart() +
            QStringLiteral(" (") + f.igc().section(QLatin1Char('/'), -1) + QLatin1Char(')');
@@ -172,10 +193,10 @@ void Session::note(const QString& line) {
     report_.flush();
 }
 
-void Session::breakRule(const QString& rule) {
+void Session::breakRule(const QString& rule, bool lastOne) {
     if (!broken_.isEmpty()) return;
     brokenRules_ << rule;
-    if (options_.keepGoing) {
+    if (options_.keepGoing && !lastOne) {
         note(QStringLiteral("BROKEN (the pilot goes on): ") + rule);
         return;
     }
@@ -254,7 +275,7 @@ void Pilot::tick() {
 
 void Pilot::choose() {
     if (ending_ && endingClock_.elapsed() > kEndMs) {
-        failWith(QStringLiteral("the program did not end within %1 s of the pilot's close").arg(kEndMs / 1000));
+        failWith(QStringLiteral("the program did not end within %1 s of the pilot's close").arg(kEndMs / 1000), true);
         return;
     }
     Step step;
@@ -350,12 +371,12 @@ ListView Pilot::listNow() const {
     return view;
 }
 
-void Pilot::failWith(const QString& rule) {
+void Pilot::failWith(const QString& rule, bool lastOne) {
     session_.note(describeScreen());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         screen->grabWindow(0).save(session_.options().out +
                                    QStringLiteral("/broken-%1.png").arg(session_.brokenRules().size() + 1));
-    session_.breakRule(rule);
+    session_.breakRule(rule, lastOne);
 }
 
 void Pilot::check() {
@@ -390,6 +411,10 @@ void Pilot::check() {
     if (quiet && window && !window->closing()) {
         const ListView now = listNow();
         if (const QString broken = session_.ticks().settle(now); !broken.isEmpty()) {
+            failWith(broken);
+            if (!session_.broken().isEmpty()) return;
+        }
+        if (const QString broken = checkCommandScope(); !broken.isEmpty()) {
             failWith(broken);
             if (!session_.broken().isEmpty()) return;
         }
@@ -437,8 +462,21 @@ Step Pilot::endingStep() {
                 return step;
             }
         }
-        step.kind = QStringLiteral("keys");
-        step.keys = QStringLiteral("Escape");
+        // Any other box: its own way out (Cancel, Close, No), else Escape, and where Escape
+        // went nowhere the box's title bar first, which gives it the keyboard.
+        QAbstractButton* out = nullptr;
+        for (QDialogButtonBox* buttons : modal->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : buttons->buttons())
+                if (b->isVisible() && b->isEnabled() && buttons->buttonRole(b) == QDialogButtonBox::RejectRole) out = b;
+        if (out && randomInt(2) == 0) {
+            step.kind = QStringLiteral("button");
+            step.target = widgetKey(out);
+            step.note = plainText(out->text());
+            return step;
+        }
+        const bool escapedBefore = current_.kind == QLatin1String("keys") && current_.window == step.window;
+        step.kind = escapedBefore ? QStringLiteral("title") : QStringLiteral("keys");
+        if (!escapedBefore) step.keys = QStringLiteral("Escape");
         return step;
     }
     if (lastEndingCloseMs_ > 0 && session_.elapsedMs() - lastEndingCloseMs_ < 3000) {
@@ -455,9 +493,50 @@ Step Pilot::endingStep() {
 
 // ---- what a step does ---------------------------------------------------------------------
 
+void Pilot::noteChosenFlights(const Step& step) {
+    // The question which flights a command is to work on, answered with the marked flights.
+    auto* choice = qobject_cast<DlgAuswahl*>(QApplication::activeModalWidget());
+    if (!choice) return;
+    const bool confirms = (step.kind == QLatin1String("keys") &&
+                           (step.keys == QLatin1String("Return") || step.keys == QLatin1String("space"))) ||
+                          (step.kind == QLatin1String("button") && step.note == QLatin1String("OK"));
+    if (!confirms) return;
+    QString chosen;
+    for (QAbstractButton* b : choice->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && b->isChecked()) chosen = plainText(b->text());
+    const QString filter = window_ && window_->browser() ? window_->browser()->filterCaption() : QString();
+    if (chosen != plainText(pdbTxt(12091)) && chosen != plainText(pdbTxt1(12092, filter))) return;
+    const ListView now = listNow();
+    commandScope_ = CommandScope{};
+    commandScope_.what = step.describe();
+    for (const FlightPtr& f : now.all) {
+        commandScope_.before.insert(f.get(), analysisOf(*f));
+        commandScope_.names.insert(f.get(), now.names.value(f.get()));
+    }
+    commandScope_.chosen = filter.isEmpty() ? now.ticked : now.visibleTicks();
+    commandScope_.open = true;
+}
+
+QString Pilot::checkCommandScope() {
+    if (!commandScope_.open) return {};
+    commandScope_.open = false;
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!logbook) return {};
+    QStringList others;
+    for (const FlightPtr& f : logbook->flights()) {
+        const auto before = commandScope_.before.constFind(f.get());
+        if (before == commandScope_.before.constEnd() || commandScope_.chosen.contains(f.get())) continue;
+        if (*before != analysisOf(*f)) others << commandScope_.names.value(f.get());
+    }
+    if (others.isEmpty()) return {};
+    return QStringLiteral("a command on the marked flights changed others too: %1 (after: %2)")
+        .arg(others.join(QStringLiteral(", ")), commandScope_.what);
+}
+
 void Pilot::noteChoiceOnTheList(const Step& step) {
     SdiLogbuch* window = window_.data();
     if (!window) return;
+    noteChosenFlights(step);
     TickRecord& ticks = session_.ticks();
     const ListView then = listNow();
     QWidget* target = findWindow(step.window);
@@ -563,7 +642,7 @@ void Pilot::plan(const Step& step) {
                     if (QMenu* menu = open())
                         clickAt(menu->mapToGlobal(menu->actionGeometry(entryOf(menu->actions(), id)).center()));
                 },
-                3000, QStringLiteral("the menu with \"%1\"").arg(id));
+                8000, QStringLiteral("the menu with \"%1\"").arg(id));
         }
     } else if (kind == QLatin1String("keys")) {
         const QString keys = step.keys;
@@ -627,7 +706,7 @@ void Pilot::plan(const Step& step) {
                 }
                 clickAt(list->viewport()->mapToGlobal(rect.center()));
             },
-            3000, QStringLiteral("the drop-down list"));
+            8000, QStringLiteral("the drop-down list"));
     } else if (kind == QLatin1String("close")) {
         add({}, [window] {
             if (QWidget* w = window()) test::askToClose(w);

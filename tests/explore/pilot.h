@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -63,8 +64,8 @@ public:
     bool budgetSpent() const;
     void record(const Step& step);
     void note(const QString& line);  // into the report as it goes
-    // The first broken rule ends the exploration.
-    void breakRule(const QString& rule);
+    // The first broken rule ends the exploration (going on, lastOne ends it all the same).
+    void breakRule(const QString& rule, bool lastOne = false);
     // The rule that ended the exploration; empty while it goes on.
     QString broken() const { return broken_; }
     // Every rule seen broken, also those the pilot went on after.
@@ -134,9 +135,20 @@ private:
     void plan(const Step& step);
     Step endingStep();
     void noteChoiceOnTheList(const Step& step);
+    // A command the pilot let work on the marked flights changes no other flight.
+    void noteChosenFlights(const Step& step);
+    QString checkCommandScope();
+    struct CommandScope {
+        bool open = false;
+        QString what;
+        Ticks chosen;
+        QHash<FlightId, QString> before;
+        QHash<FlightId, QString> names;
+    };
+    CommandScope commandScope_;
     ListView listNow() const;
     bool idle() const;
-    void failWith(const QString& rule);
+    void failWith(const QString& rule, bool lastOne = false);
 
     // Choices (choices.cpp).
     struct Candidate {
