@@ -267,14 +267,20 @@ int Logbuch::removeOrphanedIgcs() {
     QSet<QString> kmlNames;
     QSet<QString> ids;
     QSet<qsizetype> idLengths;
-    for (const FlightPtr& f : aFlights_) {
-        if (!f) continue;
-        igcNames.insert(bareFileName(f->igc()).toUpper());
-        kmlNames.insert(bareFileName(f->kml()).toUpper());
-        const QString id = f->id().toUpper();
+    const auto own = [&](const QString& igc, const QString& kml, const QString& flightId) {
+        igcNames.insert(bareFileName(igc).toUpper());
+        kmlNames.insert(bareFileName(kml).toUpper());
+        const QString id = flightId.toUpper();
         ids.insert(id);
         idLengths.insert(id.size());
-    }
+    };
+    for (const FlightPtr& f : aFlights_)
+        if (f) own(f->igc(), f->kml(), f->id());
+    // A flight taken out of the logbook keeps its files while the logbook file still names it
+    // or the clipboard holds it cut for a paste: they go, or become backups, as the deletion
+    // decides, never as orphans.
+    for (const DeletedFlightFiles& d : deletedFlightFiles_)
+        if (d.folder == folder) own(d.igc, d.kml, d.id);
 
     QStringList lines;
     QStringList targets;

@@ -137,8 +137,11 @@ public:
     // IGC names compare ignoring letter case.
     int getFlightIndexByIgc(const QString& igcName) override;
     int getFlightIndexByRawId(const RawFlight& raw) const;
-    // The position of the added or replaced flight; 0 when the logbook already holds it (by
-    // identity, else by IGC name) and replace is FALSE.
+    // The position of the logbook's flight that is the same as the given one: by identity,
+    // else by IGC name; 0 when it holds none.
+    int positionOfSame(const Flight& flight);
+    // The position of the added or replaced flight; 0 when the logbook already holds it
+    // (positionOfSame) and replace is FALSE.
     int addFlight(const FlightPtr& flight, bool replace, int mark, bool noPlaces, bool renumber);
     void removeFlight(const FlightPtr& flight, bool renumber);
     // Running numbers: COUNTSTART + the position in date and take-off order, oldest first;
