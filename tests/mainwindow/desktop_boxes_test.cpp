@@ -116,6 +116,7 @@ struct QuestionAndNotice {
     bool closeBox;                      // the main window's close box asks; else the summary
     bool (*press)();                    // the key the pilot presses for the question
     QMessageBox::StandardButton meant;  // the button that key stands for
+    int tool = -1;                      // the tool window open beside them (tools()), or none
 };
 
 class DesktopBoxes : public test::DesktopFixture, public ::testing::WithParamInterface<int> {
@@ -414,8 +415,9 @@ TEST_F(DesktopBoxes, TheTerrainNoticeAtStartStaysOnTopOfTheRestoredWindows) {
 // presses answers the box he sees. The notice stays open beneath it and, once the question is
 // answered, comes back to the front with the keyboard, where a click on its OK answers it. Each
 // answer ends its own box, nothing else. The question: the end of the program asked by the
-// main window's close box through the window manager, the import's summary, and the summary
-// asked while the notice is not given yet (it comes during the summary).
+// main window's close box through the window manager (also with a tool window open), the
+// import's summary, and the summary asked while the notice is not given yet (it comes during
+// the summary).
 TEST_F(DesktopBoxes, TheQuestionLiesOverTheNoticeAndTakesTheKey) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     window->setGeometry(20, 40, 1000, 680);
@@ -425,9 +427,14 @@ TEST_F(DesktopBoxes, TheQuestionLiesOverTheNoticeAndTakesTheKey) {
         {"the close box over the notice, Escape", true, true, test::pressEscape, QMessageBox::Cancel},
         {"the summary over the notice, Return", true, false, test::pressReturn, QMessageBox::Ok},
         {"the notice during the summary, Return", false, false, test::pressReturn, QMessageBox::Ok},
+        {"the close box over the notice with the chart open, Escape", true, true, test::pressEscape,
+         QMessageBox::Cancel, 2},
     };
     for (const QuestionAndNotice& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.tool >= 0) {
+            ASSERT_TRUE(openTool(tools().at(c.tool)));
+        }
         activate(window);
         resetTileLists();  // the run's notice not given yet
         bool met = false;
