@@ -360,5 +360,49 @@ TEST_F(CutAndPaste, APasteOfAFlightTheLogbookHoldsAgainSaysWhy) {
     EXPECT_TRUE(exists(again->igc()));
 }
 
+// The logbook saved under another name while a cut flight waits: its files go along into the
+// new flight folder as the logbook's flights' do. Pasted, it comes back there with its track;
+// never pasted, its copies there go as a deleted flight's, and the old folder keeps what the
+// old file names.
+TEST_F(CutAndPaste, ACutFlightGoesAlongWhenTheLogbookIsSavedUnderAnotherName) {
+    for (const bool pasted : {true, false}) {
+        SCOPED_TRACE(pasted ? "pasted" : "never pasted");
+        const QString name = pasted ? QStringLiteral("Second") : QStringLiteral("Third");
+        const FlightPtr a = dropFlight(name + ".igc", QDate(2023, 7, pasted ? 14 : 15));
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(save());
+        const QString id = a->id();
+        const QString igc = a->igc();
+        const QString kml = a->kml();
+        const QString before = stored(*a);
+        const QString oldFolder = mainLogbuch()->extDataDir();
+        listPane()->gotoFlight(a);
+        window->runCommand("pshFlugAusschneiden");
+        ui.fileNames = {data(name + ".XML")};
+        window->runCommand("SaveAs");
+        ASSERT_EQ(mainLogbuch()->actualPath(), data(name + ".XML"));
+        const QString newFolder = data(name + "/");
+        for (const QString& file : {igc, kml}) {
+            EXPECT_TRUE(QFileInfo::exists(newFolder + file)) << file.toStdString() << " not carried along";
+            EXPECT_TRUE(QFileInfo::exists(oldFolder + file)) << file.toStdString();
+        }
+        if (pasted) {
+            window->runCommand("pshFlugEinfuegen");
+            const FlightPtr back = byId(id);
+            ASSERT_TRUE(back) << "not pasted";
+            EXPECT_EQ(stored(*back), before);
+            ASSERT_TRUE(LogbookFiles(*window).save(true));
+            EXPECT_TRUE(QFileInfo::exists(newFolder + igc) && QFileInfo::exists(newFolder + kml));
+            EXPECT_FALSE(QFileInfo::exists(newFolder + ohneExt(igc) + ".IBK"));
+        } else {
+            delete window;
+            window = nullptr;
+            EXPECT_FALSE(QFileInfo::exists(newFolder + igc));
+            EXPECT_TRUE(QFileInfo::exists(newFolder + ohneExt(igc) + ".IBK"));
+            EXPECT_TRUE(QFileInfo::exists(oldFolder + igc)) << "the old folder keeps it";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vs
