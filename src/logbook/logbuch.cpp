@@ -333,7 +333,8 @@ void Logbuch::setActualPath(const QString& path) {
     // The file the deletions were made in keeps those flights and needs their files. A cut
     // flight waiting for its paste is no such deletion: its files go along with the logbook
     // (updateExtFiles).
-    if (path != cActualPath_) deletedFlightFiles_.removeIf([](const DeletedFlightFiles& d) { return !d.held; });
+    if (path != cActualPath_)
+        deletedFlightFiles_.removeIf([](const DeletedFlightFiles& d) { return !d.held; });
     cActualPath_ = path;
 }
 

@@ -152,7 +152,8 @@ void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
         if (FlightBrowser* list = flightBrowser()) {
             FlightBrowser::Clipboard held = list->takeClipboard();
             if (!held.cut) list->putClipboard(std::move(held));
-            else if (const LogbuchPtr from = held.cutFrom.lock(); from && held.flight) from->releaseFilesOf(*held.flight);
+            else if (const LogbuchPtr from = held.cutFrom.lock(); from && held.flight)
+                from->releaseFilesOf(*held.flight);
         }
         // The logbook given up keeps nothing that only its unsaved flights named.
         previous->removeUnsavedFlightFiles();

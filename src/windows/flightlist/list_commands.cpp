@@ -133,7 +133,8 @@ void FlightBrowser::pshFlugEinfuegen() {
         // nothing came, and the cut flight stays on the clipboard.
         if (const int same = whole ? logbook->positionOfSame(*clip_) : 0; same > 0)
             if (const FlightPtr there = logbook->getFlight(same))
-                zulMessageBox(pdbTxt2(99975, QString::number(there->index()), flightReference(*there)), pdbTxt(40476));
+                zulMessageBox(pdbTxt2(99975, QString::number(there->index()), flightReference(*there)),
+                              pdbTxt(40476));
         return;
     }
     if (whole) {
