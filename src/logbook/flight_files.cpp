@@ -241,19 +241,26 @@ void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
         if (progress) progress->update(source + name);
         fCopy(source + name, target + name, true);
     };
-    for (const FlightPtr& f : aFlights_) {
-        if (!f) continue;
-        for (const QString& raw : {f->igc(), f->kml()}) {
+    const auto bringAlong = [&](const QString& igc, const QString& kml, const QString& flightId) {
+        for (const QString& raw : {igc, kml}) {
             const QString name = bareFileName(raw);
             if (!name.isEmpty() && !isFile(target + name) && isFile(source + name)) copy(name);
         }
-        const QString id = bareFileName(f->id());
-        if (id.isEmpty()) continue;
+        const QString id = bareFileName(flightId);
+        if (id.isEmpty()) return;
         const QString prefix = id.toUpper() + QLatin1Char('.');
         for (auto it = std::lower_bound(upper.cbegin(), upper.cend(), prefix);
              it != upper.cend() && it->startsWith(prefix); ++it)
             copy(byUpper.value(*it));
-    }
+    };
+    for (const FlightPtr& f : aFlights_)
+        if (f) bringAlong(f->igc(), f->kml(), f->id());
+    // A cut flight waiting for its paste comes along too, and is pasted into the new folder.
+    for (DeletedFlightFiles& d : deletedFlightFiles_)
+        if (d.held && checkPath(d.folder) == source) {
+            bringAlong(d.igc, d.kml, d.id);
+            d.folder = target;
+        }
     requestGcClean();
 }
 
@@ -267,14 +274,20 @@ int Logbuch::removeOrphanedIgcs() {
     QSet<QString> kmlNames;
     QSet<QString> ids;
     QSet<qsizetype> idLengths;
-    for (const FlightPtr& f : aFlights_) {
-        if (!f) continue;
-        igcNames.insert(bareFileName(f->igc()).toUpper());
-        kmlNames.insert(bareFileName(f->kml()).toUpper());
-        const QString id = f->id().toUpper();
+    const auto own = [&](const QString& igc, const QString& kml, const QString& flightId) {
+        igcNames.insert(bareFileName(igc).toUpper());
+        kmlNames.insert(bareFileName(kml).toUpper());
+        const QString id = flightId.toUpper();
         ids.insert(id);
         idLengths.insert(id.size());
-    }
+    };
+    for (const FlightPtr& f : aFlights_)
+        if (f) own(f->igc(), f->kml(), f->id());
+    // A flight taken out of the logbook keeps its files while the logbook file still names it
+    // or the clipboard holds it cut for a paste: they go, or become backups, as the deletion
+    // decides, never as orphans.
+    for (const DeletedFlightFiles& d : deletedFlightFiles_)
+        if (d.folder == folder) own(d.igc, d.kml, d.id);
 
     QStringList lines;
     QStringList targets;

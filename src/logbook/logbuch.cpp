@@ -330,8 +330,11 @@ void Logbuch::setActualPath(const QString& path) {
         // Copy and delete failures are not reported: the path is stored regardless.
         protect([&] { keepDailyBackup(path); });
     }
-    // The file the deletions were made in keeps those flights and needs their files.
-    if (path != cActualPath_) deletedFlightFiles_.clear();
+    // The file the deletions were made in keeps those flights and needs their files. A cut
+    // flight waiting for its paste is no such deletion: its files go along with the logbook
+    // (updateExtFiles).
+    if (path != cActualPath_)
+        deletedFlightFiles_.removeIf([](const DeletedFlightFiles& d) { return !d.held; });
     cActualPath_ = path;
 }
 

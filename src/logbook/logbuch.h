@@ -137,8 +137,11 @@ public:
     // IGC names compare ignoring letter case.
     int getFlightIndexByIgc(const QString& igcName) override;
     int getFlightIndexByRawId(const RawFlight& raw) const;
-    // The position of the added or replaced flight; 0 when the logbook already holds it (by
-    // identity, else by IGC name) and replace is FALSE.
+    // The position of the logbook's flight that is the same as the given one: by identity,
+    // else by IGC name; 0 when it holds none.
+    int positionOfSame(const Flight& flight);
+    // The position of the added or replaced flight; 0 when the logbook already holds it
+    // (positionOfSame) and replace is FALSE.
     int addFlight(const FlightPtr& flight, bool replace, int mark, bool noPlaces, bool renumber);
     void removeFlight(const FlightPtr& flight, bool renumber);
     // Running numbers: COUNTSTART + the position in date and take-off order, oldest first;
@@ -154,9 +157,9 @@ public:
     QString flightClass() const { return symFlightClass_.name; }
 
     // ---- flight files (flight_files.cpp) ---------------------------------------------------
-    // Copies the flights' IGC, KML and attached files from the source folder (empty: the
-    // data folder) into the flight-file folder: with a given source, or when this call
-    // created the folder.
+    // Copies the flights' IGC, KML and attached files, and those of a cut flight waiting for
+    // its paste, from the source folder (empty: the data folder) into the flight-file folder:
+    // with a given source, or when this call created the folder.
     void updateExtFiles(const QString& sourceFolder = QString(), Progress* progress = nullptr);
     // Lists the files of the flight-file folder that no flight owns and the IGC and KML
     // backups, and deletes exactly those after the user agreed. Answers the number deleted.
@@ -174,7 +177,8 @@ public:
     // they are also when the logbook is written meanwhile. Pasted, they are its own again
     // (keepFilesOf); let go unpasted, they go as a deleted flight's do (releaseFilesOf): at
     // once when the logbook file was written without the flight since, else with the next
-    // write.
+    // write. Saved under another name, the logbook takes them along into its new flight-file
+    // folder (updateExtFiles).
     void holdFilesOf(const Flight& flight);
     void keepFilesOf(const Flight& flight);
     void releaseFilesOf(const Flight& flight);

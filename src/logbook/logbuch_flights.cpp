@@ -43,12 +43,17 @@ int Logbuch::getFlightIndexByRawId(const RawFlight& raw) const {
     return 0;
 }
 
+int Logbuch::positionOfSame(const Flight& flight) {
+    const int position = getFlightIndexById(flight.id());
+    if (position == 0 && !flight.igc().isEmpty()) return getFlightIndexByIgc(flight.igc());
+    return position;
+}
+
 int Logbuch::addFlight(const FlightPtr& flight, bool replace, int mark, bool noPlaces,
                        bool renumber) {
     VS_SCOPE("LOGBUCH:ADDFLIGHT");
     if (!flight) return 0;
-    int position = getFlightIndexById(flight->id());
-    if (position == 0 && !flight->igc().isEmpty()) position = getFlightIndexByIgc(flight->igc());
+    int position = positionOfSame(*flight);
     if (position == 0) {
         flight->setMarked(mark != 0);
         aFlights_.append(flight);

@@ -2,6 +2,7 @@
 // IGC and GPX imports, and the activation of an opened logbook.
 
 #include <QFileInfo>
+#include <utility>
 
 #include "app/config.h"
 #include "dialogs/import/address_dialog.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/gpx_import.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "windows/flightlist/flight_browser.h"
 
 namespace vs {
 
@@ -142,9 +144,20 @@ void SdiLogbuch::importGpx(const QStringList& files) {
 void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
     VS_SCOPE("SDILOGBUCH:_ACTIVATELOGBUCH");
     if (!logbook) return;
-    // The logbook given up keeps nothing that only its unsaved flights named.
-    if (const LogbuchPtr previous = mainLogbuch(); previous && previous != logbook)
+    if (const LogbuchPtr previous = mainLogbuch(); previous && previous != logbook) {
+        // A flight cut from the logbook given up goes as one deleted from it (its track to
+        // its backup, once that logbook was saved without it): its files lie in that
+        // logbook's flight folder, and a paste here would bring it without them. A copied
+        // flight stays on the clipboard.
+        if (FlightBrowser* list = flightBrowser()) {
+            FlightBrowser::Clipboard held = list->takeClipboard();
+            if (!held.cut) list->putClipboard(std::move(held));
+            else if (const LogbuchPtr from = held.cutFrom.lock(); from && held.flight)
+                from->releaseFilesOf(*held.flight);
+        }
+        // The logbook given up keeps nothing that only its unsaved flights named.
         previous->removeUnsavedFlightFiles();
+    }
     setMainLogbuch(logbook);
     currentConfig()->logbuchPath = logbook->actualPath();
     VS_TRACE(QStringLiteral("activated"), logbook->actualPath());

@@ -24,8 +24,8 @@ bool isBox(const QWidget* window) {
 }
 
 // Whether the modal window keeps the pilot's input from the window, as Qt decides it: an
-// application-modal one from every window but those it owns (a notice it took over), a
-// window-modal one from the windows it belongs to.
+// application-modal one from every window but its own, a window-modal one from the windows
+// it belongs to.
 bool blockedBy(const QWidget* window, const QWidget* modal) {
     const QWindow* m = modal ? modal->windowHandle() : nullptr;
     const QWindow* w = window ? window->windowHandle() : nullptr;
@@ -45,12 +45,6 @@ public:
             waiting_.remove(box);
             activating_.remove(box);
         });
-        // Given while a modal box is up: once shown, that box takes it over.
-        QPointer<QWidget> notice(box);
-        QTimer::singleShot(0, this, [this, notice] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (notice && modal && modal != notice) takeOver(modal);
-        });
     }
 
 protected:
@@ -63,22 +57,14 @@ protected:
             return false;
         if (type == QEvent::Show && isBox(window)) inFrontOnceShown(window);
         if (window->isModal()) {
-            if (type == QEvent::Hide) {
-                handBack(window);
-            } else if (type == QEvent::Show) {
-                // Once the window system has the dialog, so that it knows what the notice
-                // belongs to.
-                QPointer<QWidget> modal(window);
-                QTimer::singleShot(0, this, [this, modal] {
-                    if (modal && modal->isVisible()) takeOver(modal);
-                });
-            }
+            if (type == QEvent::Show) holdBackNotices(window);
             return false;
         }
-        if (type == QEvent::Hide || isNotice(window)) return false;
+        if (type == QEvent::Hide) return false;
         if (type == QEvent::WindowActivate) {
             // The window manager raises a window the pilot clicks, also one a modal box
-            // blocks: the box comes back in front of it, with the keyboard.
+            // blocks (a notice among them): the box comes back in front of it, with the
+            // keyboard.
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal->isVisible() && blockedBy(window, modal)) {
                 QPointer<QWidget> box(modal);
@@ -90,6 +76,7 @@ protected:
                 });
             }
         }
+        if (isNotice(window)) return false;
         // The notices stay in front of the windows of their own and the tool windows.
         if (window->windowType() != Qt::Window && !qobject_cast<DialogWindowAbstract*>(window)) return false;
         notices_.removeAll(nullptr);
@@ -105,43 +92,35 @@ protected:
 private:
     // Qt has told the window system that the box belongs to the window that owns it, which
     // keeps it below the tool windows: it belongs to the program as a whole, above them all.
+    // A notice that a modal box blocks is the exception: the box holds the keyboard, and the
+    // notice waits beneath it.
     void inFrontOnceShown(QWidget* window) {
         QPointer<QWidget> box(window);
         QTimer::singleShot(0, this, [this, box] {
             if (!box || !box->isVisible()) return;
-            if (!takenOver(box)) makeTransientForProgram(box);
+            makeTransientForProgram(box);
+            if (QWidget* modal = QApplication::activeModalWidget();
+                isNotice(box) && modal && modal->isVisible() && blockedBy(box, modal)) {
+                activating_.insert(box);
+                if (!waiting_.contains(box)) raiseWhenFree(box, 0);
+                modal->raise();
+                modal->activateWindow();
+                return;
+            }
             box->raise();
             if (box->isModal()) box->activateWindow();
         });
     }
-    bool takenOver(const QWidget* box) const {
-        const QWindow* owner = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
-        if (!isNotice(box) || !owner) return false;
-        const QWidget* parent = box->parentWidget();
-        return !parent || owner != parent->window()->windowHandle();
-    }
-    // The open notices the modal window would block go over to it: the pilot can answer
-    // either first. Said again once the dialog is active: a window manager that had not
-    // taken the dialog on yet when first told keeps the notice for a window of its own.
-    void takeOver(QWidget* modal) {
+    // The modal box comes up over the open notices it blocks and takes the keyboard: Enter
+    // and Escape answer what the pilot sees. They come back to the front once it is answered,
+    // the one that had the keyboard with it again.
+    void holdBackNotices(const QWidget* modal) {
         notices_.removeAll(nullptr);
-        const QWindow* handle = modal->windowHandle();
         for (const QPointer<QWidget>& box : std::as_const(notices_)) {
-            if (!box->isVisible() || !box->windowHandle()) continue;
-            if (!blockedBy(box, modal) && box->windowHandle()->transientParent() != handle) continue;
-            setTransientFor(box, modal);
-            box->raise();
+            if (!box->isVisible() || !blockedBy(box, modal)) continue;
+            if (QApplication::activeWindow() == box) activating_.insert(box);
+            if (!waiting_.contains(box)) raiseWhenFree(box, 0);
         }
-    }
-    // Back to the program, as the dialog closes.
-    void handBack(QWidget* modal) {
-        notices_.removeAll(nullptr);
-        const QWindow* handle = modal->windowHandle();
-        for (const QPointer<QWidget>& box : std::as_const(notices_))
-            if (handle && box->windowHandle() && box->windowHandle()->transientParent() == handle) {
-                setTransientFor(box, box->parentWidget());
-                makeTransientForProgram(box);
-            }
     }
     void raiseWhenFree(const QPointer<QWidget>& box, int delayMs) {
         waiting_.insert(box);

@@ -9,8 +9,10 @@
 //   blocks brings the box back to the front, where the click belongs.
 // - A box belongs (as the widget parent that centres and ends it) to the window that asked
 //   (askingWindow()), never to a notice: a notice ends as it is answered, and would take a box
-//   that it owned with it. A notice belongs to the main window; while a modal box is up the
-//   box takes the notice over, so that either can be answered first.
+//   that it owned with it. A notice belongs to the main window.
+// - A modal box holds the keyboard and is never covered: a notice it blocks, open before it
+//   or given while it is up, waits beneath it and comes back to the front, with the keyboard
+//   if it had it, once the box is answered.
 
 class QWidget;
 

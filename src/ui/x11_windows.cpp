@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -87,18 +86,6 @@ void makeTransientForProgram(QWidget* window) {
     if (!connection) return;
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     if (screens.rem) writeTransientFor(connection, window, screens.data->root);
-}
-
-void setTransientFor(QWidget* window, QWidget* owner) {
-    if (!window || !window->isWindow() || !window->windowHandle()) return;
-    QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    QWindow* ownerHandle = ownerWindow ? ownerWindow->windowHandle() : nullptr;
-    window->windowHandle()->setTransientParent(ownerHandle);
-    if (xcb_connection_t* connection = connectionFor(window))
-        writeTransientFor(connection, window,
-                          ownerHandle && ownerWindow->testAttribute(Qt::WA_WState_Created)
-                              ? static_cast<xcb_window_t>(ownerWindow->winId())
-                              : static_cast<xcb_window_t>(XCB_WINDOW_NONE));
 }
 
 std::optional<QMargins> declaredFrameExtents(const QWidget* window) {

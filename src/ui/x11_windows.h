@@ -18,11 +18,6 @@ namespace vs {
 // bar. Qt writes the property anew each time it shows the window: call this after each show.
 void makeTransientForProgram(QWidget* window);
 
-// The shown window belongs to another window from now on, for the window system (kept above
-// it, and not blocked by it when that one is modal) as for Qt; null: to none. Its parent
-// widget, which ends it, stays.
-void setTransientFor(QWidget* window, QWidget* owner);
-
 // Calls whenBlocked, after the event, each time the window manager asks to close the window
 // (its close box, its window menu, a task bar) while a modal window of the program blocks it:
 // Qt drops such a request without a word. Lives as long as the window.

@@ -1,17 +1,23 @@
 // Cut and paste in the main window's flight list: a flight cut and pasted is the same flight,
 // with its identity, track files and contest result, also with a save between; a cut flight
-// the clipboard lets go unpasted goes as a deleted one does (its track to its backup).
+// the clipboard lets go unpasted goes as a deleted one does (its track to its backup), also
+// when another logbook is opened; its files are no orphans while it waits; a paste that the
+// logbook cannot take says why.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <iostream>
 
 #include "foundation/texts.h"
+#include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
 #include "mainwindow/logbook_files.h"
+#include "ui/html_dialog.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -181,6 +187,221 @@ TEST_F(CutAndPaste, ACutFlightOfALogbookEndedUnsavedKeepsItsTrack) {
     const LogbuchPtr onDisk = Logbuch::readFile(data("Flugbuch.XML"));
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->count(), 1);
+}
+
+// Tools › Remove orphaned IGCs offers the files no flight owns. A flight taken out of the
+// list still owns its files while the clipboard holds it cut (saved meanwhile or not) and
+// while the logbook file on the disk still names it: neither's files are offered, a file of
+// nobody's is. The cut flight pasted afterwards comes back with its track; the deleted one
+// is where the unsaved logbook file names it.
+TEST_F(CutAndPaste, TheFilesOfAFlightTakenOutAreNoOrphans) {
+    struct Case {
+        const char* what;
+        const char* command;
+        bool saveBetween;
+    };
+    const QList<Case> cases{
+        {"cut", "pshFlugAusschneiden", false},
+        {"cut, and the logbook saved", "pshFlugAusschneiden", true},
+        {"deleted, the logbook not saved yet", "pshFlugLoeschen", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const FlightPtr f = dropFlight(QStringLiteral("o%1.igc").arg(n), QDate(2023, 7, 10 + n));
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(save());
+        const QString id = f->id();
+        const QString igc = f->igc();
+        const QString kml = f->kml();
+        const QString picture = id + ".01.jpg";
+        const QString stray = QStringLiteral("stray%1.igc").arg(n);
+        ASSERT_TRUE(test::writeFile(folder() + picture, "picture"));
+        ASSERT_TRUE(test::writeFile(folder() + stray, "nobody's"));
+        ASSERT_TRUE(exists(igc) && !kml.isEmpty() && exists(kml));
+
+        listPane()->gotoFlight(f);
+        ui.answers = {mb::kIdYes};
+        window->runCommand(QLatin1String(c.command));
+        ASSERT_FALSE(byId(id));
+        if (c.saveBetween) {
+            ASSERT_TRUE(save());
+        }
+
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* page = qobject_cast<DlgHtml*>(QApplication::activeModalWidget());
+            if (!page) return;
+            QFile shown(page->shownPath());
+            if (shown.open(QIODevice::ReadOnly)) offered = QString::fromUtf8(shown.readAll());
+            page->okButton()->click();
+        });
+        window->runCommand("RemoveOrphandedIGCs");
+        ASSERT_FALSE(offered.isEmpty()) << "no list of orphans shown";
+        EXPECT_TRUE(offered.contains(stray, Qt::CaseInsensitive));
+        for (const QString& own : {igc, kml, picture})
+            EXPECT_FALSE(offered.contains(own, Qt::CaseInsensitive)) << own.toStdString() << " offered";
+        EXPECT_FALSE(exists(stray));
+        for (const QString& own : {igc, kml, picture}) EXPECT_TRUE(exists(own)) << own.toStdString();
+
+        if (QLatin1String(c.command) == QLatin1String("pshFlugAusschneiden")) {
+            window->runCommand("pshFlugEinfuegen");
+            const FlightPtr back = byId(id);
+            ASSERT_TRUE(back) << "not pasted";
+            EXPECT_EQ(back->igc(), igc);
+        } else {
+            const LogbuchPtr onDisk = Logbuch::readFile(data("Flugbuch.XML"));
+            ASSERT_TRUE(onDisk);
+            EXPECT_GT(onDisk->getFlightIndexById(id), 0);
+        }
+        ASSERT_TRUE(save());
+    }
+}
+
+// Another logbook opened while a cut flight waits to be pasted: the cut flight goes as one
+// deleted from its own logbook (its track to its backup when that logbook is saved as the
+// other opens; where the file on the disk names it when it is given up unsaved), and the
+// paste brings nothing into the other logbook. A copied flight still pastes there as a copy.
+TEST_F(CutAndPaste, ACutFlightStaysWithItsLogbook) {
+    struct Case {
+        const char* what;
+        const char* command;  // how the flight went to the clipboard
+        int saveAnswer;       // to "save the changes?" as the other logbook opens
+    };
+    const QList<Case> cases{
+        {"cut, its logbook saved", "pshFlugAusschneiden", mb::kIdYes},
+        {"cut, its logbook given up unsaved", "pshFlugAusschneiden", mb::kIdNo},
+        {"copied", "pshFlugKopieren", mb::kIdNo},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        // Two logbooks of the data folder; the first one open.
+        const QString first = QStringLiteral("First%1").arg(n);
+        const QString other = QStringLiteral("Other%1").arg(n);
+        for (const QString& name : {first, other}) {
+            const LogbuchPtr made = Logbuch::create();
+            made->setActualPath(data(name + ".XML"));
+            ASSERT_TRUE(made->writeToFile({}, false));
+            QDir().mkpath(data(name));
+        }
+        ui.choices = {1};  // open it
+        LogbookFiles(*window).openXml(data(first + ".XML"), false);
+        ASSERT_EQ(mainLogbuch()->actualPath(), data(first + ".XML"));
+        window->drop({flightFile("w.igc", QDate(2023, 8, n), QTime(10, 0))}, false);
+        ASSERT_EQ(mainLogbuch()->count(), 1);
+        const FlightPtr f = mainLogbuch()->getFlight(1);
+        const QString igc = data(first + "/") + f->igc();
+        ASSERT_TRUE(LogbookFiles(*window).save(true));
+        ASSERT_TRUE(QFileInfo::exists(igc));
+
+        listPane()->gotoFlight(f);
+        window->runCommand(QLatin1String(c.command));
+        const bool cut = QLatin1String(c.command) == QLatin1String("pshFlugAusschneiden");
+        ASSERT_EQ(mainLogbuch()->count(), cut ? 0 : 1);
+        ui.answers = {c.saveAnswer};
+        ui.choices = {1};
+        LogbookFiles(*window).openXml(data(other + ".XML"), false);
+        ASSERT_EQ(mainLogbuch()->actualPath(), data(other + ".XML"));
+
+        ui.boxes.clear();
+        window->runCommand("pshFlugEinfuegen");
+        EXPECT_EQ(mainLogbuch()->count(), cut ? 0 : 1);
+        if (!cut) {
+            EXPECT_TRUE(mainLogbuch()->getFlight(1)->igc().isEmpty()) << "a copy names no track";
+            EXPECT_TRUE(QFileInfo::exists(igc));
+            continue;
+        }
+        const LogbuchPtr onDisk = Logbuch::readFile(data(first + ".XML"));
+        ASSERT_TRUE(onDisk);
+        const bool saved = c.saveAnswer == mb::kIdYes;
+        EXPECT_EQ(onDisk->count(), saved ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(igc), !saved) << "its track where its logbook file names it";
+        EXPECT_EQ(QFileInfo::exists(ohneExt(igc) + ".IBK"), saved) << "its track kept as its backup";
+        // The program ends: nothing of the first logbook moves any more.
+        delete window;
+        window = nullptr;
+        EXPECT_EQ(QFileInfo::exists(igc), !saved);
+        window = new SdiLogbuch(panes);
+        window->refreshMenu(true);
+    }
+}
+
+// The cut flight imported again before the paste: the logbook holds it once, and the paste
+// says so instead of doing nothing without a word. The flight imported anew keeps its track.
+TEST_F(CutAndPaste, APasteOfAFlightTheLogbookHoldsAgainSaysWhy) {
+    const QString track = flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0));
+    window->drop({track}, false);
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr a = logbook->getFlight(1);
+    ASSERT_TRUE(save());
+    listPane()->gotoFlight(a);
+    window->runCommand("pshFlugAusschneiden");
+    ASSERT_EQ(logbook->count(), 0);
+    // The file in the flight folder is kept as a backup, and the track imported anew.
+    ui.answers = {mb::kIdYes};
+    window->drop({track}, false);
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr again = logbook->getFlight(1);
+    ASSERT_EQ(again->id(), a->id());
+
+    ui.boxes.clear();
+    window->runCommand("pshFlugEinfuegen");
+    EXPECT_EQ(logbook->count(), 1);
+    ASSERT_EQ(ui.boxes.size(), 1) << "nothing said";
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt2(99975, QString::number(again->index()), flightReference(*again)));
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(exists(again->igc()));
+    // Let go at the end of the run, the cut flight takes nothing of the one imported anew.
+    delete window;
+    window = nullptr;
+    EXPECT_TRUE(exists(again->igc()));
+}
+
+// The logbook saved under another name while a cut flight waits: its files go along into the
+// new flight folder as the logbook's flights' do. Pasted, it comes back there with its track;
+// never pasted, its copies there go as a deleted flight's, and the old folder keeps what the
+// old file names.
+TEST_F(CutAndPaste, ACutFlightGoesAlongWhenTheLogbookIsSavedUnderAnotherName) {
+    for (const bool pasted : {true, false}) {
+        SCOPED_TRACE(pasted ? "pasted" : "never pasted");
+        const QString name = pasted ? QStringLiteral("Second") : QStringLiteral("Third");
+        const FlightPtr a = dropFlight(name + ".igc", QDate(2023, 7, pasted ? 14 : 15));
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(save());
+        const QString id = a->id();
+        const QString igc = a->igc();
+        const QString kml = a->kml();
+        const QString before = stored(*a);
+        const QString oldFolder = mainLogbuch()->extDataDir();
+        listPane()->gotoFlight(a);
+        window->runCommand("pshFlugAusschneiden");
+        ui.fileNames = {data(name + ".XML")};
+        window->runCommand("SaveAs");
+        ASSERT_EQ(mainLogbuch()->actualPath(), data(name + ".XML"));
+        const QString newFolder = data(name + "/");
+        for (const QString& file : {igc, kml}) {
+            EXPECT_TRUE(QFileInfo::exists(newFolder + file)) << file.toStdString() << " not carried along";
+            EXPECT_TRUE(QFileInfo::exists(oldFolder + file)) << file.toStdString();
+        }
+        if (pasted) {
+            window->runCommand("pshFlugEinfuegen");
+            const FlightPtr back = byId(id);
+            ASSERT_TRUE(back) << "not pasted";
+            EXPECT_EQ(stored(*back), before);
+            ASSERT_TRUE(LogbookFiles(*window).save(true));
+            EXPECT_TRUE(QFileInfo::exists(newFolder + igc) && QFileInfo::exists(newFolder + kml));
+            EXPECT_FALSE(QFileInfo::exists(newFolder + ohneExt(igc) + ".IBK"));
+        } else {
+            delete window;
+            window = nullptr;
+            EXPECT_FALSE(QFileInfo::exists(newFolder + igc));
+            EXPECT_TRUE(QFileInfo::exists(newFolder + ohneExt(igc) + ".IBK"));
+            EXPECT_TRUE(QFileInfo::exists(oldFolder + igc)) << "the old folder keeps it";
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Boxes on a desktop with a real window manager (Xvfb with openbox): every kind of box (a
 // question, a message, a notice, a file dialog, an options dialog, the settings) comes up on
 // top of every window of the program, tool windows included, whether the main window or the
-// tool window asked, and the pilot's click on its button answers it. A notice never owns a
-// box: answered first, it leaves the box it came with open and the program running.
+// tool window asked, and the pilot's click on its button answers it. A notice never covers
+// a question, which holds the keyboard, and answering either ends nothing but itself.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "dialogs/import/igc_import_dialog.h"
@@ -106,6 +107,17 @@ QAbstractButton* messageButton(QWidget* box, QMessageBox::StandardButton which) 
     auto* message = qobject_cast<QMessageBox*>(box);
     return message ? message->button(which) : nullptr;
 }
+
+// A question and a notice up together: which came first, what asks the question, and the key
+// the pilot presses for it.
+struct QuestionAndNotice {
+    const char* what;
+    bool noticeFirst;
+    bool closeBox;                      // the main window's close box asks; else the summary
+    bool (*press)();                    // the key the pilot presses for the question
+    QMessageBox::StandardButton meant;  // the button that key stands for
+    int tool = -1;                      // the tool window open beside them (tools()), or none
+};
 
 class DesktopBoxes : public test::DesktopFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -202,6 +214,64 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(test::desktopWaitFor([w] { return QApplication::activeWindow() == w; })) << test::nameOf(w);
         QTest::qWait(200);  // the window manager's restacking
+    }
+
+    // The question lies over the notice and holds the keyboard; the key answers it; the notice,
+    // still open, comes back in front with the keyboard and a click on its OK answers it.
+    void meetBoth(const QuestionAndNotice& c, const QPointer<QWidget>& box, const QPointer<QWidget>& notice) {
+        EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == box; }, 5000))
+            << "on top: " << test::nameOf(test::topmostWindow());
+        EXPECT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == box; }, 5000))
+            << "the keyboard is with " << test::nameOf(QApplication::activeWindow());
+        if (!box) return;
+        settleBox(box);
+        // Nothing of the program lies over it: each of its buttons is where the pilot sees it.
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible()) continue;
+            const QPoint at = button->mapToGlobal(button->rect().center());
+            EXPECT_EQ(test::seenAt(at), box.data())
+                << button->text().toStdString() << " lies under " << test::nameOf(test::seenAt(at));
+        }
+        test::grabScreen(QStringLiteral("question_and_notice_") + QString::number(++hidden_));
+        // A click on what shows of the notice beneath (its frame's edge) does not cover the
+        // question: it stays in front with the keyboard.
+        const QRect frame = notice ? notice->frameGeometry() : QRect();
+        for (const QPoint& edge : {frame.topLeft() + QPoint(3, 3), frame.topRight() + QPoint(-3, 3),
+                                   frame.bottomLeft() + QPoint(3, -3), frame.bottomRight() + QPoint(-3, -3)}) {
+            if (frame.isEmpty() || test::seenAt(edge) != notice) continue;
+            ASSERT_TRUE(test::clickAt(edge));
+            QTest::qWait(500);
+            EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == box; }, 5000))
+                << "after a click on the notice, on top: " << test::nameOf(test::topmostWindow());
+            EXPECT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == box; }, 5000))
+                << "after a click on the notice, the keyboard is with " << test::nameOf(QApplication::activeWindow());
+            break;
+        }
+        const auto answered = std::make_shared<int>(-1);
+        const auto* message = qobject_cast<QMessageBox*>(box.data());
+        QObject::connect(message, &QMessageBox::buttonClicked, message, [answered, message](QAbstractButton* b) {
+            *answered = message->standardButton(b);
+        });
+        ASSERT_TRUE(c.press());
+        EXPECT_TRUE(test::desktopWaitFor([&] { return !box || !box->isVisible(); }, 5000))
+            << "the key did not answer the question";
+        EXPECT_EQ(*answered, c.meant);
+        QTest::qWait(300);
+        ASSERT_TRUE(notice && notice->isVisible()) << "the notice went with the question";
+        // Seen again, with the keyboard, and answered by its OK.
+        EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == notice; }, 5000))
+            << "on top: " << test::nameOf(test::topmostWindow());
+        EXPECT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == notice; }, 5000))
+            << "the keyboard is with " << test::nameOf(QApplication::activeWindow());
+        QAbstractButton* ok = messageButton(notice, QMessageBox::Ok);
+        ASSERT_TRUE(ok);
+        settleBox(notice);
+        const QPoint at = ok->mapToGlobal(ok->rect().center());
+        EXPECT_TRUE(test::desktopWaitFor([&] { return test::seenAt(at) == notice; }, 5000))
+            << "its OK button lies under " << test::nameOf(test::seenAt(at));
+        ASSERT_TRUE(test::clickAt(at));
+        EXPECT_TRUE(test::desktopWaitFor([&] { return !notice || !notice->isVisible(); }, 5000))
+            << "the click did not answer it";
     }
 
     int hidden_ = 0;
@@ -340,75 +410,80 @@ TEST_F(DesktopBoxes, TheTerrainNoticeAtStartStaysOnTopOfTheRestoredWindows) {
     EXPECT_TRUE(test::desktopWaitFor([&] { return !open || !open->isVisible(); }, 5000)) << "the click did not answer it";
 }
 
-// The notice that terrain heights are missing comes up while an import runs; the import's
-// summary comes after it, while the notice has the keyboard. The pilot answers the two by
-// clicks through the X server, in either order: each click ends its own box, nothing else.
-TEST_F(DesktopBoxes, TheNoticeAndTheSummaryAreAnsweredInEitherOrder) {
+// A question and the notice that terrain heights are missing, up together: the question holds
+// the keyboard and lies over the notice, whichever came first, so that the key the pilot
+// presses answers the box he sees. The notice stays open beneath it and, once the question is
+// answered, comes back to the front with the keyboard, where a click on its OK answers it. Each
+// answer ends its own box, nothing else. The question: the end of the program asked by the
+// main window's close box through the window manager (also with a tool window open), the
+// import's summary, and the summary asked while the notice is not given yet (it comes during
+// the summary).
+TEST_F(DesktopBoxes, TheQuestionLiesOverTheNoticeAndTakesTheKey) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     window->setGeometry(20, 40, 1000, 680);
     window->show();
     ASSERT_TRUE(test::framedByManager(window));
-    const QString summary = pdbTxt(10070);
-    for (const bool noticeFirst : {true, false}) {
-        SCOPED_TRACE(noticeFirst ? "the notice answered first" : "the summary answered first");
+    const QList<QuestionAndNotice> cases{
+        {"the close box over the notice, Escape", true, true, test::pressEscape, QMessageBox::Cancel},
+        {"the summary over the notice, Return", true, false, test::pressReturn, QMessageBox::Ok},
+        {"the notice during the summary, Return", false, false, test::pressReturn, QMessageBox::Ok},
+        {"the close box over the notice with the chart open, Escape", true, true, test::pressEscape,
+         QMessageBox::Cancel, 2},
+    };
+    for (const QuestionAndNotice& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tool >= 0) {
+            ASSERT_TRUE(openTool(tools().at(c.tool)));
+        }
         activate(window);
         resetTileLists();  // the run's notice not given yet
-        bool clicked = false;
-        // The pilot, once both are up (while the summary waits for its answer).
+        bool met = false;
+        bool noticeGiven = false;
         QTimer pilot;
         pilot.setInterval(50);
         QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
             QPointer<QWidget> box = modalOf("QMessageBox");
-            QPointer<QWidget> notice = shownTerrainNotice();
-            if (!box || !notice || !managedByWm(box) || !managedByWm(notice)) return;
-            pilot.stop();
-            const QPointer<QWidget> first = noticeFirst ? notice : box;
-            const QPointer<QWidget> second = noticeFirst ? box : notice;
-            // The notice lies over the summary, which has the keyboard: the pilot clicks the
-            // notice's OK, or presses Return for the summary.
-            EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == notice; }, 5000))
-                << "on top: " << test::nameOf(test::topmostWindow());
-            EXPECT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == box; }, 5000))
-                << "the keyboard is with " << test::nameOf(QApplication::activeWindow());
-            for (const QPointer<QWidget>& w : {first, second}) {
-                SCOPED_TRACE(test::nameOf(w));
-                ASSERT_TRUE(w) << "it went before its answer";
-                if (w == notice) {
-                    QAbstractButton* ok = messageButton(w, QMessageBox::Ok);
-                    ASSERT_TRUE(ok);
-                    const QPoint at = ok->mapToGlobal(ok->rect().center());
-                    EXPECT_TRUE(test::desktopWaitFor([&] { return test::seenAt(at) == w; }, 5000))
-                        << "its OK button lies under " << test::nameOf(test::seenAt(at));
-                    ASSERT_TRUE(test::clickAt(at));
-                } else {
-                    EXPECT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == w; }, 5000))
-                        << "the keyboard is with " << test::nameOf(QApplication::activeWindow());
-                    ASSERT_TRUE(test::pressReturn());
-                }
-                EXPECT_TRUE(test::desktopWaitFor([&] { return !w || !w->isVisible(); }, 5000))
-                    << "the click did not answer it";
-                if (w == first) {
-                    QTest::qWait(300);
-                    EXPECT_TRUE(second && second->isVisible()) << "the other box went with it";
-                }
+            if (!box || !managedByWm(box)) return;
+            if (!noticeGiven) {
+                // Given while the question waits for its answer, as a chart drawn meanwhile
+                // gives it.
+                noticeGiven = true;
+                noteMissingTerrainData();
             }
-            clicked = true;
-            if (box && box->isVisible()) box->close();  // the test goes on
+            QPointer<QWidget> notice = shownTerrainNotice();
+            if (!notice || !managedByWm(notice)) return;
+            pilot.stop();
+            met = true;
+            meetBoth(c, box, notice);
+            // The test goes on, whatever the pilot met.
+            if (box && box->isVisible()) box->close();
         });
+        if (c.noticeFirst) {
+            // The notice comes as a chart draws, and takes the keyboard.
+            noteMissingTerrainData();
+            noticeGiven = true;
+            ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
+        }
         pilot.start();
-        // The import: the notice comes while it runs and takes the keyboard, the summary after.
-        noteMissingTerrainData();
-        ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
-        const int answer = vs::ui().messageBox(QStringLiteral("3 flights imported."), summary, mb::kOk);
-        EXPECT_TRUE(clicked);
-        EXPECT_EQ(answer, mb::kIdOk);
+        if (c.closeBox) {
+            window->setChange(true);  // a change not saved yet: the end asks
+            test::askToClose(window);
+            EXPECT_TRUE(test::desktopWaitFor([&] { return met && !QApplication::activeModalWidget(); }, 60000));
+            window->setChange(false);
+        } else {
+            const int answer = vs::ui().messageBox(QStringLiteral("3 flights imported."), pdbTxt(10070), mb::kOk);
+            EXPECT_EQ(answer, mb::kIdOk);
+        }
+        pilot.stop();
+        EXPECT_TRUE(met) << "the question and the notice did not come up together";
         EXPECT_TRUE(window->isVisible());
-        EXPECT_FALSE(shownTerrainNotice());
+        EXPECT_TRUE(test::desktopWaitFor([] { return !shownTerrainNotice(); }, 5000));
+        if (QWidget* left = shownTerrainNotice()) left->close();
     }
 }
 
 // Pictures of the boxes in front, in the three languages: the end question over the places
-// and chart windows, and the terrain notice over the import's summary. Only with VS_SHOTS
+// and chart windows, and the import's summary over the terrain notice. Only with VS_SHOTS
 // naming the folder they go to.
 TEST_F(DesktopBoxes, PicturesOfTheBoxesInFront) {
     if (qEnvironmentVariable("VS_SHOTS").isEmpty()) GTEST_SKIP() << "VS_SHOTS names no folder";
@@ -429,10 +504,10 @@ TEST_F(DesktopBoxes, PicturesOfTheBoxesInFront) {
             QPointer<QWidget> box = modalOf("QMessageBox");
             if (!box || !managedByWm(box)) return;
             QWidget* notice = shownTerrainNotice();
-            if (name.startsWith(QLatin1String("notice")) && (!notice || !managedByWm(notice))) return;
+            if (name.startsWith(QLatin1String("summary")) && (!notice || !managedByWm(notice))) return;
             pilot.stop();
             settleBox(box);
-            EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == (notice ? notice : box.data()); }, 5000));
+            EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == box; }, 5000));
             test::grabScreen(name);
             if (notice) notice->close();
             if (box) box->close();
@@ -441,7 +516,7 @@ TEST_F(DesktopBoxes, PicturesOfTheBoxesInFront) {
         window->setChange(true);
         window->close();
         EXPECT_TRUE(window->isVisible());
-        name = QStringLiteral("notice_over_summary_") + QLatin1String(language);
+        name = QStringLiteral("summary_over_notice_") + QLatin1String(language);
         resetTileLists();
         noteMissingTerrainData();
         ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));

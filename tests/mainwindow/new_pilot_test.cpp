@@ -2,10 +2,10 @@
 // window manager (Xvfb with openbox): the installation the build made, in a fresh program
 // folder without terrain tiles, first-start boxes and notices on. The pilot answers every box,
 // notice and file dialog as it comes, by clicks and keys through the X server: a new logbook,
-// an import of several IGC files (the notice of missing terrain heights and the import's
-// summary answered in one order, and after a restart in the other), a KMZ export, the tool
-// windows, the end of the program. Nothing ends the program but its end; the logbook on the
-// disk holds the flights as the files give them.
+// an import of several IGC files (the import's summary over the notice of missing terrain
+// heights, answered by a click, and after a restart by Return; the notice after it), a KMZ
+// export, the tool windows, the end of the program. Nothing ends the program but its end;
+// the logbook on the disk holds the flights as the files give them.
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -52,7 +52,7 @@ public:
     }
 
     std::deque<Typed> typed;   // what goes into the file dialogs, in their order
-    bool noticeFirst = true;   // with the terrain notice and the import's summary both up
+    bool byKey = false;        // the import's summary answered by Return, else by a click
     int choice = 0;            // the option he picks where the program offers one: its text's number
     QStringList met;           // every box: its caption
     QStringList troubles;      // what kept a box from its answer
@@ -122,23 +122,22 @@ private:
             }
             ++pairs;
             met << notice->windowTitle();
+            // The summary has the keyboard and lies over the notice, which waits beneath it.
             const QPointer<QWidget> summary(box);
-            if (noticeFirst) {
-                press(notice, qobject_cast<QMessageBox*>(notice)->button(QMessageBox::Ok));
-                QTest::qWait(300);
-                if (!summary || !summary->isVisible()) troubles << QStringLiteral("the summary went with the notice");
-                if (summary) press(summary, box->button(QMessageBox::Ok));
-            } else {
-                // The summary has the keyboard, the notice lies over it.
-                if (!desktopWaitFor([&summary] { return QApplication::activeWindow() == summary; }, 5000))
-                    troubles << QStringLiteral("the summary has not the keyboard");
+            if (!desktopWaitFor([&summary] { return QApplication::activeWindow() == summary; }, 5000))
+                troubles << QStringLiteral("the summary has not the keyboard");
+            if (byKey) {
+                if (!desktopWaitFor([&summary] { return !summary || topmostWindow() == summary; }, 5000))
+                    troubles << QStringLiteral("the summary lies under ") + QString::fromStdString(nameOf(topmostWindow()));
                 pressReturn();
                 if (!desktopWaitFor([&summary] { return !summary || !summary->isVisible(); }, 5000))
                     troubles << QStringLiteral("Return did not answer the summary");
-                QTest::qWait(300);
-                if (!notice->isVisible()) troubles << QStringLiteral("the notice went with the summary");
-                else press(notice, qobject_cast<QMessageBox*>(notice)->button(QMessageBox::Ok));
+            } else {
+                press(summary, box->button(QMessageBox::Ok));
             }
+            QTest::qWait(300);
+            if (!notice->isVisible()) troubles << QStringLiteral("the notice went with the summary");
+            else press(notice, qobject_cast<QMessageBox*>(notice)->button(QMessageBox::Ok));
             return;
         }
         if (box) {
@@ -247,7 +246,6 @@ TEST_F(NewPilot, TheFirstHourEndsOnlyWhenThePilotEndsIt) {
     {
         SCOPED_TRACE("the first start");
         PilotAtTheScreen pilot;
-        pilot.noticeFirst = true;
         pilot.choice = 12090;  // all flights, in the program's language
         pilot.typed = {{data(), QStringLiteral("Flights")},
                        {first, QStringLiteral("\"a.igc\" \"b.igc\" \"c.igc\" \"a again.igc\"")},
@@ -282,7 +280,7 @@ TEST_F(NewPilot, TheFirstHourEndsOnlyWhenThePilotEndsIt) {
     {
         SCOPED_TRACE("the restart");
         PilotAtTheScreen pilot;
-        pilot.noticeFirst = false;
+        pilot.byKey = true;
         pilot.typed = {{second, QStringLiteral("\"d.igc\" \"e.igc\" \"e again.igc\"")}};
         arguments = {QStringLiteral("/lbFlights")};
         resetTileLists();  // a new run of the program: the notice not given yet

@@ -139,13 +139,15 @@ bool clickAt(const QPoint& global) {
     return true;
 }
 
-bool pressReturn() {
+namespace {
+
+// The key of that symbol pressed and let go through the X server.
+bool pressKey(xcb_keysym_t key) {
     xcb_connection_t* c = connection();
     if (!c) return false;
     const std::unique_ptr<xcb_test_get_version_reply_t, decltype(&free)> version(
         xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr), &free);
     if (!version) return false;
-    constexpr xcb_keysym_t kReturn = 0xff0d;
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
@@ -157,7 +159,7 @@ bool pressReturn() {
     const int perCode = mapping->keysyms_per_keycode;
     for (int i = 0; i < count; ++i)
         for (int k = 0; k < perCode; ++k)
-            if (syms[i * perCode + k] == kReturn) {
+            if (syms[i * perCode + k] == key) {
                 const auto code = static_cast<uint8_t>(setup->min_keycode + i);
                 xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
                 xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -166,6 +168,12 @@ bool pressReturn() {
             }
     return false;
 }
+
+}  // namespace
+
+bool pressReturn() { return pressKey(0xff0d); }
+
+bool pressEscape() { return pressKey(0xff1b); }
 
 void requestInnerSize(const QWidget* window, const QSize& size) {
     xcb_connection_t* c = connection();

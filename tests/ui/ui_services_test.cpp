@@ -133,9 +133,9 @@ TEST(QtUiServicesTest, ANoticeStaysBesideTheWorkAndWaitsForTheMainWindow) {
     QApplication::processEvents();
     EXPECT_GE(raises.count, 1);
     // A modal question opened while it is up (the place editor that looked up a height as it
-    // opened) takes it over: the notice stays above the question, not blocked by it, where the
-    // pilot answers it, also over a window the question opens; once the question is answered
-    // it belongs to its own window again and comes to the front.
+    // opened) holds the keyboard and is not covered: the notice stays with its own window,
+    // beneath the question, also when a window the question opens shows; once the question is
+    // answered it comes to the front again.
     QDialog question(&main);
     QWidget fromTheQuestion(&main, Qt::Window);
     int whileAsked = -1;
@@ -150,8 +150,8 @@ TEST(QtUiServicesTest, ANoticeStaysBesideTheWorkAndWaitsForTheMainWindow) {
     });
     const int beforeQuestion = raises.count;
     question.exec();
-    EXPECT_GE(whileAsked, 1);
-    EXPECT_EQ(ownerWhileAsked, question.windowHandle());
+    EXPECT_EQ(whileAsked, 0);
+    EXPECT_EQ(ownerWhileAsked, main.windowHandle());
     EXPECT_EQ(shown[0]->windowHandle()->transientParent(), main.windowHandle());
     EXPECT_TRUE(QTest::qWaitFor([&] { return raises.count > beforeQuestion; }, 5000));
     // Brought to the front by the window system (the pilot clicks it), a window does not

@@ -20,6 +20,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_optimization.h"
+#include "logbook/flight_reimport.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
 #include "logbook/statistic_presets.h"
@@ -127,7 +128,15 @@ void FlightBrowser::pshFlugEinfuegen() {
     // the list. Into another logbook it goes as a copy: its files are not there.
     const LogbuchPtr logbook = mainLogbuch();
     const bool whole = clipCut_ && logbook && cutFrom_.lock() == logbook;
-    if (!insertFlight(clip_, whole)) return;
+    if (!insertFlight(clip_, whole)) {
+        // The logbook holds it again (imported anew since the cut): the pilot hears why
+        // nothing came, and the cut flight stays on the clipboard.
+        if (const int same = whole ? logbook->positionOfSame(*clip_) : 0; same > 0)
+            if (const FlightPtr there = logbook->getFlight(same))
+                zulMessageBox(pdbTxt2(99975, QString::number(there->index()), flightReference(*there)),
+                              pdbTxt(40476));
+        return;
+    }
     if (whole) {
         logbook->keepFilesOf(*clip_);
         clipCut_ = false;
