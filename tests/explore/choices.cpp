@@ -21,6 +21,8 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <optional>
 
 #include "logbook/logbuch.h"
 #include "ui/boxes_in_front.h"
@@ -138,8 +140,11 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
                 menu = a->menu();
             }
             s.note = texts.join(QStringLiteral(" > "));
-            // An entry not tried yet in this exploration weighs more: the pilot gets round them all.
-            const double fresh = session_.tried(s.path.join(QLatin1Char('>'))) ? 1.0 : 4.0;
+            // An entry not tried yet in this exploration weighs more: the pilot gets round them
+            // all. One that set work going (a progress box) weighs more too: what the pilot does
+            // while a command works is where the program is tried hardest.
+            const QString entry = s.path.join(QLatin1Char('>'));
+            const double fresh = (session_.tried(entry) ? 1.0 : 4.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0);
             out << Candidate{fresh * weight / double(menus.size()) / double(leaves.size()), s};
         }
     }
@@ -339,7 +344,7 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             s.kind = QStringLiteral("keys");
             s.window = windowKey(window);
             s.keys = keys;
-            const double habit = marked && onMarked.contains(keys) ? 30.0 : 1.0;
+            const double habit = marked && onMarked.contains(keys) ? 30.0 : keys == QLatin1String("Ctrl+A") ? 4.0 : 1.0;
             out << Candidate{habit * weight * 3.0 / double(listKeys.size()), s};
         }
         // Type-ahead: the first letters of a row's text.
@@ -519,8 +524,54 @@ QList<Pilot::Candidate> Pilot::candidates() {
     return out;
 }
 
+namespace {
+
+// Where a step clicks first, for the steps that click into a window.
+std::optional<QPoint> firstClickOf(const Step& step) {
+    QWidget* window = findWindow(step.window);
+    if (!window) return std::nullopt;
+    if (step.kind == QLatin1String("menu")) {
+        auto* bar = window->findChild<QMenuBar*>();
+        if (!bar) return std::nullopt;
+        for (QAction* a : bar->actions())
+            if (idOf(a) == step.path.value(0)) return bar->mapToGlobal(bar->actionGeometry(a).center());
+        return std::nullopt;
+    }
+    QWidget* part = findWidget(window, step.target);
+    if (!part) return std::nullopt;
+    if (step.kind == QLatin1String("row")) {
+        auto* view = qobject_cast<QAbstractItemView*>(part);
+        if (!view || !view->model()) return std::nullopt;
+        const QRect rect = view->visualRect(view->model()->index(step.row, 0));
+        return view->viewport()->mapToGlobal(QPoint(int(view->viewport()->width() * step.at.x()), rect.center().y()));
+    }
+    if (step.kind == QLatin1String("click") || step.kind == QLatin1String("button") || step.kind == QLatin1String("tool"))
+        return part->mapToGlobal(QPoint(int(part->width() * step.at.x()), int(part->height() * step.at.y())));
+    if (step.kind == QLatin1String("type")) return part->mapToGlobal(QPoint(int(part->width() * 0.3), part->height() / 2));
+    if (step.kind == QLatin1String("combo")) return part->mapToGlobal(QPoint(int(part->width() * 0.9), part->height() / 2));
+    return std::nullopt;
+}
+
+// Whether the pilot sees that window at that point of the screen: no other window of the
+// program lies over it there.
+bool seenThere(const QList<ShownWindow>& stack, const QWidget* window, const QPoint& point) {
+    for (qsizetype i = stack.size() - 1; i >= 0; --i)
+        if (stack[i].shown && stack[i].frame.contains(point)) return stack[i].widget == window;
+    return false;
+}
+
+}  // namespace
+
 Step Pilot::pickStep() {
-    const QList<Candidate> all = candidates();
+    QList<Candidate> all = candidates();
+    // The pilot clicks what he sees: a part another window covers is not among his choices.
+    const QList<ShownWindow> stack = stackedWindows();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&stack](const Candidate& c) {
+                                 const std::optional<QPoint> at = firstClickOf(c.step);
+                                 return at && !seenThere(stack, findWindow(c.step.window), *at);
+                             }),
+              all.end());
     double total = 0;
     for (const Candidate& c : all) total += c.weight;
     double at = randomUnit() * total;

@@ -164,8 +164,13 @@ QString FileRules::changedOutside() const {
         }
     }
     for (auto it = now.begin(); it != now.end(); ++it) {
-        // Qt's file dialog keeps its own memory (the last folders) in the user's settings.
-        if (it.key().endsWith(QLatin1String("/.config/QtProject.conf"))) continue;
+        // Qt's file dialog keeps its own memory (the last folders) in the user's settings; the
+        // GPX import writes its IGC file beside the GPX file, keeping one there before as a
+        // backup.
+        if (it.key().endsWith(QLatin1String("/.config/QtProject.conf")) ||
+            it.key().endsWith(QLatin1String(".GPX.IGC"), Qt::CaseInsensitive) ||
+            it.key().endsWith(QLatin1String(".GPX.IBK"), Qt::CaseInsensitive))
+            continue;
         const auto before = outsideStock_.constFind(it.key());
         if (before == outsideStock_.constEnd()) return QStringLiteral("a file outside the program's folder was made: ") + it.key();
         if (*before != it.value()) return QStringLiteral("a file outside the program's folder changed: ") + it.key();

@@ -329,6 +329,13 @@ void Pilot::act() {
 }
 
 void Pilot::settle() {
+    if (current_.kind == QLatin1String("menu") && !session_.setWorkGoing(current_.path.join(QLatin1Char('>'))))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && isProgress(w)) {
+                session_.noteWorkGoing(current_.path.join(QLatin1Char('>')));
+                session_.note(QStringLiteral("  (work in hand: %1)").arg(w->windowTitle()));
+                break;
+            }
     const QString screen = screenSignature();
     if (screen != lastScreen_) {
         lastScreen_ = screen;

@@ -82,6 +82,9 @@ public:
     // Whether a menu entry was tried before in this exploration.
     bool tried(const QString& entry) const { return tried_.contains(entry); }
     void noteTried(const QString& entry) { tried_.insert(entry); }
+    // Whether the entry set work going (a progress box came) when it was tried.
+    bool setWorkGoing(const QString& entry) const { return working_.contains(entry); }
+    void noteWorkGoing(const QString& entry) { working_.insert(entry); }
     int placesAtIdle = -1;
 
 private:
@@ -101,6 +104,7 @@ private:
     std::atomic<qint64> heartbeat_{0};
     std::atomic<bool> watching_{false};
     QSet<QString> tried_;
+    QSet<QString> working_;
 };
 
 // The pilot during one start of the program.
