@@ -338,7 +338,10 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
         static const QStringList onMarked = {QStringLiteral("Delete"), QStringLiteral("Ctrl+Delete"),
                                              QStringLiteral("Shift+Delete"), QStringLiteral("Ctrl+X"),
                                              QStringLiteral("Ctrl+C")};
-        const bool marked = current_.kind == QLatin1String("keys") && current_.keys == QLatin1String("Ctrl+A");
+        // Marked a moment ago: a note about the many rows marked may have come between.
+        const bool marked = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
+            return s.kind == QLatin1String("keys") && s.keys == QLatin1String("Ctrl+A") && s.window == windowKey(window);
+        });
         for (const QString& keys : listKeys) {
             Step s;
             s.kind = QStringLiteral("keys");

@@ -164,10 +164,13 @@ QString FileRules::changedOutside() const {
         }
     }
     for (auto it = now.begin(); it != now.end(); ++it) {
-        // Qt's file dialog keeps its own memory (the last folders) in the user's settings; the
-        // GPX import writes its IGC file beside the GPX file, keeping one there before as a
-        // backup.
-        if (it.key().endsWith(QLatin1String("/.config/QtProject.conf")) ||
+        // What the pilot's own choices may write there: Qt's file dialog keeps its memory (the
+        // last folders) in the user's settings, Qt's print dialog prints to a PDF file in the
+        // home folder unless told otherwise, the GPX import writes its IGC file beside the GPX
+        // file and keeps one there before as a backup.
+        const bool pdfAtHome = it.key().endsWith(QLatin1String(".pdf")) &&
+                               QFileInfo(it.key()).absolutePath() == QDir(QDir::homePath()).absolutePath();
+        if (it.key().endsWith(QLatin1String("/.config/QtProject.conf")) || pdfAtHome ||
             it.key().endsWith(QLatin1String(".GPX.IGC"), Qt::CaseInsensitive) ||
             it.key().endsWith(QLatin1String(".GPX.IBK"), Qt::CaseInsensitive))
             continue;

@@ -255,6 +255,7 @@ double Pilot::randomUnit() { return std::uniform_real_distribution<double>(0, 1)
 
 void Pilot::tick() {
     session_.heartbeat() = nowMs();
+    ++ticks_;
     if (inTick_) return;
     inTick_ = true;
     struct Done {
@@ -296,6 +297,8 @@ void Pilot::choose() {
         step.atMs = session_.elapsedMs();
     }
     current_ = step;
+    recent_.append(step);
+    if (recent_.size() > 3) recent_.removeFirst();
     if (step.kind == QLatin1String("menu")) session_.noteTried(step.path.join(QLatin1Char('>')));
     session_.record(step);
     noteChoiceOnTheList(step);
@@ -617,14 +620,20 @@ void Pilot::plan(const Step& step) {
     }
     // A click with Ctrl or Shift held as a pilot holds them: down a moment before, let go a
     // moment after.
-    const auto holding = [&add](Qt::KeyboardModifiers m, std::function<void()> click) {
+    // They are let go once the program has had the click: it asks the keyboard's state as it
+    // handles the click, which a busy program does late.
+    const auto holding = [this, &add](Qt::KeyboardModifiers m, std::function<void()> click) {
         if (m == Qt::NoModifier) {
             add({}, std::move(click));
             return;
         }
         add({}, [m] { holdModifiers(m, true); });
-        add([] { return false; }, std::move(click), 80);
-        add([] { return false; }, [m] { holdModifiers(m, false); }, 150);
+        add([] { return false; }, [this, click] {
+            click();
+            clickTick_ = ticks_;
+        }, 80);
+        add([this] { return ticks_ - clickTick_ >= 3 && actClock_.elapsed() >= 150; },
+            [m] { holdModifiers(m, false); }, 10000);
     };
     const QString windowKeyOfStep = step.window;
     const QString targetKey = step.target;

@@ -181,8 +181,11 @@ private:
     QElapsedTimer settleClock_;
     QElapsedTimer stillClock_;
     QString lastScreen_;
-    Step current_;   // the step done last (the pilot's habits follow on from it)
+    Step current_;   // the step done last
+    QList<Step> recent_;  // the last few steps, which the pilot's habits follow on from
     bool inTick_ = false;
+    qint64 ticks_ = 0;      // the pilot's ticks so far: each is a turn of the program's event loop
+    qint64 clickTick_ = 0;  // the tick of the last click with a key held
     bool ending_ = false;
     int endingTries_ = 0;
     QElapsedTimer endingClock_;
