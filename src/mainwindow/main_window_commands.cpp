@@ -318,6 +318,8 @@ void SdiLogbuch::switchToLanguage(const QString& symbol) {
         if (!ticked && current->marked()) {
             current->setMarked(false);
             browser_->refreshBuffer();
+            // The status bar counts the ticks it shows.
+            refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
         }
     }
     refreshMenu(true);

@@ -136,6 +136,8 @@ void SdiLogbuch::setup() {
         if (!ticked && current->marked()) {
             current->setMarked(false);
             browser_->refreshBuffer();
+            // The status bar counts the ticks it shows.
+            refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
         }
         if (editor_ && editor_->flight() != current) editor_->reread(current);
     }

@@ -173,6 +173,8 @@ TEST_F(TickedByThePilot, OrdersRereadsAndLanguagesTickNoFlightNobodyChose) {
         window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));
         EXPECT_EQ(current(), before);
         EXPECT_FALSE(before->marked());
+        // The status bar counts what the list shows ticked.
+        EXPECT_EQ(window->statusText("COUNT"), "6 / 6 [0]");
     }
 
     // The pilot's own click ticks its flight alone, and the list read anew or in another
