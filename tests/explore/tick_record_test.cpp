@@ -1,0 +1,110 @@
+// The random pilot's record of his ticks: what each of his choices allows the program to show
+// once it is idle again, and what it must not.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "qstring_printer.h"
+#include "tick_record.h"
+
+namespace vs::explore {
+namespace {
+
+class TickRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 0; n < 6; ++n) flights << std::make_shared<Flight>();
+        view.all = flights;
+        view.visible = flights;
+        view.logbook = this;
+        view.current = flights[0];
+        // A fresh list: the first look takes it as it is.
+        ASSERT_EQ(record.settle(view), QString());
+    }
+    // The list as the program shows it after a step.
+    ListView shows(const QList<int>& ticked, int current, const QList<int>& visible = {0, 1, 2, 3, 4, 5}) const {
+        ListView v = view;
+        v.ticked.clear();
+        for (int n : ticked) v.ticked.insert(flights[n].get());
+        v.current = flights[current];
+        v.visible.clear();
+        for (int n : visible) v.visible << flights[n];
+        return v;
+    }
+    // One choice of the pilot's, made with the list as it was, held against what it shows after.
+    QString after(TickRecord::Outcome outcome, const ListView& now, const Ticks& removable = {}) {
+        record.choose(QStringLiteral("a step"), view, std::move(outcome), removable);
+        const QString broken = record.settle(now);
+        view = now;
+        return broken;
+    }
+    FlightId f(int n) const { return flights[n].get(); }
+
+    QList<FlightPtr> flights;
+    ListView view;
+    TickRecord record;
+};
+
+TEST_F(TickRecordTest, AClickTicksItsFlightAloneAndCtrlAndShiftAddToIt) {
+    // The first plain move of a run may keep what the list had ticked.
+    EXPECT_EQ(after(record.plainMoveTo(f(2)), shows({2}, 2)), QString());
+    EXPECT_EQ(after(TickRecord::toggle(f(4)), shows({2, 4}, 2)), QString());
+    EXPECT_EQ(after(TickRecord::rangeTo(f(5)), shows({2, 3, 4, 5}, 5)), QString());
+    // A later plain click: that flight alone.
+    EXPECT_NE(after(record.plainMoveTo(f(1)), shows({1, 5}, 1)), QString());
+    view = shows({1}, 1);
+    EXPECT_EQ(after(record.plainMoveTo(f(3)), shows({3}, 3)), QString());
+    // A click that came to nothing leaves the ticks as they were.
+    EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({3}, 3)), QString());
+}
+
+TEST_F(TickRecordTest, SelectAllMarksEveryShownFlightOrNoneOnceTwoWereMarked) {
+    EXPECT_EQ(after(TickRecord::markAll(), shows({0, 1, 2, 3, 4, 5}, 0)), QString());
+    EXPECT_EQ(after(TickRecord::markAll(), shows({}, 0)), QString());
+    // All but one: the program may not tick that one too.
+    EXPECT_NE(after(TickRecord::markAll(), shows({0, 1, 2, 3, 4}, 0)), QString());
+}
+
+TEST_F(TickRecordTest, AFilterKeepsTheShownTicksAndTicksNothingNew) {
+    ASSERT_EQ(after(record.plainMoveTo(f(1)), shows({1}, 1)), QString());
+    ASSERT_EQ(after(TickRecord::toggle(f(4)), shows({1, 4}, 1)), QString());
+    EXPECT_EQ(after(TickRecord::filtered(), shows({4}, 3, {3, 4})), QString());
+    // The row a filter stands on is no choice of the pilot's.
+    view = shows({4}, 4);
+    EXPECT_NE(after(TickRecord::filtered(), shows({4, 2}, 2, {2, 4})), QString());
+}
+
+TEST_F(TickRecordTest, OnlyTheFlightsThePilotChoseMayLeaveTheLogbook) {
+    view = shows({2}, 2);
+    ListView cut = shows({}, 3);
+    cut.all.removeAt(2);
+    cut.visible.removeAt(2);
+    EXPECT_EQ(after(TickRecord::taken({f(2)}), cut, {f(2)}), QString());
+    // Another flight went than the one chosen.
+    ListView wrong = cut;
+    wrong.all.removeAt(0);
+    wrong.visible.removeAt(0);
+    const QString broken = after(TickRecord::taken({f(3)}), wrong, {f(3)});
+    EXPECT_TRUE(broken.contains(QLatin1String("nobody chose"))) << broken.toStdString();
+}
+
+TEST_F(TickRecordTest, ACommandTheRecordDoesNotKnowTicksOnlyWhatItBrings) {
+    view = shows({1}, 1);
+    ListView imported = shows({}, 0);
+    auto came = std::make_shared<Flight>();
+    imported.all << came;
+    imported.visible << came;
+    imported.ticked = {came.get()};
+    EXPECT_EQ(after(TickRecord::unknown(), imported), QString());
+    EXPECT_NE(after(TickRecord::unknown(), shows({0, 3}, 0)), QString());
+}
+
+TEST_F(TickRecordTest, TheStatusBarCountsTheShownTicks) {
+    ListView now = shows({1}, 1);
+    now.statusTicks = 2;
+    EXPECT_TRUE(after(TickRecord::toggle(f(1)), now).contains(QLatin1String("status bar")));
+}
+
+}  // namespace
+}  // namespace vs::explore
