@@ -105,7 +105,9 @@ QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAl
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& file : files) {
         const QString upper = file.toUpper();
-        if (allowed.contains(upper) || upper.endsWith(QLatin1String(".IBK")) || upper.endsWith(QLatin1String(".KBK")))
+        // The flights joined for Google Earth are written there too.
+        if (allowed.contains(upper) || upper.endsWith(QLatin1String(".IBK")) || upper.endsWith(QLatin1String(".KBK")) ||
+            upper == QLatin1String("FLIGHTS.KML"))
             continue;
         if (std::any_of(ids.begin(), ids.end(), [&](const QString& id) { return upper.startsWith(id); })) continue;
         return QStringLiteral("the flight folder %1 holds %2, a file of no flight of its logbook").arg(folder, file);

@@ -2,7 +2,8 @@
 // What must hold of the files after every save and every end of the program:
 // - a logbook file reads back whole, every flight it holds has its IGC and KML files, and its
 //   flight folder holds no other file but those of a cut flight the list still holds, the
-//   flights' own attached files and the program's .IBK/.KBK backups;
+//   flights' own attached files, the flights joined for Google Earth and the program's
+//   .IBK/.KBK backups;
 // - the place list (Locations.XML) holds a whole list: all of it as it was before the last
 //   command, or all of it as it is after;
 // - after the end the data folder's lock file is gone;

@@ -297,6 +297,7 @@ void Pilot::choose() {
         step.atMs = session_.elapsedMs();
     }
     current_ = step;
+    workNoted_ = false;
     recent_.append(step);
     if (recent_.size() > 3) recent_.removeFirst();
     if (step.kind == QLatin1String("menu")) session_.noteTried(step.path.join(QLatin1Char('>')));
@@ -332,10 +333,12 @@ void Pilot::act() {
 }
 
 void Pilot::settle() {
-    if (current_.kind == QLatin1String("menu") && !session_.setWorkGoing(current_.path.join(QLatin1Char('>'))))
+    // A step that set work going: noted once, and its menu entry remembered.
+    if (!workNoted_)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && isProgress(w)) {
-                session_.noteWorkGoing(current_.path.join(QLatin1Char('>')));
+                workNoted_ = true;
+                if (current_.kind == QLatin1String("menu")) session_.noteWorkGoing(current_.path.join(QLatin1Char('>')));
                 session_.note(QStringLiteral("  (work in hand: %1)").arg(w->windowTitle()));
                 break;
             }

@@ -183,6 +183,7 @@ private:
     QString lastScreen_;
     Step current_;   // the step done last
     QList<Step> recent_;  // the last few steps, which the pilot's habits follow on from
+    bool workNoted_ = false;  // the work the current step set going is in the report
     bool inTick_ = false;
     qint64 ticks_ = 0;      // the pilot's ticks so far: each is a turn of the program's event loop
     qint64 clickTick_ = 0;  // the tick of the last click with a key held
