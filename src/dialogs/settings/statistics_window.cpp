@@ -70,7 +70,6 @@ void DlgStatModal::setTotalMode() {
 
 void DlgStatModal::calc() {
     if (!source_) return;
-    filter_ = source_->filter();
     if (totals_)
         source_->setTotalsGroupBox(*chart_, filter_, false);
     else
@@ -156,6 +155,7 @@ void DlgStatModal::takeListFigures() {
 }
 
 void DlgStatModal::followList() {
+    if (source_) filter_ = source_->filter();
     retitle();
     calc();
 }

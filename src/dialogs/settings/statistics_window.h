@@ -55,7 +55,7 @@ public:
     void setEditor(QObject* editor) { editor_ = editor; }
     FlightPtr flight() const { return flight_; }
     void setFlight(const FlightPtr& flight) { flight_ = flight; }
-    // The filter counted under: the list's own once the window has a list.
+    // The filter counted under; it becomes the list's own whenever the list shows other rows.
     const RowFilter& filter() const { return filter_; }
     void setFilter(const RowFilter& filter) { filter_ = filter; }
     // The flight list whose flights are counted and followed.
@@ -67,7 +67,7 @@ public:
     // SETTOTALMODE: the window shows what its class shows (a statistic or the totals).
     virtual void setTotalMode();
     bool totalMode() const { return totals_; }
-    // CALC: the rows computed again from the flight list, under its current filter.
+    // CALC: the rows computed again from the flight list.
     void calc();
     // SETSTATMODE: the statistic (its number in the statistic list, from 1) and the
     // grouping text (a period such as "Saison" or a grouping caption, in any of the
