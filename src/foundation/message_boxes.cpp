@@ -65,11 +65,13 @@ int askWithDontShowAgain(const QString& text, const QString& caption, int style,
     return code;
 }
 
-void noticeWithDontShowAgain(const QString& text, const QString& caption, const QString& boxName) {
+void noticeWithDontShowAgain(int textNumber, int captionNumber, const QString& boxName) {
     // Marked as the persistent boxes are, so that resetting those brings it back too.
     const QString mark = kDontShowAgainKey + QLatin1Char('\\') + QStringLiteral("vsr__") + boxName.toUpper();
     if (!getRegistryValue(HKEY_CURRENT_USER, mark).isEmpty()) return;
-    ui().noticeWithTick(text, caption, [mark] { setRegistryString(HKEY_CURRENT_USER, mark, kMarkValue, true); });
+    ui().noticeFollowingLanguage(
+        [textNumber, captionNumber] { return std::pair(pdbTxt(textNumber), pdbTxt(captionNumber)); },
+        [mark] { setRegistryString(HKEY_CURRENT_USER, mark, kMarkValue, true); });
 }
 
 bool zulJaNeinBox(const QString& text, const QString& caption, const QString& id, bool reset) {

@@ -30,7 +30,8 @@ int askWithDontShowAgain(const QString& text, const QString& caption, int style,
 
 // A notice (UiServices::notice, which does not stop the work) that the pilot can switch off
 // with its "do not show again" tick box; it stays off until the remembered answers are
-// reset. boxName names it as the persistent boxes are named.
-void noticeWithDontShowAgain(const QString& text, const QString& caption, const QString& boxName);
+// reset. boxName names it as the persistent boxes are named. Text and caption are the numbers
+// of their texts, so that an open notice follows a switch of the language.
+void noticeWithDontShowAgain(int textNumber, int captionNumber, const QString& boxName);
 
 }  // namespace vs

@@ -84,6 +84,15 @@ void UiServices::noticeWithTick(const QString& text, const QString& caption, con
     if (ticked && code != 0 && silenced) silenced();
 }
 
+void UiServices::noticeFollowingLanguage(const NoticeTexts& texts, const std::function<void()>& silenced) {
+    if (!texts) return;
+    const auto [text, caption] = texts();
+    if (silenced)
+        noticeWithTick(text, caption, silenced);
+    else
+        notice(text, caption);
+}
+
 namespace {
 
 class NullProgress : public Progress {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vs {
 
@@ -132,6 +133,12 @@ public:
     // The same with a "do not show again" tick box: silenced runs when the pilot closes the
     // notice ticked. By default an ordinary box with the tick.
     virtual void noticeWithTick(const QString& text, const QString& caption, const std::function<void()>& silenced);
+    // A notice that stays open beside the work speaks the pilot's language after a switch too:
+    // texts answers its text and caption in the current language, and is asked again at each
+    // switch while the notice is open. silenced as for noticeWithTick; without it no tick box.
+    // By default the notice (or the one with the tick) of the texts as they are now.
+    using NoticeTexts = std::function<std::pair<QString, QString>()>;
+    virtual void noticeFollowingLanguage(const NoticeTexts& texts, const std::function<void()>& silenced);
 };
 
 // The installed implementation; a quiet default (answers "cancel"/"no", writes boxes to

@@ -81,7 +81,7 @@ QVariantList downloadSites() {
 void noteMissingTerrainData() {
     if (state().missingNoted) return;
     state().missingNoted = true;
-    noticeWithDontShowAgain(pdbTxt(94961), pdbTxt(94960), QStringLiteral("TERRAIN_MISSING"));
+    noticeWithDontShowAgain(94961, 94960, QStringLiteral("TERRAIN_MISSING"));
 }
 
 void resetTileLists() {

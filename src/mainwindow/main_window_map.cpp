@@ -168,15 +168,19 @@ void SdiLogbuch::showMap(bool ask, bool focus, bool reopening) {
     }
     const auto tellLeftOut = [&] {
         if (open || reopening || dropped == 0) return;
-        QString text = pdbTxt1(98780, QString::number(dropped));
-        const auto list = [&text](const QString& heading, const QList<FlightPtr>& left) {
-            if (left.isEmpty()) return;
-            text += QStringLiteral("\n\n") + heading;
-            for (const FlightPtr& f : left) text += QStringLiteral("\n") + shortInfoText(*f);
+        // Built again in the pilot's language should he switch it while the notice is open.
+        const auto texts = [dropped, first = flights.first(), farAway, overLimit] {
+            QString text = pdbTxt1(98780, QString::number(dropped));
+            const auto list = [&text](const QString& heading, const QList<FlightPtr>& left) {
+                if (left.isEmpty()) return;
+                text += QStringLiteral("\n\n") + heading;
+                for (const FlightPtr& f : left) text += QStringLiteral("\n") + shortInfoText(*f);
+            };
+            list(pdbTxt1(98781, shortInfoText(*first)), farAway);
+            list(pdbTxt(98782), overLimit);
+            return std::pair(text, pdbTxt(12180));
         };
-        list(pdbTxt1(98781, shortInfoText(*flights.first())), farAway);
-        list(pdbTxt(98782), overLimit);
-        ui().notice(text, pdbTxt(12180));
+        ui().noticeFollowingLanguage(texts, {});
     };
     if (thermalsOnly) {
         tellLeftOut();

@@ -26,6 +26,7 @@ namespace vs {
 
 namespace {
 constexpr int kTextNoPortFound = 49201;
+constexpr int kTextLastInstrument = 98028;
 }  // namespace
 
 SupportSettings& supportSettings() {
@@ -64,7 +65,7 @@ QString getSystemInfo() {
             if (stick.usbId == id) details = getUsbFullInfo(stick);
         report += crlf + details + QStringLiteral(" (") + id + QLatin1Char(')');
     }
-    report += crlf + crlf + QStringLiteral("Vario/GPS (last successfull read):") + crlf +
+    report += crlf + crlf + pdbTxt(kTextLastInstrument) + crlf +
               (config ? config->deviceInfoString : QString()) + crlf;
     VS_TRACE(report);
     return report;

@@ -62,6 +62,7 @@ QMessageBox::Icon iconOf(int style) {
 
 // Beside the title the title bar holds the window's icon and buttons, some 140 pixels.
 constexpr int kTitleBarExtras = 140;
+constexpr int kTextDontShowAgain = 99180;
 
 // A box at least as wide as its title bar needs, so the window manager does not cut the
 // title in the middle; the box's own sizing reserves too little for the buttons beside it.
@@ -116,11 +117,16 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
 }
 
 // A notice belongs to the main window, which outlives it, but comes up over the window that
-// asked.
+// asked. Left open over a switch of the language, it says the same in the new one.
 class NoticeBox : public QMessageBox {
 public:
-    NoticeBox(const QString& caption, const QString& text, QWidget* owner, QWidget* asker)
-        : QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, owner), asker_(asker) {}
+    NoticeBox(const UiServices::NoticeTexts& texts, QWidget* owner, QWidget* asker)
+        : QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, owner),
+          texts_(texts), asker_(asker) {
+        const auto [text, caption] = texts_();
+        setWindowTitle(caption);
+        setText(text);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override {
@@ -129,8 +135,18 @@ protected:
         const QRect over = asker_->window()->frameGeometry();
         move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() != QEvent::LanguageChange) return;
+        const auto [text, caption] = texts_();
+        setWindowTitle(caption);
+        setText(text);
+        if (checkBox()) checkBox()->setText(pdbTxt(kTextDontShowAgain));
+        fitTitle(*this);
+    }
 
 private:
+    UiServices::NoticeTexts texts_;
     QPointer<QWidget> asker_;
 };
 
@@ -207,7 +223,12 @@ void QtUiServices::notice(const QString& text, const QString& caption) {
 }
 
 void QtUiServices::noticeWithTick(const QString& text, const QString& caption, const std::function<void()>& silenced) {
-    const Notice notice{.text = text, .caption = caption, .silenced = silenced};
+    noticeFollowingLanguage([text, caption] { return std::pair(text, caption); }, silenced);
+}
+
+void QtUiServices::noticeFollowingLanguage(const NoticeTexts& texts, const std::function<void()>& silenced) {
+    if (!texts) return;
+    const Notice notice{.texts = texts, .silenced = silenced};
     if (!owner_) {
         pendingNotices_.append(notice);
         return;
@@ -216,10 +237,10 @@ void QtUiServices::noticeWithTick(const QString& text, const QString& caption, c
 }
 
 void QtUiServices::showNotice(const Notice& notice) {
-    auto* box = new NoticeBox(notice.caption, notice.text, owner_, asker());
+    auto* box = new NoticeBox(notice.texts, owner_, asker());
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (notice.silenced) {
-        box->setCheckBox(new QCheckBox(pdbTxt(99180), box));
+        box->setCheckBox(new QCheckBox(pdbTxt(kTextDontShowAgain), box));
         // Closed by its button, by Escape or by the title bar's cross: the tick counts alike.
         QObject::connect(box, &QMessageBox::finished, box, [box, silenced = notice.silenced] {
             if (box->checkBox() && box->checkBox()->isChecked()) silenced();

@@ -39,6 +39,7 @@ public:
     // main window exists, it waits for it.
     void notice(const QString& text, const QString& caption) override;
     void noticeWithTick(const QString& text, const QString& caption, const std::function<void()>& silenced) override;
+    void noticeFollowingLanguage(const NoticeTexts& texts, const std::function<void()>& silenced) override;
 
 private:
     // The window a box or dialog belongs to: the modal or active one, else the owner.
@@ -47,8 +48,7 @@ private:
     QWidget* progressOwner() const;
 
     struct Notice {
-        QString text;
-        QString caption;
+        NoticeTexts texts;
         std::function<void()> silenced;  // set for a notice with a tick box
     };
     void showNotice(const Notice& notice);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <iostream>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +29,7 @@
 #include "tracks/igc_records.h"
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
+#include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 #include "windows/flightlist/flight_grid_model.h"
 #include "windows/flightlist/flight_list_window.h"
@@ -216,6 +218,52 @@ TEST_F(MapWindow, FlightsLeftOffTheMapAreNamedWithTheReason) {
     EXPECT_TRUE(notice.contains(pdbTxt(98781).section("%1", 0, 0))) << notice.toStdString();
     for (const QString& flight : left) EXPECT_TRUE(notice.contains("\n" + flight)) << flight.toStdString();
     for (const FlightPtr& f : shown) EXPECT_FALSE(notice.contains("\n" + shortInfoText(*f)));
+}
+
+// The notice of the flights left off stays open beside the map; the pilot who switches the
+// language meanwhile reads it, the flights named with it, in the new one.
+TEST_F(MapWindow, TheNoticeOfFlightsLeftOffFollowsASwitchOfTheLanguage) {
+    window->importFiles({flightFile("n.igc", QDate(2023, 6, 1), QTime(10, 0))});
+    window->importFiles({flightFile("f.igc", QDate(2023, 6, 11), QTime(10, 0), 40.0, -3.7)});
+    ASSERT_EQ(logbook->count(), 2);
+    window->refreshBrowser();
+    QList<FlightPtr> others = logbook->flights();
+    others.removeAll(window->browser()->currentFlight());
+    ctrlClick(others);
+    currentConfig()->autoThermik = true;  // no options dialog
+    // Real boxes from here on: the map's question answered Yes, the notices left open.
+    QtUiServices services;
+    UiServices* scripted = &vs::ui();
+    setUiServices(&services);
+    services.setOwner(window);
+    window->show();
+    test::whenShown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    window->runCommand("pshShowMap");
+    DlgTracks* map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->map().flightSet().flights().size(), 1);
+    FlightPtr left;
+    for (const FlightPtr& f : logbook->flights())
+        if (!map->map().flightSet().flights().contains(f)) left = f;
+    ASSERT_TRUE(left);
+    QPointer<QMessageBox> notice;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text().startsWith(pdbTxt1(98780, "1")))
+            notice = box;
+    ASSERT_TRUE(notice) << "the pilot is told";
+    for (const char* language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(window->runCommand(QStringLiteral("Switch2") + QLatin1String(language)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        ASSERT_TRUE(notice && notice->isVisible());
+        EXPECT_EQ(notice->windowTitle().toStdString(), pdbTxt(12180).toStdString());
+        EXPECT_TRUE(notice->text().startsWith(pdbTxt1(98780, "1"))) << notice->text().toStdString();
+        EXPECT_TRUE(notice->text().contains("\n" + shortInfoText(*left))) << notice->text().toStdString();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w)) delete w;
+    setUiServices(scripted);
+    services.setOwner(nullptr);
 }
 
 // The map reads the overlays the pilot enabled before it shows, once, with the one-time

@@ -1,7 +1,8 @@
 // What the statistics count, against a small logbook counted by hand: the editor's statistics
 // follow the flight in sight and the list's filter until the pilot picks a period, keep the
 // pilot's choice over a language switch, the totals window says that it shows totals, and
-// areas and countries count only flights that name one.
+// areas and countries count only flights that name one; open statistics and totals windows
+// follow the list, their titles with them.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,15 +10,19 @@
 #include <QDir>
 #include <QEvent>
 #include <QMap>
+#include <QPointer>
 
 #include "dialogs/settings/bar_chart.h"
 #include "dialogs/settings/statistics_window.h"
 #include "foundation/texts.h"
+#include "logbook/logbuch.h"
 #include "logbook/statistic_presets.h"
+#include "mainwindow/logbook_files.h"
 #include "window_fixture.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/flightlist/flight_browser.h"
 #include "windows/flightlist/flight_list_window.h"
+#include "windows/flightlist/list_filters.h"
 
 namespace vs {
 namespace {
@@ -197,6 +202,128 @@ TEST_F(StatisticsCounts, TheTotalsWindowSaysItShowsTotalsAndCountsWhatItsRowsNam
         if (!w->totalMode()) {
             EXPECT_TRUE(w->windowTitle().contains(" over Month (2019); of 3/5 flights")) << w->windowTitle().toStdString();
         }
+}
+
+// A window that shows figures of the list follows the list: after an import, a filter set or
+// cleared, a cut, a paste, a deletion, a language switch and another logbook opened, the totals
+// count the flights the list shows, the statistics' bars add up to them, and both titles say
+// how many of how many under which filter.
+TEST_F(StatisticsCounts, OpenStatisticsAndTotalsFollowTheListTitlesAndAll) {
+    editor()->setStatMode(1);
+    choose(june2);
+    // Flights counted by the year: the bars add up to all flights counted.
+    periods()->setCurrentIndex(periods()->findText(pdbTxt(10047)));
+    ASSERT_EQ(periods()->currentText(), pdbTxt(10047));
+    ASSERT_TRUE(window->runCommand("SHOWDLGTOTALMODAL"));
+    ASSERT_TRUE(window->runCommand("SHOWDLGSTATMODAL"));
+    QPointer<DlgStatModal> totals;
+    QPointer<DlgStatModal> statistics;
+    for (DlgStatModal* w : window->findChildren<DlgStatModal*>()) (w->totalMode() ? totals : statistics) = w;
+    ASSERT_TRUE(totals && statistics);
+    const auto flightsInTotals = [&totals] {
+        for (const BarRow& r : totals->graphGroupBox()->rows())
+            if (r.caption == pdbTxt(40109)) return r.value;
+        return -1.0;
+    };
+    const auto flightsInStatistics = [&statistics] {
+        double n = 0;
+        for (const BarRow& r : statistics->graphGroupBox()->rows()) n += r.value;
+        return n;
+    };
+    // What both windows show once the list's change is done: their count of flights, and their
+    // titles from "of"/"von"/"sur" on.
+    const auto expectShown = [&](double flights, const QString& counted, bool filtered) {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(totals && statistics) << "the windows stay open";
+        EXPECT_EQ(flightsInTotals(), flights);
+        EXPECT_EQ(flightsInStatistics(), flights);
+        const QString filter = filtered ? "; " + currentFilterCaption() : QString();
+        EXPECT_EQ(totals->windowTitle().toStdString(), (pdbTxt1(99500, counted) + filter).toStdString());
+        const QString tail = "; " + pdbTxt(10060) + " " + counted + " " + pdbTxt(18480) + filter;
+        EXPECT_TRUE(statistics->windowTitle().endsWith(tail))
+            << statistics->windowTitle().toStdString() << " | " << tail.toStdString();
+        EXPECT_TRUE(statistics->windowTitle().startsWith(kinds()->itemText(0) + " " + pdbTxt(10020) + " " +
+                                                         pdbTxt(10047) + ";"))
+            << statistics->windowTitle().toStdString();
+    };
+    {
+        SCOPED_TRACE("opened");
+        expectShown(5, "5", false);
+    }
+    {
+        SCOPED_TRACE("two flights imported");
+        IgcImportArguments args;
+        args.files = {flightFile("a.igc", QDate(2023, 7, 14), QTime(11, 0)),
+                      flightFile("b.igc", QDate(2023, 7, 15), QTime(12, 30))};
+        ASSERT_EQ(window->importIgcs(args).added.size(), 2);
+        expectShown(7, "7", false);
+    }
+    {
+        SCOPED_TRACE("a filter set");
+        ASSERT_NO_FATAL_FAILURE(filterList("2019"));
+        ASSERT_EQ(browser().visibleCount(), 3);
+        ASSERT_FALSE(currentFilterCaption().isEmpty());
+        expectShown(3, "3/7", true);
+        shot(totals, "totals_following_filter");
+    }
+    {
+        SCOPED_TRACE("a flight cut");
+        choose(may1);
+        ASSERT_TRUE(window->runCommand("pshFlugAusschneiden"));
+        ASSERT_EQ(logbook->count(), 6);
+        expectShown(2, "2/6", true);
+    }
+    {
+        SCOPED_TRACE("pasted back");
+        ASSERT_TRUE(window->runCommand("pshFlugEinfuegen"));
+        ASSERT_EQ(logbook->count(), 7);
+        expectShown(3, "3/7", true);
+    }
+    {
+        SCOPED_TRACE("a flight deleted");
+        choose(july);
+        ui.answers = {mb::kIdYes};
+        ASSERT_TRUE(window->runCommand("pshFlugLoeschen"));
+        ASSERT_EQ(logbook->count(), 6);
+        expectShown(2, "2/6", true);
+    }
+    {
+        SCOPED_TRACE("the filter cleared");
+        ASSERT_NO_FATAL_FAILURE(filterList(""));
+        expectShown(6, "6", false);
+    }
+    // The list made anew in another language starts unfiltered.
+    ASSERT_NO_FATAL_FAILURE(filterList("2023"));
+    expectShown(4, "4/6", true);
+    for (const char* language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(window->runCommand(QStringLiteral("Switch2") + QLatin1String(language)));
+        ASSERT_EQ(browser().visibleCount(), 6);
+        expectShown(6, "6", false);
+        shot(totals, QStringLiteral("totals_following_") + currentLanguage().toLower());
+        shot(statistics, QStringLiteral("statistics_following_") + currentLanguage().toLower());
+    }
+    {
+        SCOPED_TRACE("another logbook opened");
+        ASSERT_TRUE(LogbookFiles(*window).save(true));
+        const LogbuchPtr other = Logbuch::create();
+        other->setActualPath(data("Alpen.XML"));
+        for (const int day : {1, 2}) {
+            auto f = Flight::create();
+            f->setFlightDate(QDate(2024, 8, day));
+            f->setTimeStart("10:00");
+            f->setTimeLand("11:00");
+            f->setId(f->flightDate().toString("yyyyMMdd") + "10001100");
+            other->addFlight(f, false, 0, true, true);
+        }
+        QDir().mkpath(data("Alpen"));
+        ASSERT_TRUE(other->writeToFile({}, false));
+        // The data folder's logbooks in their order, Alpen first; it is opened, not merged.
+        ui.choices = {1, 1};
+        ASSERT_TRUE(window->runCommand("Open"));
+        ASSERT_EQ(mainLogbuch()->actualPath(), data("Alpen.XML"));
+        expectShown(2, "2", false);
+    }
 }
 
 }  // namespace

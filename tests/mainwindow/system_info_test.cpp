@@ -52,7 +52,7 @@ TEST_F(SystemInfo, TheReportHoldsItsHeadingsEvenWithoutSticks) {
     setSerialPortProvider(nullptr);
     EXPECT_TRUE(report.contains("\r\nUSB-Drives:"));
     EXPECT_TRUE(report.contains("\r\nUSB-Devices:"));
-    EXPECT_TRUE(report.endsWith("Vario/GPS (last successfull read):\r\nFlytec 6030 / 4711\r\n"));
+    EXPECT_TRUE(report.endsWith("Vario/GPS (last successful read):\r\nFlytec 6030 / 4711\r\n"));
     const QString html = systemInfoHtml("\r\nver:1.8  13.12.2026");
     EXPECT_EQ(html, "<Font face=\"Lucida Console\"><br>ver:1.8&nbsp;&nbsp;13.12.2026</font>");
     // A device's own text shows as text.
@@ -133,6 +133,34 @@ TEST_F(SystemInfo, TheReportWindowCoversTheMainWindow) {
     const QImage image = test::grabToPng(shown, dir.path(), "system_info");
     EXPECT_FALSE(image.isNull());
     delete shown;
+}
+
+// ? › System information names the instrument read last in the pilot's language.
+TEST_F(SystemInfo, TheReportWindowNamesTheLastInstrumentInThePilotsLanguage) {
+    currentConfig()->deviceInfoString = "Flytec 6030 / 4711";
+    window->show();
+    const struct {
+        const char* language;
+        const char* heading;
+    } cases[] = {{"GERMAN", "Vario/GPS (zuletzt erfolgreich gelesen):"},
+                 {"FRENCH", "Vario/GPS (dernière lecture réussie) :"},
+                 {"ENGLISH", "Vario/GPS (last successful read):"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(window->runCommand(QStringLiteral("Switch2") + QLatin1String(c.language)));
+        ASSERT_TRUE(window->runCommand("ShowSysInfo"));
+        DlgHtml* shown = nullptr;
+        for (DlgHtml* d : window->findChildren<DlgHtml*>())
+            if (d->isVisible()) shown = d;
+        ASSERT_TRUE(shown);
+        QFile page(shown->shownPath());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        const QString lines = QString::fromUtf8(c.heading).toHtmlEscaped().replace(' ', "&nbsp;") +
+                              "<br>Flytec&nbsp;6030&nbsp;/&nbsp;4711<br>";
+        EXPECT_TRUE(html.contains(lines)) << html.toStdString();
+        delete shown;
+    }
 }
 
 // The program's own help page, from the Help menu, in the HTML window over the main window.

@@ -1,8 +1,11 @@
 // The notice that terrain heights are missing can be switched off by the pilot: ticked once,
-// it stays away on later starts until the remembered answers are reset from the menu.
+// it stays away on later starts until the remembered answers are reset from the menu. Left
+// open over a switch of the language, it speaks the new one.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
@@ -99,6 +102,44 @@ TEST_F(TerrainNotice, TickedOnceItStaysAwayUntilTheAnswersAreReset) {
     closeNotice(notice, false);
 }
 
+
+// The notice stays open beside the work; the pilot who switches the language meanwhile reads it
+// in the new one: caption, text and tick box, from German to English to French.
+TEST_F(TerrainNotice, AnOpenNoticeFollowsASwitchOfTheLanguage) {
+    ASSERT_TRUE(window->runCommand("Switch2GERMAN"));
+    noteMissingTerrainData();
+    const QPointer<QMessageBox> notice = shownNotice();
+    ASSERT_TRUE(notice);
+    const struct {
+        const char* language;
+        const char* caption;
+        const char* tick;
+    } cases[] = {{"GERMAN", "Geländehöhen fehlen", "Diesen Hinweis nicht mehr anzeigen"},
+                 {"ENGLISH", "Terrain heights missing", "Do not show this notice again"},
+                 {"FRENCH", "Altitudes du terrain manquantes", "Ne plus afficher ce message"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(window->runCommand(QStringLiteral("Switch2") + QLatin1String(c.language)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        ASSERT_TRUE(notice && notice->isVisible()) << "the notice stays open";
+        EXPECT_EQ(notice->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(notice->text().toStdString(), pdbTxt(94961).toStdString());
+        ASSERT_TRUE(notice->checkBox());
+        EXPECT_EQ(notice->checkBox()->text().toStdString(), c.tick);
+        const QString shots = qEnvironmentVariable("VS_SHOTS");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            notice->grab().save(shots + QStringLiteral("/terrain-notice-after-switch-") + currentLanguage().toLower() +
+                                QStringLiteral(".png"));
+        }
+    }
+    // The tick still counts.
+    closeNotice(notice, true);
+    newRun();
+    noteMissingTerrainData();
+    EXPECT_FALSE(shownNotice());
+    window->runCommand("Switch2ENGLISH");
+}
 
 // The reset of the switched-off boxes says how many it brings back and asks first (in each
 // language); No leaves them off, and with none switched off it says so and asks nothing.

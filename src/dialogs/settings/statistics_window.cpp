@@ -14,6 +14,7 @@
 #include "ui/geometry.h"
 #include "ui/window_manager.h"
 #include "windows/flightlist/flight_browser.h"
+#include "windows/flightlist/list_filters.h"
 #include "windows/flightlist/list_statistics.h"
 
 namespace vs {
@@ -33,6 +34,9 @@ DlgStatModal::DlgStatModal(QWidget* owner, const QString& symName)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chart_);
     setMinimumSize(minSize());
+    following_.setSingleShot(true);
+    following_.setInterval(0);
+    connect(&following_, &QTimer::timeout, this, &DlgStatModal::followList);
 }
 
 DlgStatModal::~DlgStatModal() {
@@ -45,7 +49,15 @@ QSize DlgStatModal::minSize() const {
 }
 
 void DlgStatModal::setSource(FlightBrowser* browser) {
+    if (source_ == browser) return;
+    if (source_) disconnect(source_, nullptr, this, nullptr);
     source_ = browser;
+    if (!source_) return;
+    const auto follow = [this] { following_.start(); };
+    connect(source_, &FlightBrowser::reset, this, follow);
+    connect(source_, &FlightBrowser::rowsChanged, this, follow);
+    // A list made anew (a language switch, new settings) has rows of its own.
+    follow();
 }
 
 FlightBrowser* DlgStatModal::source() const {
@@ -128,7 +140,28 @@ void DlgStatModal::takeTitleTail() {
     titled_ = true;
 }
 
+void DlgStatModal::takeListFigures() {
+    if (!source_) return;
+    // As the editor's statistics name them: the rows shown, and with a filter the logbook's
+    // flights and the filter in the status bar's words (its expression where it has none).
+    const QString expression = source_->filter().text();
+    counted_ = QString::number(source_->visibleCount());
+    filterTail_.clear();
+    if (expression.isEmpty()) return;
+    const LogbuchPtr logbook = mainLogbuch();
+    counted_ += QLatin1Char('/') + QString::number(logbook ? logbook->count() : 0);
+    const QString caption = currentFilterCaption();
+    filterTail_ = QStringLiteral("; ") + (caption.isEmpty() ? expression : caption);
+}
+
+void DlgStatModal::followList() {
+    if (source_) filter_ = source_->filter();
+    retitle();
+    calc();
+}
+
 void DlgStatModal::retitle() {
+    takeListFigures();
     // The totals window shows no statistic over a period: its title says what it counts.
     if (totals_) {
         setWindowTitle(titled_ ? pdbTxt1(99500, counted_) + filterTail_ : pdbTxt(94024));

@@ -15,7 +15,10 @@
 //   w->updateSymName();
 //
 // The rows come from the flight list (its statistics and totals of the listed flights);
-// the window only draws them. A window that closes leaves its place and size for the next
+// the window only draws them. It follows the list: whenever the list shows other rows (an
+// import, a filter set or cleared, a flight cut, deleted or pasted, another logbook, the
+// list made anew) it counts again under the list's filter, and its title names the list's
+// count and filter with the rows. A window that closes leaves its place and size for the next
 // one of its kind in this run (named globals DLGSTATMODALORIGIN and DLGSTATMODALSIZE,
 // DLGTOTALMODALORIGIN and DLGTOTALMODALSIZE: the frame's lower-left corner, y up, and its
 // outer size, as the saved layouts keep them).
@@ -24,6 +27,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <optional>
 
 #include "logbook/flight.h"
@@ -51,9 +55,10 @@ public:
     void setEditor(QObject* editor) { editor_ = editor; }
     FlightPtr flight() const { return flight_; }
     void setFlight(const FlightPtr& flight) { flight_ = flight; }
+    // The filter counted under; it becomes the list's own whenever the list shows other rows.
     const RowFilter& filter() const { return filter_; }
     void setFilter(const RowFilter& filter) { filter_ = filter; }
-    // The flight list whose flights are counted.
+    // The flight list whose flights are counted and followed.
     void setSource(FlightBrowser* browser);
     FlightBrowser* source() const;
 
@@ -102,6 +107,10 @@ private:
     void takeTitleTail();
     void retitle();
     void retranslate();
+    // The title's count and filter as the list shows them now.
+    void takeListFigures();
+    // The list showed other rows: rows and title follow.
+    void followList();
 
     BarChart* chart_;
     QPointer<QObject> editor_;
@@ -119,6 +128,10 @@ private:
     QString filterTail_;   // "" or "; <filter>"
     QString symName_;
     QString filedName_;
+    // The list tells of its rows while it is still changing them (a deleted flight leaves the
+    // rows before the logbook, a filter's caption comes after its rows): the window follows
+    // once the change is done.
+    QTimer following_;
 };
 
 class DlgTotalModal : public DlgStatModal {
