@@ -4,8 +4,10 @@
 #include <QIcon>
 #include <QMoveEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 #include "foundation/icons_choice.h"
 #include "foundation/trace.h"
@@ -156,6 +158,17 @@ QWidget* askingWindow(QWidget* fallback) {
     return fallback;
 }
 
+namespace {
+WorkInHandGate& workInHandGate() {
+    static WorkInHandGate gate;
+    return gate;
+}
+}  // namespace
+
+void setWorkInHandGate(WorkInHandGate gate) {
+    workInHandGate() = std::move(gate);
+}
+
 void bringToFront(QWidget* window, bool activate) {
     if (!window) return;
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -209,6 +222,32 @@ void DlgDialogWindow::showEvent(QShowEvent* event) {
     WindowManager* m = windowManager();
     QWidget* main = m ? m->mainWindow() : nullptr;
     if (main && main != this && main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
+}
+
+bool DlgDialogWindow::event(QEvent* event) {
+    // A modal dialog is part of the work that opened it and may close under it.
+    if (event->type() == QEvent::Close && !isModal() && !closeByCommand_) {
+        if (closeWaiting_) {
+            event->ignore();
+            return true;
+        }
+        const WorkInHandGate& gate = workInHandGate();
+        if (gate && gate(this, [this] {
+                closeWaiting_ = false;
+                if (isVisible()) close();
+            })) {
+            VS_TRACE(QStringLiteral("close after the work in hand: ") + registryClassName(this));
+            closeWaiting_ = true;
+            event->ignore();
+            return true;
+        }
+    }
+    return DialogWindowAbstract::event(event);
+}
+
+void DlgDialogWindow::closeByCommand() {
+    const QScopedValueRollback<bool> own(closeByCommand_, true);
+    close();
 }
 
 void DlgDialogWindow::pshCancel() {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -267,6 +268,48 @@ TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CloseDuringPlaceDeletionInLanguage, ::testing::Values("GERMAN", "ENGLISH", "FRENCH"));
+
+// ---- the places window's own close while it deletes ------------------------------------------
+
+// Its close box pressed while the deletion works behind the progress box that belongs to it:
+// the window stays until the deletion has ended and closes then, without a question about the
+// program's list; the main window stays. Pressed twice, it closes once.
+class OwnCloseDuringPlaceDeletion : public CloseDuringPlaceCommands, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OwnCloseDuringPlaceDeletion, WaitsForTheDeletionThenCloses) {
+    DlgLocations* d = programsListOfManyPlaces();
+    ASSERT_TRUE(d);
+    const QPointer<DlgLocations> places(d);
+    ScriptedQuestions boxes;
+    useProgramBoxes(boxes);
+    d->activateWindow();
+    ASSERT_TRUE(settles([&] { return QApplication::activeWindow() == d; }, 5000));
+
+    bool boxInPlacesWindow = false;
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        DlgProcess* box = shownProgress();
+        if (!box || box->step() < GetParam()) return;
+        boxInPlacesWindow = box->parentWidget() == d;
+        again.stop();
+        if (places) places->close();
+        if (places) places->close();
+    });
+    again.start(0);
+    deleteAll(*d);
+    ASSERT_FALSE(again.isActive()) << "the deletion ended before the close came";
+    EXPECT_TRUE(boxInPlacesWindow);
+    EXPECT_EQ(LocationList::globalList()->count(), 0);
+    EXPECT_TRUE(settles([&] { return !places || !places->isVisible(); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(places);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join(" | ").toStdString();
+    EXPECT_EQ(storedCount(), kPlaces);
+    EXPECT_TRUE(window->placesChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, OwnCloseDuringPlaceDeletion, ::testing::Values(1, 120, 249));
 
 // ---- choices that wait for work in hand --------------------------------------------------------
 
