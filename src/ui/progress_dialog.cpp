@@ -297,6 +297,10 @@ void DlgProcess::requestCancel() {
     if (cancelEnabled_ || (docked_ && docked_->ownerCancel_)) cancelled_ = true;
 }
 
+bool DlgProcess::stoppable() const {
+    return !ended_ && (cancelEnabled_ || (docked_ && docked_->ownerCancel_));
+}
+
 bool DlgProcess::queryClose() {
     if (!cancelEnabled_) return false;
     resetPointer();

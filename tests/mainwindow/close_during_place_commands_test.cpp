@@ -17,6 +17,8 @@
 #include <deque>
 #include <functional>
 
+#include "airspace/airspace.h"
+#include "app/config.h"
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/message_boxes.h"
@@ -220,6 +222,61 @@ INSTANTIATE_TEST_SUITE_P(Points, CloseDuringPlaceDeletion,
                          ::testing::Values(DeletionCase{1, mb::kIdYes}, DeletionCase{75, mb::kIdYes},
                                            DeletionCase{160, mb::kIdNo}, DeletionCase{240, mb::kIdYes},
                                            DeletionCase{30, mb::kIdCancel}));
+
+// Stayed in the program after the deletion, the pilot sees on the map what the list holds:
+// nothing, neither the deleted places nor the airspaces, though the map's redraw came due while
+// the question was up (the program's own question box, Cancel pressed once it had).
+TEST_F(CloseDuringPlaceCommands, StayingTheMapShowsTheEmptiedList) {
+    currentConfig()->ownMaps = true;
+    for (int i = 0; i < 5; ++i) {
+        auto zone = std::make_shared<Airspace>();
+        zone->name = QStringLiteral("Zone %1").arg(i);
+        zone->setKlasse("CTR");
+        zone->setFloor("GND");
+        zone->setCeiling("FL100");
+        for (const auto& [lat, lon] : {std::pair{45.0, 11.0}, {45.0, 11.2}, {45.2, 11.2}})
+            zone->addPoint(std::make_shared<AirspacePoint>(lat + 0.3 * i, lon));
+        places->locations.append(zone);
+    }
+    DlgLocations* d = programsListOfManyPlaces();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->ownMaps());
+    auto* redraw = d->findChild<QTimer*>(QStringLiteral("inputTimer"));
+    ASSERT_TRUE(redraw);
+    QtUiServices boxes;
+    useProgramBoxes(boxes);
+    // All chosen, as the map shows them.
+    QTest::keyClick(d->mainListBox(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(settles([&] { return !redraw->isActive() && !d->locations().isEmpty(); }, 5000));
+    ASSERT_GE(d->locations().size() + d->airspaces().size(), kPlaces);
+
+    // Cancel once the map's redraw has come due under the question: its timer ran out, whether
+    // it started again or not.
+    QString question;
+    int lastRemaining = -1;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        const int remaining = redraw->isActive() ? redraw->remainingTime() : -1;
+        const bool cameDue = remaining < 0 || (lastRemaining >= 0 && remaining > lastRemaining);
+        lastRemaining = remaining;
+        if (!cameDue) return;
+        question = box->text();
+        box->button(QMessageBox::Cancel)->click();
+        answerer.stop();
+    });
+    answerer.start(20);
+    CloseAtPlaceCommandStep closer(window, d, pdbTxt(98075), 30);
+    QTest::keyClick(d->mainListBox(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_TRUE(closer.closed) << "the deletion ended before the close came";
+    ASSERT_TRUE(settles([&] { return !question.isEmpty(); }));
+    EXPECT_EQ(question, pdbTxt(12141));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(d->mainListAdapter()->itemCount(), 0);
+    EXPECT_TRUE(settles([&] { return !redraw->isActive() && d->locations().isEmpty() && d->airspaces().isEmpty(); }, 5000))
+        << d->locations().size() << " places and " << d->airspaces().size() << " airspaces drawn";
+}
 
 // With the program's own question box, in each language: it comes once the deletion has
 // ended, in front, and its "Save and end" writes the list after the deletion.
