@@ -182,6 +182,7 @@ void SdiLogbuch::setUpCloseWatches() {
         if (workCanStop() && !QApplication::activeModalWidget()) askBeforeTheWorkEnds();
     });
     unblockWatch_ = new QTimer(this);
+    unblockWatch_->setObjectName(QStringLiteral("closeAfterBoxes"));
     unblockWatch_->setInterval(kUnblockWatchMs);
     connect(unblockWatch_, &QTimer::timeout, this, [this] {
         if (QApplication::activeModalWidget()) return;
