@@ -250,18 +250,16 @@ TEST_F(CloseDuringPlaceCommands, StayingTheMapShowsTheEmptiedList) {
     ASSERT_TRUE(settles([&] { return !redraw->isActive() && !d->locations().isEmpty(); }, 5000));
     ASSERT_GE(d->locations().size() + d->airspaces().size(), kPlaces);
 
-    // Cancel once the map's redraw has come due under the question: its timer ran out, whether
-    // it started again or not.
+    // Cancel once the map's redraw has come due under the question.
+    bool dueUnderQuestion = false;
+    QObject::connect(redraw, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) dueUnderQuestion = true;
+    });
     QString question;
-    int lastRemaining = -1;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        const int remaining = redraw->isActive() ? redraw->remainingTime() : -1;
-        const bool cameDue = remaining < 0 || (lastRemaining >= 0 && remaining > lastRemaining);
-        lastRemaining = remaining;
-        if (!cameDue) return;
+        if (!box || !dueUnderQuestion) return;
         question = box->text();
         box->button(QMessageBox::Cancel)->click();
         answerer.stop();
