@@ -249,9 +249,16 @@ void SdiLogbuch::resizeEvent(QResizeEvent* event) {
 }
 
 bool SdiLogbuch::eventFilter(QObject* watched, QEvent* event) {
-    // While a close stops the work, the next phase of the work is cancelled too.
-    if (endAfterWork_ != EndAfterWork::None && event->type() == QEvent::Show)
-        if (auto* box = qobject_cast<DlgProcess*>(watched)) box->requestCancel();
+    if (event->type() == QEvent::Show) {
+        // While a close stops the work, the next phase of the work is cancelled too.
+        if (endAfterWork_ != EndAfterWork::None)
+            if (auto* box = qobject_cast<DlgProcess*>(watched)) box->requestCancel();
+        // While a close waits to ask, a box or its cancel button that shows may let the work be
+        // stopped now: asked once the work lets events through again, not inside this one.
+        if (closeWaiting_ && endAfterWork_ == EndAfterWork::None && watched->isWidgetType() &&
+            (qobject_cast<DlgProcess*>(watched) || qobject_cast<DlgProcess*>(watched->parent())))
+            QTimer::singleShot(0, this, [this] { askWhenWorkCanStop(); });
+    }
     // The diagram's cursor lines go once the mouse is over the main window elsewhere.
     if (event->type() == QEvent::MouseMove && editor_ && editor_->statMode() == 2) {
         auto* widget = qobject_cast<QWidget*>(watched);

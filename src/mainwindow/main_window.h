@@ -309,6 +309,7 @@ private:
     // the work can be stopped, or after the work; Cancel leaves the work going, an answer that
     // ends stops it where it offers that, and the window ends once it has.
     void closeDuringWork();
+    void askWhenWorkCanStop();
     void askBeforeTheWorkEnds();
     void stopWorkForTheEnd(EndAfterWork end);
     // The window system's close, which Qt drops while a modal box holds the window.
@@ -352,7 +353,6 @@ private:
     bool closeWaiting_ = false;         // a close waits for the work in hand to end
     bool closeAsking_ = false;          // the close's own question is up
     EndAfterWork endAfterWork_ = EndAfterWork::None;
-    QTimer* stopWatch_ = nullptr;       // while a close waits to ask: until the work can stop
     QTimer* unblockWatch_ = nullptr;    // a close held by a box: until no box holds the window
     int aboutStatMode_ = 0;
     bool downloadSensitive_ = false;

@@ -121,7 +121,6 @@ void SdiLogbuch::closeDuringWork() {
         closeWaiting_ = true;
         WorkInHand::whenDone(this, [this] {
             if (!std::exchange(closeWaiting_, false)) return;
-            stopWatch_->stop();
             close();
         });
     }
@@ -131,16 +130,17 @@ void SdiLogbuch::closeDuringWork() {
         stopWorkForTheEnd(EndAfterWork::Ask);
         return;
     }
-    // Work that cannot be stopped now is waited for: the question comes once it can be, or
-    // after it.
-    if (workCanStop() && !QApplication::activeModalWidget())
-        askBeforeTheWorkEnds();
-    else
-        stopWatch_->start();
+    // Work that cannot be stopped now is waited for: the question comes once it can be (a
+    // progress box or its cancel button shows, see eventFilter), or after it.
+    askWhenWorkCanStop();
+}
+
+void SdiLogbuch::askWhenWorkCanStop() {
+    if (!closeWaiting_ || endAfterWork_ != EndAfterWork::None || closeAsking_) return;
+    if (workCanStop() && !QApplication::activeModalWidget()) askBeforeTheWorkEnds();
 }
 
 void SdiLogbuch::askBeforeTheWorkEnds() {
-    stopWatch_->stop();
     // The work waits at its safe point for the answer: the question is asked from inside it.
     int answer = mb::kIdCancel;
     {
@@ -158,7 +158,6 @@ void SdiLogbuch::askBeforeTheWorkEnds() {
 
 void SdiLogbuch::stopWorkForTheEnd(EndAfterWork end) {
     VS_TRACE(QStringLiteral("the close stops the work in hand"));
-    stopWatch_->stop();
     endAfterWork_ = end;
     // Where the work offers it, as its cancel button; a later phase's box is cancelled as it
     // shows (eventFilter). The work says how far it came.
@@ -171,16 +170,6 @@ void SdiLogbuch::cancelProgressBoxes() {
 }
 
 void SdiLogbuch::setUpCloseWatches() {
-    // Whenever the work lets events through: a short phase that can be stopped is not missed.
-    stopWatch_ = new QTimer(this);
-    stopWatch_->setInterval(0);
-    connect(stopWatch_, &QTimer::timeout, this, [this] {
-        if (!closeWaiting_ || endAfterWork_ != EndAfterWork::None || closeAsking_) {
-            stopWatch_->stop();
-            return;
-        }
-        if (workCanStop() && !QApplication::activeModalWidget()) askBeforeTheWorkEnds();
-    });
     unblockWatch_ = new QTimer(this);
     unblockWatch_->setObjectName(QStringLiteral("closeAfterBoxes"));
     unblockWatch_->setInterval(kUnblockWatchMs);
