@@ -224,23 +224,25 @@ void DlgDialogWindow::showEvent(QShowEvent* event) {
     if (main && main != this && main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
 }
 
-bool DlgDialogWindow::event(QEvent* event) {
+bool DlgDialogWindow::closeWaitsForWork() {
     // A modal dialog is part of the work that opened it and may close under it.
-    if (event->type() == QEvent::Close && !isModal() && !closeByCommand_) {
-        if (closeWaiting_) {
-            event->ignore();
-            return true;
-        }
-        const WorkInHandGate& gate = workInHandGate();
-        if (gate && gate(this, [this] {
-                closeWaiting_ = false;
-                if (isVisible()) close();
-            })) {
-            VS_TRACE(QStringLiteral("close after the work in hand: ") + registryClassName(this));
-            closeWaiting_ = true;
-            event->ignore();
-            return true;
-        }
+    if (isModal() || closeByCommand_) return false;
+    if (closeWaiting_) return true;
+    const WorkInHandGate& gate = workInHandGate();
+    if (!gate || !gate(this, [this] {
+            closeWaiting_ = false;
+            if (isVisible()) close();
+        }))
+        return false;
+    VS_TRACE(QStringLiteral("close after the work in hand: ") + registryClassName(this));
+    closeWaiting_ = true;
+    return true;
+}
+
+bool DlgDialogWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Close && closeWaitsForWork()) {
+        event->ignore();
+        return true;
     }
     return DialogWindowAbstract::event(event);
 }
@@ -256,6 +258,8 @@ void DlgDialogWindow::pshCancel() {
 }
 
 void DlgDialogWindow::reject() {
+    // Escape or the Cancel button of a tool window is its close, and waits as that does.
+    if (closeWaitsForWork()) return;
     VS_TRACE(QStringLiteral("cancel ") + registryClassName(this));
     pshCancel();
 }

@@ -159,9 +159,10 @@ public slots:
     void reject() override;
 
 protected:
-    // A tool window closed while work is in hand closes once the work has ended: the work may
-    // point into it, and its progress box may be the window's child. The close event reaches
-    // closeEvent() only then; a second close meanwhile is the same one.
+    // A tool window closed while work is in hand (its close box, Escape or its Cancel button)
+    // closes once the work has ended: the work may point into it, and its progress box may be
+    // the window's child. The close event reaches closeEvent() only then; a second close
+    // meanwhile is the same one.
     bool event(QEvent* event) override;
     // Closes the window as one of its own commands (its OK or Escape), which is the work in
     // hand itself: at once.
@@ -177,6 +178,9 @@ protected:
     bool cancelled_ = false;
 
 private:
+    // TRUE: the close waits for the work in hand, and comes once it has ended.
+    bool closeWaitsForWork();
+
     bool claimsTopmost_ = false;
     bool closeWaiting_ = false;
     bool closeByCommand_ = false;

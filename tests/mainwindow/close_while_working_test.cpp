@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -404,6 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CloseDuringOtherCommands,
 struct ToolCase {
     const char* name;
     const char* command;  // of the main window, opening it
+    bool byEscape = false;  // closed by Escape, not by its close box
 };
 
 class CloseToolWindowDuringWork : public CloseWhileWorking, public ::testing::WithParamInterface<ToolCase> {
@@ -425,8 +427,8 @@ protected:
 };
 
 // The optimisation started while the tool window is the active one: its progress box belongs to
-// that window. The window's close box pressed meanwhile leaves the optimisation alone; the
-// window closes once it has ended, and nothing is freed under it.
+// that window. The window's close box or Escape pressed meanwhile leaves the optimisation
+// alone; the window closes once it has ended, and nothing is freed under it.
 TEST_P(CloseToolWindowDuringWork, ClosesOnceTheCommandHasEndedWhichGoesOn) {
     const ToolCase c = GetParam();
     constexpr int kFlights = 4;
@@ -461,8 +463,12 @@ TEST_P(CloseToolWindowDuringWork, ClosesOnceTheCommandHasEndedWhichGoesOn) {
     bool boxInTool = false;
     CloseAtStep closer(window, pdbTxt1(12153, QString::number(kFlights)), 1, [&](DlgProcess& box) {
         boxInTool = box.parentWidget() == tool;
-        tool->close();
-        tool->close();
+        for (int i = 0; i < 2; ++i) {
+            if (c.byEscape)
+                QTest::keyClick(tool, Qt::Key_Escape);
+            else
+                tool->close();
+        }
     });
     window->runCommand("OptimizeAll");
     ASSERT_TRUE(closer.closed()) << "the optimisation ended before the close came";
@@ -477,7 +483,11 @@ TEST_P(CloseToolWindowDuringWork, ClosesOnceTheCommandHasEndedWhichGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Windows, CloseToolWindowDuringWork,
                          ::testing::Values(ToolCase{"statistics", "SHOWDLGSTATMODAL"}, ToolCase{"totals", "SHOWDLGTOTALMODAL"},
                                            ToolCase{"chart", "SHOWDLGBAROMODAL"}, ToolCase{"pictures", "SHOWDLGIMAGES"},
-                                           ToolCase{"map", "pshShowMap"}, ToolCase{"places", "EditLocations"}),
+                                           ToolCase{"map", "pshShowMap"}, ToolCase{"places", "EditLocations"},
+                                           ToolCase{"statisticsByEscape", "SHOWDLGSTATMODAL", true},
+                                           ToolCase{"chartByEscape", "SHOWDLGBAROMODAL", true},
+                                           ToolCase{"mapByEscape", "pshShowMap", true},
+                                           ToolCase{"placesByEscape", "EditLocations", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- an IGC import -----------------------------------------------------------------------------
