@@ -1,8 +1,9 @@
 // Closing the main window while a command of the places window works behind its progress box
 // (deleting every place of the program's list): the close waits for the command and then asks
 // its one question; the place file on disk holds the list before the command or after it,
-// never a part of it. Choices that wait for work in hand come one after another, each after
-// the question of the one before, never inside it.
+// never a part of it, and a pilot who stays sees the emptied list on the map. The places
+// window's own close waits for its deletion likewise. Choices that wait for work in hand come
+// one after another, each after the question of the one before, never inside it.
 
 #include <QAction>
 #include <QApplication>
