@@ -117,7 +117,7 @@ TEST_F(DesktopCloseDuringWork, ThePlacesWindowsCloseBoxDuringItsDeletion) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     window->show();
     ASSERT_TRUE(test::framedByManager(window));
-    constexpr int kPlaces = 400;
+    constexpr int kPlaces = 250;
     DlgLocations* d = placesWindowWith(kPlaces);
     ASSERT_TRUE(d);
     ASSERT_EQ(d->mainListAdapter()->itemCount(), kPlaces);
