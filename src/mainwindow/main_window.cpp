@@ -1,7 +1,6 @@
 #include "mainwindow/main_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -16,8 +15,6 @@
 #include "app/config.h"
 #include "app/debug_flags.h"
 #include "foundation/icons_choice.h"
-#include "foundation/message_boxes.h"
-#include "foundation/yes_no_cancel.h"
 #include "foundation/named_globals.h"
 #include "foundation/profiler.h"
 #include "foundation/texts.h"
@@ -62,9 +59,9 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     setObjectName(QStringLiteral("SHELL"));
     setAttribute(Qt::WA_QuitOnClose, false);
     // The close box pressed while a modal window holds the close back is told why.
-    watchBlockedCloseRequests(this, [this] {
-        if (closeDisabled_ && closeRefusal_) closeRefusal_();
-    });
+    // Otherwise it is carried out once no box holds the window any more.
+    setUpCloseWatches();
+    watchBlockedCloseRequests(this, [this] { closeBlocked(); });
     setMinimumSize(standardMainWindowSize(tablet_, runFlags().startWidth));
     addGlobal(QStringLiteral("SHELL"), this);
     manager_ = new WindowManager(this);
@@ -252,9 +249,16 @@ void SdiLogbuch::resizeEvent(QResizeEvent* event) {
 }
 
 bool SdiLogbuch::eventFilter(QObject* watched, QEvent* event) {
-    // While a close waits, the next phase of the work is cancelled too.
-    if (closeWaiting_ && event->type() == QEvent::Show)
-        if (auto* box = qobject_cast<DlgProcess*>(watched)) box->requestCancel();
+    if (event->type() == QEvent::Show) {
+        // While a close stops the work, the next phase of the work is cancelled too.
+        if (endAfterWork_ != EndAfterWork::None)
+            if (auto* box = qobject_cast<DlgProcess*>(watched)) box->requestCancel();
+        // While a close waits to ask, a box or its cancel button that shows may let the work be
+        // stopped now: asked once the work lets events through again, not inside this one.
+        if (closeWaiting_ && endAfterWork_ == EndAfterWork::None && watched->isWidgetType() &&
+            (qobject_cast<DlgProcess*>(watched) || qobject_cast<DlgProcess*>(watched->parent())))
+            QTimer::singleShot(0, this, [this] { askWhenWorkCanStop(); });
+    }
     // The diagram's cursor lines go once the mouse is over the main window elsewhere.
     if (event->type() == QEvent::MouseMove && editor_ && editor_->statMode() == 2) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -282,82 +286,6 @@ void SdiLogbuch::dropEvent(QDropEvent* event) {
     // The import may ask questions: it runs once the drag has ended, through the gate of the
     // pilot's choices (work begun meanwhile refuses it).
     WorkInHand::whenDone(this, [this, paths] { WorkInHand::runChoice(this, [this, paths] { drop(paths, true); }); });
-}
-
-// ---- closing -------------------------------------------------------------------------------
-
-bool SdiLogbuch::queryClose() {
-    if (const DebugFlags* flags = debugFlags(); flags && flags->developerMode) return true;
-    if (!changed_ && !placesChanged()) return true;
-    if (quiet()) {
-        LogbookFiles(*this).save();
-        if (!changed_ && !placesChanged()) return true;
-        // The quiet save failed or was cancelled: the changes are not given up unasked.
-        // Saving to the own files, ending without them, or staying (also Escape).
-        const int answer = yesNoCancelBox(pdbTxt(98761), pdbTxt(12142),
-                                          {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
-        if (answer == mb::kIdNo) return endWithoutSaving();
-        return answer == mb::kIdYes && LogbookFiles(*this).saveAllChanged();
-    }
-    // One question, its buttons saying what they do: save and end, end without saving, or
-    // stay (also Escape).
-    const int answer = yesNoCancelBox(pdbTxt(12141), pdbTxt(12142),
-                                      {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
-    if (answer == mb::kIdNo) return endWithoutSaving();
-    if (answer != mb::kIdYes) return false;
-    // A save that failed or was cancelled keeps the window open: nothing is lost.
-    return LogbookFiles(*this).saveAllChanged();
-}
-
-bool SdiLogbuch::endWithoutSaving() {
-    // What was written for flights that are not saved names no flight once the program ends.
-    if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeUnsavedFlightFiles();
-    return true;
-}
-
-void SdiLogbuch::closeEvent(QCloseEvent* event) {
-    VS_SCOPE("SDILOGBUCH:CLOSE");
-    if (closeDisabled_) {
-        event->ignore();
-        if (closeRefusal_) closeRefusal_();
-        return;
-    }
-    // A command at work (its progress box lets this close through) still points into the
-    // list and the editor: it is cancelled where it offers that, and the window closes, with
-    // its question, once the command has ended. The close command itself is no such work.
-    if (WorkInHand::running() > (closeCommandRunning_ ? 1 : 0)) {
-        event->ignore();
-        cancelProgressBoxes();
-        if (!closeWaiting_) {
-            closeWaiting_ = true;
-            WorkInHand::whenDone(this, [this] {
-                closeWaiting_ = false;
-                close();
-            });
-        }
-        return;
-    }
-    if (!queryClose()) {
-        event->ignore();
-        return;
-    }
-    manager_->setClosing(true);
-    storePlacement();
-    browser_.reset();
-    editor_.reset();
-    QMainWindow::closeEvent(event);
-    event->accept();
-    if (quitOnClose_) QCoreApplication::exit(0);
-}
-
-void SdiLogbuch::cancelProgressBoxes() {
-    QList<DlgProcess*> boxes;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<DlgProcess*>(w)) boxes.append(box);
-        boxes += w->findChildren<DlgProcess*>();
-    }
-    for (DlgProcess* box : std::as_const(boxes))
-        if (box->isVisible()) box->requestCancel();
 }
 
 void SdiLogbuch::setQuitOnClose(bool on) {

@@ -298,10 +298,23 @@ private:
     void setItemText(const QString& item, const QString& text);
     void setChangeIcon();
     bool queryClose();
+    // What a close does once the work in hand has stopped: nothing waits, its question comes
+    // then, or it was answered before: save and end, or end without saving.
+    enum class EndAfterWork { None, Ask, Save, Discard };
     // The cancel of every progress box shown, as the pilot would press it.
     static void cancelProgressBoxes();
     // The answer "end without saving": TRUE, the window may close.
     bool endWithoutSaving();
+    // A close while work is in hand (main_window_close.cpp): its question comes first, once
+    // the work can be stopped, or after the work; Cancel leaves the work going, an answer that
+    // ends stops it where it offers that, and the window ends once it has.
+    void closeDuringWork();
+    void askWhenWorkCanStop();
+    void askBeforeTheWorkEnds();
+    void stopWorkForTheEnd(EndAfterWork end);
+    // The window system's close, which Qt drops while a modal box holds the window.
+    void closeBlocked();
+    void setUpCloseWatches();
     void storePlacement();
     void realignIfFree();
     void placeDockedAfterMain();
@@ -338,6 +351,9 @@ private:
     bool quitOnClose_ = false;
     bool closeCommandRunning_ = false;  // the menu's close command is at work
     bool closeWaiting_ = false;         // a close waits for the work in hand to end
+    bool closeAsking_ = false;          // the close's own question is up
+    EndAfterWork endAfterWork_ = EndAfterWork::None;
+    QTimer* unblockWatch_ = nullptr;    // a close held by a box: until no box holds the window
     int aboutStatMode_ = 0;
     bool downloadSensitive_ = false;
     QPointer<MultiThreadDirWatcher> downloadWatcher_;

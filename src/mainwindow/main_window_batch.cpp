@@ -22,6 +22,17 @@ namespace vs {
 
 namespace {
 
+// "The contest optimisation was stopped after %1 of %2 flights; the others are as they were."
+constexpr int kTextOptimisationStopped = 99951;
+// "The airspace check was stopped after %1 of %2 flights; the others are as they were."
+constexpr int kTextAirspaceCheckStopped = 99952;
+
+// A stop the pilot gave, by the box's cancel or the main window's close, is said with how far
+// the command came; it is no error.
+void tellStopped(int text, qsizetype done, qsizetype all, const QString& caption) {
+    zulMessageBox(pdbTxt2(text, QString::number(done), QString::number(all)), caption);
+}
+
 // The list's ticks stay as the pilot set them while a command works through them and moves
 // the list's cursor afterwards.
 class MarkerChangeSuspension {
@@ -63,21 +74,25 @@ void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, b
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     progress->enableCancel(true);
     quint32 number = 0;
+    qsizetype done = 0;
     try {
         // A cancel keeps the results of the flights done so far.
         for (qsizetype i = flights.size() - 1; i >= 0 && !progress->cancelled(); --i) {
             optimize(*flights[i], force, progress.get(), ++number, QString());
             testAirspaces(*flights[i], false);
+            ++done;
         }
     } catch (...) {
         // The flights done so far keep their results; the list shows them below.
         VS_TRACE(QStringLiteral("optimisation ended early"));
     }
+    const bool stopped = progress->cancelled() && done < flights.size();
     progress->end();
     const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
     refreshBrowser(true);
     if (current && browser_) browser_->gotoFlight(current);
     showNewContestValues();
+    if (stopped) tellStopped(kTextOptimisationStopped, done, flights.size(), spec.caption);
 }
 
 void SdiLogbuch::showNewContestValues() {
@@ -121,12 +136,16 @@ void SdiLogbuch::testAirspacesOfMarked() {
     spec.steps = flights.size();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     progress->enableCancel(true);
+    qsizetype done = 0;
     for (qsizetype i = flights.size() - 1; i >= 0 && !progress->cancelled(); --i) {
         progress->update(infoZeile(*flights[i]));
         testAirspaces(*flights[i], false);
+        ++done;
     }
+    const bool stopped = progress->cancelled() && done < flights.size();
     progress->end();
     refreshBrowser(true);
+    if (stopped) tellStopped(kTextAirspaceCheckStopped, done, flights.size(), pdbTxt(11013));
 }
 
 }  // namespace vs

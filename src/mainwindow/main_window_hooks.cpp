@@ -1,6 +1,8 @@
 // What the lower layers ask of the running program, answered by the main window.
 
 #include <QGuiApplication>
+#include <functional>
+#include <utility>
 
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/process.h"
@@ -9,7 +11,9 @@
 #include "logbook/value_lists.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "ui/dialog_window.h"
 #include "ui/html_dialog.h"
+#include "ui/menus/command_registry.h"
 #include "windows/editors/baro_window.h"
 #include "windows/display/display_interfaces.h"
 
@@ -44,6 +48,12 @@ void SdiLogbuch::installLowerLayerHooks() {
     logbuchServices().showHtml = [this](const QString& html, const QString& caption) {
         return confirmHtml(this, html, caption);
     };
+    // The tool windows' closes wait for the work in hand.
+    setWorkInHandGate([](QObject* context, std::function<void()> then) {
+        if (WorkInHand::running() == 0) return false;
+        WorkInHand::whenDone(context, std::move(then));
+        return true;
+    });
 }
 
 void SdiLogbuch::removeLowerLayerHooks() {
@@ -51,6 +61,7 @@ void SdiLogbuch::removeLowerLayerHooks() {
     setMarkerChangeHandler({});
     setComboChangedHandler({});
     logbuchServices().showHtml = {};
+    setWorkInHandGate({});
     // The map window's questions to the main window (set when it opens) end with it.
     DlgTracks::setOnlineState({});
     DlgTracks::setClosingState({});

@@ -4,8 +4,10 @@
 #include <QIcon>
 #include <QMoveEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 #include "foundation/icons_choice.h"
 #include "foundation/trace.h"
@@ -156,6 +158,17 @@ QWidget* askingWindow(QWidget* fallback) {
     return fallback;
 }
 
+namespace {
+WorkInHandGate& workInHandGate() {
+    static WorkInHandGate gate;
+    return gate;
+}
+}  // namespace
+
+void setWorkInHandGate(WorkInHandGate gate) {
+    workInHandGate() = std::move(gate);
+}
+
 void bringToFront(QWidget* window, bool activate) {
     if (!window) return;
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -211,12 +224,42 @@ void DlgDialogWindow::showEvent(QShowEvent* event) {
     if (main && main != this && main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
 }
 
+bool DlgDialogWindow::closeWaitsForWork() {
+    // A modal dialog is part of the work that opened it and may close under it.
+    if (isModal() || closeByCommand_) return false;
+    if (closeWaiting_) return true;
+    const WorkInHandGate& gate = workInHandGate();
+    if (!gate || !gate(this, [this] {
+            closeWaiting_ = false;
+            if (isVisible()) close();
+        }))
+        return false;
+    VS_TRACE(QStringLiteral("close after the work in hand: ") + registryClassName(this));
+    closeWaiting_ = true;
+    return true;
+}
+
+bool DlgDialogWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Close && closeWaitsForWork()) {
+        event->ignore();
+        return true;
+    }
+    return DialogWindowAbstract::event(event);
+}
+
+void DlgDialogWindow::closeByCommand() {
+    const QScopedValueRollback<bool> own(closeByCommand_, true);
+    close();
+}
+
 void DlgDialogWindow::pshCancel() {
     cancelled_ = true;
     endDialog(0);
 }
 
 void DlgDialogWindow::reject() {
+    // Escape or the Cancel button of a tool window is its close, and waits as that does.
+    if (closeWaitsForWork()) return;
     VS_TRACE(QStringLiteral("cancel ") + registryClassName(this));
     pshCancel();
 }

@@ -119,6 +119,13 @@ void trackWindowActivation();
 // it in alone, with the keyboard when activate is TRUE.
 void bringToFront(QWidget* window, bool activate);
 
+// The gate of the work in hand (a command behind its progress box, which lets the windows'
+// events through), as the program installs it: TRUE while work is in hand, and then it calls
+// the function once the work has ended (unless the context has gone meanwhile). Unset, no
+// work is ever in hand.
+using WorkInHandGate = std::function<bool(QObject* context, std::function<void()> then)>;
+void setWorkInHandGate(WorkInHandGate gate);
+
 class DlgDialogWindow : public DialogWindowAbstract {
     Q_OBJECT
 public:
@@ -152,6 +159,14 @@ public slots:
     void reject() override;
 
 protected:
+    // A tool window closed while work is in hand (its close box, Escape or its Cancel button)
+    // closes once the work has ended: the work may point into it, and its progress box may be
+    // the window's child. The close event reaches closeEvent() only then; a second close
+    // meanwhile is the same one.
+    bool event(QEvent* event) override;
+    // Closes the window as one of its own commands (its OK or Escape), which is the work in
+    // hand itself: at once.
+    void closeByCommand();
     // The window takes the main window's place in front (TOPMOSTWINDOW) each time it is
     // activated, unless the main window is closing; the main window clears it when it is
     // activated itself. The tool windows whose lists serve downloads and the clipboard ask
@@ -163,7 +178,12 @@ protected:
     bool cancelled_ = false;
 
 private:
+    // TRUE: the close waits for the work in hand, and comes once it has ended.
+    bool closeWaitsForWork();
+
     bool claimsTopmost_ = false;
+    bool closeWaiting_ = false;
+    bool closeByCommand_ = false;
 };
 
 }  // namespace vs

@@ -190,7 +190,10 @@ bool DlgProcess::update(const QString& text, int step) {
 }
 
 bool DlgProcess::updateWith(Arg kind, const QString& text, int number, int step) {
+    const QPointer<DlgProcess> alive(this);
     QCoreApplication::processEvents();
+    // The window it belongs to went meanwhile, and took this box along: the work stops.
+    if (!alive) return true;
     ++step_;
     const QString elapsed = laufzeitAsString();
     QString detail;
@@ -292,6 +295,10 @@ void DlgProcess::requestCancel() {
     if (ended_) return;
     cancelRequested_ = true;
     if (cancelEnabled_ || (docked_ && docked_->ownerCancel_)) cancelled_ = true;
+}
+
+bool DlgProcess::stoppable() const {
+    return !ended_ && (cancelEnabled_ || (docked_ && docked_->ownerCancel_));
 }
 
 bool DlgProcess::queryClose() {

@@ -90,6 +90,9 @@ public:
     // a nested dialog docked here holds the button back, and kept for the moment the job
     // offers cancelling when it does not yet.
     void requestCancel();
+    // Whether a cancel stops the work now: this box offers it, or a box docked here that
+    // withdrew this one's button; an ended box stops nothing.
+    bool stoppable() const;
 
     // The busy pointer on the main window, and back.
     void setPointer();

@@ -152,56 +152,76 @@ private:
 
 // The progress dialog: percent mode over the given steps, the creeping activity bar
 // when the number of steps is not known. Started inside another one, it docks into it.
+//
+// The dialog is a child of the window it belongs to, which deletes its children when it goes:
+// it lives on the heap, never inside this object, and should its window go while the work
+// still reports here, the work is told that it was cancelled and its reports go nowhere.
 class QtProgress : public Progress {
 public:
     QtProgress(const ProgressSpec& spec, QWidget* owner)
-        : dialog_(1, static_cast<int>(qBound(qint64(1), spec.steps, qint64(INT_MAX))), spec.lines,
-                  spec.steps > 0 ? DlgProcess::kPercent : DlgProcess::kActivityBar,
-                  ownerWindow(spec, owner), 30, spec.caption) {}
-    ~QtProgress() override { dialog_.endDialog(); }
+        : dialog_(new DlgProcess(1, static_cast<int>(qBound(qint64(1), spec.steps, qint64(INT_MAX))), spec.lines,
+                                 spec.steps > 0 ? DlgProcess::kPercent : DlgProcess::kActivityBar,
+                                 ownerWindow(spec, owner), 30, spec.caption)) {}
+    ~QtProgress() override {
+        if (!dialog_) return;
+        dialog_->endDialog();
+        delete dialog_.data();
+    }
     void update(const QString& step) override {
-        if (step.isEmpty()) dialog_.update();
-        else dialog_.update(step);
+        if (!dialog_) return;
+        if (step.isEmpty()) dialog_->update();
+        else dialog_->update(step);
     }
     void advance(qint64 units) override {
-        if (units <= 0) return;
-        dialog_.update(static_cast<int>(qMin(dialog_.step() + units, qint64(INT_MAX))));
+        if (units <= 0 || !dialog_) return;
+        dialog_->update(static_cast<int>(qMin(dialog_->step() + units, qint64(INT_MAX))));
     }
-    bool cancelled() const override { return dialog_.cancelled(); }
-    void end() override { dialog_.endDialog(); }
-    bool enableCancel(bool enable) override { return dialog_.enableCancel(enable); }
-    void showTimes(bool on) override { dialog_.setLaufzeitAnzeige(on); }
+    bool cancelled() const override { return !dialog_ || dialog_->cancelled(); }
+    void end() override {
+        if (dialog_) dialog_->endDialog();
+    }
+    bool enableCancel(bool enable) override { return dialog_ && dialog_->enableCancel(enable); }
+    void showTimes(bool on) override {
+        if (dialog_) dialog_->setLaufzeitAnzeige(on);
+    }
     void reset(qint64 steps) override {
-        dialog_.reset(0, static_cast<int>(qBound(qint64(1), steps, qint64(INT_MAX))));
+        if (dialog_) dialog_->reset(0, static_cast<int>(qBound(qint64(1), steps, qint64(INT_MAX))));
     }
-    DlgProcess& dialog() { return dialog_; }
 
 private:
     static QWidget* ownerWindow(const ProgressSpec& spec, QWidget* owner) {
-        if (auto* outer = dynamic_cast<QtProgress*>(spec.owner)) return &outer->dialog_;
+        if (auto* outer = dynamic_cast<QtProgress*>(spec.owner); outer && outer->dialog_) return outer->dialog_;
         return owner;
     }
-    DlgProcess dialog_;
+    QPointer<DlgProcess> dialog_;
 };
 
-// The archive layer's events drive the ZIP progress dialog.
+// The archive layer's events drive the ZIP progress dialog; it lives as the one above.
 class QtZipProgress : public ZipProgress {
 public:
     QtZipProgress(const ProgressSpec& spec, QWidget* owner)
-        : dialog_(1, 100, spec.lines, DlgProcess::kPercent, owner) {
-        if (!spec.caption.isEmpty()) dialog_.setWindowTitle(spec.caption);
+        : dialog_(new DlgProcessZip(1, 100, spec.lines, DlgProcess::kPercent, owner)) {
+        if (!spec.caption.isEmpty()) dialog_->setWindowTitle(spec.caption);
     }
-    ~QtZipProgress() override { dialog_.endDialog(); }
+    ~QtZipProgress() override {
+        if (!dialog_) return;
+        dialog_->endDialog();
+        delete dialog_.data();
+    }
     void event(ZipEvent event, const QString& fileName, qint64 number) override {
-        dialog_.onFabZipProgress(event, fileName, number);
+        if (dialog_) dialog_->onFabZipProgress(event, fileName, number);
     }
-    void message(qint64 error, const QString& text) override { dialog_.onFabZipMessage(error, text); }
-    bool cancelled() const override { return dialog_.cancelled(); }
-    bool enableCancel(bool enable) override { return dialog_.enableCancel(enable); }
-    void end() override { dialog_.endDialog(); }
+    void message(qint64 error, const QString& text) override {
+        if (dialog_) dialog_->onFabZipMessage(error, text);
+    }
+    bool cancelled() const override { return !dialog_ || dialog_->cancelled(); }
+    bool enableCancel(bool enable) override { return dialog_ && dialog_->enableCancel(enable); }
+    void end() override {
+        if (dialog_) dialog_->endDialog();
+    }
 
 private:
-    DlgProcessZip dialog_;
+    QPointer<DlgProcessZip> dialog_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
@@ -44,7 +45,9 @@ bool DlgProcessZip::onFabZipMessage(qint64 error, const QString& message) {
 }
 
 bool DlgProcessZip::update(const QString& text) {
+    const QPointer<DlgProcessZip> alive(this);
     QCoreApplication::processEvents();
+    if (!alive) return true;
     const QString detail = text.isEmpty() ? QString() : QStringLiteral("  (") + text.trimmed() + QLatin1Char(')');
     const qint64 p = step_ > count_ ? 100 : step_ != 0 ? step_ * 100 / count_ : 0;
     if (p != shownPosition_) shownPosition_ = static_cast<double>(p);

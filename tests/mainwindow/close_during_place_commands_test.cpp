@@ -1,8 +1,9 @@
 // Closing the main window while a command of the places window works behind its progress box
 // (deleting every place of the program's list): the close waits for the command and then asks
 // its one question; the place file on disk holds the list before the command or after it,
-// never a part of it. Choices that wait for work in hand come one after another, each after
-// the question of the one before, never inside it.
+// never a part of it, and a pilot who stays sees the emptied list on the map. The places
+// window's own close waits for its deletion likewise. Choices that wait for work in hand come
+// one after another, each after the question of the one before, never inside it.
 
 #include <QAction>
 #include <QApplication>
@@ -10,12 +11,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
 
+#include "airspace/airspace.h"
+#include "app/config.h"
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/message_boxes.h"
@@ -220,6 +224,59 @@ INSTANTIATE_TEST_SUITE_P(Points, CloseDuringPlaceDeletion,
                                            DeletionCase{160, mb::kIdNo}, DeletionCase{240, mb::kIdYes},
                                            DeletionCase{30, mb::kIdCancel}));
 
+// Stayed in the program after the deletion, the pilot sees on the map what the list holds:
+// nothing, neither the deleted places nor the airspaces, though the map's redraw came due while
+// the question was up (the program's own question box, Cancel pressed once it had).
+TEST_F(CloseDuringPlaceCommands, StayingTheMapShowsTheEmptiedList) {
+    currentConfig()->ownMaps = true;
+    for (int i = 0; i < 5; ++i) {
+        auto zone = std::make_shared<Airspace>();
+        zone->name = QStringLiteral("Zone %1").arg(i);
+        zone->setKlasse("CTR");
+        zone->setFloor("GND");
+        zone->setCeiling("FL100");
+        for (const auto& [lat, lon] : {std::pair{45.0, 11.0}, {45.0, 11.2}, {45.2, 11.2}})
+            zone->addPoint(std::make_shared<AirspacePoint>(lat + 0.3 * i, lon));
+        places->locations.append(zone);
+    }
+    DlgLocations* d = programsListOfManyPlaces();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->ownMaps());
+    auto* redraw = d->findChild<QTimer*>(QStringLiteral("inputTimer"));
+    ASSERT_TRUE(redraw);
+    QtUiServices boxes;
+    useProgramBoxes(boxes);
+    // All chosen, as the map shows them.
+    QTest::keyClick(d->mainListBox(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(settles([&] { return !redraw->isActive() && !d->locations().isEmpty(); }, 5000));
+    ASSERT_GE(d->locations().size() + d->airspaces().size(), kPlaces);
+
+    // Cancel once the map's redraw has come due under the question.
+    bool dueUnderQuestion = false;
+    QObject::connect(redraw, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) dueUnderQuestion = true;
+    });
+    QString question;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !dueUnderQuestion) return;
+        question = box->text();
+        box->button(QMessageBox::Cancel)->click();
+        answerer.stop();
+    });
+    answerer.start(20);
+    CloseAtPlaceCommandStep closer(window, d, pdbTxt(98075), 30);
+    QTest::keyClick(d->mainListBox(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_TRUE(closer.closed) << "the deletion ended before the close came";
+    ASSERT_TRUE(settles([&] { return !question.isEmpty(); }));
+    EXPECT_EQ(question, pdbTxt(12141));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(d->mainListAdapter()->itemCount(), 0);
+    EXPECT_TRUE(settles([&] { return !redraw->isActive() && d->locations().isEmpty() && d->airspaces().isEmpty(); }, 5000))
+        << d->locations().size() << " places and " << d->airspaces().size() << " airspaces drawn";
+}
+
 // With the program's own question box, in each language: it comes once the deletion has
 // ended, in front, and its "Save and end" writes the list after the deletion.
 class CloseDuringPlaceDeletionInLanguage : public CloseDuringPlaceCommands,
@@ -267,6 +324,48 @@ TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CloseDuringPlaceDeletionInLanguage, ::testing::Values("GERMAN", "ENGLISH", "FRENCH"));
+
+// ---- the places window's own close while it deletes ------------------------------------------
+
+// Its close box pressed while the deletion works behind the progress box that belongs to it:
+// the window stays until the deletion has ended and closes then, without a question about the
+// program's list; the main window stays. Pressed twice, it closes once.
+class OwnCloseDuringPlaceDeletion : public CloseDuringPlaceCommands, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OwnCloseDuringPlaceDeletion, WaitsForTheDeletionThenCloses) {
+    DlgLocations* d = programsListOfManyPlaces();
+    ASSERT_TRUE(d);
+    const QPointer<DlgLocations> places(d);
+    ScriptedQuestions boxes;
+    useProgramBoxes(boxes);
+    d->activateWindow();
+    ASSERT_TRUE(settles([&] { return QApplication::activeWindow() == d; }, 5000));
+
+    bool boxInPlacesWindow = false;
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        DlgProcess* box = shownProgress();
+        if (!box || box->step() < GetParam()) return;
+        boxInPlacesWindow = box->parentWidget() == d;
+        again.stop();
+        if (places) places->close();
+        if (places) places->close();
+    });
+    again.start(0);
+    deleteAll(*d);
+    ASSERT_FALSE(again.isActive()) << "the deletion ended before the close came";
+    EXPECT_TRUE(boxInPlacesWindow);
+    EXPECT_EQ(LocationList::globalList()->count(), 0);
+    EXPECT_TRUE(settles([&] { return !places || !places->isVisible(); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(places);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join(" | ").toStdString();
+    EXPECT_EQ(storedCount(), kPlaces);
+    EXPECT_TRUE(window->placesChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, OwnCloseDuringPlaceDeletion, ::testing::Values(1, 120, 249));
 
 // ---- choices made while work is in hand ------------------------------------------------------
 

@@ -1,10 +1,13 @@
 // Closing the main window while a command works through the flights behind its progress box
-// (the contest optimisation of all flights, an IGC import): the close waits for the command,
-// cancelled where it offers that, and then asks its one question; whichever the answer, the
-// logbook and its flight-file folder agree afterwards. The progress boxes are the program's
-// own, which let the window's close through as the window system delivers it. What a close or
-// a cancel stopped is said: the files an import left, an archive not written, and the update
-// check's wait for a server that never answers ends at once.
+// (the contest optimisation of all flights, the airspace check, an IGC import): where the
+// command can be stopped, the question comes first, while the command waits for it; Cancel
+// lets it work on untouched, an answer that ends stops it after the flight or file at hand, the
+// command says how far it came, and the window ends as answered. A command that cannot be
+// stopped is waited for, and the question comes after it. Whichever the answer, the logbook and
+// its flight-file folder agree afterwards. The progress boxes are the program's own, which let
+// the window's close through as the window system delivers it. What a close or a cancel stopped
+// is said: the flights an optimisation or a check left, the files an import left, an archive
+// not written, and the update check's wait for a server that never answers ends at once.
 
 #include <QAction>
 #include <QApplication>
@@ -13,15 +16,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
 
 #include "airspace/airspace.h"
+#include "dialogs/import/tracks_dialog.h"
+#include "dialogs/places/places_entry.h"
+#include "foundation/named_globals.h"
 #include "app/config.h"
 #include "app/language.h"
 #include "foundation/texts.h"
@@ -30,16 +38,28 @@
 #include "online/download.h"
 #include "online/download_server.h"
 #include "mainwindow/version_check.h"
+#include "ui/dialog_group.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_ui_services.h"
+#include "ui/window_manager.h"
+#include "windows/editors/baro_window.h"
+#include "windows/editors/images_window.h"
+#include "wiring/flight_editor_wiring.h"
 #include "../ui/ui_test_helpers.h"
 #include "local_http_server.h"
+#include "qstring_printer.h"
 #include "program_run.h"
 #include "window_fixture.h"
 
 namespace vs {
 namespace {
+
+// The close's question while a command that can be stopped is at work, and what the
+// optimisation and the airspace check say when stopped.
+constexpr int kTextEndDuringWork = 99950;
+constexpr int kTextOptimisationStopped = 99951;
+constexpr int kTextAirspaceCheckStopped = 99952;
 
 bool progressShown() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -54,6 +74,7 @@ public:
     std::deque<int> answers;  // for the questions; default: No
     QStringList asked;
     bool askedWhileWorking = false;  // the save question came while work was in hand
+    bool askedFirstWhileWorking = false;  // the question before the work's end came while it waited
     QString saveAs;                  // the file an export writes
     bool errors = false;             // a box with the error icon came
     // The boxes whose text starts so are also shown as the program shows them and grabbed
@@ -86,6 +107,7 @@ private:
         if ((style & 0xF0) == mb::kIconHand) errors = true;
         if (!grabbed.isEmpty() && text.startsWith(grabbed.first())) grab(text, caption, style);
         if (text == pdbTxt(12141) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
+        if (text == pdbTxt(kTextEndDuringWork) && WorkInHand::running() > 0 && progressShown()) askedFirstWhileWorking = true;
         if ((style & 0xF) == 0) return mb::kIdOk;
         if (answers.empty()) return mb::kIdNo;
         const int answer = answers.front();
@@ -204,12 +226,12 @@ protected:
 
 struct OptimiseCase {
     int step;    // the close comes when the progress box has shown that many steps
-    int answer;  // to the save question
+    int answer;  // to the question
 };
 
 class CloseDuringOptimisation : public CloseWhileWorking, public ::testing::WithParamInterface<OptimiseCase> {};
 
-TEST_P(CloseDuringOptimisation, WaitsForTheCommandAndThenAsksOnce) {
+TEST_P(CloseDuringOptimisation, AsksFirstThenStopsOrLetsItWorkOn) {
     const OptimiseCase c = GetParam();
     constexpr int kFlights = 5;
     window->importFiles(incoming(kFlights));
@@ -229,58 +251,70 @@ TEST_P(CloseDuringOptimisation, WaitsForTheCommandAndThenAsksOnce) {
     window->runCommand("OptimizeAll");
     ASSERT_TRUE(closer.closed()) << "the optimisation ended before the close came";
     EXPECT_TRUE(closer.wasWorking);
-    // The close waited: the command ran to its end (cancelled), then came the question.
-    ASSERT_TRUE(closeSettles([&] { return !boxes.asked.isEmpty() || !window->isVisible(); }));
+    // The question came while the optimisation waited for it.
+    ASSERT_FALSE(boxes.asked.isEmpty());
+    EXPECT_EQ(boxes.asked.first(), pdbTxt(kTextEndDuringWork));
+    EXPECT_TRUE(boxes.askedFirstWhileWorking);
     closeSettles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
     int optimised = 0;
     for (const FlightPtr& f : logbook->flights())
         if (f->optimizedIgc() && f->xcKm() > 0) ++optimised;
-    // Nothing optimised is nothing to ask about.
-    EXPECT_EQ(boxes.asked, optimised > 0 ? QStringList{pdbTxt(12141)} : QStringList());
-    EXPECT_FALSE(boxes.askedWhileWorking);
-    // Closed before the first flight, none is optimised; closed at a flight, that one is, and
-    // the rest are left as they were.
-    if (c.step == 0) {
-        EXPECT_EQ(optimised, 0);
-    } else if (c.step == 1) {
-        EXPECT_GE(optimised, 1);
-        EXPECT_LT(optimised, kFlights);
+    if (c.answer == mb::kIdCancel) {
+        // It worked on to its end, untouched and without a word more.
+        EXPECT_EQ(optimised, kFlights);
+        EXPECT_EQ(boxes.asked, QStringList{pdbTxt(kTextEndDuringWork)});
+    } else {
+        // Stopped after the flight at hand, and said so; a close at the last flight has left
+        // nothing undone to speak of.
+        if (c.step <= 1) EXPECT_LT(optimised, kFlights);
+        if (c.step == 0) EXPECT_LE(optimised, 1);
+        if (c.step >= 1) EXPECT_GE(optimised, 1);
+        QStringList expected{pdbTxt(kTextEndDuringWork)};
+        if (optimised < kFlights)
+            expected << pdbTxt2(kTextOptimisationStopped, QString::number(optimised), QString::number(kFlights));
+        EXPECT_EQ(boxes.asked, expected);
     }
+    EXPECT_FALSE(boxes.askedWhileWorking);
+    EXPECT_FALSE(boxes.errors);
 
     int saved = 0;
     const QStringList named = namedOnDisk(&saved);
     EXPECT_EQ(saved, kFlights);
     EXPECT_EQ(upper(trackFiles()), upper(filesBefore));
     EXPECT_EQ(upper(named), upper(filesBefore));
-    const LogbuchPtr onDisk = Logbuch::readFile(logbook->actualPath());
-    ASSERT_TRUE(onDisk);
-    int optimisedOnDisk = 0;
-    for (const FlightPtr& f : onDisk->flights())
-        if (f->xcKm() > 0) ++optimisedOnDisk;
+    const auto optimisedOnDisk = [this] {
+        const LogbuchPtr onDisk = Logbuch::readFile(logbook->actualPath());
+        int n = 0;
+        if (onDisk)
+            for (const FlightPtr& f : onDisk->flights())
+                if (f->xcKm() > 0) ++n;
+        return n;
+    };
     if (c.answer == mb::kIdYes) {
         EXPECT_FALSE(window->isVisible());
-        EXPECT_EQ(optimisedOnDisk, optimised);
+        EXPECT_EQ(optimisedOnDisk(), optimised);
         EXPECT_FALSE(window->changed());
     } else if (c.answer == mb::kIdNo) {
         EXPECT_FALSE(window->isVisible());
-        EXPECT_EQ(optimisedOnDisk, 0);
+        EXPECT_EQ(optimisedOnDisk(), 0);
     } else {
-        // Staying: the window and its results are there, and a later close asks again.
+        // Staying: the window and its results are there, and a later close asks about them.
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(window->changed());
-        EXPECT_EQ(optimisedOnDisk, 0);
+        EXPECT_EQ(optimisedOnDisk(), 0);
         ASSERT_TRUE(window->browser());
         EXPECT_EQ(window->browser()->visibleFlights().size(), kFlights);
         boxes.answers = {mb::kIdYes};
         EXPECT_TRUE(window->close());
-        EXPECT_EQ(boxes.asked.size(), 2);
+        EXPECT_EQ(boxes.asked.value(1), pdbTxt(12141));
+        EXPECT_EQ(optimisedOnDisk(), kFlights);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CloseDuringOptimisation,
                          ::testing::Values(OptimiseCase{0, mb::kIdYes}, OptimiseCase{1, mb::kIdYes},
                                            OptimiseCase{2, mb::kIdNo}, OptimiseCase{4, mb::kIdYes},
-                                           OptimiseCase{1, mb::kIdCancel}));
+                                           OptimiseCase{1, mb::kIdCancel}, OptimiseCase{3, mb::kIdCancel}));
 
 // ---- other commands over flights behind a progress box -------------------------------------
 
@@ -288,16 +322,18 @@ struct OtherCommand {
     const char* name;
     bool ofTheList;  // a command of the flight list, not of the main window's menu
     int line;        // the text number the progress box's first line starts with
-    // What the command leaves: the airspace test of some flights only (cancelled), the
-    // points of all, or a CSV file of all.
+    // What the command leaves: the airspace test of some flights only (stopped), the points of
+    // all, or a CSV file of all.
     enum { SomeTested, AllRecalculated, AllExported } result;
+    int answer = mb::kIdYes;
 };
 
 class CloseDuringOtherCommands : public CloseWhileWorking, public ::testing::WithParamInterface<OtherCommand> {};
 
-// The airspace test of the ticked flights offers cancelling; the list's recalculation of the
-// points and the CSV export do not and are waited for to their end.
-TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
+// The airspace test of the ticked flights can be stopped: the question comes first, and
+// Cancel lets it test on. The list's recalculation of the points and the CSV export cannot and
+// are waited for to their end; the question comes after them.
+TEST_P(CloseDuringOtherCommands, AskFirstWhereTheyCanStopElseAfterThem) {
     const OtherCommand c = GetParam();
     constexpr int kFlights = 5;
     window->importFiles(incoming(kFlights));
@@ -313,7 +349,7 @@ TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
         zone->addPoint(std::make_shared<AirspacePoint>(lat, lon));
     places->locations.append(zone);
     useProgramBoxes();
-    boxes.answers = {mb::kIdYes};
+    boxes.answers = {c.answer};
     boxes.saveAs = data("flights.csv");
 
     CloseAtStep closer(window, pdbTxt1(c.line, QString::number(kFlights)), 1);
@@ -323,15 +359,27 @@ TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
         window->runCommand(QLatin1String(c.name));
     ASSERT_TRUE(closer.closed()) << "the command ended before the close came";
     EXPECT_TRUE(closer.wasWorking);
-    ASSERT_TRUE(closeSettles([&] { return !window->isVisible(); }));
-    EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1) << boxes.asked.join(" | ").toStdString();
+    closeSettles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
+    EXPECT_EQ(window->isVisible(), c.answer == mb::kIdCancel);
     EXPECT_FALSE(boxes.askedWhileWorking);
     int done = 0;
     for (const FlightPtr& f : logbook->flights())
         if (f->airspaceTest()) ++done;
     if (c.result == OtherCommand::SomeTested) {
-        EXPECT_LT(done, kFlights);
-        EXPECT_GE(done, 1);
+        EXPECT_TRUE(boxes.askedFirstWhileWorking);
+        if (c.answer == mb::kIdCancel) {
+            EXPECT_EQ(done, kFlights);
+            EXPECT_EQ(boxes.asked, QStringList{pdbTxt(kTextEndDuringWork)});
+        } else {
+            EXPECT_LT(done, kFlights);
+            EXPECT_GE(done, 1);
+            EXPECT_EQ(boxes.asked,
+                      (QStringList{pdbTxt(kTextEndDuringWork),
+                                   pdbTxt2(kTextAirspaceCheckStopped, QString::number(done), QString::number(kFlights))}));
+        }
+    } else {
+        EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1) << boxes.asked.join(" | ").toStdString();
+        EXPECT_FALSE(boxes.asked.contains(pdbTxt(kTextEndDuringWork)));
     }
     if (c.result == OtherCommand::AllExported) {
         QFile csv(boxes.saveAs);
@@ -339,6 +387,7 @@ TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
         // A line of column names, then one per flight.
         EXPECT_EQ(csv.readAll().count('\n'), kFlights + 1);
     }
+    if (c.answer == mb::kIdCancel) return;
     const LogbuchPtr saved = Logbuch::readFile(logbook->actualPath());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->count(), kFlights);
@@ -346,8 +395,100 @@ TEST_P(CloseDuringOtherCommands, WaitForTheCommandAndThenAskOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, CloseDuringOtherCommands,
                          ::testing::Values(OtherCommand{"TestAirspaces", false, 11013, OtherCommand::SomeTested},
+                                           OtherCommand{"TestAirspaces", false, 11013, OtherCommand::SomeTested,
+                                                        mb::kIdCancel},
                                            OtherCommand{"PSHRECALCPOINTS", true, 10027, OtherCommand::AllRecalculated},
                                            OtherCommand{"ExportAsCSV", false, 12132, OtherCommand::AllExported}));
+
+// ---- a tool window closed while the main window's command works ------------------------------
+
+struct ToolCase {
+    const char* name;
+    const char* command;  // of the main window, opening it
+    bool byEscape = false;  // closed by Escape, not by its close box
+};
+
+class CloseToolWindowDuringWork : public CloseWhileWorking, public ::testing::WithParamInterface<ToolCase> {
+protected:
+    void TearDown() override {
+        delete DlgTracks::instance();
+        delete getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseWhileWorking::TearDown();
+    }
+    QWidget* toolWindow(const QString& command) {
+        if (command == "SHOWDLGSTATMODAL") return window->windowManager()->dialogGroup().getWindow("DLGSTATMODAL");
+        if (command == "SHOWDLGTOTALMODAL") return window->windowManager()->dialogGroup().getWindow("DLGTOTALMODAL");
+        if (command == "SHOWDLGBAROMODAL") return BaroWindow::instance(false);
+        if (command == "SHOWDLGIMAGES") return ImagesWindow::instance();
+        if (command == "pshShowMap") return DlgTracks::instance();
+        return qobject_cast<QWidget*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
+    }
+};
+
+// The optimisation started while the tool window is the active one: its progress box belongs to
+// that window. The window's close box or Escape pressed meanwhile leaves the optimisation
+// alone; the window closes once it has ended, and nothing is freed under it.
+TEST_P(CloseToolWindowDuringWork, ClosesOnceTheCommandHasEndedWhichGoesOn) {
+    const ToolCase c = GetParam();
+    constexpr int kFlights = 4;
+    installImagesWindow(*window);
+    window->importFiles(incoming(kFlights));
+    ASSERT_EQ(logbook->count(), kFlights);
+    for (const FlightPtr& f : logbook->flights()) {
+        f->setOptimizedIgc(nullptr);
+        f->setXcKm(0);
+        f->setMarked(true);
+    }
+    window->refreshBrowser(true);
+    listPane()->gotoFlight(logbook->flights().first());
+    currentConfig()->autoThermik = true;  // the map without its options dialog
+    ui.answers = {mb::kIdYes};
+    if (QLatin1String(c.command) == QLatin1String("EditLocations"))
+        showLocations(window, nullptr, QStringLiteral("Places"), QString());
+    else
+        ASSERT_TRUE(window->runCommand(QLatin1String(c.command)));
+    const QPointer<QWidget> tool(toolWindow(QLatin1String(c.command)));
+    ASSERT_TRUE(tool && tool->isVisible());
+    useProgramBoxes();
+    // The notice that comes once a map has drawn (terrain heights missing) is answered.
+    ASSERT_TRUE(closeSettles([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible() && !w->isModal()) w->close();
+        if (QApplication::activeWindow() != tool) tool->activateWindow();
+        return QApplication::activeWindow() == tool && !QApplication::activeModalWidget();
+    }, 5000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+
+    bool boxInTool = false;
+    CloseAtStep closer(window, pdbTxt1(12153, QString::number(kFlights)), 1, [&](DlgProcess& box) {
+        boxInTool = box.parentWidget() == tool;
+        for (int i = 0; i < 2; ++i) {
+            if (c.byEscape)
+                QTest::keyClick(tool, Qt::Key_Escape);
+            else
+                tool->close();
+        }
+    });
+    window->runCommand("OptimizeAll");
+    ASSERT_TRUE(closer.closed()) << "the optimisation ended before the close came";
+    EXPECT_TRUE(closer.wasWorking);
+    EXPECT_TRUE(boxInTool);
+    for (const FlightPtr& f : logbook->flights()) EXPECT_GT(f->xcKm(), 0);
+    EXPECT_TRUE(closeSettles([&] { return !tool || !tool->isVisible(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(boxes.asked.isEmpty()) << boxes.asked.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CloseToolWindowDuringWork,
+                         ::testing::Values(ToolCase{"statistics", "SHOWDLGSTATMODAL"}, ToolCase{"totals", "SHOWDLGTOTALMODAL"},
+                                           ToolCase{"chart", "SHOWDLGBAROMODAL"}, ToolCase{"pictures", "SHOWDLGIMAGES"},
+                                           ToolCase{"map", "pshShowMap"}, ToolCase{"places", "EditLocations"},
+                                           ToolCase{"statisticsByEscape", "SHOWDLGSTATMODAL", true},
+                                           ToolCase{"chartByEscape", "SHOWDLGBAROMODAL", true},
+                                           ToolCase{"mapByEscape", "pshShowMap", true},
+                                           ToolCase{"placesByEscape", "EditLocations", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- an IGC import -----------------------------------------------------------------------------
 
@@ -370,14 +511,22 @@ TEST_P(CloseDuringImport, TheLogbookAndItsFlightFolderAgreeWhateverTheAnswer) {
     window->runCommand("ImportIGCs");
     ASSERT_TRUE(closer.closed()) << "the import ended before the close came";
     EXPECT_TRUE(closer.wasWorking);
-    ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
     closeSettles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
-    EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1);
+    // The question came first, while the import waited for it.
+    ASSERT_FALSE(boxes.asked.isEmpty());
+    EXPECT_EQ(boxes.asked.first(), pdbTxt(kTextEndDuringWork));
+    EXPECT_TRUE(boxes.askedFirstWhileWorking);
     EXPECT_FALSE(boxes.askedWhileWorking);
-    // The close cancelled the import after the file at hand.
     EXPECT_GE(logbook->count(), 1);
-    if (c.step == 1) {
+    if (c.answer == mb::kIdCancel) {
+        // The import went on to its last file, and nothing was said of a stop.
+        EXPECT_EQ(logbook->count(), kFiles);
+        EXPECT_EQ(boxes.asked, QStringList{pdbTxt(kTextEndDuringWork)});
+    } else {
+        // Stopped after the file at hand, and said so before the window ended.
         EXPECT_LT(logbook->count(), kFiles);
+        ASSERT_EQ(boxes.asked.size(), 2) << boxes.asked.join(" | ").toStdString();
+        EXPECT_TRUE(boxes.asked.at(1).startsWith(pdbTxt1(99870, QString::number(logbook->count()))));
     }
 
     int saved = 0;
@@ -401,7 +550,8 @@ TEST_P(CloseDuringImport, TheLogbookAndItsFlightFolderAgreeWhateverTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Points, CloseDuringImport,
                          ::testing::Values(ImportCase{1, mb::kIdYes}, ImportCase{2, mb::kIdNo},
-                                           ImportCase{5, mb::kIdYes}, ImportCase{3, mb::kIdCancel}));
+                                           ImportCase{4, mb::kIdYes}, ImportCase{3, mb::kIdCancel},
+                                           ImportCase{1, mb::kIdCancel}));
 
 // ---- what a stopped import says -----------------------------------------------------------
 
@@ -413,11 +563,12 @@ struct StoppedImport {
 class StoppedImportTells : public CloseWhileWorking, public ::testing::WithParamInterface<StoppedImport> {};
 
 // Stopped after the file at hand, the import says so in one box: how many flights came in
-// and which files were left where they are. A close asks its question only after it.
+// and which files were left where they are. A close stops it once answered with an end, and
+// the window ends after the import's box.
 TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
     const StoppedImport c = GetParam();
     const QStringList files = chosenForImport(6);
-    boxes.answers = {mb::kIdCancel};  // to the close's question: staying
+    boxes.answers = {mb::kIdNo};  // to the close's question: ending without saving
     const int kFiles = static_cast<int>(files.size());
     const QString line = pdbTxt2(98760, QString::number(kFiles), QString::number(kFiles));
     bool stopped = false;
@@ -439,7 +590,7 @@ TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
     window->runCommand("ImportIGCs");
     ASSERT_TRUE(stopped) << "the import ended before it was stopped";
     if (c.byClose) {
-        ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
+        ASSERT_TRUE(closeSettles([&] { return !window->isVisible(); }));
     }
     stopper.stop();
 
@@ -449,12 +600,11 @@ TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
     QStringList left;
     for (const QString& file : files.mid(imported)) left << QFileInfo(file).fileName();
     const QString told = pdbTxt1(99870, QString::number(imported)) + "\r\n" + left.join("\r\n") + "\r\n";
-    EXPECT_EQ(boxes.asked.count(told), 1) << boxes.asked.join(" | ").toStdString();
     if (c.byClose)
-        EXPECT_LT(boxes.asked.indexOf(told), boxes.asked.indexOf(pdbTxt(12141)));
+        EXPECT_EQ(boxes.asked, (QStringList{pdbTxt(kTextEndDuringWork), told}));
     else
         EXPECT_EQ(boxes.asked, QStringList{told});
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->isVisible(), !c.byClose);
     for (const QString& file : files) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
 }
 
@@ -472,9 +622,9 @@ struct StoppedArchive {
 
 class StoppedArchiveTells : public CloseWhileWorking, public ::testing::WithParamInterface<StoppedArchive> {};
 
-// The close stops the packing (at once, or as it begins after the flights were gathered):
-// the pilot hears that the export was stopped, no error, and no archive is left; the close's
-// question comes after it.
+// The close's question comes once the packing can be stopped (at once, or as it begins after
+// the flights were gathered); answered with an end, it stops the packing: the pilot hears that
+// the export was stopped, no error, and no archive is left.
 TEST_P(StoppedArchiveTells, ThatItWasStoppedAndIsNoError) {
     const StoppedArchive c = GetParam();
     constexpr int kFlights = 5;
@@ -495,6 +645,8 @@ TEST_P(StoppedArchiveTells, ThatItWasStoppedAndIsNoError) {
     for (const QString& text : std::as_const(boxes.asked))
         if (text.startsWith(stoppedText)) stoppedBoxes << text;
     ASSERT_EQ(stoppedBoxes.size(), 1) << boxes.asked.join(" | ").toStdString();
+    EXPECT_EQ(boxes.asked.first(), pdbTxt(kTextEndDuringWork));
+    EXPECT_TRUE(boxes.askedFirstWhileWorking);
     EXPECT_TRUE(stoppedBoxes.first().contains(QLatin1String(c.file), Qt::CaseInsensitive));
     EXPECT_FALSE(boxes.asked.contains(pdbTxt(12069)));
     EXPECT_FALSE(boxes.asked.contains(pdbTxt1(12107, boxes.saveAs)));
@@ -524,20 +676,20 @@ TEST_P(StopsToldInEachLanguage, ImportAndArchive) {
     EXPECT_TRUE(boxes.asked.first().startsWith(importStopped)) << boxes.asked.first().toStdString();
     EXPECT_LT(logbook->count(), files.size());
 
-    // The packing is over before a pilot could press its cancel: the close stops it, and
-    // the pilot stays.
+    // The packing is over before a pilot could press its cancel: the close, answered with an
+    // end, stops it.
     boxes.asked.clear();
-    boxes.answers = {mb::kIdCancel};
+    boxes.answers = {mb::kIdNo};
     boxes.saveAs = data("Tracks.zip");
     const QString archiveStopped = pdbTxt1(99871, "@").section('@', 0, 0);
     boxes.grabbed = {archiveStopped, "archive_stopped"};
     CloseAtStep zipClose(window, pdbTxt(20009), 0);
     window->runCommand("ExportAsIGCZIP");
     ASSERT_TRUE(zipClose.closed());
-    ASSERT_TRUE(closeSettles([&] { return boxes.asked.contains(pdbTxt(12141)); }));
-    ASSERT_EQ(boxes.asked.size(), 2);
-    EXPECT_TRUE(boxes.asked.first().startsWith(archiveStopped)) << boxes.asked.first().toStdString();
-    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(closeSettles([&] { return !window->isVisible(); }));
+    ASSERT_EQ(boxes.asked.size(), 2) << boxes.asked.join(" | ").toStdString();
+    EXPECT_EQ(boxes.asked.first(), pdbTxt(kTextEndDuringWork));
+    EXPECT_TRUE(boxes.asked.at(1).startsWith(archiveStopped)) << boxes.asked.at(1).toStdString();
     EXPECT_FALSE(boxes.errors);
     EXPECT_FALSE(QFileInfo::exists(boxes.saveAs));
     window->runCommand("Switch2ENGLISH");
@@ -669,8 +821,8 @@ TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationIsRefused) {
     for (const FlightPtr& f : logbook->flights()) EXPECT_TRUE(f->optimizedIgc());
 }
 
-// The whole program: closed while it optimises, it ends after the command with the answer
-// given, saved, and its lock on the data folder gone.
+// The whole program: closed while it optimises, it asks first, stops the command, says how far
+// it came and ends with the answer given, saved, and its lock on the data folder gone.
 class CloseWhileWorkingProgram : public test::ProgramRuns {};
 
 TEST_F(CloseWhileWorkingProgram, EndsAfterTheCommandSavedAndUnlocked) {
@@ -700,7 +852,6 @@ TEST_F(CloseWhileWorkingProgram, EndsAfterTheCommandSavedAndUnlocked) {
     EXPECT_TRUE(closedWhileWorking);
     QStringList asked;
     for (const test::ShownBox& b : ui.boxes) asked << b.text;
-    EXPECT_EQ(asked.count(pdbTxt(12141)), 1) << asked.join(" | ").toStdString();
     const LogbuchPtr saved = Logbuch::readFile(data("Flugbuch.XML"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->count(), files.size());
@@ -709,6 +860,10 @@ TEST_F(CloseWhileWorkingProgram, EndsAfterTheCommandSavedAndUnlocked) {
         if (f->xcKm() > 0) ++optimised;
     EXPECT_GE(optimised, 1);
     EXPECT_LT(optimised, files.size());
+    EXPECT_EQ(asked, (QStringList{pdbTxt(kTextEndDuringWork),
+                                  pdbTxt2(kTextOptimisationStopped, QString::number(optimised),
+                                          QString::number(files.size()))}))
+        << asked.join(" | ").toStdString();
 }
 
 
@@ -739,6 +894,7 @@ TEST_F(CloseWhileWorkingProgram, ClosedDuringTheUpdateCheckAtStartItEnds) {
             }
     });
     closer.start(5);
+    ui.answers = {mb::kIdNo};  // the close's question: ending
     int runs = 0;
     const int rc = runProgram([&](SdiLogbuch& window) {
         ++runs;
@@ -774,6 +930,7 @@ TEST_F(CloseWhileWorkingProgram, ClosedWhileTheUpdateCheckAtStartWaitsForASilent
             }
     });
     closer.start(5);
+    ui.answers = {mb::kIdNo};  // the close's question: ending
     const int rc = runProgram([&](SdiLogbuch& window) {
         if (!closed) window.close();
     });

@@ -313,7 +313,7 @@ void DlgLocations::keyPressEvent(QKeyEvent* event) {
                 resetEditedAirspace();
                 mapPane()->repaintDisplay();
             } else {
-                close();
+                closeByCommand();
             }
         });
         return;

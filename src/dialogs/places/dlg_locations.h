@@ -96,7 +96,7 @@ public:
     void setDragging(bool on) override { dragging_ = on; }
     std::optional<QString> symName() const override { return symName__; }
     // PSHOK (Escape in a place view): the dialog closes.
-    void pshOk() override { close(); }
+    void pshOk() override { closeByCommand(); }
 
     // ---- filters and sorting -----------------------------------------------------------------
     DlgLocations& changeLocationFilter(const QString& filter);

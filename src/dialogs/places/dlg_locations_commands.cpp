@@ -68,7 +68,7 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
     else if (upper == QLatin1String("PSHROZURIZIZ")) pshRozuriziz();
     else if (upper == QLatin1String("PSHGET") && fromRouteList) route_->runCommand(QStringLiteral("EDITROUTEPOINTINFO"));
     else if (upper == QLatin1String("PSHGET")) pshGet(nullptr);
-    else if (upper == QLatin1String("PSHOK")) close();
+    else if (upper == QLatin1String("PSHOK")) closeByCommand();
     else if (fromRouteList && route_->runCommand(name)) {}
     else if (!fromRouteList && (upper == QLatin1String("SEEKINLOCATIONLIST") || upper == QLatin1String("EDITROUTEPOINTINFO"))) {}
     else {

@@ -67,8 +67,10 @@ LocationDialogWindow::LocationDialogWindow(QWidget* owner, bool modal)
     inputTimer_->setObjectName(QStringLiteral("inputTimer"));
     inputTimer_->setSingleShot(true);
     connect(inputTimer_, &QTimer::timeout, this, [this] {
-        // A redraw under an open box could start a second box or steal its focus.
-        if (!boxOpen()) showSelectedLocationsNow();
+        // A redraw under an open box could start a second box or steal its focus: it comes
+        // once the box is answered, so the map never keeps what the list no longer holds.
+        if (boxOpen()) inputTimer_->start(kInputTimerMs);
+        else showSelectedLocationsNow();
     });
     webMap_ = std::make_unique<BrowserWebMap>(this);
     listenToWebMap();
