@@ -24,8 +24,6 @@
 #include <deque>
 #include <utility>
 
-#include "app/startup_tables.h"
-#include "foundation/portable_copy.h"
 #include "geo/tile_lists.h"
 #include "logbook/logbuch.h"
 #include "desktop_fixture.h"
@@ -213,16 +211,7 @@ protected:
     void SetUp() override {
         ProgramRuns::SetUp();
         if (!onRealDesktop()) return;
-        // What the build put beside the program, as a new pilot's installation holds it.
-        setProgramFolder(kBuiltProgram);
-        setupProgramFilesList();
-        const QStringList files = programFilesList();
-        setProgramFolder(program.path());
-        for (const QString& entry : files) {
-            if (!QFileInfo(kBuiltProgram + entry).isFile()) continue;
-            QDir().mkpath(QFileInfo(program.file(entry)).absolutePath());
-            QFile::copy(kBuiltProgram + entry, program.file(entry));
-        }
+        installBuiltProgram(kBuiltProgram);
         arguments.clear();  // no logbook named
         watchdogMs = 400000;
     }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
@@ -24,9 +25,11 @@
 #include "app/language.h"
 #include "app/memory_stats.h"
 #include "app/secrets_store.h"
+#include "app/startup_tables.h"
 #include "foundation/error.h"
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"
+#include "foundation/portable_copy.h"
 #include "foundation/process.h"
 #include "foundation/profiler.h"
 #include "foundation/texts.h"
@@ -101,7 +104,7 @@ protected:
     // answer on the screen.
     int runProgram(const std::function<void(SdiLogbuch&)>& pilot, QtUiServices* boxes = nullptr) {
         App::Host host;
-        host.arguments = [this] { return QStringList{program.file("volatiscriptor")} + arguments; };
+        host.arguments = [this] { return QStringList{programPath() + QStringLiteral("volatiscriptor")} + arguments; };
         QtUiServices& services = boxes ? *boxes : dialogs;
         host.createShell = [&services](App& app) { return createMainWindow(app, services); };
         host.shiftPressed = [] { return false; };
@@ -138,7 +141,26 @@ protected:
         ASSERT_TRUE(logbook->writeToFile(data("Flugbuch.XML"), false));
         QDir().mkpath(data("Flugbuch"));
     }
-    QString data(const QString& relative = QString()) const { return program.path() + "DATA/" + relative; }
+    QString data(const QString& relative = QString()) const { return programPath() + "DATA/" + relative; }
+    // The program folder of the runs: the fixture's own, or one set up elsewhere.
+    QString programPath() const { return programFolder_.isEmpty() ? program.path() : programFolder_; }
+    void useProgramFolder(const QString& folder) {
+        programFolder_ = folder;
+        setProgramFolder(programPath());
+    }
+    // What the build put beside the program (builtFolder ends in "/"), copied into the program
+    // folder, as a new pilot's installation holds it.
+    void installBuiltProgram(const QString& builtFolder) {
+        setProgramFolder(builtFolder);
+        setupProgramFilesList();
+        const QStringList files = programFilesList();
+        setProgramFolder(programPath());
+        for (const QString& entry : files) {
+            if (!QFileInfo(builtFolder + entry).isFile()) continue;
+            QDir().mkpath(QFileInfo(programPath() + entry).absolutePath());
+            QFile::copy(builtFolder + entry, programPath() + entry);
+        }
+    }
 
     TempProgramFolder program;
     QStringList arguments{QStringLiteral("/lbFlugbuch")};  // after the program's name
@@ -181,6 +203,7 @@ protected:
 
 private:
     TextTable savedTexts_;
+    QString programFolder_;
 };
 
 }  // namespace vs::test

@@ -55,12 +55,13 @@ QString currentTest() {
 
 bool onRealDesktop() { return qEnvironmentVariableIsSet(kMarker); }
 
-DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager) {
+DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs) {
     DesktopRun run;
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (xvfb.isEmpty() || (windowManager && openbox.isEmpty())) {
-        run.outcome = DesktopRun::Skipped;
+        const bool required = qEnvironmentVariable("VS_DESKTOP_TESTS") == QLatin1String("required");
+        run.outcome = required ? DesktopRun::Failed : DesktopRun::Skipped;
         run.message = QStringLiteral("needs a window manager on an X server: %1 is not installed "
                                      "(scripts/install-deps installs Xvfb and openbox)")
                           .arg(xvfb.isEmpty() ? QStringLiteral("Xvfb") : QStringLiteral("openbox"));
@@ -96,7 +97,7 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager) {
     test.setProcessChannelMode(QProcess::MergedChannels);
     test.start(QCoreApplication::applicationFilePath(),
                {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--gtest_filter=") + currentTest()});
-    const bool ended = test.waitForStarted(30000) && test.waitForFinished(600000);
+    const bool ended = test.waitForStarted(30000) && test.waitForFinished(limitMs);
     const QString output = QString::fromLocal8Bit(test.readAll());
     if (!ended) {
         test.kill();

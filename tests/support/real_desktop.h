@@ -11,7 +11,9 @@
 // A test program runs offscreen and cannot change its platform: the macro starts the
 // desktop, runs the same test once more in a process of its own on it and takes that run's
 // result; the rest of the test runs only in that process. Without Xvfb or openbox the test
-// is skipped and says why (scripts/install-deps installs both).
+// is skipped and says why (scripts/install-deps installs both), unless VS_DESKTOP_TESTS is
+// "required" (as scripts/test sets it): then it fails, so that a run without them never
+// passes for one that ran them.
 //
 // VS_ON_BARE_X_SERVER(screen) leaves the window manager out: windows stay exactly where and
 // as large as the program puts them (a window manager may pull a window back onto the
@@ -33,8 +35,8 @@ struct DesktopRun {
 };
 
 // Starts the desktop with a screen of that size (with or without its window manager) and
-// runs the current test on it.
-DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager = true);
+// runs the current test on it; a run that takes longer than the limit is ended and fails.
+DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager = true, int limitMs = 600000);
 
 }  // namespace vs::test
 

@@ -370,7 +370,7 @@ bool WebEngine::print(QPrinter* printer) {
             printer->pageLayout(), printer->pageRanges());
         if (!answer->done) {
             QTimer::singleShot(kPrintTimeoutMs, &answer->loop, &QEventLoop::quit);
-            answer->loop.exec();
+            answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
         const QString caption = properPdbTxt(10066);
         if (!answer->done) {
@@ -384,14 +384,16 @@ bool WebEngine::print(QPrinter* printer) {
         if (!ok) zulErrorBox(pdbTxt1(99081, QDir::toNativeSeparators(target)), caption);
         return ok;
     }
-    // The engine prints asynchronously; the preview needs the pages now.
+    // The engine prints asynchronously; the preview needs the pages now. The pilot's clicks wait
+    // meanwhile: one in the preview (landscape, a zoom) would ask for the pages again while
+    // these are being printed, and the preview does not take that.
     const QMetaObject::Connection finished =
         QObject::connect(v, &QWebEngineView::printFinished, &loop, [&](bool success) {
             ok = success;
             loop.quit();
         });
     v->print(printer);
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     QObject::disconnect(finished);
     return ok;
 }

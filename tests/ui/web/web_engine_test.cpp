@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWebEngineView>
 
 #include <QMessageBox>
@@ -20,6 +23,8 @@
 #include "foundation/ui_services.h"
 #include "ui/qt_ui_services.h"
 #include "../ui_test_helpers.h"
+#include "real_desktop.h"
+#include "x_desktop.h"
 #include "ui/browser_control.h"
 #include "ui/html_dialog.h"
 #include "ui/web/web_engine.h"
@@ -146,6 +151,48 @@ TEST(WebEngine, APdfFileThatCannotBeWrittenIsReportedByName) {
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.pdf"))).isDir());
     setUiServices(nullptr);
     setCurrentTexts(savedTexts, savedLanguage);
+}
+
+// The pilot's clicks into the print preview (landscape, portrait, one page or two) while the
+// engine prints its pages wait until the pages are there: a click that asked for the pages
+// again meanwhile had the preview print within its own printing, over and over, until the
+// program's stack ran out.
+TEST(WebEngine, ClicksIntoThePrintPreviewWaitForItsPages) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    QString html = QStringLiteral("<h1>Flugbuch</h1><table border=1>");
+    for (int n = 0; n < 100; ++n)
+        html += QStringLiteral("<tr><td>%1.07.2023</td><td>Brauneck</td><td>1:23</td></tr>").arg(1 + n % 28);
+    DlgHtml dialog(nullptr, QString(), html + QStringLiteral("</table>"));
+    dialog.showDialog();
+    auto* engine = dynamic_cast<WebEngine*>(dialog.browser()->engine());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitLoaded(*engine));
+    int clicks = 0;
+    bool previewShown = false;
+    QTimer pilot;
+    pilot.setInterval(40);
+    QObject::connect(&pilot, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview || !preview->isVisible()) return;
+        previewShown = true;
+        if (clicks >= 10) {
+            preview->reject();
+            pilot.stop();
+            return;
+        }
+        // The tool bar's page settings, one after the other, as fast as a pilot clicks.
+        QList<QToolButton*> settings;
+        for (QToolButton* b : preview->findChildren<QToolButton*>())
+            if (b->isVisible() && b->isEnabled() && b->defaultAction() && b->defaultAction()->isCheckable()) settings << b;
+        if (settings.isEmpty()) return;
+        QToolButton* button = settings.at(clicks % settings.size());
+        test::clickAt(button->mapToGlobal(button->rect().center()));
+        ++clicks;
+    });
+    pilot.start();
+    QTimer::singleShot(0, engine, [engine] { engine->printPreview(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previewShown && !pilot.isActive(); }, 120000)) << clicks << " clicks";
+    EXPECT_GE(clicks, 10);
 }
 
 TEST(WebEngine, AWebPageThatCannotBeLoadedIsReported) {

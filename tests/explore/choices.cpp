@@ -1,0 +1,534 @@
+// What the pilot may do next, read from the windows as they are: every entry of their menus,
+// their tool bar buttons and accelerators, the rows of their lists, their buttons, drop-downs
+// and text fields, the window's close, minimise and title bar, and whatever box or menu is up.
+// Each choice has a weight; one is drawn by the session's seeded random numbers.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "logbook/logbuch.h"
+#include "ui/boxes_in_front.h"
+#include "ui/progress_dialog.h"
+#include "windows/flightlist/filter_box.h"
+#include "windows/flightlist/flight_grid_view.h"
+#include "mainwindow/main_window.h"
+#include "pilot.h"
+#include "screen_rules.h"
+#include "x_desktop.h"
+
+namespace vs::explore {
+
+namespace {
+
+// Commands left out: the instruments (the pseudo-terminal tests cover them), and what
+// writes outside the program folder by its nature (a copy onto a stick).
+const QStringList& leftOut() {
+    static const QStringList names = {
+        QStringLiteral("READDEVICE"),   QStringLiteral("PSHREADDEVICE"),     QStringLiteral("SHOWCOM"),
+        QStringLiteral("RECEIVERTEST"), QStringLiteral("INSTALLONUSB"),      QStringLiteral("EXPORTTOSKYTRAXX3"),
+    };
+    return names;
+}
+
+bool shown(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->width() > 2 && w->height() > 2; }
+
+// Whether the part lies in sight inside its window (not scrolled away or hidden under a
+// parent's edge).
+bool inSight(const QWidget* w) {
+    if (!shown(w)) return false;
+    const QRect own(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        const QRect parent(p->mapTo(w->window(), QPoint(0, 0)), p->size());
+        if (!parent.intersects(own)) return false;
+    }
+    return true;
+}
+
+bool insideAComboOrView(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractItemView*>(p)) return true;
+    return false;
+}
+
+QString idOf(const QAction* a) { return a->objectName().isEmpty() ? plainText(a->text()) : a->objectName(); }
+
+// The entries of a menu that do something, with their paths below it.
+void leafEntries(QMenu* menu, QStringList path, QList<QStringList>& out, int depth = 0) {
+    if (!menu || depth > 4) return;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+        QStringList here = path;
+        here << idOf(a);
+        if (a->menu()) leafEntries(a->menu(), here, out, depth + 1);
+        else if (!leftOut().contains(a->objectName().toUpper())) out << here;
+    }
+}
+
+QStringList patternsOf(const QString& filter) {
+    QStringList patterns;
+    const qsizetype open = filter.indexOf(QLatin1Char('(')), close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString inner = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    for (const QString& p : inner.split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts))
+        if (p.contains(QLatin1Char('*'))) patterns << p;
+    return patterns;
+}
+
+}  // namespace
+
+QString Pilot::sampleText(int kind) {
+    // 0: a filter, 1: a name or value for a text field.
+    static const QStringList filters = {QStringLiteral("2019"), QStringLiteral("2018"), QStringLiteral("2016"),
+                                        QStringLiteral("2023"), QStringLiteral("THERMIK"), QStringLiteral("XYZ"),
+                                        QString()};
+    static const QStringList words = {QStringLiteral("Wank"),   QStringLiteral("Test"), QStringLiteral("12"),
+                                      QStringLiteral("1500 ft"), QStringLiteral("0"),    QStringLiteral("Laber"),
+                                      QStringLiteral("abc"),    QString()};
+    if (kind == 0) {
+        // Now and then a word of a flight as the list shows it.
+        if (randomInt(3) == 0)
+            if (const LogbuchPtr logbook = mainLogbuch(); logbook && logbook->count() > 0) {
+                const FlightPtr f = logbook->flights().value(randomInt(logbook->count()));
+                if (f) return f->flightDate().toString(QStringLiteral("yyyy"));
+            }
+        return filters.value(randomInt(int(filters.size())));
+    }
+    return words.value(randomInt(int(words.size())));
+}
+
+void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar || !bar->isVisible()) return;
+    // A menu first, then an entry of it: a short menu's entries are met as often as a long one's.
+    QList<QAction*> menus;
+    for (QAction* a : bar->actions())
+        if (a->isVisible() && a->isEnabled() && a->menu()) menus << a;
+    for (QAction* top : menus) {
+        QList<QStringList> leaves;
+        leafEntries(top->menu(), {idOf(top)}, leaves);
+        for (const QStringList& path : leaves) {
+            Step s;
+            s.kind = QStringLiteral("menu");
+            s.window = windowKey(window);
+            s.path = path;
+            QStringList texts;
+            QMenu* menu = top->menu();
+            texts << plainText(top->text());
+            for (qsizetype i = 1; i < path.size() && menu; ++i) {
+                QAction* a = nullptr;
+                for (QAction* c : menu->actions())
+                    if (idOf(c) == path[i]) a = c;
+                if (!a) break;
+                texts << plainText(a->text());
+                menu = a->menu();
+            }
+            s.note = texts.join(QStringLiteral(" > "));
+            // An entry not tried yet in this exploration weighs more: the pilot gets round them all.
+            const double fresh = session_.tried(s.path.join(QLatin1Char('>'))) ? 1.0 : 4.0;
+            out << Candidate{fresh * weight / double(menus.size()) / double(leaves.size()), s};
+        }
+    }
+}
+
+void Pilot::popupChoices(QList<Candidate>& out) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    Step escape;
+    escape.kind = QStringLiteral("keys");
+    escape.keys = QStringLiteral("Escape");
+    out << Candidate{1.0, escape};
+    if (!menu) {
+        // A drop-down's list or another popup: a click into it, or away.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            Step click;
+            click.kind = QStringLiteral("keys");
+            click.keys = randomInt(2) ? QStringLiteral("Down") : QStringLiteral("Return");
+            out << Candidate{2.0, click};
+            Q_UNUSED(popup);
+        }
+        return;
+    }
+    QList<QStringList> leaves;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+        if (leftOut().contains(a->objectName().toUpper())) continue;
+        leaves << QStringList{idOf(a)};
+    }
+    for (const QStringList& path : leaves) {
+        Step s;
+        s.kind = QStringLiteral("popup");
+        s.path = path;
+        s.note = path.join(QStringLiteral(" > "));
+        out << Candidate{6.0 / double(leaves.size()), s};
+    }
+}
+
+void Pilot::fileDialogChoices(QWidget* dialogWidget, QList<Candidate>& out) {
+    auto* dialog = qobject_cast<QFileDialog*>(dialogWidget);
+    const QString key = windowKey(dialog);
+    Step escape;
+    escape.kind = QStringLiteral("keys");
+    escape.keys = QStringLiteral("Escape");
+    escape.window = key;
+    out << Candidate{1.0, escape};
+    Step answer;
+    answer.kind = QStringLiteral("file");
+    answer.window = key;
+    const Options& o = session_.options();
+    if (dialog->acceptMode() == QFileDialog::AcceptSave) {
+        QString extension;
+        for (const QString& filter : dialog->nameFilters())
+            for (const QString& p : patternsOf(filter))
+                if (extension.isEmpty() && p.startsWith(QLatin1String("*.")) && p.count(QLatin1Char('*')) == 1)
+                    extension = p.mid(1);
+        if (extension == QLatin1String(".*")) extension.clear();
+        answer.target = o.programFolder + QStringLiteral("exports");
+        answer.keys = QStringLiteral("saved%1%2").arg(randomInt(6)).arg(extension);
+        answer.note = QStringLiteral("save as ") + answer.keys;
+    } else if (dialog->fileMode() == QFileDialog::Directory) {
+        const QStringList folders = {o.programFolder + QStringLiteral("exports"), o.incoming + QStringLiteral("igc")};
+        answer.target = folders.value(randomInt(int(folders.size())));
+        answer.keys = QString();
+        answer.note = QStringLiteral("the folder ") + answer.target;
+    } else {
+        // Files of the pilot's own that the dialog's filter shows.
+        QStringList patterns;
+        for (const QString& filter : dialog->nameFilters()) patterns << patternsOf(filter);
+        QList<QPair<QString, QStringList>> folders;
+        for (const QString& sub : QDir(o.incoming).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QDir folder(o.incoming + sub);
+            QStringList names;
+            for (const QString& name : folder.entryList(QDir::Files))
+                if (patterns.isEmpty() || std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
+                        return QDir::match(p, name) || p == QLatin1String("*") || p == QLatin1String("*.*");
+                    }))
+                    names << name;
+            if (!names.isEmpty()) folders << qMakePair(folder.absolutePath(), names);
+        }
+        if (folders.isEmpty()) {
+            out << Candidate{3.0, escape};
+            return;
+        }
+        const auto& [folder, names] = folders.value(randomInt(int(folders.size())));
+        QStringList chosen;
+        const int many = dialog->fileMode() == QFileDialog::ExistingFiles ? 1 + randomInt(qMin<int>(6, int(names.size()))) : 1;
+        while (chosen.size() < many) {
+            const QString name = names.value(randomInt(int(names.size())));
+            if (!chosen.contains(name)) chosen << name;
+        }
+        answer.target = folder;
+        if (chosen.size() == 1) {
+            answer.keys = chosen.first();
+        } else {
+            QStringList quoted;
+            for (const QString& name : chosen) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+            answer.keys = quoted.join(QLatin1Char(' '));
+        }
+        answer.note = QStringLiteral("open ") + answer.keys;
+    }
+    out << Candidate{12.0, answer};
+}
+
+void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
+    const QString key = windowKey(box);
+    for (const char* keys : {"Escape", "Return", "Tab", "space"}) {
+        Step s;
+        s.kind = QStringLiteral("keys");
+        s.keys = QLatin1String(keys);
+        s.window = key;
+        out << Candidate{keys[0] == 'E' || keys[0] == 'R' ? 1.0 : 0.3, s};
+    }
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (inSight(b) && !insideAComboOrView(b)) buttons << b;
+    for (QAbstractButton* b : buttons) {
+        Step s;
+        s.kind = QStringLiteral("button");
+        s.window = key;
+        s.target = widgetKey(b);
+        s.note = plainText(b->text()).isEmpty() ? b->toolTip() : plainText(b->text());
+        // The box's own answers weigh more than its tick boxes and options.
+        const bool answer = qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr;
+        out << Candidate{(answer ? 8.0 : 2.0) / double(buttons.size()), s};
+    }
+    windowChoices(box, out, 0.8);
+}
+
+void Pilot::listChoices(QWidget* window, QList<Candidate>& out, double weight) {
+    QList<QAbstractItemView*> views;
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+        if (inSight(v) && v->model() && v->model()->rowCount() > 0 && !qobject_cast<QHeaderView*>(v) &&
+            !insideAComboOrView(v))
+            views << v;
+    for (QAbstractItemView* view : views) {
+        // Rows in sight: from the one at the top of the viewport to the one at its bottom.
+        const int first = view->indexAt(QPoint(4, 2)).row();
+        int last = view->indexAt(QPoint(4, view->viewport()->height() - 3)).row();
+        if (first < 0) continue;
+        if (last < 0) last = view->model()->rowCount() - 1;
+        const bool flights = qobject_cast<FlightGridView*>(view) != nullptr;
+        const double share = weight * (flights ? 2.0 : 1.0) / double(views.size());
+        const struct {
+            const char* modifiers;
+            bool right, twice;
+            double weight;
+        } clicks[] = {{"", false, false, 1.0},      {"Ctrl", false, false, 0.6}, {"Shift", false, false, 0.4},
+                      {"", true, false, 0.25},      {"", false, true, 0.15}};
+        for (const auto& c : clicks) {
+            Step s;
+            s.kind = QStringLiteral("row");
+            s.window = windowKey(window);
+            s.target = widgetKey(view);
+            s.row = first + randomInt(last - first + 1);
+            s.modifiers = QLatin1String(c.modifiers);
+            s.right = c.right;
+            s.twice = c.twice;
+            s.at = QPointF(0.3 + 0.4 * randomUnit(), 0.5);
+            s.note = QStringLiteral("%1 %2").arg(QLatin1String(view->metaObject()->className()), view->model()->index(s.row, 0).data().toString().left(30));
+            out << Candidate{share * c.weight, s};
+        }
+    }
+}
+
+void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
+    // The accelerators of the window's commands, wherever they are.
+    QStringList accelerators;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->isEnabled() && !a->shortcut().isEmpty() && !leftOut().contains(a->objectName().toUpper())) {
+            const QString keys = a->shortcut().toString(QKeySequence::PortableText);
+            if (!accelerators.contains(keys) && !keys.contains(QLatin1Char(','))) accelerators << keys;
+        }
+    for (const QString& keys : accelerators) {
+        Step s;
+        s.kind = QStringLiteral("keys");
+        s.window = windowKey(window);
+        s.keys = keys;
+        out << Candidate{weight * 1.5 / double(accelerators.size()), s};
+    }
+    // Keys of the part that has the keyboard: a list's moves, marks and edits, type-ahead.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == window && qobject_cast<QAbstractItemView*>(focus)) {
+        static const QStringList listKeys = {
+            QStringLiteral("Up"),     QStringLiteral("Down"),         QStringLiteral("PgDown"),      QStringLiteral("PgUp"),
+            QStringLiteral("Home"),   QStringLiteral("End"),          QStringLiteral("Ctrl+A"),      QStringLiteral("Delete"),
+            QStringLiteral("Ctrl+Delete"), QStringLiteral("Shift+Delete"), QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+C"),
+            QStringLiteral("Ctrl+V"), QStringLiteral("Insert"),       QStringLiteral("Return"),      QStringLiteral("space"),
+            QStringLiteral("F2"),
+        };
+        // Having marked all, the pilot mostly goes on with a command on them.
+        static const QStringList onMarked = {QStringLiteral("Delete"), QStringLiteral("Ctrl+Delete"),
+                                             QStringLiteral("Shift+Delete"), QStringLiteral("Ctrl+X"),
+                                             QStringLiteral("Ctrl+C")};
+        const bool marked = current_.kind == QLatin1String("keys") && current_.keys == QLatin1String("Ctrl+A");
+        for (const QString& keys : listKeys) {
+            Step s;
+            s.kind = QStringLiteral("keys");
+            s.window = windowKey(window);
+            s.keys = keys;
+            const double habit = marked && onMarked.contains(keys) ? 30.0 : 1.0;
+            out << Candidate{habit * weight * 3.0 / double(listKeys.size()), s};
+        }
+        // Type-ahead: the first letters of a row's text.
+        auto* view = static_cast<QAbstractItemView*>(focus);
+        const int rows = view->model() ? view->model()->rowCount() : 0;
+        if (rows > 0) {
+            const QString text = view->model()->index(randomInt(rows), qMax(0, view->currentIndex().column())).data().toString();
+            if (!text.trimmed().isEmpty()) {
+                Step s;
+                s.kind = QStringLiteral("keys");
+                s.window = windowKey(window);
+                s.keys = text.trimmed().left(1 + randomInt(3));
+                if (s.keys.size() > 1) s.kind = QStringLiteral("typeahead");
+                out << Candidate{weight * 0.6, s};
+            }
+        }
+    }
+    for (const char* keys : {"Escape", "Return", "Tab", "F1"}) {
+        Step s;
+        s.kind = QStringLiteral("keys");
+        s.window = windowKey(window);
+        s.keys = QLatin1String(keys);
+        out << Candidate{weight * 0.1, s};
+    }
+}
+
+void Pilot::frameChoices(QWidget* window, QList<Candidate>& out, double weight) {
+    for (const auto& [kind, w] : {std::pair{"close", 1.0}, std::pair{"minimise", 0.25}, std::pair{"title", 0.6}}) {
+        Step s;
+        s.kind = QLatin1String(kind);
+        s.window = windowKey(window);
+        s.note = window->windowTitle();
+        out << Candidate{weight * w, s};
+    }
+}
+
+void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight) {
+    const QString key = windowKey(window);
+    listChoices(window, out, weight * 2.0);
+    QList<Candidate> parts;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!inSight(w) || insideAComboOrView(w)) continue;
+        Step s;
+        s.window = key;
+        s.target = widgetKey(w);
+        if (auto* tool = qobject_cast<QToolButton*>(w); tool && qobject_cast<QToolBar*>(w->parentWidget())) {
+            if (tool->defaultAction() && leftOut().contains(tool->defaultAction()->objectName().toUpper())) continue;
+            s.kind = QStringLiteral("tool");
+            s.note = tool->defaultAction() ? plainText(tool->defaultAction()->text()) : tool->toolTip();
+            parts << Candidate{1.2, s};
+        } else if (auto* filter = qobject_cast<FilterBox*>(w)) {
+            s.kind = QStringLiteral("type");
+            s.keys = sampleText(0);
+            s.enter = true;
+            s.note = QStringLiteral("the filter");
+            parts << Candidate{2.0, s};
+            if (filter->count() > 0) {
+                Step pick = s;
+                pick.kind = QStringLiteral("combo");
+                pick.keys.clear();
+                pick.enter = false;
+                pick.item = randomInt(filter->count());
+                parts << Candidate{0.8, pick};
+            }
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->count() == 0) continue;
+            s.kind = QStringLiteral("combo");
+            s.item = randomInt(combo->count());
+            s.note = combo->itemText(s.item);
+            parts << Candidate{0.6, s};
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->isReadOnly()) continue;
+            s.kind = QStringLiteral("type");
+            s.keys = sampleText(1);
+            s.enter = randomInt(2) == 0;
+            parts << Candidate{0.5, s};
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (qobject_cast<QToolBar*>(w->parentWidget())) continue;
+            s.kind = QStringLiteral("button");
+            s.note = plainText(button->text()).isEmpty() ? button->toolTip() : plainText(button->text());
+            parts << Candidate{0.8, s};
+        } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            s.kind = QStringLiteral("click");
+            const int tab = randomInt(tabs->count());
+            const QRect r = tabs->tabRect(tab);
+            s.at = QPointF((r.center().x() + 0.5) / tabs->width(), (r.center().y() + 0.5) / tabs->height());
+            parts << Candidate{0.5, s};
+        } else if (w->children().isEmpty() && !qobject_cast<QScrollBar*>(w) && w->width() > 40 && w->height() > 20) {
+            // Anything else the pilot sees: a chart, a map, a label of the status bar.
+            s.kind = QStringLiteral("click");
+            s.at = QPointF(0.1 + 0.8 * randomUnit(), 0.1 + 0.8 * randomUnit());
+            s.modifiers = randomInt(4) == 0 ? QStringLiteral("Shift") : QString();
+            s.right = randomInt(5) == 0;
+            parts << Candidate{0.15, s};
+        }
+    }
+    double total = 0;
+    for (const Candidate& c : parts) total += c.weight;
+    for (Candidate& c : parts) out << Candidate{weight * 3.0 * c.weight / qMax(1.0, total), c.step};
+}
+
+QList<Pilot::Candidate> Pilot::candidates() {
+    QList<Candidate> out;
+    if (QApplication::activePopupWidget()) {
+        popupChoices(out);
+        return out;
+    }
+    SdiLogbuch* main = window_.data();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !modal->isVisible()) modal = nullptr;
+    if (modal) {
+        if (qobject_cast<QFileDialog*>(modal)) fileDialogChoices(modal, out);
+        else boxChoices(modal, out);
+        // Now and then the pilot turns to another window meanwhile.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != modal && w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup &&
+                w->windowType() != Qt::ToolTip)
+                frameChoices(w, out, qobject_cast<SdiLogbuch*>(w) ? 0.4 : 0.2);
+        if (main) listChoices(main, out, 0.2);
+        return out;
+    }
+    QList<QWidget*> windows, minimised;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        if (w->isMinimized()) minimised << w;
+        else windows << w;
+    }
+    QWidget* keyboard = keyboardWindow();
+    bool working = false;
+    for (QWidget* w : windows) {
+        const bool progress = qobject_cast<DlgProcess*>(w) != nullptr;
+        working = working || progress;
+        const double weight = w == keyboard ? 3.0 : 1.0;
+        if (progress) {
+            // The progress box: its cancel, or the pilot waits.
+            boxChoices(w, out);
+            continue;
+        }
+        if (isNotice(w) || qobject_cast<QMessageBox*>(w)) {
+            boxChoices(w, out);
+            frameChoices(w, out, 0.3);
+            continue;
+        }
+        menuChoices(w, out, 6.0 * weight);
+        windowChoices(w, out, weight);
+        if (w == keyboard) keyChoices(w, out, weight);
+        frameChoices(w, out, 0.3 * weight);
+    }
+    for (QWidget* w : minimised) {
+        Step s;
+        s.kind = QStringLiteral("restore");
+        s.window = windowKey(w);
+        out << Candidate{0.5, s};
+    }
+    if (working) {
+        // While a command runs: the windows' close and the keys of the list's commands weigh
+        // more (as a pilot does when a command takes long), the pilot also just waits.
+        for (QWidget* w : windows)
+            if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 2.5);
+        if (main) keyChoices(main, out, 1.5);
+        for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Shift+Delete", "Ctrl+V", "Insert", "Ctrl+A", "Return", "Delete"}) {
+            Step s;
+            s.kind = QStringLiteral("keys");
+            s.window = windowKey(keyboard);
+            s.keys = QLatin1String(keys);
+            out << Candidate{0.5, s};
+        }
+        Step wait;
+        wait.kind = QStringLiteral("wait");
+        wait.waitMs = 300 + randomInt(1500);
+        out << Candidate{2.0, wait};
+    }
+    Step wait;
+    wait.kind = QStringLiteral("wait");
+    wait.waitMs = 200 + randomInt(800);
+    out << Candidate{0.3, wait};
+    return out;
+}
+
+Step Pilot::pickStep() {
+    const QList<Candidate> all = candidates();
+    double total = 0;
+    for (const Candidate& c : all) total += c.weight;
+    double at = randomUnit() * total;
+    for (const Candidate& c : all) {
+        at -= c.weight;
+        if (at <= 0) return c.step;
+    }
+    return all.isEmpty() ? Step{} : all.last().step;
+}
+
+}  // namespace vs::explore

@@ -1,0 +1,59 @@
+#pragma once
+// What must hold of the files after every save and every end of the program:
+// - a logbook file reads back whole, every flight it holds has its IGC and KML files, and its
+//   flight folder holds no other file but those of a cut flight the list still holds, the
+//   flights' own attached files and the program's .IBK/.KBK backups;
+// - the place list (Locations.XML) holds a whole list: all of it as it was before the last
+//   command, or all of it as it is after;
+// - after the end the data folder's lock file is gone;
+// - no file outside the program's folder changed.
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace vs::explore {
+
+class FileRules {
+public:
+    // The program folder, and the folders outside it whose files the program must leave as
+    // they are.
+    FileRules(const QString& programFolder, const QStringList& outside);
+
+    // What is there now, before the first start.
+    void takeStock();
+
+    // The logbooks and the place list written since the last look, each checked. held: the
+    // names of the files of the flight the list holds (cut or copied), kept in its folder;
+    // inMemory: the flights' file names of the open logbook, which may not be saved yet;
+    // placesNow: the places the program holds now (-1 while a command still works on them).
+    QString checkWritten(const QSet<QString>& held, const QSet<QString>& inMemory, int placesNow);
+    // After the program ended: the above (only what the files hold counts), the lock file
+    // gone, nothing outside changed. placesAtEnd: the places the program held at its last
+    // idle moment.
+    QString checkAfterEnd(int placesAtEnd);
+    // Files outside the program folder made, changed or deleted since takeStock().
+    QString changedOutside() const;
+
+    // A logbook file whose names the check must know: its path and the names of its folder's
+    // files that belong to its flights.
+    static QString checkLogbook(const QString& path, const QSet<QString>& alsoAllowed);
+
+private:
+    struct Seen {
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const Seen& o) const { return modified == o.modified && size == o.size; }
+    };
+    QHash<QString, Seen> logbooksNow() const;
+    QString programFolder_;
+    QStringList outside_;
+    QHash<QString, Seen> logbooks_;
+    Seen places_;
+    int placesInFile_ = -1;
+    QHash<QString, QByteArray> outsideStock_;
+};
+
+}  // namespace vs::explore

@@ -1,0 +1,766 @@
+#include "pilot.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
+#include <QTextStream>
+#include <QToolButton>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+#include "foundation/texts.h"
+#include "logbook/logbuch.h"
+#include "places/location_list.h"
+#include "ui/choice_dialog.h"
+#include "ui/menus/command_registry.h"
+#include "ui/progress_dialog.h"
+#include "windows/flightlist/filter_box.h"
+#include "windows/flightlist/flight_grid_view.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/panes.h"
+#include "screen_rules.h"
+#include "x_desktop.h"
+#include "x_input.h"
+
+namespace vs::explore {
+
+namespace {
+
+constexpr int kTickMs = 40;
+constexpr int kStillMs = 400;        // the screen still this long counts as settled
+constexpr int kMostSettleMs = 4000;  // a screen that keeps changing is looked at after this
+// The program must answer within five seconds; the sanitizers' build runs it three to five
+// times slower, so there it has three times as long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kAnswerMs = 15000;
+#else
+constexpr int kAnswerMs = 5000;
+#endif
+constexpr int kEndMs = 90000;        // the program must end within this once asked
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The watch dog: a thread that ends the exploration when the program's event loop has not
+// answered for too long, with the main thread's stack for the report.
+void watch(Session* session) {
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!session->watching().load()) continue;
+        const qint64 silent = nowMs() - session->heartbeat().load();
+        if (silent < kAnswerMs) continue;
+        const QString report = session->options().out + QStringLiteral("/report.txt");
+        FILE* f = fopen(report.toLocal8Bit().constData(), "a");
+        if (f) {
+            fprintf(f, "BROKEN after step %d: the program did not answer for %lld ms\n", session->steps(),
+                    static_cast<long long>(silent));
+            fclose(f);
+        }
+        fprintf(stderr, "EXPLORE BROKEN after step %d: the program did not answer for %lld ms\n", session->steps(),
+                static_cast<long long>(silent));
+        // Where the program stands: the main thread's stack, by the debugger when there is one.
+        const QByteArray command = QStringLiteral("gdb -batch -p %1 -ex 'thread apply 1 bt 40' >>'%2' 2>&1")
+                                       .arg(getpid())
+                                       .arg(report)
+                                       .toLocal8Bit();
+        if (system(command.constData()) != 0) fprintf(stderr, "no stack: gdb did not run\n");
+        _exit(4);
+    }
+}
+
+bool isProgress(const QWidget* w) { return qobject_cast<const DlgProcess*>(w) != nullptr; }
+
+QString screenSignature() {
+    QStringList parts;
+    for (const ShownWindow& w : stackedWindows())
+        parts << QStringLiteral("%1:%2,%3,%4,%5:%6")
+                     .arg(quintptr(w.widget))
+                     .arg(w.frame.x())
+                     .arg(w.frame.y())
+                     .arg(w.frame.width())
+                     .arg(w.frame.height())
+                     .arg(w.shown);
+    parts << QString::number(quintptr(keyboardWindow())) << QString::number(quintptr(QApplication::activePopupWidget()))
+          << QString::number(quintptr(QApplication::activeModalWidget()));
+    return parts.join(QLatin1Char(';'));
+}
+
+QPoint centreOf(const QWidget* w, const QPointF& at = {0.5, 0.5}) {
+    return w->mapToGlobal(QPoint(int(w->width() * at.x()), int(w->height() * at.y())));
+}
+
+// The entry of a menu that a step names: its command (object name) or its text.
+QAction* entryOf(const QList<QAction*>& actions, const QString& id) {
+    for (QAction* a : actions)
+        if (!a->isSeparator() && (a->objectName() == id || (a->objectName().isEmpty() && plainText(a->text()) == id)))
+            return a;
+    return nullptr;
+}
+
+Qt::KeyboardModifiers modifiersOf(const QString& text) {
+    Qt::KeyboardModifiers m;
+    if (text.contains(QLatin1String("Ctrl"))) m |= Qt::ControlModifier;
+    if (text.contains(QLatin1String("Shift"))) m |= Qt::ShiftModifier;
+    return m;
+}
+
+// The command a key would start where the keyboard is now: an action of the focused widget
+// or its parents with that shortcut.
+QString commandOfKey(const QString& keys) {
+    const QKeySequence sequence(keys);
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        for (QAction* a : w->actions())
+            if (a->isEnabled() && a->shortcut() == sequence) return a->objectName().toUpper();
+    if (QWidget* window = QApplication::activeWindow())
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->isEnabled() && a->shortcut() == sequence && a->shortcutContext() == Qt::WindowShortcut)
+                return a->objectName().toUpper();
+    return {};
+}
+
+// What a command over flights changes of a flight: its contest result, its points and distance,
+// its airspace check.
+QString analysisOf(const Flight& f) {
+    QStringList airspaces;
+    for (const QVariant& a : f.airspaces()) airspaces << a.toString();
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(f.xcPunkte())
+        .arg(f.xcKm())
+        .arg(f.airspaceTest())
+        .arg(airspaces.join(QLatin1Char(',')))
+        .arg(quintptr(f.optimizedIgc().get()));
+}
+
+QString flightLabel(const Flight& f) {
+    return f.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + f.timeStart() +
+           QStringLiteral(" (") + f.igc().section(QLatin1Char('/'), -1) + QLatin1Char(')');
+}
+
+}  // namespace
+
+// ---- the session ------------------------------------------------------------------------
+
+Session::Session(const Options& options)
+    : options_(options), random_(options.seed), files_(options.programFolder, options.outside) {
+    clock_.start();
+    record_.setFileName(options.out + QStringLiteral("/steps.jsonl"));
+    record_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    report_.setFileName(options.out + QStringLiteral("/report.txt"));
+    report_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!options.replay.isEmpty()) {
+        QFile in(options.replay);
+        if (in.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : in.readAll().split('\n'))
+                if (!line.trimmed().isEmpty()) replay_ << Step::fromJson(QJsonDocument::fromJson(line).object());
+    }
+    heartbeat_ = nowMs();
+    std::thread(watch, this).detach();
+}
+
+Session::~Session() {
+    watching_ = false;
+}
+
+bool Session::budgetSpent() const {
+    if (replaying()) return false;
+    if (options_.steps > 0 && steps_ >= options_.steps) return true;
+    return options_.seconds > 0 && clock_.elapsed() >= qint64(options_.seconds) * 1000;
+}
+
+void Session::record(const Step& step) {
+    record_.write(QJsonDocument(step.toJson()).toJson(QJsonDocument::Compact) + '\n');
+    record_.flush();
+    note(step.describe());
+}
+
+void Session::note(const QString& line) {
+    report_.write((QStringLiteral("[%1 s] ").arg(clock_.elapsed() / 1000.0, 0, 'f', 1) + line + QLatin1Char('\n')).toUtf8());
+    report_.flush();
+}
+
+void Session::breakRule(const QString& rule, bool lastOne) {
+    if (!broken_.isEmpty()) return;
+    brokenRules_ << rule;
+    if (options_.keepGoing && !lastOne) {
+        note(QStringLiteral("BROKEN (the pilot goes on): ") + rule);
+        return;
+    }
+    broken_ = rule;
+    note(QStringLiteral("BROKEN: ") + rule);
+}
+
+const Step* Session::peekReplayed() const {
+    return replayAt_ < replay_.size() ? &replay_[replayAt_] : nullptr;
+}
+
+const Step* Session::takeReplayed() {
+    return replayAt_ < replay_.size() ? &replay_[replayAt_++] : nullptr;
+}
+
+// ---- the pilot --------------------------------------------------------------------------
+
+Pilot::Pilot(Session& session, SdiLogbuch& window) : session_(session), window_(&window) {
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+Pilot::~Pilot() {
+    session_.watching() = false;
+}
+
+void Pilot::start() {
+    session_.beginRun();
+    session_.note(QStringLiteral("the program started (start %1)").arg(session_.run()));
+    session_.ticks().restart();
+    // The record marks each start, so that a replay knows which steps belong to it.
+    if (const Step* marker = session_.peekReplayed(); marker && marker->kind == QLatin1String("start")) {
+        replayedAtMs_ = session_.takeReplayed()->atMs;
+    } else if (!session_.replaying()) {
+        Step marker;
+        marker.kind = QStringLiteral("start");
+        marker.run = session_.run();
+        marker.atMs = session_.elapsedMs();
+        session_.record(marker);
+    }
+    session_.heartbeat() = nowMs();
+    session_.watching() = true;
+    lastStepMs_ = session_.elapsedMs();
+    settleClock_.start();
+    stillClock_.start();
+    phase_ = Phase::Settling;
+    timer_.start();
+}
+
+int Pilot::randomInt(int below) {
+    if (below <= 1) return 0;
+    return int(std::uniform_int_distribution<int>(0, below - 1)(session_.random()));
+}
+
+double Pilot::randomUnit() { return std::uniform_real_distribution<double>(0, 1)(session_.random()); }
+
+void Pilot::tick() {
+    session_.heartbeat() = nowMs();
+    if (inTick_) return;
+    inTick_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inTick_};
+    if (!session_.broken().isEmpty()) {
+        // The report holds the broken rule and the steps: nothing of the program's broken
+        // state is taken down, which could only add to it.
+        _exit(3);
+    }
+    switch (phase_) {
+        case Phase::Choosing: choose(); break;
+        case Phase::Acting: act(); break;
+        case Phase::Settling: settle(); break;
+    }
+}
+
+void Pilot::choose() {
+    if (ending_ && endingClock_.elapsed() > kEndMs) {
+        failWith(QStringLiteral("the program did not end within %1 s of the pilot's close").arg(kEndMs / 1000), true);
+        return;
+    }
+    Step step;
+    const Step* replayed = session_.replaying() ? session_.peekReplayed() : nullptr;
+    // A record played again: its steps of this start in their order; without one, or past it,
+    // the pilot's own choice.
+    if (replayed && replayed->run == session_.run()) {
+        step = *session_.takeReplayed();
+    } else {
+        if (!ending_ && (session_.budgetSpent() || (session_.replaying() && (!replayed || replayed->run > session_.run())))) {
+            ending_ = true;
+            endingClock_.start();
+            session_.note(QStringLiteral("the pilot ends the program"));
+        }
+        step = ending_ ? endingStep() : pickStep();
+        step.number = session_.nextNumber();
+        step.run = session_.run();
+        step.atMs = session_.elapsedMs();
+    }
+    current_ = step;
+    if (step.kind == QLatin1String("menu")) session_.noteTried(step.path.join(QLatin1Char('>')));
+    session_.record(step);
+    noteChoiceOnTheList(step);
+    plan(step);
+    lastStepMs_ = session_.elapsedMs();
+    actClock_.start();
+    phase_ = Phase::Acting;
+}
+
+void Pilot::act() {
+    while (!acts_.isEmpty()) {
+        Act& next = acts_.first();
+        const bool ready = !next.ready || next.ready();
+        if (!ready && actClock_.elapsed() < next.waitMs) return;
+        if (!ready && !next.waitingFor.isEmpty()) {
+            session_.note(QStringLiteral("  (%1 did not come; the step goes no further)").arg(next.waitingFor));
+            acts_.clear();
+            break;
+        }
+        const std::function<void()> doIt = next.doIt;
+        acts_.removeFirst();
+        if (doIt) doIt();
+        actClock_.restart();
+        // One action a tick: the program sees each before the next.
+        if (!acts_.isEmpty()) return;
+    }
+    settleClock_.restart();
+    stillClock_.restart();
+    lastScreen_.clear();
+    phase_ = Phase::Settling;
+}
+
+void Pilot::settle() {
+    const QString screen = screenSignature();
+    if (screen != lastScreen_) {
+        lastScreen_ = screen;
+        stillClock_.restart();
+    }
+    if (stillClock_.elapsed() < kStillMs && settleClock_.elapsed() < kMostSettleMs) return;
+    check();
+}
+
+bool Pilot::idle() const {
+    if (WorkInHand::running() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isProgress(w)) return false;
+    return true;
+}
+
+ListView Pilot::listNow() const {
+    ListView view;
+    SdiLogbuch* window = window_.data();
+    if (!window) return view;
+    const LogbuchPtr logbook = mainLogbuch();
+    view.logbook = logbook.get();
+    if (logbook)
+        for (const FlightPtr& f : logbook->flights()) {
+            if (!f) continue;
+            view.all << f;
+            view.names.insert(f.get(), flightLabel(*f));
+            if (f->marked()) view.ticked.insert(f.get());
+        }
+    if (FlightListPane* list = window->browser()) {
+        view.visible = list->visibleFlights();
+        view.current = list->currentFlight();
+        view.held = list->flightInBuffer();
+        if (view.held) view.names.insert(view.held.get(), flightLabel(*view.held));
+    }
+    static const QRegularExpression count(QStringLiteral("\\[(\\d+)\\]"));
+    const QRegularExpressionMatch m = count.match(window->statusText(QStringLiteral("COUNT")));
+    if (m.hasMatch()) view.statusTicks = m.captured(1).toInt();
+    return view;
+}
+
+void Pilot::failWith(const QString& rule, bool lastOne) {
+    session_.note(describeScreen());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(session_.options().out +
+                                   QStringLiteral("/broken-%1.png").arg(session_.brokenRules().size() + 1));
+    session_.breakRule(rule, lastOne);
+}
+
+void Pilot::check() {
+    // A rule seen broken once is looked at again a moment later: the window manager may be
+    // between two steps of its own.
+    const QString screenRule = brokenScreenRule();
+    if (!screenRule.isEmpty()) {
+        if (screenRule != pendingRule_) {
+            pendingRule_ = screenRule;
+            pendingRuleSeen_ = 1;
+            settleClock_.restart();
+            stillClock_.restart();
+            return;
+        }
+        if (++pendingRuleSeen_ < 3) {
+            settleClock_.restart();
+            stillClock_.restart();
+            return;
+        }
+        // Going on, a lasting one is told once.
+        static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
+        const QString kind = QString(screenRule).remove(numbers);
+        if (!toldScreenRules_.contains(kind)) {
+            toldScreenRules_.insert(kind);
+            failWith(screenRule);
+            if (!session_.broken().isEmpty()) return;
+        }
+    }
+    pendingRule_.clear();
+    const bool quiet = idle();
+    SdiLogbuch* window = window_.data();
+    if (quiet && window && !window->closing()) {
+        const ListView now = listNow();
+        if (const QString broken = session_.ticks().settle(now); !broken.isEmpty()) {
+            failWith(broken);
+            if (!session_.broken().isEmpty()) return;
+        }
+        if (const QString broken = checkCommandScope(); !broken.isEmpty()) {
+            failWith(broken);
+            if (!session_.broken().isEmpty()) return;
+        }
+        if (const LocationListPtr places = LocationList::globalList()) session_.placesAtIdle = places->count();
+        ++idleChecks_;
+    }
+    QSet<QString> held, inMemory;
+    if (window && window->browser())
+        if (const FlightPtr f = window->browser()->flightInBuffer())
+            for (const QString& name : {f->igc(), f->kml()})
+                if (!name.isEmpty()) held.insert(name.section(QLatin1Char('/'), -1).toUpper());
+    if (const LogbuchPtr logbook = mainLogbuch())
+        for (const FlightPtr& f : logbook->flights())
+            if (f)
+                for (const QString& name : {f->igc(), f->kml()})
+                    if (!name.isEmpty()) inMemory.insert(name.section(QLatin1Char('/'), -1).toUpper());
+    const LocationListPtr places = LocationList::globalList();
+    if (const QString broken = session_.files().checkWritten(held, inMemory, quiet && places ? places->count() : -1);
+        !broken.isEmpty()) {
+        failWith(broken);
+        if (!session_.broken().isEmpty()) return;
+    }
+    phase_ = Phase::Choosing;
+}
+
+// ---- the end ----------------------------------------------------------------------------
+
+Step Pilot::endingStep() {
+    Step step;
+    step.note = QStringLiteral("the end");
+    if (QApplication::activePopupWidget()) {
+        step.kind = QStringLiteral("keys");
+        step.keys = QStringLiteral("Escape");
+        return step;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        step.window = windowKey(modal);
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->windowTitle() == pdbTxt(12142)) {
+            // The end question: save and end, or end without saving.
+            if (QAbstractButton* answer = box->button(randomInt(2) == 0 ? QMessageBox::Yes : QMessageBox::No)) {
+                step.kind = QStringLiteral("button");
+                step.target = widgetKey(answer);
+                step.note = plainText(answer->text());
+                return step;
+            }
+        }
+        // Any other box: its own way out (Cancel, Close, No), else Escape, and where Escape
+        // went nowhere the box's title bar first, which gives it the keyboard.
+        QAbstractButton* out = nullptr;
+        for (QDialogButtonBox* buttons : modal->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* b : buttons->buttons())
+                if (b->isVisible() && b->isEnabled() && buttons->buttonRole(b) == QDialogButtonBox::RejectRole) out = b;
+        if (out && randomInt(2) == 0) {
+            step.kind = QStringLiteral("button");
+            step.target = widgetKey(out);
+            step.note = plainText(out->text());
+            return step;
+        }
+        const bool escapedBefore = current_.kind == QLatin1String("keys") && current_.window == step.window;
+        step.kind = escapedBefore ? QStringLiteral("title") : QStringLiteral("keys");
+        if (!escapedBefore) step.keys = QStringLiteral("Escape");
+        return step;
+    }
+    if (lastEndingCloseMs_ > 0 && session_.elapsedMs() - lastEndingCloseMs_ < 3000) {
+        // The close asked for is still being answered (work in hand ends first).
+        step.kind = QStringLiteral("wait");
+        step.waitMs = 1000;
+        return step;
+    }
+    lastEndingCloseMs_ = session_.elapsedMs();
+    step.kind = QStringLiteral("close");
+    step.window = windowKey(window_);
+    return step;
+}
+
+// ---- what a step does ---------------------------------------------------------------------
+
+void Pilot::noteChosenFlights(const Step& step) {
+    // The question which flights a command is to work on, answered with the marked flights.
+    auto* choice = qobject_cast<DlgAuswahl*>(QApplication::activeModalWidget());
+    if (!choice) return;
+    const bool confirms = (step.kind == QLatin1String("keys") &&
+                           (step.keys == QLatin1String("Return") || step.keys == QLatin1String("space"))) ||
+                          (step.kind == QLatin1String("button") && step.note == QLatin1String("OK"));
+    if (!confirms) return;
+    QString chosen;
+    for (QAbstractButton* b : choice->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && b->isChecked()) chosen = plainText(b->text());
+    const QString filter = window_ && window_->browser() ? window_->browser()->filterCaption() : QString();
+    if (chosen != plainText(pdbTxt(12091)) && chosen != plainText(pdbTxt1(12092, filter))) return;
+    const ListView now = listNow();
+    commandScope_ = CommandScope{};
+    commandScope_.what = step.describe();
+    for (const FlightPtr& f : now.all) {
+        commandScope_.before.insert(f.get(), analysisOf(*f));
+        commandScope_.names.insert(f.get(), now.names.value(f.get()));
+    }
+    commandScope_.chosen = filter.isEmpty() ? now.ticked : now.visibleTicks();
+    commandScope_.open = true;
+}
+
+QString Pilot::checkCommandScope() {
+    if (!commandScope_.open) return {};
+    commandScope_.open = false;
+    const LogbuchPtr logbook = mainLogbuch();
+    if (!logbook) return {};
+    QStringList others;
+    for (const FlightPtr& f : logbook->flights()) {
+        const auto before = commandScope_.before.constFind(f.get());
+        if (before == commandScope_.before.constEnd() || commandScope_.chosen.contains(f.get())) continue;
+        if (*before != analysisOf(*f)) others << commandScope_.names.value(f.get());
+    }
+    if (others.isEmpty()) return {};
+    return QStringLiteral("a command on the marked flights changed others too: %1 (after: %2)")
+        .arg(others.join(QStringLiteral(", ")), commandScope_.what);
+}
+
+void Pilot::noteChoiceOnTheList(const Step& step) {
+    SdiLogbuch* window = window_.data();
+    if (!window) return;
+    noteChosenFlights(step);
+    TickRecord& ticks = session_.ticks();
+    const ListView then = listNow();
+    QWidget* target = findWindow(step.window);
+    QWidget* part = findWidget(target, step.target);
+    Ticks chosen = then.visibleTicks();
+    if (then.current) chosen.insert(then.current.get());
+    const auto byCommand = [&](const QString& command) {
+        const QString upper = command.toUpper();
+        if (upper == QLatin1String("PSHMARK")) {
+            ticks.choose(step.describe(), then, TickRecord::markAll());
+        } else if (upper == QLatin1String("PSHFLUGAUSSCHNEIDEN") || upper == QLatin1String("PSHFLUGLOESCHEN")) {
+            ticks.choose(step.describe(), then, TickRecord::taken(chosen), chosen);
+        } else {
+            // Commands that start anew with other flights: the flights may go with them.
+            static const QStringList replacing = {QStringLiteral("NEW"), QStringLiteral("OPEN"), QStringLiteral("DELETE"),
+                                                  QStringLiteral("SYNC"), QStringLiteral("PSHSPLIT")};
+            ticks.choose(step.describe(), then, TickRecord::unknown(),
+                         replacing.contains(upper) ? then.allSet() : Ticks{});
+        }
+    };
+    if (step.kind == QLatin1String("row") && qobject_cast<FlightGridView*>(part)) {
+        const FlightPtr flight = then.visible.value(step.row);
+        if (!flight) return;
+        const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
+        if (m & Qt::ControlModifier)
+            ticks.choose(step.describe(), then, TickRecord::toggle(flight.get()));
+        else if (m & Qt::ShiftModifier)
+            ticks.choose(step.describe(), then, TickRecord::rangeTo(flight.get()));
+        else
+            ticks.choose(step.describe(), then, ticks.plainMoveTo(flight.get()));
+    } else if ((step.kind == QLatin1String("type") && step.enter) || step.kind == QLatin1String("combo")) {
+        if (qobject_cast<FilterBox*>(part)) ticks.choose(step.describe(), then, TickRecord::filtered());
+        else ticks.choose(step.describe(), then, TickRecord::unknown());
+    } else if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead")) {
+        const QString command = step.kind == QLatin1String("keys") ? commandOfKey(step.keys) : QString();
+        static const QStringList moves = {QStringLiteral("Up"),     QStringLiteral("Down"),  QStringLiteral("Home"),
+                                          QStringLiteral("End"),    QStringLiteral("PgUp"),  QStringLiteral("PgDown")};
+        if (!command.isEmpty())
+            byCommand(command);
+        else if (qobject_cast<FlightGridView*>(QApplication::focusWidget()) &&
+                 (moves.contains(step.keys) || step.keys.size() == 1 || step.kind == QLatin1String("typeahead")))
+            ticks.choose(step.describe(), then, ticks.plainMoveByKey());
+        else
+            ticks.choose(step.describe(), then, TickRecord::unknown());
+    } else if (step.kind == QLatin1String("menu") || step.kind == QLatin1String("popup")) {
+        byCommand(step.path.value(step.path.size() - 1));
+    } else if (step.kind == QLatin1String("tool")) {
+        auto* button = qobject_cast<QToolButton*>(part);
+        byCommand(button && button->defaultAction() ? button->defaultAction()->objectName() : QString());
+    } else if (step.kind != QLatin1String("wait")) {
+        ticks.choose(step.describe(), then, TickRecord::unknown());
+    }
+}
+
+void Pilot::plan(const Step& step) {
+    acts_.clear();
+    const auto add = [this](std::function<bool()> ready, std::function<void()> doIt, int waitMs = 3000,
+                            const QString& waitingFor = {}) {
+        acts_ << Act{std::move(ready), std::move(doIt), waitMs, waitingFor};
+    };
+    if (session_.replaying()) {
+        // As long after the step before as it was then.
+        const qint64 due = lastStepMs_ + qMax<qint64>(0, step.atMs - replayedAtMs_);
+        replayedAtMs_ = step.atMs;
+        add([this, due] { return session_.elapsedMs() >= due; }, {}, 600000);
+    }
+    // A click with Ctrl or Shift held as a pilot holds them: down a moment before, let go a
+    // moment after.
+    const auto holding = [&add](Qt::KeyboardModifiers m, std::function<void()> click) {
+        if (m == Qt::NoModifier) {
+            add({}, std::move(click));
+            return;
+        }
+        add({}, [m] { holdModifiers(m, true); });
+        add([] { return false; }, std::move(click), 80);
+        add([] { return false; }, [m] { holdModifiers(m, false); }, 150);
+    };
+    const QString windowKeyOfStep = step.window;
+    const QString targetKey = step.target;
+    const auto window = [windowKeyOfStep] { return findWindow(windowKeyOfStep); };
+    const auto part = [window, targetKey] { return findWidget(window(), targetKey); };
+    const QString& kind = step.kind;
+    if (kind == QLatin1String("wait")) {
+        add([] { return false; }, {}, step.waitMs);
+    } else if (kind == QLatin1String("menu") || kind == QLatin1String("popup")) {
+        const QStringList path = step.path;
+        if (kind == QLatin1String("menu")) {
+            add({}, [window, path] {
+                QWidget* w = window();
+                auto* bar = w ? w->findChild<QMenuBar*>() : nullptr;
+                QAction* top = bar ? entryOf(bar->actions(), path.value(0)) : nullptr;
+                if (top) clickAt(bar->mapToGlobal(bar->actionGeometry(top).center()));
+            });
+        }
+        for (qsizetype level = kind == QLatin1String("menu") ? 1 : 0; level < path.size(); ++level) {
+            const QString id = path[level];
+            const auto open = [id]() -> QMenu* {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible() && entryOf(menu->actions(), id) ? menu : nullptr;
+            };
+            add([open] { return open() != nullptr; },
+                [open, id] {
+                    if (QMenu* menu = open())
+                        clickAt(menu->mapToGlobal(menu->actionGeometry(entryOf(menu->actions(), id)).center()));
+                },
+                8000, QStringLiteral("the menu with \"%1\"").arg(id));
+        }
+    } else if (kind == QLatin1String("keys")) {
+        const QString keys = step.keys;
+        add({}, [keys] { pressKeys(keys); });
+    } else if (kind == QLatin1String("typeahead")) {
+        const QString text = step.keys;
+        add({}, [text] { typeText(text); });
+    } else if (kind == QLatin1String("row")) {
+        const int row = step.row;
+        const bool right = step.right, twice = step.twice;
+        const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
+        const QPointF at = step.at;
+        holding(m, [part, row, right, twice, at] {
+            auto* view = qobject_cast<QAbstractItemView*>(part());
+            if (!view || !view->model() || row >= view->model()->rowCount()) return;
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            const QPoint local(int(view->viewport()->width() * at.x()), rect.center().y());
+            if (!view->viewport()->rect().contains(local)) return;
+            clickAt(view->viewport()->mapToGlobal(local), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
+        });
+    } else if (kind == QLatin1String("click") || kind == QLatin1String("button") || kind == QLatin1String("tool")) {
+        const bool right = step.right, twice = step.twice;
+        const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
+        const QPointF at = step.at;
+        holding(m, [part, right, twice, at] {
+            if (QWidget* w = part(); w && w->isVisible())
+                clickAt(centreOf(w, at), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
+        });
+    } else if (kind == QLatin1String("type")) {
+        const QString text = step.keys;
+        const bool enter = step.enter;
+        add({}, [part] {
+            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.3, 0.5}));
+        });
+        add({}, [] { pressKeys(QStringLiteral("Ctrl+A")); });
+        add({}, [text, enter] {
+            typeText(text);
+            if (enter) pressKeys(QStringLiteral("Return"));
+        });
+    } else if (kind == QLatin1String("combo")) {
+        const int item = step.item;
+        add({}, [part] {
+            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.9, 0.5}));
+        });
+        add(
+            [part] {
+                auto* combo = qobject_cast<QComboBox*>(part());
+                return combo && combo->view() && combo->view()->isVisible();
+            },
+            [part, item] {
+                auto* combo = qobject_cast<QComboBox*>(part());
+                if (!combo || item >= combo->count()) {
+                    pressKeys(QStringLiteral("Escape"));
+                    return;
+                }
+                QAbstractItemView* list = combo->view();
+                const QRect rect = list->visualRect(list->model()->index(item, combo->modelColumn()));
+                if (!list->viewport()->rect().contains(rect.center())) {
+                    pressKeys(QStringLiteral("Escape"));
+                    return;
+                }
+                clickAt(list->viewport()->mapToGlobal(rect.center()));
+            },
+            8000, QStringLiteral("the drop-down list"));
+    } else if (kind == QLatin1String("close")) {
+        add({}, [window] {
+            if (QWidget* w = window()) test::askToClose(w);
+        });
+    } else if (kind == QLatin1String("minimise")) {
+        add({}, [window] {
+            if (QWidget* w = window()) test::askToMinimise(w);
+        });
+    } else if (kind == QLatin1String("restore")) {
+        add({}, [window] {
+            if (QWidget* w = window()) askToActivate(w);
+        });
+    } else if (kind == QLatin1String("title")) {
+        add({}, [window] {
+            QWidget* w = window();
+            if (!w) return;
+            for (const ShownWindow& s : stackedWindows())
+                if (s.widget == w && s.shown) {
+                    const QPoint inner = w->mapToGlobal(QPoint(0, 0));
+                    const int top = inner.y() - s.frame.top();
+                    if (top > 4) clickAt(QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2));
+                }
+        });
+    } else if (kind == QLatin1String("file")) {
+        // The folder first (Return goes there), then the names in it.
+        const QString folder = step.target;
+        const QString names = step.keys;
+        const auto nameField = [window]() -> QLineEdit* {
+            QWidget* w = window();
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            return dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        };
+        add({}, [nameField] {
+            if (QLineEdit* field = nameField(); field && field->isVisible()) clickAt(centreOf(field));
+        });
+        if (!folder.isEmpty()) {
+            add({}, [] { pressKeys(QStringLiteral("Ctrl+A")); });
+            add({}, [folder] {
+                typeText(folder);
+                pressKeys(QStringLiteral("Return"));
+            });
+            add(
+                [window, folder] {
+                    auto* dialog = qobject_cast<QFileDialog*>(window());
+                    return !dialog || QDir(dialog->directory()).absolutePath() == QDir(folder).absolutePath();
+                },
+                {}, 3000);
+        }
+        add({}, [] { pressKeys(QStringLiteral("Ctrl+A")); });
+        add({}, [names] {
+            typeText(names);
+            pressKeys(QStringLiteral("Return"));
+        });
+    }
+}
+
+}  // namespace vs::explore

@@ -1,0 +1,194 @@
+#pragma once
+// The random pilot: drives the running program only through the X server, by a seeded random
+// choice among what its windows offer (every menu command, tool bar button and accelerator,
+// the lists' rows with and without Ctrl and Shift, type-ahead, the filter box, the buttons
+// of whatever box is up, Esc, Enter and Tab, each window's close and minimise), also while a
+// command runs and while boxes are up. After every step he waits until the screen is still
+// and checks what must always hold; the first rule that breaks ends the exploration with
+// the seed and the steps so far.
+//
+// The pilot works from a timer and never waits inside his own step: a command he starts runs
+// in the program's own event loops, and he acts inside them, as a pilot's clicks arrive
+// while the program is busy.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <random>
+
+#include "file_rules.h"
+#include "step.h"
+#include "tick_record.h"
+
+class QWidget;
+
+namespace vs {
+class SdiLogbuch;
+}
+
+namespace vs::explore {
+
+struct Options {
+    quint64 seed = 1;
+    int steps = 0;       // 0: no limit
+    int seconds = 0;     // 0: no limit
+    QString replay;      // a record to play again
+    bool keepGoing = false;  // a broken rule is told and the pilot goes on (a survey)
+    QString out;         // the record, the report and the screen shots go here
+    QString programFolder;
+    QString incoming;    // the files the pilot gives file dialogs
+    QStringList outside; // folders whose files must not change
+};
+
+// The exploration across the program's starts: the seed, the record, the rules' state.
+class Session {
+public:
+    explicit Session(const Options& options);
+    ~Session();
+    const Options& options() const { return options_; }
+    std::mt19937_64& random() { return random_; }
+    int nextNumber() { return ++steps_; }
+    int steps() const { return steps_; }
+    int run() const { return run_; }
+    void beginRun() { ++run_; }
+    qint64 elapsedMs() const { return clock_.elapsed(); }
+    bool budgetSpent() const;
+    void record(const Step& step);
+    void note(const QString& line);  // into the report as it goes
+    // The first broken rule ends the exploration (going on, lastOne ends it all the same).
+    void breakRule(const QString& rule, bool lastOne = false);
+    // The rule that ended the exploration; empty while it goes on.
+    QString broken() const { return broken_; }
+    // Every rule seen broken, also those the pilot went on after.
+    const QStringList& brokenRules() const { return brokenRules_; }
+    bool replaying() const { return !replay_.isEmpty(); }
+    // The next step of the record to play again, or nullptr at its end.
+    const Step* peekReplayed() const;
+    const Step* takeReplayed();
+    FileRules& files() { return files_; }
+    TickRecord& ticks() { return ticks_; }
+    // Seconds since the program's event loop last answered; the watch dog reads it.
+    std::atomic<qint64>& heartbeat() { return heartbeat_; }
+    std::atomic<bool>& watching() { return watching_; }
+    // Whether a menu entry was tried before in this exploration.
+    bool tried(const QString& entry) const { return tried_.contains(entry); }
+    void noteTried(const QString& entry) { tried_.insert(entry); }
+    int placesAtIdle = -1;
+
+private:
+    Options options_;
+    std::mt19937_64 random_;
+    QElapsedTimer clock_;
+    int steps_ = 0;
+    int run_ = 0;
+    QFile record_;
+    QFile report_;
+    QString broken_;
+    QStringList brokenRules_;
+    QList<Step> replay_;
+    qsizetype replayAt_ = 0;
+    FileRules files_;
+    TickRecord ticks_;
+    std::atomic<qint64> heartbeat_{0};
+    std::atomic<bool> watching_{false};
+    QSet<QString> tried_;
+};
+
+// The pilot during one start of the program.
+class Pilot : public QObject {
+    Q_OBJECT
+public:
+    Pilot(Session& session, SdiLogbuch& window);
+    ~Pilot() override;
+    // Until the program ends.
+    void start();
+    // The end the pilot asked for is under way.
+    bool ending() const { return ending_; }
+    // How many times the pilot found the program idle and held it to his record.
+    qint64 idleChecks() const { return idleChecks_; }
+
+private:
+    // One small action of a step: done once its condition holds (or its time is up).
+    struct Act {
+        std::function<bool()> ready;  // may it be done now
+        std::function<void()> doIt;
+        int waitMs = 3000;            // how long it may wait for its condition
+        QString waitingFor;           // said in the report when it never came
+    };
+    enum class Phase { Choosing, Acting, Settling };
+
+    void tick();
+    void choose();
+    void act();
+    void settle();
+    void check();
+    Step pickStep();
+    void plan(const Step& step);
+    Step endingStep();
+    void noteChoiceOnTheList(const Step& step);
+    // A command the pilot let work on the marked flights changes no other flight.
+    void noteChosenFlights(const Step& step);
+    QString checkCommandScope();
+    struct CommandScope {
+        bool open = false;
+        QString what;
+        Ticks chosen;
+        QHash<FlightId, QString> before;
+        QHash<FlightId, QString> names;
+    };
+    CommandScope commandScope_;
+    ListView listNow() const;
+    bool idle() const;
+    void failWith(const QString& rule, bool lastOne = false);
+
+    // Choices (choices.cpp).
+    struct Candidate {
+        double weight;
+        Step step;
+    };
+    QList<Candidate> candidates();
+    void menuChoices(QWidget* window, QList<Candidate>& out, double weight);
+    void popupChoices(QList<Candidate>& out);
+    void boxChoices(QWidget* box, QList<Candidate>& out);
+    void fileDialogChoices(QWidget* dialog, QList<Candidate>& out);
+    void windowChoices(QWidget* window, QList<Candidate>& out, double weight);
+    void listChoices(QWidget* window, QList<Candidate>& out, double weight);
+    void keyChoices(QWidget* window, QList<Candidate>& out, double weight);
+    void frameChoices(QWidget* window, QList<Candidate>& out, double weight);
+    QString sampleText(int kind);
+    int randomInt(int below);
+    double randomUnit();
+
+    Session& session_;
+    QPointer<SdiLogbuch> window_;
+    QTimer timer_;
+    Phase phase_ = Phase::Choosing;
+    QList<Act> acts_;
+    QElapsedTimer actClock_;
+    QElapsedTimer settleClock_;
+    QElapsedTimer stillClock_;
+    QString lastScreen_;
+    Step current_;   // the step done last (the pilot's habits follow on from it)
+    bool inTick_ = false;
+    bool ending_ = false;
+    int endingTries_ = 0;
+    QElapsedTimer endingClock_;
+    qint64 lastStepMs_ = 0;
+    qint64 replayedAtMs_ = 0;   // when the record's step before was made
+    qint64 lastEndingCloseMs_ = 0;
+    qint64 idleChecks_ = 0;
+    QString pendingRule_;  // a rule seen broken once, looked at again before it counts
+    QSet<QString> toldScreenRules_;
+    int pendingRuleSeen_ = 0;
+};
+
+}  // namespace vs::explore

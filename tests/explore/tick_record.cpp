@@ -1,0 +1,230 @@
+#include "tick_record.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace vs::explore {
+
+namespace {
+
+constexpr int kMostAllowed = 64;
+
+bool allows(const Allowed& a, const Ticks& observed) {
+    return a.upTo ? a.set.contains(observed) : a.set == observed;
+}
+
+Ticks without(Ticks set, const Ticks& gone) {
+    set.subtract(gone);
+    return set;
+}
+
+QString describe(const Allowed& a, const ListView& view) {
+    return (a.upTo ? QStringLiteral("any of {") : QStringLiteral("{")) + view.namesOf(a.set) + QLatin1Char('}');
+}
+
+}  // namespace
+
+Ticks ListView::visibleTicks() const {
+    Ticks shown;
+    for (const FlightPtr& f : visible)
+        if (ticked.contains(f.get())) shown.insert(f.get());
+    return shown;
+}
+
+Ticks ListView::visibleSet() const {
+    Ticks shown;
+    for (const FlightPtr& f : visible) shown.insert(f.get());
+    return shown;
+}
+
+Ticks ListView::allSet() const {
+    Ticks set;
+    for (const FlightPtr& f : all) set.insert(f.get());
+    return set;
+}
+
+QString ListView::name(FlightId f) const {
+    return names.value(f, QStringLiteral("a flight"));
+}
+
+QString ListView::namesOf(const Ticks& flights) const {
+    QStringList list;
+    for (FlightId f : flights) list << name(f);
+    list.sort();
+    return list.join(QStringLiteral(", "));
+}
+
+void TickRecord::restart() {
+    known_ = false;
+    allowed_.clear();
+    pending_.clear();
+    removable_.clear();
+    removers_.clear();
+    plainMoves_ = 0;
+}
+
+void TickRecord::choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable) {
+    pending_.append({what, then, std::move(outcome)});
+    if (!removable.isEmpty()) {
+        removable_.unite(removable);
+        removers_ << what;
+    }
+}
+
+QString TickRecord::settle(const ListView& now) {
+    QString broken;
+    const bool sameLogbook = known_ && now.logbook == last_.logbook;
+    if (!sameLogbook) {
+        // A fresh list ticks no flight but, at most, the one the cursor stands on.
+        if (now.ticked.size() > 1 || (now.ticked.size() == 1 && (!now.current || !now.ticked.contains(now.current.get()))))
+            broken = QStringLiteral("the list, shown anew, ticks flights nobody chose: ") + now.namesOf(now.ticked);
+    } else {
+        // Flights that left the logbook: only those the pilot chose to cut or delete.
+        Ticks gone = last_.allSet();
+        gone.subtract(now.allSet());
+        if (!removable_.contains(gone)) {
+            Ticks unchosen = gone;
+            unchosen.subtract(removable_);
+            broken = QStringLiteral("flights left the logbook that nobody chose to take out: ") + last_.namesOf(unchosen);
+            if (!removers_.isEmpty()) broken += QStringLiteral(" (the pilot's choices that may take out flights: ") +
+                                                removers_.join(QStringLiteral("; ")) + QLatin1Char(')');
+        }
+        QList<Allowed> candidates = allowed_;
+        for (const Pending& p : std::as_const(pending_)) {
+            QList<Allowed> next;
+            for (const Allowed& a : std::as_const(candidates)) {
+                // Every choice may have come to nothing.
+                if (!next.contains(a)) next << a;
+                for (const Allowed& b : p.outcome(a, p.then, now))
+                    if (!next.contains(b)) next << b;
+            }
+            if (next.size() > kMostAllowed) {
+                // Too many ways: any of them, as one bound.
+                Allowed bound{{}, true};
+                for (const Allowed& a : std::as_const(next)) bound.set.unite(a.set);
+                next = {bound};
+            }
+            candidates = next;
+        }
+        // A flight that left can no longer be ticked.
+        Ticks left = last_.allSet();
+        left.subtract(now.allSet());
+        for (Allowed& a : candidates) a.set.subtract(left);
+        const bool held = std::any_of(candidates.begin(), candidates.end(),
+                                      [&](const Allowed& a) { return allows(a, now.ticked); });
+        if (!held && broken.isEmpty()) {
+            QStringList ways;
+            for (const Allowed& a : std::as_const(candidates)) ways << describe(a, now);
+            QStringList choices;
+            for (const Pending& p : std::as_const(pending_)) choices << p.what;
+            broken = QStringLiteral("ticked: {%1}; the pilot's record allows %2 after: %3")
+                         .arg(now.namesOf(now.ticked), ways.join(QStringLiteral(" or ")),
+                              choices.isEmpty() ? QStringLiteral("no choice of his") : choices.join(QStringLiteral("; ")));
+        }
+    }
+    if (broken.isEmpty() && now.statusTicks >= 0 && now.statusTicks != now.visibleTicks().size())
+        broken = QStringLiteral("the status bar says [%1], but %2 shown flights are ticked")
+                     .arg(now.statusTicks)
+                     .arg(now.visibleTicks().size());
+    known_ = true;
+    allowed_ = {Allowed{now.ticked, false}};
+    pending_.clear();
+    removable_.clear();
+    removers_.clear();
+    last_ = now;
+    return broken;
+}
+
+TickRecord::Outcome TickRecord::plainMoveTo(FlightId target) {
+    const bool first = plainMoves_++ == 0;
+    return [target, first](const Allowed& before, const ListView& then, const ListView&) -> QList<Allowed> {
+        if (then.current && then.current.get() == target) return {};
+        QList<Allowed> after{Allowed{{target}, false}};
+        // The first plain move of a run keeps the ticks the list had; the arrival toggles.
+        if (first) {
+            Ticks kept = before.set;
+            if (kept.contains(target)) kept.remove(target);
+            else kept.insert(target);
+            after << Allowed{kept, before.upTo};
+        }
+        return after;
+    };
+}
+
+TickRecord::Outcome TickRecord::plainMoveByKey() {
+    const bool first = plainMoves_++ == 0;
+    return [first](const Allowed& before, const ListView& then, const ListView& now) -> QList<Allowed> {
+        if (!now.current || (then.current && now.current == then.current)) return {};
+        const FlightId target = now.current.get();
+        QList<Allowed> after{Allowed{{target}, false}};
+        if (first) {
+            Ticks kept = before.set;
+            if (kept.contains(target)) kept.remove(target);
+            else kept.insert(target);
+            after << Allowed{kept, before.upTo};
+        }
+        return after;
+    };
+}
+
+TickRecord::Outcome TickRecord::toggle(FlightId target) {
+    return [target](const Allowed& before, const ListView&, const ListView&) -> QList<Allowed> {
+        Ticks after = before.set;
+        if (after.contains(target)) after.remove(target);
+        else after.insert(target);
+        return {Allowed{after, before.upTo}};
+    };
+}
+
+TickRecord::Outcome TickRecord::rangeTo(FlightId target) {
+    return [target](const Allowed&, const ListView& then, const ListView&) -> QList<Allowed> {
+        if (!then.current || then.current.get() == target) return {};
+        qsizetype from = -1, to = -1;
+        for (qsizetype i = 0; i < then.visible.size(); ++i) {
+            if (then.visible[i].get() == then.current.get()) from = i;
+            if (then.visible[i].get() == target) to = i;
+        }
+        if (from < 0 || to < 0) return {};
+        Ticks range;
+        for (qsizetype i = qMin(from, to); i <= qMax(from, to); ++i) range.insert(then.visible[i].get());
+        return {Allowed{range, false}};
+    };
+}
+
+TickRecord::Outcome TickRecord::markAll() {
+    return [](const Allowed& before, const ListView& then, const ListView&) -> QList<Allowed> {
+        const Ticks shown = then.visibleSet();
+        Ticks shownTicked = before.set;
+        shownTicked.intersect(shown);
+        if (before.upTo) return {Allowed{before.set + shown, true}};
+        if (shownTicked.size() < 2) return {Allowed{before.set + shown, false}};
+        return {Allowed{without(before.set, shown), false}};
+    };
+}
+
+TickRecord::Outcome TickRecord::filtered() {
+    return [](const Allowed& before, const ListView&, const ListView& now) -> QList<Allowed> {
+        Ticks after = before.set;
+        after.intersect(now.visibleSet());
+        return {Allowed{after, before.upTo}};
+    };
+}
+
+TickRecord::Outcome TickRecord::taken(const Ticks& chosen) {
+    return [chosen](const Allowed& before, const ListView&, const ListView& now) -> QList<Allowed> {
+        // The chosen flights that went are no longer ticked; the others keep their ticks.
+        Ticks gone = chosen;
+        gone.subtract(now.allSet());
+        return {Allowed{without(before.set, gone), before.upTo}, Allowed{without(before.set, chosen), before.upTo}};
+    };
+}
+
+TickRecord::Outcome TickRecord::unknown() {
+    return [](const Allowed& before, const ListView& then, const ListView& now) -> QList<Allowed> {
+        Ticks came = now.allSet();
+        came.subtract(then.allSet());
+        return {Allowed{before.set + came, true}};
+    };
+}
+
+}  // namespace vs::explore

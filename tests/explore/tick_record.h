@@ -1,0 +1,93 @@
+#pragma once
+// The random pilot's own record of the flights he ticked in the flight list, kept from his
+// clicks, Ctrl- and Shift-clicks, keys, select-all, filters and cuts, never read from the
+// program: once the program is idle after a step, the flights it shows ticked must be ones
+// his record allows. And the flights his choices may take out of the logbook: any other
+// flight that goes is one nobody chose.
+//
+// A choice made while the program is busy or a box is up may also come to nothing, so every
+// choice allows the ticks as they were; a choice whose outcome the pilot cannot know in
+// advance (a key that moves the cursor, an import) is settled with what the program shows
+// once it is idle: the flight the cursor went to, the flights that came.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+#include "logbook/flight.h"
+
+namespace vs::explore {
+
+using FlightId = const Flight*;
+using Ticks = QSet<FlightId>;
+
+// What the program shows of the flight list at a moment.
+struct ListView {
+    QList<FlightPtr> visible;  // the rows, in the list's order
+    FlightPtr current;
+    Ticks ticked;              // every ticked flight of the logbook, shown or not
+    QList<FlightPtr> all;      // the logbook's flights (held, so that none is taken for another)
+    FlightPtr held;            // the cut or copied flight the list holds
+    const void* logbook = nullptr;
+    int statusTicks = -1;      // the "[n]" of the status bar; -1 when it shows none
+    QHash<FlightId, QString> names;
+
+    Ticks visibleTicks() const;
+    Ticks visibleSet() const;
+    Ticks allSet() const;
+    QString name(FlightId f) const;
+    QString namesOf(const Ticks& flights) const;
+};
+
+// The ticks the record allows: exactly these, or (a command the record does not know in
+// detail) any of them.
+struct Allowed {
+    Ticks set;
+    bool upTo = false;
+    bool operator==(const Allowed& o) const { return set == o.set && upTo == o.upTo; }
+};
+
+class TickRecord {
+public:
+    // What a step does to the ticks, given what the program showed when the pilot chose it
+    // and shows once it is idle again.
+    using Outcome = std::function<QList<Allowed>(const Allowed& before, const ListView& then, const ListView& now)>;
+
+    // A fresh list (a start, another logbook): what it shows first is taken as it is.
+    void restart();
+    // The pilot's choice, made with the list as it was. removable: the flights it may take
+    // out of the logbook.
+    void choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable = {});
+    // The choices since the last idle moment held against what the program shows now; empty
+    // when all holds, else what broke.
+    QString settle(const ListView& now);
+    int plainMoves() const { return plainMoves_; }
+
+    // The outcomes of the pilot's choices in the list.
+    Outcome plainMoveTo(FlightId target);     // a click: exactly that flight
+    Outcome plainMoveByKey();                 // a key: exactly the flight the cursor went to
+    static Outcome toggle(FlightId target);   // a Ctrl-click
+    static Outcome rangeTo(FlightId target);  // a Shift-click: from the current flight to it
+    static Outcome markAll();                 // Ctrl+A: all shown, or none when two or more were
+    static Outcome filtered();                // a filter: the shown ones stay, nothing new
+    static Outcome taken(const Ticks& chosen);  // a cut or delete of these: they go, nothing new
+    static Outcome unknown();                 // anything: nothing new but flights that came
+
+private:
+    struct Pending {
+        QString what;
+        ListView then;
+        Outcome outcome;
+    };
+    bool known_ = false;
+    QList<Allowed> allowed_;
+    QList<Pending> pending_;
+    Ticks removable_;
+    QStringList removers_;
+    ListView last_;
+    int plainMoves_ = 0;
+};
+
+}  // namespace vs::explore

@@ -1,0 +1,190 @@
+#include "x_input.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QStringList>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace vs::explore {
+
+namespace {
+
+xcb_connection_t* connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// The key that makes a keysym, and whether it needs Shift (its second level).
+struct Key {
+    uint8_t code = 0;
+    bool shift = false;
+};
+
+std::optional<Key> keyOf(xcb_connection_t* c, xcb_keysym_t sym) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
+                                       nullptr),
+        &free);
+    if (!mapping) return std::nullopt;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    for (int level = 0; level < qMin(perCode, 2); ++level)
+        for (int i = 0; i < count; ++i)
+            if (syms[i * perCode + level] == sym) return Key{static_cast<uint8_t>(setup->min_keycode + i), level == 1};
+    return std::nullopt;
+}
+
+void fake(xcb_connection_t* c, uint8_t type, uint8_t detail) {
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+constexpr xcb_keysym_t kShiftL = 0xffe1, kControlL = 0xffe3, kAltL = 0xffe9;
+
+// The keysym of a key's name as the pilot writes it.
+std::optional<xcb_keysym_t> symOf(const QString& name) {
+    static const QHash<QString, xcb_keysym_t> named = {
+        {"return", 0xff0d}, {"enter", 0xff0d},     {"escape", 0xff1b}, {"esc", 0xff1b},      {"tab", 0xff09},
+        {"backspace", 0xff08}, {"delete", 0xffff}, {"del", 0xffff},    {"insert", 0xff63},   {"ins", 0xff63},
+        {"home", 0xff50},   {"left", 0xff51},      {"up", 0xff52},     {"right", 0xff53},    {"down", 0xff54},
+        {"pgup", 0xff55},   {"pageup", 0xff55},    {"pgdown", 0xff56}, {"pagedown", 0xff56}, {"end", 0xff57},
+        {"space", 0x20},    {"menu", 0xff67},
+    };
+    const QString lower = name.toLower();
+    if (const auto it = named.constFind(lower); it != named.constEnd()) return *it;
+    if (lower.size() >= 2 && lower.startsWith(QLatin1Char('f'))) {
+        bool ok = false;
+        const int n = lower.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 12) return static_cast<xcb_keysym_t>(0xffbe + n - 1);
+    }
+    if (name.size() == 1 && name.at(0).unicode() >= 0x20 && name.at(0).unicode() < 0x7f)
+        return static_cast<xcb_keysym_t>(name.at(0).toLower().unicode());
+    return std::nullopt;
+}
+
+bool xtest(xcb_connection_t* c) {
+    static int known = -1;
+    if (known < 0) {
+        const std::unique_ptr<xcb_test_get_version_reply_t, decltype(&free)> version(
+            xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr), &free);
+        known = version ? 1 : 0;
+    }
+    return known == 1;
+}
+
+// Presses the modifier keys, then runs the body, then lets them go.
+template <typename Body>
+bool withModifiers(xcb_connection_t* c, Qt::KeyboardModifiers modifiers, Body body) {
+    QList<uint8_t> held;
+    for (const auto& [flag, sym] : {std::pair{Qt::ControlModifier, kControlL}, std::pair{Qt::ShiftModifier, kShiftL},
+                                    std::pair{Qt::AltModifier, kAltL}})
+        if (modifiers.testFlag(flag))
+            if (const auto key = keyOf(c, sym)) {
+                fake(c, XCB_KEY_PRESS, key->code);
+                held.prepend(key->code);
+            }
+    const bool done = body();
+    for (uint8_t code : held) fake(c, XCB_KEY_RELEASE, code);
+    xcb_flush(c);
+    return done;
+}
+
+}  // namespace
+
+bool holdModifiers(Qt::KeyboardModifiers modifiers, bool down) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c)) return false;
+    for (const auto& [flag, sym] : {std::pair{Qt::ControlModifier, kControlL}, std::pair{Qt::ShiftModifier, kShiftL},
+                                    std::pair{Qt::AltModifier, kAltL}})
+        if (modifiers.testFlag(flag))
+            if (const auto key = keyOf(c, sym)) fake(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key->code);
+    xcb_flush(c);
+    return true;
+}
+
+bool inputAvailable() {
+    xcb_connection_t* c = connection();
+    return c && xtest(c);
+}
+
+bool moveTo(const QPoint& global) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c)) return false;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow(c), static_cast<int16_t>(global.x()),
+                        static_cast<int16_t>(global.y()), 0);
+    xcb_flush(c);
+    return true;
+}
+
+bool clickAt(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool twice) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c)) return false;
+    const uint8_t number = button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
+    return withModifiers(c, modifiers, [&] {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, rootWindow(c), static_cast<int16_t>(global.x()),
+                            static_cast<int16_t>(global.y()), 0);
+        for (int i = 0; i < (twice ? 2 : 1); ++i) {
+            fake(c, XCB_BUTTON_PRESS, number);
+            fake(c, XCB_BUTTON_RELEASE, number);
+        }
+        return true;
+    });
+}
+
+bool pressKeys(const QString& combination) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c)) return false;
+    QStringList parts = combination.split(QLatin1Char('+'));
+    // "Ctrl++" names the plus key.
+    if (combination.endsWith(QLatin1String("++"))) {
+        parts.removeLast();
+        parts.last() = QStringLiteral("+");
+    }
+    Qt::KeyboardModifiers modifiers;
+    const QString keyName = parts.takeLast();
+    for (const QString& m : parts) {
+        const QString lower = m.toLower();
+        if (lower == QLatin1String("ctrl") || lower == QLatin1String("strg")) modifiers |= Qt::ControlModifier;
+        else if (lower == QLatin1String("shift") || lower == QLatin1String("umschalt")) modifiers |= Qt::ShiftModifier;
+        else if (lower == QLatin1String("alt")) modifiers |= Qt::AltModifier;
+        else return false;
+    }
+    const auto sym = symOf(keyName);
+    if (!sym) return false;
+    const auto key = keyOf(c, *sym);
+    if (!key) return false;
+    if (key->shift) modifiers |= Qt::ShiftModifier;
+    return withModifiers(c, modifiers, [&] {
+        fake(c, XCB_KEY_PRESS, key->code);
+        fake(c, XCB_KEY_RELEASE, key->code);
+        return true;
+    });
+}
+
+int typeText(const QString& text) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c)) return 0;
+    int typed = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x7f) continue;
+        const auto key = keyOf(c, ch.unicode());
+        if (!key) continue;
+        withModifiers(c, key->shift ? Qt::ShiftModifier : Qt::NoModifier, [&] {
+            fake(c, XCB_KEY_PRESS, key->code);
+            fake(c, XCB_KEY_RELEASE, key->code);
+            return true;
+        });
+        ++typed;
+    }
+    return typed;
+}
+
+}  // namespace vs::explore

@@ -1,0 +1,36 @@
+#pragma once
+// The pilot's hands: mouse and keyboard through the X server (XTEST), as a real mouse and
+// keyboard give them. The window the pilot sees under the pointer gets a click, the window
+// that holds the keyboard gets a key; nothing is handed to a widget directly.
+//
+//   pressKeys(QStringLiteral("Ctrl+Shift+Delete"));
+//   typeText(QStringLiteral("2019"));
+//   clickAt(point, Qt::ControlModifier);
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+namespace vs::explore {
+
+// FALSE where the server takes no fake input (no XTEST, no X server).
+bool inputAvailable();
+
+// A click of a button at that point of the screen with those modifiers held; twice for a
+// double click.
+bool clickAt(const QPoint& global, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool twice = false);
+// The modifier keys pressed (down) or let go, as a pilot holds Ctrl or Shift around a click:
+// the program may ask the keyboard's state while it handles the click.
+bool holdModifiers(Qt::KeyboardModifiers modifiers, bool down);
+// The pointer to that point, nothing pressed.
+bool moveTo(const QPoint& global);
+// A key combination as the pilot writes it: modifiers and one key joined by "+"
+// ("Ctrl+A", "Shift+Delete", "Alt+F4", "Return", "F1", "a"). FALSE for a key the keyboard
+// does not have.
+bool pressKeys(const QString& combination);
+// Each character typed as the keyboard makes it (Shift where the character needs it);
+// characters the keyboard cannot make are left out. Answers how many were typed.
+int typeText(const QString& text);
+
+}  // namespace vs::explore
