@@ -1,29 +1,54 @@
 #pragma once
-// Which of the program's windows the window system keeps in front, and who may own a box.
+// The order of the program's windows on the screen: decided for each window before it is
+// shown, and then kept by the window manager. Nothing raises, re-owns or moves a window
+// afterwards to keep it in its place.
 //
-// - The main window owns the tool windows (DlgDialogWindow): the window manager keeps them
-//   above it and minimises each alone.
-// - Boxes are the modal windows (message boxes, questions, file dialogs, options dialogs,
-//   the settings), the progress windows and the notices. Each comes up in front of every
-//   window of the program, tool windows included; a click into a window that a modal box
-//   blocks brings the box back to the front, where the click belongs.
+// - The main window lies lowest of the program's windows.
+// - Every other window of the program (the tool windows, the reports such as help, system
+//   information and the print window, progress windows, notices and boxes) lies above the
+//   main window. Among them the window manager's own order holds: the window opened or
+//   clicked last is in front. Each is minimised alone; minimising the main window takes them
+//   along.
+// - A box (a modal window: a question, a message, a file dialog, an options dialog, the
+//   settings) comes up above every window of the program and stays above every window it
+//   blocks: a click into one of them leaves the box in front with the keyboard. A box or
+//   window opened from inside a box belongs to that box and stays above it.
+// - A notice never covers a box that holds the keyboard, nor takes its keys: one given while
+//   such a box is up comes up beneath it without the keyboard. Once the last box is answered,
+//   the notices still open come to the front, the newest with the keyboard.
 // - A box belongs (as the widget parent that centres and ends it) to the window that asked
 //   (askingWindow()), never to a notice: a notice ends as it is answered, and would take a box
 //   that it owned with it. A notice belongs to the main window.
-// - A modal box holds the keyboard and is never covered: a notice it blocks, open before it
-//   or given while it is up, waits beneath it and comes back to the front, with the keyboard
-//   if it had it, once the box is answered.
+//
+// What the window manager is told (X11) is each window's owner, WM_TRANSIENT_FOR, which Qt
+// writes from the window's transient parent as it shows the window, before the window manager
+// maps it:
+// - a box: the program as a whole (programWindow(), x11_windows.h), or the box it was opened
+//   from inside;
+// - every other window: the program as a whole, which keeps it above the main window and
+//   lets it be minimised alone; under KWin the main window, since KWin keeps a window owned
+//   by the whole program above the main window only when it is modal, and minimises all the
+//   program's later windows along with such a one (it minimises an owned window alone).
 
 class QWidget;
 
 namespace vs {
 
-// From now on, for the rest of the run (the program calls it once its main window exists).
-void keepBoxesInFront();
+// From now on, for the rest of the run, each window gets its place in the order as it is
+// shown (the program calls it once its main window exists).
+void keepWindowOrder();
 
-// The box is a notice, before it is shown: it stays in front of the program's windows until
-// it is answered.
+// The box is a notice, before it is shown.
 void addNotice(QWidget* box);
 bool isNotice(const QWidget* window);
+// Shows the notice in its place in the order: in front with the keyboard (Enter answers it,
+// not the window behind it), or beneath the box that holds the keyboard.
+void showNotice(QWidget* notice);
+
+// A box the asker opened was answered: the notices still open come to the front, else the
+// asker does, with the keyboard (the window manager would give it to a window of its
+// choice, often the main window over the tool window at work). Nothing while another box
+// holds the keyboard.
+void frontAfterBox(QWidget* asker);
 
 }  // namespace vs

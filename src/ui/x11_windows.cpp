@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QString>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -19,16 +21,6 @@ xcb_connection_t* connectionFor(const QWidget* window) {
     if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return nullptr;
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-void writeTransientFor(xcb_connection_t* connection, QWidget* window, xcb_window_t owner) {
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    if (owner == XCB_WINDOW_NONE)
-        xcb_delete_property(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
-    else
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                            &owner);
-    xcb_flush(connection);
 }
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
@@ -81,11 +73,44 @@ void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocke
     new BlockedCloseWatch(window, x11->connection(), std::move(whenBlocked));
 }
 
-void makeTransientForProgram(QWidget* window) {
-    xcb_connection_t* connection = connectionFor(window);
-    if (!connection) return;
+QWindow* programWindow() {
+    static QPointer<QWindow> root;
+    if (root) return root;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return nullptr;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
+    if (!screens.rem) return nullptr;
+    // A window of the X server's, never shown or ended by the program; it goes with the
+    // application.
+    root = QWindow::fromWinId(screens.data->root);
+    if (root) QObject::connect(qApp, &QObject::destroyed, root, [] { delete root.data(); });
+    return root;
+}
+
+QString windowManagerName() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return {};
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (screens.rem) writeTransientFor(connection, window, screens.data->root);
+    if (!screens.rem) return {};
+    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screens.data->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (manager == XCB_WINDOW_NONE) return {};
+    reply = xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, manager, internAtom(connection, "_NET_WM_NAME"),
+                                                    internAtom(connection, "UTF8_STRING"), 0, 64),
+                                   nullptr);
+    QString name;
+    if (reply && reply->format == 8)
+        name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
 }
 
 std::optional<QMargins> declaredFrameExtents(const QWidget* window) {
