@@ -272,9 +272,15 @@ void SdiLogbuch::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.append(url.toLocalFile());
+    // Dropped while work is in hand, which may rely on the list the import changes, the
+    // files are refused as every choice then is, and not taken from the drag.
+    if (WorkInHand::choicesRefused()) {
+        WorkInHand::refuseChoice();
+        return;
+    }
     event->acceptProposedAction();
-    // The import may ask questions: it runs once the drag has ended, and through the gate of
-    // the pilot's choices, after the work in hand, which may rely on the list it changes.
+    // The import may ask questions: it runs once the drag has ended, through the gate of the
+    // pilot's choices (work begun meanwhile refuses it).
     WorkInHand::whenDone(this, [this, paths] { WorkInHand::runChoice(this, [this, paths] { drop(paths, true); }); });
 }
 

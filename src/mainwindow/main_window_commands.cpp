@@ -300,6 +300,7 @@ void SdiLogbuch::switchToLanguage(const QString& symbol) {
     VS_SCOPE("SDILOGBUCH:_UPDATEAFTERLANGUAGECHECK");
     if (!switchLanguage(symbol)) return;
     const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
+    const bool ticked = current && current->marked();
     if (App* app = application()) app->setConstants();
     publishTimeZones();
     if (const MenuDefinitions* definitions = currentMenuDefinitions())
@@ -310,8 +311,15 @@ void SdiLogbuch::switchToLanguage(const QString& symbol) {
     setItemText(QStringLiteral("FILTER"), pdbTxt(12619));
     setBrowser();
     setEditor();
-    // The list and the editor are made anew; the pilot stays on his flight.
-    if (current && browser_) browser_->gotoFlight(current);
+    // The list and the editor are made anew; the pilot stays on his flight, ticked alone if he
+    // had ticked it: the new list ticks no flight by itself.
+    if (current && browser_) {
+        browser_->gotoFlight(current);
+        if (!ticked && current->marked()) {
+            current->setMarked(false);
+            browser_->refreshBuffer();
+        }
+    }
     refreshMenu(true);
     setCaption();
 }

@@ -129,11 +129,12 @@ void SdiLogbuch::refreshBrowser(bool keepMarks) {
     const LogbuchPtr logbook = mainLogbuch();
     if (!browser_ || !logbook) return;
     // Rebuilding the rows and each cursor move below change the ticks; the ticks a command
-    // left (the flights it worked on) are put back afterwards.
+    // left (the flights it worked on) are put back afterwards. Otherwise the flight the list
+    // stands on is ticked alone, and only if the pilot had ticked it: the rebuild ticks no
+    // flight by itself.
     QSet<const Flight*> ticked;
-    if (keepMarks)
-        for (const FlightPtr& f : logbook->flights())
-            if (f && f->marked()) ticked.insert(f.get());
+    for (const FlightPtr& f : logbook->flights())
+        if (f && f->marked()) ticked.insert(f.get());
     // The pilot's flight stays current: the editor and the cell the pilot types into stay
     // on it (a flight the logbook no longer holds leaves the list on its top row).
     const FlightPtr current = browser_->currentFlight();
@@ -150,11 +151,10 @@ void SdiLogbuch::refreshBrowser(bool keepMarks) {
         if (keepMarks) browser_->setNoMarkerChangeByMove(true);
         browser_->gotoFlight(current);
     }
-    if (keepMarks) {
-        for (const FlightPtr& f : logbook->flights())
-            if (f) f->setMarked(ticked.contains(f.get()));
-        browser_->refreshBuffer();
-    }
+    const FlightPtr standing = browser_->currentFlight();
+    for (const FlightPtr& f : logbook->flights())
+        if (f) f->setMarked(ticked.contains(f.get()) && (keepMarks || f == standing));
+    browser_->refreshBuffer();
     refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
 }
 

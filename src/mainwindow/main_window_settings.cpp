@@ -117,8 +117,10 @@ void SdiLogbuch::setup() {
     const qint64 oldStart = logbook ? logbook->countStart() : 0;
     const SettingsDialogResult result = runSettingsDialog(this);
     if (!result.ok) return;
-    // The list is made anew with the new settings; the pilot stays on his flight.
+    // The list is made anew with the new settings; the pilot stays on his flight, ticked alone
+    // if he had ticked it: the new list ticks no flight by itself.
     const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
+    const bool ticked = current && current->marked();
     setFarben();
     if (result.changeThermalLimits) markBarogramsOutdated();
     const qint64 newStart = logbook ? logbook->countStart() : 0;
@@ -131,6 +133,10 @@ void SdiLogbuch::setup() {
     applySettings();
     if (current && browser_) {
         browser_->gotoFlight(current);
+        if (!ticked && current->marked()) {
+            current->setMarked(false);
+            browser_->refreshBuffer();
+        }
         if (editor_ && editor_->flight() != current) editor_->reread(current);
     }
     download();

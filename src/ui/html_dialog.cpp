@@ -171,7 +171,23 @@ QList<QPushButton*> DlgHtml::buttons() const {
 }
 
 void DlgHtml::pshPrint() {
-    if (browser_->engine()) browser_->engine()->printPreview();
+    if (!browser_->engine() || printing_) return;
+    printing_ = true;
+    browser_->engine()->printPreview();
+    printing_ = false;
+    if (closeAfterPrint_) {
+        const int result = *closeAfterPrint_;
+        closeAfterPrint_.reset();
+        QDialog::done(result);
+    }
+}
+
+void DlgHtml::done(int result) {
+    if (printing_) {
+        closeAfterPrint_ = result;
+        return;
+    }
+    QDialog::done(result);
 }
 
 void DlgHtml::pshOk() {

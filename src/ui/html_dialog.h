@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QTemporaryFile;
@@ -80,6 +81,9 @@ public:
 
 public slots:
     void reject() override;
+    // A close asked for while the page prints waits for the print: the print preview and its
+    // wait for the engine stand on this window.
+    void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -98,6 +102,8 @@ private:
     QList<QPointer<QPushButton>> buttons_;
     int zoom_ = 100;
     bool shown_ = false;
+    bool printing_ = false;
+    std::optional<int> closeAfterPrint_;
 };
 
 // Makes the dialog that showHtml shows (a subclass of DlgHtml); the arguments are those of

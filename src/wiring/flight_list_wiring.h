@@ -75,12 +75,9 @@ public:
     void setNoRecordInfo() override { browser().setNoRecordInfo(); }
     void recalculate() override { browser().recalculate(); }
     void refreshBuffer() override { browser().refreshBuffer(); }
-    void goTop() override {
-        if (RowServer* s = browser().server()) s->goTop();
-    }
-    void goBottom() override {
-        if (RowServer* s = browser().server()) s->goBottom();
-    }
+    // The main window places its list: that ticks no flight.
+    void goTop() override { browser().goTop(); }
+    void goBottom() override { browser().goBottom(); }
     void gotoFlight(const FlightPtr& flight) override { browser().gotoFlight(flight); }
     void refresh() override { browser().refresh(); }
     void refreshAll() override { browser().refreshAll(); }

@@ -421,6 +421,11 @@ void Pilot::check() {
         if (const LocationListPtr places = LocationList::globalList()) session_.placesAtIdle = places->count();
         ++idleChecks_;
     }
+    // The files once the command that writes them is done: a save counts as a whole.
+    if (!quiet) {
+        phase_ = Phase::Choosing;
+        return;
+    }
     QSet<QString> held, inMemory;
     if (window && window->browser())
         if (const FlightPtr f = window->browser()->flightInBuffer())
@@ -432,7 +437,7 @@ void Pilot::check() {
                 for (const QString& name : {f->igc(), f->kml()})
                     if (!name.isEmpty()) inMemory.insert(name.section(QLatin1Char('/'), -1).toUpper());
     const LocationListPtr places = LocationList::globalList();
-    if (const QString broken = session_.files().checkWritten(held, inMemory, quiet && places ? places->count() : -1);
+    if (const QString broken = session_.files().checkWritten(held, inMemory, places ? places->count() : -1);
         !broken.isEmpty()) {
         failWith(broken);
         if (!session_.broken().isEmpty()) return;

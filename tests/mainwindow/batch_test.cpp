@@ -45,9 +45,10 @@ TEST_F(Batch, OnlyFlightsWithTheirTrackAreOptimisedAndRecalculated) {
     window->runCommand("RecalcPointsAll");
     EXPECT_EQ(listPane()->currentFlight(), track);
 
-    // Nothing with a track: no progress at all.
+    // Nothing with a track: no progress at all, and the pilot's tick stays.
     logbook->flights().removeAll(track);
     window->refreshBrowser();
+    listPane()->gotoFlight(bare);
     ui.progressSteps.clear();
     ui.choices = {1};
     window->runCommand("OptimizeAll");

@@ -268,10 +268,11 @@ TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion)
 
 INSTANTIATE_TEST_SUITE_P(Languages, CloseDuringPlaceDeletionInLanguage, ::testing::Values("GERMAN", "ENGLISH", "FRENCH"));
 
-// ---- choices that wait for work in hand --------------------------------------------------------
+// ---- choices made while work is in hand ------------------------------------------------------
 
-// Chosen twice while the optimisation of all flights runs, "Delete flight" asks twice, one
-// question after the other, whether chosen by its key in the list, in the main menu, or both.
+// Chosen twice while the optimisation of all flights runs, "Delete flight" is refused twice,
+// whether chosen by its key in the list, in the main menu, or both: no question comes, then or
+// after the optimisation, and no flight goes.
 struct QueuedCase {
     const char* name;
     bool firstByKey;
@@ -280,7 +281,7 @@ struct QueuedCase {
 
 class QueuedChoices : public CloseDuringPlaceCommands, public ::testing::WithParamInterface<QueuedCase> {};
 
-TEST_P(QueuedChoices, RunOneAfterTheOtherNeverInsideTheFirstOnesQuestion) {
+TEST_P(QueuedChoices, AreRefusedAndNeverAskAfterTheWork) {
     const QueuedCase c = GetParam();
     constexpr int kFlights = 4;
     QStringList files;
@@ -301,27 +302,22 @@ TEST_P(QueuedChoices, RunOneAfterTheOtherNeverInsideTheFirstOnesQuestion) {
     RealQuestions boxes;
     useProgramBoxes(boxes);
 
-    // The program's modal questions, answered No after some turns of the event loop (time
-    // for a choice that would run inside one); how many were up at once.
+    // The program's modal questions, answered No.
     QStringList questions;
-    int mostAtOnce = 0;
-    int turns = 0;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-        QList<QMessageBox*> up;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->isModal()) up << box;
-        mostAtOnce = std::max(mostAtOnce, static_cast<int>(up.size()));
-        if (up.isEmpty() || ++turns < 30) return;
-        turns = 0;
-        QMessageBox* last = up.last();
-        questions << last->text();
-        if (QAbstractButton* no = last->button(QMessageBox::No)) no->click();
-        else last->reject();
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->isModal()) {
+                questions << box->text();
+                if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+                else box->reject();
+                return;
+            }
     });
     answerer.start(0);
     bool chosen = false;
     bool atWork = false;
+    bool said = false;
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         DlgProcess* box = shownProgress();
@@ -330,17 +326,17 @@ TEST_P(QueuedChoices, RunOneAfterTheOtherNeverInsideTheFirstOnesQuestion) {
         atWork = WorkInHand::running() > 0;
         (c.firstByKey ? byKey : byMenu)->trigger();
         (c.secondByKey ? byKey : byMenu)->trigger();
+        for (QWidget* note : QApplication::topLevelWidgets())
+            if (note->objectName() == "CHOICEREFUSED" && note->isVisible()) said = true;
     });
     chooser.start(0);
     window->runCommand("OptimizeAll");
     chooser.stop();
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(atWork);
-    EXPECT_TRUE(settles([&] { return questions.size() >= 2; }, 10000)) << questions.join(" | ").toStdString();
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(settles([&] { return !questions.isEmpty(); }, 1000)) << questions.join(" | ").toStdString();
     answerer.stop();
-    ASSERT_EQ(questions.size(), 2) << questions.join(" | ").toStdString();
-    for (const QString& q : questions) EXPECT_TRUE(q.startsWith(pdbTxt(12503))) << q.toStdString();
-    EXPECT_EQ(mostAtOnce, 1);
     EXPECT_EQ(logbook->count(), kFlights);
 }
 

@@ -629,9 +629,10 @@ TEST_F(CloseWhileWorking, AnImportEndedWithoutSavingLeavesNoCopiesBehind) {
     EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
 }
 
-// The menu stays open while the progress box shows: a language chosen meanwhile builds the
-// list and the editor anew only once the optimisation, which works on them, has ended.
-TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationComesAfterIt) {
+// The menu stays open while the progress box shows: a language chosen meanwhile, which would
+// build anew the list and the editor the optimisation works on, is refused and said, and not
+// switched to after the optimisation either.
+TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationIsRefused) {
     constexpr int kFlights = 4;
     window->importFiles(incoming(kFlights));
     ASSERT_EQ(logbook->count(), kFlights);
@@ -643,6 +644,7 @@ TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationComesAfterIt) {
     ASSERT_TRUE(french);
     bool chosen = false;
     bool listAtWork = false;
+    bool said = false;
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -650,6 +652,8 @@ TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationComesAfterIt) {
                 chosen = true;
                 listAtWork = WorkInHand::running() > 0;
                 french->trigger();
+                for (QWidget* note : QApplication::topLevelWidgets())
+                    if (note->objectName() == "CHOICEREFUSED" && note->isVisible()) said = true;
                 return;
             }
     });
@@ -658,7 +662,8 @@ TEST_F(CloseWhileWorking, ALanguageChosenDuringTheOptimisationComesAfterIt) {
     chooser.stop();
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(listAtWork);
-    ASSERT_TRUE(closeSettles([&] { return currentLanguageSymbol() == "FRENCH"; }, 5000)) << "no language switch";
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(closeSettles([&] { return currentLanguageSymbol() == "FRENCH"; }, 600)) << "switched after all";
     ASSERT_TRUE(window->browser());
     EXPECT_EQ(window->browser()->visibleFlights().size(), kFlights);
     for (const FlightPtr& f : logbook->flights()) EXPECT_TRUE(f->optimizedIgc());

@@ -1,6 +1,7 @@
 // The tool windows on a desktop with a real window manager (Xvfb with openbox): minimising
 // one never takes the main window away, and the main window's minimise takes them all along
-// and brings them back with it; a notice given as a dialog opens comes up above the dialog.
+// and brings them back with it; a notice given as a dialog opens waits beneath the dialog, which
+// holds the keyboard, and comes to the front once the dialog is closed.
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -164,14 +165,22 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesktopToolPlaces,
                          });
 
 // The place editor looks up the terrain height of a place without one as it opens; without
-// terrain data the notice that says so comes up above the editor, where the pilot answers it,
-// and the editor stays open behind it for the place. In each of the program's languages.
-TEST_F(DesktopToolWindows, TheTerrainNoticeOfThePlaceEditorOpensAboveIt) {
+// terrain data the notice that says so comes with it. The editor holds the keyboard and stays
+// in front, the notice waiting beneath it, so that what the pilot types goes where he sees
+// it; once the editor is closed the notice comes to the front, where the pilot's click on its
+// OK answers it. In each of the program's languages.
+TEST_F(DesktopToolWindows, TheTerrainNoticeOfThePlaceEditorWaitsBeneathIt) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     maximise();
     DlgLocations* places = openPlaces();
     ASSERT_TRUE(places && test::framedByManager(places));
     int cell = 0;
+    const auto shownNotice = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == pdbTxt(94960))
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
     for (const char* language : {"ENGLISH", "FRENCH", "GERMAN"}) {
         SCOPED_TRACE(language);
         window->switchToLanguage(QLatin1String(language));
@@ -183,42 +192,40 @@ TEST_F(DesktopToolWindows, TheTerrainNoticeOfThePlaceEditorOpensAboveIt) {
         resetTileLists();  // the notice not given yet in this run
         place->breite = 4750000 + 100000 * cell++;  // a terrain tile not looked up before
 
-        bool seen = false;
-        bool inFront = false;
-        bool answered = false;
-        bool editorAfter = false;
+        QPointer<QMessageBox> notice;
+        bool editorInFront = false;
         QElapsedTimer editorShown;
         answerModals([&](QWidget* modal) {
             if (!qobject_cast<DlgAddLocation*>(modal) || frameUnknown(modal)) return true;
             if (!editorShown.isValid()) editorShown.start();
-            QMessageBox* notice = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == pdbTxt(94960))
-                    notice = box;
+            notice = shownNotice();
             if (!notice || frameUnknown(notice)) {
                 // No notice at all: the editor closes, and the test says so below.
                 if (editorShown.elapsed() < 15000) return true;
                 modal->close();
                 return false;
             }
-            seen = true;
-            QTest::qWait(500);  // the window manager's stacking
-            inFront = test::seenAt(test::middleOf(notice)) == notice;
-            test::grabScreen(QStringLiteral("terrain_notice_above_the_place_editor_") + QLatin1String(language));
-            // The pilot clicks its OK button, through the window system as a real click comes.
-            QAbstractButton* ok = notice->button(QMessageBox::Ok);
-            const QPointer<QMessageBox> box(notice);
-            QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, {}, ok->mapTo(notice, ok->rect().center()));
-            answered = test::desktopWaitFor([&] { return box.isNull() || !box->isVisible(); }, 3000);
-            editorAfter = modal->isVisible();
-            modal->close();
+            editorInFront = test::desktopWaitFor([modal] {
+                return test::topmostWindow() == modal && QApplication::activeWindow() == modal &&
+                       test::seenAt(test::middleOf(modal)) == modal;
+            }, 5000);
+            test::grabScreen(QStringLiteral("place_editor_over_the_terrain_notice_") + QLatin1String(language));
+            modal->close();  // the pilot is done with the place
             return false;
         });
         adapter->edit(place);
-        EXPECT_TRUE(seen) << "no terrain notice came with the editor";
-        EXPECT_TRUE(inFront) << "the notice lies behind the place editor";
-        EXPECT_TRUE(answered) << "the notice cannot be answered";
-        EXPECT_TRUE(editorAfter);
+        ASSERT_TRUE(notice) << "no terrain notice came with the editor";
+        EXPECT_TRUE(editorInFront) << "the notice lies over the place editor, or has its keyboard";
+        ASSERT_TRUE(notice->isVisible()) << "the notice went with the editor";
+        // Seen again, and answered by a click on its OK through the X server.
+        EXPECT_TRUE(test::desktopWaitFor([&] { return notice && test::seenAt(test::middleOf(notice)) == notice; }, 5000))
+            << "the notice stays hidden";
+        test::grabScreen(QStringLiteral("terrain_notice_after_the_place_editor_") + QLatin1String(language));
+        QAbstractButton* ok = notice->button(QMessageBox::Ok);
+        ASSERT_TRUE(test::clickAt(ok->mapToGlobal(ok->rect().center())));
+        EXPECT_TRUE(test::desktopWaitFor([&] { return !notice || !notice->isVisible(); }, 5000))
+            << "the notice cannot be answered";
+        if (notice) notice->close();
     }
 }
 

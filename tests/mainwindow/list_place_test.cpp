@@ -355,11 +355,13 @@ TEST_F(ListPlace, AClickAfterAFilterChoosesThatFlightAloneAndTheTotalsFollowTheF
     EXPECT_TRUE(QTest::qWaitFor([&] { return !logbook->flights().contains(editorPane()->flight()); }, 5000))
         << "the editor still shows a flight the list hides";
     EXPECT_EQ(totalFlights().toStdString(), "0");
-    // Cleared, the list shows every flight and stands on its first, alone ticked and shown.
+    // Cleared, the list shows every flight and stands on its first, shown in the editor; the
+    // filter ticks none of them, a flight is ticked by the pilot.
     filterList("");
     settle();
-    EXPECT_EQ(status().toStdString(), QString("%1 / %1 [1]").arg(all).toStdString());
-    chosenAlone(listPane()->currentFlight());
+    EXPECT_EQ(status().toStdString(), QString("%1 / %1 [0]").arg(all).toStdString());
+    EXPECT_TRUE(ticked().isEmpty()) << days(ticked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editorPane()->flight() == listPane()->currentFlight(); }, 5000));
     EXPECT_EQ(totalFlights().toStdString(), std::to_string(all));
 }
 

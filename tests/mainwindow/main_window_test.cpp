@@ -242,10 +242,12 @@ TEST_F(MainWindow, LanguageEntriesAndTheCopyBufferGroups) {
 }
 
 TEST_F(MainWindow, CountsAndTheFilterAndThermalsClicks) {
-    addFlight(QDate(2023, 5, 1), true)->setArea("Wank");
+    const FlightPtr ticked = addFlight(QDate(2023, 5, 1));
+    ticked->setArea("Wank");
     addFlight(QDate(2023, 5, 2))->setArea("Brauneck");
     addFlight(QDate(2023, 5, 3))->setArea("Wank");
     window->refreshBrowser();
+    listPane()->gotoFlight(ticked);
     EXPECT_EQ(window->statusText("COUNT"), "3 / 3 [1]");
     window->refreshStatusBarCount(0);
     EXPECT_EQ(window->statusText("COUNT"), "0 / 3 [1]");

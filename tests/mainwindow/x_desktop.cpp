@@ -141,32 +141,44 @@ bool clickAt(const QPoint& global) {
 
 namespace {
 
-// The key of that symbol pressed and let go through the X server.
-bool pressKey(xcb_keysym_t key) {
-    xcb_connection_t* c = connection();
-    if (!c) return false;
-    const std::unique_ptr<xcb_test_get_version_reply_t, decltype(&free)> version(
-        xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr), &free);
-    if (!version) return false;
+// The key code that gives the key symbol on this server; 0 when none does.
+uint8_t keyCodeOf(xcb_connection_t* c, xcb_keysym_t symbol) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
         xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
                                        nullptr),
         &free);
-    if (!mapping) return false;
+    if (!mapping) return 0;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
     const int perCode = mapping->keysyms_per_keycode;
     for (int i = 0; i < count; ++i)
         for (int k = 0; k < perCode; ++k)
-            if (syms[i * perCode + k] == key) {
-                const auto code = static_cast<uint8_t>(setup->min_keycode + i);
-                xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-                xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-                xcb_flush(c);
-                return true;
-            }
-    return false;
+            if (syms[i * perCode + k] == symbol) return static_cast<uint8_t>(setup->min_keycode + i);
+    return 0;
+}
+
+bool withXTest(xcb_connection_t* c) {
+    const std::unique_ptr<xcb_test_get_version_reply_t, decltype(&free)> version(
+        xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr), &free);
+    return version != nullptr;
+}
+
+// The keys pressed in order and let go in the reverse order.
+bool pressSymbols(const QList<xcb_keysym_t>& symbols) {
+    xcb_connection_t* c = connection();
+    if (!c || !withXTest(c)) return false;
+    QList<uint8_t> codes;
+    for (const xcb_keysym_t symbol : symbols) {
+        const uint8_t code = keyCodeOf(c, symbol);
+        if (code == 0) return false;
+        codes << code;
+    }
+    for (const uint8_t code : codes) xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (qsizetype i = codes.size() - 1; i >= 0; --i)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, codes[i], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    return true;
 }
 
 }  // namespace
@@ -192,9 +204,27 @@ bool dragFromTo(const QPoint& from, const QPoint& to) {
     return true;
 }
 
-bool pressReturn() { return pressKey(0xff0d); }
+bool pressReturn() {
+    return pressSymbols({0xff0d});
+}
 
-bool pressEscape() { return pressKey(0xff1b); }
+bool pressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QList<xcb_keysym_t> symbols;
+    if (modifiers.testFlag(Qt::ControlModifier)) symbols << 0xffe3;  // Control_L
+    if (modifiers.testFlag(Qt::ShiftModifier)) symbols << 0xffe1;    // Shift_L
+    if (modifiers.testFlag(Qt::AltModifier)) symbols << 0xffe9;      // Alt_L
+    // Letters and digits are their lower-case Latin-1 symbols.
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) symbols << static_cast<xcb_keysym_t>('a' + (key - Qt::Key_A));
+    else if (key >= Qt::Key_0 && key <= Qt::Key_9) symbols << static_cast<xcb_keysym_t>(key);
+    else if (key == Qt::Key_Return) symbols << 0xff0d;
+    else if (key == Qt::Key_Delete) symbols << 0xffff;
+    else return false;
+    return pressSymbols(symbols);
+}
+
+bool pressEscape() {
+    return pressSymbols({0xff1b});
+}
 
 void requestInnerSize(const QWidget* window, const QSize& size) {
     xcb_connection_t* c = connection();

@@ -44,6 +44,9 @@ bool dragFromTo(const QPoint& from, const QPoint& to);
 bool pressReturn();
 // The Escape key, the same way.
 bool pressEscape();
+// The key with those modifiers (Ctrl, Shift, Alt) pressed and let go through the X server
+// (XTEST): letters, digits, Return and Delete. FALSE where the server cannot take it.
+bool pressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Asks the window manager to give the window's inner area that size, as the program's own
 // request does: a request the window manager answers late arrives so.

@@ -366,9 +366,10 @@ void DlgTracks::dropEvent(QDropEvent* event) {
         VS_TRACE(QStringLiteral("skip"));
         return;
     }
-    event->acceptProposedAction();
-    // Through the gate of the pilot's choices: after the work in hand.
-    WorkInHand::runChoice(this, [this, paths] { addIgc(droppedIgcFiles(paths)); });
+    // Through the gate of the pilot's choices: refused while work is in hand, and then not
+    // taken from the drag.
+    if (WorkInHand::runChoice(this, [this, paths] { addIgc(droppedIgcFiles(paths)); }))
+        event->acceptProposedAction();
 }
 
 void DlgTracks::setCurrentFlightLookup(std::function<FlightPtr()> lookup,

@@ -300,7 +300,7 @@ void DlgLocations::closeEvent(QCloseEvent* event) {
 
 void DlgLocations::keyPressEvent(QKeyEvent* event) {
     // The space bar is "Get" wherever no field takes it (on the own map too).
-    // Both keys are commands: through the gate of the pilot's choices, after the work in hand.
+    // Both keys are commands: through the gate of the pilot's choices, refused during work.
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
         WorkInHand::runChoice(this, [this] { pshGet(); });
         return;

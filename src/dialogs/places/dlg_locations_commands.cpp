@@ -260,14 +260,10 @@ void DlgLocations::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DlgLocations::dropEvent(QDropEvent* event) {
-    // A drop is a choice of the pilot: while work is in hand, what the drag carried comes in
-    // after it, from a copy (the drag's own data goes with the drag).
-    if (WorkInHand::choicesMustWait()) {
-        auto carried = std::make_shared<QMimeData>();
-        for (const QString& format : event->mimeData()->formats())
-            carried->setData(format, event->mimeData()->data(format));
-        WorkInHand::runChoice(this, [this, carried] { drop(*carried); });
-        event->acceptProposedAction();
+    // A drop is a choice of the pilot: while work is in hand it is refused, and not taken
+    // from the drag.
+    if (WorkInHand::choicesRefused()) {
+        WorkInHand::refuseChoice();
         return;
     }
     const WorkInHand work;

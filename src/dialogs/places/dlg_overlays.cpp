@@ -171,9 +171,10 @@ void DlgOverlays::dropEvent(QDropEvent* event) {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files.append(url.toLocalFile());
-    // Through the gate of the pilot's choices: after the work in hand.
-    WorkInHand::runChoice(this, [this, files] { dropFiles(files); });
-    event->acceptProposedAction();
+    // Through the gate of the pilot's choices: refused while work is in hand, and then not
+    // taken from the drag.
+    if (WorkInHand::runChoice(this, [this, files] { dropFiles(files); }))
+        event->acceptProposedAction();
 }
 
 bool chooseOverlays(QWidget* owner, OverlayManager& manager, OverlayEntries& entries) {

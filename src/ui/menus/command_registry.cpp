@@ -1,14 +1,18 @@
 #include "ui/menus/command_registry.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QList>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "ui/meta_access.h"
+#include "ui/progress_dialog.h"
 
 namespace vs {
 
@@ -19,6 +23,64 @@ CommandRegistry::Missing& missingRef() {
 }
 
 int gWorkInHand = 0;
+
+constexpr int kTextChoiceRefused = 99970;
+constexpr int kNoteMs = 6000;
+const QLatin1String kRefusalNote("CHOICEREFUSED");
+
+// The window the note of a refused choice goes with: the progress box of the work in hand,
+// which the pilot waits for, else the window that has the keyboard.
+QWidget* noteAnchor() {
+    QWidget* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<DlgProcess*>(w);
+            progress && progress->isVisible() && !progress->ownerDlgProcess())
+            box = progress;
+    return box ? box : QApplication::activeWindow();
+}
+
+// Just below the window, else just above it, as wide as it is and on its screen: beside
+// the box, never over its text or its cancel button.
+void placeNote(QLabel& note, const QWidget& anchor) {
+    const QRect frame = anchor.frameGeometry();
+    note.setFixedWidth(std::max(frame.width(), 200));
+    note.adjustSize();
+    QPoint at(frame.left(), frame.bottom() + 4);
+    const QRect room = anchor.screen() ? anchor.screen()->availableGeometry() : QRect();
+    if (room.isValid()) {
+        if (at.y() + note.height() > room.bottom()) at.setY(frame.top() - 4 - note.height());
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - note.height())));
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - note.width())));
+    }
+    note.move(at);
+}
+
+void showRefusalNote() {
+    QWidget* anchor = noteAnchor();
+    if (!anchor) return;
+    auto* note = anchor->findChild<QLabel*>(kRefusalNote, Qt::FindDirectChildrenOnly);
+    if (!note) {
+        // A window of its own that takes neither the keyboard nor a place among the windows
+        // the window manager stacks; it goes by itself, or with the box.
+        note = new QLabel(anchor, Qt::ToolTip);
+        note->setObjectName(kRefusalNote);
+        note->setAttribute(Qt::WA_ShowWithoutActivating);
+        note->setWordWrap(true);
+        note->setMargin(6);
+        note->setFrameStyle(QFrame::Box | QFrame::Plain);
+        note->setForegroundRole(QPalette::ToolTipText);
+        note->setBackgroundRole(QPalette::ToolTipBase);
+        note->setAutoFillBackground(true);
+        auto* timer = new QTimer(note);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, note, &QObject::deleteLater);
+    }
+    note->setText(pdbTxt(kTextChoiceRefused));
+    placeNote(*note, *anchor);
+    note->show();
+    note->raise();
+    if (auto* timer = note->findChild<QTimer*>()) timer->start(kNoteMs);
+}
 
 struct WaitingForWork {
     QPointer<QObject> context;
@@ -69,19 +131,25 @@ int WorkInHand::running() {
     return gWorkInHand;
 }
 
-bool WorkInHand::choicesMustWait() {
+bool WorkInHand::choicesRefused() {
     return gWorkInHand > 0 && !QApplication::activeModalWidget();
 }
 
 bool WorkInHand::runChoice(QObject* context, std::function<void()> command) {
     if (!context || !command) return false;
-    if (choicesMustWait()) {
-        whenDone(context, [context, command] { runChoice(context, command); });
+    if (choicesRefused()) {
+        refuseChoice();
         return false;
     }
     const WorkInHand work;
     command();
     return true;
+}
+
+void WorkInHand::refuseChoice() {
+    VS_TRACE(QStringLiteral("choice refused: work in hand"));
+    QApplication::beep();
+    showRefusalNote();
 }
 
 void WorkInHand::whenDone(QObject* context, std::function<void()> then) {

@@ -25,13 +25,17 @@ public:
     WorkInHand& operator=(const WorkInHand&) = delete;
     // How many are at work now (nested ones included).
     static int running();
-    // Whether a command the pilot chooses now must wait for the work in hand: work is in hand
-    // and no dialog of it waits for the pilot (whose own menus and buttons answer).
-    static bool choicesMustWait();
+    // Whether a choice the pilot makes now is refused: work is in hand and no dialog of it
+    // waits for the pilot (whose own menus and buttons answer). The work may change what is
+    // current and ticked, so a choice is never kept to be carried out after it either.
+    static bool choicesRefused();
     // The one gate of the pilot's choices (a menu entry, a key, a toolbar button, a drop, a
-    // button): the command runs at once as work in hand, or, while choices must wait, after
-    // the work in hand, asking the gate again then. TRUE when it ran at once.
+    // button): the command runs at once as work in hand, or, while choices are refused, not
+    // at all, and the pilot is told so (refuseChoice). TRUE when it ran.
     static bool runChoice(QObject* context, std::function<void()> command);
+    // Tells the pilot that the choice just made was not carried out: a beep and a note
+    // beside the progress box of the work in hand, as a box that holds the program would.
+    static void refuseChoice();
     // Called (through the event loop, with the context alive) once no work is in hand, one
     // after the other: the next once the one before has returned and no work is in hand. At
     // once, queued, when none is.

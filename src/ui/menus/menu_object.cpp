@@ -200,12 +200,11 @@ void MyVoMenu::setCommandRegistry(CommandRegistry* registry) {
 }
 
 void MyVoMenu::chosen(QAction* action) {
-    // The menus stay open while a progress box shows: what the pilot chooses meanwhile comes
-    // after the work in hand, which may rely on the very windows the choice would rebuild.
-    if (WorkInHand::choicesMustWait()) {
-        WorkInHand::whenDone(this, [this, action = QPointer<QAction>(action)] {
-            if (action) chosen(action);
-        });
+    // The menus stay open while a progress box shows: what the pilot chooses meanwhile is
+    // refused, and said so. Carried out after the work it would act on whatever the work
+    // left current, and the work may rely on the very windows the choice would rebuild.
+    if (WorkInHand::choicesRefused()) {
+        WorkInHand::refuseChoice();
         return;
     }
     if (menuEventDepth > 0) {

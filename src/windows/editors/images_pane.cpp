@@ -485,10 +485,10 @@ void ImagesPane::dropEvent(QDropEvent* event) {
         if (url.isLocalFile()) paths.append(url.toLocalFile());
     const bool copy = shiftPressed() || event->modifiers().testFlag(Qt::ShiftModifier);
     if (paths.isEmpty()) return;
-    event->acceptProposedAction();
-    // Through the gate of the pilot's choices: after the work in hand, which may work on the
-    // very flight the pictures go to.
-    WorkInHand::runChoice(this, [this, paths, copy] { dropFiles(paths, copy); });
+    // Through the gate of the pilot's choices: refused while work is in hand, which may work
+    // on the very flight the pictures go to, and then not taken from the drag.
+    if (WorkInHand::runChoice(this, [this, paths, copy] { dropFiles(paths, copy); }))
+        event->acceptProposedAction();
 }
 
 }  // namespace vs

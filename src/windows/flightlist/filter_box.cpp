@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "foundation/texts.h"
+#include "ui/menus/command_registry.h"
 #include "windows/flightlist/flight_list_window.h"
 #include "windows/flightlist/list_filters.h"
 
@@ -22,8 +23,11 @@ FilterBox::FilterBox(FlightListWindow* list, QWidget* parent) : QComboBox(parent
         lineEdit()->setText(text.toUpper());
         lineEdit()->setCursorPosition(cursor);
     });
-    connect(lineEdit(), &QLineEdit::returnPressed, this, &FilterBox::apply);
-    connect(this, &QComboBox::activated, this, [this] { apply(); });
+    // Enter and a pick are the pilot's choices: refused while work is in hand, which may work
+    // on the very flights the filter would untick.
+    const auto choose = [this] { WorkInHand::runChoice(this, [this] { apply(); }); };
+    connect(lineEdit(), &QLineEdit::returnPressed, this, choose);
+    connect(this, &QComboBox::activated, this, choose);
 }
 
 void FilterBox::apply() {

@@ -277,7 +277,12 @@ bool FlightBrowser::applyFilter(const RowFilter& userFilter) {
     const RowFilter effective =
         favoritesOnly_ ? RowFilter::allOf({userFilter, RowFilter::flightFlag(QStringLiteral("FAVORITE"))})
                        : userFilter;
-    if (!server_->setFilter(effective)) return false;
+    {
+        // The rows a filter lets through are no choice of the pilot's: the row that becomes
+        // current is not ticked for it.
+        const ProgramMove move(*this);
+        if (!server_->setFilter(effective)) return false;
+    }
     // Commands act on the ticked flights the list shows: a tick the filter hides would come
     // back with the next filter on a flight the pilot no longer chose.
     for (int r = 1; r <= server_->recCount(); ++r)
@@ -339,6 +344,18 @@ void FlightBrowser::setNoRecordInfo() {
 
 // ---- marks and orders -----------------------------------------------------------------
 
+FlightBrowser::ProgramMove::ProgramMove(FlightBrowser& browser)
+    : browser_(browser), plain_(std::exchange(browser.plainMove_, true)) {
+    browser_.suspendMarkerChange();
+    ++browser_.programMoves_;
+}
+
+FlightBrowser::ProgramMove::~ProgramMove() {
+    --browser_.programMoves_;
+    browser_.resetMarkerChange();
+    browser_.plainMove_ = plain_;
+}
+
 bool FlightBrowser::markFlight(const FlightPtr& flight, bool mark) {
     if (!flight || flight->marked() == mark) return false;
     flight->setMarked(mark);
@@ -372,6 +389,18 @@ void FlightBrowser::pshMark() {
         if (f && f->marked()) ++marked;
     }
     if (setAllVisibleMarks(marked < 2, 0, 0)) refreshAll();
+}
+
+void FlightBrowser::goTop() {
+    if (!server_) return;
+    const ProgramMove move(*this);
+    server_->goTop();
+}
+
+void FlightBrowser::goBottom() {
+    if (!server_) return;
+    const ProgramMove move(*this);
+    server_->goBottom();
 }
 
 bool FlightBrowser::gotoFlight(const FlightPtr& flight) {
@@ -417,7 +446,7 @@ void FlightBrowser::restoreMainOrder() {
         server_->createOrder(main);
         server_->setOrder(server_->orderCount());
     }
-    server_->goTop();
+    goTop();
 }
 
 bool FlightBrowser::captionClick(int column) {
@@ -505,7 +534,11 @@ void FlightBrowser::leaveRow(bool ignore) {
         lastOrderKey_ = 0;
         gRememberedRecord = 0;
     }
-    if (!ctrl && !noMarkerChangeByMove_ && !shift && trackMarkers()) {
+    if (programMoves_ > 0) {
+        // The program places the list as it does at start: that is the run's first move,
+        // after which the pilot's click ticks its flight alone.
+        gFirstMove = false;
+    } else if (!ctrl && !noMarkerChangeByMove_ && !shift && trackMarkers()) {
         if (gFirstMove)
             gFirstMove = false;
         else

@@ -130,6 +130,20 @@ public:
     QString noRecordInfo() const { return noRecordInfo_; }
 
     // ---- marks, orders -----------------------------------------------------------------------
+    // While one lives, the cursor moves the program makes by itself (a filter, a cut, a
+    // deletion, placing the list) tick and untick nothing, whatever keys the pilot holds: a
+    // flight is ticked by the pilot's own moves alone.
+    class ProgramMove {
+    public:
+        explicit ProgramMove(FlightBrowser& browser);
+        ~ProgramMove();
+        ProgramMove(const ProgramMove&) = delete;
+        ProgramMove& operator=(const ProgramMove&) = delete;
+
+    private:
+        FlightBrowser& browser_;
+        bool plain_;
+    };
     bool trackMarkers() const { return noMarkerChange_ == 0; }
     void suspendMarkerChange() { ++noMarkerChange_; }
     void resetMarkerChange() { noMarkerChange_ = noMarkerChange_ > 0 ? noMarkerChange_ - 1 : 0; }
@@ -146,6 +160,10 @@ public:
     bool setAllVisibleMarks(bool mark, int startRecord, int endPosition);
     // GOTOFLIGHT: the cursor to that very flight; FALSE (and no move) when not shown.
     bool gotoFlight(const FlightPtr& flight);
+    // The cursor to the first or the last shown row, as the program places the list: the
+    // ticks stay as they are.
+    void goTop();
+    void goBottom();
     void sortNew();
     void restoreMainOrder();
     RowOrder dateOrder() const;
@@ -253,6 +271,7 @@ private:
     // The cursor moves for a command: Shift and Ctrl held for its keys mark no range and
     // bounce nothing back.
     bool plainMove_ = false;
+    int programMoves_ = 0;  // ProgramMove guards alive
     bool refreshNeeded_ = false;
     int lastRec_ = 0;
     int lastOrderKey_ = 0;

@@ -115,7 +115,11 @@ FlightListWindow::FlightListWindow(FlightListHost* host, QWidget* parent)
     connect(&browser_, &FlightBrowser::menuRefreshed, this, &FlightListWindow::applyMenuConditions);
 
     QHeaderView* header = view_->horizontalHeader();
-    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) { captionClick(logical); });
+    // A caption click orders or filters the list, a double click runs a command or filters:
+    // the pilot's choices, refused while work is in hand, which may work on the very flights
+    // a filter would untick.
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int logical) { WorkInHand::runChoice(this, [this, logical] { captionClick(logical); }); });
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (logical < 0 || logical >= browser_.columns().size() || browser_.columns()[logical].hidden) return;
         if (browser_.columns()[logical].width == size) return;
@@ -132,10 +136,10 @@ FlightListWindow::FlightListWindow(FlightListHost* host, QWidget* parent)
         Q_UNUSED(logical);
         saveLayout();
     });
-    connect(view_, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { cellDoubleClick(index.column()); });
-    connect(view_->frozenView(), &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { cellDoubleClick(index.column()); });
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(view_), static_cast<QAbstractItemView*>(view_->frozenView())})
+        connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            WorkInHand::runChoice(this, [this, column = index.column()] { cellDoubleClick(column); });
+        });
     connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { cellSelect(index.column()); });
     connect(view_->frozenView(), &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { cellSelect(index.column()); });
@@ -248,8 +252,8 @@ void FlightListWindow::registerKeys() {
         action->setShortcut(k.keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         const QString command = QString::fromLatin1(k.command);
-        // Through the gate of the menus' commands: a key pressed while work is in hand acts
-        // after it, one after the other.
+        // Through the gate of the menus' commands: a key pressed while work is in hand is
+        // refused, never carried out later on whatever the work left current.
         connect(action, &QAction::triggered, this, [this, command] {
             WorkInHand::runChoice(this, [this, command] { runCommand(command); });
         });

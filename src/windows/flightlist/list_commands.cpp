@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
@@ -33,6 +34,8 @@ namespace vs {
 namespace {
 
 constexpr int kTextNoProgramFor = 49230;
+constexpr int kTextCut = 40474;
+constexpr int kTextCutsOnlyTheCurrent = 99971;
 
 // An identity for a flight entered by hand: today's date and the time of day, "-man", and a
 // number when a flight of the logbook has that identity already (two in one second).
@@ -148,9 +151,18 @@ void FlightBrowser::pshFlugEinfuegen() {
 
 void FlightBrowser::pshFlugAusschneiden() {
     if (!server_ || server_->eof()) return;
+    const FlightPtr current = server_->flight();
+    if (!current) return;
+    // The cut takes the current flight alone. With other flights ticked the pilot may mean
+    // those: he is told which one goes and that they stay, and may keep it.
+    const QList<FlightPtr> ticked = visibleAndCheckedFlights();
+    const bool othersTicked =
+        std::any_of(ticked.begin(), ticked.end(), [&current](const FlightPtr& f) { return f != current; });
+    if (othersTicked && !zulJaNeinBox(pdbTxt1(kTextCutsOnlyTheCurrent, infoZeile(*current)), pdbTxt(kTextCut)))
+        return;
     // The clipboard keeps the flight as the logbook file would: taken out of the logbook,
     // the flight itself lets go of its track, barogram and contest result.
-    const auto kept = std::dynamic_pointer_cast<Flight>(safeClone(server_->flight()));
+    const auto kept = std::dynamic_pointer_cast<Flight>(safeClone(current));
     if (!kept) return;
     deleteExtended(true);
     takeIntoClipboard(kept, true);
@@ -158,7 +170,11 @@ void FlightBrowser::pshFlugAusschneiden() {
     refreshMenu(true);
     recalculate();
     refresh();
-    notify(RowServer::kRecordChanged);
+    {
+        // The row that takes the cut one's place is not ticked for it.
+        const ProgramMove move(*this);
+        notify(RowServer::kRecordChanged);
+    }
     host_->setChange(true);
     refreshMenu(true);
 }

@@ -317,6 +317,9 @@ void pshFlugLoeschen(FlightBrowser& browser) {
     VS_SCOPE("FLIGHTBROWSER:PSHFLUGLOESCHEN");
     if (atEnd(browser)) return;
     QList<FlightPtr> set = browser.visibleAndCheckedFlights();
+    // With no flight ticked the question is about the flight the list and the editor show,
+    // and that is the one a Yes deletes.
+    if (set.isEmpty() && browser.flight()) set = {browser.flight()};
     if (set.size() > 1)
         set = chooseAmong(browser, pdbTxt(12502), set);
     else if (!zulJaNeinBox(pdbTxt(12503) + keptTracksNote(set), pdbTxt(12536)))
@@ -326,6 +329,10 @@ void pshFlugLoeschen(FlightBrowser& browser) {
         !zulJaNeinBox(pdbTxt1(12534, QString::number(set.size())) + keptTracksNote(set), pdbTxt(12536)))
         return;
     const auto progress = progressFor(static_cast<int>(set.size()), pdbTxt(12506));
+    // The cursor goes from one flight of the set to the next and, at the end, to the row that
+    // takes their place: none of them is ticked for it, and the ticks of the flights that
+    // stay are the pilot's.
+    const FlightBrowser::ProgramMove move(browser);
     bool deleted = false;
     bool renumbered = false;
     for (qsizetype i = set.size() - 1; i >= 0; --i) {

@@ -90,7 +90,7 @@ bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
         if (!character) finishTypeAhead();
     }
     // A command's key goes through the gate of the pilot's choices: pressed while work is in
-    // hand (a deletion behind its progress box), it acts after that work.
+    // hand (a deletion behind its progress box), it is refused.
     const auto choose = [this](std::function<void()> command) { WorkInHand::runChoice(this, std::move(command)); };
     switch (event->key()) {
         case Qt::Key_Space:

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -156,24 +157,40 @@ TEST(WebEngine, APdfFileThatCannotBeWrittenIsReportedByName) {
 // The pilot's clicks into the print preview (landscape, portrait, one page or two) while the
 // engine prints its pages wait until the pages are there: a click that asked for the pages
 // again meanwhile had the preview print within its own printing, over and over, until the
-// program's stack ran out.
-TEST(WebEngine, ClicksIntoThePrintPreviewWaitForItsPages) {
+// program's stack ran out. And a close of the window meanwhile closes it once the preview is
+// done: closed at once, it took the preview and the print with it.
+TEST(WebEngine, ClicksIntoThePrintPreviewAndTheWindowsCloseWaitForItsPages) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     QString html = QStringLiteral("<h1>Flugbuch</h1><table border=1>");
     for (int n = 0; n < 100; ++n)
         html += QStringLiteral("<tr><td>%1.07.2023</td><td>Brauneck</td><td>1:23</td></tr>").arg(1 + n % 28);
-    DlgHtml dialog(nullptr, QString(), html + QStringLiteral("</table>"));
-    dialog.showDialog();
-    auto* engine = dynamic_cast<WebEngine*>(dialog.browser()->engine());
+    // As the program shows it: over its owner, closed and deleted by its close box.
+    QWidget owner;
+    owner.resize(1000, 700);
+    owner.show();
+    ASSERT_TRUE(showHtml(&owner, html + QStringLiteral("</table>")));
+    QPointer<DlgHtml> dialog = owner.findChild<DlgHtml*>();
+    ASSERT_TRUE(dialog);
+    auto* engine = dynamic_cast<WebEngine*>(dialog->browser()->engine());
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(waitLoaded(*engine));
     int clicks = 0;
     bool previewShown = false;
+    bool closeAsked = false;
     QTimer pilot;
     pilot.setInterval(40);
     QObject::connect(&pilot, &QTimer::timeout, [&] {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!preview || !preview->isVisible()) return;
+        QPrintPreviewDialog* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QPrintPreviewDialog*>(w)) preview = p;
+        if (!preview) return;
+        // A close while the first pages are still being printed (the window manager's close
+        // box reaches the window until the preview is shown over it).
+        if (!closeAsked && dialog) {
+            dialog->close();
+            closeAsked = true;
+        }
+        if (!preview->isVisible()) return;
         previewShown = true;
         if (clicks >= 10) {
             preview->reject();
@@ -190,9 +207,10 @@ TEST(WebEngine, ClicksIntoThePrintPreviewWaitForItsPages) {
         ++clicks;
     });
     pilot.start();
-    QTimer::singleShot(0, engine, [engine] { engine->printPreview(); });
+    QTimer::singleShot(0, dialog, [dialog] { dialog->pshPrint(); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return previewShown && !pilot.isActive(); }, 120000)) << clicks << " clicks";
     EXPECT_GE(clicks, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 20000)) << "the window did not close after the preview";
 }
 
 TEST(WebEngine, AWebPageThatCannotBeLoadedIsReported) {
