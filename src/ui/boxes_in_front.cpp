@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/dialog_window.h"
 #include "ui/window_manager.h"
 #include "ui/x11_windows.h"
 
@@ -39,6 +41,9 @@ QWidget* mainWindow() {
     return manager ? manager->mainWindow() : nullptr;
 }
 
+// A tool window: a window of the program's own, opened beside the main window.
+bool isToolWindow(const QWidget* w) { return qobject_cast<const DialogWindowAbstract*>(w) && !w->isModal(); }
+
 // The box that is up and that the window was opened from inside (one of its widget owners).
 QWidget* enclosingBox(const QWidget* w) {
     for (QWidget* owner = w->parentWidget(); owner; owner = owner->parentWidget()) {
@@ -67,11 +72,22 @@ bool ownedByTheMainWindowHere() {
     return kwin;
 }
 
+// The shown window, other than the main window, a notice or a tool window, that a report,
+// progress window or other window of a tool window belongs to: the window that opened it.
+QWidget* openingWindow(const QWidget* w) {
+    if (isToolWindow(w) || isNotice(w) || !w->parentWidget()) return nullptr;
+    QWidget* owner = w->parentWidget()->window();
+    if (owner == w || owner == mainWindow() || !owner->isVisible() || isNotice(owner) || !ordered(owner))
+        return nullptr;
+    return owner->windowHandle() ? owner : nullptr;
+}
+
 // The window the window manager is told owns the window.
 QWindow* ownerFor(const QWidget* w) {
     if (const QWidget* box = enclosingBox(w)) return box->windowHandle();
     QWindow* program = programWindow();
     if (w->isModal() || !program) return program;
+    if (const QWidget* opener = openingWindow(w)) return opener->windowHandle();
     const QWidget* main = mainWindow();
     if (main && main->windowHandle() && ownedByTheMainWindowHere()) return main->windowHandle();
     return program;
@@ -85,35 +101,49 @@ public:
         box->setProperty(kNoticeProperty, true);
         notices_.append(box);
     }
+    // The open notices no box blocks, the oldest first.
+    QList<QWidget*> openNotices(const QWidget* besides = nullptr) {
+        notices_.removeAll(nullptr);
+        QList<QWidget*> open;
+        for (const QPointer<QWidget>& notice : std::as_const(notices_))
+            if (notice != besides && notice->isVisible() && !blockingBox(notice)) open.append(notice);
+        return open;
+    }
     // The open notices to the front, the newest with the keyboard; FALSE when none is open.
     bool noticesToFront() {
-        notices_.removeAll(nullptr);
-        QWidget* newest = nullptr;
-        for (const QPointer<QWidget>& notice : std::as_const(notices_)) {
-            if (!notice->isVisible()) continue;
-            notice->raise();
-            newest = notice;
-        }
-        if (newest) newest->activateWindow();
-        return newest;
+        const QList<QWidget*> open = openNotices();
+        for (QWidget* notice : open) notice->raise();
+        if (!open.isEmpty()) open.last()->activateWindow();
+        return !open.isEmpty();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
+        if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Hide) || event->spontaneous() ||
+            !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!ordered(w)) return false;
+        if (!ordered(w) || w == mainWindow()) return false;
         if (type == QEvent::Show) {
-            // Sent before the window system shows the window: its owner goes with it.
-            if (w != mainWindow() && w->windowHandle())
+            // Sent before the window system shows the window: its owner and whether it takes
+            // the keyboard go with it.
+            if (w->windowHandle())
                 if (QWindow* owner = ownerFor(w)) w->windowHandle()->setTransientParent(owner);
-            if (isNotice(w)) {
-                const bool beneath = blockingBox(w) != nullptr;
-                w->setAttribute(Qt::WA_ShowWithoutActivating, beneath);
-                if (w->windowHandle()) w->windowHandle()->setProperty(kWithoutKeyboard, beneath);
-            }
+            const QList<QPointer<QWidget>> front = w->isModal() ? QList<QPointer<QWidget>>() : frontOf(w);
+            if (front.isEmpty()) beneath_.remove(w);
+            else beneath_.insert(w, front);
+            const bool without = !front.isEmpty();
+            w->setAttribute(Qt::WA_ShowWithoutActivating, without);
+            if (w->windowHandle()) w->windowHandle()->setProperty(kWithoutKeyboard, without);
+        } else if (type == QEvent::ShowToParent) {
+            // Sent once the window system was asked to show the window. A window manager maps a
+            // window that does not take the keyboard above the windows of its program all the
+            // same (openbox does): what stays in front is put back over it, after it in the
+            // window manager's queue, so that it is never seen covered.
+            const QList<QPointer<QWidget>> front = beneath_.take(w);
+            for (const QPointer<QWidget>& f : front)
+                if (f && f->isVisible()) f->raise();
         } else if (w->isModal()) {
             // The last box answered: what waited beneath it comes to the front.
             const QWidget* modal = QApplication::activeModalWidget();
@@ -123,7 +153,20 @@ protected:
     }
 
 private:
+    // What stays in front of a window the program shows now: the box that holds the keyboard
+    // and keeps the pilot's input from it; else, for a tool window, the open notices, which
+    // stay above every window of the program opened after them. None for a box.
+    QList<QPointer<QWidget>> frontOf(const QWidget* w) {
+        if (QWidget* box = blockingBox(w)) return {box};
+        QList<QPointer<QWidget>> front;
+        if (isNotice(w) || !(isToolWindow(w) || w->windowType() == Qt::Window)) return front;
+        for (QWidget* notice : openNotices(w)) front.append(notice);
+        return front;
+    }
+
     QList<QPointer<QWidget>> notices_;
+    // The windows being shown, each with what stays in front of it.
+    QHash<const QWidget*, QList<QPointer<QWidget>>> beneath_;
 };
 
 WindowOrder& windowOrder() {

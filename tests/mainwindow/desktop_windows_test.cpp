@@ -74,8 +74,11 @@ TEST_F(DesktopWindows, ToolWindowsStayAboveTheMainWindowAndTheChartsCommandBring
         SCOPED_TRACE(name);
         ASSERT_TRUE(tool);
         ASSERT_TRUE(test::framedByManager(tool));
-        // Owned by the main window, as the window system knows it.
-        EXPECT_EQ(tool->windowHandle()->transientParent(), window->windowHandle());
+        // Above the main window, as the window manager stacks them.
+        EXPECT_TRUE(test::desktopWaitFor([&] {
+            const QList<const QWidget*> order = test::stackingOrder();
+            return order.indexOf(tool) > order.indexOf(window) && order.contains(window);
+        }, 5000));
     }
     QWidget* chart = BaroWindow::instance(false);
     // The places window on the left, the chart over its right part, both in sight.
