@@ -117,6 +117,16 @@ public:
         if (!open.isEmpty()) open.last()->activateWindow();
         return !open.isEmpty();
     }
+    // What stays in front of a window the program shows or brings up now: the box that holds
+    // the keyboard and keeps the pilot's input from it; else, for a tool window, the open
+    // notices, which stay above every window of the program opened after them. None for a box.
+    QList<QPointer<QWidget>> frontOf(const QWidget* w) {
+        if (QWidget* box = blockingBox(w)) return {box};
+        QList<QPointer<QWidget>> front;
+        if (isNotice(w) || !(isToolWindow(w) || w->windowType() == Qt::Window)) return front;
+        for (QWidget* notice : openNotices(w)) front.append(notice);
+        return front;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -154,17 +164,6 @@ protected:
     }
 
 private:
-    // What stays in front of a window the program shows now: the box that holds the keyboard
-    // and keeps the pilot's input from it; else, for a tool window, the open notices, which
-    // stay above every window of the program opened after them. None for a box.
-    QList<QPointer<QWidget>> frontOf(const QWidget* w) {
-        if (QWidget* box = blockingBox(w)) return {box};
-        QList<QPointer<QWidget>> front;
-        if (isNotice(w) || !(isToolWindow(w) || w->windowType() == Qt::Window)) return front;
-        for (QWidget* notice : openNotices(w)) front.append(notice);
-        return front;
-    }
-
     QList<QPointer<QWidget>> notices_;
     // The windows being shown, each with what stays in front of it.
     QHash<const QWidget*, QList<QPointer<QWidget>>> beneath_;
@@ -188,6 +187,15 @@ void showNotice(QWidget* notice) {
     if (!notice) return;
     notice->show();
     if (!blockingBox(notice)) notice->activateWindow();
+}
+
+void raiseInOrder(QWidget* window, bool activate) {
+    if (!window || !window->isVisible()) return;
+    window->raise();
+    const QList<QPointer<QWidget>> front = window->isModal() ? QList<QPointer<QWidget>>() : windowOrder().frontOf(window);
+    for (const QPointer<QWidget>& f : front)
+        if (f && f->isVisible()) f->raise();
+    if (activate && front.isEmpty()) window->activateWindow();
 }
 
 void frontAfterBox(QWidget* asker) {

@@ -53,6 +53,12 @@ bool isNotice(const QWidget* window);
 // not the window behind it), or beneath the box that holds the keyboard.
 void showNotice(QWidget* notice);
 
+// Brings the window forward as a command of the program does (the pilot's click is the window
+// manager's): in front of the other windows of the program, but beneath the box that holds the
+// keyboard and, a tool window, beneath the open notices; with the keyboard when activate is
+// TRUE and nothing stays in front of it.
+void raiseInOrder(QWidget* window, bool activate);
+
 // A box the asker opened was answered: the notices still open come to the front, else the
 // asker does, with the keyboard (the window manager would give it to a window of its
 // choice, often the main window over the tool window at work). Nothing while another box

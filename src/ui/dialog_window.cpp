@@ -158,8 +158,7 @@ QWidget* askingWindow(QWidget* fallback) {
 void bringToFront(QWidget* window, bool activate) {
     if (!window) return;
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    if (activate) window->activateWindow();
+    raiseInOrder(window, activate);
 }
 
 namespace {

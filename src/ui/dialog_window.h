@@ -116,7 +116,8 @@ QWidget* askingWindow(QWidget* fallback);
 // program starts it once.
 void trackWindowActivation();
 // Brings an open tool window to the front, out of the minimised state the pilot may have put
-// it in alone, with the keyboard when activate is TRUE.
+// it in alone, with the keyboard when activate is TRUE; never over the box that holds the
+// keyboard or an open notice (raiseInOrder, boxes_in_front.h).
 void bringToFront(QWidget* window, bool activate);
 
 class DlgDialogWindow : public DialogWindowAbstract {
