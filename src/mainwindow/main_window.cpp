@@ -223,8 +223,6 @@ void SdiLogbuch::changeEvent(QEvent* event) {
         }
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         placeDockedAfterMain();
-        raiseRestoredWindows();
-        restoredInFront_.clear();
     }
     QMainWindow::changeEvent(event);
 }

@@ -318,10 +318,6 @@ private:
     void storePlacement();
     void realignIfFree();
     void placeDockedAfterMain();
-    // The tool windows a layout restore brought back come in front of the main window,
-    // also when the window system activates the main window only afterwards.
-    void raiseRestoredWindows();
-    QList<QPointer<QWidget>> restoredInFront_;
     // The tool windows minimised with the main window, shown again with it.
     QList<QPointer<QWidget>> minimisedWithMain_;
 

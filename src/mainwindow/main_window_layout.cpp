@@ -1,8 +1,6 @@
 // The saved window layout of the main window and its tool windows, and the open flight
 // windows following the flight list.
 
-#include <QTimer>
-
 #include "dialogs/import/tracks_dialog.h"
 #include "dialogs/settings/settings_commands.h"
 #include "dialogs/settings/statistics_window.h"
@@ -34,25 +32,11 @@ void SdiLogbuch::restoreLayout() {
     VS_SCOPE("SDILOGBUCH:RESTORELAYOUT");
     const bool restored = manager_->restoreLayout();
     if (restored) showFlightWindows();
-    // The keyboard goes to the main window, the restored windows lie in front of it.
+    // The keyboard goes to the main window; the window manager keeps the restored windows in
+    // front of it.
     raise();
     activateWindow();
     setFocus();
-    restoredInFront_.clear();
-    if (!restored) return;
-    for (const DialogGroup::Entry& e : manager_->dialogGroup().restorableDialogs())
-        if (e.window && e.window->isVisible()) restoredInFront_.append(e.window);
-    raiseRestoredWindows();
-    // Activated later by the window system, the main window would cover them again.
-    if (!isActiveWindow())
-        QTimer::singleShot(2000, this, [this] { restoredInFront_.clear(); });
-    else
-        restoredInFront_.clear();
-}
-
-void SdiLogbuch::raiseRestoredWindows() {
-    for (const QPointer<QWidget>& w : std::as_const(restoredInFront_))
-        if (w && w->isVisible()) w->raise();
 }
 
 void SdiLogbuch::saveLayout() {

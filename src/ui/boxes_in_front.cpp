@@ -2,15 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
-#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 #include "ui/dialog_window.h"
-#include "ui/progress_dialog.h"
+#include "ui/window_manager.h"
 #include "ui/x11_windows.h"
 
 namespace vs {
@@ -18,140 +18,193 @@ namespace vs {
 namespace {
 
 constexpr char kNoticeProperty[] = "vsNotice";
+// Qt's own name for the window's Qt::WA_ShowWithoutActivating, read as it shows the window.
+constexpr char kWithoutKeyboard[] = "_q_showWithoutActivating";
 
-bool isBox(const QWidget* window) {
-    return window->isModal() || qobject_cast<const DlgProcess*>(window) || isNotice(window);
+// A window of its own on the screen, not a menu, tool tip or the like.
+bool ordered(const QWidget* w) {
+    if (!w->isWindow()) return false;
+    switch (w->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+        case Qt::SubWindow:
+            return false;
+        default:
+            return true;
+    }
 }
 
-// Whether the modal window keeps the pilot's input from the window, as Qt decides it: an
-// application-modal one from every window but its own, a window-modal one from the windows
-// it belongs to.
-bool blockedBy(const QWidget* window, const QWidget* modal) {
-    const QWindow* m = modal ? modal->windowHandle() : nullptr;
-    const QWindow* w = window ? window->windowHandle() : nullptr;
-    if (!m || !w || m == w || m->isAncestorOf(w, QWindow::IncludeTransients)) return false;
-    if (modal->windowModality() == Qt::WindowModal) return w->isAncestorOf(m, QWindow::IncludeTransients);
-    return true;
+QWidget* mainWindow() {
+    const WindowManager* manager = windowManager();
+    return manager ? manager->mainWindow() : nullptr;
 }
 
-class BoxesInFront : public QObject {
+// A tool window: a window of the program's own, opened beside the main window.
+bool isToolWindow(const QWidget* w) { return qobject_cast<const DialogWindowAbstract*>(w) && !w->isModal(); }
+
+// The box that is up and that the window was opened from inside (one of its widget owners).
+QWidget* enclosingBox(const QWidget* w) {
+    for (QWidget* owner = w->parentWidget(); owner; owner = owner->parentWidget()) {
+        owner = owner->window();
+        if (owner->isModal() && owner->isVisible()) return owner;
+    }
+    return nullptr;
+}
+
+// A box that is up and keeps the pilot's input from the window.
+QWidget* blockingBox(const QWidget* w) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == w || !modal->isVisible() || enclosingBox(w) == modal) return nullptr;
+    return modal;
+}
+
+// KWin keeps a window owned by the whole program above the main window only when it is modal.
+bool ownedByTheMainWindowHere() {
+    static bool known = false;
+    static bool kwin = false;
+    if (!known) {
+        const QString name = windowManagerName();
+        known = !name.isEmpty();
+        kwin = name == QLatin1String("KWin");
+    }
+    return kwin;
+}
+
+// The shown window, other than the main window, a notice or a tool window, that a report,
+// progress window or other window of a tool window belongs to: the window that opened it.
+QWidget* openingWindow(const QWidget* w) {
+    if (isToolWindow(w) || isNotice(w) || !w->parentWidget()) return nullptr;
+    QWidget* owner = w->parentWidget()->window();
+    if (owner == w || owner == mainWindow() || !owner->isVisible() || isNotice(owner) || !ordered(owner))
+        return nullptr;
+    return owner->windowHandle() ? owner : nullptr;
+}
+
+// The window the window manager is told owns the window; null where Qt's own choice stands.
+QWindow* ownerFor(const QWidget* w) {
+    if (const QWidget* box = enclosingBox(w)) return box->windowHandle();
+    QWindow* program = programWindow();
+    if (w->isModal()) return program;
+    if (const QWidget* opener = openingWindow(w)) return opener->windowHandle();
+    // Off X11 no window stands for the program: the main window owns the others there.
+    const QWidget* main = mainWindow();
+    if (main && main->windowHandle() && (!program || ownedByTheMainWindowHere())) return main->windowHandle();
+    return program;
+}
+
+class WindowOrder : public QObject {
 public:
-    explicit BoxesInFront(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    explicit WindowOrder(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
     void addNotice(QWidget* box) {
         box->setProperty(kNoticeProperty, true);
         notices_.append(box);
-        connect(box, &QObject::destroyed, this, [this, box] {
-            waiting_.remove(box);
-            activating_.remove(box);
-        });
+    }
+    // The open notices no box blocks, the oldest first.
+    QList<QWidget*> openNotices(const QWidget* besides = nullptr) {
+        notices_.removeAll(nullptr);
+        QList<QWidget*> open;
+        for (const QPointer<QWidget>& notice : std::as_const(notices_))
+            if (notice != besides && notice->isVisible() && !blockingBox(notice)) open.append(notice);
+        return open;
+    }
+    // The open notices to the front, the newest with the keyboard; FALSE when none is open.
+    bool noticesToFront() {
+        const QList<QWidget*> open = openNotices();
+        for (QWidget* notice : open) notice->raise();
+        if (!open.isEmpty()) open.last()->activateWindow();
+        return !open.isEmpty();
+    }
+    // What stays in front of a window the program shows or brings up now: the box that holds
+    // the keyboard and keeps the pilot's input from it; else, for a tool window, the open
+    // notices, which stay above every window of the program opened after them. None for a box.
+    QList<QPointer<QWidget>> frontOf(const QWidget* w) {
+        if (QWidget* box = blockingBox(w)) return {box};
+        QList<QPointer<QWidget>> front;
+        if (isNotice(w) || !(isToolWindow(w) || w->windowType() == Qt::Window)) return front;
+        for (QWidget* notice : openNotices(w)) front.append(notice);
+        return front;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
-        if (!watched->isWidgetType()) return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (!window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Hide) || event->spontaneous() ||
+            !watched->isWidgetType())
             return false;
-        if (type == QEvent::Show && isBox(window)) inFrontOnceShown(window);
-        if (window->isModal()) {
-            if (type == QEvent::Show) holdBackNotices(window);
-            return false;
-        }
-        if (type == QEvent::Hide) return false;
-        if (type == QEvent::WindowActivate) {
-            // The window manager raises a window the pilot clicks, also one a modal box
-            // blocks (a notice among them): the box comes back in front of it, with the
-            // keyboard.
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible() && blockedBy(window, modal)) {
-                QPointer<QWidget> box(modal);
-                QTimer::singleShot(0, this, [box] {
-                    if (box && box->isVisible()) {
-                        box->raise();
-                        box->activateWindow();
-                    }
-                });
-            }
-        }
-        if (isNotice(window)) return false;
-        // The notices stay in front of the windows of their own and the tool windows.
-        if (window->windowType() != Qt::Window && !qobject_cast<DialogWindowAbstract*>(window)) return false;
-        notices_.removeAll(nullptr);
-        const bool shown = type == QEvent::Show;
-        for (const QPointer<QWidget>& box : std::as_const(notices_)) {
-            if (box == window || !box->isVisible()) continue;
-            if (shown) activating_.insert(box);
-            if (!waiting_.contains(box)) raiseWhenFree(box, 0);
+        auto* w = static_cast<QWidget*>(watched);
+        if (!ordered(w) || w == mainWindow()) return false;
+        if (type == QEvent::Show) {
+            // Sent before the window system shows the window: its owner and whether it takes
+            // the keyboard go with it.
+            if (w->windowHandle())
+                if (QWindow* owner = ownerFor(w)) w->windowHandle()->setTransientParent(owner);
+            const QList<QPointer<QWidget>> front = w->isModal() ? QList<QPointer<QWidget>>() : frontOf(w);
+            if (front.isEmpty()) beneath_.remove(w);
+            else beneath_.insert(w, front);
+            const bool without = !front.isEmpty();
+            w->setAttribute(Qt::WA_ShowWithoutActivating, without);
+            if (w->windowHandle()) w->windowHandle()->setProperty(kWithoutKeyboard, without);
+        } else if (type == QEvent::ShowToParent) {
+            // Sent once the window system was asked to show the window. A window manager maps a
+            // window that does not take the keyboard above the windows of its program all the
+            // same (openbox does): what stays in front is put back over it, after it in the
+            // window manager's queue, so that it is never seen covered.
+            const QList<QPointer<QWidget>> front = beneath_.take(w);
+            for (const QPointer<QWidget>& f : front)
+                if (f && f->isVisible()) f->raise();
+        } else if (w->isModal()) {
+            // The last box answered: what waited beneath it comes to the front.
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == w || !modal->isVisible()) noticesToFront();
         }
         return false;
     }
 
 private:
-    // Qt has told the window system that the box belongs to the window that owns it, which
-    // keeps it below the tool windows: it belongs to the program as a whole, above them all.
-    // A notice that a modal box blocks is the exception: the box holds the keyboard, and the
-    // notice waits beneath it.
-    void inFrontOnceShown(QWidget* window) {
-        QPointer<QWidget> box(window);
-        QTimer::singleShot(0, this, [this, box] {
-            if (!box || !box->isVisible()) return;
-            makeTransientForProgram(box);
-            if (QWidget* modal = QApplication::activeModalWidget();
-                isNotice(box) && modal && modal->isVisible() && blockedBy(box, modal)) {
-                activating_.insert(box);
-                if (!waiting_.contains(box)) raiseWhenFree(box, 0);
-                modal->raise();
-                modal->activateWindow();
-                return;
-            }
-            box->raise();
-            if (box->isModal()) box->activateWindow();
-        });
-    }
-    // The modal box comes up over the open notices it blocks and takes the keyboard: Enter
-    // and Escape answer what the pilot sees. They come back to the front once it is answered,
-    // the one that had the keyboard with it again.
-    void holdBackNotices(const QWidget* modal) {
-        notices_.removeAll(nullptr);
-        for (const QPointer<QWidget>& box : std::as_const(notices_)) {
-            if (!box->isVisible() || !blockedBy(box, modal)) continue;
-            if (QApplication::activeWindow() == box) activating_.insert(box);
-            if (!waiting_.contains(box)) raiseWhenFree(box, 0);
-        }
-    }
-    void raiseWhenFree(const QPointer<QWidget>& box, int delayMs) {
-        waiting_.insert(box);
-        QTimer::singleShot(delayMs, box, [this, box] {
-            if (!box) return;
-            if (box->isVisible() && blockedBy(box, QApplication::activeModalWidget())) return raiseWhenFree(box, 200);
-            waiting_.remove(box);
-            const bool activate = activating_.remove(box);
-            if (!box->isVisible()) return;
-            box->raise();
-            if (activate) box->activateWindow();
-        });
-    }
-
     QList<QPointer<QWidget>> notices_;
-    QSet<QWidget*> waiting_;     // notices with a raise to come
-    QSet<QWidget*> activating_;  // of those, the ones that take the keyboard then
+    // The windows being shown, each with what stays in front of it.
+    QHash<const QWidget*, QList<QPointer<QWidget>>> beneath_;
 };
 
-BoxesInFront& boxesInFront() {
-    static QPointer<BoxesInFront> keeper;
-    if (!keeper) keeper = new BoxesInFront(qApp);
+WindowOrder& windowOrder() {
+    static QPointer<WindowOrder> keeper;
+    if (!keeper) keeper = new WindowOrder(qApp);
     return *keeper;
 }
 
 }  // namespace
 
-void keepBoxesInFront() { boxesInFront(); }
+void keepWindowOrder() { windowOrder(); }
 
-void addNotice(QWidget* box) { boxesInFront().addNotice(box); }
+void addNotice(QWidget* box) { windowOrder().addNotice(box); }
 
 bool isNotice(const QWidget* window) { return window && window->property(kNoticeProperty).toBool(); }
+
+void showNotice(QWidget* notice) {
+    if (!notice) return;
+    notice->show();
+    if (!blockingBox(notice)) notice->activateWindow();
+}
+
+void raiseInOrder(QWidget* window, bool activate) {
+    if (!window || !window->isVisible()) return;
+    window->raise();
+    const QList<QPointer<QWidget>> front = window->isModal() ? QList<QPointer<QWidget>>() : windowOrder().frontOf(window);
+    for (const QPointer<QWidget>& f : front)
+        if (f && f->isVisible()) f->raise();
+    if (activate && front.isEmpty()) window->activateWindow();
+}
+
+void frontAfterBox(QWidget* asker) {
+    QWidget* window = asker ? asker->window() : nullptr;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && modal != window) return;
+    if (windowOrder().noticesToFront() || !window || !window->isVisible()) return;
+    window->raise();
+    window->activateWindow();
+}
 
 }  // namespace vs

@@ -13,7 +13,6 @@
 #include "foundation/trace.h"
 #include "ui/boxes_in_front.h"
 #include "ui/window_manager.h"
-#include "ui/x11_windows.h"
 
 namespace vs {
 
@@ -172,8 +171,7 @@ void setWorkInHandGate(WorkInHandGate gate) {
 void bringToFront(QWidget* window, bool activate) {
     if (!window) return;
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    if (activate) window->activateWindow();
+    raiseInOrder(window, activate);
 }
 
 namespace {
@@ -201,27 +199,11 @@ void DlgDialogWindow::changeEvent(QEvent* event) {
     if (m && !m->closing()) m->setTopmostWindow(this);
 }
 
-void DlgDialogWindow::setVisible(bool visible) {
-    DialogWindowAbstract::setVisible(visible);
-    // Kept above the main window, but minimised alone: the main window stays in reach.
-    if (visible && belongsToMainWindow()) makeTransientForProgram(this);
-}
-
 bool DlgDialogWindow::belongsToMainWindow() const {
     if (isModal() || !isWindow()) return false;
     const WindowManager* m = windowManager();
     const QWidget* main = m ? m->mainWindow() : nullptr;
     return main && main != this && (!parentWidget() || parentWidget()->window() == main);
-}
-
-void DlgDialogWindow::showEvent(QShowEvent* event) {
-    DialogWindowAbstract::showEvent(event);
-    // A tool window without an owner belongs to the main window; an owner of its own the
-    // window system learns from the widget's parent.
-    if (isModal() || parentWidget() || !windowHandle()) return;
-    WindowManager* m = windowManager();
-    QWidget* main = m ? m->mainWindow() : nullptr;
-    if (main && main != this && main->windowHandle()) windowHandle()->setTransientParent(main->windowHandle());
 }
 
 bool DlgDialogWindow::closeWaitsForWork() {

@@ -116,7 +116,8 @@ QWidget* askingWindow(QWidget* fallback);
 // program starts it once.
 void trackWindowActivation();
 // Brings an open tool window to the front, out of the minimised state the pilot may have put
-// it in alone, with the keyboard when activate is TRUE.
+// it in alone, with the keyboard when activate is TRUE; never over the box that holds the
+// keyboard or an open notice (raiseInOrder, boxes_in_front.h).
 void bringToFront(QWidget* window, bool activate);
 
 // The gate of the work in hand (a command behind its progress box, which lets the windows'
@@ -130,11 +131,10 @@ class DlgDialogWindow : public DialogWindowAbstract {
     Q_OBJECT
 public:
     // A modeless dialog (modal FALSE) is a tool window: the window system keeps it above
-    // the window it belongs to, its owner or, without one, the main window, as owned windows
-    // are kept; it has the minimise and maximise boxes. One that belongs to the main window
-    // is minimised alone, the main window stays (x11_windows.h); minimising the main window
-    // takes it along. It is deleted when it closes, as the window system's modeless dialogs
-    // are. A modal one stays above its owner and belongs to its creator.
+    // the main window (boxes_in_front.h); it has the minimise and maximise boxes and is
+    // minimised alone, the main window stays; minimising the main window takes it along. It
+    // is deleted when it closes, as the window system's modeless dialogs are. A modal one
+    // stays above the windows it blocks and belongs to its creator.
     explicit DlgDialogWindow(QWidget* owner = nullptr, bool modal = true);
 
     // TRUE once the dialog was cancelled (pshCancel of this base ran).
@@ -151,7 +151,6 @@ public:
     DlgDialogWindow* dockWindow(QWidget* window);
     DlgDialogWindow* undockWindow(QWidget* window);
 
-    void setVisible(bool visible) override;
     // A tool window whose owner is the main window or none.
     bool belongsToMainWindow() const;
 
@@ -173,7 +172,6 @@ protected:
     // for it.
     void claimTopmostOnActivation() { claimsTopmost_ = true; }
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
     bool cancelled_ = false;
 

@@ -36,13 +36,7 @@ namespace {
 class BackInFront {
 public:
     explicit BackInFront(QWidget* asker) : window_(asker ? asker->window() : nullptr) {}
-    ~BackInFront() {
-        if (!window_ || !window_->isVisible()) return;
-        const QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != window_) return;
-        window_->raise();
-        window_->activateWindow();
-    }
+    ~BackInFront() { frontAfterBox(window_); }
     BackInFront(const BackInFront&) = delete;
     BackInFront& operator=(const BackInFront&) = delete;
 
@@ -230,7 +224,7 @@ void QtUiServices::setOwner(QWidget* owner) {
     owner_ = owner;
     if (!owner_) return;
     trackWindowActivation();
-    keepBoxesInFront();
+    keepWindowOrder();
     // Shown once the main window is up, beside it.
     QTimer::singleShot(0, owner_, [this] {
         const auto pending = std::exchange(pendingNotices_, {});
@@ -269,9 +263,7 @@ void QtUiServices::showNotice(const Notice& notice) {
     box->setWindowModality(Qt::NonModal);
     fitTitle(*box);
     addNotice(box);
-    box->show();
-    // The notice takes the keyboard: Enter answers it, not the window behind it.
-    box->activateWindow();
+    vs::showNotice(box);
 }
 
 QWidget* QtUiServices::asker() const { return askingWindow(owner_); }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QString>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -19,16 +21,6 @@ xcb_connection_t* connectionFor(const QWidget* window) {
     if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return nullptr;
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-void writeTransientFor(xcb_connection_t* connection, QWidget* window, xcb_window_t owner) {
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    if (owner == XCB_WINDOW_NONE)
-        xcb_delete_property(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
-    else
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                            &owner);
-    xcb_flush(connection);
 }
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
@@ -73,7 +65,69 @@ private:
     xcb_atom_t deleteWindow_;
 };
 
+// Sees what the window manager tells the window of its frame and place before Qt takes it.
+class FrameReportWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameReportWatch(QWidget* window, QObject* owner, xcb_connection_t* connection, std::function<void()> reported)
+        : QObject(owner), window_(window), reported_(std::move(reported)),
+          frameExtents_(internAtom(connection, "_NET_FRAME_EXTENTS")) {
+        qApp->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !window_ || !message) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const auto own = static_cast<xcb_window_t>(window_->internalWinId());
+        if (own == XCB_WINDOW_NONE) return false;
+        bool told = false;
+        switch (event->response_type & 0x7F) {
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* e = static_cast<const xcb_property_notify_event_t*>(message);
+                told = e->window == own && e->atom == frameExtents_;
+                break;
+            }
+            case XCB_REPARENT_NOTIFY:
+                told = static_cast<const xcb_reparent_notify_event_t*>(message)->window == own;
+                break;
+            case XCB_MAP_NOTIFY:
+                told = static_cast<const xcb_map_notify_event_t*>(message)->window == own;
+                break;
+            case XCB_CONFIGURE_NOTIFY:
+                told = static_cast<const xcb_configure_notify_event_t*>(message)->window == own;
+                break;
+            default:
+                break;
+        }
+        if (told && !pending_) {
+            pending_ = true;
+            // After Qt has taken the event: the window's place and frame are known to it then.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    // The call may end the watch.
+                    const std::function<void()> call = reported_;
+                    if (window_ && call) call();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void()> reported_;
+    xcb_atom_t frameExtents_;
+    bool pending_ = false;
+};
+
 }  // namespace
+
+QObject* watchFrameReports(QWidget* window, QObject* owner, std::function<void()> reported) {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!window || !owner || !x11 || !x11->connection()) return nullptr;
+    return new FrameReportWatch(window, owner, x11->connection(), std::move(reported));
+}
 
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked) {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -81,11 +135,44 @@ void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocke
     new BlockedCloseWatch(window, x11->connection(), std::move(whenBlocked));
 }
 
-void makeTransientForProgram(QWidget* window) {
-    xcb_connection_t* connection = connectionFor(window);
-    if (!connection) return;
+QWindow* programWindow() {
+    static QPointer<QWindow> root;
+    if (root) return root;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return nullptr;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
+    if (!screens.rem) return nullptr;
+    // A window of the X server's, never shown or ended by the program; it goes with the
+    // application.
+    root = QWindow::fromWinId(screens.data->root);
+    if (root) QObject::connect(qApp, &QObject::destroyed, root, [] { delete root.data(); });
+    return root;
+}
+
+QString windowManagerName() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return {};
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (screens.rem) writeTransientFor(connection, window, screens.data->root);
+    if (!screens.rem) return {};
+    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screens.data->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t manager = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (manager == XCB_WINDOW_NONE) return {};
+    reply = xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, manager, internAtom(connection, "_NET_WM_NAME"),
+                                                    internAtom(connection, "UTF8_STRING"), 0, 64),
+                                   nullptr);
+    QString name;
+    if (reply && reply->format == 8)
+        name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 xcb_get_property_value_length(reply));
+    std::free(reply);
+    return name;
 }
 
 std::optional<QMargins> declaredFrameExtents(const QWidget* window) {

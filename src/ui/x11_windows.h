@@ -6,22 +6,36 @@
 #include <functional>
 #include <optional>
 
+class QString;
 class QWidget;
+class QWindow;
 
 namespace vs {
 
-// The window belongs to the program as a whole, not to the one window Qt names as its owner:
-// its WM_TRANSIENT_FOR becomes the root window, which makes it transient for the program's
-// window group (EWMH). The window manager keeps it above the program's main window, as an
-// owned window, but minimises it alone: a window owned by the main window would be minimised
-// together with the main window, and the program would vanish from a desktop without a task
-// bar. Qt writes the property anew each time it shows the window: call this after each show.
-void makeTransientForProgram(QWidget* window);
+// The window that stands for the program as a whole where a window names its owner: X11's root
+// window, which makes a window transient for the program's window group (EWMH) and so kept
+// above the group's main window, but minimised alone. Qt writes a window's owner
+// (WM_TRANSIENT_FOR) each time it shows the window, before the window manager maps it: set
+// as a window's transient parent, this is what the window manager learns from the start.
+// Null off X11.
+QWindow* programWindow();
+
+// The name the window manager gives itself (_NET_SUPPORTING_WM_CHECK and _NET_WM_NAME, EWMH),
+// such as "Openbox" or "KWin"; empty off X11 or while none runs.
+QString windowManagerName();
 
 // Calls whenBlocked, after the event, each time the window manager asks to close the window
 // (its close box, its window menu, a task bar) while a modal window of the program blocks it:
 // Qt drops such a request without a word. Lives as long as the window.
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked);
+
+// Calls reported, once the program has taken the event, each time the window manager tells
+// something of the window's frame or place: the frame it put round the window
+// (_NET_FRAME_EXTENTS, EWMH), the window taken into its frame or shown (ReparentNotify,
+// MapNotify), moved or sized, itself or with its frame (ConfigureNotify, the window manager's
+// own among them, ICCCM 4.1.5). Several reports of one moment make one call. The watch ends
+// with the owner, or with the window; null off X11, where nothing is reported.
+QObject* watchFrameReports(QWidget* window, QObject* owner, std::function<void()> reported);
 
 // The frame the window manager says it has put round the shown window (_NET_FRAME_EXTENTS,
 // EWMH); none where it says nothing yet, or off X11.

@@ -274,6 +274,143 @@ protected:
             << "the click did not answer it";
     }
 
+    // The cases of TheQuestionLiesOverTheNoticeAndTakesTheKey, on the desktop.
+    void questionOverNotice() {
+        window->setGeometry(20, 40, 1000, 680);
+        window->show();
+        ASSERT_TRUE(test::framedByManager(window));
+        const QList<QuestionAndNotice> cases{
+            {"the close box over the notice, Escape", true, true, test::pressEscape, QMessageBox::Cancel},
+            {"the summary over the notice, Return", true, false, test::pressReturn, QMessageBox::Ok},
+            {"the notice during the summary, Return", false, false, test::pressReturn, QMessageBox::Ok},
+            {"the close box over the notice with the chart open, Escape", true, true, test::pressEscape,
+             QMessageBox::Cancel, 2},
+        };
+        for (const QuestionAndNotice& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.tool >= 0) {
+                ASSERT_TRUE(openTool(tools().at(c.tool)));
+            }
+            activate(window);
+            resetTileLists();  // the run's notice not given yet
+            bool met = false;
+            bool noticeGiven = false;
+            QTimer pilot;
+            pilot.setInterval(50);
+            QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
+                QPointer<QWidget> box = modalOf("QMessageBox");
+                if (!box || !managedByWm(box)) return;
+                if (!noticeGiven) {
+                    // Given while the question waits for its answer, as a chart drawn meanwhile
+                    // gives it.
+                    noticeGiven = true;
+                    noteMissingTerrainData();
+                }
+                QPointer<QWidget> notice = shownTerrainNotice();
+                if (!notice || !managedByWm(notice)) return;
+                pilot.stop();
+                met = true;
+                meetBoth(c, box, notice);
+                // The test goes on, whatever the pilot met.
+                if (box && box->isVisible()) box->close();
+            });
+            if (c.noticeFirst) {
+                // The notice comes as a chart draws, and takes the keyboard.
+                noteMissingTerrainData();
+                noticeGiven = true;
+                ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
+            }
+            pilot.start();
+            if (c.closeBox) {
+                window->setChange(true);  // a change not saved yet: the end asks
+                test::askToClose(window);
+                EXPECT_TRUE(test::desktopWaitFor([&] { return met && !QApplication::activeModalWidget(); }, 60000));
+                window->setChange(false);
+            } else {
+                const int answer = vs::ui().messageBox(QStringLiteral("3 flights imported."), pdbTxt(10070), mb::kOk);
+                EXPECT_EQ(answer, mb::kIdOk);
+            }
+            pilot.stop();
+            EXPECT_TRUE(met) << "the question and the notice did not come up together";
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(test::desktopWaitFor([] { return !shownTerrainNotice(); }, 5000));
+            if (QWidget* left = shownTerrainNotice()) left->close();
+        }
+    }
+
+    // Settings and the import options, each with a question asked from inside it, over the
+    // chart and places windows.
+    void boxesFromInsideModalDialogs() {
+        window->setGeometry(20, 40, 1000, 680);
+        window->show();
+        ASSERT_TRUE(test::framedByManager(window));
+        ASSERT_TRUE(openTool(tools().at(2)));
+        ASSERT_TRUE(openTool(tools().at(5)));
+        const QList<std::pair<const char*, std::function<void()>>> dialogs{
+            {"vs::DlgConfig", [this] { window->runCommand(QStringLiteral("Setup")); }},
+            {"vs::DlgIgcImport", [] { askIgcImportDefaults({}); }},
+        };
+        for (const auto& [dialogClass, openDialog] : dialogs) {
+            SCOPED_TRACE(dialogClass);
+            activate(window);
+            int state = 0;  // 0 the dialog, 1 the box from inside it, 2 the dialog again, 3 done
+            bool busy = false;
+            bool boxInFront = false, boxAnswered = false, dialogInFront = false, dialogHasKeys = false,
+                 dialogEnded = false;
+            QPointer<QWidget> dialog;
+            QPointer<QWidget> box;
+            QTimer pilot;
+            pilot.setInterval(50);
+            QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
+                if (busy) return;
+                busy = true;
+                if (state == 0) {
+                    dialog = modalOf(dialogClass);
+                    if (dialog && managedByWm(dialog)) {
+                        state = 1;
+                        // Asked by the dialog, as its own commands ask.
+                        QTimer::singleShot(0, dialog, [] {
+                            vs::ui().messageBox(QStringLiteral("Go on?"), kCaption, mb::kYesNo | mb::kIconQuestion);
+                        });
+                    }
+                } else if (state == 1) {
+                    box = modalOf("QMessageBox");
+                    if (box && managedByWm(box)) {
+                        boxInFront = test::desktopWaitFor([&] { return test::topmostWindow() == box; }, 5000);
+                        settleBox(box);
+                        QAbstractButton* no = messageButton(box, QMessageBox::No);
+                        const QPoint at = no->mapToGlobal(no->rect().center());
+                        if (test::seenAt(at) == box && test::clickAt(at))
+                            boxAnswered = test::desktopWaitFor([&] { return !box || !box->isVisible(); }, 5000);
+                        if (box && box->isVisible()) box->close();
+                        state = 2;
+                    }
+                } else if (state == 2) {
+                    state = 3;
+                    dialogInFront = test::desktopWaitFor([&] { return test::topmostWindow() == dialog; }, 5000);
+                    dialogHasKeys = test::desktopWaitFor([&] { return QApplication::activeWindow() == dialog; }, 5000);
+                    test::grabScreen(QStringLiteral("dialog_after_its_box_") + QLatin1String(dialogClass).mid(4) +
+                                     QLatin1Char('_') + test::desktopWindowManager());
+                    QAbstractButton* cancel = dialog ? cancelOf(dialog) : nullptr;
+                    const QPoint at = cancel ? cancel->mapToGlobal(cancel->rect().center()) : QPoint();
+                    if (cancel && test::seenAt(at) == dialog && test::clickAt(at))
+                        dialogEnded = test::desktopWaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000);
+                    if (dialog && dialog->isVisible()) dialog->close();
+                }
+                busy = false;
+            });
+            pilot.start();
+            openDialog();
+            pilot.stop();
+            EXPECT_EQ(state, 3) << "the dialog or its box did not come up";
+            EXPECT_TRUE(boxInFront) << "the box lies under " << test::nameOf(test::topmostWindow());
+            EXPECT_TRUE(boxAnswered) << "a click on its No did not answer it";
+            EXPECT_TRUE(dialogInFront) << "after the box, on top: " << test::nameOf(test::topmostWindow());
+            EXPECT_TRUE(dialogHasKeys) << "after the box, the keyboard is with " << test::nameOf(QApplication::activeWindow());
+            EXPECT_TRUE(dialogEnded) << "a click on its Cancel did not end the dialog";
+        }
+    }
+
     int hidden_ = 0;
     // The index of the window in the stacking order, -1 when it is not there.
     static qsizetype stackedAt(const QWidget* w) { return test::stackingOrder().indexOf(w); }
@@ -420,66 +557,51 @@ TEST_F(DesktopBoxes, TheTerrainNoticeAtStartStaysOnTopOfTheRestoredWindows) {
 // the summary).
 TEST_F(DesktopBoxes, TheQuestionLiesOverTheNoticeAndTakesTheKey) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    questionOverNotice();
+}
+
+TEST_F(DesktopBoxes, UnderKWinTheQuestionLiesOverTheNoticeAndTakesTheKey) {
+    VS_ON_KWIN_DESKTOP(QSize(1366, 768));
+    questionOverNotice();
+}
+
+// Under KDE's window manager the same, in one run: with every tool window open at once, each
+// kind of box asked from the main window and from each tool window comes up over all of them
+// and takes the click, and the tool windows stay above the main window.
+TEST_F(DesktopBoxes, UnderKWinEveryKindOfBoxComesUpOverAllToolWindows) {
+    VS_ON_KWIN_DESKTOP(QSize(1600, 1000));
     window->setGeometry(20, 40, 1000, 680);
     window->show();
     ASSERT_TRUE(test::framedByManager(window));
-    const QList<QuestionAndNotice> cases{
-        {"the close box over the notice, Escape", true, true, test::pressEscape, QMessageBox::Cancel},
-        {"the summary over the notice, Return", true, false, test::pressReturn, QMessageBox::Ok},
-        {"the notice during the summary, Return", false, false, test::pressReturn, QMessageBox::Ok},
-        {"the close box over the notice with the chart open, Escape", true, true, test::pressEscape,
-         QMessageBox::Cancel, 2},
-    };
-    for (const QuestionAndNotice& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.tool >= 0) {
-            ASSERT_TRUE(openTool(tools().at(c.tool)));
-        }
-        activate(window);
-        resetTileLists();  // the run's notice not given yet
-        bool met = false;
-        bool noticeGiven = false;
-        QTimer pilot;
-        pilot.setInterval(50);
-        QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
-            QPointer<QWidget> box = modalOf("QMessageBox");
-            if (!box || !managedByWm(box)) return;
-            if (!noticeGiven) {
-                // Given while the question waits for its answer, as a chart drawn meanwhile
-                // gives it.
-                noticeGiven = true;
-                noteMissingTerrainData();
-            }
-            QPointer<QWidget> notice = shownTerrainNotice();
-            if (!notice || !managedByWm(notice)) return;
-            pilot.stop();
-            met = true;
-            meetBoth(c, box, notice);
-            // The test goes on, whatever the pilot met.
-            if (box && box->isVisible()) box->close();
-        });
-        if (c.noticeFirst) {
-            // The notice comes as a chart draws, and takes the keyboard.
-            noteMissingTerrainData();
-            noticeGiven = true;
-            ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
-        }
-        pilot.start();
-        if (c.closeBox) {
-            window->setChange(true);  // a change not saved yet: the end asks
-            test::askToClose(window);
-            EXPECT_TRUE(test::desktopWaitFor([&] { return met && !QApplication::activeModalWidget(); }, 60000));
-            window->setChange(false);
-        } else {
-            const int answer = vs::ui().messageBox(QStringLiteral("3 flights imported."), pdbTxt(10070), mb::kOk);
-            EXPECT_EQ(answer, mb::kIdOk);
-        }
-        pilot.stop();
-        EXPECT_TRUE(met) << "the question and the notice did not come up together";
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(test::desktopWaitFor([] { return !shownTerrainNotice(); }, 5000));
-        if (QWidget* left = shownTerrainNotice()) left->close();
+    QList<QWidget*> askers{window};
+    for (const Tool& tool : tools()) {
+        QWidget* open = openTool(tool);
+        ASSERT_TRUE(open) << tool.name;
+        askers << open;
     }
+    for (QWidget* asker : askers) {
+        for (const Kind& kind : kinds()) {
+            SCOPED_TRACE(std::string(kind.name) + " asked by " + test::nameOf(asker));
+            activate(asker);
+            expectMetAndAnswered(meet(kind));
+            for (qsizetype i = 1; i < askers.size(); ++i)
+                EXPECT_TRUE(test::desktopWaitFor([&] { return stackedAt(askers[i]) > stackedAt(window); }, 3000))
+                    << test::nameOf(askers[i]) << " fell behind the main window";
+        }
+    }
+}
+
+// A box asked from inside a modal dialog (Settings, the import options) comes up over the
+// dialog and every other window, takes the click, and leaves the dialog in front with the
+// keyboard, where the pilot's click on its Cancel ends it.
+TEST_F(DesktopBoxes, ABoxFromInsideAModalDialogComesUpOverIt) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    boxesFromInsideModalDialogs();
+}
+
+TEST_F(DesktopBoxes, UnderKWinABoxFromInsideAModalDialogComesUpOverIt) {
+    VS_ON_KWIN_DESKTOP(QSize(1366, 768));
+    boxesFromInsideModalDialogs();
 }
 
 // Pictures of the boxes in front, in the three languages: the end question over the places

@@ -31,6 +31,7 @@
 #include "ui/qt_ui_services.h"
 #include "ui/screen_fit.h"
 #include "ui/window_manager.h"
+#include "ui/x11_windows.h"
 #include "windows/placeviews/place_views_services.h"
 #include "wiring/flight_editor_wiring.h"
 #include "wiring/dialog_wiring.h"
@@ -107,6 +108,11 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         if (!onRealDesktop()) return;
+        // The window manager announced itself: the windows are shown as it has them.
+        if (!desktopWindowManager().isEmpty()) {
+            ASSERT_TRUE(desktopWaitFor([] { return !windowManagerName().isEmpty(); }, 60000))
+                << desktopWindowManager().toStdString() << " did not start";
+        }
         // As the program starts: windows open on the screen, its dialogs, the place commands,
         // real boxes.
         keepWindowsOnScreen(*qApp);

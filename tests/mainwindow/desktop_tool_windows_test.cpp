@@ -229,5 +229,61 @@ TEST_F(DesktopToolWindows, TheTerrainNoticeOfThePlaceEditorWaitsBeneathIt) {
     }
 }
 
+// The terrain notice given while a dialog of the places window is up waits beneath it; once
+// the dialog is closed the notice is in front with the keyboard, and it stays there as the
+// places window comes forward at the end of its command, and as the chart's command brings the
+// open chart window forward: a tool window the program brings forward comes beneath the open
+// notice, never over the window that holds the keyboard.
+TEST_F(DesktopToolWindows, TheNoticeStaysInFrontOfAToolWindowTheProgramBringsForward) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->setGeometry(20, 40, 1000, 680);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    QWidget* chart = openTool(tools().at(2));
+    auto* places = qobject_cast<DlgLocations*>(openTool(tools().at(5)));
+    ASSERT_TRUE(chart && places);
+    const auto shownNotice = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == pdbTxt(94960))
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    // In front with the keyboard, and no window of the program over any part of it.
+    const auto inFront = [](QWidget* notice) {
+        return test::desktopWaitFor([notice] {
+            return test::topmostWindow() == notice && QApplication::activeWindow() == notice &&
+                   test::seenAt(test::middleOf(notice)) == notice;
+        }, 5000);
+    };
+    resetTileLists();  // the run's notice not given yet
+    QPointer<QMessageBox> notice;
+    bool dialogInFront = false;
+    answerModals([&](QWidget* modal) {
+        if (!modal->inherits("vs::DlgSetCountryCode") || !test::framedAsTheManagerSays(modal)) return true;
+        if (!notice) {
+            // Given as a map draws while the dialog is up.
+            noteMissingTerrainData();
+            notice = shownNotice();
+            return true;
+        }
+        if (test::wmState(notice) != QLatin1String("Normal")) return true;
+        dialogInFront = test::desktopWaitFor([modal] { return test::topmostWindow() == modal; }, 5000);
+        modal->close();  // the pilot's Cancel
+        return false;
+    });
+    places->runCommand(QStringLiteral("SetCountryCode"));
+    ASSERT_TRUE(notice) << "no notice came";
+    EXPECT_TRUE(dialogInFront) << "the notice covered the dialog";
+    EXPECT_TRUE(inFront(notice)) << "after the places command, on top: " << test::nameOf(test::topmostWindow())
+                                 << "; the keyboard with " << test::nameOf(QApplication::activeWindow());
+    test::grabScreen(QStringLiteral("notice_over_the_places_window_after_its_command"));
+    window->runCommand(QStringLiteral("SHOWDLGBAROMODAL"));
+    QTest::qWait(500);  // the window manager's restacking
+    EXPECT_TRUE(inFront(notice)) << "after the chart's command, on top: " << test::nameOf(test::topmostWindow())
+                                 << "; the keyboard with " << test::nameOf(QApplication::activeWindow());
+    EXPECT_GT(test::stackingOrder().indexOf(chart), test::stackingOrder().indexOf(places)) << "the chart stayed behind";
+    if (notice) notice->close();
+}
+
 }  // namespace
 }  // namespace vs

@@ -202,6 +202,32 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesktopOpening,
                                     "MainAt" + std::to_string(p.param.main.x());
                          });
 
+// The main window made narrower by the pilot in the run (its frame's right edge dragged), the
+// statistics and totals windows open beside it as it is now, where the screen now has room.
+// (The main window dragged narrower by its frame's corner.)
+TEST_F(DesktopWindowPlaces, StatisticsAndTotalsOpenBesideTheMainWindowAsLargeAsItIsNow) {
+    VS_ON_REAL_DESKTOP(QSize(1600, 1000));
+    chooseAFlight();
+    placeMainWindow(QRect(1, 40, 1366, 880));
+    const QRect before = frameRect(window);
+    // The grip at its frame's lower right corner.
+    const QPoint edge(before.right() - 2, before.bottom() - 2);
+    ASSERT_TRUE(test::dragFromTo(edge, edge - QPoint(325, 0)));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return frameRect(window).width() < before.width() - 300; }))
+        << "the drag left the main window at " << text(frameRect(window));
+    waitStill(window);
+    const QRect mainFrame = frameRect(window);
+    for (const bool totals : {false, true}) {
+        SCOPED_TRACE(totals ? "totals" : "statistics");
+        DlgStatModal* shown = openStatistics(totals);
+        ASSERT_TRUE(shown);
+        const QRect frame = frameRect(shown);
+        EXPECT_FALSE(frame.intersects(mainFrame)) << text(frame) << " over the main window " << text(mainFrame);
+        EXPECT_TRUE(area().contains(frame)) << text(frame);
+    }
+    test::grabScreen(QStringLiteral("statistics_beside_the_narrowed_main_window"));
+}
+
 class DesktopWholly : public DesktopWindowPlaces, public ::testing::WithParamInterface<QSize> {};
 
 // The window manager, busy as the program works, frames the windows late and answers the

@@ -183,6 +183,27 @@ bool pressSymbols(const QList<xcb_keysym_t>& symbols) {
 
 }  // namespace
 
+bool dragFromTo(const QPoint& from, const QPoint& to) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const xcb_window_t root = rootWindow(c);
+    const auto moveTo = [&](const QPoint& p) {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(p.x()),
+                            static_cast<int16_t>(p.y()), 0);
+        xcb_flush(c);
+        QTest::qWait(30);
+    };
+    moveTo(from);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    QTest::qWait(100);
+    for (int step = 1; step <= 10; ++step) moveTo(from + (to - from) * step / 10);
+    QTest::qWait(100);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    return true;
+}
+
 bool pressReturn() {
     return pressSymbols({0xff0d});
 }

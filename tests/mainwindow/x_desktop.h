@@ -36,6 +36,9 @@ const QWidget* topmostWindow();
 // gives it (XTEST): the window the pilot sees there gets it, not the one a test names.
 // FALSE where the server cannot take it.
 bool clickAt(const QPoint& global);
+// The left button pressed at one point, the mouse moved to the other in steps and the button
+// let go there, as a pilot drags (XTEST). FALSE where the server cannot take it.
+bool dragFromTo(const QPoint& from, const QPoint& to);
 // The Return key pressed and let go through the X server (XTEST): the window with the
 // keyboard gets it. FALSE where the server cannot take it.
 bool pressReturn();

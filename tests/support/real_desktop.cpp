@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace vs::test {
@@ -12,6 +14,7 @@ namespace vs::test {
 namespace {
 
 constexpr const char* kMarker = "VS_REAL_DESKTOP";
+constexpr const char* kManagerMarker = "VS_REAL_DESKTOP_WM";
 
 // A process started for the desktop, ended with it.
 struct Started {
@@ -55,16 +58,22 @@ QString currentTest() {
 
 bool onRealDesktop() { return qEnvironmentVariableIsSet(kMarker); }
 
-DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs) {
+QString desktopWindowManager() { return qEnvironmentVariable(kManagerMarker); }
+
+DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs, const QString& managerName) {
     DesktopRun run;
+    const bool kwin = windowManager && managerName == QLatin1String("kwin");
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || (windowManager && openbox.isEmpty())) {
+    QStringList needed{QStringLiteral("Xvfb")};
+    if (windowManager) needed << (kwin ? QStringList{QStringLiteral("kwin_x11"), QStringLiteral("dbus-run-session")}
+                                       : QStringList{QStringLiteral("openbox")});
+    for (const QString& program : std::as_const(needed)) {
+        if (!QStandardPaths::findExecutable(program).isEmpty()) continue;
         const bool required = qEnvironmentVariable("VS_DESKTOP_TESTS") == QLatin1String("required");
         run.outcome = required ? DesktopRun::Failed : DesktopRun::Skipped;
         run.message = QStringLiteral("needs a window manager on an X server: %1 is not installed "
-                                     "(scripts/install-deps installs Xvfb and openbox)")
-                          .arg(xvfb.isEmpty() ? QStringLiteral("Xvfb") : QStringLiteral("openbox"));
+                                     "(scripts/install-deps installs Xvfb, openbox and kwin_x11)")
+                          .arg(program);
         return run;
     }
     Started server;
@@ -76,21 +85,37 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
+    // KWin keeps its settings and its session bus's sockets here, not in the user's folders.
+    QTemporaryDir home;
     Started manager;
     if (windowManager) {
-        manager.process->setProcessEnvironment(env);
-        manager.process->setProgram(openbox);
-        manager.process->setArguments({QStringLiteral("--sm-disable")});
+        QProcessEnvironment managerEnv = env;
         manager.process->setProcessChannelMode(QProcess::MergedChannels);
+        if (kwin) {
+            for (const char* folder : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+                managerEnv.insert(QLatin1String(folder), home.path());
+            // A window manager of the X server, whatever platform the tests draw on; no
+            // compositing, which Xvfb cannot give.
+            managerEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            managerEnv.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
+            manager.process->setProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")));
+            manager.process->setArguments({QStringLiteral("--"), QStandardPaths::findExecutable(QStringLiteral("kwin_x11")),
+                                           QStringLiteral("--replace")});
+        } else {
+            manager.process->setProgram(QStandardPaths::findExecutable(QStringLiteral("openbox")));
+            manager.process->setArguments({QStringLiteral("--sm-disable")});
+        }
+        manager.process->setProcessEnvironment(managerEnv);
         manager.process->start();
         if (!manager.process->waitForStarted(10000)) {
-            run.message = QStringLiteral("openbox did not start");
+            run.message = manager.process->program() + QStringLiteral(" did not start");
             return run;
         }
+        env.insert(QLatin1String(kManagerMarker), kwin ? QStringLiteral("kwin") : QStringLiteral("openbox"));
     }
 
     // The test once more, on the desktop. The window manager may still be starting: the
-    // test waits for frames where it needs them.
+    // test waits for it (desktop_fixture.h) and for frames where it needs them.
     env.insert(QLatin1String(kMarker), QStringLiteral("1"));
     QProcess test;
     test.setProcessEnvironment(env);
@@ -112,6 +137,13 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
         run.message = output;
     } else {
         run.message = QStringLiteral("on the desktop (%1):\n").arg(display) + output;
+    }
+    if (kwin) {
+        // Ended with its X server, KWin ends its session bus: the bus outlives a session ended
+        // by a signal.
+        server.process->terminate();
+        server.process->waitForFinished(5000);
+        manager.process->waitForFinished(10000);
     }
     return run;
 }

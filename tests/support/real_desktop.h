@@ -1,7 +1,9 @@
 #pragma once
 // A desktop with a real window manager, for the few tests about stacking and window frames:
 // an X server (Xvfb) of a given screen size with openbox on it, started by the test and
-// ended with it.
+// ended with it. VS_ON_KWIN_DESKTOP(screen) puts KDE's window manager there instead
+// (kwin_x11 in a D-Bus session of its own, frames drawn by its Breeze style), for what must
+// hold under both.
 //
 //   TEST_F(Stacking, ToolWindowsStayAboveTheMainWindow) {
 //       VS_ON_REAL_DESKTOP(QSize(1600, 1000));
@@ -27,6 +29,8 @@ namespace vs::test {
 
 // TRUE in the process that runs a test on the real desktop.
 bool onRealDesktop();
+// The window manager that runs there: "openbox", "kwin", or empty on a bare X server.
+QString desktopWindowManager();
 
 struct DesktopRun {
     enum Outcome { Skipped, Passed, Failed };
@@ -36,15 +40,19 @@ struct DesktopRun {
 
 // Starts the desktop with a screen of that size (with or without its window manager) and
 // runs the current test on it; a run that takes longer than the limit is ended and fails.
-DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager = true, int limitMs = 600000);
+// The window manager is openbox, or "kwin".
+DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager = true, int limitMs = 600000,
+                            const QString& manager = QStringLiteral("openbox"));
 
 }  // namespace vs::test
 
-#define VS_ON_REAL_DESKTOP(screen) VS_ON_X_SERVER_(screen, true)
-#define VS_ON_BARE_X_SERVER(screen) VS_ON_X_SERVER_(screen, false)
-#define VS_ON_X_SERVER_(screen, windowManager)                                                      \
+#define VS_ON_REAL_DESKTOP(screen) VS_ON_X_SERVER_(screen, true, "openbox")
+#define VS_ON_KWIN_DESKTOP(screen) VS_ON_X_SERVER_(screen, true, "kwin")
+#define VS_ON_BARE_X_SERVER(screen) VS_ON_X_SERVER_(screen, false, "")
+#define VS_ON_X_SERVER_(screen, windowManager, manager)                                             \
     if (!::vs::test::onRealDesktop()) {                                                             \
-        const ::vs::test::DesktopRun desktopRun = ::vs::test::runOnRealDesktop(screen, windowManager); \
+        const ::vs::test::DesktopRun desktopRun =                                                   \
+            ::vs::test::runOnRealDesktop(screen, windowManager, 600000, QStringLiteral(manager));   \
         if (desktopRun.outcome == ::vs::test::DesktopRun::Skipped)                                  \
             GTEST_SKIP() << desktopRun.message.toStdString();                                       \
         if (desktopRun.outcome == ::vs::test::DesktopRun::Failed) FAIL() << desktopRun.message.toStdString(); \

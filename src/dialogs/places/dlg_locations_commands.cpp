@@ -21,6 +21,7 @@
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "online/download_watcher.h"
+#include "ui/dialog_window.h"
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_definitions.h"
 #include "ui/menus/menu_hooks.h"
@@ -79,7 +80,7 @@ bool DlgLocations::runCommand(const QString& name, bool fromRouteList) {
         done = grid_->runCommand(name);
     }
     if (updateAfter.contains(upper)) updateControls();
-    raise();
+    bringToFront(this, false);
     return done;
 }
 

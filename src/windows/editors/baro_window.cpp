@@ -37,6 +37,7 @@
 #include "places/kml_track.h"
 #include "places/location_list.h"
 #include "windows/display/baro_controller.h"
+#include "ui/boxes_in_front.h"
 
 namespace vs {
 
@@ -322,7 +323,7 @@ BaroWindow* BaroWindow::show(const FlightPtr& flight, bool mapOnly, QWidget* own
     }
     window->setFlight(flight);
     window->DlgDialogWindow::show();
-    window->raise();
+    raiseInOrder(window, false);
     return window;
 }
 
