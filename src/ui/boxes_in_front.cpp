@@ -82,15 +82,14 @@ QWidget* openingWindow(const QWidget* w) {
     return owner->windowHandle() ? owner : nullptr;
 }
 
-// The window the window manager is told owns the window; null where Qt's own choice stands.
+// The window the window manager is told owns the window.
 QWindow* ownerFor(const QWidget* w) {
     if (const QWidget* box = enclosingBox(w)) return box->windowHandle();
     QWindow* program = programWindow();
-    if (w->isModal()) return program;
+    if (w->isModal() || !program) return program;
     if (const QWidget* opener = openingWindow(w)) return opener->windowHandle();
-    // Off X11 no window stands for the program: the main window owns the others there.
     const QWidget* main = mainWindow();
-    if (main && main->windowHandle() && (!program || ownedByTheMainWindowHere())) return main->windowHandle();
+    if (main && main->windowHandle() && ownedByTheMainWindowHere()) return main->windowHandle();
     return program;
 }
 

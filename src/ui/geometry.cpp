@@ -75,6 +75,9 @@ QSize guessedDecorations(const QWidget* widget) {
 // How long a window just shown waits for its frame before it keeps what it has: a window
 // system that draws no frames never sends one, and a busy window manager can take seconds.
 constexpr int kFrameWaitMs = 10000;
+// How often it looks: a window the window system frames where it stands gets no move or
+// resize to tell.
+constexpr int kFrameLookMs = 40;
 
 // The placement a window without a frame was given, made once more when the frame is
 // known.
@@ -86,6 +89,8 @@ public:
         giveUp_.setSingleShot(true);
         giveUp_.setInterval(kFrameWaitMs);
         connect(&giveUp_, &QTimer::timeout, this, &QObject::deleteLater);
+        look_.setInterval(kFrameLookMs);
+        connect(&look_, &QTimer::timeout, this, [this] { check(); });
         if (window->isVisible()) wait();
     }
     // The placements of the window, waiting for its frame or watching the place it was given.
@@ -136,9 +141,7 @@ protected:
 private:
     void wait() {
         giveUp_.start();
-        // A window the window manager frames where it stands gets no move or resize to tell:
-        // what the window manager says of its frame does.
-        if (!reports_) reports_ = watchFrameReports(window_, this, [this] { check(); });
+        look_.start();
     }
     void check() {
         if (!window_) return;
@@ -194,7 +197,7 @@ private:
 
     QPointer<QWidget> window_;
     QTimer giveUp_;
-    QPointer<QObject> reports_;
+    QTimer look_;
     bool done_ = false;
     bool placed_ = false;  // placed with its frame; watched for the misplacement above
     QPoint frameAt_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
 #include "ui/window_manager.h"
-#include "ui/x11_windows.h"
 
 namespace vs {
 
@@ -49,17 +49,10 @@ bool grownByTheProgram(const QWidget* w, const QResizeEvent* event) {
     return event->size().width() > event->oldSize().width() || event->size().height() > event->oldSize().height();
 }
 
-// How long after a window is shown what the window system reports of it is still its late
-// answer to the program's requests (a busy window manager can take seconds), not the pilot's
-// doing.
-constexpr int kLateReportsMs = 10000;
-
 // A dialog framed late by a busy window system can still be moved afterwards, by what the
 // program asked for before its frame was known, past every fit made as it was shown. Once
-// its frame is known and the window manager has reported no new place for a moment, it is
-// fitted wholly into the screen once more; one docked to the main window follows that
-// instead. (The window manager never says that it is done with the requests it still owes:
-// the moment of quiet stands for that.)
+// its frame is known and it has stood still for a moment it is fitted wholly into the screen
+// once more; one docked to the main window follows that instead.
 class SettledFit : public QObject {
 public:
     // Watches anew each time the dialog is shown. (Known by its name: the class has no
@@ -71,104 +64,45 @@ public:
         new SettledFit(dialog);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // The program's own placements and what Qt makes of the window system's reports.
-        if (watched == dialog_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-            QMetaObject::invokeMethod(this, [this] { changed(); }, Qt::QueuedConnection);
-        return false;
-    }
-
 private:
     static constexpr const char* kName = "settledFit";
     static constexpr int kStillMs = 300;
+    static constexpr int kGiveUpMs = 10000;
 
     explicit SettledFit(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
         setObjectName(QLatin1String(kName));
-        still_.setSingleShot(true);
-        still_.setInterval(kStillMs);
-        connect(&still_, &QTimer::timeout, this, [this] { settled(); });
-        giveUp_.setSingleShot(true);
-        connect(&giveUp_, &QTimer::timeout, this, [this] { finish(); });
-        giveUp_.start(kLateReportsMs);
-        watchFrameReports(dialog, this, [this] { changed(); });
-        dialog->installEventFilter(this);
-        changed();
+        since_.start();
+        look_.setInterval(40);
+        connect(&look_, &QTimer::timeout, this, [this] { check(); });
+        look_.start();
     }
-    // A report of the window manager or a move: the dialog's frame, once known, is watched
-    // until it stands still.
-    void changed() {
-        if (!dialog_ || !dialog_->isVisible()) {
+    void check() {
+        if (!dialog_ || !dialog_->isVisible() || since_.elapsed() > kGiveUpMs) {
             finish();
             return;
         }
         if (frameUnknown(dialog_)) return;
         const QRect frame = frameRect(dialog_);
-        if (frame == frame_ && still_.isActive()) return;
-        frame_ = frame;
-        still_.start();
-    }
-    void settled() {
-        if (!dialog_ || !dialog_->isVisible()) {
-            finish();
+        if (frame != frame_ || !still_.isValid()) {
+            frame_ = frame;
+            still_.start();
             return;
         }
+        if (still_.elapsed() < kStillMs) return;
         const WindowManager* manager = windowManager();
         if (fits(dialog_) && !(manager && manager->isDocked(dialog_))) fitDialogToScreen(dialog_);
         finish();
     }
     void finish() {
-        still_.stop();
-        giveUp_.stop();
-        if (dialog_) dialog_->removeEventFilter(this);
+        look_.stop();
         deleteLater();
     }
 
     QPointer<QWidget> dialog_;
-    QTimer still_;
-    QTimer giveUp_;
+    QTimer look_;
+    QElapsedTimer since_;
+    QElapsedTimer still_;
     QRect frame_;
-};
-
-// A window just shown: once the window system has put its frame round it, it is fitted into
-// the screen once more (the fit as it was shown had to guess the frame). The frame can come
-// later still, while a window opened at the same time keeps the program busy (the change log
-// at the first start): a title bar the window manager leaves above the screen meanwhile is
-// brought back. A window the pilot can reach stays where it is.
-class FramedFit : public QObject {
-public:
-    static void watch(QWidget* window) {
-        const QObjectList children = window->children();
-        for (QObject* child : children)
-            if (child->objectName() == QLatin1String(kName)) delete child;
-        new FramedFit(window);
-    }
-
-private:
-    static constexpr const char* kName = "framedFit";
-
-    explicit FramedFit(QWidget* window) : QObject(window), window_(window) {
-        setObjectName(QLatin1String(kName));
-        QTimer::singleShot(kLateReportsMs, this, &QObject::deleteLater);
-        watchFrameReports(window, this, [this] { reported(); });
-    }
-    // What the window manager reported of the window's frame and place.
-    void reported() {
-        QWidget* w = window_;
-        if (!w || !w->isVisible()) {
-            deleteLater();
-            return;
-        }
-        if (!fitted_ && fits(w) && !frameUnknown(w)) {
-            fitted_ = true;
-            fitToScreen(w);
-        } else {
-            keepReachable(w);
-        }
-    }
-
-    QPointer<QWidget> window_;
-    bool fitted_ = false;
 };
 
 class ScreenFit : public QObject {
@@ -190,7 +124,19 @@ public:
             if (fits(w)) {
                 fitToScreen(w);
                 if (qobject_cast<QDialog*>(w)) SettledFit::watch(w);
-                FramedFit::watch(w);
+                // Once the window system has put its frame round the window, once more.
+                QPointer<QWidget> later(w);
+                for (int delay : {0, 300})
+                    QTimer::singleShot(delay, w, [later] {
+                        if (fits(later) && later->isVisible()) fitToScreen(later);
+                    });
+                // The frame can come later still, while a window opened at the same time
+                // keeps the program busy (the change log at the first start): a title bar
+                // left above the screen is brought back then.
+                for (int delay : {1500, 5000})
+                    QTimer::singleShot(delay, w, [later] {
+                        if (later && later->isVisible()) keepReachable(later);
+                    });
             }
         }
         return false;

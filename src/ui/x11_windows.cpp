@@ -65,69 +65,7 @@ private:
     xcb_atom_t deleteWindow_;
 };
 
-// Sees what the window manager tells the window of its frame and place before Qt takes it.
-class FrameReportWatch : public QObject, public QAbstractNativeEventFilter {
-public:
-    FrameReportWatch(QWidget* window, QObject* owner, xcb_connection_t* connection, std::function<void()> reported)
-        : QObject(owner), window_(window), reported_(std::move(reported)),
-          frameExtents_(internAtom(connection, "_NET_FRAME_EXTENTS")) {
-        qApp->installNativeEventFilter(this);
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t" || !window_ || !message) return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const auto own = static_cast<xcb_window_t>(window_->internalWinId());
-        if (own == XCB_WINDOW_NONE) return false;
-        bool told = false;
-        switch (event->response_type & 0x7F) {
-            case XCB_PROPERTY_NOTIFY: {
-                const auto* e = static_cast<const xcb_property_notify_event_t*>(message);
-                told = e->window == own && e->atom == frameExtents_;
-                break;
-            }
-            case XCB_REPARENT_NOTIFY:
-                told = static_cast<const xcb_reparent_notify_event_t*>(message)->window == own;
-                break;
-            case XCB_MAP_NOTIFY:
-                told = static_cast<const xcb_map_notify_event_t*>(message)->window == own;
-                break;
-            case XCB_CONFIGURE_NOTIFY:
-                told = static_cast<const xcb_configure_notify_event_t*>(message)->window == own;
-                break;
-            default:
-                break;
-        }
-        if (told && !pending_) {
-            pending_ = true;
-            // After Qt has taken the event: the window's place and frame are known to it then.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    pending_ = false;
-                    // The call may end the watch.
-                    const std::function<void()> call = reported_;
-                    if (window_ && call) call();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> window_;
-    std::function<void()> reported_;
-    xcb_atom_t frameExtents_;
-    bool pending_ = false;
-};
-
 }  // namespace
-
-QObject* watchFrameReports(QWidget* window, QObject* owner, std::function<void()> reported) {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !owner || !x11 || !x11->connection()) return nullptr;
-    return new FrameReportWatch(window, owner, x11->connection(), std::move(reported));
-}
 
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked) {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -29,14 +29,6 @@ QString windowManagerName();
 // Qt drops such a request without a word. Lives as long as the window.
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked);
 
-// Calls reported, once the program has taken the event, each time the window manager tells
-// something of the window's frame or place: the frame it put round the window
-// (_NET_FRAME_EXTENTS, EWMH), the window taken into its frame or shown (ReparentNotify,
-// MapNotify), moved or sized, itself or with its frame (ConfigureNotify, the window manager's
-// own among them, ICCCM 4.1.5). Several reports of one moment make one call. The watch ends
-// with the owner, or with the window; null off X11, where nothing is reported.
-QObject* watchFrameReports(QWidget* window, QObject* owner, std::function<void()> reported);
-
 // The frame the window manager says it has put round the shown window (_NET_FRAME_EXTENTS,
 // EWMH); none where it says nothing yet, or off X11.
 std::optional<QMargins> declaredFrameExtents(const QWidget* window);

@@ -217,25 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesktopFit, ::testing::Values(QSize(1600, 1000
                              return std::to_string(screen.param.width()) + "x" + std::to_string(screen.param.height());
                          });
 
-// A window manager kept busy while the program starts (the change log opening at the first
-// start) frames the main window late, round where its inner area stands at the top of the
-// screen: its title bar would stand above the screen, out of the pilot's reach. It is brought
-// back as soon as the window manager has framed it, however late that is.
-TEST_F(DesktopWindows, AMainWindowFramedLateGetsItsTitleBarBackOnTheScreen) {
-    VS_ON_REAL_DESKTOP(QSize(1366, 768));
-    const QRect area = window->screen()->availableGeometry();
-    {
-        test::BusyWindowManager busy;
-        // Its inner area where the program put it: the frame comes round it.
-        window->setGeometry(QRect(area.topLeft() + QPoint(40, 0), QSize(900, 600)));
-        window->show();
-        QTest::qWait(6000);  // the program at work meanwhile
-    }
-    EXPECT_TRUE(test::desktopWaitFor([&] { return !frameUnknown(window) && titleBarReachable(window); }, 10000))
-        << "the frame's top at " << frameRect(window).top();
-    EXPECT_TRUE(area.contains(frameRect(window).topLeft()));
-}
-
 // A window manager busy elsewhere can be caught with a new window taken into its frame before
 // that frame has its size round it: the frame then looks smaller than the window. The tool
 // window placed meanwhile keeps the size it was given (it once doubled and came up over the

@@ -11,7 +11,6 @@
 
 #include "foundation/named_globals.h"
 #include "foundation/shell.h"
-#include "ui/boxes_in_front.h"
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
 #include "ui/ui_settings.h"
@@ -342,9 +341,7 @@ TEST_F(DialogWindowTest, ToolWindowsBelongToTheirOwnerOrTheMainWindow) {
     EXPECT_TRUE(modeless->windowFlags() & Qt::WindowMaximizeButtonHint);
     // The owner ends both.
     EXPECT_EQ(modeless->parentWidget(), main.get());
-    // One opened without an owner belongs to the main window once shown, in the order of
-    // windows the program keeps (off X11, where no window stands for the whole program).
-    keepWindowOrder();
+    // One opened without an owner belongs to the main window once shown.
     main->show();
     QPointer<ToolDialog> ownerless = new ToolDialog(nullptr, false, false);
     ownerless->show();

@@ -77,6 +77,28 @@ TEST(ScreenFit, AWindowThatFitsStaysWhereItWasPut) {
     EXPECT_EQ(dialog.pos().x(), area.right() - 50);
 }
 
+// The window system can frame a window late, while another one opening keeps the program
+// busy: the main window then stood with its title bar above the screen. It is brought back
+// once the frame is there; a window whose title bar can be reached stays.
+TEST(ScreenFit, ATitleBarLeftAboveTheScreenByALateFrameIsBroughtBack) {
+    const OnScreen onScreen;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow above;
+    QDialog reachable;
+    for (QWidget* w : {static_cast<QWidget*>(&above), static_cast<QWidget*>(&reachable)}) {
+        w->resize(300, 200);
+        w->move(area.left() + 40, area.top() + 40);
+        w->show();
+    }
+    QTest::qWait(400);
+    // Where a late frame leaves them.
+    above.move(area.left() + 40, area.top() - 150);
+    reachable.move(area.right() - 100, area.top() + 40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titleBarReachable(&above); }, 8000));
+    EXPECT_GE(above.frameGeometry().top(), area.top());
+    EXPECT_EQ(reachable.pos(), QPoint(area.right() - 100, area.top() + 40));
+}
+
 // A dialog taller than the screen, at opening or once a hidden part of it is shown, keeps
 // its frame on the screen and its last button in reach by scrolling.
 TEST(ScreenFit, ADialogTallerThanTheScreenScrollsItsContent) {
