@@ -134,7 +134,14 @@ protected:
             !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!ordered(w) || w == mainWindow()) return false;
+        if (!ordered(w)) return false;
+        if (w == mainWindow()) {
+            // A notice given before the main window was on the screen (the terrain read with the
+            // flights at start) stays in front of it with the keyboard: the main window mapped
+            // after it would take both.
+            if (type == QEvent::ShowToParent) noticesToFront();
+            return false;
+        }
         if (type == QEvent::Show) {
             // Sent before the window system shows the window: its owner and whether it takes
             // the keyboard go with it.

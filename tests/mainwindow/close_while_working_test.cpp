@@ -266,9 +266,15 @@ TEST_P(CloseDuringOptimisation, AsksFirstThenStopsOrLetsItWorkOn) {
     } else {
         // Stopped after the flight at hand, and said so; a close at the last flight has left
         // nothing undone to speak of.
-        if (c.step <= 1) EXPECT_LT(optimised, kFlights);
-        if (c.step == 0) EXPECT_LE(optimised, 1);
-        if (c.step >= 1) EXPECT_GE(optimised, 1);
+        if (c.step <= 1) {
+            EXPECT_LT(optimised, kFlights);
+        }
+        if (c.step == 0) {
+            EXPECT_LE(optimised, 1);
+        }
+        if (c.step >= 1) {
+            EXPECT_GE(optimised, 1);
+        }
         QStringList expected{pdbTxt(kTextEndDuringWork)};
         if (optimised < kFlights)
             expected << pdbTxt2(kTextOptimisationStopped, QString::number(optimised), QString::number(kFlights));

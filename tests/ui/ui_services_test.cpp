@@ -154,11 +154,7 @@ TEST(QtUiServicesTest, ANoticeStaysBesideTheWorkAndWaitsForTheMainWindow) {
     EXPECT_EQ(ownerWhileAsked, main.windowHandle());
     EXPECT_EQ(shown[0]->windowHandle()->transientParent(), main.windowHandle());
     EXPECT_TRUE(QTest::qWaitFor([&] { return raises.count > beforeQuestion; }, 5000));
-    // Brought to the front by the window system (the pilot clicks it), a window does not
-    // cover it either.
-    const int before = raises.count;
-    map.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return raises.count > before; }, 5000));
+    // A window the pilot clicks comes in front of it: the window manager's own order.
     shown[0]->close();
     QApplication::processEvents();
     EXPECT_TRUE(noticeBoxes().isEmpty());

@@ -307,7 +307,12 @@ void DlgLocations::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // The first Escape leaves a drawing; otherwise it closes like the close box, so a
-        // list without a file is asked about first.
+        // list without a file is asked about first, and during work it waits as the close box
+        // does (a drawing is left once the work is done, as every choice is refused then).
+        if (WorkInHand::choicesRefused() && !drawing_.editing()) {
+            close();
+            return;
+        }
         WorkInHand::runChoice(this, [this] {
             if (drawing_.editing()) {
                 resetEditedAirspace();
