@@ -82,14 +82,15 @@ QWidget* openingWindow(const QWidget* w) {
     return owner->windowHandle() ? owner : nullptr;
 }
 
-// The window the window manager is told owns the window.
+// The window the window manager is told owns the window; null where Qt's own choice stands.
 QWindow* ownerFor(const QWidget* w) {
     if (const QWidget* box = enclosingBox(w)) return box->windowHandle();
     QWindow* program = programWindow();
-    if (w->isModal() || !program) return program;
+    if (w->isModal()) return program;
     if (const QWidget* opener = openingWindow(w)) return opener->windowHandle();
+    // Off X11 no window stands for the program: the main window owns the others there.
     const QWidget* main = mainWindow();
-    if (main && main->windowHandle() && ownedByTheMainWindowHere()) return main->windowHandle();
+    if (main && main->windowHandle() && (!program || ownedByTheMainWindowHere())) return main->windowHandle();
     return program;
 }
 
@@ -198,6 +199,9 @@ void showNotice(QWidget* notice) {
 void raiseInOrder(QWidget* window, bool activate) {
     if (!window || !window->isVisible()) return;
     window->raise();
+    // The window that holds the keyboard (the pilot clicked it) is never covered again by a
+    // notice it was raised over.
+    if (window->isActiveWindow()) return;
     const QList<QPointer<QWidget>> front = window->isModal() ? QList<QPointer<QWidget>>() : windowOrder().frontOf(window);
     for (const QPointer<QWidget>& f : front)
         if (f && f->isVisible()) f->raise();

@@ -55,8 +55,8 @@ void showNotice(QWidget* notice);
 
 // Brings the window forward as a command of the program does (the pilot's click is the window
 // manager's): in front of the other windows of the program, but beneath the box that holds the
-// keyboard and, a tool window, beneath the open notices; with the keyboard when activate is
-// TRUE and nothing stays in front of it.
+// keyboard and, a tool window that does not hold the keyboard, beneath the open notices; with
+// the keyboard when activate is TRUE and nothing stays in front of it.
 void raiseInOrder(QWidget* window, bool activate);
 
 // A box the asker opened was answered: the notices still open come to the front, else the

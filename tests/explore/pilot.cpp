@@ -532,6 +532,8 @@ void Pilot::noteChosenFlights(const Step& step) {
         commandScope_.names.insert(f.get(), now.names.value(f.get()));
     }
     commandScope_.chosen = filter.isEmpty() ? now.ticked : now.visibleTicks();
+    // Without a filter "the marked flights" are the current flight and the ticked ones.
+    if (filter.isEmpty() && now.current) commandScope_.chosen.insert(now.current.get());
     commandScope_.open = true;
 }
 
