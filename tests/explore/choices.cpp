@@ -515,6 +515,16 @@ QList<Pilot::Candidate> Pilot::candidates() {
             s.keys = QLatin1String(keys);
             out << Candidate{0.5, s};
         }
+        // The pilot clicks into the main window and presses a command's key there, on the
+        // flight that is current as he presses it.
+        if (main && main != keyboard)
+            for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete", "Ctrl+C"}) {
+                Step s;
+                s.kind = QStringLiteral("titlekeys");
+                s.window = windowKey(main);
+                s.keys = QLatin1String(keys);
+                out << Candidate{0.6, s};
+            }
         Step wait;
         wait.kind = QStringLiteral("wait");
         wait.waitMs = 300 + randomInt(1500);

@@ -590,8 +590,9 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     } else if ((step.kind == QLatin1String("type") && step.enter) || step.kind == QLatin1String("combo")) {
         if (qobject_cast<FilterBox*>(part)) ticks.choose(step.describe(), then, TickRecord::filtered());
         else ticks.choose(step.describe(), then, TickRecord::unknown());
-    } else if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead")) {
-        const QString command = step.kind == QLatin1String("keys") ? commandOfKey(step.keys) : QString();
+    } else if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead") ||
+               step.kind == QLatin1String("titlekeys")) {
+        const QString command = step.kind != QLatin1String("typeahead") ? commandOfKey(step.keys) : QString();
         static const QStringList moves = {QStringLiteral("Up"),     QStringLiteral("Down"),  QStringLiteral("Home"),
                                           QStringLiteral("End"),    QStringLiteral("PgUp"),  QStringLiteral("PgDown")};
         if (!command.isEmpty())
@@ -745,7 +746,7 @@ void Pilot::plan(const Step& step) {
         add({}, [window] {
             if (QWidget* w = window()) askToActivate(w);
         });
-    } else if (kind == QLatin1String("title")) {
+    } else if (kind == QLatin1String("title") || kind == QLatin1String("titlekeys")) {
         add({}, [window] {
             QWidget* w = window();
             if (!w) return;
@@ -756,6 +757,16 @@ void Pilot::plan(const Step& step) {
                     if (top > 4) clickAt(QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2));
                 }
         });
+        if (kind == QLatin1String("titlekeys")) {
+            // The window clicked has the keyboard: the key goes there, as the pilot meant it.
+            const QString keys = step.keys;
+            // Only while the work still runs: pressed after it, the key would be a step of its own.
+            add([window] { return window() && keyboardWindow() == window(); },
+                [keys] {
+                    if (WorkInHand::running() > 0) pressKeys(keys);
+                },
+                2000, QStringLiteral("the keyboard in the window clicked"));
+        }
     } else if (kind == QLatin1String("file")) {
         // The folder first (Return goes there), then the names in it.
         const QString folder = step.target;
