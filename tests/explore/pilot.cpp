@@ -59,7 +59,7 @@ qint64 nowMs() {
 // The watch dog: a thread that ends the exploration when the program's event loop has not
 // answered for too long, with the main thread's stack for the report.
 void watch(Session* session) {
-    while (true) {
+    while (!session->ending().load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (!session->watching().load()) continue;
         const qint64 silent = nowMs() - session->heartbeat().load();
@@ -169,11 +169,13 @@ Session::Session(const Options& options)
                 if (!line.trimmed().isEmpty()) replay_ << Step::fromJson(QJsonDocument::fromJson(line).object());
     }
     heartbeat_ = nowMs();
-    std::thread(watch, this).detach();
+    watchDog_ = std::thread(watch, this);
 }
 
 Session::~Session() {
     watching_ = false;
+    ending_ = true;
+    if (watchDog_.joinable()) watchDog_.join();
 }
 
 bool Session::budgetSpent() const {

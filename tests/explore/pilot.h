@@ -24,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "file_rules.h"
 #include "step.h"
@@ -79,6 +80,8 @@ public:
     // Seconds since the program's event loop last answered; the watch dog reads it.
     std::atomic<qint64>& heartbeat() { return heartbeat_; }
     std::atomic<bool>& watching() { return watching_; }
+    // Set as the session ends: the watch dog stops looking before the session goes.
+    const std::atomic<bool>& ending() const { return ending_; }
     // Whether a menu entry was tried before in this exploration.
     bool tried(const QString& entry) const { return tried_.contains(entry); }
     void noteTried(const QString& entry) { tried_.insert(entry); }
@@ -103,8 +106,10 @@ private:
     TickRecord ticks_;
     std::atomic<qint64> heartbeat_{0};
     std::atomic<bool> watching_{false};
+    std::atomic<bool> ending_{false};
     QSet<QString> tried_;
     QSet<QString> working_;
+    std::thread watchDog_;
 };
 
 // The pilot during one start of the program.
