@@ -523,7 +523,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
                 s.kind = QStringLiteral("titlekeys");
                 s.window = windowKey(main);
                 s.keys = QLatin1String(keys);
-                out << Candidate{0.6, s};
+                out << Candidate{2.0, s};
             }
         Step wait;
         wait.kind = QStringLiteral("wait");
