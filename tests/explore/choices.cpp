@@ -508,12 +508,15 @@ QList<Pilot::Candidate> Pilot::candidates() {
         for (QWidget* w : windows)
             if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 2.5);
         if (main) keyChoices(main, out, 1.5);
+        // Above all the keys that take flights away: a command that makes another flight
+        // current as it goes must not lend them its flight.
         for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Shift+Delete", "Ctrl+V", "Insert", "Ctrl+A", "Return", "Delete"}) {
             Step s;
             s.kind = QStringLiteral("keys");
             s.window = windowKey(keyboard);
             s.keys = QLatin1String(keys);
-            out << Candidate{0.5, s};
+            const bool takes = s.keys.contains(QLatin1String("Delete")) || s.keys == QLatin1String("Ctrl+X");
+            out << Candidate{takes ? 1.5 : 0.5, s};
         }
         // The pilot clicks into the main window and presses a command's key there, on the
         // flight that is current as he presses it.
