@@ -516,7 +516,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
             s.window = windowKey(keyboard);
             s.keys = QLatin1String(keys);
             const bool takes = s.keys.contains(QLatin1String("Delete")) || s.keys == QLatin1String("Ctrl+X");
-            out << Candidate{takes ? 1.5 : 0.5, s};
+            out << Candidate{takes ? 4.0 : 0.5, s};
         }
         // The pilot clicks into the main window and presses a command's key there, on the
         // flight that is current as he presses it.
