@@ -198,14 +198,23 @@ void showNotice(QWidget* notice) {
 
 void raiseInOrder(QWidget* window, bool activate) {
     if (!window || !window->isVisible()) return;
-    window->raise();
     // The window that holds the keyboard (the pilot clicked it) is never covered again by a
     // notice it was raised over.
-    if (window->isActiveWindow()) return;
+    if (window->isActiveWindow()) {
+        window->raise();
+        return;
+    }
     const QList<QPointer<QWidget>> front = window->isModal() ? QList<QPointer<QWidget>>() : windowOrder().frontOf(window);
+    const bool takesKeyboard = activate && front.isEmpty();
+    // Nor is another window that holds the keyboard: a command that ends by bringing its window
+    // forward (the map once it has drawn) leaves it where it is when the pilot went on to
+    // another window meanwhile.
+    QWidget* keyboard = QApplication::activeWindow();
+    if (!takesKeyboard && keyboard && keyboard != mainWindow() && !front.contains(keyboard)) return;
+    window->raise();
     for (const QPointer<QWidget>& f : front)
         if (f && f->isVisible()) f->raise();
-    if (activate && front.isEmpty()) window->activateWindow();
+    if (takesKeyboard) window->activateWindow();
 }
 
 void frontAfterBox(QWidget* asker) {

@@ -144,7 +144,11 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             // all. One that set work going (a progress box) weighs more too: what the pilot does
             // while a command works is where the program is tried hardest.
             const QString entry = s.path.join(QLatin1Char('>'));
-            const double fresh = (session_.tried(entry) ? 1.0 : 4.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0);
+            // Importing flights is what a pilot does most, and the import makes each new flight
+            // current as it goes.
+            const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
+            const double fresh = (session_.tried(entry) ? 1.0 : 4.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0) *
+                                 (import ? 6.0 : 1.0);
             out << Candidate{fresh * weight / double(menus.size()) / double(leaves.size()), s};
         }
     }
