@@ -162,6 +162,12 @@ protected:
             const QList<QPointer<QWidget>> front = beneath_.take(w);
             for (const QPointer<QWidget>& f : front)
                 if (f && f->isVisible()) f->raise();
+            // Nor does a window that comes up without the keyboard cover the window that holds
+            // it (the XC planner the pilot opened while the map was still drawing).
+            QWidget* keyboard = QApplication::activeWindow();
+            if (w->testAttribute(Qt::WA_ShowWithoutActivating) && keyboard && keyboard != w &&
+                keyboard != mainWindow() && keyboard->isVisible())
+                keyboard->raise();
         } else if (w->isModal()) {
             // The last box answered: what waited beneath it comes to the front.
             const QWidget* modal = QApplication::activeModalWidget();

@@ -350,7 +350,10 @@ protected:
             {"vs::DlgConfig", [this] { window->runCommand(QStringLiteral("Setup")); }},
             {"vs::DlgIgcImport", [] { askIgcImportDefaults({}); }},
         };
-        for (const auto& [dialogClass, openDialog] : dialogs) {
+        for (const auto& entry : dialogs) {
+            // Plain names, not structured bindings: lambdas below take them.
+            const char* const dialogClass = entry.first;
+            const std::function<void()>& openDialog = entry.second;
             SCOPED_TRACE(dialogClass);
             activate(window);
             int state = 0;  // 0 the dialog, 1 the box from inside it, 2 the dialog again, 3 done

@@ -70,8 +70,10 @@ TEST_F(DesktopWindows, ToolWindowsStayAboveTheMainWindowAndTheChartsCommandBring
         {"tracks map", DlgTracks::instance()},
         {"places", places},
     };
-    for (const auto& [name, tool] : tools) {
-        SCOPED_TRACE(name);
+    for (const auto& entry : tools) {
+        // A plain name, not a structured binding: a lambda below takes it.
+        const auto tool = entry.second;
+        SCOPED_TRACE(entry.first);
         ASSERT_TRUE(tool);
         ASSERT_TRUE(test::framedByManager(tool));
         // Above the main window, as the window manager stacks them.
