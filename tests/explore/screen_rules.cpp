@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -168,15 +169,22 @@ QString brokenScreenRule() {
 QString describeScreen() {
     QStringList lines;
     const QWidget* keyboard = keyboardWindow();
-    for (const ShownWindow& w : stackedWindows())
-        lines << QStringLiteral("  %1 %2,%3 %4x%5%6%7")
+    for (const ShownWindow& w : stackedWindows()) {
+        // Whom the window manager was told it belongs to: it keeps a window above its owner.
+        const QWindow* owner = w.widget->windowHandle() ? w.widget->windowHandle()->transientParent() : nullptr;
+        QString ownerName;
+        for (const ShownWindow& o : stackedWindows())
+            if (owner && o.widget->windowHandle() == owner) ownerName = QStringLiteral(" (owned by %1)").arg(nameOf(o.widget));
+        lines << QStringLiteral("  %1 %2,%3 %4x%5%6%7%8")
                      .arg(nameOf(w.widget))
                      .arg(w.frame.x())
                      .arg(w.frame.y())
                      .arg(w.frame.width())
                      .arg(w.frame.height())
                      .arg(w.shown ? QString() : QStringLiteral(" (not shown)"))
-                     .arg(w.widget == keyboard ? QStringLiteral(" (keyboard)") : QString());
+                     .arg(w.widget == keyboard ? QStringLiteral(" (keyboard)") : QString())
+                     .arg(ownerName);
+    }
     return QStringLiteral("windows, bottom to top:\n") + lines.join(QLatin1Char('\n'));
 }
 
