@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "ui/dialog_window.h"
+#include "ui/screen_fit.h"
 #include "ui/window_manager.h"
 #include "ui/x11_windows.h"
 
@@ -20,21 +21,6 @@ namespace {
 constexpr char kNoticeProperty[] = "vsNotice";
 // Qt's own name for the window's Qt::WA_ShowWithoutActivating, read as it shows the window.
 constexpr char kWithoutKeyboard[] = "_q_showWithoutActivating";
-
-// A window of its own on the screen, not a menu, tool tip or the like.
-bool ordered(const QWidget* w) {
-    if (!w->isWindow()) return false;
-    switch (w->windowType()) {
-        case Qt::Popup:
-        case Qt::ToolTip:
-        case Qt::SplashScreen:
-        case Qt::Desktop:
-        case Qt::SubWindow:
-            return false;
-        default:
-            return true;
-    }
-}
 
 QWidget* mainWindow() {
     const WindowManager* manager = windowManager();
@@ -77,7 +63,7 @@ bool ownedByTheMainWindowHere() {
 QWidget* openingWindow(const QWidget* w) {
     if (isToolWindow(w) || isNotice(w) || !w->parentWidget()) return nullptr;
     QWidget* owner = w->parentWidget()->window();
-    if (owner == w || owner == mainWindow() || !owner->isVisible() || isNotice(owner) || !ordered(owner))
+    if (owner == w || owner == mainWindow() || !owner->isVisible() || isNotice(owner) || !isOwnWindow(owner))
         return nullptr;
     return owner->windowHandle() ? owner : nullptr;
 }
@@ -135,7 +121,7 @@ protected:
             !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!ordered(w)) return false;
+        if (!isOwnWindow(w)) return false;
         if (w == mainWindow()) {
             // A notice given before the main window was on the screen (the terrain read with the
             // flights at start) stays in front of it with the keyboard: the main window mapped

@@ -20,18 +20,8 @@ namespace vs {
 namespace {
 
 bool fits(const QWidget* w) {
-    if (!w || !w->isWindow()) return false;
-    switch (w->windowType()) {
-        case Qt::Popup:
-        case Qt::ToolTip:
-        case Qt::SplashScreen:
-        case Qt::Desktop:
-        case Qt::SubWindow:
-            return false;
-        default:
-            break;
-    }
-    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    return w && isOwnWindow(w) &&
+           !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
 // A dialog also gets its content scrolled when it cannot be as small as its screen.
@@ -144,6 +134,20 @@ public:
 };
 
 }  // namespace
+
+bool isOwnWindow(const QWidget* w) {
+    if (!w->isWindow()) return false;
+    switch (w->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+        case Qt::SubWindow:
+            return false;
+        default:
+            return true;
+    }
+}
 
 void fitIntoScreen(QWidget* window) {
     if (!fits(window)) return;

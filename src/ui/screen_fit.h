@@ -15,6 +15,8 @@ namespace vs {
 // larger (never below its minimum size), then moved inside. The title bar counts even
 // before the window system has reported the frame.
 void fitIntoScreen(QWidget* window);
+// A window of its own on the screen, not a menu, tool tip, splash screen or the like.
+bool isOwnWindow(const QWidget* w);
 
 // TRUE when the pilot can reach the window's title bar: its frame's top edge lies in the
 // available area of a screen with at least 100 pixels of it (or its whole width).
