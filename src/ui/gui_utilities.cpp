@@ -23,17 +23,23 @@ QHash<QString, BitmapFactory>& classes() {
     return table;
 }
 
+// The program's pictures by upper-case name, read once they are there: they are built into the
+// program and never change while it runs, and a window's tool bar asks for dozens of names, most
+// of them twice (its own picture first, then the command's), which listing the folders each time
+// made take seconds. Asked before the pictures were installed, it looks again next time.
 QString resourcePath(const QString& className) {
-    static const QStringList kSuffixes{QStringLiteral("svg"), QStringLiteral("png"),
-                                       QStringLiteral("bmp")};
-    for (const QString& folder : {QStringLiteral(":/bitmaps"), QStringLiteral(":/icons")}) {
-        for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files)) {
-            if (entry.completeBaseName().compare(className, Qt::CaseInsensitive) == 0 &&
-                kSuffixes.contains(entry.suffix().toLower()))
-                return entry.filePath();
-        }
+    static QHash<QString, QString> index;
+    if (index.isEmpty()) {
+        static const QStringList kSuffixes{QStringLiteral("svg"), QStringLiteral("png"), QStringLiteral("bmp")};
+        // The first folder's picture of a name wins, and within a folder the first by name.
+        for (const QString& folder : {QStringLiteral(":/bitmaps"), QStringLiteral(":/icons")})
+            for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files)) {
+                const QString name = entry.completeBaseName().toUpper();
+                if (kSuffixes.contains(entry.suffix().toLower()) && !index.contains(name))
+                    index.insert(name, entry.filePath());
+            }
     }
-    return {};
+    return index.value(className.toUpper());
 }
 
 QPixmap fromFile(const QString& path, const QSize& size) {
