@@ -64,9 +64,11 @@ bool fillIncoming(const QString& incoming) {
     }
     copyFolder(kOwnData + "igc", incoming + "own-igc", {"*.igc", "*.IGC"});
     copyFolder(kOwnData + "places", incoming + "places");
+    // Flights the logbook does not hold yet, long enough (hours) that an import of a few of them
+    // keeps "Please wait…" up while the pilot goes on pressing keys.
     for (int n = 0; n < 6; ++n)
         test::writeFile(incoming + QStringLiteral("own-igc/day%1.igc").arg(n),
-                        test::igcFlight(QDate(2019, 5, 2 + n), QTime(10 + n, 15), 47.2 + n * 0.05, 11.3, 20 + 5 * n));
+                        test::igcFlight(QDate(2019, 5, 2 + n), QTime(8 + n / 2, 15), 47.2 + n * 0.05, 11.3, 180 + 30 * n));
     return shared;
 }
 
