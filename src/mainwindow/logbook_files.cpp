@@ -18,6 +18,7 @@
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "foundation/zip_archive.h"
+#include "logbook/flight.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
@@ -37,6 +38,12 @@ constexpr int kTextNoLogbookName = 99080;
 constexpr int kTextNoFlightToExport = 99403;
 // "The export was stopped: the archive %1 was not written."
 constexpr int kTextArchiveStopped = 99871;
+// "The data folder holds a logbook of that name already: %1 ... Open the data folder's
+// logbook instead?"
+constexpr int kTextOpenTheDataFoldersInstead = 99910;
+// A merged flight whose track files were not found: "added without its files (not found): %1".
+constexpr int kTextAddedWithoutFiles = 99911;
+constexpr int kTextCountAddedWithoutFiles = 99912;
 
 // Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
 QString dialogFilter(const QString& description, const QString& masks) {
@@ -253,11 +260,9 @@ void LogbookFiles::open() {
             pdbTxt(10065) + QStringLiteral(" (*)")};
         selection = ui().openFileName(properPdbTxt(12014), data, filters.join(QStringLiteral(";;")));
     }
-    if (selection.isEmpty()) return;
-    // A logbook of that name in the data folder is the one that opens.
-    const QString inData = dataFolderLogbookFor(selection);
-    if (isLogbuchFile(inData)) selection = inData;
-    if (!QFileInfo(selection).isFile()) return;
+    if (selection.isEmpty() || !QFileInfo(selection).isFile()) return;
+    // The file chosen is the one that opens: a logbook of another folder goes the way of a
+    // dropped one (openLogbookFile), never replaced unasked by the data folder's of its name.
     if (isLogbuchFile(selection) && stripDir(selection, false, true) == data) {
         mkDirDeep(flightFileFolderOf(selection));
         openXml(selection, false);
@@ -583,27 +588,84 @@ void LogbookFiles::deleteLogbook() {
     QFile::remove(path);
 }
 
-void LogbookFiles::openXml(const QString& file, bool noQuestions) {
-    VS_SCOPE("SDILOGBUCH:OPENXML");
-    LogbuchPtr current = mainLogbuch();
-    if (host_.changed()) {
-        const bool noPath = !current || current->actualPath().isEmpty();
-        if (zulJaNeinBox(pdbTxt(noPath ? 12168 : 12169), pdbTxt(12170)) && !save()) return;
-    }
-    const QString path = dataFolderLogbookFor(file);
+bool LogbookFiles::savedBeforeOpening() {
+    if (!host_.changed()) return true;
+    const LogbuchPtr current = mainLogbuch();
+    const bool noPath = !current || current->actualPath().isEmpty();
+    return !zulJaNeinBox(pdbTxt(noPath ? 12168 : 12169), pdbTxt(12170)) || save();
+}
+
+namespace {
+
+// The logbook in that file, with the file as its path; none when it cannot be read as one.
+LogbuchPtr readLogbookFile(const QString& path) {
     LogbuchPtr read;
     protect([&] {
         if (QFileInfo(path).isFile()) read = Logbuch::readFile(path);
     });
+    if (read) read->setActualPath(path);
+    return read;
+}
+
+// The title of the questions about the logbook in that file: "Logbook NAME".
+QString logbookTitle(const QString& path) {
+    return properPdbTxt(10038) + QLatin1Char(' ') + baseName(path).toUpper();
+}
+
+// Open it (1), take its flights (2) or neither: asked while the open logbook has a file and
+// flights, else 1.
+int openOrMerge(const QString& path) {
+    const LogbuchPtr current = mainLogbuch();
+    if (!current || ohneExt(current->actualPath()).isEmpty() || current->count() == 0) return 1;
+    return ui().choose(logbookTitle(path), {pdbTxt(12171), pdbTxt(12172), pdbTxt(10076)}, 1);
+}
+
+}  // namespace
+
+void LogbookFiles::openXml(const QString& file, bool noQuestions) {
+    VS_SCOPE("SDILOGBUCH:OPENXML");
+    if (!savedBeforeOpening()) return;
+    const QString path = dataFolderLogbookFor(file);
+    const LogbuchPtr read = readLogbookFile(path);
     if (!read) return;
-    read->setActualPath(path);
-    current = mainLogbuch();
-    int answer = 1;
-    if (!noQuestions && current && !ohneExt(current->actualPath()).isEmpty() && current->count() > 0)
-        answer = ui().choose(properPdbTxt(10038) + QLatin1Char(' ') + baseName(path).toUpper(),
-                             {pdbTxt(12171), pdbTxt(12172), pdbTxt(10076)}, 1);
+    const int answer = noQuestions ? 1 : openOrMerge(path);
     if (answer == 1) host_.activateLogbuch(read);
     else if (answer == 2) merge(read);
+}
+
+void LogbookFiles::openLogbookFile(const QString& file) {
+    if (sameFolder(QFileInfo(file).absolutePath(), dataDir())) {
+        // A logbook of the data folder opens under the one spelling ".XML" that opening reads;
+        // one of that name there is the one.
+        const QString target = dataFolderLogbookFor(file);
+        mkDirDeep(flightFileFolderOf(target));
+        openXml(target, false);
+        return;
+    }
+    VS_SCOPE("SDILOGBUCH:OPENXML");
+    if (!savedBeforeOpening()) return;
+    // The file where it lies, with the flight-file folder beside it: what a merge takes.
+    const LogbuchPtr read = readLogbookFile(file);
+    if (!read) return;
+    const int answer = openOrMerge(file);
+    if (answer == 2) merge(read);
+    if (answer != 1) return;
+
+    const QString target = dataFolderLogbookFor(file);
+    if (QFileInfo::exists(target)) {
+        // The data folder's logbook of that name opens in the chosen file's place only when
+        // the pilot says so.
+        if (!zulJaNeinBox(pdbTxt2(kTextOpenTheDataFoldersInstead, target, file), logbookTitle(file)))
+            return;
+        if (const LogbuchPtr own = readLogbookFile(target)) host_.activateLogbuch(own);
+        return;
+    }
+    // Logbooks open from the data folder: the chosen one comes there as it is, its flights'
+    // files with it from the folder beside it. The file chosen stays as it was.
+    if (!fCopy(file, target)) return;
+    read->setActualPath(target);
+    read->updateExtFiles(checkPath(flightFileFolderOf(file)), nullptr);
+    host_.activateLogbuch(read);
 }
 
 std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bool showReport) {
@@ -615,10 +677,14 @@ std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bo
     spec.lines = {pdbTxt(12173), current->actualPath(), pdbTxt(12174), read->actualPath()};
     spec.steps = read->count();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
-    const QString fromFolder = read->extDataDir();
+    // The folder beside the read file, as it is: a logbook from another folder gets none made.
+    // A logbook without a file has no folder to take files from.
+    const QString besideRead = flightFileFolderOf(read->actualPath());
+    const QString fromFolder = besideRead.isEmpty() ? QString() : checkPath(besideRead);
     const QString toFolder = current->extDataDir();
     int added = 0;
     int notAdded = 0;
+    int withoutFiles = 0;
     const QList<FlightPtr> flights = read->flights();
     for (const FlightPtr& flight : flights) {
         if (!flight) continue;
@@ -634,14 +700,28 @@ std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bo
                 ++notAdded;
                 return;
             }
-            copyFlightFile(fromFolder, toFolder, flight->igc(), QStringLiteral(".IBK"));
-            copyFlightFile(fromFolder, toFolder, flight->kml(), QStringLiteral(".KBK"));
-            QVariantList failed;
-            for (const QString& picture : flightFileNames(fromFolder, flight->id()))
-                fCopySafe(fromFolder + picture, toFolder + picture, failed, true);
+            if (!fromFolder.isEmpty()) {
+                copyFlightFile(fromFolder, toFolder, flight->igc(), QStringLiteral(".IBK"));
+                copyFlightFile(fromFolder, toFolder, flight->kml(), QStringLiteral(".KBK"));
+                QVariantList failed;
+                for (const QString& picture : flightFileNames(fromFolder, flight->id()))
+                    fCopySafe(fromFolder + picture, toFolder + picture, failed, true);
+            }
+            // A flight whose track files were not found comes without them, and the report
+            // says so.
+            QStringList missing;
+            for (const QString& named : {flight->igc(), flight->kml()}) {
+                const QString bare = bareFileName(named);
+                if (!bare.isEmpty() && !QFileInfo(toFolder + bare).isFile()) missing.append(bare);
+            }
             report.addLine({HtmlTableBuilder::Cell::plain(summary),
-                            HtmlTableBuilder::Cell::coloured(pdbTxt(12175), QStringLiteral("000000"))});
+                            missing.isEmpty()
+                                ? HtmlTableBuilder::Cell::coloured(pdbTxt(12175), QStringLiteral("000000"))
+                                : HtmlTableBuilder::Cell::coloured(
+                                      pdbTxt1(kTextAddedWithoutFiles, missing.join(QStringLiteral(", "))),
+                                      QStringLiteral("D00000"))});
             ++added;
+            if (!missing.isEmpty()) ++withoutFiles;
         });
     }
     progress->end();
@@ -652,6 +732,9 @@ std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bo
                     HtmlTableBuilder::Cell::plain(QString::number(added))});
     report.addLine({HtmlTableBuilder::Cell::plain(pdbTxt(12178) + QLatin1Char(':')),
                     HtmlTableBuilder::Cell::coloured(QString::number(notAdded), QStringLiteral("D00000"))});
+    if (withoutFiles > 0)
+        report.addLine({HtmlTableBuilder::Cell::plain(pdbTxt(kTextCountAddedWithoutFiles) + QLatin1Char(':')),
+                        HtmlTableBuilder::Cell::coloured(QString::number(withoutFiles), QStringLiteral("D00000"))});
     report.recalc();
     if (showReport) report.show();
     return {added, notAdded};

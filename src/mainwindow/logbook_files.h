@@ -94,11 +94,21 @@ public:
     void deleteLogbook();
     // OPENXML: opens or merges the data folder's logbook of that name.
     void openXml(const QString& file, bool noQuestions);
+    // A logbook file chosen or dropped. One of the data folder goes to openXml. One of
+    // another folder is read where it lies: its flights are merged from it and the folder
+    // beside it; opened, it comes into the data folder with its flights' files, or, where the
+    // data folder holds a logbook of its name, that one opens in its place once the pilot
+    // agreed.
+    void openLogbookFile(const QString& file);
     // The merge of OPENXML: the read logbook's flights that the current one lacks, with
-    // their files. Answers {added, not added}.
+    // their files from the folder beside the read logbook's file; the report names each
+    // flight that came without them. Answers {added, not added}.
     std::pair<int, int> merge(const std::shared_ptr<Logbuch>& read, bool showReport = true);
 
 private:
+    // The question about unsaved changes before another logbook opens: FALSE when the pilot
+    // wanted them saved and they were not.
+    bool savedBeforeOpening();
     bool writeLogbook(Logbuch& logbook);
     bool writePlaces();
     LogbookFilesHost& host_;

@@ -111,12 +111,7 @@ void SdiLogbuch::importFiles(const QStringList& paths) {
         runImporter(QStringLiteral("SHOWLOCATIONS"), {file});
         return;
     }
-    // A logbook always opens from the data folder, under the one spelling ".XML" that
-    // opening reads; one of that name there is the one.
-    const QString target = dataFolderLogbookFor(file);
-    if (!QFileInfo::exists(target)) fCopy(file, target, true);
-    mkDirDeep(dataDir() + ohneExt(stripDir(target, true)));
-    LogbookFiles(*this).openXml(target, false);
+    LogbookFiles(*this).openLogbookFile(file);
 }
 
 IgcImportResult SdiLogbuch::importIgcs(IgcImportArguments args) {

@@ -345,7 +345,8 @@ private:
     }
 
     // The entries to store for an object: those the class supplies through serialize()
-    // first (also when empty), then each field of the table that is not empty. Names that
+    // first (also when empty), then each field of the table that is not empty or that the
+    // file it came from held (see fieldReadEmpty). Names that
     // serialize() lists alone are left out. first() runs before the first entry is written;
     // TRUE when any was.
     template <class First>
@@ -386,7 +387,7 @@ private:
                          QStringLiteral(") unavailable - is this an ASSIGN?"));
                 continue;
             }
-            if (!isEmptyValue(value)) write(f->name, value);
+            if (!isEmptyValue(value) || object.fieldReadEmpty(f->name)) write(f->name, value);
         }
         return any;
     }

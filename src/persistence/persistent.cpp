@@ -160,6 +160,10 @@ DumpState& dumpState() {
 
 SerializableBusinessObject::~SerializableBusinessObject() = default;
 
+void SerializableBusinessObject::keepFieldReadEmpty(const QString& name) {
+    if (!readEmpty_.contains(name)) readEmpty_.append(name);
+}
+
 ObjectPtr SerializableBusinessObject::selfPtr() const {
     if (auto owned = weak_from_this().lock())
         return std::const_pointer_cast<SerializableBusinessObject>(owned);

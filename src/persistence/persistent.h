@@ -234,10 +234,20 @@ public:
     // The exported fields with their values, in field order.
     QList<std::pair<QString, QVariant>> readableFields() const override;
 
+    // A field that the file read held with an empty value: a number too small for the
+    // decimals written (0.001 stands as 0.00) reads back as 0, and the writer, which leaves
+    // out what is empty, would drop it from the next file. Such a field is written again;
+    // one that no file held stays out as before. The name as the field table spells it.
+    void keepFieldReadEmpty(const QString& name);
+    bool fieldReadEmpty(const QString& name) const { return readEmpty_.contains(name); }
+
 protected:
     // This object as a value: shared with its owners when it is held by a shared_ptr, else a
     // handle that does not own it.
     ObjectPtr selfPtr() const;
+
+private:
+    QStringList readEmpty_;  // almost always none
 };
 
 // Builds a class's field table from member pointers; values are converted and checked on set.

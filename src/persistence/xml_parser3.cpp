@@ -393,6 +393,10 @@ ObjectPtr XmlParser3::objectValue(const XmlElement* element) {
                     }
                     try {
                         f->set(*object, entry.value);
+                        // A value the file holds stays in the next file, also an empty one.
+                        const Kind kind = kindOf(entry.value);
+                        if (kind != Kind::Nil && kind != Kind::Object && isEmptyValue(entry.value))
+                            object->keepFieldReadEmpty(f->name);
                     } catch (...) {
                         ++losses_.values;
                         throw;

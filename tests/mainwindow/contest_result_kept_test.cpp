@@ -1,6 +1,7 @@
 // A flight's contest result as the logbook file holds it is written back unchanged after a
-// restart: by a save, by Save As and by the ZIP export, also the result of a short track
-// worth no points. Whole runs of the program on one data folder.
+// restart: by a save after another flight changed, by Save As, by the ZIP export and after a
+// later Optimise all, also the result of a short track worth no points, whose distances and
+// points stand as 0.00. Whole runs of the program on one data folder.
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include "app/config.h"
 #include "foundation/zip_archive.h"
+#include "logbook/flight.h"
 #include "program_run.h"
 #include "tracks/igc_records.h"
 
@@ -42,7 +44,7 @@ QByteArray readLogbookXml(const QString& path) {
 }
 
 // Each flight's contest result as written, by the flight's IGC file name: its values one by
-// one, a number written as 0 the same as none (the file leaves out what is 0).
+// one as the file holds them.
 QMap<QString, QString> contestResults(const QByteArray& logbookText) {
     QMap<QString, QString> results;
     static const QRegularExpression igc(QStringLiteral("<IVAR NAME=\"_CIGC\" TYPE=\"ST\">([^<]*)</IVAR>"));
@@ -59,7 +61,6 @@ QMap<QString, QString> contestResults(const QByteArray& logbookText) {
         const QRegularExpressionMatch kept = result.match(flights[n]);
         for (auto it = value.globalMatch(kept.captured(1)); it.hasNext();) {
             const QRegularExpressionMatch v = it.next();
-            if (v.captured(3) == QLatin1String("R8") && v.captured(4).toDouble() == 0) continue;
             values << v.captured(1) + '=' + v.captured(4).simplified();
         }
         results.insert(name.captured(1), kept.hasMatch() ? values.join(QStringLiteral("; ")) : QStringLiteral("(none)"));
@@ -106,10 +107,23 @@ TEST_F(ContestResultKept, AResultReadIsWrittenBackUnchangedAfterARestart) {
     });
     const QMap<QString, QString> saved = contestResults(readLogbookXml(data("Flugbuch.XML")));
     ASSERT_EQ(saved.size(), tracks.size()) << saved.keys().join(", ").toStdString();
-    EXPECT_TRUE(saved.value("still.igc").contains("_XCMODE=BMPFST")) << saved.value("still.igc").toStdString();
+    // The short track's result as the file holds it: its kind, distance and points of 0.00.
+    for (const char* value : {"FSTKM=0.00", "FSTXC=0.00", "_BESTKM=0.00", "_XCMODE=BMPFST", "_XCPT=0.00", "_XCKM=0.00"})
+        EXPECT_TRUE(saved.value("still.igc").split("; ").contains(value)) << value << " in " << saved.value("still.igc").toStdString();
+    const auto expectWrittenAsSaved = [&](const QString& file) {
+        const QMap<QString, QString> written = contestResults(readLogbookXml(file));
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            EXPECT_EQ(written.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+    };
 
-    // The second: the same logbook written by Save As and by the ZIP export.
+    // The second: another flight changed and saved; the same logbook written by the ZIP
+    // export and by Save As.
     runProgram([&](SdiLogbuch& window) {
+        for (const FlightPtr& f : mainLogbuch()->flights())
+            if (f->igc() == QLatin1String("short.igc")) f->setProperty("PILOT", QStringLiteral("Berta Test"));
+        window.setChange(true);
+        ui.choices = {1};
+        window.runCommand("SaveForced");
         ui.fileNames = {data("Export.zip")};
         ui.choices = {1};
         window.runCommand("ExportAsZIP");
@@ -117,14 +131,28 @@ TEST_F(ContestResultKept, AResultReadIsWrittenBackUnchangedAfterARestart) {
         window.runCommand("SaveAs");
         window.close();
     });
+    ASSERT_TRUE(readLogbookXml(data("Flugbuch.XML")).contains("Berta Test")) << "the change was not saved";
     QTemporaryDir out;
     ASSERT_TRUE(unzipSingleFile(data("Export.zip"), out.path() + "/Flugbuch.XML"));
-    for (const auto& [what, file] : {std::pair{"Save As", data("Copy.XML")}, {"ZIP export", out.path() + "/Flugbuch.XML"}}) {
+    for (const auto& [what, file] : {std::pair{"Save", data("Flugbuch.XML")},
+                                     {"ZIP export", out.path() + "/Flugbuch.XML"},
+                                     {"Save As", data("Copy.XML")}}) {
         SCOPED_TRACE(what);
-        const QMap<QString, QString> written = contestResults(readLogbookXml(file));
-        for (auto it = saved.begin(); it != saved.end(); ++it)
-            EXPECT_EQ(written.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+        expectWrittenAsSaved(file);
     }
+
+    // The third: Optimise all keeps the results the flights have, and the save after it
+    // writes them as they were.
+    runProgram([&](SdiLogbuch& window) {
+        ui.choices = {1};
+        window.runCommand("OptimizeAll");
+        window.setChange(true);
+        ui.choices = {1};
+        window.runCommand("SaveForced");
+        window.close();
+    });
+    SCOPED_TRACE("Optimise all");
+    expectWrittenAsSaved(data("Flugbuch.XML"));
 }
 
 }  // namespace

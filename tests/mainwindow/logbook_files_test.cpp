@@ -16,6 +16,7 @@
 #include "persistence/json.h"
 #include "places/location_list.h"
 #include "../ui/ui_test_helpers.h"
+#include "ui/html_dialog.h"
 #include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 #include "mainwindow/logbook_files.h"
@@ -482,6 +483,98 @@ TEST_F(LogbookFilesTest, OpeningStopsWhenTheUnsavedChangesCannotBeSaved) {
     EXPECT_EQ(ui.boxes.size(), boxes);
 }
 
+// A logbook copy in another folder, chosen with File › Open › "Open another file…": its
+// flights are taken from the chosen file and the folder beside it, and nothing else comes
+// into the data folder; the report names the chosen file and the flights that came without
+// their files. "Open it" opens the copy with its files; where the data folder holds a
+// logbook of that name, the pilot is asked before that one opens in its place.
+TEST_F(LogbookFilesTest, ALogbookFromAnotherFolderIsTheOneThatOpensOrMerges) {
+    const QString elsewhere = program.path() + "elsewhere/";
+    logbook->addFlight(flight(QDate(2023, 1, 2), "a.IGC"), false, 0, true, true);
+    logbook->addFlight(flight(QDate(2023, 1, 5), "b.IGC"), false, 0, true, true);
+    test::writeFile(data("Flugbuch/a.IGC"), "track a");
+    test::writeFile(data("Flugbuch/b.IGC"), "track b");
+    // File › Copy the logbook as… into another folder.
+    ui.fileNames = {elsewhere + "copy1.XML"};
+    ui.choices = {1};  // all flights
+    window->runCommand("ExportAs");
+    ASSERT_EQ(read(elsewhere + "copy1/a.IGC"), "track a");
+    ASSERT_TRUE(QFile::remove(elsewhere + "copy1/b.IGC"));
+    const QByteArray copy = read(elsewhere + "copy1.XML");
+
+    makeLogbook("Ziel", {QDate(2022, 6, 1)});
+    LogbookFiles(*window).openXml(data("Ziel.XML"), true);
+    const LogbuchPtr ziel = mainLogbuch();
+    ASSERT_EQ(ziel->count(), 1);
+    // The last entry of the open list: "Open another file…".
+    const auto anotherFile = [] { return static_cast<int>(listLogbooks(dataDir()).size()) + 1; };
+    const auto report = [&]() -> QString {
+        for (DlgHtml* page : window->findChildren<DlgHtml*>()) {
+            QFile shown(page->shownPath());
+            if (page->isVisible() && shown.open(QIODevice::ReadOnly)) return page->windowTitle() + "\n" + shown.readAll();
+        }
+        return {};
+    };
+
+    // Take its flights: those of the chosen file, with the track files beside it.
+    ui.fileNames = {elsewhere + "copy1.XML"};
+    ui.choices = {anotherFile(), 2};  // take its flights
+    window->runCommand("Open");
+    EXPECT_EQ(mainLogbuch(), ziel);
+    EXPECT_EQ(ziel->count(), 3);
+    EXPECT_EQ(read(data("Ziel/a.IGC")), "track a");
+    EXPECT_FALSE(QFileInfo::exists(data("Ziel/b.IGC")));
+    EXPECT_FALSE(QFileInfo::exists(data("copy1.XML")));
+    EXPECT_FALSE(QFileInfo::exists(data("copy1")));
+    EXPECT_EQ(QDir(elsewhere + "copy1").entryList(QDir::Files), QStringList{"a.IGC"});
+    EXPECT_EQ(read(elsewhere + "copy1.XML"), copy);
+    const QString shown = report();
+    EXPECT_TRUE(shown.section('\n', 0, 0).contains(elsewhere + "copy1.XML")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(pdbTxt1(99911, "b.IGC").toHtmlEscaped())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains((pdbTxt(99912) + ":").toHtmlEscaped())) << shown.toStdString();
+    EXPECT_EQ(shown.count(pdbTxt(12175).toHtmlEscaped() + "</font>"), 1) << "flight a alone was added whole";
+    for (DlgHtml* page : window->findChildren<DlgHtml*>()) delete page;
+    window->runCommand("SaveForced");
+    ASSERT_FALSE(window->changed());
+
+    // Open it: the copy comes into the data folder with its files and opens.
+    ui.fileNames = {elsewhere + "copy1.XML"};
+    ui.choices = {anotherFile(), 1};
+    window->runCommand("Open");
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("copy1.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 2);
+    EXPECT_EQ(read(data("copy1/a.IGC")), "track a");
+    EXPECT_EQ(read(elsewhere + "copy1.XML"), copy);
+
+    // A copy named as a logbook of the data folder: the pilot is asked before the data
+    // folder's own opens in its place; no leaves the open logbook as it was.
+    ASSERT_TRUE(QFile::copy(elsewhere + "copy1.XML", elsewhere + "Ziel.XML"));
+    const QByteArray zielBefore = read(data("Ziel.XML"));
+    const QString question = pdbTxt2(99910, data("Ziel.XML"), elsewhere + "Ziel.XML");
+    ui.boxes.clear();
+    ui.fileNames = {elsewhere + "Ziel.XML"};
+    ui.choices = {anotherFile(), 1};  // open it
+    ui.answers = {mb::kIdNo};
+    window->runCommand("Open");
+    EXPECT_EQ(ui.boxTexts(), QStringList{question});
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("copy1.XML"));
+    // Dropped on the window, the same question.
+    ui.boxes.clear();
+    ui.choices = {1};
+    ui.answers = {mb::kIdNo};
+    window->drop({elsewhere + "Ziel.XML"}, false);
+    EXPECT_EQ(ui.boxTexts(), QStringList{question});
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("copy1.XML"));
+    // Yes: the data folder's logbook opens, unchanged.
+    ui.fileNames = {elsewhere + "Ziel.XML"};
+    ui.choices = {anotherFile(), 1};
+    ui.answers = {mb::kIdYes};
+    window->runCommand("Open");
+    EXPECT_EQ(mainLogbuch()->actualPath(), data("Ziel.XML"));
+    EXPECT_EQ(mainLogbuch()->count(), 3);
+    EXPECT_EQ(read(data("Ziel.XML")), zielBefore);
+}
+
 TEST_F(LogbookFilesTest, ADroppedLogbookOpensFromTheDataFolder) {
     LogbuchPtr other = Logbuch::create();
     other->setActualPath(program.path() + "stick/Reise.XML");
@@ -511,7 +604,10 @@ TEST_F(LogbookFilesTest, ADroppedLogbookInAnyLetterCaseOpens) {
     const QByteArray before = read(data("Reise.XML"));
     ASSERT_TRUE(QFile::copy(program.path() + "stick/tour.xml", program.path() + "stick/reise.xml"));
     ui.choices.push_back(1);  // open it in place of the current logbook
+    ui.answers.push_back(mb::kIdYes);  // the data folder's logbook of that name in its place
+    ui.boxes.clear();
     window->drop({program.path() + "stick/reise.xml"}, false);
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt2(99910, data("Reise.XML"), program.path() + "stick/reise.xml")});
     EXPECT_EQ(mainLogbuch()->actualPath(), data("Reise.XML"));
     EXPECT_EQ(mainLogbuch()->count(), 2);
     EXPECT_EQ(read(data("Reise.XML")), before);

@@ -394,6 +394,36 @@ TEST_F(ObjectFormatTest, FloatsCarryTheGlobalCountOfDecimals) {
     EXPECT_DOUBLE_EQ(back->lat, 1.23456);
 }
 
+// A number too small for the decimals written stands as 0.00 and reads back as 0: the next
+// file, and a copy made through the long form, hold it again. A field that no file held
+// stays out of the file as before.
+TEST_F(ObjectFormatTest, AValueReadIsWrittenAgainAlsoWhenItReadsAsZero) {
+    const QByteArray kept = "<IVAR NAME=\"VALUE\" TYPE=\"R8\">0.00</IVAR>";
+    auto s = std::make_shared<Settings>();
+    s->value = 0.001;
+    ASSERT_TRUE(s->writeToFile(file("first.xml"), false));
+    ASSERT_TRUE(written(file("first.xml")).contains(kept));
+    auto back = std::dynamic_pointer_cast<Settings>(objectFromXmlSerializedFile(file("first.xml")));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value, 0.0);
+    back->text = QStringLiteral("another field changed");
+    ASSERT_TRUE(back->writeToFile(file("second.xml"), false));
+    EXPECT_TRUE(written(file("second.xml")).contains(kept));
+    auto clone = std::dynamic_pointer_cast<Settings>(safeClone(back));
+    ASSERT_TRUE(clone);
+    ASSERT_TRUE(clone->writeToFile(file("clone.xml"), false));
+    EXPECT_TRUE(written(file("clone.xml")).contains(kept));
+    auto again = std::dynamic_pointer_cast<Settings>(objectFromXmlSerializedFile(file("second.xml")));
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(again->writeToFile(file("third.xml"), false));
+    EXPECT_EQ(written(file("third.xml")), written(file("second.xml")));
+
+    auto fresh = std::make_shared<Settings>();
+    fresh->text = QStringLiteral("no value set");
+    ASSERT_TRUE(fresh->writeToFile(file("fresh.xml"), false));
+    EXPECT_FALSE(written(file("fresh.xml")).contains("VALUE"));
+}
+
 TEST_F(ObjectFormatTest, AnObjectWithEmptyFieldsIsAnEmptyElement) {
     auto p = std::make_shared<SerialParameters>();
     expectBytesWellFormed(
