@@ -1,0 +1,113 @@
+// What the program says, in the pilot's language: the merge report's flight rows.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include "../ui/ui_test_helpers.h"
+#include "dialogs/import/sync_dialogs.h"
+#include "dialogs/settings/country_code_dialog.h"
+#include "foundation/icons_choice.h"
+#include "foundation/named_globals.h"
+#include "foundation/whole_file.h"
+#include "logbook/logbook_sync.h"
+#include "places_window_fixture.h"
+#include "ui/html_dialog.h"
+#include "windows/placeviews/location_list_adapter.h"
+#include "wiring/dialog_wiring.h"
+
+namespace vs {
+namespace {
+
+class ToldInLanguage : public test::PlacesWindowFixture {
+protected:
+    void afterPlacesClosed() override {
+        window->switchToLanguage("ENGLISH");
+        setConstants();
+    }
+    // The switch as the menu runs it.
+    void switchTo(const char* language) {
+        window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));
+        setConstants();
+        QCoreApplication::processEvents();
+    }
+    // The flights' logbook saved as the pilot left it.
+    void saved() {
+        ASSERT_TRUE(logbook->writeToFile({}, false));
+        window->setChange(false);
+    }
+    // The text of the report windows open now, and the windows closed.
+    static QString reportsShown() {
+        QString text;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QList<DlgHtml*> reports = w->findChildren<DlgHtml*>();
+            if (auto* own = qobject_cast<DlgHtml*>(w)) reports.append(own);
+            for (DlgHtml* report : reports) {
+                QTextDocument page;
+                page.setHtml(QString::fromUtf8(file2String(report->shownPath())));
+                text += page.toPlainText() + QLatin1Char('\n');
+                report->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return text;
+    }
+};
+
+// File › Open of another logbook of the data folder, "Take its flights into the open logbook":
+// the report's row of each flight reads in the pilot's language.
+TEST_F(ToldInLanguage, TheMergeReportsRowsSpeakThePilotsLanguage) {
+    addFlight(QDate(2023, 1, 1));
+    saved();
+    const LogbuchPtr other = Logbuch::create();
+    other->setActualPath(data("Fremd.XML"));
+    const FlightPtr theirs = Flight::create();
+    theirs->setFlightDate(QDate(2023, 6, 2));
+    theirs->setTimeStart("12:10");
+    theirs->setTimeLand("13:40");
+    theirs->setId("20230602121013");
+    theirs->setArea("Wank");
+    theirs->setXcPunkte(18.71);
+    theirs->setXcKm(12.48);
+    theirs->setMaxA1(603);
+    theirs->setUeberhoehung(345);
+    other->addFlight(theirs, false, 0, true, true);
+    ASSERT_TRUE(other->writeToFile({}, false));
+    QDir().mkpath(data("Fremd"));
+
+    const struct {
+        const char* language;
+        const char* row;
+        QStringList foreign;
+    } cases[] = {
+        {"ENGLISH", "18.71 XC points, 12.48 km, max. 603 MSL, 345 m above take-off", {"XC-Punkte", "\u00DCBH", "ALT "}},
+        {"GERMAN", "18.71 XC-Punkte, 12.48km, ALT 603 MSL, \u00DCBH 345 m", {"XC points", "above take-off"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        switchTo(c.language);
+        // The list of logbooks first, to find the other one's entry in it.
+        ui.offers.clear();
+        ui.choices = {0};
+        window->runCommand("Open");
+        ASSERT_FALSE(ui.offers.isEmpty());
+        const qsizetype entry = ui.offers.first().choices.indexOf(
+            QRegularExpression(QStringLiteral("^Fremd\\b.*"), QRegularExpression::CaseInsensitiveOption));
+        ASSERT_GE(entry, 0) << ui.offers.first().choices.join(" | ").toStdString();
+        ui.choices = {int(entry) + 1, 2};
+        window->runCommand("Open");
+        const QString report = reportsShown();
+        EXPECT_TRUE(report.contains(QString::fromUtf8(c.row))) << report.toStdString();
+        for (const QString& word : c.foreign) EXPECT_FALSE(report.contains(word)) << word.toStdString();
+        window->setChange(false);
+    }
+}
+
+}  // namespace
+}  // namespace vs
