@@ -1,4 +1,5 @@
-// What the program says, in the pilot's language: the merge report's flight rows.
+// What the program says, in the pilot's language and about what happened: the merge report's
+// flight rows and a synchronisation that had nothing to copy.
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -107,6 +108,55 @@ TEST_F(ToldInLanguage, TheMergeReportsRowsSpeakThePilotsLanguage) {
         for (const QString& word : c.foreign) EXPECT_FALSE(report.contains(word)) << word.toStdString();
         window->setChange(false);
     }
+}
+
+// File › Synchronise…, the cloud folder: the first time copies the logbook there and says so;
+// the next finds nothing to copy and says that, in the pilot's language.
+TEST_F(ToldInLanguage, ASynchronisationWithNothingToCopySaysSo) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/Dropbox"));
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    setConstants();
+    setSyncDifferenceDialog([](QList<SyncDifference>&, const QString&) { return true; });
+    const auto synchronise = [this] {
+        test::whenShown<DlgSync3>([](DlgSync3& d) {
+            auto* cloud = d.findChild<QPushButton*>(QStringLiteral("pshDropbox"));
+            ASSERT_TRUE(cloud && cloud->isEnabled());
+            cloud->click();
+        });
+        window->runCommand("Sync");
+    };
+
+    addFlight(QDate(2024, 5, 1))->setIgc("2024-05-01.igc");
+    ASSERT_TRUE(test::writeFile(data("Flugbuch/2024-05-01.igc"), test::igcFlight(QDate(2024, 5, 1), QTime(10, 0), 47.6, 11.5)));
+    saved();
+    synchronise();
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/Dropbox/Volatiscriptor/DATA/Flugbuch.XML"));
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(12207, data("SYNC.LOG")));
+
+    const struct {
+        const char* language;
+        const char* said;
+    } cases[] = {
+        {"ENGLISH", "Synchronisation done: no file needed copying."},
+        {"GERMAN", "Synchronisation beendet: keine Datei musste kopiert werden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        switchTo(c.language);
+        ui.boxes.clear();
+        synchronise();
+        ASSERT_EQ(ui.boxes.size(), 1) << ui.boxTexts().join(" | ").toStdString();
+        EXPECT_EQ(ui.boxes.first().text.toStdString(), c.said);
+        EXPECT_EQ(ui.boxes.first().caption, pdbTxt(12208));
+    }
+
+    setSyncDifferenceDialog({});
+    qputenv("HOME", homeBefore);
+    setConstants();
 }
 
 }  // namespace
