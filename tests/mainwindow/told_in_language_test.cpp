@@ -1,5 +1,6 @@
 // What the program says, in the pilot's language and about what happened: the merge report's
-// flight rows and a synchronisation that had nothing to copy.
+// flight rows, a synchronisation that had nothing to copy, and the archive's path in the ZIP
+// and KMZ progress windows.
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -157,6 +158,37 @@ TEST_F(ToldInLanguage, ASynchronisationWithNothingToCopySaysSo) {
     setSyncDifferenceDialog({});
     qputenv("HOME", homeBefore);
     setConstants();
+}
+
+// File › Export as ZIP and as KMZ: the progress window names the archive by its path as it
+// is, not in capitals, which on this system would name a path that does not exist.
+TEST_F(ToldInLanguage, TheArchivesProgressShowsItsPathAsItIs) {
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    saved();
+    const QString folder = program.path() + "Sicherungen/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char* command;
+        const char* file;
+    } exports[] = {{"ExportAsZIP", "Fl\u00FCge-Mai.zip"}, {"ExportAsKML", "Fl\u00FCge-Mai.kmz"}};
+    for (const char* language : {"ENGLISH", "GERMAN"}) {
+        switchTo(language);
+        for (const auto& e : exports) {
+            SCOPED_TRACE(std::string(language) + " " + e.command);
+            const QString archive = folder + QString::fromUtf8(e.file);
+            QFile::remove(archive);
+            ui.progressSpecs.clear();
+            ui.fileNames = {archive};
+            ui.choices = {1};
+            window->runCommand(QLatin1String(e.command));
+            ASSERT_TRUE(QFileInfo::exists(archive));
+            QStringList archiveLines;
+            for (const ProgressSpec& spec : std::as_const(ui.progressSpecs))
+                if (spec.lines.value(0) == pdbTxt(20009)) archiveLines << spec.lines.value(1);
+            EXPECT_EQ(archiveLines, QStringList{archive + " -"});
+        }
+    }
 }
 
 }  // namespace
