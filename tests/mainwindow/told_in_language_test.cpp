@@ -1,6 +1,6 @@
 // What the program says, in the pilot's language and about what happened: the merge report's
-// flight rows, a synchronisation that had nothing to copy, and the archive's path in the ZIP
-// and KMZ progress windows.
+// flight rows, a synchronisation that had nothing to copy, the archive's path in the ZIP and
+// KMZ progress windows, and the country choice of the places window.
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -188,6 +188,78 @@ TEST_F(ToldInLanguage, TheArchivesProgressShowsItsPathAsItIs) {
                 if (spec.lines.value(0) == pdbTxt(20009)) archiveLines << spec.lines.value(1);
             EXPECT_EQ(archiveLines, QStringList{archive + " -"});
         }
+    }
+}
+
+// Places › Choose the country code… on a place coded GER: the choice opens on its country,
+// offers countries only (no entry with empty brackets), and OK does what was chosen, or says
+// why it changes nothing.
+TEST_F(ToldInLanguage, TheCountryChoiceOpensOnThePlacesCountryAndOkDoesWhatWasChosen) {
+    installDialogs();  // as the program does at start
+    const QString path = program.path() + "incoming/wank.cup";
+    ASSERT_TRUE(test::writeFile(path, "name,code,country,lat,lon,elev,style,rwdir,rwlen,freq,desc\r\n"
+                                      "\"Wank\",\"WANK\",GER,4730.000N,01108.000E,1780.0m,1,,,,\r\n"
+                                      "\"Koessen\",\"KOES\",AUT,4739.600N,01224.000E,930.0m,1,,,,\r\n"));
+    DlgLocations* d = openPlaceFile(path, false);
+    ASSERT_TRUE(d);
+    d->show();
+    LocationListAdapter* adapter = d->mainListAdapter();
+    int wankRow = 0;
+    for (int row = 1; row <= 2; ++row)
+        if (adapter->getItemValue(row) && adapter->getItemValue(row)->name == "Wank") wankRow = row;
+    ASSERT_GT(wankRow, 0);
+    const LocationPtr wank = adapter->getItemValue(wankRow);
+    ASSERT_EQ(wank->countryCode, "GER");
+
+    const struct {
+        const char* language;
+        const char* germany;
+        const char* austria;
+    } cases[] = {{"ENGLISH", "Germany  (GER)", "Austria  (AUT)"}, {"GERMAN", "Deutschland  (GER)", "\u00D6sterreich  (AUT)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        switchTo(c.language);
+        wank->countryCode = "GER";
+        adapter->setCurrentItemNo(wankRow);
+        adapter->clearSelection();
+        adapter->selectItem(wankRow);
+
+        // Opened on Germany, and OK as it stands: the place is German already, and is told so.
+        QString preselected;
+        QStringList emptyBrackets;
+        ui.boxes.clear();
+        test::whenShown<DlgSetCountryCode>([&](DlgSetCountryCode& chooser) {
+            if (QListWidgetItem* current = chooser.list()->currentItem()) preselected = current->text();
+            for (int i = 0; i < chooser.list()->count(); ++i)
+                if (chooser.list()->item(i)->text().contains("()")) emptyBrackets << chooser.list()->item(i)->text();
+            test::press(chooser, QDialogButtonBox::Ok);
+        });
+        d->runCommand(QStringLiteral("SetCountryCode"));
+        EXPECT_EQ(preselected.toStdString(), QString::fromUtf8(c.germany).toStdString());
+        EXPECT_EQ(emptyBrackets.join(" | ").toStdString(), "");
+        EXPECT_EQ(wank->countryCode, "GER");
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes.first().text, pdbTxt1(99783, "GER"));
+
+        // A filter that hides every country: OK asks for one and the choice stays open; then
+        // Austria chosen, and OK gives it to the place.
+        ui.boxes.clear();
+        bool stayedOpen = false;
+        test::whenShown<DlgSetCountryCode>([&](DlgSetCountryCode& chooser) {
+            chooser.filterEdit()->setText("zzzz");
+            test::press(chooser, QDialogButtonBox::Ok);
+            stayedOpen = chooser.isVisible();
+            chooser.filterEdit()->clear();
+            const QList<QListWidgetItem*> austria =
+                chooser.list()->findItems(QString::fromUtf8(c.austria), Qt::MatchExactly);
+            if (austria.size() == 1) chooser.list()->setCurrentItem(austria.first());
+            test::press(chooser, QDialogButtonBox::Ok);
+        });
+        d->runCommand(QStringLiteral("SetCountryCode"));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(99784)});
+        EXPECT_EQ(wank->countryCode, "AUT");
+        EXPECT_TRUE(d->listUnsaved());
     }
 }
 
