@@ -83,9 +83,11 @@ int onPackCancel(zip_t*, void* state) {
     return static_cast<PackProgress*>(state)->events->cancelled() ? 1 : 0;
 }
 
+// The archive's path as it is: on this system letter case makes another path, one the
+// pilot would look for in vain.
 std::unique_ptr<ZipProgress> startArchiveProgress(int firstText, const QString& archive) {
     ProgressSpec spec;
-    spec.lines = {pdbTxt(firstText), archive.toUpper() + QStringLiteral(" -"), pdbTxt(10026)};
+    spec.lines = {pdbTxt(firstText), archive + QStringLiteral(" -"), pdbTxt(10026)};
     spec.steps = 100;
     std::unique_ptr<ZipProgress> progress = ui().startZipProgress(spec);
     if (progress) progress->enableCancel(true);

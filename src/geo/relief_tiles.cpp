@@ -21,6 +21,8 @@ namespace vs {
 
 namespace {
 
+constexpr int kTextReliefMapOf = 99789;  // "The relief map %1": the download's line
+
 // The grid is shifted by half a 3-arc-second cell, as the public relief tiles are.
 constexpr double kGridWest = -180.00042;
 constexpr double kGridNorth = 59.99958;
@@ -157,7 +159,7 @@ QString testBmp(double laenge, double breite) {
         TileDownload d;
         d.remoteName =
             QStringLiteral("managed/SRTM/") + ohneExt(fullName).toUpper() + QStringLiteral(".ZIP");
-        d.progressLine = QStringLiteral("Die Terrainkarte ") + tile;
+        d.progressLine = pdbTxt1(kTextReliefMapOf, tile);
         d.shownName = fullName;
         d.description = tile;
         d.unpack = [&](const QString& archive) {

@@ -22,6 +22,8 @@ namespace vs {
 namespace {
 
 constexpr int kTextCaption = 99618;  // the caption of the download reports
+constexpr int kTextDownloadedOnce = 99787;  // "...is downloaded once"
+constexpr int kTextUnpacked = 99788;        // "...is unpacked"
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 struct ListState {
@@ -101,7 +103,7 @@ void downloadTileArchive(const TileDownload& download) {
     spec.lines = {download.progressLine};
     spec.steps = 0;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
-    if (progress) progress->update(QStringLiteral("...wird einmalig heruntergeladen"));
+    if (progress) progress->update(pdbTxt(kTextDownloadedOnce));
 
     TileServer* server = tileServer();
     const TileFetch reply =
@@ -111,7 +113,7 @@ void downloadTileArchive(const TileDownload& download) {
     bool unpacked = false;
     if (error.isEmpty() && !reply.body.isEmpty()) {
         if (!archive.isEmpty() && string2File(reply.body, archive)) {
-            if (progress) progress->update(QStringLiteral("...wird entpackt"));
+            if (progress) progress->update(pdbTxt(kTextUnpacked));
             unpacked = download.unpack && download.unpack(archive);
         }
         fetched = true;

@@ -17,6 +17,9 @@ FlightTextSettings& flightTextSettings() {
 
 namespace {
 
+// "%1 XC points, %2 km, max. %3 MSL, %4 m above take-off"
+constexpr int kTextInfoValues = 99780;
+
 QString dateText(const QDate& d) {
     return standardText(QVariant(d));
 }
@@ -79,11 +82,12 @@ std::optional<QString> Flight::asString() const {
 QString infoZeile(Flight& f) {
     QString s = areaAndStart(f.area(), f.start(), QStringLiteral("-"));
     if (!s.isEmpty()) s += QStringLiteral(", ");
-    s += dateText(f.flightDate()) + QLatin1Char(' ') + f.timeStart() +
-         QStringLiteral(": ") + f.dauer().left(5) + QStringLiteral("h, ") +
-         numberText(f.xcPunkte()) + QStringLiteral(" XC-Punkte, ") + numberText(f.xcKm()) +
-         QStringLiteral("km, ALT ") + numberText(f.maxA1()) + QStringLiteral(" MSL, \u00DCBH ") +
-         numberText(f.ueberhoehung()) + QStringLiteral(" m");
+    // The values' words in the pilot's language: the line heads reports and questions that
+    // are all in it.
+    s += dateText(f.flightDate()) + QLatin1Char(' ') + f.timeStart() + QStringLiteral(": ") +
+         f.dauer().left(5) + QStringLiteral("h, ") +
+         pdbTxt3(kTextInfoValues, numberText(f.xcPunkte()), numberText(f.xcKm()), numberText(f.maxA1()))
+             .replace(QStringLiteral("%4"), numberText(f.ueberhoehung()));
     return s;
 }
 

@@ -40,6 +40,8 @@ namespace vs {
 
 namespace {
 
+// "Synchronisation done: no file needed copying."
+constexpr int kTextNothingCopied = 99781;
 const QString kProgramFile = QStringLiteral("volatiscriptor");
 const QString kInstallFolder = QStringLiteral("Logbuch");
 
@@ -481,6 +483,10 @@ bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString&
             file.commit();
         }
         zulMessageBox(pdbTxt1(syncLogChangedData(log) ? 12207 : 12209, logPath), pdbTxt(12208));
+    } else {
+        // Nothing to copy either way: the pilot learns that it ran all the same, and the log
+        // of the last synchronisation that copied something is not named as this one's.
+        zulMessageBox(pdbTxt(kTextNothingCopied), pdbTxt(12208));
     }
     window.refreshBrowser();
     // Flights merged in were appended to the logbook: the list shows all by date again, on

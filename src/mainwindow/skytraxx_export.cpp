@@ -22,6 +22,10 @@ namespace vs {
 
 namespace {
 
+// A flight's step: "%1 created" on the card, or found there already.
+constexpr int kTextCreated = 99796;
+constexpr int kTextFoundOnTheCard = 99797;
+
 QByteArray head500(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -146,8 +150,8 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
                 ++failed;
         }
         const QString shown = found ? QString() : name;
-        progress->update(done ? shown + QStringLiteral(" created")
-                         : found ? QStringLiteral(" found")
+        progress->update(done    ? pdbTxt1(kTextCreated, shown)
+                         : found ? pdbTxt(kTextFoundOnTheCard)
                                  : pdbTxt1(14498, shown));
     }
     progress->end();

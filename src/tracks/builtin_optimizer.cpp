@@ -8,6 +8,7 @@
 
 #include "foundation/call_stack.h"
 #include "foundation/strings.h"
+#include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "geo/distance.h"
@@ -24,6 +25,10 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kMaxSpeed = 130.0;     // km/h between two sampled fixes
 constexpr double kLeastMove = 2.0;      // m between two sampled fixes
 constexpr qsizetype kLineLength = 256;  // characters of a line read from the file
+// The best route so far while the search runs: "Free distance with %1 XC points" and so on.
+constexpr int kTextFreeDistanceWith = 99790;
+constexpr int kTextFlatTriangleWith = 99791;
+constexpr int kTextFaiTriangleWith = 99792;
 
 // The whole number nearest to x (halves away from zero).
 int whole(double x) {
@@ -276,15 +281,10 @@ std::shared_ptr<OptimizedIgc> Optimizer::doOptimize(Progress* progress) {
                 const double fai = bestFai_ * 2.0 / 1000.0;
                 const double score = std::max({free, flat, fai});
                 const QString points = QString::number(score, 'f', 2);
-                if (score == free)
-                    progress->update(QStringLiteral("Freie Strecke mit ") + points +
-                                     QStringLiteral(" XC-Punkten"));
-                else if (score == flat)
-                    progress->update(QStringLiteral("Flaches Dreieck mit ") + points +
-                                     QStringLiteral(" XC-Punkten"));
-                else
-                    progress->update(QStringLiteral("FAI-Dreieck mit ") + points +
-                                     QStringLiteral(" XC-Punkten"));
+                progress->update(pdbTxt1(score == free   ? kTextFreeDistanceWith
+                                         : score == flat ? kTextFlatTriangleWith
+                                                         : kTextFaiTriangleWith,
+                                         points));
             }
             // The farthest start before the first turn point; later starts win ties.
             int sd = 0;

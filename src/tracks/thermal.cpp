@@ -24,6 +24,8 @@ constexpr qint32 kGroundTolerance = 25;  // m between probe and terrain that cou
 constexpr qint32 kAnalysisTerrainUnknown = 9999;
 constexpr int kTextNoGround = 14240;
 constexpr int kTextWithGround = 14380;
+// "%1 m gain at %2 m/s in %3 seconds; Ø %4m (%5m)"
+constexpr int kTextGainRateTime = 99793;
 
 // A whole number from a real one, cut toward zero; nullopt when it does not fit.
 std::optional<qint32> wholePart(double x) {
@@ -331,11 +333,11 @@ QString Thermal::asWptLongName() const {
 
 QString Thermal::asGoogleString() const {
     return pdbTxt(groundPoint ? kTextWithGround : kTextNoGround) + QLatin1Char(' ') +
-           createWaypointName(true) + QStringLiteral(": ") + QString::number(gain()) +
-           QStringLiteral(" hm mit ") + QString::number(climbRate, 'f', 2) +
-           QStringLiteral(" m/s in ") + QString::number(seconds()) +
-           QStringLiteral(" Sekunden; \u00d8 ") + QString::number(2 * qint64(nRadius_)) +
-           QStringLiteral("m (") + QString::number(2 * qint64(nRadiusMax_)) + QStringLiteral("m)");
+           createWaypointName(true) + QStringLiteral(": ") +
+           pdbTxt3(kTextGainRateTime, QString::number(gain()), QString::number(climbRate, 'f', 2),
+                   QString::number(seconds()))
+               .replace(QStringLiteral("%4"), QString::number(2 * qint64(nRadius_)))
+               .replace(QStringLiteral("%5"), QString::number(2 * qint64(nRadiusMax_)));
 }
 
 std::optional<QString> Thermal::asString() const {

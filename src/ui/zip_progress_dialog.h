@@ -3,7 +3,7 @@
 // archive layer's notifications: the number of files, each file that begins, the end, and
 // messages with an error number.
 //
-//   vs::DlgProcessZip progress(1, 100, {pdbTxt(20009), archive.toUpper() + " -", pdbTxt(10026)});
+//   vs::DlgProcessZip progress(1, 100, {pdbTxt(20009), archive + " -", pdbTxt(10026)});
 //   progress.onFabZipProgress(vs::ZipEvent::TotalFiles, QString(), 4);
 //   progress.onFabZipProgress(vs::ZipEvent::New, "a.igc");   // 25 %
 //   ...

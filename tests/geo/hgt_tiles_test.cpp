@@ -65,12 +65,14 @@ QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries) {
     return f.readAll();
 }
 
-// The question's numbered text for the life of the object.
+// The question's and the progress steps' numbered texts for the life of the object.
 class TextsWithQuestion {
 public:
     TextsWithQuestion() : saved_(vs::currentTexts()) {
         vs::TextTable texts;
-        texts.loadFromText(QStringLiteral("12218\tHöhendaten für %1 herunterladen?"));
+        texts.loadFromText(QStringLiteral("12218\tHöhendaten für %1 herunterladen?\n"
+                                          "99787\t...wird einmalig heruntergeladen\n"
+                                          "99788\t...wird entpackt"));
         vs::setCurrentTexts(texts);
     }
     ~TextsWithQuestion() { vs::setCurrentTexts(saved_); }

@@ -135,10 +135,21 @@ TEST_F(ReliefTiles, MissingPicturesAreDownloadedAfterConsent) {
     };
     vs::setMapListText("SRTM_38_03.ZIP SRTM_39_03.ZIP");
     ui.answers = {vs::mb::kIdYes, vs::mb::kIdNo};
+    const vs::TextTable savedTexts = vs::currentTexts();
+    const QString savedLanguage = vs::currentLanguage();
+    ASSERT_TRUE(vs::loadLanguage(QStringLiteral("ENG")));
 
     EXPECT_EQ(vs::testBmp(11.4, 47.3), srtm + "srtm_39_03.jpg");
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(ui.boxes[0].text, vs::pdbTxt1(99617, QStringLiteral("39_03")));
+    // The download's window speaks the pilot's language.
+    QList<QStringList> lines;
+    for (const vs::ProgressSpec& spec : std::as_const(ui.progressSpecs))
+        if (spec.lines.size() == 1) lines << spec.lines;
+    EXPECT_EQ(lines, QList<QStringList>{{"The relief map 39_03"}});
+    EXPECT_TRUE(ui.progressSteps.contains("...is downloaded once")) << ui.progressSteps.join('|').toStdString();
+    EXPECT_TRUE(ui.progressSteps.contains("...is unpacked"));
+    vs::setCurrentTexts(savedTexts, savedLanguage);
     for (const char* suffix : {".jpg", "_2000.jpg", "_500.jpg"})
         EXPECT_TRUE(QFile::exists(srtm + "srtm_39_03" + suffix)) << suffix;
     EXPECT_EQ(vs::testBmp(11.5, 47.5), srtm + "srtm_39_03.jpg");

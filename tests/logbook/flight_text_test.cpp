@@ -85,14 +85,33 @@ TEST(FlightText, DescriptionLines) {
     auto f = sampleFlight();
     EXPECT_EQ(f->asString().value(), "2019071412301415, 14.07.2019,12:30-14:15,105,Alpen Hang");
     EXPECT_EQ(f->property("ASSTRING").toString(), f->asString().value());
-    EXPECT_EQ(infoZeile(*f),
-              "Alpen-Hang, 14.07.2019 12:30: 01:45h, 12.50 XC-Punkte, 7.00km, ALT 2850 MSL, "
-              "\u00DCBH 1050 m");
     EXPECT_EQ(shortInfoText(*f), pdbTxt(11009) + " 14.07.2019, 12:30 (Alpen)");
 
     auto bare = Flight::create();
     EXPECT_FALSE(infoZeile(*bare).startsWith(","));
     EXPECT_TRUE(shortInfoText(*bare).endsWith(", 00:00"));
+}
+
+// The status line that progress windows, questions and the merge report show speaks the
+// pilot's language, German in the form it always had.
+TEST(FlightText, TheStatusLineSpeaksThePilotsLanguage) {
+    const TextTable saved = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    auto f = sampleFlight();
+    const struct {
+        const char* code;
+        const char* line;
+    } cases[] = {
+        {"GER", "Alpen-Hang, 14.07.2019 12:30: 01:45h, 12.50 XC-Punkte, 7.00km, ALT 2850 MSL, \u00DCBH 1050 m"},
+        {"ENG", "Alpen-Hang, 14.07.2019 12:30: 01:45h, 12.50 XC points, 7.00 km, max. 2850 MSL, 1050 m above take-off"},
+        {"FRA", "Alpen-Hang, 14.07.2019 12:30: 01:45h, 12.50 points XC, 7.00 km, max. 2850 MSL, gain sur d\u00E9co 1050 m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(loadLanguage(QLatin1String(c.code)));
+        EXPECT_EQ(infoZeile(*f).toStdString(), QString::fromUtf8(c.line).toStdString());
+    }
+    setCurrentTexts(saved, savedLanguage);
 }
 
 TEST(FlightText, WingShortForm) {

@@ -60,6 +60,28 @@ TEST_F(SkytraxxExport, ATrackIsCopiedOnceAndTheRepairPassFixesExtensions) {
     EXPECT_EQ(ui.boxes.last().text, "1/2 IGC names corrected");
 }
 
+// Each flight's step in the progress window speaks the pilot's language: copied, or found on
+// the card already.
+TEST_F(SkytraxxExport, TheStepsSpeakThePilotsLanguage) {
+    QTemporaryDir card;
+    const QString root = card.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(root + "flights"));
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr flight = logbook->flights().first();
+    window->refreshBrowser();
+    window->runCommand("Switch2GERMAN");
+    ui.choices = {1};
+    ui.progressSteps.clear();
+    EXPECT_EQ(exportToSkytraxx(*window, root), 1);
+    EXPECT_TRUE(ui.progressSteps.contains(skytraxxFileName(*flight) + " angelegt")) << ui.progressSteps.join('|').toStdString();
+    ui.choices = {1};
+    ui.progressSteps.clear();
+    EXPECT_EQ(exportToSkytraxx(*window, root), 0);
+    EXPECT_TRUE(ui.progressSteps.contains("auf der Karte gefunden")) << ui.progressSteps.join('|').toStdString();
+    window->runCommand("Switch2ENGLISH");
+}
+
 // A copy the card refuses (here a name longer than the card's file system takes) is
 // reported and counted, never taken for a track already there.
 TEST_F(SkytraxxExport, AFailedCopyIsReportedAndCounted) {

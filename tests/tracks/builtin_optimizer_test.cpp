@@ -10,6 +10,7 @@
 #include <numbers>
 #include <random>
 
+#include "foundation/texts.h"
 #include "foundation/ui_services.h"
 #include "tracks/igc_records.h"
 #include "tracks/optimized_igc.h"
@@ -322,11 +323,27 @@ TEST(BuiltinOptimizer, ResultRecordAndProgress) {
     leg(47.0, 11.0786, 47.036, 11.0786, 6);
     leg(47.036, 11.0786, 47.0, 11.0, 10);
     fixes.append({47.0, 11.0, t});
+    // The steps speak the pilot's language, German in the form they always had.
+    const TextTable savedTexts = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    ASSERT_TRUE(loadLanguage(QStringLiteral("ENG")));
+    {
+        Optimizer english;
+        ASSERT_TRUE(english.setup(optimizerIgcText(fixes), false));
+        QStringList steps;
+        RecordingProgress progress(steps);
+        ASSERT_NE(english.doOptimize(&progress), nullptr);
+        ASSERT_FALSE(steps.isEmpty());
+        EXPECT_TRUE(steps.first().endsWith(QStringLiteral(" XC points"))) << steps.first().toStdString();
+        EXPECT_TRUE(steps.last().startsWith(QStringLiteral("Flat triangle with "))) << steps.last().toStdString();
+    }
+    ASSERT_TRUE(loadLanguage(QStringLiteral("GER")));
     Optimizer o;
     ASSERT_TRUE(o.setup(optimizerIgcText(fixes), false));
     QStringList steps;
     RecordingProgress progress(steps);
     const auto result = o.doOptimize(&progress);
+    setCurrentTexts(savedTexts, savedLanguage);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(steps.size(), o.pnts() - 2);
     EXPECT_TRUE(steps.first().endsWith(QStringLiteral(" XC-Punkten")));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/texts.h"
 #include "geo/distance.h"
 #include "geo/geo_point.h"
 #include "persistence/object_reader.h"
@@ -504,8 +505,14 @@ TEST_F(ThermalTest, TextsOfAThermal) {
     EXPECT_EQ(*t->asString(),
               QStringLiteral("  300s, ab 1234m  650hm /  2.30 m/s  4720100N,1140050E \u00d8 "
                              "160m (300m)"));
-    EXPECT_TRUE(t->asGoogleString().endsWith(
-        QStringLiteral(" BN2123: 650 hm mit 2.30 m/s in 300 Sekunden; \u00d8 160m (300m)")));
+    // The map's label speaks the pilot's language, German in the form it always had.
+    const TextTable savedTexts = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    ASSERT_TRUE(loadLanguage(QStringLiteral("GER")));
+    EXPECT_EQ(t->asGoogleString(), QStringLiteral("Thermik BN2123: 650 hm mit 2.30 m/s in 300 Sekunden; \u00d8 160m (300m)"));
+    ASSERT_TRUE(loadLanguage(QStringLiteral("ENG")));
+    EXPECT_EQ(t->asGoogleString(), QStringLiteral("Thermal BN2123: 650 m gain at 2.30 m/s in 300 seconds; \u00d8 160m (300m)"));
+    setCurrentTexts(savedTexts, savedLanguage);
     EXPECT_EQ(t->heading(), static_cast<qint32>(headingBtwn(11.4, 47.2, 11.402, 47.203, false)));
 
     auto big = named(0, 12345, 12.0, 1, 0);

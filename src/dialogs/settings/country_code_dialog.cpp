@@ -9,6 +9,8 @@
 #include "app/startup_tables.h"
 #include "foundation/formats.h"
 #include "foundation/icons_choice.h"
+#include "foundation/message_boxes.h"
+#include "foundation/texts.h"
 #include "ui/dialog_window.h"
 #include "ui/form_texts.h"
 #include "ui/gui_utilities.h"
@@ -16,6 +18,9 @@
 namespace vs {
 
 namespace {
+// "Please choose a country in the list."
+constexpr int kTextChooseACountry = 99784;
+
 // The flag of a country: a picture of the program's pictures when there is one (the
 // language flags among them), else a small badge with the country's letters.
 QIcon flagIcon(const CountryChoice& c) {
@@ -46,11 +51,14 @@ QIcon flagIcon(const CountryChoice& c) {
 }  // namespace
 
 QList<CountryChoice> countryChoices() {
+    // Countries only: the value list's "- auto -" and "UTC" name no country a place could
+    // lie in, and their blank code would change nothing.
     QList<CountryChoice> out;
-    for (const CountryCodeValueRow& row : countryCodeChoices()) out.append({row.name, row.code, row.iso});
+    for (const CountryCodeValueRow& row : countryCodeChoices())
+        if (!row.code.trimmed().isEmpty()) out.append({row.name, row.code, row.iso});
     if (out.isEmpty())
         for (const CountryCodeRow& row : countryCodeTable())
-            out.append({row.code, row.code, row.iso});
+            if (!row.code.trimmed().isEmpty()) out.append({row.code, row.code, row.iso});
     return out;
 }
 
@@ -94,14 +102,23 @@ void DlgSetCountryCode::refill() {
             flagIcon(c), c.name + QStringLiteral("  (") + c.code.trimmed() + QLatin1Char(')'),
             list_);
         item->setData(Qt::UserRole, c.code);
-        if (c.code.trimmed().compare(code_.trimmed(), Qt::CaseInsensitive) == 0)
+        if (!list_->currentItem() && !code_.trimmed().isEmpty() &&
+            c.code.trimmed().compare(code_.trimmed(), Qt::CaseInsensitive) == 0)
             list_->setCurrentItem(item);
     }
     if (!list_->currentItem() && list_->count() > 0 && !filter.isEmpty()) list_->setCurrentRow(0);
+    if (QListWidgetItem* current = list_->currentItem()) list_->scrollToItem(current);
 }
 
 void DlgSetCountryCode::pshOk() {
-    if (QListWidgetItem* item = list_->currentItem()) code_ = item->data(Qt::UserRole).toString();
+    // OK without a country (the filter hides all, or none was given) would hand back the
+    // code given as if chosen: the pilot is asked to choose one instead.
+    QListWidgetItem* item = list_->currentItem();
+    if (!item) {
+        zulMessageBox(pdbTxt(kTextChooseACountry), windowTitle());
+        return;
+    }
+    code_ = item->data(Qt::UserRole).toString();
     endDialog(1);
 }
 

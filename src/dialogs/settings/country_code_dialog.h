@@ -1,7 +1,8 @@
 #pragma once
 // DLGSETCOUNTRYCODE: a modal country picker over the country-code list of the current
-// language, each country with its flag. Typing filters the list; Enter, a double click or
-// OK choose, Escape and Cancel leave it.
+// language, each country with its flag and the given code's country chosen. Typing filters
+// the list; Enter, a double click or OK choose (OK without a country asks for one), Escape
+// and Cancel leave it.
 //
 //   vs::DlgSetCountryCode dialog(owner, "D");
 //   dialog.setWindowTitle(caption);
@@ -36,7 +37,7 @@ public:
     DlgSetCountryCode(QWidget* owner, const QString& countryCode);
     void setCountries(const QList<CountryChoice>& countries);
 
-    // COUNTRYCODE: the chosen code (the one given while nothing was chosen).
+    // COUNTRYCODE: the chosen code (the one given until a country is chosen).
     QString countryCode() const { return code_; }
     QListWidget* list() const { return list_; }
     QLineEdit* filterEdit() const { return filter_; }

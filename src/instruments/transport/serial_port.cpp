@@ -21,6 +21,9 @@ namespace vs {
 namespace {
 
 constexpr int kWriteLimitMs = 1000;
+// A read that brought fewer bytes than asked: the text and its caption.
+constexpr int kTextShortRead = 99794;
+constexpr int kTextShortReadCaption = 99795;
 constexpr int kMaxReadCount = 1 << 16;
 
 QSerialPort::Parity qtParity(quint8 parity) {
@@ -191,7 +194,7 @@ QByteArray Serial::read(int count, bool quiet) {
         return {};
     }
     if (!data.isEmpty() && data.size() < count && !quiet)
-        ui().messageBox(QStringLiteral("Not all bytes requested returned."), QStringLiteral("ReadTest"), mb::kOk);
+        ui().messageBox(pdbTxt(kTextShortRead), pdbTxt(kTextShortReadCaption), mb::kOk);
     return data;
 }
 

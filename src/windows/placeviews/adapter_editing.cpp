@@ -27,13 +27,15 @@ constexpr int kTextNoRouteLength = 14133;
 constexpr int kTextRouteLength = 14134;
 constexpr int kTextRouteLengthCaption = 14135;
 constexpr int kTextAirspaceTestCaption = 14114;
-constexpr int kTextAirspaceTestNothingSelected = 14112;
+constexpr int kTextAirspaceTestNothingSelected = 14112;  // "Nothing is selected.", said by others too
 constexpr int kTextAirspaceTestProgress = 14115;
 constexpr int kTextAirspaceTestResult = 14116;
 constexpr int kTextAirspaceTestResultOne = 98907;
 constexpr int kTextMapSymbolCaption = 14149;
 constexpr int kTextMapSymbolFirst = 14144;
 constexpr int kTextCountryCodeCaption = 14127;
+constexpr int kTextNoPlaceTakesACode = 99782;
+constexpr int kTextCodeAlreadySet = 99783;
 // More rows than this show a progress window while their places are deleted.
 constexpr int kDeleteProgressFrom = 10;
 
@@ -288,20 +290,40 @@ void LocationListAdapter::setMapSymbol() {
 }
 
 void LocationListAdapter::setCountryCode() {
-    cCountryCode_ = getCountryCode(cCountryCode_, pdbTxt(kTextCountryCodeCaption));
-    if (cCountryCode_.isEmpty()) return;
+    const QString caption = pdbTxt(kTextCountryCodeCaption);
+    // The choice opens on the current place's own country; a place without one offers the
+    // code entered last.
+    QString offered = cCountryCode_;
+    if (const LocationPtr current = getItemValue(0);
+        current && !current->isAirspace() && !current->isThermal() && !current->countryCode.trimmed().isEmpty())
+        offered = current->countryCode.trimmed();
+    const QString code = getCountryCode(offered, caption);
+    if (code.isEmpty()) return;
+    cCountryCode_ = code;
     bool changed = false;
+    bool anyTakes = false;
     const LocationListPtr global = LocationList::globalList();
-    for (const LocationPtr& p : selectedLocations()) {
-        if (p->isAirspace() || p->isThermal() || p->countryCode == cCountryCode_) continue;
-        p->countryCode = cCountryCode_;
+    const LocationPtrList selected = selectedLocations();
+    for (const LocationPtr& p : selected) {
+        if (p->isAirspace() || p->isThermal()) continue;
+        anyTakes = true;
+        if (p->countryCode == code) continue;
+        p->countryCode = code;
         changed = true;
         if (!list_) continue;
         list_->setChangeLocations(true);
-        list_->updateCountryCodes(p->area, cCountryCode_);
-        if (!globalList() && global) global->updateCountryCodes(p->area, cCountryCode_);
+        list_->updateCountryCodes(p->area, code);
+        if (!globalList() && global) global->updateCountryCodes(p->area, code);
     }
-    if (changed) refreshAll();
+    if (changed) {
+        refreshAll();
+        return;
+    }
+    // Nothing to change: the pilot learns why rather than seeing nothing happen.
+    zulMessageBox(selected.isEmpty() ? pdbTxt(kTextAirspaceTestNothingSelected)
+                  : anyTakes         ? pdbTxt1(kTextCodeAlreadySet, code)
+                                     : pdbTxt(kTextNoPlaceTakesACode),
+                  caption);
 }
 
 }  // namespace vs
