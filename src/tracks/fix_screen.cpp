@@ -93,10 +93,12 @@ bool plainDigits(QByteArrayView line) {
 #endif
 }
 
-// DDMMmmm or DDDMMmmm digits (-1: not all digits) and the hemisphere letter after them:
-// whole degrees up to the limit, minutes below 60, nothing past the pole or the date line.
-bool coordinatePossible(int digits, int hemisphere, int limit, char positive, char negative) {
-    if (digits < 0 || (hemisphere != positive && hemisphere != negative)) return false;
+// The hemisphere letter after a coordinate's digits.
+bool hemisphereLetter(int letter, char positive, char negative) { return letter == positive || letter == negative; }
+
+// DDMMmmm or DDDMMmmm digits within range: whole degrees up to the limit, minutes below 60,
+// nothing past the pole or the date line.
+bool coordinatePossible(int digits, int limit) {
     const int degrees = digits / 100000;
     const int thousandths = digits % 100000;
     return thousandths < 60000 && (degrees < limit || (degrees == limit && thousandths == 0));
@@ -122,8 +124,10 @@ bool altitudePossible(std::optional<int> v) {
     return v && *v >= kLowestPossibleAltitude && *v <= kHighestPossibleAltitude;
 }
 
-// The fields of a record of 35 characters at least; Plain: as plainDigits finds them.
-template <bool Plain, class View>
+// The fields of a record of 35 characters at least; Plain: as plainDigits finds them. Their
+// form first: digits where the time and the coordinates stand, the hemisphere letters, and
+// altitude fields that hold a number. Values: then whether the numbers can be.
+template <bool Plain, bool Values, class View>
 FixFault fieldsFault(View line, BRecordNumbers& numbers) {
     const auto digits = [&](qsizetype from, qsizetype length) {
         if constexpr (Plain)
@@ -138,18 +142,26 @@ FixFault fieldsFault(View line, BRecordNumbers& numbers) {
             return altitudeField(line, from);
     };
     const int time = digits(1, 6);  // hhmmss
+    const int latitude = digits(7, 7);
+    const int longitude = digits(15, 8);
+    if (time < 0 || latitude < 0 || longitude < 0 || !hemisphereLetter(fixCode(line[14]), 'N', 'S') ||
+        !hemisphereLetter(fixCode(line[23]), 'E', 'W'))
+        return FixFault::TimeOrPosition;
     const int hours = time / 10000;
     const int minutes = time / 100 % 100;
     const int seconds = time % 100;
-    if (time < 0 || hours > 23 || minutes > 59 || seconds > 59) return FixFault::TimeOrPosition;
-    const int latitude = digits(7, 7);
-    if (!coordinatePossible(latitude, fixCode(line[14]), 90, 'N', 'S')) return FixFault::TimeOrPosition;
-    const int longitude = digits(15, 8);
-    if (!coordinatePossible(longitude, fixCode(line[23]), 180, 'E', 'W')) return FixFault::TimeOrPosition;
+    if constexpr (Values) {
+        if (hours > 23 || minutes > 59 || seconds > 59 || !coordinatePossible(latitude, 90) ||
+            !coordinatePossible(longitude, 180))
+            return FixFault::TimeOrPosition;
+    }
     const std::optional<int> pressure = altitude(25);
-    if (!altitudePossible(pressure)) return FixFault::Altitude;
     const std::optional<int> gps = altitude(30);
-    if (!altitudePossible(gps)) return FixFault::Altitude;
+    if constexpr (Values) {
+        if (!altitudePossible(pressure) || !altitudePossible(gps)) return FixFault::Altitude;
+    } else {
+        if (!pressure || !gps) return FixFault::Altitude;
+    }
     numbers.secondsOfDay = hours * 3600 + minutes * 60 + seconds;
     numbers.latitude = latitude;
     numbers.longitude = longitude;
@@ -160,10 +172,10 @@ FixFault fieldsFault(View line, BRecordNumbers& numbers) {
     return FixFault::None;
 }
 
-template <class View>
+template <bool Values = true, class View>
 FixFault faultOf(View line, BRecordNumbers& numbers) {
     if (line.size() < 35) return FixFault::TimeOrPosition;
-    return plainDigits(line) ? fieldsFault<true>(line, numbers) : fieldsFault<false>(line, numbers);
+    return plainDigits(line) ? fieldsFault<true, Values>(line, numbers) : fieldsFault<false, Values>(line, numbers);
 }
 
 }  // namespace
@@ -184,6 +196,12 @@ FixFault bRecordFault(QStringView line, BRecordNumbers& numbers) {
 
 FixFault bRecordFault(QByteArrayView line, BRecordNumbers& numbers) {
     return faultOf(line, numbers);
+}
+
+bool bRecordInForm(QStringView line) {
+    BRecordNumbers numbers;
+    return faultOf<false>(line, numbers) == FixFault::None &&
+           (line[24] == QLatin1Char('A') || line[24] == QLatin1Char('V'));
 }
 
 bool fixWithinReach(const ScreenFix& from, const ScreenFix& to) {

@@ -54,6 +54,15 @@ struct BRecordNumbers {
 FixFault bRecordFault(QStringView line, BRecordNumbers& numbers);
 FixFault bRecordFault(QByteArrayView line, BRecordNumbers& numbers);
 
+// Whether a B record has the form of a fix, whatever its numbers: 35 characters at least,
+// digits of its time, of its latitude with N or S and of its longitude with E or W, the
+// logger's mark A or V, and two altitude fields as bRecordFault reads them (blanks before a
+// sign or the digits, "+" or "-" as the sign, a field of blanks for no altitude). What it
+// declares beyond character 35 is the I record's. A record in this form is one the readers
+// read; bRecordFault then says whether its numbers can be (they take a mark other than A as
+// void).
+bool bRecordInForm(QStringView line);
+
 struct FixFindings {
     int records = 0;        // B records of the file
     int timeOrPosition = 0; // left out: a time or position that cannot be

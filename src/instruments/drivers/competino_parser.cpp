@@ -59,7 +59,9 @@ void CompetinoFamily::readDataSet(quint16 code) {
     for (QByteArray one = nextByte(*this, taken); !one.isEmpty(); one = nextByte(*this, taken)) {
         addToBuffer(one);
         dialog = commDialog();
-        if (dialog && dialog->igcBuffer() == kCompetinoInitIgc && one == "A") startFlightText();
+        // A flight starts with an "A" at the start of a line, not with one inside a sentence
+        // or the G lines of a flight before.
+        if (dialog && dialog->igcBuffer() == kCompetinoInitIgc && buffer() == "A") startFlightText();
         if (buffer().endsWith("$PBR")) {
             // Everything before a sentence, and its "$PBR", is dropped.
             clearBuffer();

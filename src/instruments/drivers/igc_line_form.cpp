@@ -2,21 +2,24 @@
 
 #include <QStringView>
 
+#include "tracks/fix_screen.h"
+
 namespace vs {
 
 namespace {
 
-constexpr int kBasicFix = 35;  // a B record without extensions
-constexpr int kBasicK = 7;     // "K" and the time
+constexpr int kBasicK = 7;  // "K" and the time
 constexpr int kShownMax = 80;
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 bool printableAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }
 
-// A byte that is no text in any record: control bytes (the C1 ones of Windows-1252 too) and
-// 0xFF, which erased memory reads as.
-bool neverText(QChar c) {
+bool controlByte(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// A character that is shown by its byte's number: control bytes, the C1 ones that Windows-1252
+// leaves undefined, and 0xFF, which erased memory reads as.
+bool shownAsByte(QChar c) {
     const char16_t u = c.unicode();
     return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0xFF;
 }
@@ -24,6 +27,34 @@ bool neverText(QChar c) {
 bool textRecord(QChar letter) { return QStringLiteral("ACEHL").contains(letter); }
 
 bool recordLetter(QChar letter) { return letter >= QLatin1Char('A') && letter <= QLatin1Char('L'); }
+
+// Text in any code an instrument writes names in: no control byte, and no run of bytes 0xFF.
+// A single 0xFF is a letter of Windows-1252 (ÿ); erased memory comes in runs, and UTF-8 never
+// holds the byte.
+bool textInForm(QStringView line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (controlByte(line[i])) return false;
+        if (line[i].unicode() == 0xFF && i + 1 < line.size() && line[i + 1].unicode() == 0xFF) return false;
+    }
+    return true;
+}
+
+bool asciiInForm(QStringView line) {
+    for (const QChar c : line)
+        if (!printableAscii(c)) return false;
+    return true;
+}
+
+QStringView withoutTrailingBlanks(QStringView line) {
+    qsizetype size = line.size();
+    while (size > 0 && line[size - 1] == QLatin1Char(' ')) --size;
+    return line.left(size);
+}
+
+// The record holds the characters a declared length asks for, and at most blanks after them.
+bool declaredLengthHeld(QStringView line, int length) {
+    return line.size() >= length && withoutTrailingBlanks(line).size() <= length;
+}
 
 // Digits from the 1-based position on.
 bool digitsAt(QStringView line, int from, int count) {
@@ -34,11 +65,6 @@ bool digitsAt(QStringView line, int from, int count) {
 
 int numberAt(QStringView line, int from, int count) { return line.mid(from - 1, count).toInt(); }
 
-// An altitude of five characters: digits, or "-" and four digits.
-bool altitudeAt(QStringView line, int from) {
-    return digitsAt(line, from, 5) || (line[from - 1] == QLatin1Char('-') && digitsAt(line, from + 1, 4));
-}
-
 bool timeAt(QStringView line, int from) {
     return digitsAt(line, from, 6) && numberAt(line, from, 2) < 24 && numberAt(line, from + 2, 2) < 60 &&
            numberAt(line, from + 4, 2) < 60;
@@ -46,7 +72,8 @@ bool timeAt(QStringView line, int from) {
 
 // The record length an I or J record declares: the end of its last extension, at least
 // `basic`; nothing when the record is not in its form.
-std::optional<int> declaredLength(QStringView line, int basic) {
+std::optional<int> declaredLength(QStringView record, int basic) {
+    const QStringView line = withoutTrailingBlanks(record);
     if (line.size() < 3 || !digitsAt(line, 2, 2)) return std::nullopt;
     const int count = numberAt(line, 2, 2);
     if (line.size() != 3 + 7 * count) return std::nullopt;
@@ -65,19 +92,11 @@ std::optional<int> declaredLength(QStringView line, int basic) {
     return end;
 }
 
-bool fixInForm(QStringView line, int length) {
-    if (line.size() != length) return false;
-    const auto at = [&](int position) { return line[position - 1]; };
-    return timeAt(line, 2) && digitsAt(line, 8, 7) && (at(15) == QLatin1Char('N') || at(15) == QLatin1Char('S')) &&
-           digitsAt(line, 16, 8) && (at(24) == QLatin1Char('E') || at(24) == QLatin1Char('W')) &&
-           (at(25) == QLatin1Char('A') || at(25) == QLatin1Char('V')) && altitudeAt(line, 26) && altitudeAt(line, 31);
-}
-
 QString shownLine(QStringView line) {
     QString out;
     for (const QChar c : line) {
         if (out.size() >= kShownMax) break;
-        if (neverText(c))
+        if (shownAsByte(c))
             out += QLatin1Char('<') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')) +
                    QLatin1Char('>');
         else
@@ -88,38 +107,37 @@ QString shownLine(QStringView line) {
 
 }  // namespace
 
+void IgcLineCheck::take(QStringView line, bool ended) {
+    ++number_;
+    if (fault_ || (ended && line.isEmpty())) return;
+    const QChar letter = line.isEmpty() ? QChar() : line[0];
+    bool inForm = ended && recordLetter(letter) && (textRecord(letter) ? textInForm(line) : asciiInForm(line));
+    if (inForm && letter == QLatin1Char('I')) {
+        const std::optional<int> length = declaredLength(line, 35);
+        inForm = length.has_value();
+        if (length) fixLength_ = *length;
+    } else if (inForm && letter == QLatin1Char('J')) {
+        const std::optional<int> length = declaredLength(line, kBasicK);
+        inForm = length.has_value();
+        if (length) kLength_ = *length;
+    } else if (inForm && letter == QLatin1Char('B')) {
+        inForm = bRecordInForm(line) && declaredLengthHeld(line, fixLength_);
+    } else if (inForm && letter == QLatin1Char('K')) {
+        inForm = line.size() >= kBasicK && timeAt(line, 2) && (kLength_ < 0 || declaredLengthHeld(line, kLength_));
+    }
+    if (!inForm) fault_ = IgcLineFault{number_, shownLine(line)};
+}
+
 std::optional<IgcLineFault> igcLineFault(const QString& text) {
-    int fixLength = kBasicFix;
-    int kLength = -1;  // any, until a J record declares it
-    int number = 0;
+    IgcLineCheck check;
     qsizetype at = 0;
-    while (at < text.size()) {
+    while (at < text.size() && !check.fault()) {
         const qsizetype end = text.indexOf(QStringLiteral("\r\n"), at);
         const qsizetype next = end < 0 ? text.size() : end + 2;
-        const QStringView line = QStringView(text).mid(at, (end < 0 ? text.size() : end) - at);
+        check.take(QStringView(text).mid(at, (end < 0 ? text.size() : end) - at));
         at = next;
-        ++number;
-        if (line.isEmpty()) continue;
-        const QChar letter = line[0];
-        bool inForm = recordLetter(letter);
-        for (qsizetype i = 0; inForm && i < line.size(); ++i)
-            inForm = !neverText(line[i]) && (textRecord(letter) || printableAscii(line[i]));
-        if (inForm && letter == QLatin1Char('I')) {
-            const std::optional<int> length = declaredLength(line, kBasicFix);
-            inForm = length.has_value();
-            if (length) fixLength = *length;
-        } else if (inForm && letter == QLatin1Char('J')) {
-            const std::optional<int> length = declaredLength(line, kBasicK);
-            inForm = length.has_value();
-            if (length) kLength = *length;
-        } else if (inForm && letter == QLatin1Char('B')) {
-            inForm = fixInForm(line, fixLength);
-        } else if (inForm && letter == QLatin1Char('K')) {
-            inForm = line.size() >= kBasicK && timeAt(line, 2) && (kLength < 0 || line.size() == kLength);
-        }
-        if (!inForm) return IgcLineFault{number, shownLine(line)};
     }
-    return std::nullopt;
+    return check.fault();
 }
 
 }  // namespace vs

@@ -8,9 +8,12 @@
 //                from firmware 1.1.07 ACT_31_00 the waypoints ("... DONE")
 //   read      -> ACT_20_00  the flight list, ";"-separated lines up to "DONE"; the list also
 //                ends after 2 s without a line
-//   per track -> ACT_21_xx  IGC text (xx: the flight's index in two hex digits); the driver
-//                keeps the B records with a valid time, the I line and the HF lines but
-//                pilot, glider type and glider id, and the dialog builds the file from them
+//   per track -> ACT_21_xx  IGC text (xx: the flight's index in two hex digits) from the A
+//                record at the start of a line to the first G line; the driver keeps the B
+//                records with a valid time, the I line and the HF lines but pilot, glider
+//                type and glider id, and the dialog builds the file from them. Every line
+//                that comes, kept or not, is checked against its record's form
+//                (igc_line_form.h): a flight with a damaged line is named and not kept
 //   upload    -> ACT_32_00 + "WP " line per place; ACT_40_00, then ACT_42_00 + "RP " line
 //                per route point (firmware 1.21 on); ACT_30_00 / ACT_40_00 delete
 //
@@ -19,8 +22,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "instruments/drivers/competino_driver.h"
+#include "instruments/drivers/igc_line_form.h"
 
 namespace vs {
 
@@ -44,6 +49,7 @@ public:
     // From firmware number 1.21 on.
     bool canDeleteRoutes() const override;
     bool keepsInstrumentIgc() const override { return false; }
+    std::optional<IgcLineFault> trackLineFault() const override { return lineCheck_.fault(); }
     int trackEndGLines() const override { return 1; }
 
     // FLIGHTLISTSTRING, FLIGHTLISTCOUNT: the flight-list lines of the current list (their
@@ -100,6 +106,10 @@ private:
     int otherLines_ = 0;        // lines of the answer that belong to no flight list
     bool listRetried_ = false;  // the flight list was asked for again after a wrong answer
     QStringList notDownloadable_;
+    // The form of each line of the track being read, and whether a record other than an A
+    // record has come in it.
+    IgcLineCheck lineCheck_;
+    bool flightRecords_ = false;
 };
 
 class IqBasic6015 : public IqBasic {

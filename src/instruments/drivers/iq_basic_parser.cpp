@@ -15,6 +15,7 @@
 #include "foundation/trace.h"
 #include "foundation/value.h"
 #include "instruments/drivers/competino_common.h"
+#include "instruments/drivers/igc_line_form.h"
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/drivers/instrument_text.h"
 #include "instruments/drivers/iq_basic_driver.h"
@@ -79,16 +80,25 @@ void IqBasic::readDataSet(quint16 code) {
     for (QByteArray one = nextByte(*this, taken); !one.isEmpty(); one = nextByte(*this, taken)) {
         addToBuffer(one);
         CommDialog* dialog = commDialog();
-        if (dialog && dialog->igcBuffer() == kIqBasicInitIgc && one == "A") {
+        // A flight starts with an "A" at the start of a line: an "A" among the hex digits of
+        // the G lines the flight before still sends starts none.
+        if (dialog && dialog->igcBuffer() == kIqBasicInitIgc && buffer() == "A") {
             dropPendingIgc();
             startTrack();
             clearBuffer();
             addToBuffer("A");
+            lineCheck_ = IgcLineCheck();
+            flightRecords_ = false;
         }
         if (buffer().endsWith("$PBR")) clearBuffer();
         const QByteArray held = buffer();
         if (!held.endsWith("\r\n")) {
-            if (held.size() > kIqBasicMaxLine) clearBuffer();
+            if (held.size() > kIqBasicMaxLine) {
+                // Noise too long for a line: a flight under way is damaged by it.
+                if (readIgcMode() && dialog && dialog->igcBuffer() != kIqBasicInitIgc)
+                    lineCheck_.take(fromWin1252(held), false);
+                clearBuffer();
+            }
             continue;
         }
         if (instrumentTrace().serialComm) safeDebOut32({fromWin1252(held)});
@@ -282,6 +292,14 @@ void IqBasic::igcLine(const QByteArray& line) {
     if (!dialog || dialog->igcBuffer() == kIqBasicInitIgc) return;
     const RawFlightPtr job = currentJob();
     CommProgressBar* progress = dialog->progressBar();
+    // Each line, kept or not, has to be in the form of its record. The flight's text begins
+    // with its A record: an A record before any other record of the flight begins it anew,
+    // and what came before it (an answer to the request, noise) is none of the flight's.
+    if (line.startsWith('A') && !flightRecords_)
+        lineCheck_ = IgcLineCheck();
+    else if (!line.isEmpty() && line.front() >= 'B' && line.front() <= 'L')
+        flightRecords_ = true;
+    lineCheck_.take(fromWin1252(line.endsWith("\r\n") ? line.chopped(2) : line));
     const QString text = igcLineText(line);
     bool keep = false;
     if (line.startsWith('G')) {

@@ -28,6 +28,7 @@ constexpr int kTextStopped = 99657;
 constexpr int kTextDamagedLine = 99900;
 constexpr int kTextOneFlightRead = 99901;
 constexpr int kTextNoneWhole = 99902;
+constexpr int kTextNoFix = 99915;
 
 QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -277,13 +278,20 @@ void VarioMitGps::endStep() {
 
 bool VarioMitGps::refusedTrack(const RawFlightPtr& job) {
     const QString text = job->igcBuffer();
-    if (text == QLatin1String("ERROR")) return false;
+    const bool noTrack = text == QLatin1String("ERROR");
+    // The instrument's own text is kept as it came: each of its lines has to be in form. A
+    // driver that keeps part of it has looked at each line as it came.
+    const std::optional<IgcLineFault> damaged =
+        keepsInstrumentIgc() ? (noTrack ? std::nullopt : igcLineFault(text)) : trackLineFault();
     QString fault;
-    // The instrument's own text is kept as it came: each of its lines has to be in form.
-    if (keepsInstrumentIgc())
-        if (const std::optional<IgcLineFault> damaged = igcLineFault(text))
-            fault = pdbTxt2(kTextDamagedLine, QString::number(damaged->line), damaged->shown);
-    if (fault.isEmpty()) fault = igcRecordFault(text);
+    if (damaged) fault = pdbTxt2(kTextDamagedLine, QString::number(damaged->line), damaged->shown);
+    if (fault.isEmpty() && !noTrack) fault = igcRecordFault(text);
+    if (fault.isEmpty() && noTrack) {
+        // A transfer that ended without a single fix: the flight is marked, and the pilot told why.
+        debOut({QString::number(job->number()) + QStringLiteral(": no fix in the track")});
+        reportJobProblem(pdbTxt2(kTextNoFix, QString::number(job->number()), dayText(job->flightDate())));
+        return true;
+    }
     if (fault.isEmpty()) return false;
     // Kept, the file would block the flight: a later read would take it for read already.
     debOut({QString::number(job->number()) + QStringLiteral(": track refused: ") + fault});

@@ -16,7 +16,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "instruments/drivers/igc_line_form.h"
 #include "instruments/drivers/vario.h"
 
 namespace vs {
@@ -91,6 +93,10 @@ public:
     // Drivers whose instrument sends a whole IGC file keep its text as it came, without the
     // dialog's own header lines and G record.
     virtual bool keepsInstrumentIgc() const { return false; }
+    // Drivers that build the file from the B records of an IGC text keep only part of what
+    // came: they look at each line as it arrives, and this is the first line of the current
+    // track out of the form of its record.
+    virtual std::optional<IgcLineFault> trackLineFault() const { return std::nullopt; }
     // The G lines that end a track (the Competino family sends four).
     virtual int trackEndGLines() const { return 1; }
     // The job at the cursor; null while the cursor stands outside the jobs.
@@ -118,8 +124,8 @@ protected:
 
 private:
     bool jobNeedsTrack(const RawFlightPtr& job) const;
-    // The job's text as the IGC reader would refuse it: the job keeps no track and the
-    // pilot is told at once. TRUE then.
+    // The job's track with a line out of form, a text the IGC reader would refuse, or no
+    // fix at all: the job keeps no track and the pilot is told at once. TRUE then.
     bool refusedTrack(const RawFlightPtr& job);
     // The flights given up so far, one a line, with a paragraph break after them; empty
     // when none was.

@@ -1,8 +1,9 @@
 // The instrument dialog when the line goes wrong in the middle of a transfer, over a
 // pseudo-terminal with a scripted instrument that misbehaves on purpose: garbage among a
 // flight's IGC lines, an instrument that falls silent, the pilot stopping the transfer, a
-// dialog opened while the instrument still sends an earlier transfer, and a lost connection
-// told in the pilot's language.
+// dialog opened while the instrument still sends an earlier transfer, a lost connection
+// told in the pilot's language, damaged lines of the flights a Competino and an IQ Basic send
+// and the names and G lines that are no damage.
 
 #include <gtest/gtest.h>
 
@@ -541,6 +542,174 @@ TEST_F(TransferFaults, AFlightWithADamagedLineIsNamedAndNotStored) {
         ASSERT_EQ(imported.size(), 1);
         EXPECT_EQ(imported[0]->flightDate(), QDate(2012, 6, 14));
         EXPECT_EQ(toWin1252(imported[0]->igcBuffer()), wholeWithName());
+    }
+}
+
+// Names as instruments write them, in UTF-8 (whose letters hold bytes Windows-1252 leaves
+// undefined: Ł is C5 81, Á C3 81, č C4 8D, Cyrillic А D0 90) or in Windows-1252 (ÿ is FF),
+// and blanks after a fix are no damage: both flights are read and stored byte for byte.
+TEST_F(TransferFaults, NamesInEitherCodeAndBlanksAfterAFixAreNoDamage) {
+    QByteArray fourteenth = igcFile("140612", 9, 4);
+    fourteenth.replace("Hans Muster", "\xC5\x81ukasz \xC3\x81goston \xC4\x8D\r\nHFGTYGLIDERTYPE:\xD0\x90\xD0\x91 3");
+    fourteenth.replace("LFLYNOTE", "LFLYNOTE L'Ha\xFF-les-Roses");
+    fourteenth = withLine(fourteenth, 6, [](QByteArray l) { return l + " "; });
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    script.on(competinoTrackRequest(1), fourteenth);
+    script.on(competinoTrackRequest(0), igcFile("150612", 10, 30));
+    kit::PtyInstrument pty(script, &clock);
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+    const QString log = dialog->logText();
+    EXPECT_TRUE(log.contains(pdbTxt2(14490, "2", QString()).trimmed())) << log.toStdString();
+    EXPECT_FALSE(log.contains(pdbTxt3(99654, "2", "14.06.2012", "@").section(QLatin1Char('@'), 0, 0))) << log.toStdString();
+    dialog->exitButton();
+    ASSERT_EQ(imported.size(), 2);
+    const auto taken = std::find_if(imported.begin(), imported.end(),
+                                    [](const RawFlightPtr& f) { return f->flightDate() == QDate(2012, 6, 14); });
+    ASSERT_NE(taken, imported.end());
+    EXPECT_EQ(toWin1252((*taken)->igcBuffer()), fourteenth);
+}
+
+// An IQ Basic track as the instrument sends it, of that date ("ddMMyy"): a fix a minute from
+// the hour on, each with the three characters of its I record, and a G line with "A" in it.
+QByteArray iqBasicTrack(const QByteArray& date, int hour, int fixes) {
+    QByteArray text = "ABRA01234 IQBASIC\r\nHFDTE" + date + "\r\nHFPLTPILOT:Hans Muster\r\nI013638FXA\r\n";
+    for (int i = 0; i < fixes; ++i)
+        text += QString::asprintf("B%02d%02d004730%03dN01130456EA0150001550012\r\n", hour, i, i).toLatin1();
+    return text + "LBRA note\r\nG0123456789ABCDEF\r\n";
+}
+
+// An IQ Basic with two flights, of 24 and 25 July 2013, read in that order.
+void iqBasicWithTwoFlights(kit::InstrumentScript& script) {
+    script.on("ACT_BD_00\r\n", "IQ-BASIC GPS\r\n");
+    script.on("RPA_02\r\n", "RPA_02_5304\r\n");
+    script.on("RPA_00\r\n", "RPA_00_3930\r\n");
+    script.on("RFA_00\r\n", "RFA_00 50494C4F54\r\n");
+    script.on("ACT_31_00\r\n", " Done\r\n");
+    script.on("ACT_20_00\r\n", "1;13.07.25;09:00:00;x;00:30:00;x;1500;x;1;-1;40\r\n"
+                               "0;13.07.24;10:30:00;x;00:05:00;x;1500;x;1;-1;40\r\n Done\r\n");
+}
+
+// The IQ Basic keeps only the fixes and a few header lines of what it receives, yet each line
+// it receives is looked at as the other instruments' are: a flight with a line hit on the way,
+// kept or not, is named with the line and not stored, whatever the line held; a flight
+// without a single fix is named too. The flight that came whole (a pilot's name in UTF-8 in it)
+// is stored, and only it counts as read.
+TEST_F(TransferFaults, AnIqBasicFlightWithADamagedLineIsNamedAndNotStored) {
+    QByteArray whole = iqBasicTrack("240713", 10, 5);
+    whole.replace("Hans Muster", "\xC5\x81ukasz \xC4\x8D\xD0\x90");
+    const QByteArray sent = iqBasicTrack("250713", 9, 30);
+    const auto damaged = [](const QString& line, const QString& shown) {
+        return pdbTxt3(99654, "2", "25.07.2013", pdbTxt2(99900, line, shown));
+    };
+    const struct {
+        const char* what;
+        QByteArray track;
+        QString told;
+    } cases[] = {
+        // Lines 1-4 are the header (A, HFDTE, HFPLT, I), the fixes start at line 5.
+        {"bytes of no text inside a fix, its length kept",
+         withLine(sent, 9, [](QByteArray l) { l[9] = '\xFF'; l[10] = '\0'; l[19] = '\xFE'; return l; }),
+         damaged("10", QStringLiteral("B09050047<FF><00>005N0113") + QChar(0xFE) + QStringLiteral("456EA0150001550012"))},
+        {"a line feed in place of the hemisphere", withLine(sent, 7, [](QByteArray l) { l[14] = '\n'; return l; }),
+         damaged("8", QStringLiteral("B0903004730003<0A>01130456EA0150001550012"))},
+        {"a fix one character short", withLine(sent, 6, [](QByteArray l) { return l.chopped(1); }),
+         damaged("7", QStringLiteral("B0902004730002N01130456EA015000155001"))},
+        {"a 200-character line among the fixes", withJunkAtLine14(sent, QByteArray("0123456789").repeated(20) + "\r\n"),
+         damaged("14", QString::fromLatin1(QByteArray("0123456789").repeated(8)))},
+        {"no fix at all", iqBasicTrack("250713", 9, 0), pdbTxt2(99915, "2", "25.07.2013")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::InstrumentScript script;
+        iqBasicWithTwoFlights(script);
+        script.on("ACT_21_00\r\n", whole);
+        script.on("ACT_21_01\r\n", c.track);
+        kit::PtyInstrument pty(script, &clock);
+        auto driver = std::make_shared<IqBasic>(true);
+        imported.clear();
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+        const QString log = dialog->logText();
+        EXPECT_TRUE(log.contains(c.told)) << log.toStdString();
+        EXPECT_TRUE(log.contains(pdbTxt1(99901, QString()).trimmed())) << log.toStdString();
+        EXPECT_FALSE(log.contains(pdbTxt2(14490, "2", QString()).trimmed())) << log.toStdString();
+        auto* box = dialog->findChild<QPlainTextEdit*>("ODCCOMMEDIT");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->palette().color(QPalette::Text), QColor(Qt::red));
+        ASSERT_TRUE(flightOf(QDate(2013, 7, 25)));
+        EXPECT_TRUE(flightOf(QDate(2013, 7, 25))->displayRed());
+        if (c.what == cases[0].what) shot(*dialog, QStringLiteral("iq_basic_damaged_line_eng"));
+        dialog->exitButton();
+        ASSERT_EQ(imported.size(), 1);
+        EXPECT_EQ(imported[0]->flightDate(), QDate(2013, 7, 24));
+        EXPECT_EQ(imported[0]->igcBuffer().count(QStringLiteral("\r\nB10")), 5);
+    }
+}
+
+// G lines of a flight may still come after the driver has asked for the next flight: the IQ
+// Basic's after the first one that ends a flight, a Competino's after the four it waits for.
+// A flight starts with an "A" at the start of a line, not with one among a G line's hex
+// digits: the next flight is read whole, neither ended empty by the G line after nor stored
+// with the late lines in front of it.
+TEST_F(TransferFaults, LateGLinesOfAFlightStartNoFlight) {
+    const QByteArray iqSecond = iqBasicTrack("250713", 9, 30);
+    const QByteArray competinoSecond = igcFile("150612", 10, 30);
+    const struct Family {
+        const char* name;
+        std::function<VarioPtr()> driver;
+        std::function<void(kit::InstrumentScript&)> script;
+        QByteArray secondRequest;
+        QDate second;
+        std::function<bool(const QString&)> storedWhole;
+    } families[] = {
+        {"IQ Basic", [] { return std::make_shared<IqBasic>(true); },
+         [&](kit::InstrumentScript& s) {
+             iqBasicWithTwoFlights(s);
+             kit::ScriptRule& first = s.on("ACT_21_00\r\n", iqBasicTrack("240713", 10, 5));
+             first.answers << "G0123456789ABCDEF\r\nG0123456789ABCDEF\r\n";
+             first.delaysMs << 100;
+             s.on("ACT_21_01\r\n", iqSecond, 200);
+         },
+         "ACT_21_01\r\n", QDate(2013, 7, 25),
+         [](const QString& text) { return text.count(QStringLiteral("\r\nB09")) == 30; }},
+        {"Competino", [] { return std::make_shared<CompetinoBraeuniger>(true); },
+         [&](kit::InstrumentScript& s) {
+             kit::competinoGreeting(s, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                           kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+             kit::ScriptRule& first = s.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
+             first.answers << "G4" + QByteArray(31, 'A') + "\r\nG5" + QByteArray(31, 'A') + "\r\n";
+             first.delaysMs << 100;
+             s.on(competinoTrackRequest(0), competinoSecond, 200);
+         },
+         competinoTrackRequest(0), QDate(2012, 6, 15),
+         [&](const QString& text) { return text == QString::fromLatin1(competinoSecond); }},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        kit::InstrumentScript script;
+        family.script(script);
+        kit::PtyInstrument pty(script, &clock);
+        const VarioPtr driver = family.driver();
+        imported.clear();
+        ASSERT_TRUE(connectAndRead(driver, pty));
+        ASSERT_TRUE(pty.waitFor([&] { return pty.received().contains(family.secondRequest); }, 8000))
+            << dialog->logText().toStdString();
+        clock.advance(100);  // the late G lines of the first flight
+        pty.waitFor([] { return false; }, 300);
+        clock.advance(100);  // the second flight
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+        const QString log = dialog->logText();
+        EXPECT_TRUE(log.contains(pdbTxt2(14490, "2", QString()).trimmed())) << log.toStdString();
+        ASSERT_TRUE(flightOf(family.second));
+        EXPECT_FALSE(flightOf(family.second)->displayRed());
+        EXPECT_TRUE(family.storedWhole(flightOf(family.second)->igcBuffer()))
+            << flightOf(family.second)->igcBuffer().toStdString();
+        dialog->exitButton();
+        EXPECT_EQ(imported.size(), 2);
     }
 }
 
