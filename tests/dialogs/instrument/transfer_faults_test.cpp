@@ -436,7 +436,14 @@ TEST_F(TransferFaults, ADialogOpenedWhileTheLineCarriesAnEarlierTransferWaitsFor
     ASSERT_TRUE(connectAndRead(driver, pty));
     ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown() && trickle.sent() >= 5; }, 8000))
         << dialog->logText().toStdString();
-    EXPECT_TRUE(dialog->close());
+    {
+        // Closed only once the pilot agrees to stop the transfer.
+        test::ScriptedUi ui;
+        ui.answers = {mb::kIdYes};
+        EXPECT_TRUE(dialog->close());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text, pdbTxt(99681) + "\r\n\r\n" + pdbTxt(99682));
+    }
 
     openDialog(driver, pty.slaveName());
     dialog->begin();
