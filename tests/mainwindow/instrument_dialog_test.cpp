@@ -2,7 +2,8 @@
 // gliders and sites in its IGC header boxes, one dialog at a time, the close box in
 // waypoint mode, the MLR drivers' lines in the program log, and a Competino's flights taken
 // into the logbook: its own values of a flight, a damaged transfer that leaves nothing
-// behind, the flights read that the window's close does not drop unasked.
+// behind, the flights read that the window's close does not drop unasked, a direct read
+// that waits for the pilot to see a damaged flight.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "../ui/ui_test_helpers.h"
 #include "app/language.h"
 #include "competino_script.h"
+#include "dialogs/import/import_options.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "instrument_kit.h"
@@ -560,6 +562,62 @@ TEST_F(InstrumentDialogTest, AfterAReadTheCloseBoxAndEscapeAskWhetherToTakeTheFl
         EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join('\n').toStdString();
     });
     EXPECT_EQ(logbook->count(), 2);
+}
+
+// "direct" ticked and a flight damaged on the way: the window does not close over the word
+// of which flight and which line; nothing is taken before the pilot has read it, with or
+// without the import's options, and the damaged flight is never stored.
+TEST_F(InstrumentDialogTest, ADirectReadWithADamagedFlightWaitsForThePilot) {
+    const QByteArray whole = competinoIgc(QDate(2012, 6, 15), QTime(10, 0));
+    QByteArray damaged = whole;
+    const qsizetype at = damaged.indexOf("\r\nB", 400) + 2;
+    damaged.insert(at, QByteArray("\x00\xFF\xFE\r\n", 5));
+    const int line = static_cast<int>(damaged.left(at).count('\n')) + 1;
+    kit::InstrumentScript script;
+    twoFlights(script, damaged);
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    for (const bool autoImport : {true, false}) {
+        SCOPED_TRACE(autoImport ? "auto" : "with the import's options");
+        // Each way from an empty logbook and flight folder.
+        while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
+        for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
+        currentConfig()->varioAutoCommit = true;
+        currentConfig()->varioAutoImport = autoImport;
+        int optionsAsked = 0;
+        bool optionsOverTheWindow = false;
+        window->setIgcImportOptionsDialog([&](const IgcImportOptionsRequest&) -> std::optional<IgcImportOptions> {
+            ++optionsAsked;
+            const CommDialogWindow* open = openReadDeviceDialog();
+            optionsOverTheWindow = open && open->isVisible();
+            return igcImportDefaults(*currentConfig());
+        });
+        withDialog([&](CommDialogWindow& dialog) {
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+            dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+            dialog.beginIgcButton();
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() || !dialog.isVisible(); }, 30000))
+                << dialog.logText().toStdString();
+            ASSERT_TRUE(dialog.isVisible()) << "closed over the word of the damaged flight";
+            const QString log = dialog.logText();
+            EXPECT_TRUE(log.contains(pdbTxt3(99654, "1", "15.06.2012", "@").section('@', 0, 0))) << log.toStdString();
+            EXPECT_TRUE(log.contains(pdbTxt2(99900, QString::number(line), "@").section('@', 0, 0))) << log.toStdString();
+            EXPECT_TRUE(log.contains(pdbTxt(99685))) << log.toStdString();
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty() && autoImport) {
+                QDir().mkpath(shots);
+                dialog.grab().save(shots + "/instrument_direct_damaged.png");
+            }
+            EXPECT_EQ(optionsAsked, 0);
+            EXPECT_EQ(logbook->count(), 0);
+            dialog.exitButton();
+        });
+        ASSERT_EQ(logbook->count(), 1);
+        EXPECT_EQ(logbook->getFlight(1)->flightDate(), QDate(2012, 6, 14));
+        EXPECT_EQ(trackFiles().size(), 1);
+        EXPECT_EQ(optionsAsked, autoImport ? 0 : 1);
+    }
+    window->setIgcImportOptionsDialog({});
 }
 
 }  // namespace
