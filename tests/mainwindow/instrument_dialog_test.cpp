@@ -2,7 +2,8 @@
 // gliders and sites in its IGC header boxes, one dialog at a time, the close box in
 // waypoint mode, the MLR drivers' lines in the program log, and a Competino's flights taken
 // into the logbook: its own values of a flight, a damaged transfer that leaves nothing
-// behind.
+// behind, the flights read that the window's close does not drop unasked, a direct read
+// that waits for the pilot to see a damaged flight.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "../ui/ui_test_helpers.h"
 #include "app/language.h"
 #include "competino_script.h"
+#include "dialogs/import/import_options.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "instrument_kit.h"
@@ -421,6 +423,201 @@ TEST_F(InstrumentDialogTest, ATrackTheImportRefusesIsNotKeptInTheFlightFolder) {
     EXPECT_TRUE(ui.boxTexts().join('\n').contains(pdbTxt(12028))) << ui.boxTexts().join('\n').toStdString();
     readFlights(instrument);
     EXPECT_EQ(instrument.received().count(kit::competinoTrackRequest(0)), 2);
+}
+
+// Two flights listed by a Competino: the one of 14 June comes whole, the one of 15 June as
+// given (only its beginning: the transfer stays under way until it is stopped).
+void twoFlights(kit::InstrumentScript& script, const QByteArray& fifteenth) {
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:50:00,00:50:00"));
+    script.on(kit::competinoTrackRequest(1), competinoIgc(QDate(2012, 6, 14), QTime(10, 0)));
+    script.on(kit::competinoTrackRequest(0), fifteenth);
+}
+
+QByteArray beginningOf(const QByteArray& track) { return track.left(track.indexOf("\r\nB", 2000) + 2); }
+
+bool hasTrack(CommDialogWindow& dialog, const QDate& date) {
+    for (const RawFlightPtr& f : dialog.flights())
+        if (f->flightDate() == date) return f->wantsValidFile();
+    return false;
+}
+
+// The flight read before a transfer the pilot stopped, as the main window's close box leads
+// the pilot: Escape during the transfer asks before it cuts it off, "Stop reading" says the
+// flights read before are kept, and the window's close box keeps that word.
+TEST_F(InstrumentDialogTest, TheFlightsReadBeforeAStoppedTransferAreTakenWhenTheWindowCloses) {
+    kit::InstrumentScript script;
+    twoFlights(script, beginningOf(competinoIgc(QDate(2012, 6, 15), QTime(10, 0))));
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    window->show();
+    withDialog([&](CommDialogWindow& dialog) {
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+        dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+        dialog.beginIgcButton();
+        ASSERT_TRUE(instrument.waitFor(
+            [&] { return dialog.stopReadingShown() && hasTrack(dialog, QDate(2012, 6, 14)); }, 8000))
+            << dialog.logText().toStdString();
+        // Escape, and the pilot goes back: the transfer goes on.
+        ui.boxes.clear();
+        ui.answers = {mb::kIdCancel};
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.stopReadingShown());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt(99681))) << ui.boxes[0].text.toStdString();
+        EXPECT_TRUE(ui.boxes[0].text.contains("14.06.2012"));
+        EXPECT_FALSE(ui.boxes[0].text.contains("15.06.2012"));
+        EXPECT_EQ(ui.boxes[0].buttons, (QStringList{pdbTxt(99683), pdbTxt(99684), pdbTxt(10076)}));
+        if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+            // The question as the program shows it over the window, in each language.
+            QDir().mkpath(shots);
+            QtUiServices real;
+            real.setOwner(&dialog);
+            UiServices* scripted = &vs::ui();
+            setUiServices(&real);
+            for (const QString language : {"GERMAN", "FRENCH", "ENGLISH"}) {
+                setLanguage(language);
+                QCoreApplication::processEvents();  // the switch reaches every window first
+                test::whenShown<QMessageBox>([&](QMessageBox& box) {
+                    box.grab().save(shots + "/instrument_close_question_" + language + ".png");
+                    box.button(QMessageBox::Cancel)->click();
+                });
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            }
+            setUiServices(scripted);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        // The main window's close box: stop first, then close the instrument window.
+        ui.boxes.clear();
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(99873, pdbTxt(99650))});
+        dialog.stopReadingButton();
+        EXPECT_FALSE(dialog.stopReadingShown());
+        EXPECT_TRUE(dialog.logText().contains(pdbTxt2(99653, "1", "15.06.2012").section(' ', 0, 2)))
+            << dialog.logText().toStdString();
+        ui.boxes.clear();
+        ui.answers = {mb::kIdYes};
+        EXPECT_TRUE(dialog.close());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_FALSE(ui.boxes[0].text.contains(pdbTxt(99681))) << "the reading was stopped already";
+        EXPECT_TRUE(ui.boxes[0].text.contains("14.06.2012"));
+    });
+    ASSERT_EQ(logbook->count(), 1);
+    EXPECT_EQ(logbook->getFlight(1)->flightDate(), QDate(2012, 6, 14));
+    EXPECT_EQ(trackFiles().size(), 1);
+    EXPECT_FALSE(window->closeDisabled());
+}
+
+// After a whole read the close box and Escape ask the same: "Close without them" leaves the
+// flights to the next read, going back keeps the window and its flights, taking them takes
+// both with their tracks.
+TEST_F(InstrumentDialogTest, AfterAReadTheCloseBoxAndEscapeAskWhetherToTakeTheFlights) {
+    kit::InstrumentScript script;
+    twoFlights(script, competinoIgc(QDate(2012, 6, 15), QTime(10, 0)));
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    const auto read = [&](CommDialogWindow& dialog, bool tracksExpected = true) {
+        EXPECT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+        dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+        dialog.beginIgcButton();
+        EXPECT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled(); }, 30000)) << dialog.logText().toStdString();
+        EXPECT_EQ(hasTrack(dialog, QDate(2012, 6, 14)) && hasTrack(dialog, QDate(2012, 6, 15)), tracksExpected);
+    };
+    withDialog([&](CommDialogWindow& dialog) {
+        read(dialog);
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        EXPECT_TRUE(dialog.close());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_TRUE(ui.boxes[0].text.contains("14.06.2012") && ui.boxes[0].text.contains("15.06.2012"))
+            << ui.boxes[0].text.toStdString();
+    });
+    EXPECT_EQ(logbook->count(), 0);
+    EXPECT_TRUE(trackFiles().isEmpty());
+
+    withDialog([&](CommDialogWindow& dialog) {
+        read(dialog);
+        ui.answers = {mb::kIdCancel};
+        EXPECT_FALSE(dialog.close());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.flights().size(), 2);
+        ui.boxes.clear();
+        ui.answers = {mb::kIdYes};
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(ui.boxes.size(), 1);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(logbook->count(), 2);
+    EXPECT_EQ(trackFiles().size(), 2);
+
+    // Read again, nothing new: the flights are the logbook's already, and the window closes
+    // without a question.
+    withDialog([&](CommDialogWindow& dialog) {
+        read(dialog, false);
+        ui.boxes.clear();
+        EXPECT_TRUE(dialog.close());
+        EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join('\n').toStdString();
+    });
+    EXPECT_EQ(logbook->count(), 2);
+}
+
+// "direct" ticked and a flight damaged on the way: the window does not close over the word
+// of which flight and which line; nothing is taken before the pilot has read it, with or
+// without the import's options, and the damaged flight is never stored.
+TEST_F(InstrumentDialogTest, ADirectReadWithADamagedFlightWaitsForThePilot) {
+    const QByteArray whole = competinoIgc(QDate(2012, 6, 15), QTime(10, 0));
+    QByteArray damaged = whole;
+    const qsizetype at = damaged.indexOf("\r\nB", 400) + 2;
+    damaged.insert(at, QByteArray("\x00\xFF\xFE\r\n", 5));
+    const int line = static_cast<int>(damaged.left(at).count('\n')) + 1;
+    kit::InstrumentScript script;
+    twoFlights(script, damaged);
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    for (const bool autoImport : {true, false}) {
+        SCOPED_TRACE(autoImport ? "auto" : "with the import's options");
+        // Each way from an empty logbook and flight folder.
+        while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
+        for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
+        currentConfig()->varioAutoCommit = true;
+        currentConfig()->varioAutoImport = autoImport;
+        int optionsAsked = 0;
+        bool optionsOverTheWindow = false;
+        window->setIgcImportOptionsDialog([&](const IgcImportOptionsRequest&) -> std::optional<IgcImportOptions> {
+            ++optionsAsked;
+            const CommDialogWindow* open = openReadDeviceDialog();
+            optionsOverTheWindow = open && open->isVisible();
+            return igcImportDefaults(*currentConfig());
+        });
+        withDialog([&](CommDialogWindow& dialog) {
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+            dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));
+            dialog.beginIgcButton();
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() || !dialog.isVisible(); }, 30000))
+                << dialog.logText().toStdString();
+            ASSERT_TRUE(dialog.isVisible()) << "closed over the word of the damaged flight";
+            const QString log = dialog.logText();
+            EXPECT_TRUE(log.contains(pdbTxt3(99654, "1", "15.06.2012", "@").section('@', 0, 0))) << log.toStdString();
+            EXPECT_TRUE(log.contains(pdbTxt2(99900, QString::number(line), "@").section('@', 0, 0))) << log.toStdString();
+            EXPECT_TRUE(log.contains(pdbTxt(99685))) << log.toStdString();
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty() && autoImport) {
+                QDir().mkpath(shots);
+                dialog.grab().save(shots + "/instrument_direct_damaged.png");
+            }
+            EXPECT_EQ(optionsAsked, 0);
+            EXPECT_EQ(logbook->count(), 0);
+            dialog.exitButton();
+        });
+        ASSERT_EQ(logbook->count(), 1);
+        EXPECT_EQ(logbook->getFlight(1)->flightDate(), QDate(2012, 6, 14));
+        EXPECT_EQ(trackFiles().size(), 1);
+        EXPECT_EQ(optionsAsked, autoImport ? 0 : 1);
+    }
+    window->setIgcImportOptionsDialog({});
 }
 
 }  // namespace

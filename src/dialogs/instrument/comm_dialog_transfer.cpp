@@ -404,24 +404,31 @@ void CommDialogWindow::setValidIgcName(const RawFlightPtr& flight, bool checkFol
 }
 
 void CommDialogWindow::exitButton() {
+    if (!wptMode_) {
+        takeFlights();
+        return;
+    }
     const auto config = currentConfig();
     if (config && driver_) config->deviceInfoString = driver_->infoString();
-    if (wptMode_) {
-        // Sending or clearing needs the instrument's answer first.
-        if (driver_ && connected_) {
-            if (hooks_.shiftPressed() || shift_) driver_->clearInstrument(this);
-            else driver_->writeWaypoints(this);
-        }
-        setExitButtonShift(false);
-    } else {
-        if (config) {
-            config->varioAutoCommit = autoCommit();
-            config->varioAutoImport = autoImport();
-        }
-        closeDevice();
-        commitFlights();
-        finishDialog(QDialog::Accepted);
+    // Sending or clearing needs the instrument's answer first.
+    if (driver_ && connected_) {
+        if (hooks_.shiftPressed() || shift_) driver_->clearInstrument(this);
+        else driver_->writeWaypoints(this);
     }
+    setExitButtonShift(false);
+    if (config) config->writeToFile();
+}
+
+void CommDialogWindow::takeFlights() {
+    const auto config = currentConfig();
+    if (config && driver_) config->deviceInfoString = driver_->infoString();
+    if (config) {
+        config->varioAutoCommit = autoCommit();
+        config->varioAutoImport = autoImport();
+    }
+    closeDevice();
+    commitFlights();
+    finishDialog(QDialog::Accepted);
     if (config) config->writeToFile();
 }
 

@@ -18,6 +18,7 @@
 #include "dialogs/instrument/serial_parameters_dialog.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
+#include "foundation/yes_no_cancel.h"
 #include "instruments/drivers/instrument_place.h"
 #include "instruments/transport/garmin_usb_port.h"
 #include "instruments/transport/serial_port.h"
@@ -26,6 +27,25 @@
 #include "windows/placeviews/upload_list.h"
 
 namespace vs {
+
+namespace {
+// "The flights read here are not in the logbook yet: ... Take them into the logbook before
+// the instrument window closes?"
+constexpr int kTextNotTaken = 99680;
+// "The instrument is still sending a flight: closing the window stops the reading, and that
+// flight is not taken."
+constexpr int kTextStillSending = 99681;
+constexpr int kTextStopAndClose = 99682;
+constexpr int kTextTakeThem = 99683;
+constexpr int kTextCloseWithout = 99684;
+constexpr int kTextCancel = 10076;
+
+// A flight as the question names it: as its line in the list begins.
+QString flightLine(const RawFlight& f) {
+    return QStringLiteral("%1").arg(f.number(), 2, 10, QLatin1Char('0')) + QStringLiteral(": ") +
+           f.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + f.timeStart();
+}
+}  // namespace
 
 // Between the log box and the driver: a port that stopped delivering (unplugged, read
 // error) is the dialog's to report, whatever the driver waits for.
@@ -175,12 +195,20 @@ void CommDialogWindow::showEvent(QShowEvent* event) {
 }
 
 void CommDialogWindow::closeEvent(QCloseEvent* event) {
-    if (!ending_ && closingRefused()) {
-        event->ignore();
-        return;
+    if (!ending_) {
+        if (closingRefused()) {
+            event->ignore();
+            return;
+        }
+        switch (askBeforeClosing()) {
+        case CloseChoice::Stay: event->ignore(); return;
+        case CloseChoice::Taken: event->accept(); return;  // the commit ended the dialog
+        case CloseChoice::WithoutThem: break;
+        }
     }
     removeSerialDevice();
-    rawFlights_.clear();
+    // What a commit handed over stays handed over, however the window is closed after it.
+    if (!ending_) rawFlights_.clear();
     // The close box ends the dialog in every mode; Escape (reject) stays in waypoint mode.
     if (!ending_ && isVisible()) finishDialog(QDialog::Rejected);
     if (hooks_.ownerCloseEnabled) hooks_.ownerCloseEnabled(true);
@@ -189,10 +217,48 @@ void CommDialogWindow::closeEvent(QCloseEvent* event) {
 
 void CommDialogWindow::reject() {
     // Escape leaves waypoint mode to its list box; a running upload is never cut off.
-    if (wptMode_ || closingRefused()) return;
+    if (ending_ || wptMode_ || closingRefused()) return;
+    // Escape is pressed by mistake more easily than the close box: it asks the same.
+    if (askBeforeClosing() != CloseChoice::WithoutThem) return;
     removeSerialDevice();
     rawFlights_.clear();
     finishDialog(QDialog::Rejected);
+}
+
+QList<RawFlightPtr> CommDialogWindow::flightsNotTaken() const {
+    // As the commit sees them: a red flight is never taken; a driver that delivers files
+    // hands on only the tracks read now, not those whose file the logbook has already.
+    const bool files = driver_ && driver_->needsValidFile();
+    QList<RawFlightPtr> waiting;
+    for (const RawFlightPtr& f : flights_)
+        if (f && !f->displayRed() && (!files || (f->wantsValidFile() && !f->hasValidFile()))) waiting.append(f);
+    return waiting;
+}
+
+CommDialogWindow::CloseChoice CommDialogWindow::askBeforeClosing() {
+    const bool sending = stopReadingShown();
+    const QList<RawFlightPtr> waiting = flightsNotTaken();
+    if (!sending && waiting.isEmpty()) return CloseChoice::WithoutThem;
+    // "Stop reading" and the texts of a stopped or lost transfer promise the flights read
+    // so far: the window does not close over them unasked.
+    const QString stopping = sending ? pdbTxt(kTextStillSending) + QStringLiteral("\r\n\r\n") : QString();
+    int answer = mb::kIdNo;
+    if (waiting.isEmpty()) {
+        answer = zulJaNeinBox(stopping + pdbTxt(kTextStopAndClose), windowTitle()) ? mb::kIdNo : mb::kIdCancel;
+    } else {
+        QStringList lines;
+        for (const RawFlightPtr& f : waiting) lines << flightLine(*f);
+        answer = yesNoCancelBox(stopping + pdbTxt1(kTextNotTaken, lines.join(QStringLiteral("\r\n"))), windowTitle(),
+                                {pdbTxt(kTextTakeThem), pdbTxt(kTextCloseWithout), pdbTxt(kTextCancel)});
+    }
+    // The read went on under the question: a direct read may have taken its flights.
+    if (ending_) return CloseChoice::Taken;
+    if (answer == mb::kIdCancel) return CloseChoice::Stay;
+    // The flight under way can no longer come whole: given up as "Stop reading" gives it up.
+    if (sending) stopReadingButton();
+    if (answer == mb::kIdNo) return CloseChoice::WithoutThem;
+    takeFlights();
+    return CloseChoice::Taken;
 }
 
 void CommDialogWindow::keyPressEvent(QKeyEvent* event) {

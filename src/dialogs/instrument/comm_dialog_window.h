@@ -79,8 +79,8 @@ public:
     void beginIgcButton();  // "Flüge"
     void wptButton();       // "Wegpunkte": waypoint mode on or off
     bool connectedState() const { return connected_; }
-    // Escape: ends the dialog without handing flights over, except in waypoint mode or while
-    // the instrument is busy.
+    // Escape: ends the dialog as the close box does, except in waypoint mode or while the
+    // instrument is busy.
     void reject() override;
     void setExitButtonShift(bool shift);
     void selectInstrument(const QString& symbol);  // _UPDATEVARIOCOMBOBOXCONTENT
@@ -249,6 +249,14 @@ private:
     void initVario();
     void updateCaption();
     bool closingRefused();
+    // The close box or Escape with flights read and not taken, or while a transfer is under
+    // way: the pilot is asked, and the flights are taken, left, or the dialog stays.
+    enum class CloseChoice { Stay, Taken, WithoutThem };
+    CloseChoice askBeforeClosing();
+    // The flights read here that ">>" would take into the logbook.
+    QList<RawFlightPtr> flightsNotTaken() const;
+    // ">>" in flight mode: the flights read are handed over and the dialog ends.
+    void takeFlights();
     void finishDialog(int result);
     QString portKindFor(const QString& cls) const;
     void showLog(const QString& text, int colour);

@@ -29,6 +29,9 @@ constexpr int kTextDamagedLine = 99900;
 constexpr int kTextOneFlightRead = 99901;
 constexpr int kTextNoneWhole = 99902;
 constexpr int kTextNoFix = 99915;
+// "The flights read were not taken into the logbook directly, so that you can read what
+// went wrong: take them with ">>"."
+constexpr int kTextNotTakenDirectly = 99685;
 
 QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -271,8 +274,13 @@ void VarioMitGps::endStep() {
     const QString closing = whole == 0   ? pdbTxt(kTextNoneWhole)
                             : whole == 1 ? pdbTxt1(kTextOneFlightRead, filterDateText())
                                          : pdbTxt2(14490, QString::number(whole), filterDateText());
-    setCommControlText(problems + closing + kParagraphBreak + defaultInfoText(), whole == 0 ? kFailureColour : colour);
-    if (whole > 0 && dialog->autoCommit()) dialog->exitButton();
+    // A direct read that had something to tell waits for the pilot: committed at once, the
+    // window would close over the word of which flight was not kept and why.
+    const bool direct = whole > 0 && dialog->autoCommit();
+    const QString waits = direct && !problems.isEmpty() ? kParagraphBreak + pdbTxt(kTextNotTakenDirectly) : QString();
+    setCommControlText(problems + closing + waits + kParagraphBreak + defaultInfoText(),
+                       whole == 0 ? kFailureColour : colour);
+    if (direct && problems.isEmpty()) dialog->exitButton();
     dialog->enableExit(true);
 }
 

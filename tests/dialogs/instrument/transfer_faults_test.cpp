@@ -437,7 +437,14 @@ TEST_F(TransferFaults, ADialogOpenedWhileTheLineCarriesAnEarlierTransferWaitsFor
     ASSERT_TRUE(connectAndRead(driver, pty));
     ASSERT_TRUE(pty.waitFor([&] { return dialog->stopReadingShown() && trickle.sent() >= 5; }, 8000))
         << dialog->logText().toStdString();
-    EXPECT_TRUE(dialog->close());
+    {
+        // Closed only once the pilot agrees to stop the transfer.
+        test::ScriptedUi ui;
+        ui.answers = {mb::kIdYes};
+        EXPECT_TRUE(dialog->close());
+        ASSERT_EQ(ui.boxes.size(), 1);
+        EXPECT_EQ(ui.boxes[0].text, pdbTxt(99681) + "\r\n\r\n" + pdbTxt(99682));
+    }
 
     openDialog(driver, pty.slaveName());
     dialog->begin();
@@ -473,6 +480,37 @@ TEST_F(TransferFaults, ALostConnectionIsToldInThePilotsLanguage) {
         EXPECT_TRUE(dialog->exitEnabled());
         shot(*dialog, QStringLiteral("lost_connection_") + QString::fromLatin1(language).toLower());
     }
+}
+
+// The connection lost after a flight was read, which the log says is kept: the close box
+// offers it, and taking it hands it to the import.
+TEST_F(TransferFaults, AfterALostConnectionTheCloseBoxOffersTheFlightRead) {
+    kit::InstrumentScript script;
+    const QByteArray fifteenth = igcFile("150612", 10, 30);
+    twoFlights(script, fifteenth.left(fifteenth.indexOf("\r\nB", 300) + 2));
+    kit::PtyInstrument pty(script, &clock);
+    auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    ASSERT_TRUE(connectAndRead(driver, pty));
+    ASSERT_TRUE(pty.waitFor(
+        [&] {
+            const RawFlightPtr read = flightOf(QDate(2012, 6, 14));
+            return dialog->stopReadingShown() && read && read->wantsValidFile();
+        },
+        8000))
+        << dialog->logText().toStdString();
+    pty.closeMaster();
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->logText().startsWith(pdbTxt1(13230, "@").section('@', 0, 0)); }, 8000))
+        << dialog->logText().toStdString();
+    test::ScriptedUi ui;
+    ui.answers = {mb::kIdYes};
+    EXPECT_TRUE(dialog->close());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.contains("14.06.2012")) << ui.boxes[0].text.toStdString();
+    EXPECT_FALSE(ui.boxes[0].text.contains("15.06.2012"));
+    EXPECT_FALSE(ui.boxes[0].text.contains(pdbTxt(99681))) << "no transfer is under way any more";
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_EQ(imported[0]->flightDate(), QDate(2012, 6, 14));
 }
 
 // The flight of 14 June as a Competino sends it, whole: a pilot's name in the instrument's
