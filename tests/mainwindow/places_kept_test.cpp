@@ -179,6 +179,10 @@ TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
         {"3000M", "FL95", 99936, nullptr},
         {"UNL", "FL660", 99936, nullptr},
         {"2000FT AGL", "1000FT GND", 99936, nullptr},
+        // Thousands written apart: the floor is 1500 feet, above the ceiling.
+        {"1 500 FT MSL", "1 200 FT MSL", 99936, nullptr},
+        {"1,500FT MSL", "1300FT MSL", 99936, nullptr},
+        {"1 500 M MSL", "4 000 FT MSL", 99936, nullptr},
         {"5000FT AGL", "FL50", 0, nullptr},
         {"FL95", "FL95", 0, nullptr},
         {"GND", "UNL", 0, nullptr},
@@ -212,6 +216,20 @@ TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
         const QString expected = c.arg ? pdbTxt1(c.text, QString::fromLatin1(c.arg))
                                        : pdbTxt2(c.text, QString::fromLatin1(c.floor), QString::fromLatin1(c.ceiling));
         EXPECT_EQ(ui.boxTexts().join(" | ").toStdString(), expected.toStdString());
+    }
+    // Below its ceiling, such a floor counts as written wherever the heights are used.
+    test::whenShown<DlgAddAirspace>([](DlgAddAirspace& dialog) {
+        dialog.floorEdit()->setText(QStringLiteral("1 200 FT MSL"));
+        dialog.ceilingEdit()->setText(QStringLiteral("12 500 FT MSL"));
+        dialog.pshAdd();
+        EXPECT_TRUE(dialog.changed());
+    });
+    file->mainListAdapter()->edit(named(file->locationList(), "Kempten TMZ"));
+    if (auto kempten = std::dynamic_pointer_cast<Airspace>(named(file->locationList(), "Kempten TMZ"))) {
+        EXPECT_EQ(kempten->untergrenze(), 1200);
+        EXPECT_EQ(kempten->obergrenze(), 12500);
+    } else {
+        ADD_FAILURE() << "Kempten TMZ is gone";
     }
     // As the file wrote it, floor above ceiling: another change leaves the limits alone.
     ui.boxes.clear();
