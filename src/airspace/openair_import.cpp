@@ -40,7 +40,7 @@ const QSet<QString>& knownRecords() {
 
 // The line as the records are matched: comments emptied, commas spaced, TABs and runs of
 // blanks made single blanks, and a hemisphere letter written against its number
-// ("119:46.1W") set apart from it. Names are not taken from it (writtenText).
+// ("119:46.1W") set apart from it. Names and limits are not taken from it (writtenText).
 QString normalised(const QString& raw) {
     QString line = raw.trimmed();
     if (line.startsWith(QLatin1Char('*')) && !line.startsWith(QLatin1String("*W N="))) return {};
@@ -322,9 +322,10 @@ void OpenAirReader::readLine(const QString& raw) {
         arc->endpunkt = std::make_shared<AirspacePoint>(arc->breite, arc->laenge);
         current_->addPoint(arc);
     } else if (line.startsWith(QLatin1String("AL "))) {
-        current_->setFloor(rest());
+        // As written, as names are: a spaced comma would part "1,500FT" into two numbers.
+        current_->setFloor(writtenText(raw, 2));
     } else if (line.startsWith(QLatin1String("AH "))) {
-        current_->setCeiling(rest());
+        current_->setCeiling(writtenText(raw, 2));
     } else if (line.startsWith(QLatin1String("DP "))) {
         const QStringList f = getToken(line, QStringLiteral("DP "), false);
         if (f.size() >= 4)
