@@ -40,7 +40,7 @@ const QSet<QString>& knownRecords() {
 
 // The line as the records are matched: comments emptied, commas spaced, TABs and runs of
 // blanks made single blanks, and a hemisphere letter written against its number
-// ("119:46.1W") set apart from it.
+// ("119:46.1W") set apart from it. Names and limits are not taken from it (writtenText).
 QString normalised(const QString& raw) {
     QString line = raw.trimmed();
     if (line.startsWith(QLatin1Char('*')) && !line.startsWith(QLatin1String("*W N="))) return {};
@@ -57,6 +57,13 @@ QString normalised(const QString& raw) {
         out += c;
     }
     return out;
+}
+
+// The text of a record from that position of the line on, as the file writes it: only the
+// blanks and TABs around it go. A name keeps its letters against digits ("R131E"), its runs
+// of blanks and its commas, so that it is found and written back as the pilot knows it.
+QString writtenText(const QString& raw, qsizetype from) {
+    return raw.trimmed().mid(from).trimmed();
 }
 
 // A number group as degrees, minutes and seconds: "39:29.7" (decimal minutes) becomes
@@ -229,9 +236,9 @@ void OpenAirReader::readLine(const QString& raw) {
         return;
     }
     if (line.startsWith(QLatin1String("*W "))) {
-        const qsizetype at = line.indexOf(QStringLiteral("N="));
+        const qsizetype at = raw.trimmed().indexOf(QStringLiteral("N="));
         if (!current_ || at < 0) return;
-        const auto [name, key] = uniqueName(line.mid(at + 2).trimmed());
+        const auto [name, key] = uniqueName(writtenText(raw, at + 2));
         current_->name += QStringLiteral(" (") + name + QLatin1Char(')');
         current_->shortName += QStringLiteral(" (") + key + QLatin1Char(')');
         VS_TRACE(current_->name, current_->shortName);
@@ -251,7 +258,7 @@ void OpenAirReader::readLine(const QString& raw) {
         return;
     }
     if (line.startsWith(QLatin1String("AN "))) {
-        const auto [name, key] = uniqueName(rest());
+        const auto [name, key] = uniqueName(writtenText(raw, 2));
         VS_TRACE(name, key);
         current_->name = name;
         current_->shortName = key;
@@ -315,9 +322,10 @@ void OpenAirReader::readLine(const QString& raw) {
         arc->endpunkt = std::make_shared<AirspacePoint>(arc->breite, arc->laenge);
         current_->addPoint(arc);
     } else if (line.startsWith(QLatin1String("AL "))) {
-        current_->setFloor(rest());
+        // As written, as names are: a spaced comma would part "1,500FT" into two numbers.
+        current_->setFloor(writtenText(raw, 2));
     } else if (line.startsWith(QLatin1String("AH "))) {
-        current_->setCeiling(rest());
+        current_->setCeiling(writtenText(raw, 2));
     } else if (line.startsWith(QLatin1String("DP "))) {
         const QStringList f = getToken(line, QStringLiteral("DP "), false);
         if (f.size() >= 4)

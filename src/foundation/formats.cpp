@@ -48,27 +48,54 @@ double leadingValue(const QString& text) {
     return ok ? v : 0.0;
 }
 
-// The first unsigned number of a height text, its decimals kept ("." or ","), and where
-// it ends.
+// The first unsigned number of a height text, as written, and where it ends. Its thousands
+// may stand apart, by a blank (also a no-break one), a comma or a dot, one separator
+// throughout ("1 500", "12,500", "1.500"): groups of three digits after a first group of one
+// to three. A "." or "," before other than three digits keeps its decimals ("FL 95.5",
+// "FL 95,5").
 struct FoundNumber {
     double value = 0;
     qsizetype end = -1;  // -1: the text holds no number
 };
+
+// The digits from i on; i moves past them.
+qsizetype skipDigits(const QString& text, qsizetype& i) {
+    const qsizetype start = i;
+    while (i < text.size() && isAsciiDigit(text[i])) ++i;
+    return i - start;
+}
 
 FoundNumber firstNumber(const QString& text) {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && !isAsciiDigit(text[i])) ++i;
     if (i == n) return {};
-    const qsizetype start = i;
-    while (i < n && isAsciiDigit(text[i])) ++i;
-    if (i + 1 < n && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(',')) &&
-        isAsciiDigit(text[i + 1])) {
-        ++i;
-        while (i < n && isAsciiDigit(text[i])) ++i;
+    QString digits;
+    qsizetype from = i;
+    const qsizetype first = skipDigits(text, i);
+    digits += QStringView(text).mid(from, first);
+    // Thousands apart: a separator and three digits, as long as they go on so.
+    QChar separator;
+    if (first <= 3 && text[from] != QLatin1Char('0')) {
+        while (i + 3 < n) {
+            const QChar c = text[i];
+            const bool apart = c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) ||
+                               c == QLatin1Char(',') || c == QLatin1Char('.');
+            if (!apart || (!separator.isNull() && c != separator)) break;
+            qsizetype j = i + 1;
+            if (skipDigits(text, j) != 3) break;
+            separator = c;
+            digits += QStringView(text).mid(i + 1, 3);
+            i = j;
+        }
     }
-    QString digits = text.mid(start, i - start);
-    digits.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Decimals, by the mark that separates no thousands here.
+    if (i + 1 < n && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(',')) && text[i] != separator &&
+        isAsciiDigit(text[i + 1])) {
+        from = ++i;
+        digits += QLatin1Char('.');
+        digits += QStringView(text).mid(from, skipDigits(text, i));
+    }
     return {digits.toDouble(), i};
 }
 

@@ -14,7 +14,8 @@ inline constexpr int kUnlimitedHeight = 999999;
 
 // An OpenAir floor or ceiling text in whole feet; a negative result is a height above
 // ground. "GND"/"SFC" give 0, "UNL" gives kUnlimitedHeight, "FL" counts hundreds of feet,
-// a metre unit ("1500m", "1500 M") is converted. Decimals are kept ("FL 95.5" = 9550).
+// a metre unit ("1500m", "1500 M") is converted. Decimals are kept ("FL 95.5" = 9550), and
+// thousands written apart are one number ("1 500 ft", "1,500 ft" = 1500).
 int heightString2Value(const QString& text);
 
 // Altitude in whole metres (cut toward zero) of a pressure in tenths of a hectopascal,

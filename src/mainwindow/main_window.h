@@ -162,6 +162,10 @@ public:
     // The airspaces that an open places window shows from a file, offered for the program's
     // place list when it has none to check against; TRUE when they were taken in.
     bool offerShownAirspaces();
+    // A place list that only a places window holds (read from a file and changed, or made
+    // there) ends with the program: each such window is brought forward and asked as its own
+    // close box asks. FALSE when the pilot keeps one; nothing is saved or dropped yet.
+    bool placeListsMayGo();
 
     // ---- flight class --------------------------------------------------------------------
     void setBrowser();

@@ -95,6 +95,13 @@ void SdiLogbuch::closeEvent(QCloseEvent* event) {
         closeDuringWork();
         return;
     }
+    // A place list that a places window alone holds goes with the program: asked before the
+    // logbook's question and before anything is saved or dropped, so that staying loses nothing.
+    if (!placeListsMayGo()) {
+        endAfterWork_ = EndAfterWork::None;
+        event->ignore();
+        return;
+    }
     bool ends = false;
     switch (std::exchange(endAfterWork_, EndAfterWork::None)) {
         case EndAfterWork::Save: ends = LogbookFiles(*this).saveAllChanged(); break;

@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QList>
+#include <QPointer>
+#include <QScopedValueRollback>
 
+#include "app/debug_flags.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
@@ -12,6 +16,7 @@
 #include "places/location_list.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "ui/dialog_window.h"
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
@@ -54,6 +59,21 @@ void SdiLogbuch::addFlightPlaces(LocationList& global) {
     if (const LogbuchPtr logbook = mainLogbuch())
         for (const FlightPtr& flight : logbook->flights())
             if (flight) global.addFlight(flightPlacesOf(*flight), true, false, false, false);
+}
+
+bool SdiLogbuch::placeListsMayGo() {
+    if (const DebugFlags* flags = debugFlags(); flags && flags->developerMode) return true;
+    QList<QPointer<DlgLocations>> asked;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DlgLocations*>(w); d && d->isVisible() && d->listUnsaved()) asked.append(d);
+    const QScopedValueRollback<bool> asking(closeAsking_, true);
+    for (const QPointer<DlgLocations>& d : asked) {
+        if (!d || !d->isVisible()) continue;
+        // The pilot sees which list the question is about.
+        bringToFront(d, false);
+        if (!d->unsavedListMayGo()) return false;
+    }
+    return true;
 }
 
 bool SdiLogbuch::offerShownAirspaces() {

@@ -75,6 +75,19 @@ TEST(FormatsHeightTest, OpenAirHeightsToFeet) {
         {"50 GND", -50},
         {"1000ft SFC", -1000},
         {"0 GND", 0},
+        // Thousands written apart are one number; a decimal mark before other than three
+        // digits stays one (above).
+        {"1 500 ft MSL", 1500},
+        {"1,500 ft", 1500},
+        {"1.500 FT", 1500},
+        {"12 500FT AMSL", 12500},
+        {"2 000 ft AGL", -2000},
+        {"1 500 M", 4921},
+        {"1,500.5 m", 4923},
+        {"0,500 m", 2},       // no thousands before a leading 0
+        {"1500 300 m", 1500}, // a second number is none of the first
+        {"1 500,0 ft", 1500},
+        {"1,500 200", 1500},  // one separator throughout
     };
     for (const auto& c : cases)
         EXPECT_EQ(heightString2Value(QString::fromUtf8(c.text)), c.feet) << c.text;

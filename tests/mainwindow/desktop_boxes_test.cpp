@@ -26,6 +26,8 @@
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
 #include "geo/tile_lists.h"
+#include "places/location.h"
+#include "places/location_list.h"
 #include "wiring/dialog_wiring.h"
 #include "desktop_fixture.h"
 #include "x_desktop.h"
@@ -474,7 +476,21 @@ TEST_F(DesktopBoxes, TheProgramsQuestionsComeUpOnTopOfTheToolWindows) {
                   {question, {[] { return modalOf("vs::DlgThermalLimitsCombi"); }, cancelOf}}},
                  {"OLC, Check airspaces", [this] { window->runCommand(QStringLiteral("TestAirspaces")); }, {message}},
                  {"Places, Choose the country code", [places] { places->runCommand(QStringLiteral("SetCountryCode")); },
-                  {{[] { return modalOf("vs::DlgSetCountryCode"); }, cancelOf}}}}) {
+                  {{[] { return modalOf("vs::DlgSetCountryCode"); }, cancelOf}}},
+                 {"End the program, the places window's list not saved",
+                  [this, places] {
+                      // A list of the window's own, as one read from a file and changed.
+                      auto list = LocationList::create();
+                      auto p = std::make_shared<Location>();
+                      p->name = QStringLiteral("Krvavec");
+                      p->breite = 4629000;
+                      p->laenge = 1454000;
+                      p->start = true;
+                      list->locations.append(p);
+                      places->fillLocationsFrom(list);
+                      window->close();
+                  },
+                  {{[] { return modalOf("QMessageBox"); }, answered(QMessageBox::No)}}}}) {
             SCOPED_TRACE(kind.name);
             activate(kind.name == QLatin1String("Places, Choose the country code") ? static_cast<QWidget*>(places) : window);
             expectMetAndAnswered(meet(kind));

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "places_window_fixture.h"
 #include "../ui/ui_test_helpers.h"
 #include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
 
 namespace vs {
 namespace {
@@ -179,6 +181,10 @@ TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
         {"3000M", "FL95", 99936, nullptr},
         {"UNL", "FL660", 99936, nullptr},
         {"2000FT AGL", "1000FT GND", 99936, nullptr},
+        // Thousands written apart: the floor is 1500 feet, above the ceiling.
+        {"1 500 FT MSL", "1 200 FT MSL", 99936, nullptr},
+        {"1,500FT MSL", "1300FT MSL", 99936, nullptr},
+        {"1 500 M MSL", "4 000 FT MSL", 99936, nullptr},
         {"5000FT AGL", "FL50", 0, nullptr},
         {"FL95", "FL95", 0, nullptr},
         {"GND", "UNL", 0, nullptr},
@@ -212,6 +218,20 @@ TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
         const QString expected = c.arg ? pdbTxt1(c.text, QString::fromLatin1(c.arg))
                                        : pdbTxt2(c.text, QString::fromLatin1(c.floor), QString::fromLatin1(c.ceiling));
         EXPECT_EQ(ui.boxTexts().join(" | ").toStdString(), expected.toStdString());
+    }
+    // Below its ceiling, such a floor counts as written wherever the heights are used.
+    test::whenShown<DlgAddAirspace>([](DlgAddAirspace& dialog) {
+        dialog.floorEdit()->setText(QStringLiteral("1 200 FT MSL"));
+        dialog.ceilingEdit()->setText(QStringLiteral("12 500 FT MSL"));
+        dialog.pshAdd();
+        EXPECT_TRUE(dialog.changed());
+    });
+    file->mainListAdapter()->edit(named(file->locationList(), "Kempten TMZ"));
+    if (auto kempten = std::dynamic_pointer_cast<Airspace>(named(file->locationList(), "Kempten TMZ"))) {
+        EXPECT_EQ(kempten->untergrenze(), 1200);
+        EXPECT_EQ(kempten->obergrenze(), 12500);
+    } else {
+        ADD_FAILURE() << "Kempten TMZ is gone";
     }
     // As the file wrote it, floor above ceiling: another change leaves the limits alone.
     ui.boxes.clear();
@@ -364,6 +384,98 @@ TEST_F(PlacesKept, ThePublicFilesAirspacesKeepTheirClassThroughAnUntouchedOk) {
         delete file;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// ---- a changed list at the program's end -------------------------------------------------------
+
+// A place list read from a file and changed in a places window is kept by nothing else: the main
+// window's close box asks about it as the places window's own close box does, before its own
+// question and before anything is saved or dropped. No keeps the program, the window and the
+// change; Yes to it and Cancel to the logbook's question keeps them too, and the next close asks
+// again; a list saved whole, or only looked at, is not asked about; Yes ends the program.
+TEST_F(PlacesKept, AChangedListOfAFileIsAskedAboutWhenTheProgramEnds) {
+    const QByteArray text = "AC D\nAN LJMB CTA\nAL GND\nAH 2300ft AMSL\nDP 46:30:00 N 015:30:00 E\n"
+                            "DP 46:40:00 N 015:30:00 E\nDP 46:40:00 N 015:50:00 E\nDP 46:30:00 N 015:50:00 E\n";
+    const QString path = program.path() + "incoming/slovenia.txt";
+    ASSERT_TRUE(test::writeFile(path, text));
+    window->show();
+    // As the pilot changes the ceiling: Space on the airspace, a new ceiling, OK.
+    const auto changeTheCeiling = [](DlgLocations& d) {
+        test::whenShown<DlgAddAirspace>([](DlgAddAirspace& dialog) {
+            dialog.ceilingEdit()->setText(QStringLiteral("FL95"));
+            dialog.pshAdd();
+            EXPECT_TRUE(dialog.changed());
+        });
+        QTest::keyClick(d.mainListBox(), Qt::Key_Space);
+    };
+    const auto ceiling = [](DlgLocations& d) {
+        const AirspacePtr a = d.locationList() ? d.locationList()->getAirspaceByName("LJMB CTA") : nullptr;
+        return a ? a->ceiling() : QString();
+    };
+    for (const bool intoProgramsList : {false, true}) {
+        SCOPED_TRACE(intoProgramsList ? "loaded into the program's places window" : "opened in a window of its own");
+        DlgLocations* d = openPlaceFile(path, intoProgramsList);
+        ASSERT_TRUE(d);
+        d->show();
+        const QPointer<DlgLocations> places(d);
+
+        // Only looked at: the program ends without a word about it (and stays for the test).
+        ui.boxes.clear();
+        ui.answers = {};
+        ASSERT_FALSE(d->listUnsaved());
+        EXPECT_TRUE(window->placeListsMayGo());
+        EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
+
+        changeTheCeiling(*d);
+        ASSERT_EQ(ceiling(*d), "FL95");
+        ASSERT_TRUE(d->listUnsaved());
+        // No: the program, the window and the change stay.
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(13488) + " " + pdbTxt(13489)});
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_TRUE(places && places->isVisible());
+        EXPECT_EQ(ceiling(*d), "FL95");
+        // Yes to it, Cancel to the logbook's changes: all stays, nothing is taken as answered.
+        window->setChange(true);
+        ui.boxes.clear();
+        ui.answers = {mb::kIdYes, mb::kIdCancel};
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(ui.boxTexts(), (QStringList{pdbTxt(13488) + " " + pdbTxt(13489), pdbTxt(12141)}));
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_TRUE(places && places->isVisible());
+        EXPECT_EQ(ceiling(*d), "FL95");
+        window->setChange(false);
+        // The places window's own close box still asks.
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo};
+        EXPECT_FALSE(d->close());
+        EXPECT_TRUE(askedAsUnsaved());
+
+        // Saved whole as an OpenAir file: nothing is left to ask about.
+        ui.boxes.clear();
+        ui.choices = {2};
+        ui.fileNames = {dataDir() + (intoProgramsList ? "AIRSPACES/slovenia_own.txt" : "AIRSPACES/slovenia_file.txt")};
+        d->runCommand(QStringLiteral("SaveAllAsAirspaces"));
+        EXPECT_FALSE(d->listUnsaved());
+        ui.boxes.clear();
+        EXPECT_TRUE(window->placeListsMayGo());
+        EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
+        delete d;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Changed once more, Yes: the program ends.
+    DlgLocations* d = openPlaceFile(path, false);
+    ASSERT_TRUE(d);
+    d->show();
+    changeTheCeiling(*d);
+    ASSERT_TRUE(d->listUnsaved());
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(askedAsUnsaved());
+    EXPECT_FALSE(window->isVisible());
 }
 
 // ---- a place's country -----------------------------------------------------------------------

@@ -138,6 +138,60 @@ TEST_F(PlacesTypeAhead, SpaceEnterDeleteAndCommandsActOnTheRowTheSearchHighlight
     EXPECT_TRUE(rows.contains("ATZ-high Bravo")) << rows.join(", ").toStdString();
 }
 
+// Shift for a capital (or a digit) types nothing of its own: the name goes on with the letter
+// it makes. Space is Get, unless a name of the list goes on with a blank there: after
+// "leipzig b" it opens the row the name finds, nothing is left searched for.
+TEST_F(PlacesTypeAhead, ShiftGoesOnWithTheNameAndSpaceAfterItGetsTheRowFound) {
+    const QString path = program.path() + "incoming/saxony.txt";
+    ASSERT_TRUE(test::writeFile(path, airspaces({"Berlin TMZ", "Leipzig Altes Messegelaende", "Leipzig Brandis",
+                                                 "Leipzig 2", "Dresden"})));
+    DlgLocations* d = open(path);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->mainListAdapter()->itemCount(), 5);
+    LocationListView* list = grid(*d);
+    struct Case {
+        const char* what;
+        std::function<void()> type;
+        QString highlighted;
+        QStringList edited;
+    };
+    const QList<Case> cases{
+        {"a capital after a blank",
+         [&] {
+             QTest::keyClicks(list, "leipzig ");
+             QTest::keyClick(list, Qt::Key_B, Qt::ShiftModifier);
+         },
+         "Leipzig Brandis", {}},
+        {"a digit by Shift",
+         [&] {
+             QTest::keyClicks(list, "leipzig ");
+             QTest::keyPress(list, Qt::Key_Shift);
+             QTest::keyClick(list, '2', Qt::ShiftModifier);
+             QTest::keyRelease(list, Qt::Key_Shift);
+         },
+         "Leipzig 2", {}},
+        {"Space after the name",
+         [&] {
+             QTest::keyClicks(list, "leipzig b");
+             QTest::keyClick(list, Qt::Key_Space);
+         },
+         "Leipzig Brandis", {"Leipzig Brandis"}},
+        {"Space after a name no other goes on from", [&] { QTest::keyClicks(list, "dresden "); }, "Dresden", {"Dresden"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(*d, "Berlin TMZ");
+        ASSERT_EQ(current(*d), "Berlin TMZ");
+        edited.clear();
+        c.type();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return typeAheadDone(*d) && current(*d) == c.highlighted; }, 5000))
+            << current(*d).toStdString();
+        QTest::qWait(900);  // no search left to move the row afterwards
+        EXPECT_EQ(current(*d).toStdString(), c.highlighted.toStdString());
+        EXPECT_EQ(edited.join(", ").toStdString(), c.edited.join(", ").toStdString());
+    }
+}
+
 // The public OpenAir file: "Radio-Test 2 (AF without MHz)" typed after a click on another row.
 TEST_F(PlacesTypeAhead, APublicFilesNameWithABlankIsFoundAndTakenBySpace) {
     const QString path = QStringLiteral(VS_SHARED_DATA "/openair/openair.txt");

@@ -489,6 +489,28 @@ TEST_F(ImportTest, OpenAirArcsByRadiusAndCoursesShareTheirCentre) {
     EXPECT_TRUE(ui.boxes[0].text.endsWith("Line 13: DA 5, 0, 90")) << ui.boxes[0].text.toStdString();
 }
 
+// Limits are kept as the file writes them, thousands apart included, and read so.
+TEST_F(ImportTest, OpenAirLimitsAreKeptAsWritten) {
+    LocationListPtr list = read(write("limits.txt", "AC D\nAN Comma\nAL 1,500FT MSL\nAH FL 95\n"
+                                                    "DP 47:00:00 N 008:00:00 E\nDP 47:10:00 N 008:00:00 E\n"
+                                                    "DP 47:10:00 N 008:10:00 E\n"
+                                                    "AC D\nAN Blank\nAL 2 000 ft  AGL\nAH 12,500 ft MSL\n"
+                                                    "DP 46:00:00 N 008:00:00 E\nDP 46:10:00 N 008:00:00 E\n"
+                                                    "DP 46:10:00 N 008:10:00 E\n"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    const auto comma = std::static_pointer_cast<Airspace>(list->locations[0]);
+    EXPECT_EQ(comma->floor(), "1,500FT MSL");
+    EXPECT_EQ(comma->untergrenze(), 1500);
+    EXPECT_EQ(comma->obergrenze(), 9500);
+    const auto blank = std::static_pointer_cast<Airspace>(list->locations[1]);
+    EXPECT_EQ(blank->floor(), "2 000 ft  AGL");
+    EXPECT_EQ(blank->untergrenze(), 2000);
+    EXPECT_TRUE(blank->isUntergrenzeAgl());
+    EXPECT_EQ(blank->ceiling(), "12,500 ft MSL");
+    EXPECT_EQ(blank->obergrenze(), 12500);
+}
+
 TEST_F(ImportTest, OpenAirLineEnds) {
     LocationListPtr list = read(importData("cr_only_openair.txt"));
     ASSERT_EQ(list->count(), 1);

@@ -279,11 +279,14 @@ bool DlgLocations::mayReplaceList() {
     return zulJaNeinBox(text, pdbTxt(13490));
 }
 
+bool DlgLocations::unsavedListMayGo() {
+    if (!listUnsaved()) return true;
+    const QString text = pdbTxt(listHasRoute() ? 13487 : 13488) + QLatin1Char(' ') + pdbTxt(13489);
+    return zulJaNeinBox(text, pdbTxt(13490));
+}
+
 bool DlgLocations::queryClose() {
-    if (listUnsaved()) {
-        const QString text = pdbTxt(listHasRoute() ? 13487 : 13488) + QLatin1Char(' ') + pdbTxt(13489);
-        if (!zulJaNeinBox(text, pdbTxt(13490))) return false;
-    }
+    if (!unsavedListMayGo()) return false;
     updateLogbookPlaceLists();
     destroying_ = true;
     clipboardTimer_.stop();

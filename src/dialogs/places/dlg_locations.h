@@ -92,6 +92,10 @@ public:
     bool mayReplaceList() override;
     // The shown list has no file of its own (and is not the program's list).
     bool listUnsaved() const;
+    // Whether the shown list may go with the window: a list that is not saved only when the
+    // pilot agrees, asked as the close box asks. Nothing closes yet; the main window asks it
+    // of every places window before the program ends.
+    bool unsavedListMayGo();
     std::optional<bool> dragging() const override { return dragging_; }
     void setDragging(bool on) override { dragging_ = on; }
     std::optional<QString> symName() const override { return symName__; }

@@ -27,6 +27,33 @@ bool shiftHeld(Qt::KeyboardModifiers modifiers) {
     return modifiers.testFlag(Qt::ShiftModifier) || shiftPressed();
 }
 
+namespace {
+// A key that only changes what the next key types: Shift for a capital (a digit on many
+// keyboards), AltGr, the locks, a dead accent key, Compose. Pressed alone it types nothing
+// and is no key of its own: the name being typed goes on.
+bool changesTheNextKey(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Mode_switch:
+        case Qt::Key_Multi_key:
+            return true;
+        default:
+            return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+    }
+}
+}  // namespace
+
 PlaceViewBehaviour::PlaceViewBehaviour(PlaceView& view, QWidget* widget, std::function<LocationPtrList()> places)
     : QObject(widget), view_(view), widget_(widget), places_(std::move(places)) {
     input_.setSingleShot(true);
@@ -77,16 +104,21 @@ bool PlaceViewBehaviour::keyPress(QKeyEvent* event) {
     const bool shortcut = event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (typingName()) {
-        // A blank belongs to the name being typed ("RMZ EDAB"); a key that is no character
-        // of it first ends the search, so that it acts on the row the name finds, not on the
-        // one before. Backspace stays a character of the name, as ever.
-        if (event->key() == Qt::Key_Space && !shortcut) {
+        // Shift for a capital and the like type nothing yet: the name goes on with the key
+        // they change.
+        if (changesTheNextKey(event->key())) return false;
+        // Space is Get, as ever; a blank of the name only where a name of the list goes on with
+        // one ("RMZ" before "RMZ EDAB"). After "LEIPZIG B" it gets the row the name finds.
+        // Any other key that is no character of the name first ends the search likewise, so
+        // that it acts on the row the name finds, not on the one before. Backspace stays a
+        // character of the name, as ever.
+        if (event->key() == Qt::Key_Space && !shortcut && placeBeginningWith(adapter->seek() + QLatin1Char(' '))) {
             enableInputTimer(true);
-            adapter->setSeek(adapter->seek() + text);
+            adapter->setSeek(adapter->seek() + QLatin1Char(' '));
             return true;
         }
         const bool character = !text.isEmpty() && !shortcut && !enter && event->key() != Qt::Key_Escape &&
-                               event->key() != Qt::Key_Delete;
+                               event->key() != Qt::Key_Delete && event->key() != Qt::Key_Space;
         if (!character) finishTypeAhead();
     }
     // A command's key goes through the gate of the pilot's choices: pressed while work is in
@@ -261,19 +293,22 @@ bool PlaceViewBehaviour::runCommand(const QString& name) {
     return true;
 }
 
+LocationPtr PlaceViewBehaviour::placeBeginningWith(const QString& typed) const {
+    const QString seek = typed.toUpper();
+    if (seek.isEmpty()) return nullptr;
+    const LocationPtrList places = places_ ? places_() : LocationPtrList();
+    for (const LocationPtr& p : places)
+        if (p && (p->name.toUpper().startsWith(seek) || p->area.toUpper().startsWith(seek))) return p;
+    return nullptr;
+}
+
 void PlaceViewBehaviour::typeAheadSearch() {
     enableInputTimer(false);
     LocationListAdapter* adapter = view_.adapter();
     if (!adapter) return;
-    const QString seek = adapter->seek().toUpper();
-    if (!seek.isEmpty()) {
-        const LocationPtrList places = places_ ? places_() : LocationPtrList();
-        for (const LocationPtr& p : places) {
-            if (!p || (!p->name.toUpper().startsWith(seek) && !p->area.toUpper().startsWith(seek))) continue;
-            adapter->moveToLocation(p, false);
-            if (PlaceListOwner* owner = view_.owner()) owner->performAutoSort(false);
-            break;
-        }
+    if (const LocationPtr p = placeBeginningWith(adapter->seek())) {
+        adapter->moveToLocation(p, false);
+        if (PlaceListOwner* owner = view_.owner()) owner->performAutoSort(false);
     }
     adapter->setSeek(QString());
 }

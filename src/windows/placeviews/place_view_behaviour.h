@@ -75,6 +75,9 @@ public:
     bool typingName() const;
     // A waiting search runs now, so that what follows acts on the row it finds.
     void finishTypeAhead();
+    // The first place searched whose name, or else area, begins with the text (case ignored);
+    // none for an empty text.
+    LocationPtr placeBeginningWith(const QString& typed) const;
 
     // GETLOCATIONMENU: a new place menu of the places dialog in the current language; null
     // before the menu texts are loaded.
