@@ -163,8 +163,10 @@ TEST_F(PlacesAllAirspaces, AllAirspacesMarksAndDrawsEveryAirspaceOfAListLoadedWh
     EXPECT_EQ(a->itemCount(), 7);
     EXPECT_EQ(a->selectedCount(), 7);
     EXPECT_EQ(drawn(), "CTR,G,P,Q,R,UNC,X");
-    QTest::qWait(300);  // the count boxes follow the choice a moment later
-    EXPECT_EQ(d->mainListBox()->countBoxes().value(0)->text(), "7 " + pdbTxt(98860) + " 7");
+    // The count boxes follow the choice a moment later (longer on a busy machine).
+    const QString counted = "7 " + pdbTxt(98860) + " 7";
+    QTest::qWaitFor([&] { return d->mainListBox()->countBoxes().value(0)->text() == counted; }, 5000);
+    EXPECT_EQ(d->mainListBox()->countBoxes().value(0)->text(), counted);
 
     // None shown, then all: still the whole list.
     d->runCommand(QStringLiteral("AirspaceFilter_None"));
