@@ -482,6 +482,15 @@ Step Pilot::endingStep() {
                 return step;
             }
         }
+        // A place list not saved that the end would drop: the pilot ending the run lets it go,
+        // as he answers the end question (kept, the program would not end).
+        if (box && box->windowTitle() == pdbTxt(13490) && plainText(box->text()).contains(plainText(pdbTxt(13489))))
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                step.kind = QStringLiteral("button");
+                step.target = widgetKey(yes);
+                step.note = plainText(yes->text());
+                return step;
+            }
         // Any other box: its own way out (Cancel, Close, No), else Escape, and where Escape
         // went nowhere the box's title bar first, which gives it the keyboard.
         QAbstractButton* out = nullptr;
