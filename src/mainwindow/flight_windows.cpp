@@ -58,7 +58,7 @@ void showBaro(SdiLogbuch& window, const FlightPtr& flight, bool mapOnly, bool fo
                     baroWindowDefault(window.geometry(), 0, canvas ? canvas->size() : window.size(), editorY);
                 placeToolWindowBeside(open, &window, toolFrameAround(open, &window, inner));
             }
-            if (focus && kind == mapOnly) open->activateWindow();
+            if (focus && kind == mapOnly) bringToFront(open, true);
             continue;
         }
         if (open->flight() != first) open->setFlight(first);

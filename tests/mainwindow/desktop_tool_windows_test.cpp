@@ -22,6 +22,8 @@
 #include "foundation/texts.h"
 #include "geo/tile_lists.h"
 #include "ui/tool_window_place.h"
+#include "mainwindow/xc_planner.h"
+#include "ui/html_dialog.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/images_window.h"
 #include "windows/placeviews/location_list_adapter.h"
@@ -283,6 +285,63 @@ TEST_F(DesktopToolWindows, TheNoticeStaysInFrontOfAToolWindowTheProgramBringsFor
                                  << "; the keyboard with " << test::nameOf(QApplication::activeWindow());
     EXPECT_GT(test::stackingOrder().indexOf(chart), test::stackingOrder().indexOf(places)) << "the chart stayed behind";
     if (notice) notice->close();
+}
+
+// A window the pilot asks for by a menu while the terrain notice waits for its OK (the XC
+// planner, the track map): it comes up beneath the notice, which keeps the keyboard, so that
+// Return answers the notice the pilot sees; once the notice is answered, the window is there
+// for the keyboard.
+TEST_F(DesktopToolWindows, AWindowAskedForWhileTheNoticeWaitsComesUpBeneathIt) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->setGeometry(20, 40, 1000, 680);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    chooseAFlight();
+    const struct {
+        const char* name;
+        const char* command;
+        std::function<QWidget*()> opened;
+    } cases[] = {
+        {"XC planner", "pshROZuriziz", [] { return static_cast<QWidget*>(xcPlannerWindow()); }},
+        {"track map", "SHOWDLGBAROMAPONLY", [] { return static_cast<QWidget*>(BaroWindow::instance(true)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTileLists();  // the run's notice not given yet
+        noteMissingTerrainData();
+        QMessageBox* notice = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == pdbTxt(94960))
+                notice = box;
+        ASSERT_TRUE(notice) << "no notice came";
+        ASSERT_TRUE(test::framedByManager(notice));
+        ASSERT_TRUE(test::desktopWaitFor([notice] { return QApplication::activeWindow() == notice; }, 5000));
+
+        window->runCommand(c.command);
+        QWidget* opened = c.opened();
+        ASSERT_TRUE(opened) << "the command opened nothing";
+        ASSERT_TRUE(test::framedByManager(opened));
+        ASSERT_TRUE(test::windowsSettled({opened, notice}));
+        QTest::qWait(500);  // the window manager's restacking
+        EXPECT_EQ(QApplication::activeWindow(), notice)
+            << "the keyboard with " << test::nameOf(QApplication::activeWindow());
+        EXPECT_EQ(test::topmostWindow(), notice) << "on top: " << test::nameOf(test::topmostWindow());
+        EXPECT_EQ(test::seenAt(test::middleOf(notice)), notice);
+        test::grabScreen(QStringLiteral("notice_over_the_") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+
+        // Return answers the notice; then the window asked for holds the keyboard at its next
+        // request, in front.
+        ASSERT_TRUE(test::pressKeys(Qt::Key_Return));
+        ASSERT_TRUE(test::desktopWaitFor([notice = QPointer<QMessageBox>(notice)] { return !notice || !notice->isVisible(); }, 5000))
+            << "Return did not answer the notice";
+        window->runCommand(c.command);
+        EXPECT_TRUE(test::desktopWaitFor([opened] { return QApplication::activeWindow() == opened; }, 5000))
+            << "the keyboard with " << test::nameOf(QApplication::activeWindow());
+        EXPECT_TRUE(test::desktopWaitFor([opened] { return test::topmostWindow() == opened; }, 5000))
+            << "on top: " << test::nameOf(test::topmostWindow());
+        opened->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "instruments/transport/garmin_usb_port.h"
 #include "instruments/transport/serial_port.h"
 #include "places/location_list.h"
+#include "ui/dialog_window.h"
 #include "ui/menus/menu_object.h"
 #include "windows/placeviews/upload_list.h"
 
@@ -175,8 +176,7 @@ bool CommDialogWindow::closingRefused() {
 }
 
 void CommDialogWindow::ownerCloseRefused() {
-    raise();
-    activateWindow();
+    bringToFront(this, true);
     // A transfer under way is the pilot's to stop (its flights read so far are kept); the
     // program is not ended under it.
     if (stopReadingShown())

@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "foundation/trace.h"
 #include "logbook/flight_from_raw.h"
+#include "ui/dialog_window.h"
 #include "ui/menus/command_registry.h"
 
 namespace vs {
@@ -39,8 +40,7 @@ CommDialogWindow* openReadDeviceDialog() { return openDialog().data(); }
 
 void runReadDevice(const ReadDeviceHooks& hooks) {
     if (CommDialogWindow* open = openDialog()) {
-        open->raise();
-        open->activateWindow();
+        bringToFront(open, true);
         return;
     }
     if (hooks.checkLogbook && !hooks.checkLogbook()) return;

@@ -249,7 +249,7 @@ bool DlgLocations::processDownloadChanges(const QVariantList& changes, const QSt
     updateSymName();
     postLoad(true);
     showSelectedLocations();
-    activateWindow();
+    bringToFront(this, true);
     QFile::remove(path);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "ui/browser_control.h"
+#include "ui/dialog_window.h"
 #include "ui/html_dialog.h"
 
 namespace vs {
@@ -83,8 +84,9 @@ DlgHtml* showPlannerWindow(const QString& address, const QRect& area, bool onlin
     else
         // Through the browser's guard: a web address only while online.
         window->setText(address);
-    window->raise();
-    window->activateWindow();
+    // In front with the keyboard, unless a box or notice the pilot has yet to answer stays in
+    // front of it.
+    bringToFront(window, true);
     window->setFocus();
     return window;
 }
