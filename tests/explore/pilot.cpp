@@ -621,6 +621,8 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     } else if (step.kind != QLatin1String("wait")) {
         ticks.choose(step.describe(), then, TickRecord::unknown());
     }
+    // The key pressed during the work acts, if at all, on the flights the pilot saw chosen.
+    if (!step.then.isEmpty()) byCommand(commandOfKey(step.then));
 }
 
 void Pilot::plan(const Step& step) {
@@ -778,7 +780,36 @@ void Pilot::plan(const Step& step) {
                 },
                 2000, QStringLiteral("the keyboard in the window clicked"));
         }
-    } else if (kind == QLatin1String("file")) {
+    }
+    if (!step.then.isEmpty()) {
+        // The work the step set going shows its progress; the pilot clicks the main window's
+        // title and presses the key there while the work still runs.
+        const QString keys = step.then;
+        const auto main = [this]() -> QWidget* { return window_.data(); };
+        const auto pleaseWait = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && isProgress(w)) return true;
+            return false;
+        };
+        add(pleaseWait,
+            [main, pleaseWait] {
+                QWidget* w = main();
+                if (!w || !pleaseWait()) return;
+                for (const ShownWindow& s : stackedWindows())
+                    if (s.widget == w && s.shown) {
+                        const QPoint inner = w->mapToGlobal(QPoint(0, 0));
+                        const int top = inner.y() - s.frame.top();
+                        if (top > 4) clickAt(QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2));
+                    }
+            },
+            6000, QStringLiteral("the work the answer set going"));
+        add([main] { return main() && keyboardWindow() == main(); },
+            [keys, pleaseWait] {
+                if (pleaseWait()) pressKeys(keys);
+            },
+            2000, QStringLiteral("the keyboard in the main window"));
+    }
+    if (kind == QLatin1String("file")) {
         // The folder first (Return goes there), then the names in it.
         const QString folder = step.target;
         const QString names = step.keys;

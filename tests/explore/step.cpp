@@ -49,6 +49,7 @@ QJsonObject Step::toJson() const {
     if (twice) json["twice"] = true;
     if (enter) json["enter"] = true;
     if (waitMs > 0) json["wait"] = waitMs;
+    if (!then.isEmpty()) json["then"] = then;
     if (!note.isEmpty()) json["note"] = note;
     return json;
 }
@@ -71,6 +72,7 @@ Step Step::fromJson(const QJsonObject& json) {
     s.twice = json["twice"].toBool();
     s.enter = json["enter"].toBool();
     s.waitMs = json["wait"].toInt();
+    s.then = json["then"].toString();
     s.note = json["note"].toString();
     return s;
 }
@@ -82,6 +84,7 @@ QString Step::describe() const {
     if (right) text += QStringLiteral(" (right button)");
     if (twice) text += QStringLiteral(" (double click)");
     if (!keys.isEmpty()) text += QStringLiteral(" [%1]").arg(keys);
+    if (!then.isEmpty()) text += QStringLiteral(", then [%1] in the main window during the work").arg(then);
     if (row >= 0) text += QStringLiteral(" row %1").arg(row);
     if (!window.isEmpty()) text += QStringLiteral(" in ") + window;
     return text;

@@ -32,6 +32,8 @@ struct Step {
     bool twice = false;    // a double click
     bool enter = false;    // Return after the text
     int waitMs = 0;
+    QString then;       // a key the pilot presses in the main window as soon as the work the
+                        // step starts shows its progress, as an impatient pilot does after OK
     QString note;       // what the pilot meant, for the record's reader
 
     QJsonObject toJson() const;
