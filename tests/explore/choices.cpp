@@ -286,7 +286,7 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
             for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete"}) {
                 Step impatient = s;
                 impatient.then = QLatin1String(keys);
-                out << Candidate{1.0 / double(buttons.size()), impatient};
+                out << Candidate{1.0, impatient};
             }
     }
     windowChoices(box, out, 0.8);

@@ -314,7 +314,7 @@ TEST_F(DesktopToolWindows, AWindowAskedForWhileTheNoticeWaitsComesUpBeneathIt) {
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == pdbTxt(94960))
                 notice = box;
         ASSERT_TRUE(notice) << "no notice came";
-        ASSERT_TRUE(test::framedByManager(notice));
+        ASSERT_TRUE(test::desktopWaitFor([notice] { return test::framedAsTheManagerSays(notice); }));
         ASSERT_TRUE(test::desktopWaitFor([notice] { return QApplication::activeWindow() == notice; }, 5000));
 
         window->runCommand(c.command);

@@ -63,10 +63,13 @@ QString desktopWindowManager() { return qEnvironmentVariable(kManagerMarker); }
 DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs, const QString& managerName) {
     DesktopRun run;
     const bool kwin = windowManager && managerName == QLatin1String("kwin");
+    // A hand run of the openbox tests under another window manager of the desktops Debian has
+    // (metacity, xfwm4): VS_DESKTOP_MANAGER names it.
+    const QString other = kwin ? QString() : qEnvironmentVariable("VS_DESKTOP_MANAGER");
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     QStringList needed{QStringLiteral("Xvfb")};
     if (windowManager) needed << (kwin ? QStringList{QStringLiteral("kwin_x11"), QStringLiteral("dbus-run-session")}
-                                       : QStringList{QStringLiteral("openbox")});
+                                       : QStringList{other.isEmpty() ? QStringLiteral("openbox") : other});
     for (const QString& program : std::as_const(needed)) {
         if (!QStandardPaths::findExecutable(program).isEmpty()) continue;
         const bool required = qEnvironmentVariable("VS_DESKTOP_TESTS") == QLatin1String("required");
@@ -101,6 +104,16 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
             manager.process->setProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")));
             manager.process->setArguments({QStringLiteral("--"), QStandardPaths::findExecutable(QStringLiteral("kwin_x11")),
                                            QStringLiteral("--replace")});
+        } else if (!other.isEmpty()) {
+            // xfwm4 reads its settings over a session bus.
+            if (other == QLatin1String("xfwm4")) {
+                manager.process->setProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")));
+                manager.process->setArguments({QStringLiteral("--"), QStandardPaths::findExecutable(other),
+                                               QStringLiteral("--replace"), QStringLiteral("--compositor=off")});
+            } else {
+                manager.process->setProgram(QStandardPaths::findExecutable(other));
+                manager.process->setArguments({QStringLiteral("--replace")});
+            }
         } else {
             manager.process->setProgram(QStandardPaths::findExecutable(QStringLiteral("openbox")));
             manager.process->setArguments({QStringLiteral("--sm-disable")});
@@ -111,7 +124,8 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
             run.message = manager.process->program() + QStringLiteral(" did not start");
             return run;
         }
-        env.insert(QLatin1String(kManagerMarker), kwin ? QStringLiteral("kwin") : QStringLiteral("openbox"));
+        env.insert(QLatin1String(kManagerMarker),
+                   kwin ? QStringLiteral("kwin") : other.isEmpty() ? QStringLiteral("openbox") : other);
     }
 
     // The test once more, on the desktop. The window manager may still be starting: the
@@ -138,8 +152,8 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
     } else {
         run.message = QStringLiteral("on the desktop (%1):\n").arg(display) + output;
     }
-    if (kwin) {
-        // Ended with its X server, KWin ends its session bus: the bus outlives a session ended
+    if (kwin || other == QLatin1String("xfwm4")) {
+        // Ended with its X server, the window manager ends its session bus: the bus outlives a session ended
         // by a signal.
         server.process->terminate();
         server.process->waitForFinished(5000);
