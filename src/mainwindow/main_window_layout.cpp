@@ -7,7 +7,6 @@
 #include "foundation/named_globals.h"
 #include "foundation/profiler.h"
 #include "foundation/trace.h"
-#include "ui/boxes_in_front.h"
 #include "ui/menus/command_registry.h"
 #include "ui/dialog_group.h"
 #include "ui/window_manager.h"
@@ -35,7 +34,8 @@ void SdiLogbuch::restoreLayout() {
     if (restored) showFlightWindows();
     // The keyboard goes to the main window; the window manager keeps the restored windows in
     // front of it.
-    raiseInOrder(this, true);
+    raise();
+    activateWindow();
     setFocus();
 }
 
