@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLibraryInfo>
+#include <QList>
 #include <QNetworkInformation>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -335,12 +336,28 @@ void WebEngine::setZoom(int percent) {
     if (view_) view_->setZoomFactor(qBound(0.25, percent / 100.0, 5.0));
 }
 
+namespace {
+
+// The printers the engine still paints onto, from a thread of its own: they outlive the preview
+// that made them until the engine has done. At the program's end the wait for the engine ends
+// at once and the engine may never say that it has done: the printer then stays to the end.
+QList<QPrinter*>& printersInUse() {
+    static QList<QPrinter*> printers;
+    return printers;
+}
+
+}  // namespace
+
 void WebEngine::printPreview() {
     QWebEngineView* v = view();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, v);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(p); });
-    preview.exec();
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    {
+        QPrintPreviewDialog preview(printer, v);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(p); });
+        preview.exec();
+    }
+    if (enginePrinter_ == printer) printersInUse().append(printer);
+    else delete printer;
 }
 
 bool WebEngine::print(QPrinter* printer) {
@@ -392,6 +409,15 @@ bool WebEngine::print(QPrinter* printer) {
             ok = success;
             loop.quit();
         });
+    // Until the engine says it has done, also after this wait (the program's end ends it early).
+    enginePrinter_ = printer;
+    connect(
+        v, &QWebEngineView::printFinished, this,
+        [this, printer] {
+            if (enginePrinter_ == printer) enginePrinter_ = nullptr;
+            if (printersInUse().removeAll(printer) > 0) delete printer;
+        },
+        Qt::SingleShotConnection);
     v->print(printer);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     QObject::disconnect(finished);

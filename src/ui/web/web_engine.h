@@ -135,6 +135,8 @@ private:
 
     QWidget* box_;
     QPointer<QWebEngineView> view_;
+    // The printer the engine paints onto now; none once it has said that it has done.
+    QPrinter* enginePrinter_ = nullptr;
     QWebChannel* channel_ = nullptr;
     WebPageHost* host_;
     std::function<void(const QString& name)> reportHandler_;
