@@ -717,8 +717,19 @@ void Pilot::plan(const Step& step) {
         add({}, [part] {
             if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.3, 0.5}));
         });
-        add({}, [] { pressKeys(QStringLiteral("Ctrl+A")); });
-        add({}, [text, enter] {
+        // The field's text is selected and typed only once the field has the keyboard: a field
+        // the click did not give it (one that is off) would pass Ctrl+A and the text to the
+        // flight list, where Ctrl+A ticks every flight shown.
+        const auto focused = [part] {
+            QWidget* w = part();
+            QWidget* focus = QApplication::focusWidget();
+            return w && focus && (focus == w || w->isAncestorOf(focus));
+        };
+        add(focused, [focused] {
+            if (focused()) pressKeys(QStringLiteral("Ctrl+A"));
+        }, 1500);
+        add({}, [text, enter, focused] {
+            if (!focused()) return;
             typeText(text);
             if (enter) pressKeys(QStringLiteral("Return"));
         });
