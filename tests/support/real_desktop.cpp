@@ -70,6 +70,7 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
     QStringList needed{QStringLiteral("Xvfb")};
     if (windowManager) needed << (kwin ? QStringList{QStringLiteral("kwin_x11"), QStringLiteral("dbus-run-session")}
                                        : QStringList{other.isEmpty() ? QStringLiteral("openbox") : other});
+    if (other == QLatin1String("xfwm4")) needed << QStringLiteral("dbus-run-session");
     for (const QString& program : std::as_const(needed)) {
         if (!QStandardPaths::findExecutable(program).isEmpty()) continue;
         const bool required = qEnvironmentVariable("VS_DESKTOP_TESTS") == QLatin1String("required");
