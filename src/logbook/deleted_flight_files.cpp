@@ -1,6 +1,7 @@
 // The files of flights deleted from a logbook: kept as they are until the logbook file no
 // longer names the flight, then the tracks go to their backups and the attached files away.
-// And the files written for flights not saved yet, which go when the logbook is given up.
+// And the files written for flights not saved yet, which go when the logbook is given up, and
+// the tracks renamed since the last save, which get their old names back then.
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +114,23 @@ void Logbuch::removeNewFilesUnlessSaved(const FlightFolderState& before) {
     removeFilesUnlessSaved(written);
 }
 
+void Logbuch::renamedUnlessSaved(const QString& from, const QString& to) {
+    const QString folder = extDataDir();
+    const QString oldBare = bareFileName(from);
+    const QString newBare = bareFileName(to);
+    if (folder.isEmpty() || oldBare.isEmpty() || newBare.isEmpty()) return;
+    unsavedRenames_.append({folder + oldBare, folder + newBare});
+}
+
 void Logbuch::removeUnsavedFlightFiles() {
+    // Newest first, so that a name stepped twice comes back through the name between.
+    const QList<std::pair<QString, QString>> renames = std::exchange(unsavedRenames_, {});
+    for (auto it = renames.crbegin(); it != renames.crend(); ++it) {
+        const auto& [from, to] = *it;
+        if (!QFileInfo(to).isFile() || QFileInfo::exists(from)) continue;
+        if (QFile::rename(to, from)) VS_TRACE(QStringLiteral("not saved, renamed back"), to, from);
+        else VS_TRACE(QStringLiteral("not renamed back"), to, from);
+    }
     for (const QString& path : std::exchange(unsavedFlightFiles_, {})) {
         if (!QFileInfo(path).isFile()) continue;
         if (QFile::remove(path)) VS_TRACE(QStringLiteral("not saved, removed"), path);

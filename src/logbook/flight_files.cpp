@@ -76,11 +76,12 @@ bool shiftIgcName(Flight& flight, int step) {
             return false;
         }
         flight.setIgc(candidate + QStringLiteral(".IGC"));
+        const LogbuchPtr main = mainLogbuch();
+        if (main) main->renamedUnlessSaved(igc, candidate + QStringLiteral(".IGC"));
 
         const QString newKml = candidate + QStringLiteral(".KML");
         const QString oldKml = bareFileName(flight.kml());
         // A KML of the new name is an orphan unless a flight still names it.
-        const LogbuchPtr main = mainLogbuch();
         bool named = oldKml.compare(newKml, Qt::CaseInsensitive) == 0;
         if (main)
             for (const FlightPtr& f : main->flights())
@@ -90,9 +91,12 @@ bool shiftIgcName(Flight& flight, int step) {
         if (!named && isFile(folder + newKml)) QFile::remove(folder + newKml);
 
         if (!oldKml.isEmpty() && isFile(folder + oldKml)) {
-            if (oldKml == newKml || QFile::rename(folder + oldKml, folder + newKml))
+            if (oldKml == newKml) {
                 flight.setKml(newKml);
-            else
+            } else if (QFile::rename(folder + oldKml, folder + newKml)) {
+                flight.setKml(newKml);
+                if (main) main->renamedUnlessSaved(oldKml, newKml);
+            } else
                 VS_TRACE(QStringLiteral("KML file not renamed"), folder + oldKml, newKml);
         } else {
             flight.setKml(QString());

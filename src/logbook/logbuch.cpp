@@ -300,6 +300,7 @@ bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
     if (written && target == cActualPath_) {
         removeDeletedFlightFiles();
         unsavedFlightFiles_.clear();  // their flights are in the file now
+        unsavedRenames_.clear();
     }
     return written;
 }

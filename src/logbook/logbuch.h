@@ -22,6 +22,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "logbook/flight.h"
 #include "logbook/value_lists.h"
@@ -189,6 +190,10 @@ public:
     // does not hold yet (a split's parts), by bare name. Writing the logbook to its own file
     // keeps them; a logbook given up unsaved takes them away (removeUnsavedFlightFiles).
     void removeFilesUnlessSaved(const QStringList& names);
+    // A flight's track renamed in the flight-file folder (the flight-of-day stepping), by bare
+    // names: the logbook file names the old name until it is written, so a logbook given up
+    // unsaved gives the files their old names back (removeUnsavedFlightFiles).
+    void renamedUnlessSaved(const QString& from, const QString& to);
     void removeUnsavedFlightFiles();
     // The flight-file folder's files and the track files the flights name, taken before a
     // command writes files for new flights (an import, a split).
@@ -232,6 +237,7 @@ private:
     void removeFilesOf(const DeletedFlightFiles& deleted);
     QList<DeletedFlightFiles> deletedFlightFiles_;
     QStringList unsavedFlightFiles_;  // full paths
+    QList<std::pair<QString, QString>> unsavedRenames_;  // full paths, old and new, oldest first
 
     QList<FlightPtr> aFlights_;
     QVariantList aPilots_;

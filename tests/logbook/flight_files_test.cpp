@@ -144,6 +144,29 @@ TEST_F(FlightFilesTest, RenameTakesTheKmlFileAlong) {
     EXPECT_EQ(readFlightFile(folder + "X3.KML"), QByteArray("other flight's map"));
 }
 
+// The logbook file names the old names until it is written: given up unsaved, the files get
+// them back (a name stepped twice through the name between); once written, the new ones stay.
+TEST_F(FlightFilesTest, RenamesNotSavedAreTakenBackWithTheLogbook) {
+    writeFlightFile(folder + "x3.igc", "track");
+    writeFlightFile(folder + "X3.KML", "map");
+    auto f = add(flightWithFiles("A", "x3.igc", "X3.KML"));
+    ASSERT_TRUE(decreaseIgcName(*f));
+    ASSERT_TRUE(decreaseIgcName(*f));
+    EXPECT_EQ(files(), QStringList({"X1.IGC", "X1.KML"}));
+    logbook->removeUnsavedFlightFiles();
+    EXPECT_EQ(files(), QStringList({"X3.KML", "x3.igc"}));
+    EXPECT_EQ(readFlightFile(folder + "x3.igc"), QByteArray("track"));
+
+    // Written after the step: the file names what the logbook file says.
+    f->setIgc("x3.igc");
+    f->setKml("X3.KML");
+    ASSERT_TRUE(increaseIgcName(*f));
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    logbook->removeUnsavedFlightFiles();
+    EXPECT_EQ(files(), QStringList({"X4.IGC", "X4.KML"}));
+    EXPECT_EQ(Logbuch::readFile(logbook->actualPath())->flights().value(0)->igc(), QStringLiteral("X4.IGC"));
+}
+
 TEST_F(FlightFilesTest, AbsoluteIgcIsReadButNeverRenamed) {
     QTemporaryDir outside;
     const QString path = outside.path() + "/X1.IGC";

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QComboBox>
 
@@ -32,6 +34,7 @@
 
 #include "ui/status_bar.h"
 #include "ui/window_snapping.h"
+#include "windows/editors/flight_editor.h"
 #include "windows/flightlist/flight_grid_view.h"
 #include "windows/flightlist/list_environment.h"
 #include "mainwindow/settings_wiring.h"
@@ -521,6 +524,41 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ClosingWithChanges,
                          ::testing::Values(CloseCase{mb::kIdCancel, false, false},
                                            CloseCase{mb::kIdNo, true, false},
                                            CloseCase{mb::kIdYes, true, true}));
+
+// The editor's "-" beside the IGC name renames the track in the flight folder at once. Ended
+// without saving, the logbook file still names the old name: the track gets it back. Saved,
+// the file names the new one.
+class SteppedNameAtTheEnd : public test::WindowFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SteppedNameAtTheEnd, TheLogbookFileNamesTheTrackThatIsThere) {
+    const bool save = GetParam() == mb::kIdYes;
+    const FlightPtr f = addFlight(QDate(2023, 5, 1));
+    f->setIgc("2023-05-01-XCT-ABC-03.igc");
+    const QString folder = logbook->extDataDir();
+    QDir().mkpath(folder);
+    QFile track(folder + f->igc());
+    ASSERT_TRUE(track.open(QIODevice::WriteOnly));
+    track.write(test::igcFlight(QDate(2023, 5, 1), QTime(10, 0), 47.5, 10.7));
+    track.close();
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    window->show();
+    window->refreshBrowser(true);
+    listPane()->gotoFlight(f);
+    QTRY_COMPARE(editorPane()->editor()->flight(), f);
+    auto* down = editorPane()->editor()->control<QPushButton>(QStringLiteral("PSHIGCDOWN"));
+    ASSERT_TRUE(down);
+    down->click();
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"2023-05-01-XCT-ABC-02.IGC"}));
+    EXPECT_TRUE(window->changed());
+
+    ui.answers = {GetParam()};
+    EXPECT_TRUE(window->close());
+    const QString named = Logbuch::readFile(data("Flugbuch.XML"))->flights().value(0)->igc();
+    EXPECT_EQ(named, save ? "2023-05-01-XCT-ABC-02.IGC" : "2023-05-01-XCT-ABC-03.igc");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({named}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SteppedNameAtTheEnd, ::testing::Values(mb::kIdNo, mb::kIdYes));
 
 // Saving that fails keeps the window open and the changes marked; so does an instrument
 // being read.
