@@ -135,6 +135,8 @@ int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
             // The logbook's file takes the card's name only when the renaming worked.
             if (name != f->igc() && !QFileInfo::exists(folder + name) &&
                 QFile::rename(folder + f->igc(), folder + name)) {
+                // Until the logbook is saved its file names the old name.
+                logbook->renamedUnlessSaved(f->igc(), name);
                 f->setIgc(name);
                 source = name;
                 markLogbookChanged();

@@ -2,6 +2,7 @@
 // track already on the card found by content, and the repair pass of the extensions.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "window_fixture.h"
@@ -58,6 +59,29 @@ TEST_F(SkytraxxExport, ATrackIsCopiedOnceAndTheRepairPassFixesExtensions) {
     exportToSkytraxx(*window, root);
     EXPECT_TRUE(QFileInfo::exists(target + "X.igc"));
     EXPECT_EQ(ui.boxes.last().text, "1/2 IGC names corrected");
+}
+
+// The export names the logbook's track as on the card, in the flight folder at once. Ended
+// without saving, the logbook file still names the old name, and the track has it again.
+TEST_F(SkytraxxExport, ATrackRenamedForTheCardHasItsOldNameWhenEndedWithoutSaving) {
+    QTemporaryDir card;
+    ASSERT_TRUE(QDir().mkpath(card.path() + "/flights"));
+    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    const QString saved = logbook->flights().first()->igc();
+    window->refreshBrowser();
+    window->show();
+    ui.choices = {1};
+    ASSERT_EQ(exportToSkytraxx(*window, card.path() + "/"), 1);
+    const QString forTheCard = logbook->flights().first()->igc();
+    ASSERT_NE(forTheCard, saved);
+
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Logbuch::readFile(data("Flugbuch.XML"))->flights().value(0)->igc(), saved);
+    EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/") + saved));
+    EXPECT_FALSE(QFileInfo::exists(data("Flugbuch/") + forTheCard));
 }
 
 // Each flight's step in the progress window speaks the pilot's language: copied, or found on
