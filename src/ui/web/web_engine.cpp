@@ -11,8 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLibraryInfo>
-#include <QList>
 #include <QNetworkInformation>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -35,6 +35,7 @@
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "online/http.h"
+#include "ui/web/pdf_pages.h"
 
 namespace vs {
 
@@ -338,90 +339,78 @@ void WebEngine::setZoom(int percent) {
 
 namespace {
 
-// The printers the engine still paints onto, from a thread of its own: they outlive the preview
-// that made them until the engine has done. At the program's end the wait for the engine ends
-// at once and the engine may never say that it has done: the printer then stays to the end.
-QList<QPrinter*>& printersInUse() {
-    static QList<QPrinter*> printers;
-    return printers;
+// Pages for the printer: as sharp as a printer needs; for the preview, which keeps every page
+// it shows as a picture in memory, as sharp as a screen zoomed in twice.
+constexpr int kPrintDpi = 300;
+constexpr int kPreviewDpi = 150;
+
+// The preview's printer paints into pictures while the preview makes its pages.
+bool previewing(QPrinter* printer) {
+    const QPaintEngine* engine = printer->paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
 }
 
 }  // namespace
 
 void WebEngine::printPreview() {
-    QWebEngineView* v = view();
-    auto* printer = new QPrinter(QPrinter::HighResolution);
-    {
-        QPrintPreviewDialog preview(printer, v);
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(p); });
-        preview.exec();
-    }
-    if (enginePrinter_ == printer) printersInUse().append(printer);
-    else delete printer;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, view());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(p); });
+    preview.exec();
 }
 
-bool WebEngine::print(QPrinter* printer) {
-    QWebEngineView* v = view();
-    QEventLoop loop;
-    bool ok = false;
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        // A PDF file takes the engine's own PDF: text stays text and lines stay lines, where
-        // painting onto the printer would give one picture per page.
-        const QString target = printer->outputFileName();
-        struct Answer {
-            bool done = false;
-            QByteArray pdf;
-            QEventLoop loop;
-        };
-        // The engine may answer after the time-out: it must find its state still alive.
-        auto answer = std::make_shared<Answer>();
-        std::weak_ptr<Answer> weak = answer;
-        v->printToPdf(
-            [weak](const QByteArray& bytes) {
-                auto a = weak.lock();
-                if (!a) return;
-                a->pdf = bytes;
-                a->done = true;
-                a->loop.quit();
-            },
-            printer->pageLayout(), printer->pageRanges());
-        if (!answer->done) {
-            QTimer::singleShot(kPrintTimeoutMs, &answer->loop, &QEventLoop::quit);
-            answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-        const QString caption = properPdbTxt(10066);
-        if (!answer->done) {
-            zulErrorBox(pdbTxt2(99082, QDir::toNativeSeparators(target), QString::number(kPrintTimeoutMs / 1000)),
-                        caption);
-            return false;
-        }
-        QSaveFile file(target);
-        ok = !answer->pdf.isEmpty() && file.open(QIODevice::WriteOnly) &&
-             file.write(answer->pdf) == answer->pdf.size() && file.commit();
-        if (!ok) zulErrorBox(pdbTxt1(99081, QDir::toNativeSeparators(target)), caption);
+bool WebEngine::print(QPrinter* printer, int timeoutMs) {
+    // The engine's own print onto a printer may never answer (a long page does so on some
+    // desktops); its PDF does. The printer, the preview among them, gets that PDF's pages as
+    // pictures; a PDF file gets the PDF itself: text stays text and lines stay lines.
+    struct Answer {
+        bool done = false;
+        bool timedOut = false;
+        QByteArray pdf;
+        QEventLoop loop;
+    };
+    // The engine may answer after the time-out: it must find its state still alive.
+    auto answer = std::make_shared<Answer>();
+    std::weak_ptr<Answer> weak = answer;
+    view()->printToPdf(
+        [weak](const QByteArray& bytes) {
+            auto a = weak.lock();
+            if (!a) return;
+            a->pdf = bytes;
+            a->done = true;
+            a->loop.quit();
+        },
+        printer->pageLayout(), printer->pageRanges());
+    if (!answer->done) {
+        Answer* a = answer.get();
+        QTimer::singleShot(timeoutMs, &a->loop, [a] {
+            a->timedOut = true;
+            a->loop.quit();
+        });
+        // The pilot's clicks wait meanwhile: one in the preview (landscape, a zoom) would ask
+        // for the pages again while these are being made, and the preview does not take that.
+        a->loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
+    const QString target = QDir::toNativeSeparators(printer->outputFileName());
+    const QString caption = properPdbTxt(10066);
+    if (!answer->done) {
+        // A wait ended otherwise than by the time-out is the program's end: nobody to tell.
+        if (!answer->timedOut) return false;
+        const QString seconds = QString::number(timeoutMs / 1000);
+        zulErrorBox(toFile ? pdbTxt2(99082, target, seconds) : pdbTxt1(99083, seconds), caption);
+        return false;
+    }
+    if (toFile) {
+        QSaveFile file(printer->outputFileName());
+        const bool ok = !answer->pdf.isEmpty() && file.open(QIODevice::WriteOnly) &&
+                        file.write(answer->pdf) == answer->pdf.size() && file.commit();
+        if (!ok) zulErrorBox(pdbTxt1(99081, target), caption);
         return ok;
     }
-    // The engine prints asynchronously; the preview needs the pages now. The pilot's clicks wait
-    // meanwhile: one in the preview (landscape, a zoom) would ask for the pages again while
-    // these are being printed, and the preview does not take that.
-    const QMetaObject::Connection finished =
-        QObject::connect(v, &QWebEngineView::printFinished, &loop, [&](bool success) {
-            ok = success;
-            loop.quit();
-        });
-    // Until the engine says it has done, also after this wait (the program's end ends it early).
-    enginePrinter_ = printer;
-    connect(
-        v, &QWebEngineView::printFinished, this,
-        [this, printer] {
-            if (enginePrinter_ == printer) enginePrinter_ = nullptr;
-            if (printersInUse().removeAll(printer) > 0) delete printer;
-        },
-        Qt::SingleShotConnection);
-    v->print(printer);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QObject::disconnect(finished);
-    return ok;
+    if (paintPdfPages(answer->pdf, printer, previewing(printer) ? kPreviewDpi : kPrintDpi) > 0) return true;
+    zulErrorBox(pdbTxt(99084), caption);
+    return false;
 }
 
 std::optional<QString> WebEngine::evaluate(const QString& script, int timeoutMs, bool pageWorld) {

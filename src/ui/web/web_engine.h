@@ -94,8 +94,8 @@ public:
     void setZoom(int percent) override;
     void printPreview() override;
     // The page onto that printer; a PDF file gets the engine's own PDF with its text. TRUE
-    // when printed; a PDF file that was not written (or not in time) is reported by name.
-    bool print(QPrinter* printer);
+    // when printed; a print not made (or not within the time) is reported, a PDF file by name.
+    bool print(QPrinter* printer, int timeoutMs = kPrintTimeoutMs);
     std::optional<QString> attribute(const QString& id, const QString& name) override;
     std::optional<QString> setAttribute(const QString& id, const QString& name,
                                         const QString& value) override;
@@ -135,8 +135,6 @@ private:
 
     QWidget* box_;
     QPointer<QWebEngineView> view_;
-    // The printer the engine paints onto now; none once it has said that it has done.
-    QPrinter* enginePrinter_ = nullptr;
     QWebChannel* channel_ = nullptr;
     WebPageHost* host_;
     std::function<void(const QString& name)> reportHandler_;

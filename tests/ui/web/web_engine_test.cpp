@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -211,6 +213,135 @@ TEST(WebEngine, ClicksIntoThePrintPreviewAndTheWindowsCloseWaitForItsPages) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return previewShown && !pilot.isActive(); }, 120000)) << clicks << " clicks";
     EXPECT_GE(clicks, 10);
     EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 20000)) << "the window did not close after the preview";
+}
+
+// A print the engine has not made within its time is reported, and nothing is printed or
+// written: the preview stays without pages (and can be closed), a PDF file is not there. The
+// engine's late answer finds nobody waiting, and the next print is made.
+TEST(WebEngine, APrintNotMadeInTimeIsReportedAndTheNextIsMade) {
+    const TextTable savedTexts = currentTexts();
+    const QString savedLanguage = currentLanguage();
+    ASSERT_TRUE(loadLanguage(QStringLiteral("ENG")));
+    QtUiServices real;
+    setUiServices(&real);
+    DlgHtml dialog(nullptr, QString(), QStringLiteral("<h1>Flugbuch</h1><p>14.07.2023 Brauneck 1:23</p>"));
+    dialog.showDialog();
+    auto* engine = dynamic_cast<WebEngine*>(dialog.browser()->engine());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitLoaded(*engine));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("print.pdf"));
+    QString shown;
+    const auto answerBox = [&shown] {
+        shown.clear();
+        test::whenShown<QMessageBox>([&shown](QMessageBox& box) {
+            shown = box.text();
+            box.button(QMessageBox::Ok) ? box.button(QMessageBox::Ok)->click() : box.accept();
+        });
+    };
+
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewWidget preview(&printer);
+    int timeoutMs = 1;
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [engine, &timeoutMs](QPrinter* p) { engine->print(p, timeoutMs); });
+    answerBox();
+    preview.updatePreview();
+    EXPECT_EQ(shown, pdbTxt1(99083, QStringLiteral("0")));
+    EXPECT_EQ(preview.pageCount(), 0);
+
+    QPrinter toFile(QPrinter::HighResolution);
+    toFile.setOutputFormat(QPrinter::PdfFormat);
+    toFile.setOutputFileName(file);
+    answerBox();
+    EXPECT_FALSE(engine->print(&toFile, 1));
+    EXPECT_EQ(shown, pdbTxt2(99082, QDir::toNativeSeparators(file), QStringLiteral("0")));
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    QTest::qWait(1500);  // the late answers
+    timeoutMs = WebEngine::kPrintTimeoutMs;
+    shown.clear();
+    preview.updatePreview();
+    EXPECT_EQ(preview.pageCount(), 1);
+    EXPECT_TRUE(engine->print(&toFile));
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    setUiServices(nullptr);
+    setCurrentTexts(savedTexts, savedLanguage);
+}
+
+// A long page (a logbook of 300 flights) in the print preview, as a pilot opens it on a
+// desktop: the preview shows its pages, a click on Landscape lays them out anew, and Escape
+// closes the preview, the window staying. The engine's own print never answered for such a
+// page and held the program, the pilot's Escape with it.
+TEST(WebEngine, TheLongPagesPrintPreviewShowsItsPagesAndEscapeClosesIt) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    QString html = QStringLiteral("<h1>Flugbuch</h1><table border=1>");
+    for (int n = 0; n < 300; ++n)
+        html += QStringLiteral("<tr><td>%1</td><td>%2.07.2023</td><td>Brauneck</td><td>1:23</td></tr>").arg(n + 1).arg(1 + n % 28);
+    QWidget owner;
+    owner.resize(1000, 700);
+    owner.show();
+    ASSERT_TRUE(showHtml(&owner, html + QStringLiteral("</table>")));
+    QPointer<DlgHtml> dialog = owner.findChild<DlgHtml*>();
+    ASSERT_TRUE(dialog);
+    auto* engine = dynamic_cast<WebEngine*>(dialog->browser()->engine());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitLoaded(*engine));
+    int portraitPages = 0;
+    int landscapePages = -1;
+    bool landscapeClicked = false;
+    bool escaped = false;
+    bool closed = false;
+    QTemporaryDir shots;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer pilot;
+    pilot.setInterval(100);
+    QObject::connect(&pilot, &QTimer::timeout, [&] {
+        // The run is a process of its own (VS_ON_REAL_DESKTOP): a print that never ends is
+        // ended with the program's loops, so that the test tells rather than hangs.
+        if (waited.elapsed() > 100000) {
+            ADD_FAILURE() << "the preview showed " << portraitPages << " pages, landscape " << landscapePages
+                          << ", escaped " << escaped << " within 100 s";
+            pilot.stop();
+            QCoreApplication::exit(1);
+            return;
+        }
+        QPrintPreviewDialog* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QPrintPreviewDialog*>(w); p && p->isVisible()) preview = p;
+        auto* pages = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!pages || pages->pageCount() < 2) return;
+        if (!landscapeClicked) {
+            portraitPages = pages->pageCount();
+            test::grabToPng(preview, shots.path(), QStringLiteral("print-preview-logbook"));
+            QObject::connect(preview, &QDialog::finished, [&landscapePages, &closed, pages] {
+                landscapePages = pages->orientation() == QPageLayout::Landscape ? pages->pageCount() : 0;
+                closed = true;
+            });
+            for (QToolButton* b : preview->findChildren<QToolButton*>())
+                if (b->defaultAction() &&
+                    b->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Landscape")) {
+                    ASSERT_TRUE(test::clickAt(b->mapToGlobal(b->rect().center())));
+                    landscapeClicked = true;
+                }
+            ASSERT_TRUE(landscapeClicked) << "no Landscape in the preview";
+            return;
+        }
+        // At once, while the landscape pages may still be made: the key waits for them.
+        if (!escaped && pages->orientation() == QPageLayout::Landscape) escaped = test::pressEscape();
+    });
+    pilot.start();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->pshPrint(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed || !pilot.isActive(); }, 120000));
+    pilot.stop();
+    EXPECT_GT(portraitPages, 1);
+    EXPECT_GT(landscapePages, portraitPages);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(dialog) << "Escape in the preview closed the window too";
+    if (dialog) dialog->close();
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.isNull(); }, 20000));
 }
 
 TEST(WebEngine, AWebPageThatCannotBeLoadedIsReported) {
