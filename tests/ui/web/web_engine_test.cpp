@@ -272,8 +272,10 @@ TEST(WebEngine, APrintNotMadeInTimeIsReportedAndTheNextIsMade) {
 
 // A long page (a logbook of 300 flights) in the print preview, as a pilot opens it on a
 // desktop: the preview shows its pages, a click on Landscape lays them out anew, and Escape
-// closes the preview, the window staying. The engine's own print never answered for such a
-// page and held the program, the pilot's Escape with it.
+// closes the preview, the window staying. The engine's own print answered such a page late
+// or never (its pages took the better part of a minute here, and no answer on a busier
+// desktop), holding the program and the pilot's Escape all the while; a pilot gives each
+// step half a minute.
 TEST(WebEngine, TheLongPagesPrintPreviewShowsItsPagesAndEscapeClosesIt) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     QString html = QStringLiteral("<h1>Flugbuch</h1><table border=1>");
@@ -294,16 +296,18 @@ TEST(WebEngine, TheLongPagesPrintPreviewShowsItsPagesAndEscapeClosesIt) {
     bool escaped = false;
     bool closed = false;
     QTemporaryDir shots;
-    QElapsedTimer waited;
-    waited.start();
+    constexpr int kStepMs = 30000;
+    QElapsedTimer step;  // since the preview was asked for, then since the click on Landscape
+    step.start();
     QTimer pilot;
     pilot.setInterval(100);
     QObject::connect(&pilot, &QTimer::timeout, [&] {
-        // The run is a process of its own (VS_ON_REAL_DESKTOP): a print that never ends is
-        // ended with the program's loops, so that the test tells rather than hangs.
-        if (waited.elapsed() > 100000) {
-            ADD_FAILURE() << "the preview showed " << portraitPages << " pages, landscape " << landscapePages
-                          << ", escaped " << escaped << " within 100 s";
+        // It ticks also while the program waits for the pages. The run is a process of its
+        // own (VS_ON_REAL_DESKTOP): a print that does not end is ended with the program's
+        // loops, so that the test tells rather than hangs.
+        if (step.elapsed() > kStepMs) {
+            ADD_FAILURE() << (landscapeClicked ? "the landscape pages and Escape" : "the preview's pages")
+                          << " took more than " << kStepMs / 1000 << " s (" << portraitPages << " pages)";
             pilot.stop();
             QCoreApplication::exit(1);
             return;
@@ -316,17 +320,20 @@ TEST(WebEngine, TheLongPagesPrintPreviewShowsItsPagesAndEscapeClosesIt) {
         if (!landscapeClicked) {
             portraitPages = pages->pageCount();
             test::grabToPng(preview, shots.path(), QStringLiteral("print-preview-logbook"));
-            QObject::connect(preview, &QDialog::finished, [&landscapePages, &closed, pages] {
+            QObject::connect(preview, &QDialog::finished, [&landscapePages, &closed, &pilot, pages] {
                 landscapePages = pages->orientation() == QPageLayout::Landscape ? pages->pageCount() : 0;
                 closed = true;
+                pilot.stop();
             });
             for (QToolButton* b : preview->findChildren<QToolButton*>())
                 if (b->defaultAction() &&
-                    b->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Landscape")) {
-                    ASSERT_TRUE(test::clickAt(b->mapToGlobal(b->rect().center())));
-                    landscapeClicked = true;
-                }
-            ASSERT_TRUE(landscapeClicked) << "no Landscape in the preview";
+                    b->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Landscape"))
+                    landscapeClicked = test::clickAt(b->mapToGlobal(b->rect().center()));
+            step.restart();
+            if (!landscapeClicked) {
+                ADD_FAILURE() << "no click on Landscape in the preview";
+                preview->reject();
+            }
             return;
         }
         // At once, while the landscape pages may still be made: the key waits for them.
@@ -334,7 +341,7 @@ TEST(WebEngine, TheLongPagesPrintPreviewShowsItsPagesAndEscapeClosesIt) {
     });
     pilot.start();
     QTimer::singleShot(0, dialog, [dialog] { dialog->pshPrint(); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed || !pilot.isActive(); }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pilot.isActive(); }, 3 * kStepMs));
     pilot.stop();
     EXPECT_GT(portraitPages, 1);
     EXPECT_GT(landscapePages, portraitPages);
