@@ -30,6 +30,12 @@ QWidget* mainWindow() {
 // A tool window: a window of the program's own, opened beside the main window.
 bool isToolWindow(const QWidget* w) { return qobject_cast<const DialogWindowAbstract*>(w) && !w->isModal(); }
 
+// A window that stands as a tool window does: a tool window, a plain window, or a window no
+// other window asked for (the XC planner).
+bool standsAlone(const QWidget* w) {
+    return isToolWindow(w) || w->windowType() == Qt::Window || (!w->isModal() && !w->parentWidget());
+}
+
 // The box that is up and that the window was opened from inside (one of its widget owners).
 QWidget* enclosingBox(const QWidget* w) {
     for (QWidget* owner = w->parentWidget(); owner; owner = owner->parentWidget()) {
@@ -109,7 +115,7 @@ public:
     QList<QPointer<QWidget>> frontOf(const QWidget* w) {
         if (QWidget* box = blockingBox(w)) return {box};
         QList<QPointer<QWidget>> front;
-        if (isNotice(w) || !(isToolWindow(w) || w->windowType() == Qt::Window)) return front;
+        if (isNotice(w) || !standsAlone(w)) return front;
         for (QWidget* notice : openNotices(w)) front.append(notice);
         return front;
     }

@@ -132,9 +132,10 @@ bool DlgHtml::setText(const QString& text, bool navigateDirectly) {
 void DlgHtml::showDialog() {
     shown_ = true;
     // A report belongs to the window that asked and stays above it; one that no window
-    // asked for is a window of its own.
-    if (!isModal() && !parentWidget() && windowType() == Qt::Dialog && !isVisible())
-        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    // asked for (the XC planner) is a window of its own, minimised alone. It stays a dialog:
+    // the window manager keeps it among the tool windows, the newest in front, where a plain
+    // window would lie under every tool window opened before it.
+    if (!isModal() && !parentWidget() && !isVisible()) setWindowFlag(Qt::WindowMinimizeButtonHint);
     show();
     if (zoom_ != 100 && browser_->engine()) browser_->engine()->setZoom(zoom_);
 }

@@ -149,8 +149,9 @@ protected:
         clickOn(window);
         expectAboveTheMainWindow(open, "after a second click into it");
 
-        // The reports come up above the tool windows, and a click brings each to the front.
-        for (const char* command : {"Help", "ShowSysInfo", "Print"}) {
+        // The reports come up above the tool windows, and a click brings each to the front; so
+        // does the XC planner, a window no other window asked for.
+        for (const char* command : {"Help", "ShowSysInfo", "Print", "pshROZuriziz"}) {
             SCOPED_TRACE(command);
             DlgHtml* report = openReport(command);
             ASSERT_TRUE(report);
