@@ -1,5 +1,7 @@
 #include "file_rules.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -177,12 +179,20 @@ QString FileRules::changedOutside() const {
             it.key().endsWith(QLatin1String(".GPX.IBK"), Qt::CaseInsensitive))
             continue;
         const auto before = outsideStock_.constFind(it.key());
+        const bool inChosenFolder = std::any_of(chosenFolders_.begin(), chosenFolders_.end(),
+                                                [&](const QString& folder) { return it.key().startsWith(folder); });
+        if (before == outsideStock_.constEnd() && inChosenFolder) continue;
         if (before == outsideStock_.constEnd()) return QStringLiteral("a file outside the program's folder was made: ") + it.key();
         if (*before != it.value()) return QStringLiteral("a file outside the program's folder changed: ") + it.key();
     }
     for (auto it = outsideStock_.begin(); it != outsideStock_.end(); ++it)
         if (!now.contains(it.key())) return QStringLiteral("a file outside the program's folder went: ") + it.key();
     return {};
+}
+
+void FileRules::allowNewFilesUnder(const QString& folder) {
+    const QString path = QDir(folder).absolutePath() + QLatin1Char('/');
+    if (!chosenFolders_.contains(path)) chosenFolders_ << path;
 }
 
 }  // namespace vs::explore

@@ -37,6 +37,9 @@ public:
     QString checkAfterEnd(int placesAtEnd);
     // Files outside the program folder made, changed or deleted since takeStock().
     QString changedOutside() const;
+    // A folder the pilot chose in a folder dialog (a synchronisation's target, an export's):
+    // the program may make files there; it still changes and deletes none it found.
+    void allowNewFilesUnder(const QString& folder);
 
     // A logbook file whose names the check must know: its path and the names of its folder's
     // files that belong to its flights.
@@ -55,6 +58,7 @@ private:
     Seen places_;
     int placesInFile_ = -1;
     QHash<QString, QByteArray> outsideStock_;
+    QStringList chosenFolders_;
 };
 
 }  // namespace vs::explore

@@ -824,6 +824,8 @@ void Pilot::plan(const Step& step) {
         // The folder first (Return goes there), then the names in it.
         const QString folder = step.target;
         const QString names = step.keys;
+        // A folder chosen as such is the program's to write into.
+        if (names.isEmpty() && !folder.isEmpty()) session_.files().allowNewFilesUnder(folder);
         const auto nameField = [window]() -> QLineEdit* {
             QWidget* w = window();
             auto* dialog = qobject_cast<QFileDialog*>(w);
