@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -574,12 +575,23 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     QWidget* part = findWidget(target, step.target);
     Ticks chosen = then.visibleTicks();
     if (then.current) chosen.insert(then.current.get());
+    if (auto* which = qobject_cast<DlgAuswahl*>(target)) {
+        // The cut or delete asks which flights: all of the logbook, or those the list shows.
+        const QAbstractButton* picked = which->group() ? which->group()->checkedButton() : nullptr;
+        const QString option = picked ? QString(picked->text()).remove(QLatin1Char('&')) : QString();
+        if (removalAsking_ && option == pdbTxt(12090))
+            ticks.choose(step.describe(), then, TickRecord::taken(then.allSet()), then.allSet());
+        else if (removalAsking_ && !option.isEmpty() && option != pdbTxt(12091))
+            ticks.choose(step.describe(), then, TickRecord::taken(chosen + then.visibleSet()), chosen + then.visibleSet());
+    }
+    if (target == window) removalAsking_ = false;
     const auto byCommand = [&](const QString& command) {
         const QString upper = command.toUpper();
         if (upper == QLatin1String("PSHMARK")) {
             ticks.choose(step.describe(), then, TickRecord::markAll());
         } else if (upper == QLatin1String("PSHFLUGAUSSCHNEIDEN") || upper == QLatin1String("PSHFLUGLOESCHEN")) {
             ticks.choose(step.describe(), then, TickRecord::taken(chosen), chosen);
+            removalAsking_ = true;
         } else {
             // Commands that start anew with other flights: the flights may go with them.
             static const QStringList replacing = {QStringLiteral("NEW"), QStringLiteral("OPEN"), QStringLiteral("DELETE"),

@@ -193,6 +193,9 @@ private:
     qint64 ticks_ = 0;      // the pilot's ticks so far: each is a turn of the program's event loop
     qint64 clickTick_ = 0;  // the tick of the last click with a key held
     bool ending_ = false;
+    // A cut or delete of flights was chosen and may still ask which flights (all of the
+    // logbook among them).
+    bool removalAsking_ = false;
     int endingTries_ = 0;
     QElapsedTimer endingClock_;
     qint64 lastStepMs_ = 0;
