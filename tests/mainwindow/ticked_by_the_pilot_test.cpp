@@ -168,6 +168,12 @@ TEST_F(TickedByThePilot, OrdersRereadsAndLanguagesTickNoFlightNobodyChose) {
     window->refreshBrowser();
     EXPECT_EQ(current(), before);
     EXPECT_FALSE(before->marked());
+    // Alt+R, the ticked flights' values made anew from their tracks, neither.
+    const std::string tickedBefore = ticked();
+    press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(current(), before);
+    EXPECT_FALSE(before->marked());
+    EXPECT_EQ(ticked(), tickedBefore);
     for (const char* language : {"GERMAN", "ENGLISH"}) {
         SCOPED_TRACE(language);
         window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));

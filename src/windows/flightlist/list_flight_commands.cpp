@@ -625,6 +625,8 @@ void pshVerwerfeFlugAenderungen(FlightBrowser& browser) {
     }
     if (progress) progress->end();
     browser.refreshAll();
+    // The list stands on the same flight again, which is not ticked for it.
+    const FlightBrowser::ProgramMove move(browser);
     browser.notify(RowServer::kRecordChanged, true);
 }
 
