@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -273,6 +274,20 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         // The box's own answers weigh more than its tick boxes and options.
         const bool answer = qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr;
         out << Candidate{(answer ? 8.0 : 2.0) / double(buttons.size()), s};
+        // An answer that sets work going, and at once, while "Please wait…" shows, a key that
+        // takes flights away pressed in the main window: whatever the work makes current must
+        // not be what the key acts on.
+        const auto* push = qobject_cast<QPushButton*>(b);
+        const QString boxClass = QLatin1String(box->metaObject()->className());
+        const bool setsGoing = push && push->isDefault() && !qobject_cast<DlgProcess*>(box) &&
+                               !boxClass.startsWith(QLatin1String("QPrint")) && !qobject_cast<QFileDialog*>(box) &&
+                               boxClass != QLatin1String("QPageSetupDialog");
+        if (setsGoing && window_ && box != window_.data())
+            for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete"}) {
+                Step impatient = s;
+                impatient.then = QLatin1String(keys);
+                out << Candidate{1.0, impatient};
+            }
     }
     windowChoices(box, out, 0.8);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -168,6 +169,15 @@ Session::Session(const Options& options)
         if (in.open(QIODevice::ReadOnly))
             for (const QByteArray& line : in.readAll().split('\n'))
                 if (!line.trimmed().isEmpty()) replay_ << Step::fromJson(QJsonDocument::fromJson(line).object());
+        // The record's folders were temporary ones of its own run: a file dialog's answer
+        // goes to the same place in this run's folders.
+        for (Step& s : replay_) {
+            if (s.kind != QLatin1String("file") || s.target.isEmpty()) continue;
+            const qsizetype in = s.target.lastIndexOf(QStringLiteral("/incoming/"));
+            const qsizetype exports = s.target.lastIndexOf(QStringLiteral("/exports"));
+            if (in >= 0) s.target = options.incoming + s.target.mid(in + 10);
+            else if (exports >= 0) s.target = options.programFolder + s.target.mid(exports + 1);
+        }
     }
     heartbeat_ = nowMs();
     watchDog_ = std::thread(watch, this);
@@ -860,10 +870,20 @@ void Pilot::plan(const Step& step) {
                 {}, 3000);
         }
         add({}, [] { pressKeys(QStringLiteral("Ctrl+A")); });
-        add({}, [names] {
-            typeText(names);
-            pressKeys(QStringLiteral("Return"));
-        });
+        if (names.startsWith(QLatin1Char('"'))) {
+            // Several names pasted at once: typed one key after another, Qt's dialog selects
+            // and unselects the files of each name as it grows and keeps only some of them.
+            add({}, [names] {
+                QGuiApplication::clipboard()->setText(names);
+                pressKeys(QStringLiteral("Ctrl+V"));
+            });
+            add({}, [] { pressKeys(QStringLiteral("Return")); });
+        } else {
+            add({}, [names] {
+                typeText(names);
+                pressKeys(QStringLiteral("Return"));
+            });
+        }
     }
 }
 

@@ -89,6 +89,17 @@ QString TickRecord::settle(const ListView& now) {
             if (!removers_.isEmpty()) broken += QStringLiteral(" (the pilot's choices that may take out flights: ") +
                                                 removers_.join(QStringLiteral("; ")) + QLatin1Char(')');
         }
+        // The flight the list now holds as cut: one the pilot chose to cut. A flight that came
+        // and went within the step (an import's newest, cut by a key meant for another) is
+        // caught here, as it never stood in the list the step began with.
+        const FlightPtr cut = now.held && now.held != last_.held && !now.allSet().contains(now.held.get())
+                                  ? now.held
+                                  : FlightPtr();
+        if (broken.isEmpty() && cut && !removable_.contains(cut.get()))
+            broken = QStringLiteral("the list holds as cut a flight nobody chose to take out: ") + now.name(cut.get()) +
+                     (removers_.isEmpty() ? QString()
+                                          : QStringLiteral(" (the pilot's choices that may take out flights: ") +
+                                                removers_.join(QStringLiteral("; ")) + QLatin1Char(')'));
         QList<Allowed> candidates = allowed_;
         for (const Pending& p : std::as_const(pending_)) {
             QList<Allowed> next;

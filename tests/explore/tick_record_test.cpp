@@ -89,6 +89,27 @@ TEST_F(TickRecordTest, OnlyTheFlightsThePilotChoseMayLeaveTheLogbook) {
     EXPECT_TRUE(broken.contains(QLatin1String("nobody chose"))) << broken.toStdString();
 }
 
+// A key pressed during an import, on flight 1: the import's newest flight came and went within
+// the step, so no flight of the list the step began with is missing; the cut one held tells.
+TEST_F(TickRecordTest, AFlightHeldAsCutIsOneThePilotChose) {
+    view = shows({1}, 1);
+    auto came = std::make_shared<Flight>();
+    ListView wrong = shows({}, 1);
+    wrong.held = came;
+    const QString broken = after(TickRecord::taken({f(1)}), wrong, {f(1)});
+    EXPECT_TRUE(broken.contains(QLatin1String("holds as cut"))) << broken.toStdString();
+    // The flight chosen, cut and held; a copy held stays in the logbook.
+    view = shows({1}, 1);
+    ListView cut = shows({}, 2);
+    cut.all.removeAt(1);
+    cut.visible.removeAt(1);
+    cut.held = flights[1];
+    EXPECT_EQ(after(TickRecord::taken({f(1)}), cut, {f(1)}), QString());
+    ListView copied = view;
+    copied.held = flights[3];
+    EXPECT_EQ(after(TickRecord::unknown(), copied), QString());
+}
+
 TEST_F(TickRecordTest, ACommandTheRecordDoesNotKnowTicksOnlyWhatItBrings) {
     view = shows({1}, 1);
     ListView imported = shows({}, 0);
