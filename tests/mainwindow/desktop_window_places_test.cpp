@@ -203,12 +203,20 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesktopOpening,
                          });
 
 // The main window made narrower by the pilot in the run (its frame's right edge dragged), the
-// statistics and totals windows open beside it as it is now, where the screen now has room.
+// statistics and totals windows open beside it as it is now, where the screen now has room,
+// also when they were open before at the place the wide main window left them (over its
+// lower part), and closed.
 // (The main window dragged narrower by its frame's corner.)
 TEST_F(DesktopWindowPlaces, StatisticsAndTotalsOpenBesideTheMainWindowAsLargeAsItIsNow) {
     VS_ON_REAL_DESKTOP(QSize(1600, 1000));
     chooseAFlight();
     placeMainWindow(QRect(1, 40, 1366, 880));
+    for (const bool totals : {false, true}) {
+        DlgStatModal* shown = openStatistics(totals);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(frameRect(shown).intersects(frameRect(window))) << "no room beside the wide main window";
+        closeAndWait(shown);
+    }
     const QRect before = frameRect(window);
     // The grip at its frame's lower right corner.
     const QPoint edge(before.right() - 2, before.bottom() - 2);

@@ -86,7 +86,12 @@ DlgStatModal* openStatisticsWindow(QWidget* owner, const StatisticsRequest& requ
     window->setWindowTitle(request.caption);
     window->resize(window->minSize());
     if (const std::optional<QRect> last = window->rememberedFrame()) {
-        placeToolWindowAgain(window, *last);
+        // Kept while the main window had another size or place, and now over it: beside the
+        // main window as it is now where the screen has room, else at the place kept.
+        if (owner && window->rememberedOverAnotherMainWindow(frameRect(owner)))
+            placeToolWindowBeside(window, owner, *last);
+        else
+            placeToolWindowAgain(window, *last);
     } else if (request.origin) {
         // Beside the main window where the screen has room, else at the rule's place, clear of
         // the main window's title, menu and tool bars (it stays above them).

@@ -186,11 +186,20 @@ std::optional<QRect> DlgStatModal::rememberedFrame() const {
     return fromYUp(origin.toPoint(), size, canvasHeightOf(this));
 }
 
+bool DlgStatModal::rememberedOverAnotherMainWindow(const QRect& mainFrame) const {
+    const std::optional<QRect> last = rememberedFrame();
+    const QVariant then = getGlobal(placementName(totals_, "MAINFRAME"));
+    return last && then.typeId() == QMetaType::QRect && then.toRect() != mainFrame && last->intersects(mainFrame);
+}
+
 void DlgStatModal::hideEvent(QHideEvent* event) {
     // Closed by the pilot, the program or Escape; not minimised (the window system's hide).
     if (!event->spontaneous() && !isMinimized() && !isMaximized()) {
         addGlobal(placementName(totals_, "ORIGIN"), QVariant(yUpGeometry(this).origin()));
         addGlobal(placementName(totals_, "SIZE"), QVariant(outerSize(this)));
+        // The main window as it was: a place kept beside or over it may no longer suit it.
+        addGlobal(placementName(totals_, "MAINFRAME"),
+                  parentWidget() ? QVariant(frameRect(parentWidget()->window())) : QVariant());
     }
     DlgDialogWindow::hideEvent(event);
 }

@@ -85,6 +85,9 @@ public:
     // The frame (y down) the last window of its kind had when it closed in this run; none
     // before the first one closed.
     std::optional<QRect> rememberedFrame() const;
+    // Whether that place was kept while the main window had another frame, and the main window
+    // as it is now (its frame given) lies under it.
+    bool rememberedOverAnotherMainWindow(const QRect& mainFrame) const;
 
     // Part of the saved window layout with its statistic and period, kept as values (the
     // period's word follows for the versions that read only that).
