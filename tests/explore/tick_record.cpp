@@ -92,10 +92,17 @@ QString TickRecord::settle(const ListView& now) {
         // The flight the list now holds as cut: one the pilot chose to cut. A flight that came
         // and went within the step (an import's newest, cut by a key meant for another) is
         // caught here, as it never stood in the list the step began with.
+        // The cut keeps a copy of the flight: it is told by its name.
         const FlightPtr cut = now.held && now.held != last_.held && !now.allSet().contains(now.held.get())
                                   ? now.held
                                   : FlightPtr();
-        if (broken.isEmpty() && cut && !removable_.contains(cut.get()))
+        QSet<QString> chosenNames;
+        for (FlightId f : std::as_const(removable_)) {
+            chosenNames.insert(last_.names.value(f));
+            for (const Pending& p : std::as_const(pending_)) chosenNames.insert(p.then.names.value(f));
+        }
+        chosenNames.remove(QString());
+        if (broken.isEmpty() && cut && !removable_.contains(cut.get()) && !chosenNames.contains(now.name(cut.get())))
             broken = QStringLiteral("the list holds as cut a flight nobody chose to take out: ") + now.name(cut.get()) +
                      (removers_.isEmpty() ? QString()
                                           : QStringLiteral(" (the pilot's choices that may take out flights: ") +

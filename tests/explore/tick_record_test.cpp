@@ -98,12 +98,14 @@ TEST_F(TickRecordTest, AFlightHeldAsCutIsOneThePilotChose) {
     wrong.held = came;
     const QString broken = after(TickRecord::taken({f(1)}), wrong, {f(1)});
     EXPECT_TRUE(broken.contains(QLatin1String("holds as cut"))) << broken.toStdString();
-    // The flight chosen, cut and held; a copy held stays in the logbook.
+    // The flight chosen, cut and held as a copy of its own; a flight copied stays in the logbook.
+    for (int n = 0; n < 6; ++n) view.names.insert(f(n), QStringLiteral("flight %1").arg(n));
     view = shows({1}, 1);
     ListView cut = shows({}, 2);
     cut.all.removeAt(1);
     cut.visible.removeAt(1);
-    cut.held = flights[1];
+    cut.held = std::make_shared<Flight>();
+    cut.names.insert(cut.held.get(), QStringLiteral("flight 1"));
     EXPECT_EQ(after(TickRecord::taken({f(1)}), cut, {f(1)}), QString());
     ListView copied = view;
     copied.held = flights[3];
