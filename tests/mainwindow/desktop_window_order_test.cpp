@@ -200,11 +200,11 @@ protected:
             << "its command does not bring it back";
         EXPECT_TRUE(test::desktopWaitFor([&] { return stackedAt(chart) > stackedAt(window); }, 5000));
 
-        // Pictures of the reports over the tool windows in the three languages.
+        // Pictures of the reports and the planner over the tool windows in the three languages.
         if (qEnvironmentVariable("VS_SHOTS").isEmpty()) return;
         for (const char* language : {"German", "English", "French"}) {
             window->runCommand(QStringLiteral("Switch2") + QLatin1String(language));
-            for (const char* command : {"Help", "ShowSysInfo"}) {
+            for (const char* command : {"Help", "ShowSysInfo", "Print", "pshROZuriziz"}) {
                 DlgHtml* report = openReport(command);
                 test::grabScreen(QStringLiteral("%1_over_tool_windows_%2_%3")
                                      .arg(QLatin1String(command), QLatin1String(language), test::desktopWindowManager()));
