@@ -121,14 +121,14 @@ Qt::KeyboardModifiers modifiersOf(const QString& text) {
     return m;
 }
 
-// The command a key would start where the keyboard is now: an action of the focused widget
-// or its parents with that shortcut.
-QString commandOfKey(const QString& keys) {
+// The command a key would start where the keyboard is now (or in the window given, once the
+// pilot has clicked it): an action of the focused widget or its parents with that shortcut.
+QString commandOfKey(const QString& keys, QWidget* in = nullptr) {
     const QKeySequence sequence(keys);
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    for (QWidget* w = in ? in->focusWidget() : QApplication::focusWidget(); w; w = w->parentWidget())
         for (QAction* a : w->actions())
             if (a->isEnabled() && a->shortcut() == sequence) return a->objectName().toUpper();
-    if (QWidget* window = QApplication::activeWindow())
+    if (QWidget* window = in ? in : QApplication::activeWindow())
         for (QAction* a : window->findChildren<QAction*>())
             if (a->isEnabled() && a->shortcut() == sequence && a->shortcutContext() == Qt::WindowShortcut)
                 return a->objectName().toUpper();
@@ -625,7 +625,11 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
         else ticks.choose(step.describe(), then, TickRecord::unknown());
     } else if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead") ||
                step.kind == QLatin1String("titlekeys")) {
-        const QString command = step.kind != QLatin1String("typeahead") ? commandOfKey(step.keys) : QString();
+        // Keys pressed after a click on the main window's title go to the part of it that had
+        // the keyboard last.
+        const QString command = step.kind == QLatin1String("typeahead") ? QString()
+                                : step.kind == QLatin1String("titlekeys") ? commandOfKey(step.keys, window)
+                                                                          : commandOfKey(step.keys);
         static const QStringList moves = {QStringLiteral("Up"),     QStringLiteral("Down"),  QStringLiteral("Home"),
                                           QStringLiteral("End"),    QStringLiteral("PgUp"),  QStringLiteral("PgDown")};
         if (!command.isEmpty())
@@ -644,7 +648,7 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
         ticks.choose(step.describe(), then, TickRecord::unknown());
     }
     // The key pressed during the work acts, if at all, on the flights the pilot saw chosen.
-    if (!step.then.isEmpty()) byCommand(commandOfKey(step.then));
+    if (!step.then.isEmpty()) byCommand(commandOfKey(step.then, window));
 }
 
 void Pilot::plan(const Step& step) {
