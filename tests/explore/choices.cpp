@@ -282,11 +282,13 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         const bool setsGoing = push && push->isDefault() && !qobject_cast<DlgProcess*>(box) &&
                                !boxClass.startsWith(QLatin1String("QPrint")) && !qobject_cast<QFileDialog*>(box) &&
                                boxClass != QLatin1String("QPageSetupDialog");
+        // Above all after the import's options: the import makes each new flight current.
+        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 4.0 : 1.0;
         if (setsGoing && window_ && box != window_.data())
             for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete"}) {
                 Step impatient = s;
                 impatient.then = QLatin1String(keys);
-                out << Candidate{1.0, impatient};
+                out << Candidate{impatience, impatient};
             }
     }
     windowChoices(box, out, 0.8);
