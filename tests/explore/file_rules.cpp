@@ -181,7 +181,7 @@ QString FileRules::changedOutside() const {
         const auto before = outsideStock_.constFind(it.key());
         const bool inChosenFolder = std::any_of(chosenFolders_.begin(), chosenFolders_.end(),
                                                 [&](const QString& folder) { return it.key().startsWith(folder); });
-        if (before == outsideStock_.constEnd() && inChosenFolder) continue;
+        if (before == outsideStock_.constEnd() && (inChosenFolder || namedFiles_.contains(it.key()))) continue;
         if (before == outsideStock_.constEnd()) return QStringLiteral("a file outside the program's folder was made: ") + it.key();
         if (*before != it.value()) return QStringLiteral("a file outside the program's folder changed: ") + it.key();
     }
@@ -189,6 +189,8 @@ QString FileRules::changedOutside() const {
         if (!now.contains(it.key())) return QStringLiteral("a file outside the program's folder went: ") + it.key();
     return {};
 }
+
+void FileRules::allowNewFile(const QString& path) { namedFiles_.insert(QFileInfo(path).absoluteFilePath()); }
 
 void FileRules::allowNewFilesUnder(const QString& folder) {
     const QString path = QDir(folder).absolutePath() + QLatin1Char('/');

@@ -40,6 +40,9 @@ public:
     // A folder the pilot chose in a folder dialog (a synchronisation's target, an export's):
     // the program may make files there; it still changes and deletes none it found.
     void allowNewFilesUnder(const QString& folder);
+    // A file the pilot named in a dialog of Qt's (the print dialog's output file): the program
+    // may make it.
+    void allowNewFile(const QString& path);
 
     // A logbook file whose names the check must know: its path and the names of its folder's
     // files that belong to its flights.
@@ -59,6 +62,7 @@ private:
     int placesInFile_ = -1;
     QHash<QString, QByteArray> outsideStock_;
     QStringList chosenFolders_;
+    QSet<QString> namedFiles_;
 };
 
 }  // namespace vs::explore

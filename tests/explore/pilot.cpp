@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -740,6 +741,10 @@ void Pilot::plan(const Step& step) {
     } else if (kind == QLatin1String("type")) {
         const QString text = step.keys;
         const bool enter = step.enter;
+        // Typed into Qt's print dialog, the text may name the file it prints to (in the home
+        // folder unless a path).
+        if (!text.isEmpty() && step.window.startsWith(QLatin1String("QPrint")))
+            session_.files().allowNewFile(QDir(QDir::homePath()).absoluteFilePath(text));
         add({}, [part] {
             if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.3, 0.5}));
         });
