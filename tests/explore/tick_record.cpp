@@ -1,7 +1,9 @@
 #include "tick_record.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace vs::explore {
 
@@ -71,6 +73,12 @@ void TickRecord::choose(const QString& what, const ListView& then, Outcome outco
     }
 }
 
+QString TickRecord::removersTail() const {
+    if (removers_.isEmpty()) return {};
+    return QStringLiteral(" (the pilot's choices that may take out flights: ") + removers_.join(QStringLiteral("; ")) +
+           QLatin1Char(')');
+}
+
 QString TickRecord::settle(const ListView& now) {
     QString broken;
     const bool sameLogbook = known_ && now.logbook == last_.logbook;
@@ -85,9 +93,8 @@ QString TickRecord::settle(const ListView& now) {
         if (!removable_.contains(gone)) {
             Ticks unchosen = gone;
             unchosen.subtract(removable_);
-            broken = QStringLiteral("flights left the logbook that nobody chose to take out: ") + last_.namesOf(unchosen);
-            if (!removers_.isEmpty()) broken += QStringLiteral(" (the pilot's choices that may take out flights: ") +
-                                                removers_.join(QStringLiteral("; ")) + QLatin1Char(')');
+            broken = QStringLiteral("flights left the logbook that nobody chose to take out: ") + last_.namesOf(unchosen) +
+                     removersTail();
         }
         // The flight the list now holds as cut: one the pilot chose to cut. A flight that came
         // and went within the step (an import's newest, cut by a key meant for another) is
@@ -104,9 +111,7 @@ QString TickRecord::settle(const ListView& now) {
         chosenNames.remove(QString());
         if (broken.isEmpty() && cut && !removable_.contains(cut.get()) && !chosenNames.contains(now.name(cut.get())))
             broken = QStringLiteral("the list holds as cut a flight nobody chose to take out: ") + now.name(cut.get()) +
-                     (removers_.isEmpty() ? QString()
-                                          : QStringLiteral(" (the pilot's choices that may take out flights: ") +
-                                                removers_.join(QStringLiteral("; ")) + QLatin1Char(')'));
+                     removersTail();
         QList<Allowed> candidates = allowed_;
         for (const Pending& p : std::as_const(pending_)) {
             QList<Allowed> next;

@@ -76,6 +76,8 @@ public:
     static Outcome unknown();                 // anything: nothing new but flights that came
 
 private:
+    // The pilot's choices since the last idle moment that may take out flights, as a report's tail.
+    QString removersTail() const;
     struct Pending {
         QString what;
         ListView then;
