@@ -1,6 +1,7 @@
 #pragma once
 // The program's QApplication: an exception that escapes an event handler ends that
-// event's handling and becomes this run's error report, and the program goes on.
+// event's handling and becomes this run's error report, and the program goes on; a close
+// from the window manager never reaches a window a modal box blocks.
 
 #include <QApplication>
 

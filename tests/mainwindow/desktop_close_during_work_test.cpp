@@ -258,5 +258,57 @@ TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxUnderTheMapNoteIsAnsweredAf
     EXPECT_TRUE(window->isVisible());
 }
 
+// The main window's close box pressed again while the end question it asked is up, once for
+// each way the question comes: the pilot's own File › End, the close the program held during a
+// command and asks for afterwards, and the close held behind a modal box. Cancel keeps the
+// program with all its windows, and a later close asks again.
+TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTheProgram) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    window->setChange(true);
+
+    int asked = 0;
+    bool againUnder = false;
+    const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !test::framedAsTheManagerSays(box)) return true;
+        if (box->text() != pdbTxt(12141)) {
+            QTest::qWait(400);
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+            return true;
+        }
+        ++asked;
+        if (!againUnder) {
+            againUnder = true;
+            test::askToClose(window);
+            QTest::qWait(400);
+        }
+        box->button(QMessageBox::Cancel)->click();
+        return true;
+    });
+    const auto kept = [&](const char* how) {
+        EXPECT_TRUE(test::desktopWaitFor([&] { return asked > 0; }, 10000)) << how;
+        QTest::qWait(300);
+        EXPECT_TRUE(window->isVisible()) << how;
+        EXPECT_TRUE(window->windowHandle() && window->windowHandle()->handle()) << how;
+        EXPECT_TRUE(test::framedByManager(window)) << how;
+        asked = 0;
+        againUnder = false;
+    };
+
+    window->runCommand("Close");
+    kept("File > End");
+
+    // A close held while a modal box holds the window is asked for once the box is gone.
+    QTimer::singleShot(0, [this] { test::askToClose(window); });
+    zulMessageBox(QStringLiteral("A box"), QStringLiteral("Box"));
+    kept("held behind a box");
+
+    test::askToClose(window);
+    kept("the close box again");
+    delete answering.data();
+}
+
 }  // namespace
 }  // namespace vs
