@@ -84,21 +84,21 @@ void FileRules::takeStock() {
     }
 }
 
-QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAllowed) {
+QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAllowed, const QSet<QString>& typed) {
     if (const QString whole = wellFormed(path); !whole.isEmpty())
         return QStringLiteral("the logbook file %1 %2").arg(path, whole);
     const LogbuchPtr logbook = Logbuch::readFile(path);
     if (!logbook) return QStringLiteral("the logbook file %1 does not read back").arg(path);
     QString folder = flightFileFolderOf(path);
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    QSet<QString> allowed = alsoAllowed;
+    QSet<QString> allowed = alsoAllowed + typed;
     QStringList ids;
     for (const FlightPtr& f : logbook->flights()) {
         if (!f) continue;
         for (const QString& file : {f->igc(), f->kml()}) {
             if (file.isEmpty() || bare(file) != file) continue;  // none, or an old absolute name
             allowed.insert(file.toUpper());
-            if (!QFileInfo::exists(folder + file))
+            if (!QFileInfo::exists(folder + file) && !typed.contains(file.toUpper()))
                 return QStringLiteral("the logbook %1 holds the flight of %2 %3, whose file %4 is not in %5")
                     .arg(path, f->flightDate().toString(Qt::ISODate), f->timeStart(), file, folder);
         }
@@ -123,7 +123,7 @@ QString FileRules::checkWritten(const QSet<QString>& held, const QSet<QString>& 
         if (logbooks_.value(it.key()) == it.value()) continue;
         // Each write is held to the rules once.
         logbooks_.insert(it.key(), it.value());
-        const QString broken = checkLogbook(it.key(), held + inMemory);
+        const QString broken = checkLogbook(it.key(), held + inMemory, typedNames_);
         if (!broken.isEmpty()) return broken;
     }
     const QString placesPath = programFolder_ + QStringLiteral("DATA/Locations.XML");
@@ -191,6 +191,10 @@ QString FileRules::changedOutside() const {
 }
 
 void FileRules::allowNewFile(const QString& path) { namedFiles_.insert(QFileInfo(path).absoluteFilePath()); }
+
+void FileRules::allowTypedFileName(const QString& name) {
+    if (!name.trimmed().isEmpty()) typedNames_.insert(name.trimmed().toUpper());
+}
 
 void FileRules::allowNewFilesUnder(const QString& folder) {
     const QString path = QDir(folder).absolutePath() + QLatin1Char('/');

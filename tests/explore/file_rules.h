@@ -43,10 +43,16 @@ public:
     // A file the pilot named in a dialog of Qt's (the print dialog's output file): the program
     // may make it.
     void allowNewFile(const QString& path);
+    // A name the pilot typed into a flight's file field, or the name he typed over: a flight
+    // may name the one though no such file is there, as he wrote it, and the other may stay in
+    // the flight folder with no flight naming it (the program leaves a track the pilot
+    // unhooked).
+    void allowTypedFileName(const QString& name);
 
     // A logbook file whose names the check must know: its path and the names of its folder's
-    // files that belong to its flights.
-    static QString checkLogbook(const QString& path, const QSet<QString>& alsoAllowed);
+    // files that belong to its flights. typed: the names of allowTypedFileName().
+    static QString checkLogbook(const QString& path, const QSet<QString>& alsoAllowed,
+                                const QSet<QString>& typed = {});
 
 private:
     struct Seen {
@@ -63,6 +69,7 @@ private:
     QHash<QString, QByteArray> outsideStock_;
     QStringList chosenFolders_;
     QSet<QString> namedFiles_;
+    QSet<QString> typedNames_;
 };
 
 }  // namespace vs::explore

@@ -745,6 +745,10 @@ void Pilot::plan(const Step& step) {
         // folder unless a path).
         if (!text.isEmpty() && step.window.startsWith(QLatin1String("QPrint")))
             session_.files().allowNewFile(QDir(QDir::homePath()).absoluteFilePath(text));
+        // Typed into a flight's file field, it is the name the flight keeps, and the file it
+        // named before is no longer the flight's.
+        const bool fileField = step.target.startsWith(QLatin1String("vs::Sle"));
+        if (fileField) session_.files().allowTypedFileName(text);
         add({}, [part] {
             if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.3, 0.5}));
         });
@@ -756,8 +760,11 @@ void Pilot::plan(const Step& step) {
             QWidget* focus = QApplication::focusWidget();
             return w && focus && (focus == w || w->isAncestorOf(focus));
         };
-        add(focused, [focused] {
-            if (focused()) pressKeys(QStringLiteral("Ctrl+A"));
+        add(focused, [this, focused, fileField, part] {
+            if (!focused()) return;
+            if (auto* field = qobject_cast<QLineEdit*>(part()); field && fileField)
+                session_.files().allowTypedFileName(field->text());
+            pressKeys(QStringLiteral("Ctrl+A"));
         }, 1500);
         add({}, [text, enter, focused] {
             if (!focused()) return;
