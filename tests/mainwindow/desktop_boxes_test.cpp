@@ -119,6 +119,7 @@ struct QuestionAndNotice {
     bool (*press)();                    // the key the pilot presses for the question
     QMessageBox::StandardButton meant;  // the button that key stands for
     int tool = -1;                      // the tool window open beside them (tools()), or none
+    bool fromTool = false;              // the tool window asks (the box is its own)
 };
 
 class DesktopBoxes : public test::DesktopFixture, public ::testing::WithParamInterface<int> {
@@ -287,13 +288,19 @@ protected:
             {"the notice during the summary, Return", false, false, test::pressReturn, QMessageBox::Ok},
             {"the close box over the notice with the chart open, Escape", true, true, test::pressEscape,
              QMessageBox::Cancel, 2},
+            // The window manager gives the keyboard back to the window the box belonged to as it
+            // goes, which the notice must not cover then.
+            {"the notice during the places window's own box, Escape", false, false, test::pressEscape,
+             QMessageBox::Ok, 5, true},
         };
         for (const QuestionAndNotice& c : cases) {
             SCOPED_TRACE(c.what);
+            QWidget* tool = nullptr;
             if (c.tool >= 0) {
-                ASSERT_TRUE(openTool(tools().at(c.tool)));
+                tool = openTool(tools().at(c.tool));
+                ASSERT_TRUE(tool);
             }
-            activate(window);
+            activate(c.fromTool ? tool : window);
             resetTileLists();  // the run's notice not given yet
             bool met = false;
             bool noticeGiven = false;
