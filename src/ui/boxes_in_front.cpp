@@ -8,8 +8,10 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "ui/dialog_window.h"
+#include "ui/geometry.h"
 #include "ui/screen_fit.h"
 #include "ui/window_manager.h"
 #include "ui/x11_windows.h"
@@ -123,6 +125,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (noticesOwedKeyboard_) keyboardAfterBox(watched, event);
         if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Hide) || event->spontaneous() ||
             !watched->isWidgetType())
             return false;
@@ -163,15 +166,41 @@ protected:
         } else if (w->isModal()) {
             // The last box answered: what waited beneath it comes to the front.
             const QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == w || !modal->isVisible()) noticesToFront();
+            if (!modal || modal == w || !modal->isVisible()) noticesOwedKeyboard_ = noticesToFront();
         }
         return false;
+    }
+
+    // As the box goes, the window manager gives the keyboard to a window of its choice (the
+    // window the box belonged to), and may do so after the notices came to the front: that
+    // window would hold the keyboard where a notice covers it. Given so, the keyboard goes on to
+    // the notice. A window the pilot clicked the window manager also brings up over the notice:
+    // it keeps the keyboard, as what he types after the box does.
+    void keyboardAfterBox(QObject* watched, QEvent* event) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && event->spontaneous()) {
+            noticesOwedKeyboard_ = false;
+            return;
+        }
+        if (type != QEvent::WindowActivate || !watched->isWidgetType()) return;
+        const auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || isNotice(w)) return;
+        noticesOwedKeyboard_ = false;
+        if (w->isModal()) return;
+        const QList<QWidget*> open = openNotices();
+        const bool covered = std::any_of(open.begin(), open.end(), [w](const QWidget* notice) {
+            return frameRect(notice).intersects(frameRect(w)) && stackedAbove(notice, w);
+        });
+        if (covered) noticesToFront();
     }
 
 private:
     QList<QPointer<QWidget>> notices_;
     // The windows being shown, each with what stays in front of it.
     QHash<const QWidget*, QList<QPointer<QWidget>>> beneath_;
+    // The notices were brought to the front as the last box went, and the window manager has
+    // given the keyboard to no other window since.
+    bool noticesOwedKeyboard_ = false;
 };
 
 WindowOrder& windowOrder() {

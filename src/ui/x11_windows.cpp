@@ -131,4 +131,28 @@ std::optional<QMargins> declaredFrameExtents(const QWidget* window) {
     return margins;
 }
 
+bool stackedAbove(const QWidget* upper, const QWidget* lower) {
+    xcb_connection_t* connection = connectionFor(upper);
+    if (!connection || !connectionFor(lower)) return false;
+    const xcb_atom_t stacking = internAtom(connection, "_NET_CLIENT_LIST_STACKING");
+    if (stacking == XCB_ATOM_NONE) return false;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (!screens.rem) return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screens.data->root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    int upperAt = -1;
+    int lowerAt = -1;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32) {
+        // Bottom to top.
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i) {
+            if (windows[i] == static_cast<xcb_window_t>(upper->winId())) upperAt = i;
+            if (windows[i] == static_cast<xcb_window_t>(lower->winId())) lowerAt = i;
+        }
+    }
+    std::free(reply);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
 }  // namespace vs

@@ -33,4 +33,8 @@ void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocke
 // EWMH); none where it says nothing yet, or off X11.
 std::optional<QMargins> declaredFrameExtents(const QWidget* window);
 
+// Whether the window manager stacks the one shown window above the other
+// (_NET_CLIENT_LIST_STACKING, EWMH); FALSE where it does not say, or off X11.
+bool stackedAbove(const QWidget* upper, const QWidget* lower);
+
 }  // namespace vs

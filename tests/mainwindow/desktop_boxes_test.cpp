@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "geo/tile_lists.h"
 #include "places/location.h"
 #include "places/location_list.h"
+#include "ui/geometry.h"
 #include "wiring/dialog_wiring.h"
 #include "desktop_fixture.h"
 #include "x_desktop.h"
@@ -292,6 +294,8 @@ protected:
             // goes, which the notice must not cover then.
             {"the notice during the places window's own box, Escape", false, false, test::pressEscape,
              QMessageBox::Ok, 5, true},
+            {"the places window's own box over the notice, Escape", true, false, test::pressEscape, QMessageBox::Ok,
+             5, true},
         };
         for (const QuestionAndNotice& c : cases) {
             SCOPED_TRACE(c.what);
@@ -628,6 +632,57 @@ TEST_F(DesktopBoxes, ABoxFromInsideAModalDialogComesUpOverIt) {
 TEST_F(DesktopBoxes, UnderKWinABoxFromInsideAModalDialogComesUpOverIt) {
     VS_ON_KWIN_DESKTOP(QSize(1366, 768));
     boxesFromInsideModalDialogs();
+}
+
+// The notice that terrain heights are missing, open beside the places window when the pilot
+// opens its print preview: closed with Escape, the preview leaves the notice in front with the
+// keyboard, or the window that has the keyboard in front of it, never the keyboard in a window
+// the notice covers. Also with the main window minimised while the preview is up.
+TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNotice) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->setGeometry(20, 40, 1000, 680);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    auto* places = qobject_cast<DlgLocations*>(openTool(tools().at(5)));
+    ASSERT_TRUE(places);
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "the main window minimised" : "the main window open");
+        resetTileLists();
+        noteMissingTerrainData();
+        ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
+        const QPointer<QWidget> notice = shownTerrainNotice();
+        activate(places);
+        bool escaped = false;
+        QTimer pilot;
+        pilot.setInterval(50);
+        QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
+            QWidget* preview = modalOf("QPrintPreviewDialog");
+            if (!preview || !managedByWm(preview) || QApplication::activeWindow() != preview) return;
+            pilot.stop();
+            if (minimised) {
+                test::askToMinimise(window);
+                EXPECT_TRUE(test::desktopWaitFor([&] { return window->isMinimized(); }, 5000));
+            }
+            QTest::qWait(300);
+            escaped = test::pressEscape();
+        });
+        pilot.start();
+        places->runCommand(QStringLiteral("PSHPRINT"));
+        pilot.stop();
+        ASSERT_TRUE(escaped) << "the preview did not come up";
+        QTest::qWait(500);
+        QWidget* keyboard = QApplication::activeWindow();
+        ASSERT_TRUE(keyboard);
+        ASSERT_TRUE(notice && notice->isVisible());
+        EXPECT_FALSE(keyboard != notice.data() && frameRect(keyboard).intersects(frameRect(notice)) &&
+                     test::stackingOrder().indexOf(notice.data()) > test::stackingOrder().indexOf(keyboard))
+            << "the keyboard is with " << test::nameOf(keyboard) << ", which the notice covers";
+        notice->close();
+        if (minimised) {
+            window->showNormal();
+            ASSERT_TRUE(test::desktopWaitFor([&] { return !window->isMinimized(); }, 5000));
+        }
+    }
 }
 
 // Pictures of the boxes in front, in the three languages: the end question over the places
