@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -395,6 +396,32 @@ TEST_F(ChoicesDuringWork, CtrlXPressedDuringTheImportCutsNothingOnTheDesktop) {
 
     EXPECT_EQ(noteText, pdbTxt(kTextNotDone));
     EXPECT_EQ(logbook->count(), 3 + 5);
+    EXPECT_GE(logbook->getFlightIndexById(second->id()), 1);
+    EXPECT_FALSE(listPane()->flightInBuffer());
+}
+
+// Ctrl+X pressed through the X server as the work is ending, while it no longer looks at what
+// comes: the key waits with the window system until after the work, and is refused all the
+// same, never carried out on what the work left current.
+TEST_F(ChoicesDuringWork, CtrlXPressedAsTheWorkEndsCutsNothingAfterIt) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->setGeometry(20, 40, 1000, 680);
+    ASSERT_TRUE(test::framedByManager(window));
+    for (int day = 1; day <= 3; ++day) addFlight(QDate(2023, 6, day));
+    window->refreshBrowser();
+    const FlightPtr second = logbook->flights().at(1);
+    clickIntoTheList();
+    clickRow(second);
+    ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == window; }, 10000));
+    {
+        const WorkInHand work;
+        ASSERT_TRUE(test::pressKeys(Qt::Key_X, Qt::ControlModifier));
+        // The work's last moments, busy.
+        QThread::msleep(500);
+    }
+    QTest::qWait(1000);
+    EXPECT_TRUE(notDoneNote()) << "no word of it";
+    EXPECT_EQ(logbook->count(), 3);
     EXPECT_GE(logbook->getFlightIndexById(second->id()), 1);
     EXPECT_FALSE(listPane()->flightInBuffer());
 }

@@ -1,6 +1,8 @@
 #include "ui/menus/command_registry.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QList>
 #include <QScreen>
@@ -124,6 +126,11 @@ WorkInHand::WorkInHand() {
 }
 
 WorkInHand::~WorkInHand() {
+    // What the pilot chose as the work was ending, and the window system still holds (a key
+    // pressed while the work no longer looked at what came), is met while the work still
+    // counts: refused, never carried out on what the work left current.
+    if (gWorkInHand == 1 && choicesRefused() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::sync();
     if (--gWorkInHand == 0) releaseNext();
 }
 
