@@ -677,6 +677,7 @@ TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNot
         EXPECT_FALSE(keyboard != notice.data() && frameRect(keyboard).intersects(frameRect(notice)) &&
                      test::stackingOrder().indexOf(notice.data()) > test::stackingOrder().indexOf(keyboard))
             << "the keyboard is with " << test::nameOf(keyboard) << ", which the notice covers";
+        test::grabScreen(minimised ? "notice_after_preview_main_minimised" : "notice_after_preview");
         notice->close();
         if (minimised) {
             window->showNormal();

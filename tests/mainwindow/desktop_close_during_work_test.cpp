@@ -269,6 +269,7 @@ TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTh
     window->setChange(true);
 
     int asked = 0;
+    int shots = 0;
     bool againUnder = false;
     const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -283,6 +284,7 @@ TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTh
             againUnder = true;
             test::askToClose(window);
             QTest::qWait(400);
+            if (shots == 0) test::grabScreen(QStringLiteral("end_question_close_box_again"));
         }
         box->button(QMessageBox::Cancel)->click();
         return true;
@@ -293,6 +295,7 @@ TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTh
         EXPECT_TRUE(window->isVisible()) << how;
         EXPECT_TRUE(window->windowHandle() && window->windowHandle()->handle()) << how;
         EXPECT_TRUE(test::framedByManager(window)) << how;
+        test::grabScreen(QStringLiteral("kept_after_the_end_question_") + QString::number(++shots));
         asked = 0;
         againUnder = false;
     };
