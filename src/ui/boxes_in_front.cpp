@@ -173,34 +173,48 @@ protected:
 
     // As the box goes, the window manager gives the keyboard to a window of its choice (the
     // window the box belonged to), and may do so after the notices came to the front: that
-    // window would hold the keyboard where a notice covers it. Given so, the keyboard goes on to
-    // the notice. A window the pilot clicked the window manager also brings up over the notice:
-    // it keeps the keyboard, as what he types after the box does.
+    // window would hold the keyboard where a notice covers it. The first window given it so
+    // hands it on to the notice, unless the window manager has brought that window up over the
+    // notices. Where the pilot's click gave it the keyboard (the click itself comes after),
+    // the window gets it back with its place in front.
     void keyboardAfterBox(QObject* watched, QEvent* event) {
         const QEvent::Type type = event->type();
         if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && event->spontaneous()) {
+            QWidget* clicked = watched->isWidgetType() ? static_cast<QWidget*>(watched)->window() : nullptr;
+            if (type == QEvent::MouseButtonPress && handedOn_ && clicked == handedOn_) {
+                handedOn_->raise();
+                handedOn_->activateWindow();
+            }
+            noticesOwedKeyboard_ = false;
+            handedOn_ = nullptr;
+            return;
+        }
+        if (handedOn_ || type != QEvent::WindowActivate || !watched->isWidgetType()) return;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || isNotice(w) || w->isModal()) return;
+        const QList<QWidget*> open = openNotices();
+        const bool overNotices = std::all_of(open.begin(), open.end(), [w](const QWidget* notice) {
+            return !frameRect(notice).intersects(frameRect(w)) || stackedAbove(w, notice);
+        });
+        if (overNotices || !noticesToFront()) {
             noticesOwedKeyboard_ = false;
             return;
         }
-        if (type != QEvent::WindowActivate || !watched->isWidgetType()) return;
-        const auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow() || isNotice(w)) return;
-        noticesOwedKeyboard_ = false;
-        if (w->isModal()) return;
-        const QList<QWidget*> open = openNotices();
-        const bool covered = std::any_of(open.begin(), open.end(), [w](const QWidget* notice) {
-            return frameRect(notice).intersects(frameRect(w)) && stackedAbove(notice, w);
-        });
-        if (covered) noticesToFront();
+        // The window manager that has just given the window the keyboard on its own may refuse
+        // the program's own request to take it away.
+        giveKeyboardAsThePilotWould(open.constLast());
+        handedOn_ = w;
     }
 
 private:
     QList<QPointer<QWidget>> notices_;
     // The windows being shown, each with what stays in front of it.
     QHash<const QWidget*, QList<QPointer<QWidget>>> beneath_;
-    // The notices were brought to the front as the last box went, and the window manager has
-    // given the keyboard to no other window since.
+    // The notices were brought to the front as the last box went, and the pilot has neither
+    // clicked nor typed since.
     bool noticesOwedKeyboard_ = false;
+    // The window the keyboard was handed on from, until the pilot's first click or key.
+    QPointer<QWidget> handedOn_;
 };
 
 WindowOrder& windowOrder() {

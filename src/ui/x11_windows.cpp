@@ -155,4 +155,22 @@ bool stackedAbove(const QWidget* upper, const QWidget* lower) {
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
+void giveKeyboardAsThePilotWould(const QWidget* window) {
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection) return;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (!screens.rem) return;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = static_cast<xcb_window_t>(window->winId());
+    request.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
+    request.data.data32[0] = 2;  // the pilot's own request, as from a task bar
+    request.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, screens.data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+}
+
 }  // namespace vs

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -656,15 +657,22 @@ TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNot
         QTimer pilot;
         pilot.setInterval(50);
         QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
-            QWidget* preview = modalOf("QPrintPreviewDialog");
-            if (!preview || !managedByWm(preview) || QApplication::activeWindow() != preview) return;
+            QPointer<QWidget> preview = modalOf("QPrintPreviewDialog");
+            if (!preview || !managedByWm(preview)) return;
             pilot.stop();
+            const bool keyboard = test::desktopWaitFor([&] { return QApplication::activeWindow() == preview; }, 5000);
             if (minimised) {
                 test::askToMinimise(window);
                 EXPECT_TRUE(test::desktopWaitFor([&] { return window->isMinimized(); }, 5000));
             }
             QTest::qWait(300);
-            escaped = test::pressEscape();
+            if (keyboard) escaped = test::pressEscape();
+            // The test goes on whatever the pilot met.
+            QTest::qWait(300);
+            if (preview && preview->isVisible()) {
+                ADD_FAILURE() << "the preview did not take the keyboard or the Escape";
+                static_cast<QDialog*>(preview.data())->reject();
+            }
         });
         pilot.start();
         places->runCommand(QStringLiteral("PSHPRINT"));
