@@ -133,7 +133,17 @@ void returnToFlight(SdiLogbuch& window, const Logbuch& logbook, const QString& i
     FlightListPane* list = window.browser();
     if (!list) return;
     const int position = id.isEmpty() ? 0 : logbook.getFlightIndexById(id);
-    if (position > 0) list->gotoFlight(logbook.getFlight(position));
+    if (position > 0) {
+        // Ticked only if the pilot had ticked it: the list made anew ticks no flight by itself.
+        const FlightPtr flight = logbook.getFlight(position);
+        const bool ticked = flight->marked();
+        list->gotoFlight(flight);
+        if (!ticked && flight->marked()) {
+            flight->setMarked(false);
+            list->refreshBuffer();
+            window.refreshStatusBarCount(static_cast<int>(list->visibleFlights().size()));
+        }
+    }
     if (FlightEditorPane* editor = window.editor()) editor->reread(list->currentFlight());
 }
 

@@ -100,6 +100,8 @@ TEST_F(SyncCommands, AnEmptyFolderGetsLogbookFlightFilesAndPlacesThenMergesBack)
     EXPECT_EQ(listPane()->visibleFlights().value(0)->flightDate(), QDate(2024, 6, 1));
     ASSERT_TRUE(listPane()->currentFlight());
     EXPECT_EQ(listPane()->currentFlight()->id(), before->id());
+    // Nor does it tick that flight, which the pilot never ticked.
+    for (const FlightPtr& f : logbook->flights()) EXPECT_FALSE(f->marked()) << f->id().toStdString();
     EXPECT_TRUE(QFileInfo::exists(data("Flugbuch/2024-06-01.igc")));
     EXPECT_TRUE(syncLog().contains(remote + "Flugbuch/2024-06-01.igc -> " + data("Flugbuch/2024-06-01.igc")))
         << syncLog().toStdString();
