@@ -122,6 +122,16 @@ protected:
         return files;
     }
     QAbstractItemView* grid() const { return window->findChild<QAbstractItemView*>(QStringLiteral("FLIGHTBROWSER")); }
+    // On the desktop: the main window framed, three flights of June 2023, the second clicked.
+    void secondOfThreeClicked(FlightPtr& second) {
+        window->setGeometry(20, 40, 1000, 680);
+        ASSERT_TRUE(test::framedByManager(window));
+        for (int day = 1; day <= 3; ++day) addFlight(QDate(2023, 6, day));
+        window->refreshBrowser();
+        second = logbook->flights().at(1);
+        clickIntoTheList();
+        clickRow(second);
+    }
     // The pilot's click on the flight's row in the list, through the X server on the desktop.
     void clickRow(const FlightPtr& f) {
         QAbstractItemView* view = grid();
@@ -350,13 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, FiltersDuringTheOptimisation,
 // import, and the note beside the box says so.
 TEST_F(ChoicesDuringWork, CtrlXPressedDuringTheImportCutsNothingOnTheDesktop) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
-    window->setGeometry(20, 40, 1000, 680);
-    ASSERT_TRUE(test::framedByManager(window));
-    for (int day = 1; day <= 3; ++day) addFlight(QDate(2023, 6, day));
-    window->refreshBrowser();
-    const FlightPtr second = logbook->flights().at(1);
-    clickIntoTheList();
-    clickRow(second);
+    FlightPtr second;
+    ASSERT_NO_FATAL_FAILURE(secondOfThreeClicked(second));
     const QStringList files = tracks(5, 2024);
     SdiLogbuch::setFilesDialog([files](const QString&, const QString&) { return files; });
     // The import's summary at its end, answered as the pilot does.
@@ -405,13 +410,8 @@ TEST_F(ChoicesDuringWork, CtrlXPressedDuringTheImportCutsNothingOnTheDesktop) {
 // same, never carried out on what the work left current.
 TEST_F(ChoicesDuringWork, CtrlXPressedAsTheWorkEndsCutsNothingAfterIt) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
-    window->setGeometry(20, 40, 1000, 680);
-    ASSERT_TRUE(test::framedByManager(window));
-    for (int day = 1; day <= 3; ++day) addFlight(QDate(2023, 6, day));
-    window->refreshBrowser();
-    const FlightPtr second = logbook->flights().at(1);
-    clickIntoTheList();
-    clickRow(second);
+    FlightPtr second;
+    ASSERT_NO_FATAL_FAILURE(secondOfThreeClicked(second));
     ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == window; }, 10000));
     {
         const WorkInHand work;
