@@ -59,24 +59,33 @@ TEST_F(DesktopInstrumentClose, TheMainWindowsCloseBoxIsAnsweredByTheInstrumentDi
         window->runCommand("Switch2" + language);
         QString told;
         bool bothStayed = false;
+        // The answer is waited for as long as a busy desktop takes, and the dialog ends
+        // whatever came, so that a late box fails the test instead of holding it.
+        QTimer* answers = answerModals([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && told.isEmpty()) {
+                told = box->text();
+                test::grabScreen("instrument_close_" + language);
+                box->button(QMessageBox::Ok)->click();
+            }
+            return true;
+        });
         QTimer::singleShot(0, window, [&] {
             CommDialogWindow* dialog = openReadDeviceDialog();
             if (!dialog) return;
-            if (!test::desktopWaitFor([&] { return dialog->connectedState() && test::framedByManager(dialog); })) return;
-            EXPECT_TRUE(window->closeDisabled());
-            test::whenShown<QMessageBox>([&](QMessageBox& box) {
-                told = box.text();
-                test::grabScreen("instrument_close_" + language);
-                box.button(QMessageBox::Ok)->click();
-            });
-            test::askToClose(window);
-            test::desktopWaitFor([&] { return !told.isEmpty(); });
-            bothStayed = dialog->isVisible() && window->isVisible();
+            if (test::desktopWaitFor([&] { return dialog->connectedState() && test::framedByManager(dialog); })) {
+                EXPECT_TRUE(window->closeDisabled());
+                test::askToClose(window);
+                EXPECT_TRUE(test::desktopWaitFor([&] { return !told.isEmpty() && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+                bothStayed = dialog->isVisible() && window->isVisible();
+            } else {
+                ADD_FAILURE() << "the instrument dialog did not connect";
+            }
             dialog->done(99);
         });
         ASSERT_TRUE(window->commands()->run(QStringLiteral("ReadDevice")));
         EXPECT_EQ(told, pdbTxt(99872));
         EXPECT_TRUE(bothStayed);
+        delete answers;
     }
     window->runCommand("Switch2ENGLISH");
     setSerialPortProvider(nullptr);
