@@ -14,6 +14,7 @@
 #include "foundation/texts.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
+#include "windows/editors/flight_editor.h"
 #include "windows/flightlist/flight_grid_view.h"
 #include "windows/flightlist/flight_list_window.h"
 #include "window_fixture.h"
@@ -142,6 +143,30 @@ TEST_F(TickedByThePilot, FiltersCutsAndDeletionsTickNoFlightNobodyChose) {
     EXPECT_EQ(logbook->getFlightIndexById(flight(2019, 6)->id()), 0);
     EXPECT_EQ(logbook->count(), 3);
     EXPECT_EQ(ticked(), "");
+}
+
+// Ctrl let go while the question about the edited flight is up, which the Ctrl click on
+// another row asked: the click stays what it was when the pilot made it. Its row is ticked
+// beside the others and the cursor goes back; the next plain click ticks its flight alone.
+TEST_F(TickedByThePilot, ACtrlClickStaysOneWhenCtrlIsLetGoUnderTheSaveQuestion) {
+    click(flight(2018, 6));
+    listPane()->listWindow()->browser().editorTimerFired();
+    ASSERT_EQ(editorPane()->editor()->flight(), flight(2018, 6));
+    editorPane()->editor()->setEdited(true);
+
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    ui.whileShowing = [] { setKeyState(nullptr); };
+    click(flight(2019, 5), true);
+    ui.whileShowing = {};
+    ASSERT_EQ(ui.boxTexts(), QStringList{pdbTxt(12531)});
+    EXPECT_EQ(ticked(), "2018-06, 2019-05");
+    EXPECT_EQ(current()->flightDate(), QDate(2018, 6, 1));
+
+    click(flight(2018, 7));
+    EXPECT_EQ(ticked(), "2018-07");
+    EXPECT_EQ(current()->flightDate(), QDate(2018, 7, 1));
+    EXPECT_EQ(window->statusText("COUNT"), "6 / 6 [1]");
 }
 
 // The program's other moves of the cursor: the filter cleared, a caption click that orders

@@ -511,6 +511,7 @@ void FlightBrowser::notify(int code, bool ignore) {
 
 void FlightBrowser::leaveRow(bool ignore) {
     if (!server_) return;
+    leftWith_.reset();
     if (gRememberedRecord != 0 && !ignore && !plainMove_) {
         // The move back after a Ctrl click: nothing is committed or marked.
         gRememberedRecord = 0;
@@ -549,14 +550,19 @@ void FlightBrowser::leaveRow(bool ignore) {
     gcClean();
     if (memorySource().usedPercent() > 60) host_->removeAllIgcRawData(true);
     host_->commitEditor(selection, ignore);
+    // Set after the commit's question, whose own moves of the list have arrived by now.
+    leftWith_ = MoveKeys{ctrl, shift};
     emit cellsChanged();
 }
 
 void FlightBrowser::arrive() {
     if (!server_) return;
+    // The keys of the click that left the row, however long its question took; read now
+    // where no row was left (the list arriving on its first row).
     const KeyState& keys = keyState();
-    const bool shift = !plainMove_ && keys.shift();
-    const bool ctrl = !plainMove_ && keys.ctrl();
+    const std::optional<MoveKeys> left = std::exchange(leftWith_, std::nullopt);
+    const bool shift = left ? left->shift : !plainMove_ && keys.shift();
+    const bool ctrl = left ? left->ctrl : !plainMove_ && keys.ctrl();
     const FlightPtr f = flight();
     if (f && trackMarkers() && !suspendMarkerChange_) setMark(!f->marked());
     noMarkerChangeByMove_ = false;

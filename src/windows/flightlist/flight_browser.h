@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "logbook/flight.h"
@@ -272,6 +273,13 @@ private:
     // bounce nothing back.
     bool plainMove_ = false;
     int programMoves_ = 0;  // ProgramMove guards alive
+    // Ctrl and Shift as they were when the row being left was left, for the arrival of the
+    // same move: a question asked on the way (the edited flight) may outlast the keys.
+    struct MoveKeys {
+        bool ctrl = false;
+        bool shift = false;
+    };
+    std::optional<MoveKeys> leftWith_;
     bool refreshNeeded_ = false;
     int lastRec_ = 0;
     int lastOrderKey_ = 0;
