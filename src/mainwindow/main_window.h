@@ -126,6 +126,9 @@ public:
     QString statusIcon(const QString& item) const;  // the icon name an item shows
     QString statusText(const QString& item) const;
     void refreshStatusBarCount(int visible);
+    // The list made anew put back on the flight, ticked only if the pilot had ticked it
+    // (`ticked`): the list's move there ticks as the pilot's click would.
+    void returnListTo(const FlightPtr& flight, bool ticked);
     bool magnetic();
     bool preferOwnMaps();
     bool thermals();

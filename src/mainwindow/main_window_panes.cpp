@@ -125,6 +125,16 @@ void SdiLogbuch::setLogbuchClass() {
     }
 }
 
+void SdiLogbuch::returnListTo(const FlightPtr& flight, bool ticked) {
+    if (!browser_ || !flight) return;
+    browser_->gotoFlight(flight);
+    if (ticked || !flight->marked()) return;
+    flight->setMarked(false);
+    browser_->refreshBuffer();
+    // The status bar counts the ticks it shows.
+    refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
+}
+
 void SdiLogbuch::refreshBrowser(bool keepMarks) {
     const LogbuchPtr logbook = mainLogbuch();
     if (!browser_ || !logbook) return;

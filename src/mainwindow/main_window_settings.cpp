@@ -132,13 +132,7 @@ void SdiLogbuch::setup() {
     // Snap range, the lower layers, the list pane and the status icons.
     applySettings();
     if (current && browser_) {
-        browser_->gotoFlight(current);
-        if (!ticked && current->marked()) {
-            current->setMarked(false);
-            browser_->refreshBuffer();
-            // The status bar counts the ticks it shows.
-            refreshStatusBarCount(static_cast<int>(browser_->visibleFlights().size()));
-        }
+        returnListTo(current, ticked);
         if (editor_ && editor_->flight() != current) editor_->reread(current);
     }
     download();

@@ -134,15 +134,8 @@ void returnToFlight(SdiLogbuch& window, const Logbuch& logbook, const QString& i
     if (!list) return;
     const int position = id.isEmpty() ? 0 : logbook.getFlightIndexById(id);
     if (position > 0) {
-        // Ticked only if the pilot had ticked it: the list made anew ticks no flight by itself.
         const FlightPtr flight = logbook.getFlight(position);
-        const bool ticked = flight->marked();
-        list->gotoFlight(flight);
-        if (!ticked && flight->marked()) {
-            flight->setMarked(false);
-            list->refreshBuffer();
-            window.refreshStatusBarCount(static_cast<int>(list->visibleFlights().size()));
-        }
+        window.returnListTo(flight, flight->marked());
     }
     if (FlightEditorPane* editor = window.editor()) editor->reread(list->currentFlight());
 }

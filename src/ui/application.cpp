@@ -1,6 +1,6 @@
 #include "ui/application.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QSet>
 #include <QWindow>
 

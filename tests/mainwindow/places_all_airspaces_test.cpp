@@ -165,8 +165,8 @@ TEST_F(PlacesAllAirspaces, AllAirspacesMarksAndDrawsEveryAirspaceOfAListLoadedWh
     EXPECT_EQ(drawn(), "CTR,G,P,Q,R,UNC,X");
     // The count boxes follow the choice a moment later (longer on a busy machine).
     const QString counted = "7 " + pdbTxt(98860) + " 7";
-    QTest::qWaitFor([&] { return d->mainListBox()->countBoxes().value(0)->text() == counted; }, 5000);
-    EXPECT_EQ(d->mainListBox()->countBoxes().value(0)->text(), counted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->mainListBox()->countBoxes().value(0)->text() == counted; }, 5000))
+        << d->mainListBox()->countBoxes().value(0)->text().toStdString();
 
     // None shown, then all: still the whole list.
     d->runCommand(QStringLiteral("AirspaceFilter_None"));
