@@ -59,6 +59,9 @@ TEST_F(DesktopToolWindows, MinimisingAToolWindowLeavesTheMainWindowInSight) {
         ASSERT_TRUE(tool.window);
         ASSERT_TRUE(test::framedByManager(tool.window));
         ASSERT_TRUE(test::desktopWaitFor([&] { return test::wmState(tool.window) == QLatin1String("Normal"); }));
+        // Minimised alone, it is brought back from the task bar as well as by its command.
+        EXPECT_FALSE(test::netWmState(tool.window).contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")))
+            << test::netWmState(tool.window).join(' ').toStdString();
     }
     closeNotices();
     test::grabScreen(QStringLiteral("tool_windows_open"));

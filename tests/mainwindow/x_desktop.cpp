@@ -97,6 +97,15 @@ QStringList allowedActions(const QWidget* window) {
     return names;
 }
 
+QStringList netWmState(const QWidget* window) {
+    QStringList names;
+    xcb_connection_t* c = connection();
+    if (!c || !window) return names;
+    for (quint32 a : windowProperty(c, static_cast<xcb_window_t>(window->winId()), "_NET_WM_STATE"))
+        names << atomName(c, a);
+    return names;
+}
+
 void askToMinimise(const QWidget* window) {
     askWindowManager(window, "WM_CHANGE_STATE", kIconicState);
 }

@@ -20,6 +20,9 @@ QString wmState(const QWidget* window);
 // The names of the window manager's _NET_WM_ALLOWED_ACTIONS for the window, such as
 // "_NET_WM_ACTION_MINIMIZE".
 QStringList allowedActions(const QWidget* window);
+// The names of the window manager's _NET_WM_STATE for the window, such as
+// "_NET_WM_STATE_SKIP_TASKBAR".
+QStringList netWmState(const QWidget* window);
 // Asks the window manager to minimise the window (WM_CHANGE_STATE to IconicState, ICCCM
 // 4.1.4), as its minimise button, a task bar or a pager does.
 void askToMinimise(const QWidget* window);
