@@ -99,6 +99,10 @@ bool ctrlPressed() {
 void setCtrlKeyQuery(std::function<bool()> query) {
     ctrlKeyQueryRef() = std::move(query);
 }
+bool ctrlToggleChecked() {
+    return gCtrlToggleChecked;
+}
+
 void setCtrlToggleChecked(bool checked) {
     gCtrlToggleChecked = checked;
 }

@@ -40,6 +40,7 @@ bool ctrlPressed();
 void setCtrlKeyQuery(std::function<bool()> query);
 // The state of the Ctrl toggle button; false while there is no such button.
 void setCtrlToggleChecked(bool checked);
+bool ctrlToggleChecked();
 
 // Calls the method of that name on every named global that has it.
 void runGlobal(const QString& method);

@@ -249,9 +249,11 @@ void winCentre(QWidget* window) {
 
 bool shiftPressed() {
     if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)) return true;
-    return gShiftToggle && gShiftToggle->isChecked();
+    return shiftToggleChecked();
 }
 
 void setShiftToggleButton(QAbstractButton* button) { gShiftToggle = button; }
+
+bool shiftToggleChecked() { return gShiftToggle && gShiftToggle->isChecked(); }
 
 }  // namespace vs

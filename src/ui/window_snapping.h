@@ -119,5 +119,7 @@ void winCentre(QWidget* window);
 // checked (the main window registers it; nothing registered: key only).
 bool shiftPressed();
 void setShiftToggleButton(QAbstractButton* button);
+// The sticky "Shift" button alone.
+bool shiftToggleChecked();
 
 }  // namespace vs

@@ -39,6 +39,8 @@ const QWidget* topmostWindow();
 // gives it (XTEST): the window the pilot sees there gets it, not the one a test names.
 // FALSE where the server cannot take it.
 bool clickAt(const QPoint& global);
+// The same click with Ctrl or Shift held: pressed before it, let go after it, sent at once.
+bool clickAt(const QPoint& global, Qt::KeyboardModifiers held);
 // The left button pressed at one point, the mouse moved to the other in steps and the button
 // let go there, as a pilot drags (XTEST). FALSE where the server cannot take it.
 bool dragFromTo(const QPoint& from, const QPoint& to);

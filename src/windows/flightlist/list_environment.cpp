@@ -19,19 +19,24 @@ std::function<QDate()>& todayFunction() {
     return f;
 }
 
+// The keys as they were held at the pilot's click or key being handled, which may come to the
+// program after they were let go (the program busy meanwhile): the state Qt keeps with each
+// input event, not the keyboard's state of this moment.
+bool heldWithTheInput(Qt::KeyboardModifier key) {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QGuiApplication::keyboardModifiers().testFlag(key);
+}
+
 }  // namespace
 
 KeyState::~KeyState() = default;
 
 bool KeyState::ctrl() const {
-    // The foundation's query answers the toolbar toggle; the key itself is the desktop's.
-    if (ctrlPressed()) return true;
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-           QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    return ctrlToggleChecked() || heldWithTheInput(Qt::ControlModifier);
 }
 
 bool KeyState::shift() const {
-    return shiftPressed();
+    return shiftToggleChecked() || heldWithTheInput(Qt::ShiftModifier);
 }
 
 const KeyState& keyState() {
