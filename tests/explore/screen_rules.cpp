@@ -154,6 +154,11 @@ QString brokenScreenRule() {
         for (qsizetype i = at + 1; i < stack.size(); ++i) {
             const ShownWindow& above = stack[i];
             if (!above.shown) continue;
+            // The progress box of the window's own work stands over it while the pilot clicks
+            // into the window; what he chooses there meanwhile is refused with a note.
+            if (held == keyboard && qobject_cast<const DlgProcess*>(above.widget) && above.widget->windowHandle() &&
+                held->windowHandle() && above.widget->windowHandle()->transientParent() == held->windowHandle())
+                continue;
             const QRect overlap = above.frame.intersected(stack[at].frame);
             if (overlap.width() <= 2 || overlap.height() <= 2) continue;
             return QStringLiteral("%1 %2 lies under %3, which covers %4x%5 of it")
