@@ -166,17 +166,22 @@ protected:
         } else if (w->isModal()) {
             // The last box answered: what waited beneath it comes to the front.
             const QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == w || !modal->isVisible()) noticesOwedKeyboard_ = noticesToFront();
+            if (!modal || modal == w || !modal->isVisible()) {
+                noticesOwedKeyboard_ = noticesToFront();
+                handOns_ = 0;
+            }
         }
         return false;
     }
 
     // As the box goes, the window manager gives the keyboard to a window of its choice (the
     // window the box belonged to), and may do so after the notices came to the front: that
-    // window would hold the keyboard where a notice covers it. The first window given it so
-    // hands it on to the notice, unless the window manager has brought that window up over the
-    // notices. Where the pilot's click gave it the keyboard (the click itself comes after),
-    // the window gets it back with its place in front.
+    // window would hold the keyboard where a notice covers it. A window given it so hands it
+    // on to the notice, unless the window manager has brought that window up over the
+    // notices. Some give it to that window once more after the notice took it (xfwm4): it is
+    // handed on again, a few times at most, so that a window manager that insists is not
+    // fought for ever. Where the pilot's click gave it the keyboard (the click itself comes
+    // after), the window gets it back with its place in front.
     void keyboardAfterBox(QObject* watched, QEvent* event) {
         const QEvent::Type type = event->type();
         if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && event->spontaneous()) {
@@ -189,9 +194,13 @@ protected:
             handedOn_ = nullptr;
             return;
         }
-        if (handedOn_ || type != QEvent::WindowActivate || !watched->isWidgetType()) return;
+        if (type != QEvent::WindowActivate || !watched->isWidgetType()) return;
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow() || isNotice(w) || w->isModal()) return;
+        if (handOns_ >= kMostHandOns) {
+            noticesOwedKeyboard_ = false;
+            return;
+        }
         const QList<QWidget*> open = openNotices();
         const bool overNotices = std::all_of(open.begin(), open.end(), [w](const QWidget* notice) {
             return !frameRect(notice).intersects(frameRect(w)) || stackedAbove(w, notice);
@@ -204,6 +213,7 @@ protected:
         // the program's own request to take it away.
         giveKeyboardAsThePilotWould(open.constLast());
         handedOn_ = w;
+        ++handOns_;
     }
 
 private:
@@ -215,6 +225,8 @@ private:
     bool noticesOwedKeyboard_ = false;
     // The window the keyboard was handed on from, until the pilot's first click or key.
     QPointer<QWidget> handedOn_;
+    int handOns_ = 0;
+    static constexpr int kMostHandOns = 3;
 };
 
 WindowOrder& windowOrder() {

@@ -654,6 +654,7 @@ TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNot
         const QPointer<QWidget> notice = shownTerrainNotice();
         activate(places);
         bool escaped = false;
+        bool takenAlong = false;
         QTimer pilot;
         pilot.setInterval(50);
         QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
@@ -664,6 +665,14 @@ TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNot
             if (minimised) {
                 test::askToMinimise(window);
                 EXPECT_TRUE(test::desktopWaitFor([&] { return window->isMinimized(); }, 5000));
+                // A window manager that minimises the program's windows as one (xfwm4) takes
+                // the places window and its preview along: no window is left to hold the keyboard.
+                QTest::qWait(300);
+                if (test::wmState(preview) == QLatin1String("Iconic")) {
+                    takenAlong = true;
+                    static_cast<QDialog*>(preview.data())->reject();
+                    return;
+                }
             }
             QTest::qWait(300);
             if (keyboard) escaped = test::pressEscape();
@@ -677,6 +686,12 @@ TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNot
         pilot.start();
         places->runCommand(QStringLiteral("PSHPRINT"));
         pilot.stop();
+        if (takenAlong) {
+            notice->close();
+            window->showNormal();
+            ASSERT_TRUE(test::desktopWaitFor([&] { return !window->isMinimized(); }, 5000));
+            continue;
+        }
         ASSERT_TRUE(escaped) << "the preview did not come up";
         QTest::qWait(500);
         QWidget* keyboard = QApplication::activeWindow();
