@@ -78,7 +78,8 @@ public:
     // The main window places its list: that ticks no flight.
     void goTop() override { browser().goTop(); }
     void goBottom() override { browser().goBottom(); }
-    void gotoFlight(const FlightPtr& flight) override { browser().gotoFlight(flight); }
+    // The main window's moves are its commands', never the pilot's Ctrl or Shift click.
+    void gotoFlight(const FlightPtr& flight) override { browser().gotoFlightForCommand(flight); }
     void refresh() override { browser().refresh(); }
     void refreshAll() override { browser().refreshAll(); }
     void refreshCurrent() override { browser().refreshCurrent(); }

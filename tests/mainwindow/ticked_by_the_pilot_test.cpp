@@ -169,6 +169,28 @@ TEST_F(TickedByThePilot, ACtrlClickStaysOneWhenCtrlIsLetGoUnderTheSaveQuestion) 
     EXPECT_EQ(window->statusText("COUNT"), "6 / 6 [1]");
 }
 
+// Shift already held for the pilot's next click as a command ends by reading the list anew
+// (Tools > Read the IGC raw data again): the command's return to the pilot's flight is no
+// Shift click of his. The next Shift click ticks from the pilot's flight to the one clicked.
+TEST_F(TickedByThePilot, ShiftHeldForTheNextClickCountsNotForTheListReadAnew) {
+    struct Shift : KeyState {
+        bool shift() const override { return true; }
+    };
+    click(flight(2018, 6));
+    click(flight(2019, 5), true);
+    ASSERT_EQ(ticked(), "2018-06, 2019-05");
+    setKeyState(std::make_unique<Shift>());
+    window->refreshBrowser();
+    EXPECT_EQ(current()->flightDate(), QDate(2018, 6, 1));
+    EXPECT_EQ(ticked(), "2018-06");
+
+    const int row = static_cast<int>(listPane()->visibleFlights().indexOf(flight(2019, 6)));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(grid()->model()->index(row, FlightGridView::kFrozen)).center());
+    setKeyState(nullptr);
+    EXPECT_EQ(ticked(), "2018-06, 2018-07, 2019-05, 2019-06");
+}
+
 // The program's other moves of the cursor: the filter cleared, a caption click that orders
 // the list, the list read anew, a language switch. None ticks the current flight the pilot
 // did not tick; the pilot's tick of it stays.

@@ -60,13 +60,13 @@ protected:
     MainFlightListPane* listPane() const { return dynamic_cast<MainFlightListPane*>(window->browser()); }
     MainFlightEditorPane* editorPane() const { return dynamic_cast<MainFlightEditorPane*>(window->editor()); }
     // Ctrl+click on each flight's row, as the pilot ticks (or unticks) flights beside the
-    // current one, which a plain click (gotoFlight) ticks alone; the last stays current.
+    // current one, which a plain click ticks alone: the list's own move with Ctrl held.
     void ctrlClick(const QList<FlightPtr>& flights) {
         struct Ctrl : KeyState {
             bool ctrl() const override { return true; }
         };
         setKeyState(std::make_unique<Ctrl>());
-        for (const FlightPtr& f : flights) listPane()->gotoFlight(f);
+        for (const FlightPtr& f : flights) listPane()->listWindow()->browser().gotoFlight(f);
         setKeyState(nullptr);
     }
     // Text typed into the toolbar's filter box and applied, as the pilot filters the list.

@@ -410,6 +410,13 @@ bool FlightBrowser::gotoFlight(const FlightPtr& flight) {
     return found;
 }
 
+bool FlightBrowser::gotoFlightForCommand(const FlightPtr& flight) {
+    const bool plain = std::exchange(plainMove_, true);
+    const bool found = gotoFlight(flight);
+    plainMove_ = plain;
+    return found;
+}
+
 RowOrder FlightBrowser::dateOrder() const {
     RowOrder o;
     if (columns_.size() > 2) o.keys.append({columns_.at(2).ref, true});

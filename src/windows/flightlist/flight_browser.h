@@ -161,6 +161,9 @@ public:
     bool setAllVisibleMarks(bool mark, int startRecord, int endPosition);
     // GOTOFLIGHT: the cursor to that very flight; FALSE (and no move) when not shown.
     bool gotoFlight(const FlightPtr& flight);
+    // The same move made by a command (the list read anew back on the pilot's flight): it
+    // ticks as a plain click, whatever keys the pilot holds meanwhile for his next click.
+    bool gotoFlightForCommand(const FlightPtr& flight);
     // The cursor to the first or the last shown row, as the program places the list: the
     // ticks stay as they are.
     void goTop();
