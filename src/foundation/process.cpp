@@ -99,6 +99,7 @@ bool ctrlPressed() {
 void setCtrlKeyQuery(std::function<bool()> query) {
     ctrlKeyQueryRef() = std::move(query);
 }
+
 bool ctrlToggleChecked() {
     return gCtrlToggleChecked;
 }
