@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 #include <QTimer>
 
 #include "airspace/airspace_classes.h"
@@ -52,6 +53,7 @@
 #include "places/places_classes.h"
 #include "real_desktop.h"
 #include "ui/screen_fit.h"
+#include "ui/x11_windows.h"
 #include "windows/placeviews/place_views_services.h"
 #include "windows/placeviews/upload_list.h"
 #include "logbook/flight.h"
@@ -904,10 +906,16 @@ void opensWhollyOnTheScreen(const QSize& screen, const std::shared_ptr<ProbeVari
     dialog.findChild<QComboBox*>("ODCCOUNTRYCODE")->addItem(QString::fromUtf8("Îles mineures éloignées des États-Unis d'Amérique"));
     dialog.begin(false, true);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && dialog.frameGeometry() != dialog.geometry(); }, 15000));
+    // The frame as the window manager says it put it round the dialog: Qt may learn of no frame
+    // for a window framed where it stood.
+    const auto frame = [&] {
+        const std::optional<QMargins> extents = declaredFrameExtents(&dialog);
+        return extents ? dialog.geometry().marginsAdded(*extents) : dialog.frameGeometry();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible() && frame() != dialog.geometry(); }, 15000));
     QTest::qWait(600);  // the screen fit's second look, once the frame is there
     const QRect area = dialog.screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << dialog.frameGeometry().width() << " on " << area.width();
+    EXPECT_TRUE(area.contains(frame())) << frame().width() << " on " << area.width();
     for (const char* name : {"COMMDIALOGLISTBOXFLIGHTS", "OCCEXITBUTTON", "ODCFTCOMPORT"}) {
         auto* w = dialog.findChild<QWidget*>(QLatin1String(name));
         ASSERT_TRUE(w) << name;
