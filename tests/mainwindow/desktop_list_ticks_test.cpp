@@ -4,7 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDate>
+#include <QPoint>
+#include <QRect>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 

@@ -88,22 +88,25 @@ QString wmState(const QWidget* window) {
     }
 }
 
-QStringList allowedActions(const QWidget* window) {
+namespace {
+
+// The names of the atoms a property of the window lists.
+QStringList atomNamesOf(const QWidget* window, const char* property) {
     QStringList names;
     xcb_connection_t* c = connection();
     if (!c || !window) return names;
-    for (quint32 a : windowProperty(c, static_cast<xcb_window_t>(window->winId()), "_NET_WM_ALLOWED_ACTIONS"))
-        names << atomName(c, a);
+    for (quint32 a : windowProperty(c, static_cast<xcb_window_t>(window->winId()), property)) names << atomName(c, a);
     return names;
 }
 
+}  // namespace
+
+QStringList allowedActions(const QWidget* window) {
+    return atomNamesOf(window, "_NET_WM_ALLOWED_ACTIONS");
+}
+
 QStringList netWmState(const QWidget* window) {
-    QStringList names;
-    xcb_connection_t* c = connection();
-    if (!c || !window) return names;
-    for (quint32 a : windowProperty(c, static_cast<xcb_window_t>(window->winId()), "_NET_WM_STATE"))
-        names << atomName(c, a);
-    return names;
+    return atomNamesOf(window, "_NET_WM_STATE");
 }
 
 void askToMinimise(const QWidget* window) {
