@@ -90,7 +90,15 @@ QWindow* ownerFor(const QWidget* w) {
 
 class WindowOrder : public QObject {
 public:
-    explicit WindowOrder(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    explicit WindowOrder(QObject* parent) : QObject(parent) {
+        qApp->installEventFilter(this);
+        // The window manager may raise the window it gave the keyboard to over the notices and
+        // put the notices back over it a moment later (openbox, restoring a window minimised
+        // with the main window): the new order is looked at again.
+        watchStacking(this, [this] {
+            if (noticesOwedKeyboard_) handOnIfCovered(QApplication::activeWindow());
+        });
+    }
 
     void addNotice(QWidget* box) {
         box->setProperty(kNoticeProperty, true);
@@ -176,12 +184,9 @@ protected:
 
     // As the box goes, the window manager gives the keyboard to a window of its choice (the
     // window the box belonged to), and may do so after the notices came to the front: that
-    // window would hold the keyboard where a notice covers it. A window given it so hands it
-    // on to the notice, unless the window manager has brought that window up over the
-    // notices. Some give it to that window once more after the notice took it (xfwm4): it is
-    // handed on again, a few times at most, so that a window manager that insists is not
-    // fought for ever. Where the pilot's click gave it the keyboard (the click itself comes
-    // after), the window gets it back with its place in front.
+    // window would hold the keyboard where a notice covers it. Where the pilot's click gave it
+    // the keyboard (the click itself comes after), the window gets it back with its place in
+    // front.
     void keyboardAfterBox(QObject* watched, QEvent* event) {
         const QEvent::Type type = event->type();
         if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && event->spontaneous()) {
@@ -194,21 +199,30 @@ protected:
             handedOn_ = nullptr;
             return;
         }
-        if (type != QEvent::WindowActivate || !watched->isWidgetType()) return;
-        auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow() || isNotice(w) || w->isModal()) return;
+        if (type == QEvent::WindowActivate && watched->isWidgetType()) handOnIfCovered(static_cast<QWidget*>(watched));
+    }
+
+    // A window that holds the keyboard where a notice covers it hands it on to the notice. One
+    // the window manager has brought up over the notices keeps it while it stays there. Some
+    // give the keyboard back to that window once more after the notice took it (xfwm4): it is
+    // handed on again, a few times at most, so that a window manager that insists is not
+    // fought for ever.
+    void handOnIfCovered(QWidget* w) {
+        if (!w || !w->isWindow() || isNotice(w) || w->isModal()) return;
         if (handOns_ >= kMostHandOns) {
             noticesOwedKeyboard_ = false;
             return;
         }
         const QList<QWidget*> open = openNotices();
-        const bool overNotices = std::all_of(open.begin(), open.end(), [w](const QWidget* notice) {
-            return !frameRect(notice).intersects(frameRect(w)) || stackedAbove(w, notice);
-        });
-        if (overNotices || !noticesToFront()) {
+        if (open.isEmpty()) {
             noticesOwedKeyboard_ = false;
             return;
         }
+        const bool overNotices = std::all_of(open.begin(), open.end(), [w](const QWidget* notice) {
+            return !frameRect(notice).intersects(frameRect(w)) || stackedAbove(w, notice);
+        });
+        if (overNotices) return;
+        noticesToFront();
         // The window manager that has just given the window the keyboard on its own may refuse
         // the program's own request to take it away.
         giveKeyboardAsThePilotWould(open.constLast());

@@ -65,7 +65,47 @@ private:
     xcb_atom_t deleteWindow_;
 };
 
+// Sees the window manager restack the windows: it writes the new order to the root window's
+// _NET_CLIENT_LIST_STACKING (EWMH), which Qt watches for its own properties of the root.
+class StackingWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    StackingWatch(QObject* receiver, xcb_connection_t* connection, xcb_window_t root, std::function<void()> changed)
+        : QObject(receiver), root_(root), stacking_(internAtom(connection, "_NET_CLIENT_LIST_STACKING")),
+          changed_(std::move(changed)) {
+        qApp->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message || stacking_ == XCB_ATOM_NONE) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->window != root_ || change->atom != stacking_) return false;
+        // Not inside the window system's event: the receiver may raise and hand on windows.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (changed_) changed_();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    xcb_window_t root_;
+    xcb_atom_t stacking_;
+    std::function<void()> changed_;
+};
+
 }  // namespace
+
+void watchStacking(QObject* receiver, std::function<void()> changed) {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!receiver || !x11 || !x11->connection()) return;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
+    if (!screens.rem) return;
+    new StackingWatch(receiver, x11->connection(), screens.data->root, std::move(changed));
+}
 
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked) {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QString;
 class QWidget;
 class QWindow;
@@ -28,6 +29,10 @@ QString windowManagerName();
 // (its close box, its window menu, a task bar) while a modal window of the program blocks it:
 // Qt drops such a request without a word. Lives as long as the window.
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked);
+
+// Calls changed, after the event, each time the window manager restacks the windows on the
+// screen (_NET_CLIENT_LIST_STACKING, EWMH). Lives as long as the receiver. Nothing off X11.
+void watchStacking(QObject* receiver, std::function<void()> changed);
 
 // The frame the window manager says it has put round the shown window (_NET_FRAME_EXTENTS,
 // EWMH); none where it says nothing yet, or off X11.

@@ -693,13 +693,20 @@ TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNot
             continue;
         }
         ASSERT_TRUE(escaped) << "the preview did not come up";
+        // The window manager hands the keyboard to the preview's window as the preview is
+        // destroyed, and the program hands it on to the notice through the window manager: on
+        // a busy machine that round takes a while. A keyboard left under the notice stays there.
+        QWidget* keyboard = nullptr;
+        const auto underTheNotice = [&] {
+            keyboard = QApplication::activeWindow();
+            return keyboard && keyboard != notice.data() && frameRect(keyboard).intersects(frameRect(notice)) &&
+                   test::stackingOrder().indexOf(notice.data()) > test::stackingOrder().indexOf(keyboard);
+        };
         QTest::qWait(500);
-        QWidget* keyboard = QApplication::activeWindow();
-        ASSERT_TRUE(keyboard);
+        test::desktopWaitFor([&] { return !underTheNotice(); }, 5000);
         ASSERT_TRUE(notice && notice->isVisible());
-        EXPECT_FALSE(keyboard != notice.data() && frameRect(keyboard).intersects(frameRect(notice)) &&
-                     test::stackingOrder().indexOf(notice.data()) > test::stackingOrder().indexOf(keyboard))
-            << "the keyboard is with " << test::nameOf(keyboard) << ", which the notice covers";
+        ASSERT_TRUE(keyboard);
+        EXPECT_FALSE(underTheNotice()) << "the keyboard is with " << test::nameOf(keyboard) << ", which the notice covers";
         test::grabScreen(minimised ? "notice_after_preview_main_minimised" : "notice_after_preview");
         notice->close();
         if (minimised) {
