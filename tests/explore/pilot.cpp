@@ -546,7 +546,8 @@ void Pilot::noteChosenFlights(const Step& step) {
     for (QAbstractButton* b : choice->findChildren<QAbstractButton*>())
         if (b->isCheckable() && b->isChecked()) chosen = plainText(b->text());
     const QString filter = window_ && window_->browser() ? window_->browser()->filterCaption() : QString();
-    if (chosen != plainText(pdbTxt(12091)) && chosen != plainText(pdbTxt1(12092, filter))) return;
+    const bool marked = chosen == plainText(pdbTxt(12091));
+    if (!marked && chosen != plainText(pdbTxt1(12092, filter))) return;
     const ListView now = listNow();
     commandScope_ = CommandScope{};
     commandScope_.what = step.describe();
@@ -554,9 +555,11 @@ void Pilot::noteChosenFlights(const Step& step) {
         commandScope_.before.insert(f.get(), analysisOf(*f));
         commandScope_.names.insert(f.get(), now.names.value(f.get()));
     }
-    commandScope_.chosen = filter.isEmpty() ? now.ticked : now.visibleTicks();
-    // Without a filter "the marked flights" are the current flight and the ticked ones.
-    if (filter.isEmpty() && now.current) commandScope_.chosen.insert(now.current.get());
+    // "The marked flights" are the current flight and the ticked ones; "the marked ones of
+    // the filter" the ticked ones the list shows. The box offers the first only where the list
+    // shows every flight: it is the option chosen that says which, not the filter's words.
+    commandScope_.chosen = marked ? now.ticked : now.visibleTicks();
+    if (marked && now.current) commandScope_.chosen.insert(now.current.get());
     commandScope_.open = true;
 }
 

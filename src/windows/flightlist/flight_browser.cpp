@@ -293,6 +293,8 @@ bool FlightBrowser::applyFilter(const RowFilter& userFilter) {
     return true;
 }
 
+// The filter's words go with it: left behind, they would stand in the empty list's note with
+// no filter set.
 bool FlightBrowser::setFilter(const RowFilter& filter, bool refreshAllRows, const QString& caption) {
     if (!server_) return false;
     const RowFilter previous = filter_;
@@ -306,7 +308,9 @@ bool FlightBrowser::setFilter(const RowFilter& filter, bool refreshAllRows, cons
     }
     VS_TRACE(filter.text() + QStringLiteral(" :ok"));
     noMarkerChangeByMove_ = true;
-    if (!caption.isEmpty()) {
+    if (filter.isEmpty()) {
+        setCurrentFilterCaption({});
+    } else if (!caption.isEmpty()) {
         setCurrentFilterCaption(caption);
         host_->setStatusFilterText(caption);
     }
@@ -318,6 +322,7 @@ bool FlightBrowser::setFilter(const RowFilter& filter, bool refreshAllRows, cons
 void FlightBrowser::clearFilter() {
     filter_ = {};
     if (server_) applyFilter({});
+    setCurrentFilterCaption({});
     host_->setStatusFilterText(pdbTxt(12619));
     noMarkerChangeByMove_ = true;
 }

@@ -154,6 +154,29 @@ TEST_F(FilterBoxTest, StatusCaptionAndEntriesSayWhatIsFiltered) {
     EXPECT_EQ(apply("thermik"), of({napret, gpsdump}));
 }
 
+// A filter cleared otherwise than by the box (a click on the status bar's filter field, an
+// import before it reads) takes its words along: the empty list's note names no filter.
+TEST_F(FilterBoxTest, AFilterClearedLeavesNoWordsOfItInTheEmptyListsNote) {
+    FlightBrowser& browser = list->browser();
+    for (const bool byStatusBar : {true, false}) {
+        SCOPED_TRACE(byStatusBar ? "the status bar's field" : "an import");
+        apply("^K+^T");
+        ASSERT_EQ(browser.visibleCount(), 0);
+        ASSERT_NE(browser.noRecordInfo(), properPdbTxt(10056));
+        if (byStatusBar) {
+            browser.setFilter(RowFilter());
+        } else {
+            browser.clearFilter();
+            // Favourites only, with none: the list is empty again.
+            browser.captionClick(browser.columnOf({"FAVORITEBITMAP"}));
+            ASSERT_EQ(browser.visibleCount(), 0);
+        }
+        EXPECT_TRUE(currentFilterCaption().isEmpty());
+        EXPECT_EQ(browser.noRecordInfo(), properPdbTxt(10056));
+        if (!byStatusBar) browser.captionClick(browser.columnOf({"FAVORITEBITMAP"}));
+    }
+}
+
 TEST_F(FilterBoxTest, FavouritesOnlyIsSwitchedOffByTheBox) {
     napret->setFavorite(true);
     list->browser().captionClick(list->browser().columnOf({"FAVORITEBITMAP"}));
