@@ -1,9 +1,10 @@
 // What the pilot chooses while a command works behind its progress box (an IGC import, the
 // contest optimisation of all flights) is refused at once, and a note beside the box says so:
 // it is never carried out afterwards on whatever the command left current. Every way a choice
-// is made: a key of the flight list, an entry of the main menu or of the list's context menu,
-// a toolbar button, a button of the editor, a file dropped on the main window, Enter or a pick
-// in the toolbar's filter box and a Ctrl double click that filters the list. On the desktop
+// is made: a key of the flight list, a click on one of its rows or a key that moves it, an
+// entry of the main menu or of the list's context menu, a toolbar button, a button of the
+// editor, a file dropped on the main window, Enter or a pick in the toolbar's filter box and
+// a Ctrl double click that filters the list. On the desktop
 // with its window manager, Ctrl+X pressed through the X server during the import's progress
 // box cuts nothing either.
 
@@ -161,7 +162,7 @@ protected:
 
 // ---- during an import ------------------------------------------------------------------------
 
-enum class Way { KeyOfTheList, MainMenu, ContextMenu, ToolbarButton, EditorButton, DropOnTheMainWindow };
+enum class Way { KeyOfTheList, MainMenu, ContextMenu, ToolbarButton, EditorButton, DropOnTheMainWindow, RowOfTheList, CursorKeyOfTheList };
 
 struct WayOfChoosing {
     const char* name;
@@ -201,6 +202,21 @@ protected:
                 button->click();
                 break;
             }
+            case Way::RowOfTheList: {
+                // A Shift click on the top row: it would tick a range and leave the flight the
+                // editor shows while the import works.
+                struct Shift : KeyState {
+                    bool shift() const override { return true; }
+                };
+                setKeyState(std::make_unique<Shift>());
+                QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                                  grid()->visualRect(grid()->model()->index(0, FlightGridView::kFrozen)).center());
+                setKeyState(nullptr);
+                break;
+            }
+            case Way::CursorKeyOfTheList:
+                QTest::keyClick(grid(), Qt::Key_Up);
+                break;
             case Way::DropOnTheMainWindow: {
                 QMimeData mime;
                 mime.setUrls({QUrl::fromLocalFile(tracks(1, 2025).first())});
@@ -273,7 +289,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChoicesDuringAnImport,
                                            WayOfChoosing{"contextMenu", Way::ContextMenu, true},
                                            WayOfChoosing{"toolbarButton", Way::ToolbarButton},
                                            WayOfChoosing{"editorButton", Way::EditorButton},
-                                           WayOfChoosing{"dropOnTheMainWindow", Way::DropOnTheMainWindow}),
+                                           WayOfChoosing{"dropOnTheMainWindow", Way::DropOnTheMainWindow},
+                                           WayOfChoosing{"rowOfTheList", Way::RowOfTheList},
+                                           WayOfChoosing{"cursorKeyOfTheList", Way::CursorKeyOfTheList}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- during the optimisation of all flights --------------------------------------------------
