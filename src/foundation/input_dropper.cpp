@@ -66,7 +66,11 @@ int UserInputDropper::dropWaitingInput() {
     constexpr int kMaxPasses = 16;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         const int before = dropped_;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // Only what waits is delivered, no timer runs: one that opened a box here (the close
+        // the window manager asked for while a question was up, carried out once it is
+        // answered) would open it where the pilot's answers to it are swallowed, and in the
+        // middle of the handler that asked the question.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
         if (dropped_ == before) break;
     }
     return dropped_ - start;

@@ -31,7 +31,7 @@ public:
 
     // Delivers what is waiting in the event queues (the window system's and the posted
     // events), so that the input among it is swallowed, pass after pass until a pass drops
-    // nothing (at most 16 passes). Answers how many events it dropped.
+    // nothing (at most 16 passes); timers wait. Answers how many events it dropped.
     int dropWaitingInput();
 
     // Whether the event, sent to the receiver, is user input of the kinds above. Every window

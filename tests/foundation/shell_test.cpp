@@ -258,8 +258,18 @@ TEST(InputDropper, DropsWaitingInputAndLetsTheRestThrough) {
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::Timer));
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseMove));
     QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
+    // A timer that is due waits for the event loop the drop was called from: what it does
+    // (a box of its own) would otherwise run inside the drop.
+    bool timerRan = false;
+    QTimer due;
+    due.setSingleShot(true);
+    QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+    due.start(0);
     EXPECT_EQ(dropPendingInput(), 2);
     EXPECT_EQ(recorder.seen, (QList<QEvent::Type>{QEvent::Timer, QEvent::MouseMove, QEvent::User}));
+    EXPECT_FALSE(timerRan);
+    for (int i = 0; i < 100 && !timerRan; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(timerRan);
 
     // The program's own close passes; the window system's is input.
     QEvent own(QEvent::Close);

@@ -1,10 +1,12 @@
 // The close boxes of the program's windows pressed while work is in hand, on a desktop with a
 // real window manager (Xvfb with openbox), whose close requests arrive as the window system
 // delivers them: the places window's own close during its deletion of places, the main
-// window's close during the optimisation of all flights, and the main window's close while the
-// places window's note about too many places chosen holds it.
+// window's close during the optimisation of all flights, the main window's close while the
+// places window's note about too many places chosen holds it, and while a question the list
+// asked holds it.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -311,6 +313,57 @@ TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTh
     test::askToClose(window);
     kept("the close box again");
     delete answering.data();
+}
+
+// The main window's close box pressed while a question holds it that a choice in the list
+// asked (whether the edited flight keeps its changes): once the question is answered, the end
+// question comes where the pilot's click reaches it, not while the program still swallows
+// what was clicked during the first question.
+TEST_F(DesktopCloseDuringWork, TheEndQuestionAfterTheQuestionThatHeldTheCloseTakesThePilotsClick) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    window->setChange(true);
+    auto* closeAfterBoxes = window->findChild<QTimer*>(QStringLiteral("closeAfterBoxes"));
+    ASSERT_TRUE(closeAfterBoxes);
+    // The held close looks at every turn of the event loop: it comes at the first moment the
+    // question is gone.
+    closeAfterBoxes->setInterval(0);
+
+    bool endAsked = false;
+    QPointer<QWidget> clicked;
+    QElapsedTimer sinceClick;
+    const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !test::framedAsTheManagerSays(box)) return true;
+        if (box->text() == pdbTxt(12141)) {
+            endAsked = true;
+            if (clicked != box) {
+                QAbstractButton* stay = box->button(QMessageBox::Cancel);
+                if (!stay) return true;
+                QTest::qWait(300);
+                clicked = box;
+                sinceClick.start();
+                EXPECT_TRUE(test::clickAt(stay->mapToGlobal(stay->rect().center())));
+            } else if (sinceClick.elapsed() > 5000) {
+                ADD_FAILURE() << "the pilot's click on the end question came to nothing";
+                test::grabScreen(QStringLiteral("end_question_deaf"));
+                box->reject();
+            }
+            return true;
+        }
+        // The question the list asked: the close box under it, then its No.
+        test::askToClose(window);
+        test::desktopWaitFor([&] { return closeAfterBoxes->isActive(); }, 5000);
+        box->button(QMessageBox::No)->click();
+        return true;
+    });
+    EXPECT_FALSE(zulJaNeinBox(pdbTxt(12531), pdbTxt(12532)));
+    EXPECT_TRUE(test::desktopWaitFor([&] { return endAsked && !QApplication::activeModalWidget(); }, 10000));
+    delete answering.data();
+    EXPECT_TRUE(endAsked) << "the close held behind the question was not asked for";
+    // Cancel: the program stays.
+    EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace
