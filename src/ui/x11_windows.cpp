@@ -16,11 +16,22 @@ namespace vs {
 
 namespace {
 
+// The program's X connection; null off X11.
+xcb_connection_t* programConnection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The root window of the connection's first screen; none where the server offers no screen.
+xcb_window_t rootWindow(xcb_connection_t* connection) {
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 // The X connection while the program runs on X11 and the window has its X window.
 xcb_connection_t* connectionFor(const QWidget* window) {
     if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return nullptr;
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return programConnection();
 }
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
@@ -100,42 +111,41 @@ private:
 }  // namespace
 
 void watchStacking(QObject* receiver, std::function<void()> changed) {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!receiver || !x11 || !x11->connection()) return;
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
-    if (!screens.rem) return;
-    new StackingWatch(receiver, x11->connection(), screens.data->root, std::move(changed));
+    xcb_connection_t* connection = programConnection();
+    if (!receiver || !connection) return;
+    const xcb_window_t root = rootWindow(connection);
+    if (root == XCB_WINDOW_NONE) return;
+    new StackingWatch(receiver, connection, root, std::move(changed));
 }
 
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked) {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !x11 || !x11->connection()) return;
-    new BlockedCloseWatch(window, x11->connection(), std::move(whenBlocked));
+    xcb_connection_t* connection = programConnection();
+    if (!window || !connection) return;
+    new BlockedCloseWatch(window, connection, std::move(whenBlocked));
 }
 
 QWindow* programWindow() {
     static QPointer<QWindow> root;
     if (root) return root;
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return nullptr;
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
-    if (!screens.rem) return nullptr;
+    xcb_connection_t* connection = programConnection();
+    if (!connection) return nullptr;
+    const xcb_window_t rootId = rootWindow(connection);
+    if (rootId == XCB_WINDOW_NONE) return nullptr;
     // A window of the X server's, never shown or ended by the program; it goes with the
     // application.
-    root = QWindow::fromWinId(screens.data->root);
+    root = QWindow::fromWinId(rootId);
     if (root) QObject::connect(qApp, &QObject::destroyed, root, [] { delete root.data(); });
     return root;
 }
 
 QString windowManagerName() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = programConnection();
     if (!connection) return {};
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (!screens.rem) return {};
+    const xcb_window_t root = rootWindow(connection);
+    if (root == XCB_WINDOW_NONE) return {};
     const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, screens.data->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
     xcb_window_t manager = XCB_WINDOW_NONE;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
         manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -176,10 +186,10 @@ bool stackedAbove(const QWidget* upper, const QWidget* lower) {
     if (!connection || !connectionFor(lower)) return false;
     const xcb_atom_t stacking = internAtom(connection, "_NET_CLIENT_LIST_STACKING");
     if (stacking == XCB_ATOM_NONE) return false;
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (!screens.rem) return false;
+    const xcb_window_t root = rootWindow(connection);
+    if (root == XCB_WINDOW_NONE) return false;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, screens.data->root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        connection, xcb_get_property(connection, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
     int upperAt = -1;
     int lowerAt = -1;
     if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32) {
@@ -198,8 +208,8 @@ bool stackedAbove(const QWidget* upper, const QWidget* lower) {
 void giveKeyboardAsThePilotWould(const QWidget* window) {
     xcb_connection_t* connection = connectionFor(window);
     if (!connection) return;
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    if (!screens.rem) return;
+    const xcb_window_t root = rootWindow(connection);
+    if (root == XCB_WINDOW_NONE) return;
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
@@ -207,7 +217,7 @@ void giveKeyboardAsThePilotWould(const QWidget* window) {
     request.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
     request.data.data32[0] = 2;  // the pilot's own request, as from a task bar
     request.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, screens.data->root,
+    xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(connection);
