@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -152,7 +153,11 @@ TEST_F(DesktopWindows, ThePlacesWindowsReportsStayAboveIt) {
         if (auto* choice = qobject_cast<DlgAuswahl*>(modal)) {
             choice->pshOk();
         } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            files->selectFile(target);
+            // Typed into the name field, as the pilot does: selectFile() leaves the field as it
+            // is once the dialog holds the keyboard, and the window manager may have given it.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name || QApplication::activeWindow() != files) return true;
+            name->setText(target);
             QMetaObject::invokeMethod(files, "accept");
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (!test::framedAsTheManagerSays(box)) return true;
