@@ -132,6 +132,11 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
     // The test once more, on the desktop. The window manager may still be starting: the
     // test waits for it (desktop_fixture.h) and for frames where it needs them.
     env.insert(QLatin1String(kMarker), QStringLiteral("1"));
+    // Nothing of the tests draws with OpenGL (the web engine composes in software there). Qt's
+    // GLX integration would load the machine's GL driver where one is installed and unload it
+    // at exit, before the leak check, which then finds memory of a library it cannot name:
+    // the tests run alike with and without a GL driver on the machine.
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     QProcess test;
     test.setProcessEnvironment(env);
     test.setProcessChannelMode(QProcess::MergedChannels);
