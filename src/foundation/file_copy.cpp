@@ -177,6 +177,15 @@ bool fCopySafe(const QString& source, const QString& target, QVariantList& faile
     return copied;
 }
 
+bool sameFileContent(const QString& a, const QString& b) {
+    QFile first(a), second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    while (!first.atEnd())
+        if (first.read(1 << 16) != second.read(1 << 16)) return false;
+    return true;
+}
+
 bool isNewer(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile()) return false;
     if (target.isEmpty() || !QFileInfo(target).isFile()) return true;

@@ -27,6 +27,9 @@ bool fCopy(const QString& source, const QString& target, bool quiet = false);
 bool fCopySafe(const QString& source, const QString& target, QVariantList& failedPairs,
                bool onlyIfChanged = false);
 
+// TRUE when both are readable files of the same bytes.
+bool sameFileContent(const QString& a, const QString& b);
+
 // TRUE when the source is an existing file and the target is empty, missing or has a
 // smaller time stamp.
 bool isNewer(const QString& source, const QString& target);

@@ -870,6 +870,10 @@ void Flight::setFlightFileFolderProvider(std::function<QString()> provider) {
     flightFileFolderProvider() = std::move(provider);
 }
 
+QString Flight::flightFileFolder() {
+    return flightFileFolderProvider() ? flightFileFolderProvider()() : QString();
+}
+
 int Flight::getValidState(const QString& rawProperty, ValidStateControl* control,
                           const QString& valueText) {
     VS_SCOPE("FLIGHT:GETVALIDSTATE");
@@ -901,8 +905,7 @@ int Flight::getValidState(const QString& rawProperty, ValidStateControl* control
     if (control->isFileEdit()) {
         // The control's text is logbook data: only a bare name inside the flight-file folder.
         const QString text = control->textValue();
-        const QString folder =
-            flightFileFolderProvider() ? flightFileFolderProvider()() : QString();
+        const QString folder = flightFileFolder();
         const QString name = bareFileName(text);
         const QString path = folder + name;
         if (text.isEmpty() || (!name.isEmpty() && QFileInfo::exists(path))) {

@@ -392,6 +392,8 @@ public:
     // The flight-file folder of the main logbook (EXTDATADIR), for file-name controls; the
     // logbook installs it.
     static void setFlightFileFolderProvider(std::function<QString()> provider);
+    // That folder now; empty without a logbook.
+    static QString flightFileFolder();
 
     // ---- Copying and comparing (5.105, flight_compare.cpp) --------------------------------
     void replaceAttributesFromFlight(Flight* source, const QStringList& properties);

@@ -1,9 +1,15 @@
 #include "ui/file_name_edit.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/file_copy.h"
 #include "foundation/folders.h"
+#include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
+#include "logbook/flight.h"
 #include "ui/ui_settings.h"
 
 namespace vs {
@@ -78,7 +84,23 @@ void SleFile::browse() {
     // The folder is made on first use, so that the dialog opens in it.
     if (!folder.isEmpty()) mkDirDeep(folder);
     const QString chosen = ui().openFileName(dialogCaption(), folder, fileDialogFilter(fileMask()));
-    if (!chosen.isEmpty()) setText(modifyResult(chosen));
+    if (chosen.isEmpty()) return;
+    const QString name = modifyResult(chosen);
+    // The logbook names a flight's files by bare name in its flight-file folder: a file from
+    // elsewhere is taken there with the flight, unless another file already has its name.
+    const QString flightFolder = Flight::flightFileFolder();
+    const bool elsewhere = name != chosen && !flightFolder.isEmpty() &&
+                           QFileInfo(chosen).absoluteDir() != QDir(flightFolder);
+    if (elsewhere && QFileInfo::exists(flightFolder + name) && !sameFileContent(chosen, flightFolder + name)) {
+        zulMessageBox(pdbTxt(99976).arg(name, flightFolder), dialogCaption());
+        return;
+    }
+    chosen_ = elsewhere ? chosen : QString();
+    setText(name);
+}
+
+QString SleFile::chosenElsewhere(const QString& name) const {
+    return !chosen_.isEmpty() && modifyResult(chosen_) == name ? chosen_ : QString();
 }
 
 QString SleIgcFile::initialDir() const { return uiSettings().igcPath(); }

@@ -58,11 +58,19 @@ public:
     virtual QString modifyResult(const QString& path) const;
 
     // The button's click: the file dialog; a chosen file becomes the edit's text, a
-    // cancelled dialog changes nothing.
+    // cancelled dialog changes nothing. A file of another folder than the flight-file folder
+    // whose name a different file there has already is refused with a word.
     void browse();
+
+    // The whole path of the file last chosen with the button outside the flight-file folder,
+    // while the edit names it (name): the file the owner takes into that folder along with
+    // the name. Empty otherwise.
+    QString chosenElsewhere(const QString& name) const;
+    void forgetChosen() { chosen_.clear(); }
 
 private:
     QPointer<SleFileButton> button_;
+    QString chosen_;
 };
 
 // IGC files, opening in the settings' IGC folder.

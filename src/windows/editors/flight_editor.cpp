@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,7 @@
 
 #include "app/config.h"
 #include "app/debug_flags.h"
+#include "foundation/file_copy.h"
 #include "foundation/formats.h"
 #include "foundation/process.h"
 #include "foundation/message_boxes.h"
@@ -496,6 +498,7 @@ void FlightEditor::reread(const FlightPtr& flight, bool force) {
         if (!value.isValid()) continue;
         fieldPut(p, value);
         QWidget* w = control(p);
+        if (auto* file = qobject_cast<SleFile*>(w)) file->forgetChosen();
         if (w && !qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w)) {
             ControlValidState look(w);
             shown->getValidState(p, &look, QString());
@@ -1045,6 +1048,32 @@ void updatePlaceList(Flight& flight, bool placeChanged) {
         places->updateCountryCodes(area, flight.property(QStringLiteral("COUNTRYCODE")).toString());
 }
 
+// A file chosen with a file field's "…" outside the flight-file folder comes into that folder
+// with the flight: the logbook names its flights' files there by bare name. Given up unsaved,
+// the logbook takes the copy away again. FALSE when it could not come: the flight keeps the
+// name it had.
+bool takeChosenFileAlong(QWidget* control, const QString& name) {
+    auto* edit = qobject_cast<SleFile*>(control);
+    const QString chosen = edit ? edit->chosenElsewhere(name) : QString();
+    const LogbuchPtr logbook = mainLogbuch();
+    if (chosen.isEmpty() || !logbook) return true;
+    const QString folder = logbook->extDataDir();
+    if (folder.isEmpty()) return true;
+    const QString target = folder + bareFileName(name);
+    if (QFileInfo::exists(target)) {
+        // Another file took the name since it was chosen (an import).
+        if (!sameFileContent(chosen, target)) {
+            zulMessageBox(pdbTxt(99976).arg(bareFileName(name), folder), pdbTxt(12532));
+            return false;
+        }
+    } else if (!fCopy(chosen, target)) {
+        return false;
+    }
+    logbook->removeFilesUnlessSaved({name});
+    edit->forgetChosen();
+    return true;
+}
+
 }  // namespace
 
 bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore) {
@@ -1077,6 +1106,7 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
             for (const FlightPtr& f : selection)
                 if (f) f->setProperty(p, value);
         } else {
+            if (!takeChosenFileAlong(editor.control(p), value.toString())) continue;
             flight->setProperty(p, value);
         }
     }
