@@ -7,6 +7,7 @@
 #include "foundation/named_globals.h"
 #include "foundation/profiler.h"
 #include "foundation/trace.h"
+#include "ui/boxes_in_front.h"
 #include "ui/menus/command_registry.h"
 #include "ui/dialog_group.h"
 #include "ui/window_manager.h"
@@ -32,8 +33,10 @@ void SdiLogbuch::restoreLayout() {
     VS_SCOPE("SDILOGBUCH:RESTORELAYOUT");
     const bool restored = manager_->restoreLayout();
     if (restored) showFlightWindows();
-    // The keyboard goes to the main window; the window manager keeps the restored windows in
-    // front of it.
+    // A notice or "New in this version" keeps the keyboard in front of everything. Else the
+    // keyboard goes to the main window; the window manager keeps the restored windows in front
+    // of it.
+    if (noticesOpen()) return;
     raise();
     activateWindow();
     setFocus();

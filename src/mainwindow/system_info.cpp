@@ -20,6 +20,7 @@
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
 #include "instruments/drivers/instrument_list.h"
+#include "ui/boxes_in_front.h"
 #include "ui/html_dialog.h"
 
 namespace vs {
@@ -112,6 +113,9 @@ bool changeLog(QWidget* owner) {
                                 [&window](QWidget* o, const QString& caption, const QString& text, int w,
                                           int h, bool esc, bool fileMode) {
                                     window = new DlgHtml(o, caption, text, w, h, esc, fileMode);
+                                    // Shown once at the start, it stands as the notices do: in
+                                    // front of the windows opened with it, with the keyboard.
+                                    addNotice(window);
                                     return window.data();
                                 });
     if (!shown || !window) return false;

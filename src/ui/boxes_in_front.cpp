@@ -1,14 +1,18 @@
 #include "ui/boxes_in_front.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
+#include <QInputEvent>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
@@ -95,9 +99,10 @@ public:
         // The window manager may raise the window it gave the keyboard to over the notices and
         // put the notices back over it a moment later (openbox, restoring a window minimised
         // with the main window): the new order is looked at again.
-        watchStacking(this, [this] {
-            if (noticesOwedKeyboard_) handOnIfCovered(QApplication::activeWindow());
-        });
+        watchStacking(this, [this] { checkKeyboardSoon(); });
+        keyboardCheck_.setSingleShot(true);
+        keyboardCheck_.setInterval(0);
+        connect(&keyboardCheck_, &QTimer::timeout, this, [this] { checkKeyboard(); });
     }
 
     void addNotice(QWidget* box) {
@@ -133,7 +138,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (noticesOwedKeyboard_) keyboardAfterBox(watched, event);
+        watchKeyboard(watched, event);
         if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Hide) || event->spontaneous() ||
             !watched->isWidgetType())
             return false;
@@ -171,76 +176,134 @@ protected:
             if (w->testAttribute(Qt::WA_ShowWithoutActivating) && keyboard && keyboard != w &&
                 keyboard != mainWindow() && keyboard->isVisible())
                 keyboard->raise();
-        } else if (w->isModal()) {
-            // The last box answered: what waited beneath it comes to the front.
+        } else if (w->isModal() || isNotice(w)) {
+            // The last box answered, or a notice: what waited beneath comes to the front, the
+            // newest notice with the keyboard.
             const QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == w || !modal->isVisible()) {
-                noticesOwedKeyboard_ = noticesToFront();
                 handOns_ = 0;
+                if (noticesToFront()) checkKeyboardSoon();
             }
         }
         return false;
     }
 
-    // As the box goes, the window manager gives the keyboard to a window of its choice (the
-    // window the box belonged to), and may do so after the notices came to the front: that
-    // window would hold the keyboard where a notice covers it. Where the pilot's click gave it
-    // the keyboard (the click itself comes after), the window gets it back with its place in
-    // front.
-    void keyboardAfterBox(QObject* watched, QEvent* event) {
+    // While a notice is open, the keyboard is in the topmost notice or in a window above the
+    // notices, never in a window a notice covers, where Return, meant for the notice's OK,
+    // would act unseen. The window manager gives the keyboard to the window the pilot clicked
+    // (the main window's list, say, which every notice stays above), or to a window of its
+    // choice as a box or a notice goes: it is looked at each time the keyboard moves, the
+    // windows are restacked, a menu closes or the pilot lets go of the mouse.
+    void watchKeyboard(QObject* watched, QEvent* event) {
         const QEvent::Type type = event->type();
         if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && event->spontaneous()) {
-            QWidget* clicked = watched->isWidgetType() ? static_cast<QWidget*>(watched)->window() : nullptr;
-            if (type == QEvent::MouseButtonPress && handedOn_ && clicked == handedOn_) {
-                handedOn_->raise();
-                handedOn_->activateWindow();
-            }
-            noticesOwedKeyboard_ = false;
-            handedOn_ = nullptr;
+            // The pilot's own input: the window manager that fought the hand-ons before may be
+            // met anew.
+            handOns_ = 0;
+            if (type == QEvent::MouseButtonPress && watched->isWidgetType())
+                clicked_ = static_cast<QWidget*>(watched)->window();
             return;
         }
-        if (type == QEvent::WindowActivate && watched->isWidgetType()) handOnIfCovered(static_cast<QWidget*>(watched));
+        if (type == QEvent::WindowActivate || type == QEvent::MouseButtonRelease ||
+            (type == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup))
+            checkKeyboardSoon();
     }
 
-    // A window that holds the keyboard where a notice covers it hands it on to the notice. One
-    // the window manager has brought up over the notices keeps it while it stays there. Some
-    // give the keyboard back to that window once more after the notice took it (xfwm4): it is
-    // handed on again, a few times at most, so that a window manager that insists is not
-    // fought for ever.
-    void handOnIfCovered(QWidget* w) {
-        if (!w || !w->isWindow() || isNotice(w) || w->isModal()) return;
-        if (handOns_ >= kMostHandOns) {
-            noticesOwedKeyboard_ = false;
-            return;
-        }
+    void checkKeyboardSoon() {
+        if (!programWindow()) return;  // stacking and keyboard as a window manager has them
+        keyboardCheck_.start();
+    }
+
+    void checkKeyboard() {
+        // The pilot's menu or drag is still under way: looked at once it is done.
+        if (QApplication::activePopupWidget() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        QWidget* w = QApplication::activeWindow();
+        if (!w || !w->isVisible() || isNotice(w) || w->isModal() || blockingBox(w)) return;
         const QList<QWidget*> open = openNotices();
-        if (open.isEmpty()) {
-            noticesOwedKeyboard_ = false;
+        const bool covered = std::any_of(open.begin(), open.end(), [w](const QWidget* notice) {
+            // The main window lies beneath every notice, whatever the order says for a moment.
+            return frameRect(notice).intersects(frameRect(w)) && (w == mainWindow() || !stackedAbove(w, notice));
+        });
+        if (!covered) return;
+        // A tool window the pilot clicked comes up over the notices, keyboard and all.
+        if (w == clicked_ && w != mainWindow()) {
+            clicked_ = nullptr;
+            w->raise();
             return;
         }
-        const bool overNotices = std::all_of(open.begin(), open.end(), [w](const QWidget* notice) {
-            return !frameRect(notice).intersects(frameRect(w)) || stackedAbove(w, notice);
-        });
-        if (overNotices) return;
+        // Some window managers give the keyboard back to the window once more after the notice
+        // took it (xfwm4): handed on again a few times at most, so that one that insists is
+        // not fought for ever.
+        if (handOns_ >= kMostHandOns) return;
+        ++handOns_;
         noticesToFront();
         // The window manager that has just given the window the keyboard on its own may refuse
         // the program's own request to take it away.
         giveKeyboardAsThePilotWould(open.constLast());
-        handedOn_ = w;
-        ++handOns_;
     }
 
 private:
     QList<QPointer<QWidget>> notices_;
     // The windows being shown, each with what stays in front of it.
     QHash<const QWidget*, QList<QPointer<QWidget>>> beneath_;
-    // The notices were brought to the front as the last box went, and the pilot has neither
-    // clicked nor typed since.
-    bool noticesOwedKeyboard_ = false;
-    // The window the keyboard was handed on from, until the pilot's first click or key.
-    QPointer<QWidget> handedOn_;
+    QTimer keyboardCheck_;
+    // The window the pilot clicked last.
+    QPointer<QWidget> clicked_;
     int handOns_ = 0;
     static constexpr int kMostHandOns = 3;
+};
+
+// A window that comes up with the keyboard takes no key the pilot pressed before it was on the
+// screen: Qt hands the keys on to the window it has just made the focus window, also those the
+// X server had sent to the window the pilot was looking at (a question that came up at the
+// moment he pressed Return for a notice's OK took it as "Save and end").
+class KeysBeforeShown : public QObject {
+public:
+    explicit KeysBeforeShown(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+                if (watched->isWidgetType() && !event->spontaneous()) {
+                    auto* w = static_cast<QWidget*>(watched);
+                    if (w->isWindow() && w->windowHandle() && isOwnWindow(w)) onScreenSince_.insert(w->windowHandle(), std::nullopt);
+                }
+                return false;
+            case QEvent::Expose:
+                if (watched->isWindowType()) {
+                    auto* window = static_cast<QWindow*>(watched);
+                    const auto it = onScreenSince_.find(window);
+                    if (it != onScreenSince_.end() && !*it && window->isExposed()) *it = serverTimeNow();
+                }
+                return false;
+            case QEvent::Hide:
+                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                    onScreenSince_.remove(static_cast<QWidget*>(watched)->windowHandle());
+                return false;
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+                if (!watched->isWidgetType() || !pressedBeforeShown(static_cast<QWidget*>(watched), event)) return false;
+                // Neither the key nor a shortcut of it.
+                event->accept();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    bool pressedBeforeShown(const QWidget* w, const QEvent* event) const {
+        const QWindow* window = w->window()->windowHandle();
+        const auto it = window ? onScreenSince_.constFind(window) : onScreenSince_.constEnd();
+        if (it == onScreenSince_.constEnd() || !programWindow()) return false;
+        if (!*it) return true;  // not on the screen yet
+        const quint64 pressed = static_cast<const QInputEvent*>(event)->timestamp();
+        return pressed != 0 && static_cast<qint32>(static_cast<quint32>(pressed) - **it) < 0;
+    }
+
+    // The program's windows shown since, each with the X server's time it came on the screen.
+    QHash<const QWindow*, std::optional<quint32>> onScreenSince_;
 };
 
 WindowOrder& windowOrder() {
@@ -251,11 +314,17 @@ WindowOrder& windowOrder() {
 
 }  // namespace
 
-void keepWindowOrder() { windowOrder(); }
+void keepWindowOrder() {
+    windowOrder();
+    static QPointer<KeysBeforeShown> keys;
+    if (!keys) keys = new KeysBeforeShown(qApp);
+}
 
 void addNotice(QWidget* box) { windowOrder().addNotice(box); }
 
 bool isNotice(const QWidget* window) { return window && window->property(kNoticeProperty).toBool(); }
+
+bool noticesOpen() { return !windowOrder().openNotices().isEmpty(); }
 
 void showNotice(QWidget* notice) {
     if (!notice) return;

@@ -49,6 +49,8 @@ void keepWindowOrder();
 // The box is a notice, before it is shown.
 void addNotice(QWidget* box);
 bool isNotice(const QWidget* window);
+// Whether a notice that no box holds is on the screen.
+bool noticesOpen();
 // Shows the notice in its place in the order: in front with the keyboard (Enter answers it,
 // not the window behind it), or beneath the box that holds the keyboard.
 void showNotice(QWidget* notice);

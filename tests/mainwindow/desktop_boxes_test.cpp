@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,7 +18,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QSpontaneKeyEvent>
+#include <QAbstractItemView>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -25,12 +29,17 @@
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/settings/config_dialog.h"
 #include "foundation/message_boxes.h"
+#include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
+#include "foundation/yes_no_cancel.h"
 #include "geo/tile_lists.h"
 #include "places/location.h"
 #include "places/location_list.h"
+#include "ui/boxes_in_front.h"
 #include "ui/geometry.h"
+#include "ui/x11_windows.h"
+#include "windows/editors/flight_editor.h"
 #include "wiring/dialog_wiring.h"
 #include "desktop_fixture.h"
 #include "x_desktop.h"
@@ -428,6 +437,104 @@ protected:
         }
     }
 
+    void keyboardWhereTheNoticeIs() {
+        window->setGeometry(20, 40, 1000, 680);
+        window->show();
+        ASSERT_TRUE(test::framedByManager(window));
+        twoFlights();
+        const auto noticeNow = [] {
+            resetTileLists();
+            noteMissingTerrainData();
+            EXPECT_TRUE(test::desktopWaitFor(isNoticeUp, 5000)) << "the notice did not take the keyboard";
+            return QPointer<QWidget>(shownTerrainNotice());
+        };
+        const auto keyboardUnder = [](const QWidget* notice) {
+            QWidget* keyboard = QApplication::activeWindow();
+            return keyboard && notice && keyboard != notice && frameRect(keyboard).intersects(frameRect(notice)) &&
+                   test::stackingOrder().indexOf(notice) > test::stackingOrder().indexOf(keyboard);
+        };
+
+        {
+            SCOPED_TRACE("a row clicked under the notice");
+            const QPointer<QWidget> notice = noticeNow();
+            ASSERT_TRUE(notice);
+            QAbstractItemView* grid = window->findChild<QAbstractItemView*>(QStringLiteral("FLIGHTBROWSER"));
+            ASSERT_TRUE(grid);
+            const FlightPtr other = listPane()->visibleFlights().value(1);
+            ASSERT_TRUE(other);
+            QPoint at = grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(1, 1)).center());
+            // A part of the row the notice leaves in sight.
+            for (int x = grid->viewport()->mapToGlobal(QPoint(4, 0)).x(); test::seenAt(at) != window && x < at.x() + 600; x += 40)
+                at.setX(x);
+            ASSERT_EQ(test::seenAt(at), window) << "no part of the row in sight";
+            ASSERT_TRUE(test::clickAt(at));
+            EXPECT_TRUE(test::desktopWaitFor([&] { return listPane()->currentFlight() == other; }, 5000))
+                << "the click did not choose the row";
+            QTest::qWait(500);
+            test::desktopWaitFor([&] { return !keyboardUnder(notice); }, 5000);
+            EXPECT_FALSE(keyboardUnder(notice)) << "the keyboard is with " << test::nameOf(QApplication::activeWindow())
+                                                << ", which the notice covers";
+            test::grabScreen(QStringLiteral("keyboard_after_a_row_under_the_notice_") + test::desktopWindowManager());
+            ASSERT_TRUE(test::pressReturn());
+            EXPECT_TRUE(test::desktopWaitFor([&] { return !notice || !notice->isVisible(); }, 5000))
+                << "Return did not answer the notice";
+            EXPECT_EQ(listPane()->currentFlight(), other);
+            EXPECT_FALSE(QApplication::activeModalWidget()) << "Return acted in the list: " << test::nameOf(QApplication::activeModalWidget());
+        }
+        {
+            SCOPED_TRACE("a tool window asked for under the notice");
+            const QPointer<QWidget> notice = noticeNow();
+            ASSERT_TRUE(notice);
+            auto* statistics = editorPane()->editor()->control<QAbstractButton>(QStringLiteral("PSHSTATISTIK"));
+            ASSERT_TRUE(statistics && statistics->isVisible());
+            const QPoint at = statistics->mapToGlobal(statistics->rect().center());
+            ASSERT_EQ(test::seenAt(at), window) << "the editor's button lies under " << test::nameOf(test::seenAt(at));
+            ASSERT_TRUE(test::clickAt(at));
+            QWidget* tool = nullptr;
+            ASSERT_TRUE(test::desktopWaitFor([&] {
+                tool = group().getWindow(QStringLiteral("DLGSTATMODAL"));
+                return tool && test::framedByManager(tool);
+            })) << "the statistics window did not come up";
+            QTest::qWait(500);
+            test::desktopWaitFor([&] { return !keyboardUnder(notice); }, 5000);
+            EXPECT_FALSE(keyboardUnder(notice)) << "the keyboard is with " << test::nameOf(QApplication::activeWindow())
+                                                << ", which the notice covers";
+            EXPECT_EQ(test::topmostWindow(), notice.data()) << "on top: " << test::nameOf(test::topmostWindow());
+            test::grabScreen(QStringLiteral("keyboard_after_a_tool_window_under_the_notice_") + test::desktopWindowManager());
+            if (notice) notice->close();
+            tool->close();
+        }
+        {
+            SCOPED_TRACE("the notice answered over another window that stands as a notice");
+            auto* news = new QMessageBox(QMessageBox::Information, QStringLiteral("New in this version"),
+                                         QStringLiteral("What is new."), QMessageBox::Ok, window);
+            news->setAttribute(Qt::WA_DeleteOnClose);
+            news->setModal(false);
+            addNotice(news);
+            const QPointer<QWidget> first(news);
+            showNotice(news);
+            ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == first; }, 5000));
+            const QPointer<QWidget> notice = noticeNow();
+            ASSERT_TRUE(notice);
+            QAbstractButton* ok = messageButton(notice, QMessageBox::Ok);
+            settleBox(notice);
+            ASSERT_TRUE(test::clickAt(ok->mapToGlobal(ok->rect().center())));
+            ASSERT_TRUE(test::desktopWaitFor([&] { return !notice || !notice->isVisible(); }, 5000));
+            EXPECT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == first; }, 5000))
+                << "the keyboard is with " << test::nameOf(QApplication::activeWindow());
+            if (first) first->close();
+        }
+    }
+
+    // Two flights of our own in the list, the first current.
+    void twoFlights() {
+        window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0)),
+                             flightFile("b.igc", QDate(2023, 7, 15), QTime(10, 0))});
+        ASSERT_EQ(logbook->count(), 2);
+        window->refreshBrowser();
+        listPane()->gotoFlight(listPane()->visibleFlights().first());
+    }
+
     int hidden_ = 0;
     // The index of the window in the stacking order, -1 when it is not there.
     static qsizetype stackedAt(const QWidget* w) { return test::stackingOrder().indexOf(w); }
@@ -546,13 +653,16 @@ TEST_F(DesktopBoxes, TheTerrainNoticeAtStartStaysOnTopOfTheRestoredWindows) {
     for (const int tool : {0, 2, 5}) ASSERT_TRUE(openTool(tools().at(tool)));  // statistics, chart, places
     window->runCommand(QStringLiteral("SaveLayout"));
 
-    // The next start: the notice is given while the program starts, then the main window
-    // shows and the layout brings the tool windows back.
+    // The next start, of a new version: the notice is given while the program starts, then
+    // the main window shows, "New in this version" comes, and the layout brings the tool
+    // windows back.
     services_.setOwner(nullptr);
     resetTileLists();
     noteMissingTerrainData();
     restart();
     window->show();
+    ASSERT_TRUE(test::writeFile(programFolder() + QStringLiteral("whatsnew.htm"), "<p>What is new.</p>"));
+    window->changeLog();
     window->runCommand(QStringLiteral("RestoreLayout"));
     ASSERT_TRUE(test::framedByManager(window));
     QWidget* notice = nullptr;
@@ -563,8 +673,24 @@ TEST_F(DesktopBoxes, TheTerrainNoticeAtStartStaysOnTopOfTheRestoredWindows) {
     QWidget* statistics = group().getWindow(QStringLiteral("DLGSTATMODAL"));
     ASSERT_TRUE(statistics && test::framedByManager(statistics)) << "the statistics window did not come back";
     QTest::qWait(1500);  // the restored windows placed
-    EXPECT_EQ(test::topmostWindow(), notice) << "on top: " << test::nameOf(test::topmostWindow());
+    const QWidget* top = test::topmostWindow();
+    EXPECT_TRUE(top == notice || (top && top->windowTitle() == pdbTxt(12190))) << "on top: " << test::nameOf(top);
+    // The keyboard with the topmost of them, where the pilot looks, not with the main window
+    // they cover.
+    EXPECT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == test::topmostWindow(); }, 5000))
+        << "the keyboard is with " << test::nameOf(QApplication::activeWindow()) << ", on top: "
+        << test::nameOf(test::topmostWindow());
     test::grabScreen(QStringLiteral("terrain_notice_over_the_restored_windows"));
+    // Its question whether to show it again, once it is closed, answered as the pilot would.
+    answerModals([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->button(QMessageBox::Yes)) return true;
+        box->button(QMessageBox::Yes)->click();
+        return false;
+    });
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == pdbTxt(12190)) w->close();
+    QTest::qWait(300);
 
     window->runCommand(QStringLiteral("CloseRestorableSubWindows"));
     activate(window);
@@ -714,6 +840,66 @@ TEST_F(DesktopBoxes, ThePrintPreviewOfThePlacesWindowLeavesNoKeyboardUnderTheNot
             ASSERT_TRUE(test::desktopWaitFor([&] { return !window->isMinimized(); }, 5000));
         }
     }
+}
+
+// ---- the keyboard where the notice is ----------------------------------------------------------
+
+// While the notice is up, the keyboard is in it or in a window above it, never in a window it
+// covers, where Return, meant for its OK, would act unseen:
+// - a click on a row of the list chooses the row, and the keyboard goes back to the notice,
+//   where Return answers it and nothing in the list;
+// - a tool window the pilot asks for with the editor's button comes up beneath the notice, and
+//   the keyboard stays with the notice, not with the main window the notice covers;
+// - answered, the notice leaves the keyboard to the next notice ("New in this version" among
+//   them), not to the main window beneath it.
+TEST_F(DesktopBoxes, TheKeyboardIsNeverInAWindowTheNoticeCovers) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    keyboardWhereTheNoticeIs();
+}
+
+TEST_F(DesktopBoxes, UnderKWinTheKeyboardIsNeverInAWindowTheNoticeCovers) {
+    VS_ON_KWIN_DESKTOP(QSize(1366, 768));
+    keyboardWhereTheNoticeIs();
+}
+
+// A question that comes up as the pilot presses Return for the notice takes no key he
+// pressed before it was on the screen: Qt hands such a key on to the window it has just made
+// the focus window. The question then takes the keys he presses once he sees it.
+TEST_F(DesktopBoxes, AQuestionTakesNoKeyPressedBeforeItWasOnTheScreen) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    window->setGeometry(20, 40, 1000, 680);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    resetTileLists();
+    noteMissingTerrainData();
+    ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
+    const std::optional<quint32> pressed = serverTimeNow();
+    ASSERT_TRUE(pressed);
+    bool keptThroughTheEarlyKey = false;
+    QTimer pilot;
+    pilot.setInterval(50);
+    QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
+        QPointer<QWidget> box = modalOf("QMessageBox");
+        if (!box || QApplication::activeWindow() != box) return;
+        pilot.stop();
+        // Return as the X server stamped it when the pilot pressed it, before the question came,
+        // and handed on to the question.
+        QKeyEvent early(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        early.setTimestamp(*pressed);
+        QSpontaneKeyEvent::setSpontaneous(&early);
+        QCoreApplication::instance()->notify(box->focusWidget() ? box->focusWidget() : box.data(), &early);
+        QTest::qWait(300);
+        keptThroughTheEarlyKey = box && box->isVisible();
+        test::grabScreen(QStringLiteral("question_after_an_early_key"));
+        settleBox(box);
+        EXPECT_TRUE(test::pressEscape());
+    });
+    pilot.start();
+    const int answer = yesNoCancelBox(QStringLiteral("Save and end?"), kCaption);
+    pilot.stop();
+    EXPECT_TRUE(keptThroughTheEarlyKey) << "a key pressed before the question was on the screen answered it";
+    EXPECT_EQ(answer, mb::kIdCancel) << "the key the pilot pressed once he saw it did not answer it";
+    if (QWidget* notice = shownTerrainNotice()) notice->close();
 }
 
 // Pictures of the boxes in front, in the three languages: the end question over the places

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include "dialogs/settings/statistics_window.h"
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
+#include "ui/boxes_in_front.h"
 #include "ui/geometry.h"
 #include "ui/screen_fit.h"
 #include "ui/ui_settings.h"
@@ -247,6 +249,31 @@ TEST_F(WindowLayout, OpenBarogramWindowsFollowTheListsCurrentFlight) {
     choose(first);
     EXPECT_EQ(charts->flight(), first);
     EXPECT_EQ(map->flight(), first);
+}
+
+// Restored at the start while a notice or "New in this version" is up, the layout leaves the
+// keyboard with it: the main window beneath would take the pilot's Return unseen.
+TEST_F(WindowLayout, ARestoreLeavesTheKeyboardWithTheNotice) {
+    window->show();
+    window->runCommand("SaveLayout");
+    auto* notice = new QMessageBox(QMessageBox::Information, QStringLiteral("New in this version"),
+                                   QStringLiteral("What is new."), QMessageBox::Ok, window);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setModal(false);
+    addNotice(notice);
+    const QPointer<QWidget> open(notice);
+    showNotice(notice);
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), notice);
+    window->runCommand("RestoreLayout");
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), open.data())
+        << "the keyboard went to " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    if (open) open->close();
+    // Without a notice the keyboard goes to the main window, as before.
+    window->runCommand("RestoreLayout");
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), window);
 }
 
 TEST_F(WindowLayout, TheTrackMapFollowsTheTickedFlightsAndLeavesTheKeyboardInTheList) {
