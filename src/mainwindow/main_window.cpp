@@ -229,9 +229,10 @@ void SdiLogbuch::changeEvent(QEvent* event) {
 
 void SdiLogbuch::placeDockedAfterMain() {
     if (closing()) return;
-    // Docked windows come to the front with the main window, directly behind it.
-    for (QWidget* w : manager_->dockedWindows()) w->raise();
-    if (!manager_->dockedWindows().isEmpty()) raise();
+    // The docked windows come to the front with the main window without a raise of the
+    // program's: the window manager keeps every tool window above the main window (their
+    // order is told before they show), and raising them one by one here stacked them in the
+    // order they were docked, the window the pilot used last under the others.
     manager_->setTopmostWindow(nullptr);
 }
 

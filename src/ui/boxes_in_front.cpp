@@ -99,11 +99,17 @@ public:
         // The window manager may raise the window it gave the keyboard to over the notices and
         // put the notices back over it a moment later (openbox, restoring a window minimised
         // with the main window): the new order is looked at again.
-        watchStacking(this, [this] { checkKeyboardSoon(); });
+        watchStacking(this, [this] {
+            keepLastUsedInFront();
+            checkKeyboardSoon();
+        });
         keyboardCheck_.setSingleShot(true);
         keyboardCheck_.setInterval(0);
         connect(&keyboardCheck_, &QTimer::timeout, this, [this] { checkKeyboard(); });
     }
+
+    // The program brought the window up (a command's window that comes to the front).
+    void brought(QWidget* w) { noteUsed(w); }
 
     void addNotice(QWidget* box) {
         box->setProperty(kNoticeProperty, true);
@@ -167,6 +173,7 @@ protected:
             // window that does not take the keyboard above the windows of its program all the
             // same (openbox does): what stays in front is put back over it, after it in the
             // window manager's queue, so that it is never seen covered.
+            noteUsed(w);
             const QList<QPointer<QWidget>> front = beneath_.take(w);
             for (const QPointer<QWidget>& f : front)
                 if (f && f->isVisible()) f->raise();
@@ -204,9 +211,37 @@ protected:
                 clicked_ = static_cast<QWidget*>(watched)->window();
             return;
         }
+        if (type == QEvent::WindowActivate && watched->isWidgetType()) noteUsed(static_cast<QWidget*>(watched));
         if (type == QEvent::WindowActivate || type == QEvent::MouseButtonRelease ||
             (type == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup))
             checkKeyboardSoon();
+    }
+
+    // The window beside the main window (a tool window, a report) that the pilot opened or
+    // brought up last stays in front of the others. Some window managers (KWin) stack a main
+    // window's windows again in an order of their own each time the main window comes to the
+    // front, and no owner told before a window shows changes that (a window owned by the
+    // program as a whole falls behind the main window there): the window is put back in front
+    // as the window manager's own restacking is seen.
+    void keepLastUsedInFront() {
+        if (!lastUsed_ || !lastUsed_->isVisible() || lastUsed_->isMinimized() ||
+            QApplication::activeWindow() != mainWindow())
+            return;
+        QWidget* top = nullptr;
+        for (QWidget* w : stackedWindows())
+            if (besideMain(w) && w->isVisible() && !w->isMinimized()) top = w;
+        if (!top || top == lastUsed_) return;
+        lastUsed_->raise();
+        for (QWidget* notice : openNotices()) notice->raise();
+    }
+    void noteUsed(QWidget* w) {
+        if (besideMain(w)) lastUsed_ = w;
+    }
+    // A window of the program that stands beside the main window: a tool window or a report
+    // opened from the main window (not a box, a notice, nor a window of a tool window).
+    static bool besideMain(const QWidget* w) {
+        return w && w->isWindow() && w != mainWindow() && !w->isModal() && !isNotice(w) && !openingWindow(w) &&
+               (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) && isOwnWindow(w);
     }
 
     void checkKeyboardSoon() {
@@ -247,6 +282,8 @@ private:
     // The windows being shown, each with what stays in front of it.
     QHash<const QWidget*, QList<QPointer<QWidget>>> beneath_;
     QTimer keyboardCheck_;
+    // The window beside the main window opened or brought up last.
+    QPointer<QWidget> lastUsed_;
     // The window the pilot clicked last.
     QPointer<QWidget> clicked_;
     int handOns_ = 0;
@@ -348,6 +385,7 @@ void raiseInOrder(QWidget* window, bool activate) {
     QWidget* keyboard = QApplication::activeWindow();
     if (!takesKeyboard && keyboard && keyboard != mainWindow() && !front.contains(keyboard)) return;
     window->raise();
+    windowOrder().brought(window);
     for (const QPointer<QWidget>& f : front)
         if (f && f->isVisible()) f->raise();
     if (takesKeyboard) window->activateWindow();

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -228,6 +229,28 @@ std::optional<QMargins> declaredFrameExtents(const QWidget* window) {
     }
     std::free(reply);
     return margins;
+}
+
+QList<QWidget*> stackedWindows() {
+    QList<QWidget*> order;
+    xcb_connection_t* connection = programConnection();
+    if (!connection) return order;
+    const xcb_atom_t stacking = internAtom(connection, "_NET_CLIENT_LIST_STACKING");
+    const xcb_window_t root = rootWindow(connection);
+    if (stacking == XCB_ATOM_NONE || root == XCB_WINDOW_NONE) return order;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32) {
+        QHash<xcb_window_t, QWidget*> own;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->testAttribute(Qt::WA_WState_Created)) own.insert(static_cast<xcb_window_t>(w->winId()), w);
+        const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i)
+            if (QWidget* w = own.value(windows[i])) order.append(w);
+    }
+    std::free(reply);
+    return order;
 }
 
 bool stackedAbove(const QWidget* upper, const QWidget* lower) {

@@ -2,6 +2,7 @@
 // What the program tells an X11 window manager about its windows beyond what Qt says for
 // them. Nothing happens on other platforms (offscreen, Wayland).
 
+#include <QList>
 #include <QMargins>
 #include <functional>
 #include <optional>
@@ -37,6 +38,10 @@ void watchStacking(QObject* receiver, std::function<void()> changed);
 // The frame the window manager says it has put round the shown window (_NET_FRAME_EXTENTS,
 // EWMH); none where it says nothing yet, or off X11.
 std::optional<QMargins> declaredFrameExtents(const QWidget* window);
+
+// The program's windows the window manager stacks, from the bottom of its order to the top
+// (_NET_CLIENT_LIST_STACKING, EWMH); empty where it does not say, or off X11.
+QList<QWidget*> stackedWindows();
 
 // Whether the window manager stacks the one shown window above the other
 // (_NET_CLIENT_LIST_STACKING, EWMH); FALSE where it does not say, or off X11.

@@ -4,7 +4,8 @@
 // information and the print window ("Logbook") above the tool windows, and each window brought
 // to the front by a click on it; a tool window's own minimise minimises it alone. (KWin brings
 // the main window's other windows back in the order they were opened, the oldest in front, as
-// a click raises one of them: the window clicked comes in front of them all.)
+// a click raises one of them: the window clicked comes in front of them all; the program puts
+// the window opened or brought up last back in front.)
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "ui/html_dialog.h"
+#include "ui/x11_windows.h"
 #include "desktop_fixture.h"
 #include "x_desktop.h"
 
@@ -123,6 +125,7 @@ protected:
         return report;
     }
 
+    void lastClickedStaysInFront();
     void theOrderHolds() {
         window->setGeometry(20, 40, 1000, 680);
         window->show();
@@ -165,13 +168,13 @@ protected:
             clickOn(window);
             expectAboveTheMainWindow(open, "after a click into it with the report open");
             EXPECT_GT(stackedAt(report), stackedAt(window)) << order();
-            // (KWin raises the main window with its windows at such a click and stacks them
-            // again in the order they were opened, the newest lowest: the report may then lie
-            // wholly under the tool windows, though still above the main window.)
-            if (test::desktopWindowManager() != QLatin1String("kwin")) {
-                clickOn(report);
-                EXPECT_EQ(test::topmostWindow(), report) << "the click on it left it under " << order();
-            }
+            // The report, opened last, stays in front of the tool windows at that click under
+            // every window manager (KWin stacks the main window's windows again in an order of
+            // its own at such a click; the program puts the last one back in front).
+            EXPECT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == report; }, 5000))
+                << "the click into the main window put it under " << order();
+            clickOn(report);
+            EXPECT_EQ(test::topmostWindow(), report) << "the click on it left it under " << order();
             QWidget* behind = nullptr;
             for (const QWidget* w : test::stackingOrder())
                 for (const QPointer<QWidget>& tool : open)
@@ -213,6 +216,47 @@ protected:
         }
     }
 };
+
+// The tool window the pilot clicked last stays in front of the others when he then clicks into
+// the main window, whatever the order they were opened in.
+void DesktopWindowOrder::lastClickedStaysInFront() {
+    window->setGeometry(20, 40, 1000, 680);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    QList<QPointer<QWidget>> open;
+    for (const int tool : {5, 1, 2, 0}) {  // places, totals, chart, statistics
+        QWidget* shown = openTool(tools().at(tool));
+        ASSERT_TRUE(shown) << tools().at(tool).name;
+        open << shown;
+    }
+    for (QWidget* clicked : {open.at(2).data(), open.at(0).data(), open.at(1).data()}) {
+        SCOPED_TRACE(test::nameOf(clicked));
+        // Picked as the pilot picks it in the task bar (its title bar may lie under the others).
+        giveKeyboardAsThePilotWould(clicked);
+        ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == clicked; }, 5000)) << order();
+        ASSERT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == clicked; }, 5000)) << order();
+        clickOn(window);
+        QTest::qWait(300);
+        qsizetype highest = -1;
+        const QWidget* top = nullptr;
+        for (const QPointer<QWidget>& w : open)
+            if (stackedAt(w) > highest) {
+                highest = stackedAt(w);
+                top = w;
+            }
+        EXPECT_EQ(top, clicked) << "the click into the main window put it under " << order();
+    }
+}
+
+TEST_F(DesktopWindowOrder, TheToolWindowClickedLastStaysInFront) {
+    VS_ON_REAL_DESKTOP(QSize(1600, 1000));
+    lastClickedStaysInFront();
+}
+
+TEST_F(DesktopWindowOrder, UnderKWinTheToolWindowClickedLastStaysInFront) {
+    VS_ON_KWIN_DESKTOP(QSize(1600, 1000));
+    lastClickedStaysInFront();
+}
 
 TEST_F(DesktopWindowOrder, TheMainWindowLowestTheNewestAndTheClickedInFront) {
     VS_ON_REAL_DESKTOP(QSize(1600, 1000));
