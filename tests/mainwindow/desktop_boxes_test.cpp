@@ -506,13 +506,7 @@ protected:
         }
         {
             SCOPED_TRACE("the notice answered over another window that stands as a notice");
-            auto* news = new QMessageBox(QMessageBox::Information, QStringLiteral("New in this version"),
-                                         QStringLiteral("What is new."), QMessageBox::Ok, window);
-            news->setAttribute(Qt::WA_DeleteOnClose);
-            news->setModal(false);
-            addNotice(news);
-            const QPointer<QWidget> first(news);
-            showNotice(news);
+            const QPointer<QWidget> first = showNoticeWindow(QStringLiteral("New in this version"));
             ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == first; }, 5000));
             const QPointer<QWidget> notice = noticeNow();
             ASSERT_TRUE(notice);

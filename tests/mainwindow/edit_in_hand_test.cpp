@@ -22,11 +22,7 @@ protected:
         flight = addFlight(QDate(2023, 7, 15));
         ASSERT_TRUE(logbook->writeToFile({}, false));
         window->setChange(false);
-        window->show();
-        window->refreshBrowser();
-        listPane()->gotoFlight(flight);
-        listPane()->listWindow()->browser().editorTimerFired();
-        QCoreApplication::processEvents();
+        showInEditor(flight);
         ASSERT_EQ(editor()->flight(), flight);
         // The pilot types into the weather field: Save and Reset light up.
         auto* weather = editor()->control<QLineEdit>(QStringLiteral("CLIMATE"));

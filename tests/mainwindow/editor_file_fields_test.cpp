@@ -24,11 +24,7 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         flight = addFlight(QDate(2023, 7, 15));
-        window->show();
-        window->refreshBrowser();
-        listPane()->gotoFlight(flight);
-        listPane()->listWindow()->browser().editorTimerFired();
-        QCoreApplication::processEvents();
+        showInEditor(flight);
         ASSERT_EQ(editor()->flight(), flight);
         ASSERT_TRUE(test::writeFile(outside.filePath("h.igc"), test::igcFlight(QDate(2023, 7, 15), QTime(10, 0), 47.1, 11.2)));
     }

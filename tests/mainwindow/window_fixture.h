@@ -2,14 +2,19 @@
 // The main window on top of the main fixture, with the program's own panes as the program
 // wires them: the flight list, the flight editor and the list's hooks into the main window.
 
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include "main_fixture.h"
+#include "ui/boxes_in_front.h"
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_object.h"
 #include "wiring/flight_editor_wiring.h"
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_browser.h"
+#include "windows/flightlist/flight_list_window.h"
 #include "wiring/flight_list_wiring.h"
 #include "windows/flightlist/list_environment.h"
 #include "windows/flightlist/list_filters.h"
@@ -54,6 +59,24 @@ protected:
         f->setMarked(marked);
         logbook->addFlight(f, false, marked ? 1 : 0, true, true);
         return f;
+    }
+
+    // The flight chosen in the list and shown in the editor, as the pilot's click shows it.
+    void showInEditor(const FlightPtr& f) {
+        window->show();
+        window->refreshBrowser();
+        listPane()->gotoFlight(f);
+        listPane()->listWindow()->browser().editorTimerFired();
+        QCoreApplication::processEvents();
+    }
+    // A window that stands as a notice ("New in this version", say), shown as notices are.
+    QPointer<QWidget> showNoticeWindow(const QString& title) {
+        auto* notice = new QMessageBox(QMessageBox::Information, title, title, QMessageBox::Ok, window);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setModal(false);
+        addNotice(notice);
+        showNotice(notice);
+        return notice;
     }
 
     // The real panes.

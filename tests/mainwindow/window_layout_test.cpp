@@ -256,15 +256,9 @@ TEST_F(WindowLayout, OpenBarogramWindowsFollowTheListsCurrentFlight) {
 TEST_F(WindowLayout, ARestoreLeavesTheKeyboardWithTheNotice) {
     window->show();
     window->runCommand("SaveLayout");
-    auto* notice = new QMessageBox(QMessageBox::Information, QStringLiteral("New in this version"),
-                                   QStringLiteral("What is new."), QMessageBox::Ok, window);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setModal(false);
-    addNotice(notice);
-    const QPointer<QWidget> open(notice);
-    showNotice(notice);
+    const QPointer<QWidget> open = showNoticeWindow(QStringLiteral("New in this version"));
     settle();
-    ASSERT_EQ(QApplication::activeWindow(), notice);
+    ASSERT_EQ(QApplication::activeWindow(), open.data());
     window->runCommand("RestoreLayout");
     settle();
     EXPECT_EQ(QApplication::activeWindow(), open.data())
