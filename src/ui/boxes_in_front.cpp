@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "ui/dialog_window.h"
+#include "ui/event_receivers.h"
 #include "ui/geometry.h"
 #include "ui/screen_fit.h"
 #include "ui/window_manager.h"
@@ -146,7 +147,7 @@ protected:
         const QEvent::Type type = event->type();
         watchKeyboard(watched, event);
         if ((type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Hide) || event->spontaneous() ||
-            !watched->isWidgetType())
+            !isWidgetReceiver(watched))
             return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!isOwnWindow(w)) return false;
@@ -207,13 +208,13 @@ protected:
             // The pilot's own input: the window manager that fought the hand-ons before may be
             // met anew.
             handOns_ = 0;
-            if (type == QEvent::MouseButtonPress && watched->isWidgetType())
+            if (type == QEvent::MouseButtonPress && isWidgetReceiver(watched))
                 clicked_ = static_cast<QWidget*>(watched)->window();
             return;
         }
-        if (type == QEvent::WindowActivate && watched->isWidgetType()) noteUsed(static_cast<QWidget*>(watched));
+        if (type == QEvent::WindowActivate && isWidgetReceiver(watched)) noteUsed(static_cast<QWidget*>(watched));
         if (type == QEvent::WindowActivate || type == QEvent::MouseButtonRelease ||
-            (type == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup))
+            (type == QEvent::Hide && isWidgetReceiver(watched) && static_cast<QWidget*>(watched)->windowType() == Qt::Popup))
             checkKeyboardSoon();
     }
 
@@ -302,25 +303,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::Show:
-                if (watched->isWidgetType() && !event->spontaneous()) {
+                if (isWidgetReceiver(watched) && !event->spontaneous()) {
                     auto* w = static_cast<QWidget*>(watched);
                     if (w->isWindow() && w->windowHandle() && isOwnWindow(w)) onScreenSince_.insert(w->windowHandle(), std::nullopt);
                 }
                 return false;
             case QEvent::Expose:
-                if (watched->isWindowType()) {
+                if (isWindowReceiver(watched)) {
                     auto* window = static_cast<QWindow*>(watched);
                     const auto it = onScreenSince_.find(window);
                     if (it != onScreenSince_.end() && !*it && window->isExposed()) *it = serverTimeNow();
                 }
                 return false;
             case QEvent::Hide:
-                if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                if (isWidgetReceiver(watched) && static_cast<QWidget*>(watched)->isWindow())
                     onScreenSince_.remove(static_cast<QWidget*>(watched)->windowHandle());
                 return false;
             case QEvent::ShortcutOverride:
             case QEvent::KeyPress:
-                if (!watched->isWidgetType() || !pressedBeforeShown(static_cast<QWidget*>(watched), event)) return false;
+                if (!isWidgetReceiver(watched) || !pressedBeforeShown(static_cast<QWidget*>(watched), event)) return false;
                 // Neither the key nor a shortcut of it.
                 event->accept();
                 return true;

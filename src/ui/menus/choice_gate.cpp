@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "ui/boxes_in_front.h"
+#include "ui/event_receivers.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "ui/x11_windows.h"
@@ -66,7 +67,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (!isInput(type) || !watched->isWidgetType()) return false;
+        if (!isInput(type) || !isWidgetReceiver(watched)) return false;
         auto* w = static_cast<QWidget*>(watched);
         const bool atWork = WorkInHand::choicesRefused();
         if (!atWork && !madeDuringWork(event)) return false;
