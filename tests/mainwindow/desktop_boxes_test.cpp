@@ -520,6 +520,42 @@ protected:
         }
     }
 
+    void earlyKeyMeetsTheQuestion() {
+        window->setGeometry(20, 40, 1000, 680);
+        window->show();
+        ASSERT_TRUE(test::framedByManager(window));
+        resetTileLists();
+        noteMissingTerrainData();
+        ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
+        const std::optional<quint32> pressed = serverTimeNow();
+        ASSERT_TRUE(pressed);
+        bool keptThroughTheEarlyKey = false;
+        QTimer pilot;
+        pilot.setInterval(50);
+        QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
+            QPointer<QWidget> box = modalOf("QMessageBox");
+            if (!box || QApplication::activeWindow() != box) return;
+            pilot.stop();
+            // Return as the X server stamped it when the pilot pressed it, before the question came,
+            // and handed on to the question.
+            QKeyEvent early(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            early.setTimestamp(*pressed);
+            QSpontaneKeyEvent::setSpontaneous(&early);
+            QCoreApplication::instance()->notify(box->focusWidget() ? box->focusWidget() : box.data(), &early);
+            QTest::qWait(300);
+            keptThroughTheEarlyKey = box && box->isVisible();
+            test::grabScreen(QStringLiteral("question_after_an_early_key"));
+            settleBox(box);
+            EXPECT_TRUE(test::pressEscape());
+        });
+        pilot.start();
+        const int answer = yesNoCancelBox(QStringLiteral("Save and end?"), kCaption);
+        pilot.stop();
+        EXPECT_TRUE(keptThroughTheEarlyKey) << "a key pressed before the question was on the screen answered it";
+        EXPECT_EQ(answer, mb::kIdCancel) << "the key the pilot pressed once he saw it did not answer it";
+        if (QWidget* notice = shownTerrainNotice()) notice->close();
+    }
+
     // Two flights of our own in the list, the first current.
     void twoFlights() {
         window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0)),
@@ -861,39 +897,12 @@ TEST_F(DesktopBoxes, UnderKWinTheKeyboardIsNeverInAWindowTheNoticeCovers) {
 // the focus window. The question then takes the keys he presses once he sees it.
 TEST_F(DesktopBoxes, AQuestionTakesNoKeyPressedBeforeItWasOnTheScreen) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
-    window->setGeometry(20, 40, 1000, 680);
-    window->show();
-    ASSERT_TRUE(test::framedByManager(window));
-    resetTileLists();
-    noteMissingTerrainData();
-    ASSERT_TRUE(test::desktopWaitFor(isNoticeUp));
-    const std::optional<quint32> pressed = serverTimeNow();
-    ASSERT_TRUE(pressed);
-    bool keptThroughTheEarlyKey = false;
-    QTimer pilot;
-    pilot.setInterval(50);
-    QObject::connect(&pilot, &QTimer::timeout, &pilot, [&] {
-        QPointer<QWidget> box = modalOf("QMessageBox");
-        if (!box || QApplication::activeWindow() != box) return;
-        pilot.stop();
-        // Return as the X server stamped it when the pilot pressed it, before the question came,
-        // and handed on to the question.
-        QKeyEvent early(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        early.setTimestamp(*pressed);
-        QSpontaneKeyEvent::setSpontaneous(&early);
-        QCoreApplication::instance()->notify(box->focusWidget() ? box->focusWidget() : box.data(), &early);
-        QTest::qWait(300);
-        keptThroughTheEarlyKey = box && box->isVisible();
-        test::grabScreen(QStringLiteral("question_after_an_early_key"));
-        settleBox(box);
-        EXPECT_TRUE(test::pressEscape());
-    });
-    pilot.start();
-    const int answer = yesNoCancelBox(QStringLiteral("Save and end?"), kCaption);
-    pilot.stop();
-    EXPECT_TRUE(keptThroughTheEarlyKey) << "a key pressed before the question was on the screen answered it";
-    EXPECT_EQ(answer, mb::kIdCancel) << "the key the pilot pressed once he saw it did not answer it";
-    if (QWidget* notice = shownTerrainNotice()) notice->close();
+    earlyKeyMeetsTheQuestion();
+}
+
+TEST_F(DesktopBoxes, UnderKWinAQuestionTakesNoKeyPressedBeforeItWasOnTheScreen) {
+    VS_ON_KWIN_DESKTOP(QSize(1366, 768));
+    earlyKeyMeetsTheQuestion();
 }
 
 // Pictures of the boxes in front, in the three languages: the end question over the places
