@@ -22,6 +22,7 @@
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
 #include "foundation/yes_no_cancel.h"
+#include "places/airspace_point.h"
 #include "places/places_classes.h"
 #include "ui/qt_ui_services.h"
 #include "box_shots.h"
@@ -185,11 +186,17 @@ TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
         {"1 500 FT MSL", "1 200 FT MSL", 99936, nullptr},
         {"1,500FT MSL", "1300FT MSL", 99936, nullptr},
         {"1 500 M MSL", "4 000 FT MSL", 99936, nullptr},
+        // Digits a blank splits other than as thousands: read as the first group alone, such
+        // a limit said something else than the pilot meant.
+        {"1 50 FT MSL", "100 FT MSL", 97600, "1 50 FT MSL"},
+        {"1 5000 FT", "FL100", 97600, "1 5000 FT"},
+        {"GND", "12 50FT AGL", 97601, "12 50FT AGL"},
         {"5000FT AGL", "FL50", 0, nullptr},
         {"FL95", "FL95", 0, nullptr},
         {"GND", "UNL", 0, nullptr},
         {"1500FT GND", "FL999", 0, nullptr},
         {"2500FT", "3000M MSL", 0, nullptr},
+        {"FL 95", "FL 120", 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.floor) + " / " + c.ceiling);
@@ -800,7 +807,8 @@ TEST_F(PlacesKept, PicturesOfLimitsTheEditorRefuses) {
         window->switchToLanguage(QString::fromLatin1(language));
         app.setConstants();
         for (const auto& [floor, ceiling, shot] : {std::tuple{"FL99999999999", "FL999", "airspace_too_high_"},
-                                                   std::tuple{"FL100", "5000FT MSL", "airspace_floor_above_"}}) {
+                                                   std::tuple{"FL100", "5000FT MSL", "airspace_floor_above_"},
+                                                   std::tuple{"1 50 FT MSL", "100FT MSL", "airspace_digits_split_"}}) {
             const QString name = QLatin1String(shot) + QLatin1String(language);
             shots.name = name;
             test::whenShown<DlgAddAirspace>([&, floor = floor, ceiling = ceiling](DlgAddAirspace& dialog) {
