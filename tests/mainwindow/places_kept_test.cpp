@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -483,6 +485,56 @@ TEST_F(PlacesKept, AChangedListOfAFileIsAskedAboutWhenTheProgramEnds) {
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(askedAsUnsaved());
     EXPECT_FALSE(window->isVisible());
+}
+
+// An airspace changed with Space in the program's places window gets its KML file in the data
+// folder's AIRSPACES once the place list is saved with the change; a change given up at the end
+// of the program leaves the file as the saved list has it, never with the ceiling discarded.
+TEST_F(PlacesKept, TheKmlFileOfAnEditedAirspaceNeverHoldsADiscardedChange) {
+    auto ctr = std::make_shared<Airspace>();
+    ctr->name = QStringLiteral("Kempten TMZ");
+    ctr->shortName = QStringLiteral("KEMPTEN");
+    ctr->setKlasse(QStringLiteral("D"));
+    ctr->setFloor(QStringLiteral("GND"));
+    ctr->setCeiling(QStringLiteral("4500FT MSL"));
+    for (const auto& [lat, lon] : {std::pair{47.6, 10.2}, {47.8, 10.2}, {47.8, 10.5}, {47.6, 10.5}})
+        ctr->addPoint(std::make_shared<AirspacePoint>(lat, lon));
+    ctr->recalc();
+    places->locations.append(ctr);
+    ASSERT_TRUE(places->writeToFile(places->fullPath()));
+    const QString kml = dataDir() + "AIRSPACES/" + ctr->kmlFileName();
+    window->show();
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    d->show();
+    const auto changeTheCeiling = [&](const QString& ceiling) {
+        d->mainListAdapter()->moveToLocation(places->getAirspaceByName("Kempten TMZ"), true);
+        test::whenShown<DlgAddAirspace>([ceiling](DlgAddAirspace& dialog) {
+            dialog.ceilingEdit()->setText(ceiling);
+            dialog.pshAdd();
+            EXPECT_TRUE(dialog.changed());
+        });
+        QTest::keyClick(d->mainListBox(), Qt::Key_Space);
+        const AirspacePtr now = places->getAirspaceByName("Kempten TMZ");
+        EXPECT_TRUE(now && now->ceiling() == ceiling);
+    };
+
+    changeTheCeiling(QStringLiteral("FL95"));
+    EXPECT_FALSE(QFileInfo::exists(kml)) << "written before the list was saved";
+    stored();
+    QFile saved(kml);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << kml.toStdString();
+    const QByteArray withFl95 = saved.readAll();
+    saved.close();
+    EXPECT_EQ(withFl95, places->getAirspaceByName("Kempten TMZ")->toKml().toUtf8());
+
+    // Changed again, and the program ends without saving: the file is the saved list's.
+    changeTheCeiling(QStringLiteral("FL120"));
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), withFl95);
 }
 
 // ---- a place's country -----------------------------------------------------------------------
