@@ -628,6 +628,7 @@ void LogbookFiles::deleteLogbook() {
 }
 
 bool LogbookFiles::savedBeforeOpening() {
+    if (!host_.heldFlightMayGo()) return false;
     // An edit in the editor is one of the logbook's changes here: the other logbook would
     // take the editor's flight away with it unasked.
     if (!host_.changed() && !host_.editInHand()) return true;

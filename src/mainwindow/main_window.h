@@ -180,6 +180,7 @@ public:
     // DROP: with fromEvent the case rule of dropped paths applies.
     void drop(const QStringList& paths, bool fromEvent);
     void dropFiles(const QStringList& paths) override { drop(paths, false); }
+    bool heldFlightMayGo() override;
     void importFiles(const QStringList& paths);
     // A ZIP archive opened or dropped is no logbook: the pilot is told how a logbook backup
     // in it is taken back, or that it holds none.

@@ -155,6 +155,11 @@ void SdiLogbuch::importGpx(const QStringList& files) {
     importIgcs(args);
 }
 
+bool SdiLogbuch::heldFlightMayGo() {
+    FlightBrowser* list = flightBrowser();
+    return !list || list->heldFlightMayGo();
+}
+
 void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
     VS_SCOPE("SDILOGBUCH:_ACTIVATELOGBUCH");
     if (!logbook) return;
