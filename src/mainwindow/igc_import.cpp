@@ -244,6 +244,9 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         if (args.fromCommDialog && !args.rawFlights.isEmpty()) request.firstRawFlight = args.rawFlights.first();
         options = askIgcImportOptions(host.igcImportOptionsDialog(), request);
         if (!options) {
+            // Nothing is imported: the files set aside for the tracks come back.
+            for (const QString& target : backedUp)
+                if (!QFile::rename(backupOf(target), target)) VS_TRACE(QStringLiteral("backup not put back: ") + target);
             result.cancelled = true;
             clearDownloads();
             return result;

@@ -151,7 +151,7 @@ void IqBasic::identityAnswer(const QString& line, const QString& prefix) {
         for (int position = 8; position + 1 <= trimmed.size(); position += 2)
             name += static_cast<char>(hexPair(trimmed, position));
         setOwner(instrumentText(fromWin1252(name)));
-        const QString part = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+        const QString part = guiInfoStringWithWaypoints();
         setReadMode(true);
         setCommControlText(part + (part.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
         if (wptEnabled())
@@ -255,8 +255,7 @@ void IqBasic::finishList() {
     makeJobsFromDialog();
     // Told again above the closing text, which replaces this one when the read is over.
     for (const QString& lost : std::as_const(notDownloadable_)) reportJobProblem(lost);
-    QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kParagraphBreak + guiInfoString() +
-                   (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+    QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kParagraphBreak + guiInfoStringWithWaypoints();
     if (!notDownloadable_.isEmpty()) part = notDownloadable_.join(QStringLiteral("\r\n")) + kParagraphBreak + part;
     notDownloadable_.clear();
     chooseJob();
