@@ -774,5 +774,59 @@ TEST_F(InstrumentDialogTest, AFlightReadIsNeverDroppedByANewReadOrACloseUnasked)
     EXPECT_EQ(trackFiles().size(), 1);
 }
 
+// A header line the instrument sends in UTF-8 is stored as it came, on the IQ Basic, which
+// keeps part of what it receives, as on the Competino+, whose file is kept whole: one rule.
+TEST_F(InstrumentDialogTest, AHeaderLineIsStoredAsTheInstrumentSentIt) {
+    const QByteArray crew = "HFCM2CREW2:\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x81 \xC4\x8D \xD0\x90";
+    struct Family {
+        const char* name;
+        std::function<void(kit::PtyInstrument&)> offer;
+        std::function<void(kit::InstrumentScript&)> script;
+        QDate from;
+    };
+    const QList<Family> families{
+        {"IQ Basic", [this](kit::PtyInstrument& i) { offerIqBasic(i); },
+         [&](kit::InstrumentScript& s) {
+             kit::iqBasicWithTwoFlights(s);
+             QByteArray track = kit::iqBasicTrack("240713", 10, 5);
+             track.replace("HFPLTPILOT:Hans Muster\r\n", "HFPLTPILOT:Hans Muster\r\n" + crew + "\r\n");
+             s.on("ACT_21_00\r\n", track);
+         },
+         QDate(2013, 7, 24)},
+        {"Competino+", [this](kit::PtyInstrument& i) { offerCompetino(i); },
+         [&](kit::InstrumentScript& s) {
+             kit::competinoGreeting(s, kit::framed("$PBRTL,1,0,15.06.12,09:50:00,00:50:00"));
+             QByteArray track = competinoIgc(QDate(2012, 6, 15), QTime(10, 0));
+             track.insert(track.indexOf("\r\nI01") + 2, crew + "\r\n");
+             s.on(kit::competinoTrackRequest(0), track);
+         },
+         QDate(2012, 6, 15)},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        kit::InstrumentScript script;
+        family.script(script);
+        kit::PtyInstrument instrument(script);
+        ASSERT_TRUE(instrument.isOpen());
+        family.offer(instrument);
+        withDialog([&](CommDialogWindow& dialog) {
+            startRead(instrument, dialog, family.from, family.from);
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() && hasTrack(dialog, family.from); }, 30000))
+                << dialog.logText().toStdString();
+            dialog.exitButton();
+        });
+        const int at = [&] {
+            for (const FlightPtr& f : logbook->flights())
+                if (f->flightDate() == family.from) return logbook->getFlightIndexByIgc(f->igc());
+            return 0;
+        }();
+        ASSERT_GT(at, 0);
+        QFile file(logbook->extDataDir() + logbook->getFlight(at)->igc());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_TRUE(stored.contains("\n" + crew + "\r\n")) << stored.left(600).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace vs
