@@ -88,6 +88,7 @@ void IqBasic::readDataSet(quint16 code) {
             clearBuffer();
             addToBuffer("A");
             lineCheck_ = IgcLineCheck();
+            sentText_.clear();
             flightRecords_ = false;
         }
         if (buffer().endsWith("$PBR")) clearBuffer();
@@ -294,11 +295,14 @@ void IqBasic::igcLine(const QByteArray& line) {
     // Each line, kept or not, has to be in the form of its record. The flight's text begins
     // with its A record: an A record before any other record of the flight begins it anew,
     // and what came before it (an answer to the request, noise) is none of the flight's.
-    if (line.startsWith('A') && !flightRecords_)
+    if (line.startsWith('A') && !flightRecords_) {
         lineCheck_ = IgcLineCheck();
-    else if (!line.isEmpty() && line.front() >= 'B' && line.front() <= 'L')
+        sentText_.clear();
+    } else if (!line.isEmpty() && line.front() >= 'B' && line.front() <= 'L') {
         flightRecords_ = true;
+    }
     lineCheck_.take(fromWin1252(line.endsWith("\r\n") ? line.chopped(2) : line));
+    sentText_ += fromWin1252(line);
     const QString text = igcLineText(line);
     bool keep = false;
     if (line.startsWith('G')) {

@@ -293,7 +293,10 @@ bool VarioMitGps::refusedTrack(const RawFlightPtr& job) {
         keepsInstrumentIgc() ? (noTrack ? std::nullopt : igcLineFault(text)) : trackLineFault();
     QString fault;
     if (damaged) fault = pdbTxt2(kTextDamagedLine, QString::number(damaged->line), damaged->shown);
-    if (fault.isEmpty() && !noTrack) fault = igcRecordFault(text);
+    if (fault.isEmpty() && !noTrack) {
+        const QString sent = sentTrackText();
+        fault = igcRecordFault(sent.isEmpty() ? text : sent);
+    }
     if (fault.isEmpty() && noTrack) {
         // A transfer that ended without a single fix: the flight is marked, and the pilot told why.
         debOut({QString::number(job->number()) + QStringLiteral(": no fix in the track")});

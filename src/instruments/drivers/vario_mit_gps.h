@@ -97,6 +97,10 @@ public:
     // came: they look at each line as it arrives, and this is the first line of the current
     // track out of the form of its record.
     virtual std::optional<IgcLineFault> trackLineFault() const { return std::nullopt; }
+    // Those drivers keep what the instrument sent of the current track too, for the check of
+    // its records as a whole (a record that does not belong among the fixes): the same check
+    // of the same text as for the instruments whose file is kept. Empty: the job's text.
+    virtual QString sentTrackText() const { return {}; }
     // The G lines that end a track (the Competino family sends four).
     virtual int trackEndGLines() const { return 1; }
     // The job at the cursor; null while the cursor stands outside the jobs.

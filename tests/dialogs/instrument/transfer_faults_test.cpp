@@ -861,6 +861,56 @@ TEST_F(TransferFaults, TheDamageTextsInEachLanguage) {
 }
 
 
+// A record that does not belong among the fixes (an A record, as a second transfer's start
+// would bring) is damage on every instrument alike: the IQ Basic, which keeps only part of
+// what it receives, names it as the Competino, whose file is kept whole, does, by the line
+// the instrument sent it in; neither flight is stored.
+TEST_F(TransferFaults, ARecordAmongTheFixesIsDamageOnEveryInstrumentAlike) {
+    const struct {
+        const char* name;
+        std::function<VarioPtr()> driver;
+        std::function<void(kit::InstrumentScript&, const QByteArray& second)> script;
+        QByteArray second;   // the track of the flight the A record lands in
+        QByteArray aRecord;  // the A record as the instrument writes its own
+        QString flight;      // the flight as the log names it
+        QDate damaged;
+    } families[] = {
+        {"Competino", [] { return std::make_shared<CompetinoBraeuniger>(true); },
+         [](kit::InstrumentScript& s, const QByteArray& second) {
+             kit::competinoGreeting(s, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                           kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+             s.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
+             s.on(competinoTrackRequest(0), second);
+         },
+         igcFile("150612", 10, 30), "AFLY06125", pdbTxt3(99654, "1", "15.06.2012", "@"), QDate(2012, 6, 15)},
+        {"IQ Basic", [] { return std::make_shared<IqBasic>(true); },
+         [](kit::InstrumentScript& s, const QByteArray& second) {
+             kit::iqBasicWithTwoFlights(s);
+             s.on("ACT_21_00\r\n", kit::iqBasicTrack("240713", 10, 5));
+             s.on("ACT_21_01\r\n", second);
+         },
+         kit::iqBasicTrack("250713", 9, 30), "ABRA01234 IQBASIC", pdbTxt3(99654, "2", "25.07.2013", "@"),
+         QDate(2013, 7, 25)},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.name);
+        // Lines 1-4 are the header (A, HFDTE, HFPLT, I); the A record comes as line 10.
+        QList<QByteArray> lines = crlfLines(family.second);
+        lines.insert(9, family.aRecord + "\r\n");
+        kit::InstrumentScript script;
+        family.script(script, lines.join());
+        kit::PtyInstrument pty(script, &clock);
+        imported.clear();
+        ASSERT_TRUE(connectAndRead(family.driver(), pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+        const QString told = QString(family.flight).replace(QLatin1Char('@'), pdbTxt2(49210, "10", QString::fromLatin1(family.aRecord)));
+        EXPECT_TRUE(dialog->logText().contains(told)) << dialog->logText().toStdString();
+        dialog->exitButton();
+        ASSERT_EQ(imported.size(), 1);
+        EXPECT_NE(imported[0]->flightDate(), family.damaged) << "the damaged flight was stored";
+    }
+}
+
 // After a damaged flight the log says which flight and which line went wrong, in red. Choosing
 // a flight in the list, or removing one from it, shows that flight's line above it and leaves
 // the word readable; and the identity lines of an instrument speak the pilot's language.
