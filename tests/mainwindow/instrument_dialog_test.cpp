@@ -774,6 +774,65 @@ TEST_F(InstrumentDialogTest, AFlightReadIsNeverDroppedByANewReadOrACloseUnasked)
     EXPECT_EQ(trackFiles().size(), 1);
 }
 
+// Read again, flights the logbook holds are no new flights: the count says which are new and
+// which the logbook has, ">>" takes the new one and names the others with the logbook's flight
+// that holds each; with nothing new the count says so, a direct read does not close the window
+// over it, and ">>" says why no flight was imported.
+TEST_F(InstrumentDialogTest, AReadOfFlightsTheLogbookHoldsSaysWhichAreNew) {
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,3,0,16.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,3,1,15.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,3,2,14.06.12,09:50:00,00:50:00"));
+    script.on(kit::competinoTrackRequest(0), competinoIgc(QDate(2012, 6, 16), QTime(10, 0)));
+    script.on(kit::competinoTrackRequest(1), competinoIgc(QDate(2012, 6, 15), QTime(10, 0)));
+    script.on(kit::competinoTrackRequest(2), competinoIgc(QDate(2012, 6, 14), QTime(10, 0)));
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    window->show();
+    const auto read = [&](const QDate& from, QString* log, bool take) {
+        withDialog([&](CommDialogWindow& dialog) {
+            startRead(instrument, dialog, from, QDate(2012, 12, 31));
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() || !dialog.isVisible(); }, 60000))
+                << dialog.logText().toStdString();
+            ASSERT_TRUE(dialog.isVisible()) << "closed over the count";
+            *log = dialog.logText();
+            ui.boxes.clear();
+            if (take) dialog.exitButton();
+        });
+    };
+    QString log;
+    read(QDate(2012, 6, 14), &log, true);  // the three flights
+    ASSERT_EQ(logbook->count(), 3);
+    // The flight of 16 June leaves the logbook: it is new to it again.
+    FlightPtr sixteenth;
+    for (const FlightPtr& f : logbook->flights())
+        if (f->flightDate() == QDate(2012, 6, 16)) sixteenth = f;
+    ASSERT_TRUE(sixteenth);
+    logbook->removeFlight(sixteenth, true);
+    QFile::remove(logbook->extDataDir() + sixteenth->igc());
+
+    read(QDate(2012, 1, 1), &log, true);
+    const QString some = pdbTxt2(97609, "@", "@");
+    EXPECT_TRUE(log.contains(some.section('@', 0, 0))) << log.toStdString();
+    const QString newOnes = log.section(some.section('@', 0, 0), 1).section(some.section('@', 1, 1), 0, 0);
+    EXPECT_TRUE(newOnes.contains("16.06.2012") && !newOnes.contains("15.06.2012")) << newOnes.toStdString();
+    EXPECT_TRUE(log.section(some.section('@', 1, 1), 1).contains("15.06.2012")) << log.toStdString();
+    EXPECT_EQ(logbook->count(), 3);
+    const QString skipped = pdbTxt2(95500, "@", "@").section('@', 0, 0);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text.count(skipped), 2) << ui.boxes[0].text.toStdString();
+
+    // Nothing new, "direct" ticked: the window stays with the count.
+    currentConfig()->varioAutoCommit = true;
+    read(QDate(2012, 1, 1), &log, true);
+    EXPECT_TRUE(log.contains(pdbTxt1(97608, "@").section('@', 0, 0))) << log.toStdString();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt(12028))) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.boxes[0].text.count(skipped), 3) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(logbook->count(), 3);
+}
+
 // A header line the instrument sends in UTF-8 is stored as it came, on the IQ Basic, which
 // keeps part of what it receives, as on the Competino+, whose file is kept whole: one rule.
 TEST_F(InstrumentDialogTest, AHeaderLineIsStoredAsTheInstrumentSentIt) {

@@ -128,6 +128,8 @@ protected:
 
 private:
     bool jobNeedsTrack(const RawFlightPtr& job) const;
+    // The flight's IGC file is one a flight of the logbook carries: nothing new to take.
+    bool inLogbook(const RawFlight& flight) const;
     // The job's track with a line out of form, a text the IGC reader would refuse, or no
     // fix at all: the job keeps no track and the pilot is told at once. TRUE then.
     bool refusedTrack(const RawFlightPtr& job);
