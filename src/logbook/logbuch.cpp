@@ -424,15 +424,10 @@ qint64 Logbuch::setCountStart(qint64 n) {
 }
 
 void Logbuch::takeOwnValuesFrom(const Logbuch& other) {
-    aPilots_ = other.aPilots_;
-    aWings_ = other.aWings_;
-    aAreas_ = other.aAreas_;
-    aStarts_ = other.aStarts_;
-    aLands_ = other.aLands_;
-    aPassengers_ = other.aPassengers_;
-    aHarnesses_ = other.aHarnesses_;
-    aRegistrations_ = other.aRegistrations_;
-    aPilotJobs_ = other.aPilotJobs_;
+    for (QVariantList Logbuch::*list : {&Logbuch::aPilots_, &Logbuch::aWings_, &Logbuch::aAreas_, &Logbuch::aStarts_,
+                                        &Logbuch::aLands_, &Logbuch::aPassengers_, &Logbuch::aHarnesses_,
+                                        &Logbuch::aRegistrations_, &Logbuch::aPilotJobs_})
+        this->*list = other.*list;
     nTandemLast90D_ = other.nTandemLast90D_;
     nCheckLast3Y_ = other.nCheckLast3Y_;
     dCheckDate_ = other.dCheckDate_;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -23,8 +22,7 @@
 #include "logbook/logbuch.h"
 #include "mainwindow/logbook_files.h"
 #include "ui/html_dialog.h"
-#include "ui/qt_ui_services.h"
-#include "../ui/ui_test_helpers.h"
+#include "box_shots.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -402,21 +400,10 @@ TEST_F(CutAndPaste, ACutFlightIsNamedBeforeItIsGivenUp) {
     }
     if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
         cutA();
-        QtUiServices real;
-        real.setOwner(window);
-        UiServices* scripted = &vs::ui();
-        setUiServices(&real);
-        for (const QString language : {"ENGLISH", "FRENCH", "GERMAN"}) {
-            window->runCommand("Switch2" + language);
-            test::whenShown<QMessageBox>([&](QMessageBox& box) {
-                QDir().mkpath(shots);
-                box.grab().save(shots + "/cut_flight_given_up_" + language + ".png");
-                box.button(QMessageBox::No)->click();
-            });
-            window->runCommand("pshFlugNeu");
-        }
-        setUiServices(scripted);
-        window->runCommand("Switch2ENGLISH");
+        test::boxInEachLanguage(
+            window, shots, "cut_flight_given_up", QMessageBox::No,
+            [this](const QString& language) { window->runCommand("Switch2" + language); },
+            [this] { window->runCommand("pshFlugNeu"); });
         window->runCommand("pshFlugEinfuegen");
         ASSERT_TRUE(byId(id));
     }

@@ -100,6 +100,11 @@ public:
             dialog.exitButton();
         });
     }
+    // An empty logbook and flight folder, as before the first read.
+    void emptyLogbook() {
+        while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
+        for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
+    }
     QStringList trackFiles() const {
         return QDir(logbook->extDataDir()).entryList({QStringLiteral("*.IGC")}, QDir::Files);
     }
@@ -587,8 +592,7 @@ TEST_F(InstrumentDialogTest, ADirectReadWithADamagedFlightWaitsForThePilot) {
     for (const bool autoImport : {true, false}) {
         SCOPED_TRACE(autoImport ? "auto" : "with the import's options");
         // Each way from an empty logbook and flight folder.
-        while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
-        for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
+        emptyLogbook();
         currentConfig()->varioAutoCommit = true;
         currentConfig()->varioAutoImport = autoImport;
         int optionsAsked = 0;
@@ -655,8 +659,7 @@ TEST_F(InstrumentDialogTest, CancelInTheImportOptionsGoesBackToTheFlightsRead) {
     enum How { kDirect, kExit, kCloseBox };
     for (const How how : {kDirect, kExit, kCloseBox}) {
         SCOPED_TRACE(how == kDirect ? "direct" : how == kExit ? ">>" : "the close box");
-        while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
-        for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
+        emptyLogbook();
         currentConfig()->varioAutoCommit = how == kDirect;
         asked = 0;
         cancel = true;
@@ -739,8 +742,7 @@ TEST_F(InstrumentDialogTest, AFlightReadIsNeverDroppedByANewReadOrACloseUnasked)
         ASSERT_EQ(logbook->count(), 1);
         EXPECT_EQ(logbook->getFlight(1)->flightDate(), july24);
     }
-    while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
-    for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
+    emptyLogbook();
 
     // Escape while the first flight is on its way: the question waits for the pilot, the flight
     // arrives whole meanwhile, and "stop and close" is answered by a question about it.

@@ -21,6 +21,7 @@
 #include "../ui/ui_test_helpers.h"
 #include "ui/html_dialog.h"
 #include "ui/qt_ui_services.h"
+#include "box_shots.h"
 #include "window_fixture.h"
 #include "windows/editors/flight_editor.h"
 #include "wiring/flight_editor_wiring.h"
@@ -322,23 +323,11 @@ TEST_F(LogbookFilesTest, TheLogbookZipIsTheLogbooksBackupAndOpeningItSaysHowItIs
     EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(97603, QDir::toNativeSeparators(tracks))});
     EXPECT_EQ(logbook->count(), 2);
 
-    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
-        QtUiServices real;
-        real.setOwner(window);
-        UiServices* scripted = &vs::ui();
-        setUiServices(&real);
-        for (const QString language : {"ENGLISH", "FRENCH", "GERMAN"}) {
-            window->runCommand("Switch2" + language);
-            test::whenShown<QMessageBox>([&](QMessageBox& box) {
-                QDir().mkpath(shots);
-                box.grab().save(shots + "/logbook_zip_opened_" + language + ".png");
-                box.button(QMessageBox::Ok)->click();
-            });
-            window->drop({archive}, false);
-        }
-        setUiServices(scripted);
-        window->runCommand("Switch2ENGLISH");
-    }
+    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+        test::boxInEachLanguage(
+            window, shots, "logbook_zip_opened", QMessageBox::Ok,
+            [this](const QString& language) { window->runCommand("Switch2" + language); },
+            [&] { window->drop({archive}, false); });
 }
 
 // Save as takes the logbook to its new file and flight folder. The old folder is left as the

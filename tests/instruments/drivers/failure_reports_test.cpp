@@ -48,6 +48,16 @@ struct OverPty : ::testing::Test {
         instrument->poll();
     }
     QString log() const { return dialog.log.textValue(); }
+    // The Competino's flight list goes quiet after each attempt: it is asked for again, or
+    // given up after the last.
+    void letTheListGoQuietEachTime() {
+        for (int attempt = 1; attempt <= 1 + CompetinoFamily::kDamagedAttempts; ++attempt) {
+            ASSERT_TRUE(instrument->waitFor([&] { return dialog.timerRunning(); })) << attempt;
+            clock.advance(2000);
+            instrument->waitFor(
+                [&] { return instrument->received().count(kCompetinoTrackList) > attempt || !log().isEmpty(); });
+        }
+    }
     // A confirmation crosses the pseudo-terminal in real time while the driver waits for it
     // on the test clock: each look for it gives the terminal a moment.
     void confirmationsTakeRealTime() {
@@ -217,12 +227,7 @@ TEST_F(OverPty, ADamagedListIsDamageAndAFilteredListIsFiltered) {
     const auto driver = std::make_shared<CompetinoBraeuniger>(true);
     dialog.fullReadValue = false;
     connect(driver, true);
-    for (int attempt = 1; attempt <= 1 + CompetinoFamily::kDamagedAttempts; ++attempt) {
-        ASSERT_TRUE(instrument->waitFor([&] { return dialog.timerRunning(); })) << attempt;
-        clock.advance(2000);  // the list went quiet: asked again, or given up
-        instrument->waitFor(
-            [&] { return instrument->received().count(kCompetinoTrackList) > attempt || !log().isEmpty(); });
-    }
+    ASSERT_NO_FATAL_FAILURE(letTheListGoQuietEachTime());
     EXPECT_TRUE(dialog.flights().isEmpty());
     EXPECT_EQ(instrument->received().count(kCompetinoTrackList), 1 + CompetinoFamily::kDamagedAttempts);
     EXPECT_TRUE(log().startsWith(pdbTxt(14582))) << log().toStdString();
@@ -250,12 +255,7 @@ TEST_F(OverPty, AListLineDamagedAtEveryTryNamesTheFlightItMisses) {
     const auto driver = std::make_shared<CompetinoBraeuniger>(true);
     dialog.fullReadValue = false;
     connect(driver, true);
-    for (int attempt = 1; attempt <= 1 + CompetinoFamily::kDamagedAttempts; ++attempt) {
-        ASSERT_TRUE(instrument->waitFor([&] { return dialog.timerRunning(); })) << attempt;
-        clock.advance(2000);  // the list went quiet: asked again, or given up
-        instrument->waitFor(
-            [&] { return instrument->received().count(kCompetinoTrackList) > attempt || !log().isEmpty(); });
-    }
+    ASSERT_NO_FATAL_FAILURE(letTheListGoQuietEachTime());
     EXPECT_EQ(instrument->received().count(kCompetinoTrackList), 1 + CompetinoFamily::kDamagedAttempts);
     instrument->waitFor([&] { return !dialog.flights().isEmpty(); });  // given up after the last attempt
     ASSERT_EQ(dialog.flights().size(), 2) << log().toStdString();
