@@ -145,6 +145,10 @@ bool Logbuch::inItsFile(const Flight& flight) const {
     return !flight.id().isEmpty() && idsInFile_.contains(flight.id());
 }
 
+void Logbuch::writtenForFlight(const Flight& flight, const QString& path) {
+    if (!inItsFile(flight) && QFileInfo(path).isFile()) removeFilesUnlessSaved({path});
+}
+
 bool Logbuch::DeletedFlightFiles::of(const Flight& flight) const {
     return id == flight.id() && igc == flight.igc() && kml == flight.kml();
 }

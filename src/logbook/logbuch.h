@@ -211,6 +211,9 @@ public:
     static void leaveUnsavedFlightFiles(const UnsavedFlightFiles& unsaved);
     // Whether the logbook file held the flight (by identity) when it was last read or written.
     bool inItsFile(const Flight& flight) const;
+    // A file just written into the flight-file folder for the flight (a picture, a map): it
+    // goes with a logbook given up unsaved while the logbook file does not hold the flight.
+    void writtenForFlight(const Flight& flight, const QString& path);
     // The flight-file folder's files and the track files the flights name, taken before a
     // command writes files for new flights (an import, a split).
     struct FlightFolderState {

@@ -314,8 +314,7 @@ void StandardEditor::pshOnlineMap() {
     } else if (mapWindow() && mapWindow()->hardCopyToFile(file)) {
         // The picture of a flight the logbook file does not hold yet goes with a logbook given
         // up unsaved, as the flight does.
-        if (const LogbuchPtr logbook = mainLogbuch(); logbook && !logbook->inItsFile(*f))
-            logbook->removeFilesUnlessSaved({file});
+        if (const LogbuchPtr logbook = mainLogbuch()) logbook->writtenForFlight(*f, file);
     }
     updateOnlineMapButton();
     if (mapWindow() && statMode() == 3) mapWindow()->paintPane();
