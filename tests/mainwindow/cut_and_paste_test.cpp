@@ -513,5 +513,45 @@ TEST_F(CutAndPaste, ACutFlightGoesAlongWhenTheLogbookIsSavedUnderAnotherName) {
     }
 }
 
+
+// The logbook saved under another name while a cut flight waits, the flight pasted there and cut
+// again, given up, and the program ended without saving: the new logbook file, written while the
+// flight was cut, never held it, and the copies that came along for it go with what was not
+// saved. The old folder keeps what the old file names.
+TEST_F(CutAndPaste, TheCopiesOfACutFlightGoWhenItsNewLogbookIsGivenUpUnsaved) {
+    const FlightPtr a = dropFlight("Fourth.igc", QDate(2023, 7, 16));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(save());
+    const QString id = a->id();
+    const QString igc = a->igc();
+    const QString kml = a->kml();
+    const QString oldFolder = mainLogbuch()->extDataDir();
+    listPane()->gotoFlight(a);
+    window->runCommand("pshFlugAusschneiden");
+    ui.fileNames = {data("Fourth.XML")};
+    window->runCommand("SaveAs");
+    ASSERT_EQ(mainLogbuch()->actualPath(), data("Fourth.XML"));
+    const QString newFolder = data("Fourth/");
+    ASSERT_TRUE(QFileInfo::exists(newFolder + igc));
+    window->runCommand("pshFlugEinfuegen");
+    ASSERT_TRUE(byId(id)) << "not pasted";
+    listPane()->gotoFlight(byId(id));
+    window->runCommand("pshFlugAusschneiden");
+    ui.answers = {mb::kIdYes};  // give it up for a new flight
+    window->runCommand("pshFlugNeu");
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};  // end without saving
+    EXPECT_TRUE(window->close());
+    delete window;
+    window = nullptr;
+    const LogbuchPtr onDisk = Logbuch::readFile(data("Fourth.XML"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->getFlightIndexById(id), 0);
+    for (const QString& file : {igc, kml}) {
+        EXPECT_FALSE(QFileInfo::exists(newFolder + file)) << file.toStdString() << ": a file of no flight of its logbook";
+        EXPECT_TRUE(QFileInfo::exists(oldFolder + file)) << file.toStdString() << ": the old logbook names it";
+    }
+}
+
 }  // namespace
 }  // namespace vs
