@@ -30,8 +30,10 @@ AirspaceLimitsFault airspaceLimitsFault(const QString& floor, const QString& cei
         return limit.reference != Reference::Unlimited && limit.feet > kHighestAirspaceLimitFeet;
     };
     if (check.floor && low.reference == Reference::None) return AirspaceLimitsFault::FloorNoHeight;
+    if (check.floor && heightDigitsSplit(floor)) return AirspaceLimitsFault::FloorDigitsSplit;
     if (check.floor && tooHigh(low)) return AirspaceLimitsFault::FloorTooHigh;
     if (check.ceiling && high.reference == Reference::None) return AirspaceLimitsFault::CeilingNoHeight;
+    if (check.ceiling && heightDigitsSplit(ceiling)) return AirspaceLimitsFault::CeilingDigitsSplit;
     if (check.ceiling && tooHigh(high)) return AirspaceLimitsFault::CeilingTooHigh;
     if (!check.floor && !check.ceiling) return AirspaceLimitsFault::None;
     // "UNL" lies above every height; the ground and sea level only compare among themselves.

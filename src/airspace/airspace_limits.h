@@ -29,14 +29,16 @@ AirspaceLimit readAirspaceLimit(const QString& text);
 enum class AirspaceLimitsFault {
     None,
     FloorNoHeight,
+    FloorDigitsSplit,
     CeilingNoHeight,
+    CeilingDigitsSplit,
     FloorTooHigh,
     CeilingTooHigh,
     FloorAboveCeiling,
 };
 
 // The first fault of the pair, the floor's before the ceiling's: a limit that names no height,
-// one above every airspace, a floor above a ceiling it can be compared with. Only the limits
+// one whose digits a blank splits other than as thousands ("1 50 ft"), one above every airspace, a floor above a ceiling it can be compared with. Only the limits
 // named in `check` are looked at alone (a limit kept as a file wrote it stays as it is); the
 // pair is compared whenever one of them is checked.
 struct AirspaceLimitsCheck {

@@ -163,6 +163,16 @@ int heightString2Value(const QString& text) {
     return clampHeight(feet);
 }
 
+bool heightDigitsSplit(const QString& text) {
+    const FoundNumber number = firstNumber(text);
+    if (number.end < 0) return false;
+    qsizetype i = number.end;
+    const auto apart = [](QChar c) { return isBlank(c) || c == QChar(0x00A0) || c == QChar(0x202F); };
+    if (i >= text.size() || !apart(text[i])) return false;
+    while (i < text.size() && apart(text[i])) ++i;
+    return i < text.size() && isAsciiDigit(text[i]);
+}
+
 int pressure2Altitude(double pressureTenthsHpa) {
     const double ratio = std::fabs(pressureTenthsHpa / 10.0 / 1013.25);
     return truncToInt(44307.69 * (1.0 - std::pow(ratio, 0.190284)));

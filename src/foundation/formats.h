@@ -17,6 +17,11 @@ inline constexpr int kUnlimitedHeight = 999999;
 // a metre unit ("1500m", "1500 M") is converted. Decimals are kept ("FL 95.5" = 9550), and
 // thousands written apart are one number ("1 500 ft", "1,500 ft" = 1500).
 int heightString2Value(const QString& text);
+// TRUE when digits follow the first number of a height text after nothing but blanks: the
+// blank splits digits other than as thousands ("1 50 ft", "1 5000 ft"), and the text is
+// read as its first group alone. Such a height says two things; whoever takes it from a
+// pilot asks again.
+bool heightDigitsSplit(const QString& text);
 
 // Altitude in whole metres (cut toward zero) of a pressure in tenths of a hectopascal,
 // by the international barometric formula.

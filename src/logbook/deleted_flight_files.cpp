@@ -123,18 +123,30 @@ void Logbuch::renamedUnlessSaved(const QString& from, const QString& to) {
 }
 
 void Logbuch::removeUnsavedFlightFiles() {
+    leaveUnsavedFlightFiles({std::exchange(unsavedFlightFiles_, {}), std::exchange(unsavedRenames_, {})});
+}
+
+void Logbuch::leaveUnsavedFlightFiles(const UnsavedFlightFiles& unsaved) {
     // Newest first, so that a name stepped twice comes back through the name between.
-    const QList<std::pair<QString, QString>> renames = std::exchange(unsavedRenames_, {});
+    const QList<std::pair<QString, QString>>& renames = unsaved.renames;
     for (auto it = renames.crbegin(); it != renames.crend(); ++it) {
         const auto& [from, to] = *it;
         if (!QFileInfo(to).isFile() || QFileInfo::exists(from)) continue;
         if (QFile::rename(to, from)) VS_TRACE(QStringLiteral("not saved, renamed back"), to, from);
         else VS_TRACE(QStringLiteral("not renamed back"), to, from);
     }
-    for (const QString& path : std::exchange(unsavedFlightFiles_, {})) {
+    for (const QString& path : unsaved.files) {
         if (!QFileInfo(path).isFile()) continue;
         if (QFile::remove(path)) VS_TRACE(QStringLiteral("not saved, removed"), path);
     }
+}
+
+bool Logbuch::inItsFile(const Flight& flight) const {
+    return !flight.id().isEmpty() && idsInFile_.contains(flight.id());
+}
+
+void Logbuch::writtenForFlight(const Flight& flight, const QString& path) {
+    if (!inItsFile(flight) && QFileInfo(path).isFile()) removeFilesUnlessSaved({path});
 }
 
 bool Logbuch::DeletedFlightFiles::of(const Flight& flight) const {

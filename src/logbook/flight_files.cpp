@@ -241,9 +241,12 @@ void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
     }
     std::sort(upper.begin(), upper.end());
 
+    // The files that were not in the new folder before this copy brought them, while asked.
+    QStringList* broughtNew = nullptr;
     const auto copy = [&](const QString& name) {
         if (progress) progress->update(source + name);
-        fCopy(source + name, target + name, true);
+        const bool there = isFile(target + name);
+        if (fCopy(source + name, target + name, true) && !there && broughtNew) broughtNew->append(name);
     };
     const auto bringAlong = [&](const QString& igc, const QString& kml, const QString& flightId) {
         for (const QString& raw : {igc, kml}) {
@@ -260,11 +263,16 @@ void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
     for (const FlightPtr& f : aFlights_)
         if (f) bringAlong(f->igc(), f->kml(), f->id());
     // A cut flight waiting for its paste comes along too, and is pasted into the new folder.
+    // The logbook file does not hold it: given up unsaved, the logbook takes the copies away.
+    QStringList cutFlightCopies;
     for (DeletedFlightFiles& d : deletedFlightFiles_)
         if (d.held && checkPath(d.folder) == source) {
+            broughtNew = &cutFlightCopies;
             bringAlong(d.igc, d.kml, d.id);
+            broughtNew = nullptr;
             d.folder = target;
         }
+    removeFilesUnlessSaved(cutFlightCopies);
     requestGcClean();
 }
 

@@ -84,6 +84,7 @@ QString addImage(Flight& flight, const QString& picture, const std::optional<QSi
         const auto list = imageRefs(flight);
         if (!list || !list->addFile(picture)) return {};
         VS_TRACE(list->asString().value_or(QString()), list->fullPath());
+        if (const LogbuchPtr logbook = mainLogbuch()) logbook->writtenForFlight(flight, list->fullPath());
         return list->fullPath();
     }
     const FlightFiles files = filesOf(flight);
@@ -115,6 +116,7 @@ QString addImage(Flight& flight, const QString& picture, const std::optional<QSi
     } else {
         fCopy(picture, target);
     }
+    if (const LogbuchPtr logbook = mainLogbuch()) logbook->writtenForFlight(flight, target);
     return target;
 }
 

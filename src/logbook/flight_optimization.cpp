@@ -1,5 +1,6 @@
 #include "logbook/flight_optimization.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +176,14 @@ int optimize(Flight& flight, bool force, Progress* progress, quint32 index, cons
     // The library scores the whole track: it reads a file, the flight's own as it stands, or
     // the B records without repeated times. (The built-in optimiser samples its own points.)
     QString file = path;
+    // A folder made for the hand-over goes with it: left behind empty, it would show in
+    // every file dialog of the data folder.
+    const QString handOverFolder = stripDir(handOverFile());
+    const bool folderMade = !QFileInfo(handOverFolder).isDir();
+    const auto dropHandOver = [&] {
+        QFile::remove(handOverFile());
+        if (folderMade) QDir().rmdir(handOverFolder);
+    };
     if (changed || isText) {
         file = handOverFile();
         QFile::remove(file);
@@ -183,6 +192,7 @@ int optimize(Flight& flight, bool force, Progress* progress, quint32 index, cons
             VS_TRACE(file + QStringLiteral(" konnte nicht geschrieben werden (") +
                      QString::number(handOver.size()) + QLatin1Char(',') +
                      QString::number(records.size()) + QLatin1Char(')'));
+            dropHandOver();
             return 0;
         }
     }
@@ -211,7 +221,7 @@ int optimize(Flight& flight, bool force, Progress* progress, quint32 index, cons
         },
         [](const Error&) { VS_TRACE(QStringLiteral(" ...OPTIMIZATION ERROR!")); });
 
-    QFile::remove(handOverFile());
+    dropHandOver();
     const std::shared_ptr<OptimizedIgc> result = resultOf(flight);
     VS_TRACE(resultTrace(result));
     if (!flight.optimizedIgc() || !result || result->xcKm() > kMostPlausibleKm ||

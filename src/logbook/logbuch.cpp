@@ -268,6 +268,8 @@ void Logbuch::deserialize() {
         for (qsizetype i = 0; i < aFlights_.size(); ++i) aFlights_[i]->setIndex(start + i + 1);
     }
     checkTandem(QDate::currentDate());
+    idsInFile_.clear();
+    for (const FlightPtr& f : aFlights_) idsInFile_.insert(f->id());
 }
 
 bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
@@ -301,6 +303,9 @@ bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
         removeDeletedFlightFiles();
         unsavedFlightFiles_.clear();  // their flights are in the file now
         unsavedRenames_.clear();
+        idsInFile_.clear();
+        for (const FlightPtr& f : aFlights_)
+            if (f) idsInFile_.insert(f->id());
     }
     return written;
 }
@@ -416,6 +421,17 @@ qint64 Logbuch::setCountStart(qint64 n) {
         if (isMain()) markLogbookChanged();
     }
     return nCountStart_;
+}
+
+void Logbuch::takeOwnValuesFrom(const Logbuch& other) {
+    for (QVariantList Logbuch::*list : {&Logbuch::aPilots_, &Logbuch::aWings_, &Logbuch::aAreas_, &Logbuch::aStarts_,
+                                        &Logbuch::aLands_, &Logbuch::aPassengers_, &Logbuch::aHarnesses_,
+                                        &Logbuch::aRegistrations_, &Logbuch::aPilotJobs_})
+        this->*list = other.*list;
+    nTandemLast90D_ = other.nTandemLast90D_;
+    nCheckLast3Y_ = other.nCheckLast3Y_;
+    dCheckDate_ = other.dCheckDate_;
+    nCountStart_ = other.nCountStart_;
 }
 
 void Logbuch::checkTandem(const QDate& date) {

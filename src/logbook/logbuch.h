@@ -111,6 +111,11 @@ public:
     // when missing; created tells whether this call made it. Empty without a path.
     QString extDataDir(bool* created);
     QString extDataDir() override { return extDataDir(nullptr); }
+    // The values of the logbook itself that no flight carries, taken from another: the value
+    // lists (names kept for the editor's boxes), the tandem and check counts with their date,
+    // and the count start. A copy of a logbook's flights that stands for the logbook (its
+    // backup) holds what the logbook file holds.
+    void takeOwnValuesFrom(const Logbuch& other);
     // COUNTSTART: adopts the settings' value while the logbook's is 0.
     qint64 countStart();
     // 0 takes the settings' value.
@@ -195,6 +200,20 @@ public:
     // unsaved gives the files their old names back (removeUnsavedFlightFiles).
     void renamedUnlessSaved(const QString& from, const QString& to);
     void removeUnsavedFlightFiles();
+    // What removeUnsavedFlightFiles would undo, kept by whoever moves the logbook to another
+    // file (save as): once its flights' files are in the new flight-file folder, the old
+    // folder gets back what the old logbook file names (leaveUnsavedFlightFiles).
+    struct UnsavedFlightFiles {
+        QStringList files;                                // full paths
+        QList<std::pair<QString, QString>> renames;      // full paths, old and new, oldest first
+    };
+    UnsavedFlightFiles unsavedFlightFiles() const { return {unsavedFlightFiles_, unsavedRenames_}; }
+    static void leaveUnsavedFlightFiles(const UnsavedFlightFiles& unsaved);
+    // Whether the logbook file held the flight (by identity) when it was last read or written.
+    bool inItsFile(const Flight& flight) const;
+    // A file just written into the flight-file folder for the flight (a picture, a map): it
+    // goes with a logbook given up unsaved while the logbook file does not hold the flight.
+    void writtenForFlight(const Flight& flight, const QString& path);
     // The flight-file folder's files and the track files the flights name, taken before a
     // command writes files for new flights (an import, a split).
     struct FlightFolderState {
@@ -236,6 +255,7 @@ private:
     };
     void removeFilesOf(const DeletedFlightFiles& deleted);
     QList<DeletedFlightFiles> deletedFlightFiles_;
+    QSet<QString> idsInFile_;  // inItsFile()
     QStringList unsavedFlightFiles_;  // full paths
     QList<std::pair<QString, QString>> unsavedRenames_;  // full paths, old and new, oldest first
 

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "foundation/file_kinds.h"
 #include "foundation/strings.h"
+#include "foundation/zip_archive.h"
 
 namespace vs {
 
@@ -74,6 +76,17 @@ bool holdsLogbook(const QString& file) {
         if (probe.size() < kClassProbe) probe += f.read(kClassProbe - probe.size());
     }
     return probe.contains("CLASSNAME=\"LOGBUCH\"");
+}
+
+QString logbookInZip(const QString& archive) {
+    const QTemporaryDir out;
+    if (!out.isValid()) return {};
+    for (const QString& name : getFilesInZip(archive)) {
+        if (name.contains(QLatin1Char('/')) || !name.endsWith(QLatin1String(".XML"), Qt::CaseInsensitive)) continue;
+        const QString copy = out.filePath(name);
+        if (unzipSingleFile(archive, copy) && holdsLogbook(copy)) return name;
+    }
+    return {};
 }
 
 }  // namespace vs

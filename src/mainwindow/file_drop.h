@@ -39,4 +39,8 @@ ImportKind importKindOf(const QStringList& paths);
 // line of up to 2048 characters, names LOGBUCH.
 bool holdsLogbook(const QString& file);
 
+// The name of the logbook file that a ZIP archive holds at its top (a backup of a logbook, with
+// its flight folder beside it); empty when it holds none.
+QString logbookInZip(const QString& archive);
+
 }  // namespace vs

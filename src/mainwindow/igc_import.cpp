@@ -142,6 +142,12 @@ void dropWrittenTrack(const QString& file, const QStringList& backedUp) {
             VS_TRACE(QStringLiteral("backup not put back: ") + backupOf(target));
 }
 
+// A flight read from an instrument as the import's lines name it: "Flight of 15.06.2012, 10:00".
+QString rawFlightName(const RawFlight& raw) {
+    return properPdbTxt(10043) + QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') +
+           raw.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + raw.timeStart();
+}
+
 }  // namespace
 
 IgcImportHost::~IgcImportHost() = default;
@@ -188,20 +194,23 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
         Element& e = list[i];
         if (e.raw && e.raw->displayRed()) {
-            const QString name = e.raw->flightDate().toString(QStringLiteral("dd.MM.yyyy")) +
-                                 QStringLiteral(", ") + e.raw->timeStart();
-            report += properPdbTxt(10043) + QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') +
-                      name + QLatin1Char(' ') + pdbTxt(12023) + kCrLf;
+            report += rawFlightName(*e.raw) + QLatin1Char(' ') + pdbTxt(12023) + kCrLf;
             list.removeAt(i);
             continue;
         }
         const QString target = folder.isEmpty() ? QString() : findFileIgnoringCase(folder, e.name);
         if (target.isEmpty()) continue;
-        if (logbook->getFlightIndexByIgc(stripDir(target, true)) > 0) {
+        if (const int holding = logbook->getFlightIndexByIgc(stripDir(target, true)); holding > 0) {
             // Another file under that name may be another flight: the import tells it by its
             // identity and gives it a name of its own.
             if (!e.raw && !sameBytes(e.file, target)) continue;
-            if (!args.fromCommDialog) report += e.name + QLatin1Char(' ') + pdbTxt(12025) + kCrLf;
+            // A flight read from an instrument is named as its list names it, with the flight
+            // of the logbook that holds it: a ">>" that takes nothing says why.
+            if (const FlightPtr holder = logbook->getFlight(holding); e.raw && holder)
+                report += rawFlightName(*e.raw) + QLatin1Char(' ') +
+                          pdbTxt2(95500, QString::number(holder->index()), flightReference(*holder)) + kCrLf;
+            else if (!args.fromCommDialog)
+                report += e.name + QLatin1Char(' ') + pdbTxt(12025) + kCrLf;
             list.removeAt(i);
             continue;
         }
@@ -244,6 +253,9 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         if (args.fromCommDialog && !args.rawFlights.isEmpty()) request.firstRawFlight = args.rawFlights.first();
         options = askIgcImportOptions(host.igcImportOptionsDialog(), request);
         if (!options) {
+            // Nothing is imported: the files set aside for the tracks come back.
+            for (const QString& target : backedUp)
+                if (!QFile::rename(backupOf(target), target)) VS_TRACE(QStringLiteral("backup not put back: ") + target);
             result.cancelled = true;
             clearDownloads();
             return result;

@@ -26,7 +26,7 @@ class RawFlight;
 struct IgcImportArguments {
     QStringList files;                                // IGC file paths, or
     QList<std::shared_ptr<RawFlight>> rawFlights;     // the instrument dialog's raw flights
-    bool fromCommDialog = false;  // screened-out elements get no summary line
+    bool fromCommDialog = false;  // files screened out get no summary line; a flight the logbook holds does
     std::optional<bool> autoCommit;  // no options dialog (default: the setting IGCAUTOIMPORT)
     bool download = false;           // with no files: the address dialog instead of the files'
     bool withoutPlaces = false;      // the flights' places stay out of the place list

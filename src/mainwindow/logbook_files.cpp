@@ -386,6 +386,33 @@ bool LogbookFiles::saveAllChanged() {
     return ok;
 }
 
+namespace {
+
+// After a save as: the old flight-file folder as the old logbook file has it. A file written
+// there for a flight it does not hold goes once the new folder has its copy, or when no flight
+// names it any more; one whose copy failed stays, the only copy there is.
+void leaveOldFlightFolder(Logbuch& moved, const QString& oldFolder, Logbuch::UnsavedFlightFiles unsaved) {
+    const QString newFolder = moved.extDataDir();
+    if (oldFolder.isEmpty() || newFolder.isEmpty() ||
+        QFileInfo(oldFolder).canonicalFilePath() == QFileInfo(newFolder).canonicalFilePath())
+        return;
+    const auto named = [&moved](const QString& bare) {
+        for (const FlightPtr& f : moved.flights())
+            if (f && (bareFileName(f->igc()).compare(bare, Qt::CaseInsensitive) == 0 ||
+                      bareFileName(f->kml()).compare(bare, Qt::CaseInsensitive) == 0 ||
+                      (!f->id().isEmpty() && bare.startsWith(f->id() + QLatin1Char('.'), Qt::CaseInsensitive))))
+                return true;
+        return false;
+    };
+    unsaved.files.removeIf([&](const QString& path) {
+        const QString bare = bareFileName(path);
+        return named(bare) && !QFileInfo(newFolder + bare).isFile();
+    });
+    Logbuch::leaveUnsavedFlightFiles(unsaved);
+}
+
+}  // namespace
+
 bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     VS_SCOPE("SDILOGBUCH:_SAVEAS");
     if (!exportFlights) zip = false;
@@ -490,9 +517,17 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
             written->addFlight(copy, false, 0, false, true);
             progress->update(f->toString());
         }
+        // The archive is the logbook's backup: its logbook file holds what the logbook's own
+        // does, the names no flight carries among it, and names the logbook's own path, where
+        // the backup goes back to.
+        if (zip) written->takeOwnValuesFrom(*current);
         written->setActualPath(target);
-        const bool ok = written->writeToFile({}, false);
+        bool ok = written->writeToFile({}, false);
         if (ok) written->updateExtFiles(sourceFolder, progress.get());
+        if (ok && zip && !current->actualPath().isEmpty()) {
+            written->setActualPath(current->actualPath());
+            ok = written->writeToFile(target, false);
+        }
         host_.setChange(wasChanged);
         progress->end();
         if (!ok) {
@@ -533,6 +568,9 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
                 current->addFlight(f, false, 0, false, true);
     }
     const QString previousPath = current->actualPath();
+    // The old logbook file names none of what was written for flights since its last save:
+    // once the flights' files are in the new folder, the old folder is as its file has it.
+    const Logbuch::UnsavedFlightFiles leftBehind = current->unsavedFlightFiles();
     currentConfig()->logbuchPath = target;
     current->setActualPath(target);
     if (!current->writeToFile({}, false)) {
@@ -542,6 +580,7 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
         return false;
     }
     current->updateExtFiles(sourceFolder, nullptr);
+    leaveOldFlightFolder(*current, sourceFolder, leftBehind);
     if (old) current->updateExtFiles(keptFolder, nullptr);
     host_.setCaption();
     host_.setChange(false);
@@ -589,6 +628,7 @@ void LogbookFiles::deleteLogbook() {
 }
 
 bool LogbookFiles::savedBeforeOpening() {
+    if (!host_.heldFlightMayGo()) return false;
     // An edit in the editor is one of the logbook's changes here: the other logbook would
     // take the editor's flight away with it unasked.
     if (!host_.changed() && !host_.editInHand()) return true;

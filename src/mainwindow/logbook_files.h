@@ -45,6 +45,9 @@ public:
     virtual bool editInHand() const = 0;
     virtual void keepEditInHand() = 0;
     virtual void dropEditInHand() = 0;
+    // A flight cut and not pasted yet goes with the logbook given up: the pilot is told which,
+    // and may keep it (FALSE: the other logbook is not opened).
+    virtual bool heldFlightMayGo() = 0;
 };
 
 // One logbook of the data folder as OPEN lists it.

@@ -180,7 +180,11 @@ public:
     // DROP: with fromEvent the case rule of dropped paths applies.
     void drop(const QStringList& paths, bool fromEvent);
     void dropFiles(const QStringList& paths) override { drop(paths, false); }
+    bool heldFlightMayGo() override;
     void importFiles(const QStringList& paths);
+    // A ZIP archive opened or dropped is no logbook: the pilot is told how a logbook backup
+    // in it is taken back, or that it holds none.
+    void tellZipIsNoLogbook(const QString& archive);
     IgcImportResult importIgcs(IgcImportArguments args = {});
     void importGpx(const QStringList& files = {});
     // The imports of other windows by command name (IMPORTFLG, IMPORTFLYCHARTTXT,

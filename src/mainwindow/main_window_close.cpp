@@ -58,10 +58,12 @@ void SdiLogbuch::dropEditInHand() {
 
 bool SdiLogbuch::queryClose() {
     if (const DebugFlags* flags = debugFlags(); flags && flags->developerMode) return true;
+    const QScopedValueRollback<bool> asking(closeAsking_, true);
+    // A cut flight not pasted goes with the program: the pilot hears which first.
+    if (!heldFlightMayGo()) return false;
     // A value typed into the editor and not yet written into its flight is a change of the
     // logbook the end asks about, not one it drops.
     if (!changed_ && !placesChanged() && !editInHand()) return true;
-    const QScopedValueRollback<bool> asking(closeAsking_, true);
     if (quiet()) {
         keepEditInHand();
         LogbookFiles(*this).save();

@@ -1,6 +1,7 @@
 // Files that reach the main window: dropped or opened files imported by their type, the
 // IGC and GPX imports, and the activation of an opened logbook.
 
+#include <QDir>
 #include <QFileInfo>
 #include <utility>
 
@@ -24,6 +25,11 @@
 namespace vs {
 
 namespace {
+
+constexpr int kTextOpenFile = 12014;
+// "%1 is a backup of the logbook %2 (a ZIP archive), not a logbook ... unpack it into %3 ..."
+constexpr int kTextZipIsABackup = 97602;
+constexpr int kTextZipHoldsNoLogbook = 97603;
 
 SdiLogbuch::FilesDialog& filesDialog() {
     static SdiLogbuch::FilesDialog dialog;
@@ -78,6 +84,7 @@ void SdiLogbuch::importFiles(const QStringList& paths) {
     VS_SCOPE("SDILOGBUCH:_IMPORTFILES");
     switch (importKindOf(paths)) {
     case ImportKind::None:
+        if (paths.size() == 1 && listType(paths) == QLatin1String(".ZIP")) tellZipIsNoLogbook(paths.first());
         return;
     case ImportKind::Igc: {
         IgcImportArguments args;
@@ -114,6 +121,18 @@ void SdiLogbuch::importFiles(const QStringList& paths) {
     LogbookFiles(*this).openLogbookFile(file);
 }
 
+void SdiLogbuch::tellZipIsNoLogbook(const QString& archive) {
+    // A backup made with "Logbook as ZIP" is taken back by unpacking it where logbooks live:
+    // the pilot hears how, rather than nothing at all.
+    const QString inside = logbookInZip(archive);
+    const QString shown = QDir::toNativeSeparators(archive);
+    if (inside.isEmpty())
+        zulMessageBox(pdbTxt1(kTextZipHoldsNoLogbook, shown), properPdbTxt(kTextOpenFile));
+    else
+        zulMessageBox(pdbTxt3(kTextZipIsABackup, shown, ohneExt(inside), QDir::toNativeSeparators(dataDir())),
+                      properPdbTxt(kTextOpenFile));
+}
+
 IgcImportResult SdiLogbuch::importIgcs(IgcImportArguments args) {
     // Also when another window asks for it (a split, a download by address).
     const WorkInHand work;
@@ -134,6 +153,11 @@ void SdiLogbuch::importGpx(const QStringList& files) {
         return;
     }
     importIgcs(args);
+}
+
+bool SdiLogbuch::heldFlightMayGo() {
+    FlightBrowser* list = flightBrowser();
+    return !list || list->heldFlightMayGo();
 }
 
 void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {

@@ -234,6 +234,11 @@ public:
     bool writeToSkytraxxTsk(const QString& file);
     // One line per place: its overlay header and values.
     bool writeToOverlay(const QString& file);
+    // An airspace the pilot edited in this list gets its KML file (Location::exportKml) once
+    // the list is kept with the edit: written to its own file, or whole to another. A list
+    // given up unsaved leaves the file as it was, so that it never holds a discarded edit.
+    void exportKmlWhenKept(const LocationPtr& place);
+    void exportKmlOfKeptEdits();
 
     // ---- the file that holds the list (not stored) ------------------------------------------
     // The list as it is now is what that file holds (the file it was read from, or was just
@@ -272,6 +277,7 @@ protected:
     bool lQuiet_ = false;
     QString routeName_;
     QString routePicture_;
+    QList<std::weak_ptr<Location>> kmlWhenKept_;
     QString inFile_;          // keepAsInFile()
     QByteArray inFilePrint_;  // the content's print at that time
     // The IDs of autoAddFlightIds[0, autoAddIndexed_) while the list keeps its storage

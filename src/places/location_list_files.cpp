@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
+#include <utility>
 
 #include "foundation/call_stack.h"
 #include "foundation/codec.h"
@@ -103,7 +105,17 @@ bool LocationList::writeToFile(const QString& target, bool) {
         // A KMZ target is written only when its archive is.
         if (kmz) ok = archived;
     }
+    if (ok && !kmz && file == fullPath()) exportKmlOfKeptEdits();
     return ok;
+}
+
+void LocationList::exportKmlWhenKept(const LocationPtr& place) {
+    if (place) kmlWhenKept_.append(place);
+}
+
+void LocationList::exportKmlOfKeptEdits() {
+    for (const std::weak_ptr<Location>& held : std::exchange(kmlWhenKept_, {}))
+        if (const LocationPtr place = held.lock(); place && locations.contains(place)) place->exportKml();
 }
 
 bool LocationList::writeToCup(const QString& file) {

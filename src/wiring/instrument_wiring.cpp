@@ -33,7 +33,8 @@ ReadDeviceHooks readDeviceHooks(SdiLogbuch& window) {
         args.rawFlights = flights;
         args.fromCommDialog = true;
         args.autoCommit = autoImport;
-        window.importIgcs(args);
+        // Cancel in the import's options takes nothing: the flights stay in the dialog.
+        return !window.importIgcs(args).cancelled;
     };
     hooks.dialog.ownerCloseEnabled = [&window](bool enabled) {
         if (enabled) window.enableClose();

@@ -93,6 +93,22 @@ TEST(FormatsHeightTest, OpenAirHeightsToFeet) {
         EXPECT_EQ(heightString2Value(QString::fromUtf8(c.text)), c.feet) << c.text;
 }
 
+// A blank that splits digits other than as thousands leaves a height read as its first group:
+// such a text is told apart from a height, so that a pilot who typed it is asked again.
+TEST(FormatsUnitsTest, DigitsSplitByABlankAreToldApart) {
+    const struct {
+        const char* text;
+        bool split;
+    } cases[] = {
+        {"1 50 ft MSL", true},   {"1 5000 ft", true},      {"1500 300 m", true},
+        {"12 50FT AGL", true},   {"1\u00a050 ft", true},   {"FL 9 5", true},
+        {"1 500 ft MSL", false}, {"12 500FT AMSL", false}, {"1500 ft 300", false},
+        {"FL 95", false},        {"FL 95.5", false},       {"1,50 ft", false},
+        {"GND", false},          {"", false},              {"1500FT GND", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(heightDigitsSplit(QString::fromUtf8(c.text)), c.split) << c.text;
+}
+
 TEST(FormatsUnitsTest, PressureAndArc) {
     EXPECT_EQ(pressure2Altitude(10132.5), 0);
     EXPECT_EQ(pressure2Altitude(8988), 999);

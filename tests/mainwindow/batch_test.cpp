@@ -1,9 +1,12 @@
 // Operations over chosen flights: only flights with their IGC file are optimised or
 // recalculated, last to first, and the airspace test goes over the visible marked flights.
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "airspace/airspace.h"
+#include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "logbook/flight_text.h"
 #include "tracks/xc_settings.h"
@@ -30,7 +33,17 @@ protected:
 };
 
 TEST_F(Batch, OnlyFlightsWithTheirTrackAreOptimisedAndRecalculated) {
-    window->importFiles({flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    // A fix given twice, as loggers do: the optimiser gets the track without it, through a
+    // file of its own in the data folder.
+    const QString file = flightFile("a.igc", QDate(2023, 7, 14), QTime(10, 0));
+    QFile igc(file);
+    ASSERT_TRUE(igc.open(QIODevice::ReadOnly));
+    QByteArray text = igc.readAll();
+    igc.close();
+    const qsizetype fix = text.indexOf("\nB") + 1;
+    text.insert(fix, text.mid(fix, text.indexOf('\n', fix) + 1 - fix));
+    ASSERT_TRUE(test::writeFile(file, text));
+    window->importFiles({file});
     ASSERT_EQ(logbook->count(), 1);
     const FlightPtr track = logbook->flights().first();
     const FlightPtr bare = addFlight(QDate(2023, 5, 1), true);
@@ -38,8 +51,13 @@ TEST_F(Batch, OnlyFlightsWithTheirTrackAreOptimisedAndRecalculated) {
 
     ui.progressSteps.clear();
     ui.choices = {1};
+    const QString handOver = dataDir() + "TMP~";
+    ASSERT_FALSE(QFileInfo::exists(handOver));
     window->runCommand("OptimizeAll");
     EXPECT_TRUE(ui.boxes.isEmpty());
+    // The optimiser's hand-over folder goes with its file: left empty, it would show in every
+    // file dialog of the data folder.
+    EXPECT_FALSE(QFileInfo::exists(handOver));
 
     ui.choices = {1};
     window->runCommand("RecalcPointsAll");

@@ -9,13 +9,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "foundation/ui_services.h"
 #include "ui/qt_ui_services.h"
+#include "../ui/ui_test_helpers.h"
 
 namespace vs::test {
 
@@ -50,5 +54,28 @@ private:
     QTimer answerer_;
     int shot_ = 0;
 };
+
+// The box a step shows, in each language the window switches to, grabbed into
+// "<folder>/<name>_<LANGUAGE>.png" and answered with that button: the program's real boxes
+// stand in for the test's recording ones meanwhile, and the window ends in English.
+inline void boxInEachLanguage(QWidget* window, const QString& folder, const QString& name,
+                              QMessageBox::StandardButton answer, const std::function<void(const QString&)>& switchTo,
+                              const std::function<void()>& step) {
+    QtUiServices real;
+    real.setOwner(window);
+    UiServices* recording = &ui();
+    setUiServices(&real);
+    QDir().mkpath(folder);
+    for (const QString language : {"ENGLISH", "FRENCH", "GERMAN"}) {
+        switchTo(language);
+        whenShown<QMessageBox>([&](QMessageBox& box) {
+            box.grab().save(folder + "/" + name + "_" + language + ".png");
+            box.button(answer)->click();
+        });
+        step();
+    }
+    setUiServices(recording);
+    switchTo(QStringLiteral("ENGLISH"));
+}
 
 }  // namespace vs::test

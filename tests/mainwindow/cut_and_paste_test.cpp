@@ -10,14 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTimer>
+#include <deque>
+#include <functional>
 #include <iostream>
 
 #include "foundation/texts.h"
+#include "logbook/flight_text.h"
 #include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
 #include "mainwindow/logbook_files.h"
 #include "ui/html_dialog.h"
+#include "box_shots.h"
 #include "window_fixture.h"
 
 namespace vs {
@@ -150,13 +155,16 @@ TEST_F(CutAndPaste, ACutFlightNeverPastedGoesAsADeletedOneDoes) {
     window->runCommand("pshFlugAusschneiden");
     ASSERT_TRUE(save());
     EXPECT_TRUE(exists("a.igc"));
-    // Another cut lets the first go: the file was saved without it, so its track goes now.
+    // Another cut lets the first go, once the pilot was told: the file was saved without it,
+    // so its track goes now.
     listPane()->gotoFlight(b);
+    ui.answers = {mb::kIdYes};
     window->runCommand("pshFlugAusschneiden");
     EXPECT_FALSE(exists("a.igc"));
     EXPECT_TRUE(exists("a.IBK"));
     EXPECT_TRUE(exists("b.igc"));
     // A new flight empties the clipboard: b goes with the next save.
+    ui.answers = {mb::kIdYes};
     window->runCommand("pshFlugNeu");
     EXPECT_TRUE(exists("b.igc"));
     ASSERT_TRUE(save());
@@ -301,7 +309,8 @@ TEST_F(CutAndPaste, ACutFlightStaysWithItsLogbook) {
         window->runCommand(QLatin1String(c.command));
         const bool cut = QLatin1String(c.command) == QLatin1String("pshFlugAusschneiden");
         ASSERT_EQ(mainLogbuch()->count(), cut ? 0 : 1);
-        ui.answers = {c.saveAnswer};
+        // A cut flight is given up as the pilot is told; a copied one is no question.
+        ui.answers = cut ? std::deque<int>{mb::kIdYes, c.saveAnswer} : std::deque<int>{c.saveAnswer};
         ui.choices = {1};
         LogbookFiles(*window).openXml(data(other + ".XML"), false);
         ASSERT_EQ(mainLogbuch()->actualPath(), data(other + ".XML"));
@@ -327,6 +336,106 @@ TEST_F(CutAndPaste, ACutFlightStaysWithItsLogbook) {
         window = new SdiLogbuch(panes);
         window->refreshMenu(true);
     }
+}
+
+// Every step that lets go of a cut flight not pasted yet names it first: another cut, a copy,
+// a new flight, another logbook opened, the end of the program. No keeps it on the clipboard
+// and the step is not taken: the paste brings it back whole. Yes takes the step, and the flight
+// goes as a deleted one does.
+TEST_F(CutAndPaste, ACutFlightIsNamedBeforeItIsGivenUp) {
+    const FlightPtr a = dropFlight("a.igc", QDate(2023, 7, 14));
+    const FlightPtr b = dropFlight("b.igc", QDate(2023, 7, 15));
+    ASSERT_TRUE(a && b);
+    const QString id = a->id();
+    const QString igc = a->igc();
+    ASSERT_TRUE(save());
+    const LogbuchPtr other = Logbuch::create();
+    other->setActualPath(data("Other.XML"));
+    ASSERT_TRUE(other->writeToFile({}, false));
+    QDir().mkpath(data("Other"));
+    struct Step {
+        const char* what;
+        std::function<void()> take;
+        std::function<bool()> taken;
+    };
+    const QList<Step> steps{
+        {"another cut", [&] { listPane()->gotoFlight(b); window->runCommand("pshFlugAusschneiden"); },
+         [&] { return !byId(b->id()); }},
+        {"a copy", [&] { listPane()->gotoFlight(b); window->runCommand("pshFlugKopieren"); },
+         [&] { return listPane()->flightInBuffer() && listPane()->flightInBuffer()->id() == b->id(); }},
+        {"a new flight", [&] { window->runCommand("pshFlugNeu"); }, [&] { return logbook->count() == 2; }},
+        {"another logbook", [&] {
+             ui.choices = {1};
+             LogbookFiles(*window).openXml(data("Other.XML"), false);
+         },
+         [&] { return mainLogbuch()->actualPath() == data("Other.XML"); }},
+        {"the end of the program", [&] { window->close(); }, [&] { return !window->isVisible(); }},
+    };
+    window->show();
+    const QString told = pdbTxt1(97604, infoZeile(*a));
+    const auto cutA = [&] {
+        listPane()->gotoFlight(byId(id));
+        window->runCommand("pshFlugAusschneiden");
+        ASSERT_FALSE(byId(id));
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(mainLogbuch(), logbook);
+        cutA();
+        const int count = logbook->count();
+        // No: the step is not taken, and the flight pastes back whole.
+        ui.boxes.clear();
+        ui.answers = {mb::kIdNo, mb::kIdNo, mb::kIdNo};
+        step.take();
+        ASSERT_FALSE(ui.boxes.isEmpty()) << "given up without a word";
+        EXPECT_EQ(ui.boxes[0].text, told);
+        EXPECT_FALSE(step.taken());
+        EXPECT_EQ(logbook->count(), count);
+        EXPECT_EQ(mainLogbuch(), logbook);
+        EXPECT_TRUE(window->isVisible());
+        window->runCommand("pshFlugEinfuegen");
+        const FlightPtr back = byId(id);
+        ASSERT_TRUE(back) << "lost from the clipboard";
+        EXPECT_EQ(back->igc(), igc);
+    }
+    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+        cutA();
+        test::boxInEachLanguage(
+            window, shots, "cut_flight_given_up", QMessageBox::No,
+            [this](const QString& language) { window->runCommand("Switch2" + language); },
+            [this] { window->runCommand("pshFlugNeu"); });
+        window->runCommand("pshFlugEinfuegen");
+        ASSERT_TRUE(byId(id));
+    }
+
+    // Yes to another cut: the second flight is on the clipboard, the first went as a deleted
+    // one (its track to its backup, the logbook saved without it).
+    cutA();
+    ASSERT_TRUE(save());
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    listPane()->gotoFlight(b);
+    window->runCommand("pshFlugAusschneiden");
+    EXPECT_EQ(ui.boxTexts(), QStringList{told});
+    EXPECT_FALSE(byId(b->id()));
+    EXPECT_FALSE(exists(igc));
+    EXPECT_TRUE(exists(ohneExt(igc) + ".IBK"));
+    window->runCommand("pshFlugEinfuegen");
+    EXPECT_TRUE(byId(b->id()));
+    EXPECT_FALSE(byId(id));
+    // Yes to the end, with b cut again and the logbook saved without it: it goes too.
+    listPane()->gotoFlight(byId(b->id()));
+    const QString bTrack = b->igc();
+    window->runCommand("pshFlugAusschneiden");
+    ASSERT_TRUE(save());
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    EXPECT_TRUE(window->close());
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt1(97604, "@").section('@', 0, 0)));
+    delete window;
+    window = nullptr;
+    EXPECT_FALSE(exists(bTrack));
 }
 
 // The cut flight imported again before the paste: the logbook holds it once, and the paste
@@ -401,6 +510,46 @@ TEST_F(CutAndPaste, ACutFlightGoesAlongWhenTheLogbookIsSavedUnderAnotherName) {
             EXPECT_TRUE(QFileInfo::exists(newFolder + ohneExt(igc) + ".IBK"));
             EXPECT_TRUE(QFileInfo::exists(oldFolder + igc)) << "the old folder keeps it";
         }
+    }
+}
+
+
+// The logbook saved under another name while a cut flight waits, the flight pasted there and cut
+// again, given up, and the program ended without saving: the new logbook file, written while the
+// flight was cut, never held it, and the copies that came along for it go with what was not
+// saved. The old folder keeps what the old file names.
+TEST_F(CutAndPaste, TheCopiesOfACutFlightGoWhenItsNewLogbookIsGivenUpUnsaved) {
+    const FlightPtr a = dropFlight("Fourth.igc", QDate(2023, 7, 16));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(save());
+    const QString id = a->id();
+    const QString igc = a->igc();
+    const QString kml = a->kml();
+    const QString oldFolder = mainLogbuch()->extDataDir();
+    listPane()->gotoFlight(a);
+    window->runCommand("pshFlugAusschneiden");
+    ui.fileNames = {data("Fourth.XML")};
+    window->runCommand("SaveAs");
+    ASSERT_EQ(mainLogbuch()->actualPath(), data("Fourth.XML"));
+    const QString newFolder = data("Fourth/");
+    ASSERT_TRUE(QFileInfo::exists(newFolder + igc));
+    window->runCommand("pshFlugEinfuegen");
+    ASSERT_TRUE(byId(id)) << "not pasted";
+    listPane()->gotoFlight(byId(id));
+    window->runCommand("pshFlugAusschneiden");
+    ui.answers = {mb::kIdYes};  // give it up for a new flight
+    window->runCommand("pshFlugNeu");
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};  // end without saving
+    EXPECT_TRUE(window->close());
+    delete window;
+    window = nullptr;
+    const LogbuchPtr onDisk = Logbuch::readFile(data("Fourth.XML"));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->getFlightIndexById(id), 0);
+    for (const QString& file : {igc, kml}) {
+        EXPECT_FALSE(QFileInfo::exists(newFolder + file)) << file.toStdString() << ": a file of no flight of its logbook";
+        EXPECT_TRUE(QFileInfo::exists(oldFolder + file)) << file.toStdString() << ": the old logbook names it";
     }
 }
 

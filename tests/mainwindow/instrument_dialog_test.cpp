@@ -24,6 +24,7 @@
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "instrument_kit.h"
+#include "iq_basic_script.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/drivers/mlr_family.h"
 #include "logbook/flight.h"
@@ -79,6 +80,11 @@ public:
         currentConfig()->vario = QStringLiteral("COMPETINO_BRAEUNIGER");
         currentConfig()->varioAutoImport = true;
     }
+    // An IQ Basic on a pseudo-terminal, likewise.
+    void offerIqBasic(kit::PtyInstrument& instrument) {
+        offerCompetino(instrument);
+        currentConfig()->vario = QStringLiteral("IQBASIC");
+    }
     void TearDown() override {
         setSerialPortProvider(nullptr);
         WindowFixture::TearDown();
@@ -93,6 +99,11 @@ public:
             if (log) *log = dialog.logText();
             dialog.exitButton();
         });
+    }
+    // An empty logbook and flight folder, as before the first read.
+    void emptyLogbook() {
+        while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
+        for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
     }
     QStringList trackFiles() const {
         return QDir(logbook->extDataDir()).entryList({QStringLiteral("*.IGC")}, QDir::Files);
@@ -581,8 +592,7 @@ TEST_F(InstrumentDialogTest, ADirectReadWithADamagedFlightWaitsForThePilot) {
     for (const bool autoImport : {true, false}) {
         SCOPED_TRACE(autoImport ? "auto" : "with the import's options");
         // Each way from an empty logbook and flight folder.
-        while (logbook->count() > 0) logbook->removeFlight(logbook->getFlight(1), true);
-        for (const QString& file : trackFiles()) QFile::remove(logbook->extDataDir() + file);
+        emptyLogbook();
         currentConfig()->varioAutoCommit = true;
         currentConfig()->varioAutoImport = autoImport;
         int optionsAsked = 0;
@@ -618,6 +628,265 @@ TEST_F(InstrumentDialogTest, ADirectReadWithADamagedFlightWaitsForThePilot) {
         EXPECT_EQ(optionsAsked, autoImport ? 0 : 1);
     }
     window->setIgcImportOptionsDialog({});
+}
+
+
+// Reads of these dates in the window the main window opens, once connected.
+void startRead(kit::PtyInstrument& instrument, CommDialogWindow& dialog, const QDate& from, const QDate& to) {
+    ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+    dialog.setDateRange(from, to);
+    dialog.beginIgcButton();
+}
+
+// "Take them into the logbook" leads to the import's options. Cancel there takes nothing and
+// goes back to the instrument window with the flights read still in it, whether ">>", the
+// direct read or the window's close box led there; OK afterwards takes them, with their tracks.
+TEST_F(InstrumentDialogTest, CancelInTheImportOptionsGoesBackToTheFlightsRead) {
+    kit::InstrumentScript script;
+    twoFlights(script, competinoIgc(QDate(2012, 6, 15), QTime(10, 0)));
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    currentConfig()->varioAutoImport = false;
+    bool cancel = true;
+    int asked = 0;
+    window->setIgcImportOptionsDialog([&](const IgcImportOptionsRequest&) -> std::optional<IgcImportOptions> {
+        ++asked;
+        if (cancel) return std::nullopt;
+        return igcImportDefaults(*currentConfig());
+    });
+    window->show();
+    enum How { kDirect, kExit, kCloseBox };
+    for (const How how : {kDirect, kExit, kCloseBox}) {
+        SCOPED_TRACE(how == kDirect ? "direct" : how == kExit ? ">>" : "the close box");
+        emptyLogbook();
+        currentConfig()->varioAutoCommit = how == kDirect;
+        asked = 0;
+        cancel = true;
+        withDialog([&](CommDialogWindow& dialog) {
+            startRead(instrument, dialog, QDate(2012, 1, 1), QDate(2012, 12, 31));
+            ASSERT_TRUE(instrument.waitFor(
+                [&] { return asked > 0 || (dialog.exitEnabled() && hasTrack(dialog, QDate(2012, 6, 15))); }, 30000))
+                << dialog.logText().toStdString();
+            ui.boxes.clear();
+            if (how == kExit) dialog.exitButton();
+            if (how == kCloseBox) {
+                ui.answers = {mb::kIdYes};
+                EXPECT_FALSE(dialog.close());
+                EXPECT_EQ(ui.boxes.size(), 1);
+            }
+            ASSERT_EQ(asked, 1);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(logbook->count(), 0);
+            EXPECT_TRUE(trackFiles().isEmpty()) << trackFiles().join(' ').toStdString();
+            EXPECT_TRUE(hasTrack(dialog, QDate(2012, 6, 14)) && hasTrack(dialog, QDate(2012, 6, 15)));
+            EXPECT_TRUE(dialog.logText().contains(pdbTxt(97607))) << dialog.logText().toStdString();
+            EXPECT_TRUE(dialog.exitEnabled());
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty() && how == kExit)
+                dialog.grab().save(shots + "/instrument_options_cancelled.png");
+            cancel = false;
+            dialog.exitButton();
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(logbook->count(), 2);
+        EXPECT_EQ(trackFiles().size(), 2);
+    }
+    window->setIgcImportOptionsDialog({});
+}
+
+// An IQ Basic read the pilot stopped keeps the flight read before, as the stop text says. The
+// connect it advises asks first whether to take that flight: Cancel leaves it in the list,
+// taking it takes it into the logbook. A close whose question came while the first flight was
+// still on its way, and which the pilot answered once it had arrived whole, asks again with
+// that flight in it.
+TEST_F(InstrumentDialogTest, AFlightReadIsNeverDroppedByANewReadOrACloseUnasked) {
+    const QByteArray first = kit::iqBasicTrack("240713", 10, 5);
+    const QByteArray second = kit::iqBasicTrack("250713", 9, 30);
+    const QByteArray secondBegun = second.left(second.indexOf("\r\nB0920") + 2);
+    const QDate july24(2013, 7, 24);
+    const auto flightsIn = [](const test::ShownBox& box) {
+        return QStringLiteral("%1%2").arg(box.text.contains("24.07.2013") ? "24" : "", box.text.contains("25.07.2013") ? "25" : "");
+    };
+    {
+        kit::InstrumentScript script;
+        kit::iqBasicWithTwoFlights(script);
+        script.on("ACT_21_00\r\n", first);
+        script.on("ACT_21_01\r\n", secondBegun);
+        kit::PtyInstrument instrument(script);
+        ASSERT_TRUE(instrument.isOpen());
+        offerIqBasic(instrument);
+        window->show();
+        withDialog([&](CommDialogWindow& dialog) {
+            startRead(instrument, dialog, QDate(2013, 1, 1), QDate(2013, 12, 31));
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.stopReadingShown() && hasTrack(dialog, july24); }, 8000))
+                << dialog.logText().toStdString();
+            dialog.stopReadingButton();
+            auto* connectButton = dialog.findChild<QPushButton*>(QStringLiteral("OCCBEGINBUTTON"));
+            ASSERT_TRUE(connectButton);
+            ui.boxes.clear();
+            ui.answers = {mb::kIdCancel};
+            connectButton->click();
+            ASSERT_EQ(ui.boxes.size(), 1);
+            EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt1(97605, "@").section('@', 0, 0))) << ui.boxes[0].text.toStdString();
+            EXPECT_EQ(flightsIn(ui.boxes[0]), "24");
+            EXPECT_EQ(ui.boxes[0].buttons, (QStringList{pdbTxt(99683), pdbTxt(97606), pdbTxt(10076)}));
+            EXPECT_TRUE(hasTrack(dialog, july24));
+            EXPECT_TRUE(dialog.isVisible());
+            ui.boxes.clear();
+            ui.answers = {mb::kIdYes};
+            connectButton->click();
+            EXPECT_EQ(ui.boxes.size(), 1);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        ASSERT_EQ(logbook->count(), 1);
+        EXPECT_EQ(logbook->getFlight(1)->flightDate(), july24);
+    }
+    emptyLogbook();
+
+    // Escape while the first flight is on its way: the question waits for the pilot, the flight
+    // arrives whole meanwhile, and "stop and close" is answered by a question about it.
+    kit::InstrumentScript script;
+    kit::iqBasicWithTwoFlights(script);
+    const qsizetype half = first.indexOf("\r\nB1002") + 2;
+    kit::ScriptRule& slow = script.on("ACT_21_00\r\n", first.left(half));
+    slow.answers << first.mid(half);
+    slow.delaysMs << 1500;
+    script.on("ACT_21_01\r\n", secondBegun);
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerIqBasic(instrument);
+    withDialog([&](CommDialogWindow& dialog) {
+        startRead(instrument, dialog, QDate(2013, 1, 1), QDate(2013, 12, 31));
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.stopReadingShown(); }, 8000)) << dialog.logText().toStdString();
+        ASSERT_FALSE(hasTrack(dialog, july24));
+        ui.boxes.clear();
+        ui.whileShowing = [&] { instrument.waitFor([&] { return hasTrack(dialog, july24); }, 8000); };
+        ui.answers = {mb::kIdYes, mb::kIdYes};
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        ASSERT_EQ(ui.boxes.size(), 2) << ui.boxTexts().join('|').toStdString();
+        EXPECT_TRUE(ui.boxes[0].text.endsWith(pdbTxt(99682)));
+        EXPECT_EQ(flightsIn(ui.boxes[0]), "");
+        EXPECT_TRUE(ui.boxes[1].text.startsWith(pdbTxt1(99680, "@").section('@', 0, 0))) << ui.boxes[1].text.toStdString();
+        EXPECT_EQ(flightsIn(ui.boxes[1]), "24");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_EQ(logbook->count(), 1);
+    EXPECT_EQ(logbook->getFlight(1)->flightDate(), july24);
+    EXPECT_EQ(trackFiles().size(), 1);
+}
+
+// Read again, flights the logbook holds are no new flights: the count says which are new and
+// which the logbook has, ">>" takes the new one and names the others with the logbook's flight
+// that holds each; with nothing new the count says so, a direct read does not close the window
+// over it, and ">>" says why no flight was imported.
+TEST_F(InstrumentDialogTest, AReadOfFlightsTheLogbookHoldsSaysWhichAreNew) {
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,3,0,16.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,3,1,15.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,3,2,14.06.12,09:50:00,00:50:00"));
+    script.on(kit::competinoTrackRequest(0), competinoIgc(QDate(2012, 6, 16), QTime(10, 0)));
+    script.on(kit::competinoTrackRequest(1), competinoIgc(QDate(2012, 6, 15), QTime(10, 0)));
+    script.on(kit::competinoTrackRequest(2), competinoIgc(QDate(2012, 6, 14), QTime(10, 0)));
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    window->show();
+    const auto read = [&](const QDate& from, QString* log, bool take) {
+        withDialog([&](CommDialogWindow& dialog) {
+            startRead(instrument, dialog, from, QDate(2012, 12, 31));
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() || !dialog.isVisible(); }, 60000))
+                << dialog.logText().toStdString();
+            ASSERT_TRUE(dialog.isVisible()) << "closed over the count";
+            *log = dialog.logText();
+            ui.boxes.clear();
+            if (take) dialog.exitButton();
+        });
+    };
+    QString log;
+    read(QDate(2012, 6, 14), &log, true);  // the three flights
+    ASSERT_EQ(logbook->count(), 3);
+    // The flight of 16 June leaves the logbook: it is new to it again.
+    FlightPtr sixteenth;
+    for (const FlightPtr& f : logbook->flights())
+        if (f->flightDate() == QDate(2012, 6, 16)) sixteenth = f;
+    ASSERT_TRUE(sixteenth);
+    logbook->removeFlight(sixteenth, true);
+    QFile::remove(logbook->extDataDir() + sixteenth->igc());
+
+    read(QDate(2012, 1, 1), &log, true);
+    const QString some = pdbTxt2(97609, "@", "@");
+    EXPECT_TRUE(log.contains(some.section('@', 0, 0))) << log.toStdString();
+    const QString newOnes = log.section(some.section('@', 0, 0), 1).section(some.section('@', 1, 1), 0, 0);
+    EXPECT_TRUE(newOnes.contains("16.06.2012") && !newOnes.contains("15.06.2012")) << newOnes.toStdString();
+    EXPECT_TRUE(log.section(some.section('@', 1, 1), 1).contains("15.06.2012")) << log.toStdString();
+    EXPECT_EQ(logbook->count(), 3);
+    const QString skipped = pdbTxt2(95500, "@", "@").section('@', 0, 0);
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text.count(skipped), 2) << ui.boxes[0].text.toStdString();
+
+    // Nothing new, "direct" ticked: the window stays with the count.
+    currentConfig()->varioAutoCommit = true;
+    read(QDate(2012, 1, 1), &log, true);
+    EXPECT_TRUE(log.contains(pdbTxt1(97608, "@").section('@', 0, 0))) << log.toStdString();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt(12028))) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.boxes[0].text.count(skipped), 3) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(logbook->count(), 3);
+}
+
+// A header line the instrument sends in UTF-8 is stored as it came, on the IQ Basic, which
+// keeps part of what it receives, as on the Competino+, whose file is kept whole: one rule.
+TEST_F(InstrumentDialogTest, AHeaderLineIsStoredAsTheInstrumentSentIt) {
+    const QByteArray crew = "HFCM2CREW2:\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x81 \xC4\x8D \xD0\x90";
+    struct Family {
+        const char* name;
+        std::function<void(kit::PtyInstrument&)> offer;
+        std::function<void(kit::InstrumentScript&)> script;
+        QDate from;
+    };
+    const QList<Family> families{
+        {"IQ Basic", [this](kit::PtyInstrument& i) { offerIqBasic(i); },
+         [&](kit::InstrumentScript& s) {
+             kit::iqBasicWithTwoFlights(s);
+             QByteArray track = kit::iqBasicTrack("240713", 10, 5);
+             track.replace("HFPLTPILOT:Hans Muster\r\n", "HFPLTPILOT:Hans Muster\r\n" + crew + "\r\n");
+             s.on("ACT_21_00\r\n", track);
+         },
+         QDate(2013, 7, 24)},
+        {"Competino+", [this](kit::PtyInstrument& i) { offerCompetino(i); },
+         [&](kit::InstrumentScript& s) {
+             kit::competinoGreeting(s, kit::framed("$PBRTL,1,0,15.06.12,09:50:00,00:50:00"));
+             QByteArray track = competinoIgc(QDate(2012, 6, 15), QTime(10, 0));
+             track.insert(track.indexOf("\r\nI01") + 2, crew + "\r\n");
+             s.on(kit::competinoTrackRequest(0), track);
+         },
+         QDate(2012, 6, 15)},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        kit::InstrumentScript script;
+        family.script(script);
+        kit::PtyInstrument instrument(script);
+        ASSERT_TRUE(instrument.isOpen());
+        family.offer(instrument);
+        withDialog([&](CommDialogWindow& dialog) {
+            startRead(instrument, dialog, family.from, family.from);
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() && hasTrack(dialog, family.from); }, 30000))
+                << dialog.logText().toStdString();
+            dialog.exitButton();
+        });
+        const int at = [&] {
+            for (const FlightPtr& f : logbook->flights())
+                if (f->flightDate() == family.from) return logbook->getFlightIndexByIgc(f->igc());
+            return 0;
+        }();
+        ASSERT_GT(at, 0);
+        QFile file(logbook->extDataDir() + logbook->getFlight(at)->igc());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_TRUE(stored.contains("\n" + crew + "\r\n")) << stored.left(600).toStdString();
+    }
 }
 
 }  // namespace

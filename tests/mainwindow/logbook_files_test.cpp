@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <utility>
 
+#include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/zip_archive.h"
 #include "logbook/logbuch.h"
@@ -18,7 +21,10 @@
 #include "../ui/ui_test_helpers.h"
 #include "ui/html_dialog.h"
 #include "ui/qt_ui_services.h"
+#include "box_shots.h"
 #include "window_fixture.h"
+#include "windows/editors/flight_editor.h"
+#include "wiring/flight_editor_wiring.h"
 #include "mainwindow/logbook_files.h"
 
 namespace vs {
@@ -263,6 +269,104 @@ TEST_F(LogbookFilesTest, ZipExportHoldsTheLogbookAndItsFolder) {
     window->runCommand("ExportAsZIP");
     EXPECT_EQ(ui.boxTexts(), QStringList({pdbTxt1(10074, program.path() + "Archiv.zip")}));
     EXPECT_TRUE(ui.offers.isEmpty());  // No ends it before the flights are asked for
+}
+
+// The logbook as ZIP is its backup: the logbook file in the archive is the logbook file as
+// saved (the names the pilot kept for the editor's boxes that no flight carries, the check
+// date, its own path, not the export's temporary folder), bar the time in its head line.
+// Opened with File › Open, or dropped, the archive is no logbook: the pilot is told how the
+// backup is taken back, and an archive of other files that it holds no logbook.
+TEST_F(LogbookFilesTest, TheLogbookZipIsTheLogbooksBackupAndOpeningItSaysHowItIsUsed) {
+    const FlightPtr a = flight(QDate(2023, 1, 2), "a.IGC");
+    a->setPilot("Anna Test");
+    logbook->addFlight(a, false, 0, true, true);
+    logbook->addFlight(flight(QDate(2023, 1, 3), "b.IGC"), false, 0, true, true);
+    test::writeFile(data("Flugbuch/a.IGC"), "track a");
+    test::writeFile(data("Flugbuch/b.IGC"), "track b");
+    // Names typed once for flights since deleted stay offered.
+    logbook->valueList("PILOT")->append(QStringLiteral("Ben Beispiel"));
+    logbook->valueList("WING")->append(QStringLiteral("Mentor 7"));
+    logbook->checkTandem(QDate(2023, 2, 1));
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    const auto body = [](const QByteArray& text) { return text.mid(text.indexOf('\n')); };
+
+    const QString archive = program.path() + "Backup.zip";
+    ui.fileNames = {archive};
+    ui.choices = {1};  // all flights
+    window->runCommand("ExportAsZIP");
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    QTemporaryDir out;
+    ASSERT_TRUE(unzipSingleFile(archive, out.path() + "/Flugbuch.XML"));
+    const QByteArray inside = read(out.path() + "/Flugbuch.XML");
+    ASSERT_FALSE(inside.isEmpty());
+    EXPECT_TRUE(inside.contains("Ben Beispiel")) << "a name of no flight is lost on a restore";
+    EXPECT_TRUE(inside.contains(data("Flugbuch.XML").toUtf8())) << "names another place than the logbook's own";
+    EXPECT_EQ(body(inside).toStdString(), body(read(data("Flugbuch.XML"))).toStdString());
+
+    // Opened as a file of another kind, and dropped: said how the backup is used.
+    const QString told = pdbTxt3(97602, QDir::toNativeSeparators(archive), "Flugbuch", QDir::toNativeSeparators(dataDir()));
+    ui.boxes.clear();
+    ui.choices = {2};  // another file
+    ui.fileNames = {archive};
+    window->runCommand("Open");
+    EXPECT_EQ(ui.boxTexts(), QStringList{told});
+    EXPECT_EQ(mainLogbuch(), logbook);
+    ui.boxes.clear();
+    window->drop({archive}, false);
+    EXPECT_EQ(ui.boxTexts(), QStringList{told});
+
+    // An archive of other files holds no logbook.
+    const QString tracks = program.path() + "Tracks.zip";
+    ASSERT_TRUE(createZip(tracks, data("Flugbuch"), {QStringLiteral("a.IGC")}));
+    ui.boxes.clear();
+    window->drop({tracks}, false);
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt1(97603, QDir::toNativeSeparators(tracks))});
+    EXPECT_EQ(logbook->count(), 2);
+
+    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+        test::boxInEachLanguage(
+            window, shots, "logbook_zip_opened", QMessageBox::Ok,
+            [this](const QString& language) { window->runCommand("Switch2" + language); },
+            [&] { window->drop({archive}, false); });
+}
+
+// Save as takes the logbook to its new file and flight folder. The old folder is left as the
+// old logbook file has it: the copies an import wrote there for flights that file never held
+// go, a track renamed since the last save has its old name again, and every file the old file
+// names stays. The new folder holds what the logbook names.
+TEST_F(LogbookFilesTest, SaveAsLeavesTheOldFlightFolderAsTheOldLogbookFileHasIt) {
+    currentConfig()->igcAutoImport = true;
+    window->show();
+    window->drop({flightFile("kept.igc", QDate(2023, 7, 14), QTime(10, 0))}, false);
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr kept = logbook->getFlight(1);
+    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    const QDir old(data("Flugbuch"));
+    const QStringList savedFolder = old.entryList(QDir::Files);
+    const QByteArray savedFile = read(data("Flugbuch.XML"));
+    ASSERT_TRUE(savedFolder.contains(kept->igc())) << savedFolder.join(' ').toStdString();
+
+    // Since the save: a flight imported, and the kept one's track stepped to another name.
+    window->drop({flightFile("new.igc", QDate(2023, 7, 15), QTime(10, 0))}, false);
+    ASSERT_EQ(logbook->count(), 2);
+    listPane()->gotoFlight(kept);
+    QTRY_COMPARE(editorPane()->editor()->flight(), kept);
+    auto* up = editorPane()->editor()->control<QPushButton>(QStringLiteral("PSHIGCUP"));
+    ASSERT_TRUE(up);
+    const QString keptName = kept->igc();
+    up->click();
+    ASSERT_NE(kept->igc(), keptName);
+
+    ui.fileNames = {data("Andere.XML")};
+    window->runCommand("SaveAs");
+    ASSERT_EQ(mainLogbuch()->actualPath(), data("Andere.XML"));
+    EXPECT_EQ(old.entryList(QDir::Files), savedFolder);
+    EXPECT_EQ(read(data("Flugbuch.XML")), savedFile);
+    const QStringList moved = QDir(data("Andere")).entryList(QDir::Files);
+    for (const FlightPtr& f : mainLogbuch()->flights()) {
+        EXPECT_TRUE(moved.contains(f->igc())) << f->igc().toStdString();
+        EXPECT_TRUE(moved.contains(f->kml())) << f->kml().toStdString();
+    }
 }
 
 // An export of a logbook without flights says so at once, before the file is asked for, and

@@ -3,6 +3,7 @@
 // choice "thermals only" lists the flights' thermals in a places dialog instead.
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "dialogs/places/places_entry.h"
 #include "dialogs/settings/thermal_limits_combi.h"
 #include "foundation/named_globals.h"
+#include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
@@ -183,6 +185,47 @@ TEST_F(MapWindow, TickedFlightsWithTheirTrackGoOnTheOneMap) {
     window->runCommand("pshShowMap");
     EXPECT_EQ(DlgTracks::instance(), map);
     EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+// The map's hard copy is a picture of the list's current flight in the flight folder: that of a
+// flight the logbook file does not hold goes with the logbook given up unsaved, as the flight
+// does; that of a flight the file holds stays, and only that.
+TEST_F(MapWindow, TheHardCopyOfAFlightNeverSavedGoesWithIt) {
+    window->importFiles({flightFile("saved.igc", QDate(2023, 7, 14), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 1);
+    const FlightPtr saved = logbook->flights().first();
+    ui.answers = {mb::kIdYes};
+    window->runCommand("SaveForced");
+    ASSERT_FALSE(window->changed());
+    window->importFiles({flightFile("fresh.igc", QDate(2023, 7, 15), QTime(10, 0))});
+    ASSERT_EQ(logbook->count(), 2);
+    const FlightPtr fresh = logbook->getFlight(logbook->getFlightIndexById(saved->id()) == 1 ? 2 : 1);
+    for (const FlightPtr& f : {saved, fresh}) f->setMarked(true);
+    window->refreshBrowser();
+    currentConfig()->autoThermik = true;  // no options dialog
+    ui.answers = {mb::kIdYes};
+    window->runCommand("pshShowMap");
+    DlgTracks* map = DlgTracks::instance();
+    ASSERT_TRUE(map);
+    QPushButton* hardCopy = map->findChild<QPushButton*>(QStringLiteral("pshHardCopy"));
+    ASSERT_TRUE(hardCopy);
+    const QDir folder(logbook->extDataDir());
+    const auto picturesOf = [&](const FlightPtr& f) { return folder.entryList({f->id() + ".*.JPG"}, QDir::Files); };
+    for (const FlightPtr& f : {saved, fresh}) {
+        listPane()->gotoFlight(f);
+        hardCopy->click();
+        ASSERT_EQ(picturesOf(f).size(), 1) << f->id().toStdString();
+    }
+    const QStringList before = folder.entryList(QDir::Files);
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};  // end without saving
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(picturesOf(fresh).isEmpty()) << "a picture of no flight of its logbook";
+    EXPECT_EQ(picturesOf(saved).size(), 1);
+    QStringList left = before;
+    for (const QString& name : picturesOf(fresh) + before)
+        if (name.startsWith(fresh->id()) || name.startsWith(ohneExt(fresh->igc()))) left.removeAll(name);
+    EXPECT_EQ(folder.entryList(QDir::Files), left) << "removed more than the new flight's files";
 }
 
 // Ticked flights that start far from the first one are not drawn, and the pilot is told

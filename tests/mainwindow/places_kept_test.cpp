@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +24,7 @@
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
 #include "foundation/yes_no_cancel.h"
+#include "places/airspace_point.h"
 #include "places/places_classes.h"
 #include "ui/qt_ui_services.h"
 #include "box_shots.h"
@@ -185,11 +188,17 @@ TEST_F(PlacesKept, AnAirspaceLimitNoAirspaceHasIsRefusedWithAWord) {
         {"1 500 FT MSL", "1 200 FT MSL", 99936, nullptr},
         {"1,500FT MSL", "1300FT MSL", 99936, nullptr},
         {"1 500 M MSL", "4 000 FT MSL", 99936, nullptr},
+        // Digits a blank splits other than as thousands: read as the first group alone, such
+        // a limit said something else than the pilot meant.
+        {"1 50 FT MSL", "100 FT MSL", 97600, "1 50 FT MSL"},
+        {"1 5000 FT", "FL100", 97600, "1 5000 FT"},
+        {"GND", "12 50FT AGL", 97601, "12 50FT AGL"},
         {"5000FT AGL", "FL50", 0, nullptr},
         {"FL95", "FL95", 0, nullptr},
         {"GND", "UNL", 0, nullptr},
         {"1500FT GND", "FL999", 0, nullptr},
         {"2500FT", "3000M MSL", 0, nullptr},
+        {"FL 95", "FL 120", 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.floor) + " / " + c.ceiling);
@@ -476,6 +485,56 @@ TEST_F(PlacesKept, AChangedListOfAFileIsAskedAboutWhenTheProgramEnds) {
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(askedAsUnsaved());
     EXPECT_FALSE(window->isVisible());
+}
+
+// An airspace changed with Space in the program's places window gets its KML file in the data
+// folder's AIRSPACES once the place list is saved with the change; a change given up at the end
+// of the program leaves the file as the saved list has it, never with the ceiling discarded.
+TEST_F(PlacesKept, TheKmlFileOfAnEditedAirspaceNeverHoldsADiscardedChange) {
+    auto ctr = std::make_shared<Airspace>();
+    ctr->name = QStringLiteral("Kempten TMZ");
+    ctr->shortName = QStringLiteral("KEMPTEN");
+    ctr->setKlasse(QStringLiteral("D"));
+    ctr->setFloor(QStringLiteral("GND"));
+    ctr->setCeiling(QStringLiteral("4500FT MSL"));
+    for (const auto& [lat, lon] : {std::pair{47.6, 10.2}, {47.8, 10.2}, {47.8, 10.5}, {47.6, 10.5}})
+        ctr->addPoint(std::make_shared<AirspacePoint>(lat, lon));
+    ctr->recalc();
+    places->locations.append(ctr);
+    ASSERT_TRUE(places->writeToFile(places->fullPath()));
+    const QString kml = dataDir() + "AIRSPACES/" + ctr->kmlFileName();
+    window->show();
+    DlgLocations* d = programsWindow();
+    ASSERT_TRUE(d);
+    d->show();
+    const auto changeTheCeiling = [&](const QString& ceiling) {
+        d->mainListAdapter()->moveToLocation(places->getAirspaceByName("Kempten TMZ"), true);
+        test::whenShown<DlgAddAirspace>([ceiling](DlgAddAirspace& dialog) {
+            dialog.ceilingEdit()->setText(ceiling);
+            dialog.pshAdd();
+            EXPECT_TRUE(dialog.changed());
+        });
+        QTest::keyClick(d->mainListBox(), Qt::Key_Space);
+        const AirspacePtr now = places->getAirspaceByName("Kempten TMZ");
+        EXPECT_TRUE(now && now->ceiling() == ceiling);
+    };
+
+    changeTheCeiling(QStringLiteral("FL95"));
+    EXPECT_FALSE(QFileInfo::exists(kml)) << "written before the list was saved";
+    stored();
+    QFile saved(kml);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << kml.toStdString();
+    const QByteArray withFl95 = saved.readAll();
+    saved.close();
+    EXPECT_EQ(withFl95, places->getAirspaceByName("Kempten TMZ")->toKml().toUtf8());
+
+    // Changed again, and the program ends without saving: the file is the saved list's.
+    changeTheCeiling(QStringLiteral("FL120"));
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};
+    EXPECT_TRUE(window->close());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), withFl95);
 }
 
 // ---- a place's country -----------------------------------------------------------------------
@@ -800,7 +859,8 @@ TEST_F(PlacesKept, PicturesOfLimitsTheEditorRefuses) {
         window->switchToLanguage(QString::fromLatin1(language));
         app.setConstants();
         for (const auto& [floor, ceiling, shot] : {std::tuple{"FL99999999999", "FL999", "airspace_too_high_"},
-                                                   std::tuple{"FL100", "5000FT MSL", "airspace_floor_above_"}}) {
+                                                   std::tuple{"FL100", "5000FT MSL", "airspace_floor_above_"},
+                                                   std::tuple{"1 50 FT MSL", "100FT MSL", "airspace_digits_split_"}}) {
             const QString name = QLatin1String(shot) + QLatin1String(language);
             shots.name = name;
             test::whenShown<DlgAddAirspace>([&, floor = floor, ceiling = ceiling](DlgAddAirspace& dialog) {

@@ -213,7 +213,7 @@ public:
         hooks.instruments = [driver] {
             return QList<VarioListEntry>{{QStringLiteral("Competino"), QStringLiteral("COMPETINO_BRAEUNIGER"), driver}};
         };
-        hooks.importIgcs = [&imported](const QList<RawFlightPtr>& flights, bool) { imported = flights; };
+        hooks.importIgcs = [&imported](const QList<RawFlightPtr>& flights, bool) { imported = flights; return true; };
         CommDialogWindow dialog(nullptr, hooks);
         dialog.setAutoConnect(false);
         dialog.setDateRange(QDate(2012, 1, 1), QDate(2012, 12, 31));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <iostream>
@@ -28,6 +29,8 @@
 #include "ui/browser_control.h"
 #include "ui/html_dialog.h"
 #include "windows/editors/info_panes.h"
+#include "windows/editors/standard_editor.h"
+#include "wiring/flight_editor_wiring.h"
 #include "mainwindow/xc_planner.h"
 #include "windows/placeviews/place_views_services.h"
 
@@ -207,6 +210,42 @@ TEST_F(WebViews, TheMapPreviewDrawsTheFlightAndStoresItsPicture) {
         }
         QFile::remove(file);
     }
+}
+
+// The map picture the editor's map button stores beside a flight belongs to the flight: that
+// of a flight the logbook file does not hold yet goes when the logbook is given up unsaved, as
+// the flight does; that of a flight saved before stays.
+TEST_F(WebViews, TheMapPictureOfAFlightNeverSavedGoesWithIt) {
+    window->resize(1200, 800);
+    window->show();
+    const FlightPtr saved = importAlone(flightFile("saved.igc", QDate(2023, 7, 14), QTime(10, 0)));
+    ASSERT_TRUE(saved);
+    ui.answers = {mb::kIdYes};
+    window->runCommand("SaveForced");
+    ASSERT_FALSE(window->changed());
+    const FlightPtr fresh = importAlone(flightFile("fresh.igc", QDate(2023, 7, 15), QTime(10, 0)));
+    ASSERT_TRUE(fresh);
+    ASSERT_TRUE(window->changed());
+    auto* editor = dynamic_cast<StandardEditor*>(editorPane()->editor());
+    ASSERT_TRUE(editor);
+    editor->setStatMode(3);
+    for (const FlightPtr& f : {saved, fresh}) {
+        listPane()->gotoFlight(f);
+        ASSERT_TRUE(waitFor([&] { return editor->flight() == f && editor->mapWindow()->flight() == f; }));
+        editor->mapWindow()->paintPane();
+        ASSERT_TRUE(waitFor([&] { return !drawnOn(editor->mapWindow()->browser()).isEmpty(); }));
+        auto* button = editor->control<QPushButton>(QStringLiteral("PSHONLINEMAP"));
+        ASSERT_TRUE(button);
+        button->click();
+        ASSERT_TRUE(QFileInfo::exists(smallMapFileName(*f))) << f->igc().toStdString();
+    }
+    const QString savedPicture = smallMapFileName(*saved);
+    const QString freshPicture = smallMapFileName(*fresh);
+    ui.boxes.clear();
+    ui.answers = {mb::kIdNo};  // end without saving
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(QFileInfo::exists(freshPicture)) << "the picture of a flight no logbook holds";
+    EXPECT_TRUE(QFileInfo::exists(savedPicture));
 }
 
 TEST_F(WebViews, TheNoticePagesSpeakThePilotsLanguage) {

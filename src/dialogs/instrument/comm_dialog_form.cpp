@@ -467,6 +467,10 @@ void CommDialogWindow::setValue(int value) {
 void CommDialogWindow::setRange(int minimum, int maximum) { progress_->setRange(minimum, std::max(minimum, maximum)); }
 
 void CommDialogWindow::showLog(const QString& text, int colour) {
+    if (!showingHelp_ && !wptMode_) {
+        report_ = text;
+        reportColour_ = colour;
+    }
     logView_->setPlainText(text);
     QPalette pal = logView_->palette();
     pal.setColor(QPalette::Text, colour == commdialog::kRed    ? QColor(Qt::red)

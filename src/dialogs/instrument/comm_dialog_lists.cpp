@@ -140,12 +140,21 @@ void CommDialogWindow::wptButton() {
 void CommDialogWindow::showItemHelp() {
     const int row = list_->currentRow();
     const bool selected = row >= 0 && list_->item(row) && list_->item(row)->isSelected();
+    const QScopedValueRollback helping(showingHelp_, true);
+    if (!wptMode_ && !report_.isEmpty()) {
+        // The flight's line above what the driver said of the read: which flight went wrong,
+        // and why, stays readable whatever the pilot clicks.
+        const QString line = selected && row < flights_.size() ? flightItemText(*flights_[row]).trimmed() : QString();
+        log_.setTextColor(reportColour_);
+        log_.setTextValue(line + (line.isEmpty() ? QString() : kCrLf2) + report_);
+        return;
+    }
     if (selected) {
         QString part;
         if (wptMode_) {
             if (const UploadPlacePtr place = placeAdapter_->places.value(row)) part = place->asString();
         } else if (row < flights_.size()) {
-            part = flights_[row]->asString().value_or(QString());
+            part = flightItemText(*flights_[row]).trimmed();
         }
         const QString more = !driver_ ? QString() : wptMode_ ? driver_->defaultWptText() : driver_->defaultContinueText();
         log_.setTextColor(commdialog::kBlue);

@@ -23,6 +23,7 @@
 #include "foundation/paths.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "foundation/yes_no_cancel.h"
 #include "instruments/drivers/driver_registry.h"
 #include "instruments/filebased/gpsdump_driver.h"
 #include "instruments/transport/serial_port.h"
@@ -45,6 +46,14 @@ constexpr int kTextNoAnswerInTime = 99665;
 constexpr int kTextNoneImported = 12028;
 constexpr int kTextImportCaption = 10070;
 constexpr int kTextNoneTaken = 99903;
+constexpr int kTextTakeThem = 99683;
+constexpr int kTextCancel = 10076;
+// "The flights read here are not in the logbook yet: ... A new read empties the list. Take
+// them into the logbook first?"
+constexpr int kTextReadEmptiesTheList = 97605;
+constexpr int kTextReadWithout = 97606;
+// "Nothing was taken into the logbook: the flights read stay here. ..."
+constexpr int kTextNothingTaken = 97607;
 
 // The cause of a failed system call in the pilot's language: the system's own text would
 // stand in its language, mostly English, inside the pilot's sentence.
@@ -89,6 +98,8 @@ QString CommDialogWindow::portKindFor(const QString& cls) const {
 }
 
 void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
+    // A connect or a read empties the list: flights read and not taken are not dropped unasked.
+    if (!prepareOnly && !reading_ && !flightsMayGo()) return;
     if (varioCombo_->currentIndex() < 0) selectInstrument(QString());
     progress_->setValue(0);
     fullRead_ = fullRead;
@@ -419,7 +430,7 @@ void CommDialogWindow::exitButton() {
     if (config) config->writeToFile();
 }
 
-void CommDialogWindow::takeFlights() {
+bool CommDialogWindow::takeFlights() {
     const auto config = currentConfig();
     if (config && driver_) config->deviceInfoString = driver_->infoString();
     if (config) {
@@ -427,12 +438,37 @@ void CommDialogWindow::takeFlights() {
         config->varioAutoImport = autoImport();
     }
     closeDevice();
-    commitFlights();
-    finishDialog(QDialog::Accepted);
+    const bool taken = commitFlights();
     if (config) config->writeToFile();
+    if (!taken) {
+        // The pilot called the import off: back to the flights, which nothing has taken, with
+        // what the read said of them below.
+        updateFlightList(nullptr);
+        const QString nothing = pdbTxt(kTextNothingTaken);
+        const QString said = report_.startsWith(nothing) ? report_.mid(nothing.size()).trimmed() : report_;
+        log_.setTextColor(reportColour_);
+        log_.setTextValue(nothing + (said.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + said));
+        enableExit(true);
+        return false;
+    }
+    finishDialog(QDialog::Accepted);
+    return true;
 }
 
-void CommDialogWindow::commitFlights() {
+bool CommDialogWindow::flightsMayGo() {
+    const QList<RawFlightPtr> waiting = flightsNotTaken();
+    if (waiting.isEmpty()) return true;
+    QStringList lines;
+    for (const RawFlightPtr& f : waiting) lines << questionLine(*f);
+    const int answer = yesNoCancelBox(pdbTxt1(kTextReadEmptiesTheList, lines.join(QStringLiteral("\r\n"))),
+                                      windowTitle(),
+                                      {pdbTxt(kTextTakeThem), pdbTxt(kTextReadWithout), pdbTxt(kTextCancel)});
+    if (answer == mb::kIdNo) return true;
+    if (answer == mb::kIdYes) takeFlights();
+    return false;
+}
+
+bool CommDialogWindow::commitFlights() {
     QList<RawFlightPtr> out = flights_;
     for (int i = out.size() - 1; i >= 0; --i) {
         const RawFlightPtr& f = out[i];
@@ -458,7 +494,7 @@ void CommDialogWindow::commitFlights() {
         QList<RawFlightPtr> withFiles;
         for (const RawFlightPtr& f : out)
             if (f->wantsValidFile() || f->hasValidFile()) withFiles.append(f);
-        if (!withFiles.isEmpty() && hooks_.importIgcs) hooks_.importIgcs(withFiles, autoImport());
+        if (!withFiles.isEmpty() && hooks_.importIgcs && !hooks_.importIgcs(withFiles, autoImport())) return false;
         // The list held flights, none of them can be taken: said, as the import says it.
         if (withFiles.isEmpty() && !flights_.isEmpty())
             zulMessageBox(pdbTxt(kTextNoneImported) + QStringLiteral("\r\n\r\n") + pdbTxt(kTextNoneTaken),
@@ -466,6 +502,7 @@ void CommDialogWindow::commitFlights() {
         out.clear();
     }
     rawFlights_ = out;
+    return true;
 }
 
 void CommDialogWindow::registerTimer(int seconds, bool oneShot) {

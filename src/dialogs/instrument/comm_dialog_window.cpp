@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <algorithm>
 
 #include "app/debug_flags.h"
 #include "dialogs/instrument/comm_dialog_internal.h"
@@ -40,13 +41,13 @@ constexpr int kTextStopAndClose = 99682;
 constexpr int kTextTakeThem = 99683;
 constexpr int kTextCloseWithout = 99684;
 constexpr int kTextCancel = 10076;
+}  // namespace
 
-// A flight as the question names it: as its line in the list begins.
-QString flightLine(const RawFlight& f) {
+QString CommDialogWindow::questionLine(const RawFlight& f) {
+    // As its line in the list begins.
     return QStringLiteral("%1").arg(f.number(), 2, 10, QLatin1Char('0')) + QStringLiteral(": ") +
            f.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + f.timeStart();
 }
-}  // namespace
 
 // Between the log box and the driver: a port that stopped delivering (unplugged, read
 // error) is the dialog's to report, whatever the driver waits for.
@@ -236,29 +237,33 @@ QList<RawFlightPtr> CommDialogWindow::flightsNotTaken() const {
 }
 
 CommDialogWindow::CloseChoice CommDialogWindow::askBeforeClosing() {
-    const bool sending = stopReadingShown();
-    const QList<RawFlightPtr> waiting = flightsNotTaken();
-    if (!sending && waiting.isEmpty()) return CloseChoice::WithoutThem;
-    // "Stop reading" and the texts of a stopped or lost transfer promise the flights read
-    // so far: the window does not close over them unasked.
-    const QString stopping = sending ? pdbTxt(kTextStillSending) + QStringLiteral("\r\n\r\n") : QString();
-    int answer = mb::kIdNo;
-    if (waiting.isEmpty()) {
-        answer = zulJaNeinBox(stopping + pdbTxt(kTextStopAndClose), windowTitle()) ? mb::kIdNo : mb::kIdCancel;
-    } else {
-        QStringList lines;
-        for (const RawFlightPtr& f : waiting) lines << flightLine(*f);
-        answer = yesNoCancelBox(stopping + pdbTxt1(kTextNotTaken, lines.join(QStringLiteral("\r\n"))), windowTitle(),
-                                {pdbTxt(kTextTakeThem), pdbTxt(kTextCloseWithout), pdbTxt(kTextCancel)});
+    for (;;) {
+        const bool sending = stopReadingShown();
+        const QList<RawFlightPtr> waiting = flightsNotTaken();
+        if (!sending && waiting.isEmpty()) return CloseChoice::WithoutThem;
+        // "Stop reading" and the texts of a stopped or lost transfer promise the flights read
+        // so far: the window does not close over them unasked.
+        const QString stopping = sending ? pdbTxt(kTextStillSending) + QStringLiteral("\r\n\r\n") : QString();
+        int answer = mb::kIdNo;
+        if (waiting.isEmpty()) {
+            answer = zulJaNeinBox(stopping + pdbTxt(kTextStopAndClose), windowTitle()) ? mb::kIdNo : mb::kIdCancel;
+        } else {
+            QStringList lines;
+            for (const RawFlightPtr& f : waiting) lines << questionLine(*f);
+            answer = yesNoCancelBox(stopping + pdbTxt1(kTextNotTaken, lines.join(QStringLiteral("\r\n"))),
+                                    windowTitle(), {pdbTxt(kTextTakeThem), pdbTxt(kTextCloseWithout), pdbTxt(kTextCancel)});
+        }
+        // The read went on under the question: a direct read may have taken its flights.
+        if (ending_) return CloseChoice::Taken;
+        if (answer == mb::kIdCancel) return CloseChoice::Stay;
+        // The flight under way can no longer come whole: given up as "Stop reading" gives it up.
+        if (sending) stopReadingButton();
+        if (answer == mb::kIdYes) return takeFlights() ? CloseChoice::Taken : CloseChoice::Stay;
+        // A flight that came whole while the question was up was in none: it is offered now.
+        const QList<RawFlightPtr> now = flightsNotTaken();
+        if (std::all_of(now.begin(), now.end(), [&waiting](const RawFlightPtr& f) { return waiting.contains(f); }))
+            return CloseChoice::WithoutThem;
     }
-    // The read went on under the question: a direct read may have taken its flights.
-    if (ending_) return CloseChoice::Taken;
-    if (answer == mb::kIdCancel) return CloseChoice::Stay;
-    // The flight under way can no longer come whole: given up as "Stop reading" gives it up.
-    if (sending) stopReadingButton();
-    if (answer == mb::kIdNo) return CloseChoice::WithoutThem;
-    takeFlights();
-    return CloseChoice::Taken;
 }
 
 void CommDialogWindow::keyPressEvent(QKeyEvent* event) {

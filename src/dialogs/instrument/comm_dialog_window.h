@@ -55,8 +55,9 @@ struct CommDialogHooks {
     std::function<void(Vario& driver, QWidget* owner)> editSerialParameters;
     // Shift held (the clearing of an instrument in waypoint mode).
     std::function<bool()> shiftPressed;
-    // The flights of a driver that needs IGC files go to the IGC import directly.
-    std::function<void(const QList<RawFlightPtr>& flights, bool autoImport)> importIgcs;
+    // The flights of a driver that needs IGC files go to the IGC import directly. FALSE when
+    // the pilot called the import off (its options' Cancel): the flights stay in the dialog.
+    std::function<bool(const QList<RawFlightPtr>& flights, bool autoImport)> importIgcs;
     // Greys (FALSE) or enables the main window's Close while a port is open.
     std::function<void(bool enabled)> ownerCloseEnabled;
     // The developer's configuration start: "Verbinden" opens the port settings first.
@@ -255,15 +256,22 @@ private:
     CloseChoice askBeforeClosing();
     // The flights read here that ">>" would take into the logbook.
     QList<RawFlightPtr> flightsNotTaken() const;
-    // ">>" in flight mode: the flights read are handed over and the dialog ends.
-    void takeFlights();
+    // ">>" in flight mode: the flights read are handed over and the dialog ends. FALSE when
+    // the pilot called the import off: the dialog stays with its flights.
+    bool takeFlights();
+    // Before a connect or a read empties the list: flights read and not taken are offered
+    // to the logbook. FALSE when the read is not to start (taken, the dialog ended; or the
+    // pilot went back).
+    bool flightsMayGo();
+    // The list's line of a flight in a question.
+    static QString questionLine(const RawFlight& flight);
     void finishDialog(int result);
     QString portKindFor(const QString& cls) const;
     void showLog(const QString& text, int colour);
     // A word in the log box on why a button did nothing.
     void showHint(const QString& text, bool error);
     void fillPlaces();
-    void commitFlights();
+    bool commitFlights();
     bool listKey(QKeyEvent* event);
 
     CommDialogHooks hooks_;
@@ -283,6 +291,11 @@ private:
     bool autoConnect_ = true;
     bool ending_ = false;
     bool fillingList_ = false;  // selection changes of our own show no help
+    bool showingHelp_ = false;  // the log shows the help of a row, not the driver's report
+    // What the driver said last in flight mode, and in which colour: the help of a row shows
+    // it under the row's line, so that a click never hides which flight went wrong and why.
+    QString report_;
+    int reportColour_ = -1;
     QString portKind_;
     QTimer requestTimer_;
     QTimer mapTimer_;

@@ -97,6 +97,10 @@ IgcBuildResult buildIgcFromBRecords(QString& buffer, const RawFlight& flight, co
         lines = buffer.left(split).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
         buffer = buffer.mid(split + 2);
     }
+    // A name in the instrument's own code (UTF-8, say) read byte by byte is no text this
+    // program may judge: it is kept as the bytes came.
+    for (QString& line : lines) line.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    const qsizetype fromInstrument = lines.size();
     lines.prepend(QStringLiteral("A") + QLatin1String(kIgcManufacturer) + QLatin1Char(' ') + versionText());
 
     const QDate date = flight.flightDate();
@@ -115,8 +119,11 @@ IgcBuildResult buildIgcFromBRecords(QString& buffer, const RawFlight& flight, co
     QString text;
     text.reserve(buffer.size() + 2048);
     QStringList iLines;
-    for (const QString& line : lines) {
-        const QString clean = filterIgcHeaderLine(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        // The instrument's lines stand from the second on; the program's are added after them.
+        const bool sent = i >= 1 && i <= fromInstrument;
+        const QString clean = sent ? line : filterIgcHeaderLine(line);
         if (clean.startsWith(QLatin1Char('I')))
             iLines += clean;
         else

@@ -41,7 +41,9 @@ int defaultElevation(double laenge, double breite);
 QString filterIgcHeaderLine(const QString& line);
 
 // The buffer "ERROR" or empty gives "ERROR" (an empty buffer is set to "ERROR"). The buffer
-// keeps only its B-record part afterwards.
+// keeps only its B-record part afterwards. The header lines the instrument sent keep their
+// text as it came, as an instrument's whole file does (control bytes aside); only the lines
+// the program writes from the dialog's boxes are reduced to the characters above.
 IgcBuildResult buildIgcFromBRecords(QString& buffer, const RawFlight& flight, const QString& modelCaption,
                                     const IgcHeaderValues& header, const QDate& today = QDate::currentDate(),
                                     const ElevationLookup& elevation = defaultElevation);

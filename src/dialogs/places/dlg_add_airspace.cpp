@@ -32,6 +32,8 @@ constexpr int kTextCeilingNoHeight = 99933;
 constexpr int kTextFloorTooHigh = 99934;
 constexpr int kTextCeilingTooHigh = 99935;
 constexpr int kTextFloorAboveCeiling = 99936;
+constexpr int kTextFloorDigitsSplit = 97600;
+constexpr int kTextCeilingDigitsSplit = 97601;
 
 // Length 0: the field takes any text and cuts nothing it is given.
 QLineEdit* upperEdit(QWidget* parent, int length) {
@@ -221,7 +223,12 @@ void DlgAddAirspace::pshAdd() {
         QString message;
         switch (fault) {
             case AirspaceLimitsFault::FloorNoHeight: message = pdbTxt1(kTextFloorNoHeight, floorText); break;
+            case AirspaceLimitsFault::FloorDigitsSplit: message = pdbTxt1(kTextFloorDigitsSplit, floorText); break;
             case AirspaceLimitsFault::FloorTooHigh: message = pdbTxt1(kTextFloorTooHigh, floorText); break;
+            case AirspaceLimitsFault::CeilingDigitsSplit:
+                message = pdbTxt1(kTextCeilingDigitsSplit, ceilingText);
+                edit = ceiling_;
+                break;
             case AirspaceLimitsFault::CeilingNoHeight:
                 message = pdbTxt1(kTextCeilingNoHeight, ceilingText);
                 edit = ceiling_;

@@ -254,7 +254,9 @@ void DlgLocations::takeAirspace(const AirspacePtr& airspace) {
             adapter->selectFromStoredLocationList(*stored);
         }
         if (named) {
-            named->exportKml();
+            // Its KML file comes with the list's save: given up unsaved, the edit leaves no
+            // file behind that says otherwise than the list.
+            list->exportKmlWhenKept(named);
             named->setTemp(false);
         }
     } else if (drawing_.edited()) {

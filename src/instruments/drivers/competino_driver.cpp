@@ -150,6 +150,7 @@ bool CompetinoFamily::waypointQuietEnded() {
 void CompetinoFamily::requestFlightMemory() {
     if (flightListWaits()) return;
     setSymRequest(QStringLiteral("FLIGHTLIST"));
+    listedIndexes_.clear();
     if (extendedFlightRecord()) {
         startRequestTimer(commDialog(), 2);
         sendSentence(QStringLiteral("$PBRTLE,"));

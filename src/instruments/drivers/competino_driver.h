@@ -19,6 +19,7 @@
 // control characters. User-interface thread only.
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include "instruments/drivers/vario_mit_gps.h"
@@ -152,6 +153,7 @@ private:
     bool listDamaged_ = false;  // a list line arrived damaged: the list is asked for again
     int damagedAttempts_ = 0;
     QStringList lostAnswers_;   // damaged answers given up, told when the list ends
+    QSet<int> listedIndexes_;   // the list lines that arrived whole, by the instrument's index
     QString pendingIgc_;
 };
 

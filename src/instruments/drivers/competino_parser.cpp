@@ -23,6 +23,9 @@ namespace vs {
 
 namespace {
 
+// "The line of flight %1 in the instrument's list arrived damaged at every try: ..."
+constexpr int kTextListLineLost = 97610;
+constexpr int kTextListLinesLost = 97611;
 const QString kCompetinoInitIgc = QStringLiteral("INITIGC");
 // A line longer than this without its line end is noise.
 constexpr int kCompetinoMaxLine = 1024;
@@ -236,9 +239,15 @@ void CompetinoFamily::retryDamagedList() {
         requestFlightMemory();
         return;
     }
-    // Given up: the flights that arrived whole are listed, and the pilot is told.
+    // Given up: the flights that arrived whole are listed, and the pilot is told which are
+    // missing where the list's count says so.
     damagedAttempts_ = 0;
-    lostAnswers_ << pdbTxt(14582);
+    QStringList missing;
+    for (int index = 0; index < std::min(listCount_, kMaxTrackIndex + 1); ++index)
+        if (!listedIndexes_.contains(index)) missing << QString::number(index + 1);
+    lostAnswers_ << (missing.isEmpty()       ? pdbTxt(14582)
+                     : missing.size() == 1   ? pdbTxt1(kTextListLineLost, missing.first())
+                                             : pdbTxt1(kTextListLinesLost, missing.join(QStringLiteral(", "))));
     finishFlightList(QString());
     endStep();
 }
@@ -262,8 +271,10 @@ bool CompetinoFamily::flightListLine(const QStringList& fields, QString& status)
         if (dialog) dialog->flights().clear();
         read().clear();
         lostAnswers_.clear();
+        listedIndexes_.clear();
         listSuffix_ = QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') + QString::number(listCount_);
     }
+    listedIndexes_.insert(index);
     if (commControl()) commControl()->setTextColor(kStatusColour);
     const QDate date = instrumentDayMonthYear(fields[2]);
     const QString label = QString::number(index + 1) + listSuffix_;

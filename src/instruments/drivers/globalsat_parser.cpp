@@ -162,7 +162,7 @@ void Gh625::identification(const QByteArray& payload) {
     nWptCount_ = payloadByteAt(payload, 64);
     nTrkCount_ = payloadByteAt(payload, 65);
     gsDebOut({nWptCount_, nTrkCount_});
-    const QString text = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+    const QString text = guiInfoStringWithWaypoints();
     setReadMode(true);
     setCommControlText(text + kParagraphBreak + defaultInfoText(), kStatusColour);
     if (wptEnabled())

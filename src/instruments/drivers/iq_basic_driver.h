@@ -50,6 +50,7 @@ public:
     bool canDeleteRoutes() const override;
     bool keepsInstrumentIgc() const override { return false; }
     std::optional<IgcLineFault> trackLineFault() const override { return lineCheck_.fault(); }
+    QString sentTrackText() const override { return sentText_; }
     int trackEndGLines() const override { return 1; }
 
     // FLIGHTLISTSTRING, FLIGHTLISTCOUNT: the flight-list lines of the current list (their
@@ -109,6 +110,7 @@ private:
     // The form of each line of the track being read, and whether a record other than an A
     // record has come in it.
     IgcLineCheck lineCheck_;
+    QString sentText_;  // the current track as it came, from its A record on
     bool flightRecords_ = false;
 };
 

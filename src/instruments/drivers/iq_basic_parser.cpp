@@ -88,6 +88,7 @@ void IqBasic::readDataSet(quint16 code) {
             clearBuffer();
             addToBuffer("A");
             lineCheck_ = IgcLineCheck();
+            sentText_.clear();
             flightRecords_ = false;
         }
         if (buffer().endsWith("$PBR")) clearBuffer();
@@ -151,7 +152,7 @@ void IqBasic::identityAnswer(const QString& line, const QString& prefix) {
         for (int position = 8; position + 1 <= trimmed.size(); position += 2)
             name += static_cast<char>(hexPair(trimmed, position));
         setOwner(instrumentText(fromWin1252(name)));
-        const QString part = guiInfoString() + (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+        const QString part = guiInfoStringWithWaypoints();
         setReadMode(true);
         setCommControlText(part + (part.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);
         if (wptEnabled())
@@ -255,8 +256,7 @@ void IqBasic::finishList() {
     makeJobsFromDialog();
     // Told again above the closing text, which replaces this one when the read is over.
     for (const QString& lost : std::as_const(notDownloadable_)) reportJobProblem(lost);
-    QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kParagraphBreak + guiInfoString() +
-                   (wptEnabled() ? QStringLiteral(", WPT enabled") : QString());
+    QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kParagraphBreak + guiInfoStringWithWaypoints();
     if (!notDownloadable_.isEmpty()) part = notDownloadable_.join(QStringLiteral("\r\n")) + kParagraphBreak + part;
     notDownloadable_.clear();
     chooseJob();
@@ -295,11 +295,14 @@ void IqBasic::igcLine(const QByteArray& line) {
     // Each line, kept or not, has to be in the form of its record. The flight's text begins
     // with its A record: an A record before any other record of the flight begins it anew,
     // and what came before it (an answer to the request, noise) is none of the flight's.
-    if (line.startsWith('A') && !flightRecords_)
+    if (line.startsWith('A') && !flightRecords_) {
         lineCheck_ = IgcLineCheck();
-    else if (!line.isEmpty() && line.front() >= 'B' && line.front() <= 'L')
+        sentText_.clear();
+    } else if (!line.isEmpty() && line.front() >= 'B' && line.front() <= 'L') {
         flightRecords_ = true;
+    }
     lineCheck_.take(fromWin1252(line.endsWith("\r\n") ? line.chopped(2) : line));
+    sentText_ += fromWin1252(line);
     const QString text = igcLineText(line);
     bool keep = false;
     if (line.startsWith('G')) {

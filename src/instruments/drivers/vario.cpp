@@ -13,6 +13,11 @@
 
 namespace vs {
 
+namespace {
+// ", waypoints can be sent"
+constexpr int kTextWaypointsCanBeSent = 97612;
+}  // namespace
+
 DriverSettings& driverSettings() {
     static DriverSettings settings;
     return settings;
@@ -246,6 +251,10 @@ QString Vario::guiInfoString() const {
     if (serial() != 0) lines << label(14413) + QString::number(serial());
     lines << label(14411) + firmware() + QStringLiteral(" (") + QString::number(firmwareAsNum()) + QStringLiteral(")");
     return lines.join(QStringLiteral("\r\n"));
+}
+
+QString Vario::guiInfoStringWithWaypoints() const {
+    return guiInfoString() + (wptEnabled() ? pdbTxt(kTextWaypointsCanBeSent) : QString());
 }
 
 QString Vario::infoString() const {

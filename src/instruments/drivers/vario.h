@@ -204,6 +204,8 @@ public:
     bool dateValid(const QDate& date) const;
     QString filterDateText() const;
     QString guiInfoString() const;
+    // The identity lines, and that waypoints can be sent when the instrument takes them.
+    QString guiInfoStringWithWaypoints() const;
     virtual QString infoString() const;
 
     // DEBOUT: one trace line per value while the drivers' trace is on.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "foundation/call_stack.h"
 #include "foundation/texts.h"
@@ -32,6 +33,9 @@ constexpr int kTextNoFix = 99915;
 // "The flights read were not taken into the logbook directly, so that you can read what
 // went wrong: take them with ">>"."
 constexpr int kTextNotTakenDirectly = 99685;
+// "None of them is new: the logbook holds them already (%1). ..."
+constexpr int kTextNoneNew = 97608;
+constexpr int kTextSomeNew = 97609;
 
 QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -271,17 +275,37 @@ void VarioMitGps::endStep() {
     // Only what arrived whole counts as read; a flight marked red cannot be taken.
     const auto whole = static_cast<int>(
         std::count_if(aIgcJobs_.cbegin(), aIgcJobs_.cend(), [](const RawFlightPtr& f) { return f && !f->displayRed(); }));
-    const QString closing = whole == 0   ? pdbTxt(kTextNoneWhole)
-                            : whole == 1 ? pdbTxt1(kTextOneFlightRead, filterDateText())
-                                         : pdbTxt2(14490, QString::number(whole), filterDateText());
+    QString closing = whole == 0   ? pdbTxt(kTextNoneWhole)
+                      : whole == 1 ? pdbTxt1(kTextOneFlightRead, filterDateText())
+                                   : pdbTxt2(14490, QString::number(whole), filterDateText());
+    // Flights the logbook holds already are read, but nothing new: the count says which are
+    // which, so that a ">>" that takes none of them comes as no surprise.
+    QStringList known;
+    QStringList fresh;
+    for (const RawFlightPtr& f : std::as_const(aIgcJobs_)) {
+        if (!f || f->displayRed()) continue;
+        const QString line = QStringLiteral("%1").arg(f->number(), 2, 10, QLatin1Char('0')) + QStringLiteral(": ") +
+                             dayText(f->flightDate()) + QLatin1Char(' ') + f->timeStart();
+        (inLogbook(*f) ? known : fresh) << line;
+    }
+    const QString separator = QStringLiteral(", ");
+    if (!known.isEmpty())
+        closing = closing.trimmed() + QLatin1Char(' ') +
+                  (fresh.isEmpty() ? pdbTxt1(kTextNoneNew, known.join(separator))
+                                   : pdbTxt2(kTextSomeNew, fresh.join(separator), known.join(separator)));
     // A direct read that had something to tell waits for the pilot: committed at once, the
     // window would close over the word of which flight was not kept and why.
-    const bool direct = whole > 0 && dialog->autoCommit();
+    const bool direct = !fresh.isEmpty() && dialog->autoCommit();
     const QString waits = direct && !problems.isEmpty() ? kParagraphBreak + pdbTxt(kTextNotTakenDirectly) : QString();
     setCommControlText(problems + closing + waits + kParagraphBreak + defaultInfoText(),
                        whole == 0 ? kFailureColour : colour);
     if (direct && problems.isEmpty()) dialog->exitButton();
     dialog->enableExit(true);
+}
+
+bool VarioMitGps::inLogbook(const RawFlight& flight) const {
+    RawFlightLogbook* logbook = rawFlightLogbook();
+    return needsValidFile() && logbook && flight.hasValidFile() && logbook->getFlightIndexByIgc(flight.extFileName()) > 0;
 }
 
 bool VarioMitGps::refusedTrack(const RawFlightPtr& job) {
@@ -293,7 +317,10 @@ bool VarioMitGps::refusedTrack(const RawFlightPtr& job) {
         keepsInstrumentIgc() ? (noTrack ? std::nullopt : igcLineFault(text)) : trackLineFault();
     QString fault;
     if (damaged) fault = pdbTxt2(kTextDamagedLine, QString::number(damaged->line), damaged->shown);
-    if (fault.isEmpty() && !noTrack) fault = igcRecordFault(text);
+    if (fault.isEmpty() && !noTrack) {
+        const QString sent = sentTrackText();
+        fault = igcRecordFault(sent.isEmpty() ? text : sent);
+    }
     if (fault.isEmpty() && noTrack) {
         // A transfer that ended without a single fix: the flight is marked, and the pilot told why.
         debOut({QString::number(job->number()) + QStringLiteral(": no fix in the track")});

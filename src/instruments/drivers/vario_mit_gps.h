@@ -97,6 +97,10 @@ public:
     // came: they look at each line as it arrives, and this is the first line of the current
     // track out of the form of its record.
     virtual std::optional<IgcLineFault> trackLineFault() const { return std::nullopt; }
+    // Those drivers keep what the instrument sent of the current track too, for the check of
+    // its records as a whole (a record that does not belong among the fixes): the same check
+    // of the same text as for the instruments whose file is kept. Empty: the job's text.
+    virtual QString sentTrackText() const { return {}; }
     // The G lines that end a track (the Competino family sends four).
     virtual int trackEndGLines() const { return 1; }
     // The job at the cursor; null while the cursor stands outside the jobs.
@@ -124,6 +128,8 @@ protected:
 
 private:
     bool jobNeedsTrack(const RawFlightPtr& job) const;
+    // The flight's IGC file is one a flight of the logbook carries: nothing new to take.
+    bool inLogbook(const RawFlight& flight) const;
     // The job's track with a line out of form, a text the IGC reader would refuse, or no
     // fix at all: the job keeps no track and the pilot is told at once. TRUE then.
     bool refusedTrack(const RawFlightPtr& job);

@@ -14,6 +14,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_images.h"
+#include "logbook/logbuch.h"
 #include "ui/gui_utilities.h"
 #include "ui/small_controls.h"
 #include "tracks/barogram.h"
@@ -310,8 +311,10 @@ void StandardEditor::pshOnlineMap() {
     if (stored.isFile() && stored.size() >= MapPreviewPane::kMinPictureBytes) {
         // Offline the stored picture is all the pilot has: it stays.
         if (host().online()) QFile::remove(file);
-    } else if (mapWindow()) {
-        mapWindow()->hardCopyToFile(file);
+    } else if (mapWindow() && mapWindow()->hardCopyToFile(file)) {
+        // The picture of a flight the logbook file does not hold yet goes with a logbook given
+        // up unsaved, as the flight does.
+        if (const LogbuchPtr logbook = mainLogbuch()) logbook->writtenForFlight(*f, file);
     }
     updateOnlineMapButton();
     if (mapWindow() && statMode() == 3) mapWindow()->paintPane();

@@ -6,12 +6,14 @@
 
 #include "app/config.h"
 #include "app/memory_stats.h"
+#include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value.h"
 #include "logbook/flight_columns.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
+#include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
 #include "ui/persistent_box.h"
 #include "windows/flightlist/list_environment.h"
@@ -21,6 +23,10 @@
 namespace vs {
 
 namespace {
+
+constexpr int kTextCutCaption = 40474;
+// "The flight cut before has not been pasted yet: ... Give it up and go on?"
+constexpr int kTextHeldFlightGoes = 97604;
 
 // Set by a leave with Ctrl held: the row a Ctrl move returns to. Lives for the run.
 int gRememberedRecord = 0;
@@ -189,6 +195,11 @@ void FlightBrowser::putClipboard(Clipboard clipboard) {
     clipCut_ = clipboard.cut && clip_;
     cutFrom_ = std::move(clipboard.cutFrom);
     refreshMenu(true);
+}
+
+bool FlightBrowser::heldFlightMayGo() {
+    if (!clipCut_ || !clip_) return true;
+    return zulJaNeinBox(pdbTxt1(kTextHeldFlightGoes, infoZeile(*clip_)), pdbTxt(kTextCutCaption));
 }
 
 void FlightBrowser::takeIntoClipboard(const FlightPtr& flight, bool cut) {

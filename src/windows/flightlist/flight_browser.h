@@ -91,6 +91,10 @@ public:
     };
     Clipboard takeClipboard();
     void putClipboard(Clipboard clipboard);
+    // Before a step that lets go of a cut flight not pasted yet (another cut or copy, a new
+    // flight, another logbook, the end): the pilot is told which flight goes, and may keep
+    // it. TRUE when nothing is held or the pilot gives it up.
+    bool heldFlightMayGo();
     int visibleCount() const { return server_ ? server_->visibleCount() : 0; }
     // The flights of the shown rows, in the list's order; the marked ones among them.
     QList<FlightPtr> visibleFlights() const;

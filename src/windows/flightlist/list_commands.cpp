@@ -119,6 +119,7 @@ bool FlightBrowser::deleteExtended(bool last) {
 
 void FlightBrowser::pshFlugNeu() {
     if (!server_) return;
+    if (!heldFlightMayGo()) return;
     if (!insertFlight()) return;
     takeIntoClipboard(nullptr, false);
     host_->setChange(true);
@@ -160,6 +161,7 @@ void FlightBrowser::pshFlugAusschneiden() {
         std::any_of(ticked.begin(), ticked.end(), [&current](const FlightPtr& f) { return f != current; });
     if (othersTicked && !zulJaNeinBox(pdbTxt1(kTextCutsOnlyTheCurrent, infoZeile(*current)), pdbTxt(kTextCut)))
         return;
+    if (!heldFlightMayGo()) return;
     // The clipboard keeps the flight as the logbook file would: taken out of the logbook,
     // the flight itself lets go of its track, barogram and contest result.
     const auto kept = std::dynamic_pointer_cast<Flight>(safeClone(current));

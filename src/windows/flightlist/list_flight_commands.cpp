@@ -302,6 +302,7 @@ void pshSplit(FlightBrowser& browser) {
 
 void pshFlugKopieren(FlightBrowser& browser) {
     if (atEnd(browser)) return;
+    if (!browser.heldFlightMayGo()) return;
     const FlightPtr f = browser.flight();
     browser.setFlightInBuffer(f);
     const QString folder = flightFileFolder();

@@ -362,7 +362,10 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         const bool whole = (!hasRoute || (flags.route && ownFormat)) &&
                            std::all_of(list_->locations.cbegin(), list_->locations.cend(),
                                        [&saved](const LocationPtr& p) { return !p || saved.contains(p.get()); });
-        if (whole) list_->keepAsInFile(path);
+        if (whole) {
+            list_->keepAsInFile(path);
+            list_->exportKmlOfKeptEdits();
+        }
     }
     if (ownFormat) {
         exportList->setFullPath(path);

@@ -116,7 +116,7 @@ protected:
                 return std::make_shared<kit::FakePort>(kit::InstrumentScript(), &clock);
             };
         h.instruments = [entries] { return entries; };
-        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { imported = flights; };
+        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { imported = flights; return true; };
         h.shiftPressed = [this] { return shift; };
         h.places = [this] { return places; };
         return h;
@@ -475,6 +475,7 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     EXPECT_EQ(menuEntry(dialog.contextMenu(), "Delete")->text(), "Remove the marked flight from the list");
     probe->trackEditor = true;
     EXPECT_EQ(commands(*dialog.contextMenu()), (QStringList{"Delete", "EditTrack", "ExitButton"}));
+    const QString said = dialog.logText();
     // A double click in flight mode opens nothing; the menu's entry opens the track points.
     list->setCurrentRow(0);
     emit list->itemDoubleClicked(list->item(0));
@@ -482,11 +483,11 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     menuEntry(dialog.contextMenu(), "EditTrack")->trigger();
     EXPECT_EQ(probe->calls, QStringList{"track"});
     probe->calls.clear();
-    // Choosing a flight shows it with the driver's continue text.
+    // Choosing a flight shows its line above what the driver said last, in words.
     list->setCurrentRow(1);
-    const auto plain = [](QString text) { return text.remove(QLatin1Char('\r')); };
-    EXPECT_TRUE(dialog.logText().startsWith(plain(*dialog.flights()[1]->asString()))) << dialog.logText().toStdString();
-    EXPECT_TRUE(dialog.logText().endsWith(plain(probe->defaultContinueText()))) << dialog.logText().toStdString();
+    EXPECT_TRUE(dialog.logText().startsWith(CommDialogWindow::flightItemText(*dialog.flights()[1]).trimmed()))
+        << dialog.logText().toStdString();
+    EXPECT_TRUE(dialog.logText().endsWith(said)) << dialog.logText().toStdString();
     // Delete acts on release; deleting the last of three leaves the second chosen.
     list->setCurrentRow(2);
     key(list, QEvent::KeyPress, Qt::Key_Delete);
@@ -499,7 +500,7 @@ TEST_F(CommDialogTest, ListBoxMenusKeysAndHelp) {
     EXPECT_TRUE(dialog.deleteSelectedFlight());
     EXPECT_EQ(list->count(), 0);
     EXPECT_FALSE(dialog.deleteSelectedFlight());
-    EXPECT_TRUE(dialog.logText().startsWith(plain(probe->defaultInfoText())));  // nothing chosen: the guidance
+    EXPECT_EQ(dialog.logText(), said);  // nothing chosen: what the driver said
 
     places = {std::make_shared<kit::FakePlace>("Wallberg", "DE"), std::make_shared<kit::FakePlace>("Brauneck", "DE"),
               std::make_shared<kit::FakePlace>("Tegelberg", "DE")};

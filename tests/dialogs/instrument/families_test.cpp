@@ -75,7 +75,7 @@ protected:
         config->vario = driver->className();
         CommDialogHooks h;
         h.instruments = [driver] { return QList<VarioListEntry>{{driver->modelCaption(), driver->className(), driver}}; };
-        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { delivered += flights; };
+        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { delivered += flights; return true; };
         h.places = [] { return QList<UploadPlacePtr>{}; };
         dialog = std::make_unique<CommDialogWindow>(nullptr, h);
         dialog->setAutoConnect(false);

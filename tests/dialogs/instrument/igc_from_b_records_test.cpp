@@ -49,20 +49,20 @@ TEST(IgcFromBRecords, BRecordsOnlyGetTheProgramsHeaderAndItsRecords) {
     EXPECT_FALSE(r.corrected);
 }
 
-TEST(IgcFromBRecords, InstrumentHeaderWinsFilteredAndILinesLast) {
+TEST(IgcFromBRecords, InstrumentHeaderWinsAsItCameAndILinesLast) {
     QString buffer = QStringLiteral("AFLY06125\r\nHFPLTPILOT:Hans Müller\x01\r\nI013638FXA\r\nHFGTYGLIDERTYPE:Zeno~2\r\n") + kB1;
     auto f = flightOn(QDate(2024, 6, 15));
     f->setDevice(QStringLiteral("Competino+"));
-    IgcHeaderValues h{QStringLiteral("Anna"), QStringLiteral("Mentor"), {}, {}, QStringLiteral("Brauneck"), {}};
+    IgcHeaderValues h{QStringLiteral("Anna"), QStringLiteral("Mentor"), {}, {}, QStringLiteral("Brau~neck"), {}};
     const IgcBuildResult r = buildIgcFromBRecords(buffer, *f, QStringLiteral("other"), h, QDate(2024, 6, 16),
                                                   [](double, double) { return 9999; });
     const QStringList lines = linesOf(r.text);
     EXPECT_TRUE(lines.contains("AFLY06125"));
     EXPECT_TRUE(lines.contains(QString::fromUtf8("HFPLTPILOT:Hans Müller")));  // control character removed
     EXPECT_FALSE(r.text.contains("HOPLTPILOT"));
-    EXPECT_TRUE(lines.contains("HFGTYGLIDERTYPE:Zeno2"));                        // "~" removed
+    EXPECT_TRUE(lines.contains("HFGTYGLIDERTYPE:Zeno~2"));                       // the instrument's text
     EXPECT_TRUE(lines.contains("HOFTYFRTYPE: Competino+"));
-    EXPECT_TRUE(lines.contains("HOSITSITE: Brauneck"));
+    EXPECT_TRUE(lines.contains("HOSITSITE: Brauneck"));  // the program's own lines keep their characters
     const int iLine = lines.indexOf("I013638FXA");
     ASSERT_GT(iLine, 0);
     for (int i = 0; i < iLine; ++i) EXPECT_FALSE(lines[i].startsWith('B'));

@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QStringList>
+#include <QTest>
 #include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "foundation/codec.h"
 #include "foundation/texts.h"
 #include "instrument_kit.h"
+#include "iq_basic_script.h"
 #include "instruments/drivers/competino_driver.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/drivers/iq_basic_driver.h"
@@ -161,7 +164,7 @@ protected:
         config->vario = driver->className();
         CommDialogHooks h;
         h.instruments = [driver] { return QList<VarioListEntry>{{driver->modelCaption(), driver->className(), driver}}; };
-        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { imported = flights; };
+        h.importIgcs = [this](const QList<RawFlightPtr>& flights, bool) { imported = flights; return true; };
         h.places = [] { return QList<UploadPlacePtr>{}; };
         h.shiftPressed = [] { return false; };
         dialog = std::make_unique<CommDialogWindow>(nullptr, h);
@@ -405,9 +408,15 @@ TEST_F(TransferFaults, ThePilotStopsATransferAndReadsAgainWhileTheInstrumentStil
     ASSERT_TRUE(pty.waitFor([&] { return trickle.sent() >= 12; }));
     EXPECT_TRUE(flightOf(QDate(2012, 6, 15))->igcBuffer().isEmpty());
 
-    // "Flüge" again while it still sends.
+    // "Flüge" again while it still sends: the flight read before is offered to the logbook
+    // first, and read again without it.
     ASSERT_TRUE(trickle.running());
+    test::ScriptedUi ui;
+    ui.answers = {mb::kIdNo};
     dialog->beginIgcButton();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.contains("14.06.2012")) << ui.boxes[0].text.toStdString();
+    EXPECT_EQ(ui.boxes[0].buttons.value(1), pdbTxt(97606));
     ASSERT_TRUE(pty.waitFor([&] { return dialog->logText().contains(pdbTxt(99655)); }, 3000))
         << dialog->logText().toStdString();
     ASSERT_TRUE(trickle.running());
@@ -611,35 +620,15 @@ TEST_F(TransferFaults, NamesInEitherCodeAndBlanksAfterAFixAreNoDamage) {
     EXPECT_EQ(toWin1252((*taken)->igcBuffer()), fourteenth);
 }
 
-// An IQ Basic track as the instrument sends it, of that date ("ddMMyy"): a fix a minute from
-// the hour on, each with the three characters of its I record, and a G line with "A" in it.
-QByteArray iqBasicTrack(const QByteArray& date, int hour, int fixes) {
-    QByteArray text = "ABRA01234 IQBASIC\r\nHFDTE" + date + "\r\nHFPLTPILOT:Hans Muster\r\nI013638FXA\r\n";
-    for (int i = 0; i < fixes; ++i)
-        text += QString::asprintf("B%02d%02d004730%03dN01130456EA0150001550012\r\n", hour, i, i).toLatin1();
-    return text + "LBRA note\r\nG0123456789ABCDEF\r\n";
-}
-
-// An IQ Basic with two flights, of 24 and 25 July 2013, read in that order.
-void iqBasicWithTwoFlights(kit::InstrumentScript& script) {
-    script.on("ACT_BD_00\r\n", "IQ-BASIC GPS\r\n");
-    script.on("RPA_02\r\n", "RPA_02_5304\r\n");
-    script.on("RPA_00\r\n", "RPA_00_3930\r\n");
-    script.on("RFA_00\r\n", "RFA_00 50494C4F54\r\n");
-    script.on("ACT_31_00\r\n", " Done\r\n");
-    script.on("ACT_20_00\r\n", "1;13.07.25;09:00:00;x;00:30:00;x;1500;x;1;-1;40\r\n"
-                               "0;13.07.24;10:30:00;x;00:05:00;x;1500;x;1;-1;40\r\n Done\r\n");
-}
-
 // The IQ Basic keeps only the fixes and a few header lines of what it receives, yet each line
 // it receives is looked at as the other instruments' are: a flight with a line hit on the way,
 // kept or not, is named with the line and not stored, whatever the line held; a flight
 // without a single fix is named too. The flight that came whole (a pilot's name in UTF-8 in it)
 // is stored, and only it counts as read.
 TEST_F(TransferFaults, AnIqBasicFlightWithADamagedLineIsNamedAndNotStored) {
-    QByteArray whole = iqBasicTrack("240713", 10, 5);
+    QByteArray whole = kit::iqBasicTrack("240713", 10, 5);
     whole.replace("Hans Muster", "\xC5\x81ukasz \xC4\x8D\xD0\x90");
-    const QByteArray sent = iqBasicTrack("250713", 9, 30);
+    const QByteArray sent = kit::iqBasicTrack("250713", 9, 30);
     const auto damaged = [](const QString& line, const QString& shown) {
         return pdbTxt3(99654, "2", "25.07.2013", pdbTxt2(99900, line, shown));
     };
@@ -658,12 +647,12 @@ TEST_F(TransferFaults, AnIqBasicFlightWithADamagedLineIsNamedAndNotStored) {
          damaged("7", QStringLiteral("B0902004730002N01130456EA015000155001"))},
         {"a 200-character line among the fixes", withJunkAtLine14(sent, QByteArray("0123456789").repeated(20) + "\r\n"),
          damaged("14", QString::fromLatin1(QByteArray("0123456789").repeated(8)))},
-        {"no fix at all", iqBasicTrack("250713", 9, 0), pdbTxt2(99915, "2", "25.07.2013")},
+        {"no fix at all", kit::iqBasicTrack("250713", 9, 0), pdbTxt2(99915, "2", "25.07.2013")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         kit::InstrumentScript script;
-        iqBasicWithTwoFlights(script);
+        kit::iqBasicWithTwoFlights(script);
         script.on("ACT_21_00\r\n", whole);
         script.on("ACT_21_01\r\n", c.track);
         kit::PtyInstrument pty(script, &clock);
@@ -694,7 +683,7 @@ TEST_F(TransferFaults, AnIqBasicFlightWithADamagedLineIsNamedAndNotStored) {
 // digits: the next flight is read whole, neither ended empty by the G line after nor stored
 // with the late lines in front of it.
 TEST_F(TransferFaults, LateGLinesOfAFlightStartNoFlight) {
-    const QByteArray iqSecond = iqBasicTrack("250713", 9, 30);
+    const QByteArray iqSecond = kit::iqBasicTrack("250713", 9, 30);
     const QByteArray competinoSecond = igcFile("150612", 10, 30);
     const struct Family {
         const char* name;
@@ -706,8 +695,8 @@ TEST_F(TransferFaults, LateGLinesOfAFlightStartNoFlight) {
     } families[] = {
         {"IQ Basic", [] { return std::make_shared<IqBasic>(true); },
          [&](kit::InstrumentScript& s) {
-             iqBasicWithTwoFlights(s);
-             kit::ScriptRule& first = s.on("ACT_21_00\r\n", iqBasicTrack("240713", 10, 5));
+             kit::iqBasicWithTwoFlights(s);
+             kit::ScriptRule& first = s.on("ACT_21_00\r\n", kit::iqBasicTrack("240713", 10, 5));
              first.answers << "G0123456789ABCDEF\r\nG0123456789ABCDEF\r\n";
              first.delaysMs << 100;
              s.on("ACT_21_01\r\n", iqSecond, 200);
@@ -869,6 +858,107 @@ TEST_F(TransferFaults, TheDamageTextsInEachLanguage) {
             shot(*dialog, (noneWhole ? QStringLiteral("none_whole_") : QStringLiteral("damaged_line_")) + suffix);
         }
     }
+}
+
+
+// A record that does not belong among the fixes (an A record, as a second transfer's start
+// would bring) is damage on every instrument alike: the IQ Basic, which keeps only part of
+// what it receives, names it as the Competino, whose file is kept whole, does, by the line
+// the instrument sent it in; neither flight is stored.
+TEST_F(TransferFaults, ARecordAmongTheFixesIsDamageOnEveryInstrumentAlike) {
+    const struct {
+        const char* name;
+        std::function<VarioPtr()> driver;
+        std::function<void(kit::InstrumentScript&, const QByteArray& second)> script;
+        QByteArray second;   // the track of the flight the A record lands in
+        QByteArray aRecord;  // the A record as the instrument writes its own
+        QString flight;      // the flight as the log names it
+        QDate damaged;
+    } families[] = {
+        {"Competino", [] { return std::make_shared<CompetinoBraeuniger>(true); },
+         [](kit::InstrumentScript& s, const QByteArray& second) {
+             kit::competinoGreeting(s, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                           kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+             s.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
+             s.on(competinoTrackRequest(0), second);
+         },
+         igcFile("150612", 10, 30), "AFLY06125", pdbTxt3(99654, "1", "15.06.2012", "@"), QDate(2012, 6, 15)},
+        {"IQ Basic", [] { return std::make_shared<IqBasic>(true); },
+         [](kit::InstrumentScript& s, const QByteArray& second) {
+             kit::iqBasicWithTwoFlights(s);
+             s.on("ACT_21_00\r\n", kit::iqBasicTrack("240713", 10, 5));
+             s.on("ACT_21_01\r\n", second);
+         },
+         kit::iqBasicTrack("250713", 9, 30), "ABRA01234 IQBASIC", pdbTxt3(99654, "2", "25.07.2013", "@"),
+         QDate(2013, 7, 25)},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.name);
+        // Lines 1-4 are the header (A, HFDTE, HFPLT, I); the A record comes as line 10.
+        QList<QByteArray> lines = crlfLines(family.second);
+        lines.insert(9, family.aRecord + "\r\n");
+        kit::InstrumentScript script;
+        family.script(script, lines.join());
+        kit::PtyInstrument pty(script, &clock);
+        imported.clear();
+        ASSERT_TRUE(connectAndRead(family.driver(), pty));
+        ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+        const QString told = QString(family.flight).replace(QLatin1Char('@'), pdbTxt2(49210, "10", QString::fromLatin1(family.aRecord)));
+        EXPECT_TRUE(dialog->logText().contains(told)) << dialog->logText().toStdString();
+        dialog->exitButton();
+        ASSERT_EQ(imported.size(), 1);
+        EXPECT_NE(imported[0]->flightDate(), family.damaged) << "the damaged flight was stored";
+    }
+}
+
+// After a damaged flight the log says which flight and which line went wrong, in red. Choosing
+// a flight in the list, or removing one from it, shows that flight's line above it and leaves
+// the word readable; and the identity lines of an instrument speak the pilot's language.
+TEST_F(TransferFaults, AChoiceInTheListLeavesTheDamageReadable) {
+    const QByteArray sent = igcFile("150612", 10, 30);
+    kit::InstrumentScript script;
+    kit::competinoGreeting(script, kit::framed("$PBRTL,2,0,15.06.12,10:00:00,00:30:00") +
+                                       kit::framed("$PBRTL,2,1,14.06.12,09:00:00,00:04:00"));
+    script.on(competinoTrackRequest(1), igcFile("140612", 9, 4));
+    script.on(competinoTrackRequest(0), withLine(sent, 6, [](QByteArray l) { return l.chopped(3); }));
+    kit::PtyInstrument pty(script, &clock);
+    ASSERT_TRUE(connectAndRead(std::make_shared<CompetinoBraeuniger>(true), pty));
+    ASSERT_TRUE(pty.waitFor([&] { return dialog->exitEnabled(); }, 30000)) << dialog->logText().toStdString();
+    const QString damage = pdbTxt3(99654, "1", "15.06.2012", pdbTxt2(99900, "7", "B1002004730002N01130456EA0150001550"));
+    ASSERT_TRUE(dialog->logText().contains(damage)) << dialog->logText().toStdString();
+    auto* log = dialog->findChild<QPlainTextEdit*>("ODCCOMMEDIT");
+    auto* list = dialog->findChild<QListWidget*>("COMMDIALOGLISTBOXFLIGHTS");
+    ASSERT_TRUE(log && list);
+    ASSERT_EQ(list->count(), 2);
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(list->currentRow(), row);
+        const QString shown = dialog->logText();
+        EXPECT_TRUE(shown.startsWith(CommDialogWindow::flightItemText(*dialog->flights()[row]).trimmed()))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(damage)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("IGCBUFFER")) << "a field dump";
+        EXPECT_EQ(log->palette().color(QPalette::Text), QColor(Qt::red));
+    }
+    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) shot(*dialog, "damage_after_click_eng");
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(dialog->logText().contains(damage)) << dialog->logText().toStdString();
+    EXPECT_EQ(log->palette().color(QPalette::Text), QColor(Qt::red));
+    dialog.reset();
+
+    // The IQ Basic's identity in German.
+    setLanguage("GERMAN");
+    kit::InstrumentScript iq;
+    kit::iqBasicWithTwoFlights(iq);
+    kit::PtyInstrument other(iq, &clock);
+    openDialog(std::make_shared<IqBasic>(true), other.slaveName());
+    dialog->begin();
+    ASSERT_TRUE(other.waitFor([&] { return dialog->connectedState(); }, 8000)) << dialog->logText().toStdString();
+    EXPECT_TRUE(dialog->logText().contains(pdbTxt(97612))) << dialog->logText().toStdString();
+    EXPECT_FALSE(dialog->logText().contains("WPT enabled")) << dialog->logText().toStdString();
+    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) shot(*dialog, "iq_basic_identity_ger");
 }
 
 }  // namespace

@@ -48,6 +48,16 @@ struct OverPty : ::testing::Test {
         instrument->poll();
     }
     QString log() const { return dialog.log.textValue(); }
+    // The Competino's flight list goes quiet after each attempt: it is asked for again, or
+    // given up after the last.
+    void letTheListGoQuietEachTime() {
+        for (int attempt = 1; attempt <= 1 + CompetinoFamily::kDamagedAttempts; ++attempt) {
+            ASSERT_TRUE(instrument->waitFor([&] { return dialog.timerRunning(); })) << attempt;
+            clock.advance(2000);
+            instrument->waitFor(
+                [&] { return instrument->received().count(kCompetinoTrackList) > attempt || !log().isEmpty(); });
+        }
+    }
     // A confirmation crosses the pseudo-terminal in real time while the driver waits for it
     // on the test clock: each look for it gives the terminal a moment.
     void confirmationsTakeRealTime() {
@@ -217,12 +227,7 @@ TEST_F(OverPty, ADamagedListIsDamageAndAFilteredListIsFiltered) {
     const auto driver = std::make_shared<CompetinoBraeuniger>(true);
     dialog.fullReadValue = false;
     connect(driver, true);
-    for (int attempt = 1; attempt <= 1 + CompetinoFamily::kDamagedAttempts; ++attempt) {
-        ASSERT_TRUE(instrument->waitFor([&] { return dialog.timerRunning(); })) << attempt;
-        clock.advance(2000);  // the list went quiet: asked again, or given up
-        instrument->waitFor(
-            [&] { return instrument->received().count(kCompetinoTrackList) > attempt || !log().isEmpty(); });
-    }
+    ASSERT_NO_FATAL_FAILURE(letTheListGoQuietEachTime());
     EXPECT_TRUE(dialog.flights().isEmpty());
     EXPECT_EQ(instrument->received().count(kCompetinoTrackList), 1 + CompetinoFamily::kDamagedAttempts);
     EXPECT_TRUE(log().startsWith(pdbTxt(14582))) << log().toStdString();
@@ -236,6 +241,25 @@ TEST_F(OverPty, ADamagedListIsDamageAndAFilteredListIsFiltered) {
     ASSERT_TRUE(instrument->waitFor([&] { return log().contains("chosen dates"); })) << log().toStdString();
     EXPECT_EQ(log(), pdbTxt1(98881, "01.07.2012-31.07.2012") + "\r\n\r\n" + driver->defaultInfoText());
     EXPECT_TRUE(dialog.flights().isEmpty());
+}
+
+
+// A line of the flight list that arrives damaged at every attempt: the flights whose lines came
+// whole are listed, and the pilot reads which flight the list is missing, not only that an
+// answer was dropped.
+TEST_F(OverPty, AListLineDamagedAtEveryTryNamesTheFlightItMisses) {
+    QByteArray bad = pbr("$PBRTL,3,1,14.06.12,10:00:00,00:10:00");
+    bad[bad.size() - 3] = bad[bad.size() - 3] == '0' ? '1' : '0';
+    script.on(kCompetinoTrackList, pbr("$PBRTL,3,0,15.06.12,10:00:00,00:10:00") + bad +
+                                       pbr("$PBRTL,3,2,13.06.12,11:00:00,00:10:00"));
+    const auto driver = std::make_shared<CompetinoBraeuniger>(true);
+    dialog.fullReadValue = false;
+    connect(driver, true);
+    ASSERT_NO_FATAL_FAILURE(letTheListGoQuietEachTime());
+    EXPECT_EQ(instrument->received().count(kCompetinoTrackList), 1 + CompetinoFamily::kDamagedAttempts);
+    instrument->waitFor([&] { return !dialog.flights().isEmpty(); });  // given up after the last attempt
+    ASSERT_EQ(dialog.flights().size(), 2) << log().toStdString();
+    EXPECT_TRUE(log().startsWith(pdbTxt1(97610, "2"))) << log().toStdString();
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(Gh625Test, IdentificationTimeZoneAndWaypoints) {
     EXPECT_EQ(top->laenge, -1125000);
     EXPECT_EQ(placeRecord(*driver->wptList()[1])->hoehe, -20);
     EXPECT_TRUE(driver->symRequest().isEmpty());
-    EXPECT_TRUE(dialog.log.textValue().contains(", WPT enabled\r\n\r\nInstrument: GlobalSAT"));
+    EXPECT_TRUE(dialog.log.textValue().contains(pdbTxt(97612) + "\r\n\r\nInstrument: GlobalSAT"));
     EXPECT_TRUE(dialog.log.textValue().contains("Waypoints = TOP150 TOP"));
     EXPECT_EQ(written(), (QList<QByteArray>{kIdentityRequest, kZoneRequest, kWaypointRequest}));
     // The request timer stays armed and ends the wait; late answers are dropped.

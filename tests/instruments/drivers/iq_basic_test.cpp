@@ -169,7 +169,7 @@ TEST_F(IqBasicTest, IdentityChainThenWaypoints) {
     EXPECT_EQ(driver->serial(), 12345);
     EXPECT_EQ(driver->owner(), "PILOT");
     EXPECT_TRUE(dialog.called("setConnected(1)"));
-    EXPECT_TRUE(dialog.log.textValue().contains(", WPT enabled"));
+    EXPECT_TRUE(dialog.log.textValue().contains(pdbTxt(97612)));  // in the pilot's language
     EXPECT_EQ(driver->symRequest(), "");  // "Done" ended the list
     ASSERT_EQ(driver->locationCount(), 3u);
     const LocationPtr alpha = placeRecord(*driver->wptList()[0]);

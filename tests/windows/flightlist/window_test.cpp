@@ -461,8 +461,11 @@ TEST_F(WindowTest, NewPasteAndCutWorkOnRowsAndTheLogbook) {
     ASSERT_TRUE(logbook->writeToFile({}, false));
     EXPECT_TRUE(QFile::exists(folder + "BERT1.IGC"));
     EXPECT_TRUE(QFile::exists(folder + bert->id() + ".jpg"));
-    // A new flight empties the clipboard.
+    // A new flight empties the clipboard, once the pilot was told which flight goes.
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
     ASSERT_TRUE(list->runCommand("PSHFLUGNEU"));
+    EXPECT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(browser().flightInBuffer(), nullptr);
     EXPECT_TRUE(QFile::exists(folder + "BERT1.IBK"));
     EXPECT_FALSE(QFile::exists(folder + "BERT1.IGC"));
