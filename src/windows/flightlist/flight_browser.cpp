@@ -316,6 +316,7 @@ bool FlightBrowser::setFilter(const RowFilter& filter, bool refreshAllRows, cons
     }
     if (refreshAllRows) refreshAll();
     setNoRecordInfo();
+    emit filterReplaced();
     return true;
 }
 
@@ -325,6 +326,7 @@ void FlightBrowser::clearFilter() {
     setCurrentFilterCaption({});
     host_->setStatusFilterText(pdbTxt(12619));
     noMarkerChangeByMove_ = true;
+    emit filterReplaced();
 }
 
 void FlightBrowser::setFavoritesOnly(bool on) {
