@@ -241,21 +241,26 @@ void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
     }
     std::sort(upper.begin(), upper.end());
 
-    const auto copy = [&](const QString& name) {
-        if (progress) progress->update(source + name);
-        fCopy(source + name, target + name, true);
+    // The files to copy are found first: the progress counts them as a stage of its own.
+    QStringList toCopy;
+    QSet<QString> taken;
+    const auto take = [&](const QString& name) {
+        if (!taken.contains(name)) {
+            taken.insert(name);
+            toCopy.append(name);
+        }
     };
     const auto bringAlong = [&](const QString& igc, const QString& kml, const QString& flightId) {
         for (const QString& raw : {igc, kml}) {
             const QString name = bareFileName(raw);
-            if (!name.isEmpty() && !isFile(target + name) && isFile(source + name)) copy(name);
+            if (!name.isEmpty() && !isFile(target + name) && isFile(source + name)) take(name);
         }
         const QString id = bareFileName(flightId);
         if (id.isEmpty()) return;
         const QString prefix = id.toUpper() + QLatin1Char('.');
         for (auto it = std::lower_bound(upper.cbegin(), upper.cend(), prefix);
              it != upper.cend() && it->startsWith(prefix); ++it)
-            copy(byUpper.value(*it));
+            take(byUpper.value(*it));
     };
     for (const FlightPtr& f : aFlights_)
         if (f) bringAlong(f->igc(), f->kml(), f->id());
@@ -265,6 +270,11 @@ void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
             bringAlong(d.igc, d.kml, d.id);
             d.folder = target;
         }
+    if (progress && !toCopy.isEmpty()) progress->reset(toCopy.size());
+    for (const QString& name : toCopy) {
+        if (progress) progress->update(source + name);
+        fCopy(source + name, target + name, true);
+    }
     requestGcClean();
 }
 
