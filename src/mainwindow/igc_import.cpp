@@ -36,6 +36,9 @@ constexpr int kTextImportStopped = 99870;
 // "Importing %1 flights …" and, as the bar moves on, "Flight %1 of %2: %3".
 constexpr int kTextImporting = 97715;
 constexpr int kTextImportingFlight = 97716;
+// "A file of that name lies in the logbook's flight folder already: the track of the flight cut
+// out of the list, which waits on the clipboard to be pasted:"
+constexpr int kTextCutFlightsFile = 97720;
 
 // An element of the list: a file or a raw flight, with its name and target in the
 // flight-file folder.
@@ -214,8 +217,9 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
             continue;
         }
         if (samePath(e.file, target)) continue;
-        if (zulJaNeinBox(pdbTxt(10069) + kCrLf + kCrLf + target + kCrLf + kCrLf + pdbTxt(12026),
-                         pdbTxt(10070))) {
+        // The track of the flight cut out of the list belongs to that flight, not to none.
+        const int whose = logbook->heldTrackFile(target) ? kTextCutFlightsFile : 10069;
+        if (zulJaNeinBox(pdbTxt(whose) + kCrLf + kCrLf + target + kCrLf + kCrLf + pdbTxt(12026), pdbTxt(10070))) {
             if (!moveToBackup(target)) {
                 report += e.name + QLatin1Char(' ') + pdbTxt(12027) + kCrLf;
                 list.removeAt(i);
