@@ -16,6 +16,7 @@
 #include "dialogs/settings/statistics_window.h"
 #include "mainwindow/xc_planner.h"
 #include "ui/html_dialog.h"
+#include "windows/editors/baro_window.h"
 #include "ui/tool_window_place.h"
 #include "windows/placeviews/place_views_services.h"
 #include "desktop_fixture.h"
@@ -223,6 +224,49 @@ TEST_F(DesktopInSight, AMainWindowKeptOnASmallerScreenOpensAsFarFromTheTop) {
     expectBarsInSight(places, "the places window");
     test::grabScreen(QStringLiteral("main_window_kept_on_a_smaller_screen"));
 }
+
+// The chart window and the map window saved in the layout, with magnetic windows on, come back
+// where they were at the next start (under xfwm4 the map window came back 5 px left).
+class DesktopFlightWindowsBack : public DesktopInSight, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopFlightWindowsBack, TheFlightWindowComesBackWhereItWasSaved) {
+    VS_ON_REAL_DESKTOP(QSize(1600, 1000));
+    const bool mapOnly = GetParam();
+    currentConfig()->magneticWindow = true;
+    chooseAFlight();
+    ASSERT_NO_FATAL_FAILURE(placeMainWindow(QRect(3, 252, 1041, 743)));
+    ASSERT_TRUE(window->runCommand(mapOnly ? "SHOWDLGBAROMAPONLY" : "SHOWDLGBAROMODAL"));
+    BaroWindow* shown = BaroWindow::instance(mapOnly);
+    ASSERT_TRUE(shown && test::framedByManager(shown));
+    ASSERT_TRUE(test::windowsSettled({shown}));
+    closeNotices();
+    // Moved by the pilot (magnetism may dock it to the main window's edge).
+    shown->setGeometry(1100, 140, 480, 420);
+    ASSERT_TRUE(test::windowsSettled({shown, window}));
+    ASSERT_TRUE(area().contains(frameRect(shown))) << text(frameRect(shown));
+    const QRect placed = frameRect(shown);
+    const QRect mainPlaced = frameRect(window);
+    window->runCommand("SaveLayout");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        restart();
+        currentConfig()->autoRestoreAtStart = true;
+        window->show();
+        window->runCommand("RestoreLayout");
+        shown = BaroWindow::instance(mapOnly);
+        ASSERT_TRUE(shown && test::framedByManager(shown));
+        test::desktopWaitFor([&] { return frameRect(shown) == placed && frameRect(window) == mainPlaced; });
+        ASSERT_TRUE(test::windowsSettled({shown, window}));
+        EXPECT_EQ(frameRect(window), mainPlaced) << text(frameRect(window)) << " for " << text(mainPlaced);
+        EXPECT_EQ(frameRect(shown), placed) << text(frameRect(shown)) << " for " << text(placed);
+        closeNotices();
+        window->runCommand("SaveLayout");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DesktopFlightWindowsBack, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& p) {
+    return std::string(p.param ? "Map" : "Chart");
+});
 
 // Starts as the program makes them: the main window where the last run left it (as the first
 // start made it, or where the pilot put it), the places window opened by its command over it,
