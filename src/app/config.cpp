@@ -140,6 +140,7 @@ const ClassInfo& Config::staticClassInfo() {
             plainField("VARIO", &Config::vario),
             plainField("ORIGIN", &Config::origin),
             plainField("SIZE", &Config::size),
+            plainField("ORIGINSCREEN", &Config::originScreen),
             plainField("MAXIMIZED", &Config::maximized),
             plainField("FLGPATH", &Config::flgPath),
             plainField("LOGBUCHPATH", &Config::logbuchPath),

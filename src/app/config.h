@@ -43,6 +43,7 @@ public:
     QString vario;                  // instrument last chosen
     QVariantList origin;            // {x, y} of the main window
     QVariantList size;              // {width, height} of the main window ({1010, 700} new)
+    QVariantList originScreen;      // {width, height} of the screen the origin was taken on
     bool maximized = false;
     QString flgPath;            // last legacy logbook import
     QString logbuchPath;        // the logbook file

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 #include "foundation/paths.h"
@@ -151,6 +152,17 @@ void Logbuch::writtenForFlight(const Flight& flight, const QString& path) {
 
 bool Logbuch::DeletedFlightFiles::of(const Flight& flight) const {
     return id == flight.id() && igc == flight.igc() && kml == flight.kml();
+}
+
+bool Logbuch::heldTrackFile(const QString& name) {
+    const QString bare = bareFileName(name);
+    if (bare.isEmpty()) return false;
+    const QString folder = extDataDir();
+    return std::any_of(deletedFlightFiles_.begin(), deletedFlightFiles_.end(), [&](const DeletedFlightFiles& d) {
+        return d.held && d.folder == folder &&
+               (bareFileName(d.igc).compare(bare, Qt::CaseInsensitive) == 0 ||
+                bareFileName(d.kml).compare(bare, Qt::CaseInsensitive) == 0);
+    });
 }
 
 void Logbuch::holdFilesOf(const Flight& flight) {

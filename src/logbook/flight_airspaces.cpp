@@ -26,12 +26,17 @@ QString airspaceNames(const QList<AirspacePtr>& airspaces) {
 
 }  // namespace
 
-bool airspacesToTest() {
+qsizetype countAirspacesToTest() {
     const LocationListPtr places = LocationList::globalList();
-    if (!places) return false;
+    if (!places) return 0;
+    qsizetype count = 0;
     for (const LocationPtr& p : places->extendedLocations(true, false))
-        if (p && p->isAirspace() && std::static_pointer_cast<Airspace>(p)->isVerletzungsKlasse()) return true;
-    return false;
+        if (p && p->isAirspace() && std::static_pointer_cast<Airspace>(p)->isVerletzungsKlasse()) ++count;
+    return count;
+}
+
+bool airspacesToTest() {
+    return countAirspacesToTest() > 0;
 }
 
 bool airspacesToTestOrOffered() {

@@ -34,6 +34,8 @@ QString dynamicAirspaceBitmap(const Flight& flight);
 // violation class. Without one a test has nothing to check: it leaves the flights as they
 // are, and the commands tell the pilot so.
 bool airspacesToTest();
+// How many such airspaces a test checks against.
+qsizetype countAirspacesToTest();
 // The same for a check the pilot starts: when the main place list has none but a places
 // window shows airspaces of a file, the pilot is offered to take them in first.
 bool airspacesToTestOrOffered();

@@ -241,37 +241,50 @@ void Logbuch::updateExtFiles(const QString& sourceFolder, Progress* progress) {
     }
     std::sort(upper.begin(), upper.end());
 
-    // The files that were not in the new folder before this copy brought them, while asked.
-    QStringList* broughtNew = nullptr;
-    const auto copy = [&](const QString& name) {
-        if (progress) progress->update(source + name);
-        const bool there = isFile(target + name);
-        if (fCopy(source + name, target + name, true) && !there && broughtNew) broughtNew->append(name);
+    // The files to copy are found first: the progress counts them as a stage of its own.
+    // Those a cut flight brings are marked: the logbook file does not hold it.
+    QStringList toCopy;
+    QSet<QString> taken;
+    QSet<QString> ofCutFlight;
+    bool forCutFlight = false;
+    const auto take = [&](const QString& name) {
+        if (!taken.contains(name)) {
+            taken.insert(name);
+            toCopy.append(name);
+            if (forCutFlight) ofCutFlight.insert(name);
+        }
     };
     const auto bringAlong = [&](const QString& igc, const QString& kml, const QString& flightId) {
         for (const QString& raw : {igc, kml}) {
             const QString name = bareFileName(raw);
-            if (!name.isEmpty() && !isFile(target + name) && isFile(source + name)) copy(name);
+            if (!name.isEmpty() && !isFile(target + name) && isFile(source + name)) take(name);
         }
         const QString id = bareFileName(flightId);
         if (id.isEmpty()) return;
         const QString prefix = id.toUpper() + QLatin1Char('.');
         for (auto it = std::lower_bound(upper.cbegin(), upper.cend(), prefix);
              it != upper.cend() && it->startsWith(prefix); ++it)
-            copy(byUpper.value(*it));
+            take(byUpper.value(*it));
     };
     for (const FlightPtr& f : aFlights_)
         if (f) bringAlong(f->igc(), f->kml(), f->id());
     // A cut flight waiting for its paste comes along too, and is pasted into the new folder.
-    // The logbook file does not hold it: given up unsaved, the logbook takes the copies away.
-    QStringList cutFlightCopies;
     for (DeletedFlightFiles& d : deletedFlightFiles_)
         if (d.held && checkPath(d.folder) == source) {
-            broughtNew = &cutFlightCopies;
+            forCutFlight = true;
             bringAlong(d.igc, d.kml, d.id);
-            broughtNew = nullptr;
+            forCutFlight = false;
             d.folder = target;
         }
+    if (progress && !toCopy.isEmpty()) progress->reset(toCopy.size());
+    // Given up unsaved, the logbook takes away the copies of a cut flight it brought here.
+    QStringList cutFlightCopies;
+    for (const QString& name : toCopy) {
+        if (progress) progress->update(source + name);
+        const bool there = isFile(target + name);
+        if (fCopy(source + name, target + name, true) && !there && ofCutFlight.contains(name))
+            cutFlightCopies.append(name);
+    }
     removeFilesUnlessSaved(cutFlightCopies);
     requestGcClean();
 }

@@ -187,6 +187,10 @@ public:
     // folder (updateExtFiles).
     void holdFilesOf(const Flight& flight);
     void keepFilesOf(const Flight& flight);
+    // Whether the file of the flight-file folder (bare name, letter case ignored) is the IGC or
+    // KML file of a cut flight that waits on the clipboard: no flight of the logbook names it,
+    // yet it belongs to one.
+    bool heldTrackFile(const QString& name);
     void releaseFilesOf(const Flight& flight);
     // The backup path its IGC file would get: empty when it has none in the flight-file
     // folder or another flight of the logbook names that file too.

@@ -33,6 +33,12 @@ constexpr int kTextNoDateInDateLine = 99930;
 constexpr int kTextNoDateLine = 99931;
 // "The import was stopped. Flights imported: %1. These files were not imported:"
 constexpr int kTextImportStopped = 99870;
+// "Importing %1 flights …" and, as the bar moves on, "Flight %1 of %2: %3".
+constexpr int kTextImporting = 97715;
+constexpr int kTextImportingFlight = 97716;
+// "A file of that name lies in the logbook's flight folder already: the track of the flight cut
+// out of the list, which waits on the clipboard to be pasted:"
+constexpr int kTextCutFlightsFile = 97720;
 
 // An element of the list: a file or a raw flight, with its name and target in the
 // flight-file folder.
@@ -220,8 +226,9 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
             continue;
         }
         if (samePath(e.file, target)) continue;
-        if (zulJaNeinBox(pdbTxt(10069) + kCrLf + kCrLf + target + kCrLf + kCrLf + pdbTxt(12026),
-                         pdbTxt(10070))) {
+        // The track of the flight cut out of the list belongs to that flight, not to none.
+        const int whose = logbook->heldTrackFile(target) ? kTextCutFlightsFile : 10069;
+        if (zulJaNeinBox(pdbTxt(whose) + kCrLf + kCrLf + target + kCrLf + kCrLf + pdbTxt(12026), pdbTxt(10070))) {
             if (!moveToBackup(target)) {
                 report += e.name + QLatin1Char(' ') + pdbTxt(12027) + kCrLf;
                 list.removeAt(i);
@@ -265,7 +272,7 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     ProgressSpec spec;
     // The import reads the flights; an optimisation, when the settings ask for one, shows
     // a progress of its own afterwards.
-    spec.lines = {pdbTxt2(98760, QString::number(remaining), QString::number(given))};
+    spec.lines = {pdbTxt1(kTextImporting, QString::number(remaining))};
     spec.steps = remaining;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     progress->enableCancel(true);
@@ -297,7 +304,8 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
             for (qsizetype rest = at; rest < list.size(); ++rest) notRead << list[rest].name;
             break;
         }
-        progress->update(e.name);
+        // Which flight of how many, as the bar moves on: the pilot reads how far it came.
+        progress->update(pdbTxt3(kTextImportingFlight, QString::number(at + 1), QString::number(remaining), e.name));
         QString file = e.file;
         QVariantList ignored;
         bool written = false;
@@ -391,6 +399,8 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     }
     logbook->removeNewFilesUnlessSaved(before);
     if (!odd.isEmpty()) renamed += (renamed.isEmpty() ? QString() : kCrLf) + pdbTxt(99213) + kCrLf + odd;
+    // The list shows the flights the import brought before the summary speaks of them.
+    host.importFinished(result.added, last);
     if (!notRead.isEmpty()) {
         // Stopped: how far it came and what is left, before what the files read brought.
         QString told = pdbTxt1(kTextImportStopped, QString::number(result.added.size())) + kCrLf +
@@ -411,7 +421,6 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     } else if (!renamed.isEmpty()) {
         zulMessageBox(renamed, pdbTxt(10070));
     }
-    host.importFinished(result.added, last);
     clearDownloads();
     result.report = report + renamed;
     return result;

@@ -41,8 +41,11 @@ constexpr int kTextArchiveStopped = 99871;
 // "The data folder holds a logbook of that name already: %1 ... Open the data folder's
 // logbook instead?"
 constexpr int kTextOpenTheDataFoldersInstead = 99910;
-// A merged flight whose track files were not found: "added without its files (not found): %1".
-constexpr int kTextAddedWithoutFiles = 99911;
+// A merged flight whose track files were not found: "added without the file %1 (not found)",
+// "added without the files %1 (not found)": the ones not found, not any that came along.
+constexpr int kTextAddedWithoutFile = 97718;
+constexpr int kTextAddedWithoutFiles = 97719;
+constexpr int kTextKilobytes = 97717;
 constexpr int kTextCountAddedWithoutFiles = 99912;
 
 // Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
@@ -55,20 +58,14 @@ QString dialogFilter(const QString& description, const QString& masks) {
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QString properCase(const QString& text) {
-    QString result = text.toLower();
-    bool start = true;
-    for (QChar& c : result) {
-        if (start && c.isLetter()) c = c.toUpper();
-        start = !c.isLetterOrNumber();
-    }
-    return result;
-}
-
-QString megabytes(qint64 bytes) {
+// A size as the pilot reads it: megabytes with one decimal, below one megabyte kilobytes, so that
+// a small logbook is not "0 MB".
+QString sizeText(qint64 bytes) {
+    if (bytes < 1048576)
+        return QString::number((bytes + 1023) / 1024) + QLatin1Char(' ') + pdbTxt(kTextKilobytes);
     QString text = QString::number(bytes / 1048576.0, 'f', 1);
     if (text.endsWith(QLatin1String(".0"))) text.chop(2);
-    return text;
+    return text + QLatin1Char(' ') + pdbTxt(98903);
 }
 
 qint64 plainFilesSize(const QString& folder) {
@@ -198,11 +195,13 @@ QList<LogbookEntry> listLogbooks(const QString& dataFolder) {
 }
 
 QString logbookChoiceText(const LogbookEntry& e) {
-    QString text = properCase(ohneExt(e.fileName)) + QStringLiteral(" (");
-    if (e.metadata && e.metadata->has(QStringLiteral("COUNT")))
-        text += e.metadata->get(QStringLiteral("COUNT")).toString() + QLatin1Char(' ') +
-                pdbTxt(10044) + QStringLiteral(", ");
-    return text + megabytes(e.size) + QLatin1Char(' ') + pdbTxt(98903) + QLatin1Char(')');
+    // The name as the file has it ("JahrKopie"), one flight as one.
+    QString text = ohneExt(e.fileName) + QStringLiteral(" (");
+    if (e.metadata && e.metadata->has(QStringLiteral("COUNT"))) {
+        const QString count = e.metadata->get(QStringLiteral("COUNT")).toString().trimmed();
+        text += count + QLatin1Char(' ') + pdbTxt(count == QLatin1String("1") ? 10043 : 10044) + QStringLiteral(", ");
+    }
+    return text + sizeText(e.size) + QLatin1Char(')');
 }
 
 bool isReservedLogbookName(const QString& name) {
@@ -460,7 +459,8 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
 
     const bool exists = QFileInfo::exists(target);
     bool append = false;
-    if (exists && !(!exportFlights && zulJaNeinBox(pdbTxt1(10074, baseName(target).toUpper()), caption))) {
+    // The logbook named as its file is: "Years", not "YEARS".
+    if (exists && !(!exportFlights && zulJaNeinBox(pdbTxt1(10074, baseName(target)), caption))) {
         const int answer = ui().choose(pdbTxt1(10075, target),
                                        {pdbTxt(12066), pdbTxt(93003), pdbTxt(10076)}, 1);
         if (answer == 1) append = true;
@@ -654,9 +654,10 @@ LogbuchPtr readLogbookFile(const QString& path) {
     return read;
 }
 
-// The title of the questions about the logbook in that file: "Logbook NAME".
+// The title of the questions about the logbook in that file: "Logbook Name", the name as the
+// file has it.
 QString logbookTitle(const QString& path) {
-    return properPdbTxt(10038) + QLatin1Char(' ') + baseName(path).toUpper();
+    return properPdbTxt(10038) + QLatin1Char(' ') + baseName(path);
 }
 
 // Open it (1), take its flights (2) or neither: asked while the open logbook has a file and
@@ -765,7 +766,8 @@ std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bo
                             missing.isEmpty()
                                 ? HtmlTableBuilder::Cell::coloured(pdbTxt(12175), QStringLiteral("000000"))
                                 : HtmlTableBuilder::Cell::coloured(
-                                      pdbTxt1(kTextAddedWithoutFiles, missing.join(QStringLiteral(", "))),
+                                      pdbTxt1(missing.size() == 1 ? kTextAddedWithoutFile : kTextAddedWithoutFiles,
+                                              missing.join(QStringLiteral(", "))),
                                       QStringLiteral("D00000"))});
             ++added;
             if (!missing.isEmpty()) ++withoutFiles;

@@ -38,6 +38,13 @@ namespace vs {
 
 namespace {
 SdiLogbuch* gInstance = nullptr;
+
+// The screen the y-up origins count on, {width, height}: kept with the main window's origin.
+QVariantList originScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return {screen->geometry().width(), screen->geometry().height()};
+}
 }  // namespace
 
 SdiLogbuch* SdiLogbuch::instance() {
@@ -174,7 +181,8 @@ void SdiLogbuch::adjustSize() {
     if (screen) {
         const QRect area = screen->availableGeometry();
         const YUpRect work = toYUp(area, screen->geometry().height());
-        const StartPlacement p = startPlacement(config->origin, config->size, work);
+        const StartPlacement p =
+            startPlacement(config->origin, config->size, work, config->originScreen, canvasHeightOf(this));
         setOuterSize(this, p.size.expandedTo(minimumSize()));
         if (p.origin) setYUpOrigin(this, *p.origin);
         else vs::winCentre(this);
@@ -201,6 +209,7 @@ void SdiLogbuch::changeEvent(QEvent* event) {
             const YUpRect origin = toYUp(QRect(lastNormalOrigin_, lastNormalSize_),
                                          canvasHeightOf(this));
             currentConfig()->origin = {origin.x, origin.y};
+            currentConfig()->originScreen = originScreen();
         }
         const QList<QWidget*> docked = magnetic() ? manager_->dockedWindows() : QList<QWidget*>();
         if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
@@ -301,6 +310,7 @@ void SdiLogbuch::storePlacement() {
     const YUpRect r = yUpGeometry(this);
     config->size = {r.width, r.height};
     config->origin = {r.x, r.y};
+    config->originScreen = originScreen();
     config->maximized = false;
 }
 

@@ -218,11 +218,21 @@ public:
     // _OPTIMIZEFLIGHTSET: the set, last to first, optimised and tested against the
     // airspaces; without a set the visible marked flights that have their IGC file.
     void optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, bool force);
-    void optimizeAll();       // OPTIMIZEALL: forced while Ctrl is held
+    // OPTIMIZEALL: forced while Ctrl is held. A run that optimised nothing says why.
+    void optimizeAll();
     void recalcPointsAll();   // RECALCPOINTSALL: from the stored results
-    void testAirspacesOfMarked();  // TESTAIRSPACES
+    // TESTAIRSPACES: says what it found, or that no flight is marked.
+    void testAirspacesOfMarked();
     // The editor shows its flight's contest values as a command over flights left them.
     void showNewContestValues();
+    // How a run of the contest optimisation went: flights with a new result, flights that
+    // kept the one they had, and whether the pilot stopped it.
+    struct OptimisationRun {
+        qsizetype optimised = 0;
+        qsizetype kept = 0;
+        bool stopped = false;
+    };
+    OptimisationRun optimizeFlights(const QList<FlightPtr>& flights, bool force);
     // _SHOWMAP: the ticked flights with their IGC file on the one track map, after the
     // options dialog when no map is open; ask: the menu's question first. Without focus an
     // open map takes the flights but the keyboard stays where it is.

@@ -26,6 +26,18 @@ namespace {
 constexpr int kTextOptimisationStopped = 99951;
 // "The airspace check was stopped after %1 of %2 flights; the others are as they were."
 constexpr int kTextAirspaceCheckStopped = 99952;
+// "No flight is marked. ..."
+constexpr int kTextNoFlightMarked = 97701;
+// "%1 flights were checked against %2 airspaces: none of them entered one."
+constexpr int kTextNoneEntered = 97702;
+// "... %3 of them entered one, ..."
+constexpr int kTextSomeEntered = 97703;
+// "%1 of the marked flights have no track and were not checked."
+constexpr int kTextNotChecked = 97704;
+// "The %1 chosen flights have their contest result already ..."
+constexpr int kTextAllOptimisedAlready = 97705;
+// "None of the %1 chosen flights was optimised: %2 ... already, %3 ... no result."
+constexpr int kTextNoneOptimised = 97706;
 
 // A stop the pilot gave, by the box's cancel or the main window's close, is said with how far
 // the command came; it is no error.
@@ -66,6 +78,11 @@ void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, b
     if (!checkActualLogbuch()) return;
     const QList<FlightPtr> flights = set ? *set : withIgcFile(visibleAndCheckedFlights());
     if (flights.isEmpty()) return;
+    optimizeFlights(flights, force);
+}
+
+SdiLogbuch::OptimisationRun SdiLogbuch::optimizeFlights(const QList<FlightPtr>& flights, bool force) {
+    OptimisationRun run;
     MarkerChangeSuspension keepTicks(browser_.get());
     ProgressSpec spec;
     spec.caption = pdbTxt(12154);
@@ -78,7 +95,9 @@ void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, b
     try {
         // A cancel keeps the results of the flights done so far.
         for (qsizetype i = flights.size() - 1; i >= 0 && !progress->cancelled(); --i) {
-            optimize(*flights[i], force, progress.get(), ++number, QString());
+            const bool hadResult = !force && flights[i]->optimizedIgc();
+            if (optimize(*flights[i], force, progress.get(), ++number, QString()) > 0) ++run.optimised;
+            else if (hadResult) ++run.kept;
             testAirspaces(*flights[i], false);
             ++done;
         }
@@ -86,13 +105,14 @@ void SdiLogbuch::optimizeFlightSet(const std::optional<QList<FlightPtr>>& set, b
         // The flights done so far keep their results; the list shows them below.
         VS_TRACE(QStringLiteral("optimisation ended early"));
     }
-    const bool stopped = progress->cancelled() && done < flights.size();
+    run.stopped = progress->cancelled() && done < flights.size();
     progress->end();
     const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
     refreshBrowser(true);
     if (current && browser_) browser_->gotoFlight(current);
     showNewContestValues();
-    if (stopped) tellStopped(kTextOptimisationStopped, done, flights.size(), spec.caption);
+    if (run.stopped) tellStopped(kTextOptimisationStopped, done, flights.size(), spec.caption);
+    return run;
 }
 
 void SdiLogbuch::showNewContestValues() {
@@ -107,7 +127,24 @@ void SdiLogbuch::optimizeAll() {
     const bool force = ctrlPressed();
     const FlightSet set = getSelectedFlights(pdbTxt1(12113, pdbTxt(force ? 12114 : 12115)), true,
                                              true, false, true);
-    optimizeFlightSet(withIgcFile(set.flights()), force);
+    if (set.count() == 0) return;
+    const WorkInHand work;
+    const QList<FlightPtr> flights = withIgcFile(set.flights());
+    const QString caption = pdbTxt(12154);
+    if (flights.isEmpty()) {
+        zulMessageBox(pdbTxt(12102), caption);
+        return;
+    }
+    const OptimisationRun run = optimizeFlights(flights, force);
+    // A run that brought no new result says why: the list looks as it did before.
+    if (run.stopped || run.optimised > 0) return;
+    const QString all = QString::number(flights.size());
+    if (run.kept == flights.size())
+        zulMessageBox(pdbTxt1(kTextAllOptimisedAlready, all), caption);
+    else
+        zulMessageBox(pdbTxt3(kTextNoneOptimised, all, QString::number(run.kept),
+                              QString::number(flights.size() - run.kept)),
+                      caption);
 }
 
 void SdiLogbuch::recalcPointsAll() {
@@ -126,26 +163,42 @@ void SdiLogbuch::recalcPointsAll() {
 void SdiLogbuch::testAirspacesOfMarked() {
     VS_SCOPE("SDILOGBUCH:TESTAIRSPACES");
     const QList<FlightPtr> flights = visibleAndCheckedFlights();
-    if (flights.isEmpty()) return;
+    if (flights.isEmpty()) {
+        zulMessageBox(pdbTxt(kTextNoFlightMarked), pdbTxt(11013));
+        return;
+    }
     if (!airspacesToTestOrOffered()) {
         zulMessageBox(pdbTxt(95507), pdbTxt(11013));
         return;
     }
+    const QList<FlightPtr> tracked = withIgcFile(flights);
     ProgressSpec spec;
     spec.lines = {pdbTxt(11013) + QStringLiteral("...")};
     spec.steps = flights.size();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     progress->enableCancel(true);
     qsizetype done = 0;
+    qsizetype entered = 0;
     for (qsizetype i = flights.size() - 1; i >= 0 && !progress->cancelled(); --i) {
         progress->update(infoZeile(*flights[i]));
-        testAirspaces(*flights[i], false);
+        if (testAirspaces(*flights[i], false)) ++entered;
         ++done;
     }
     const bool stopped = progress->cancelled() && done < flights.size();
     progress->end();
     refreshBrowser(true);
-    if (stopped) tellStopped(kTextAirspaceCheckStopped, done, flights.size(), pdbTxt(11013));
+    if (stopped) {
+        tellStopped(kTextAirspaceCheckStopped, done, flights.size(), pdbTxt(11013));
+        return;
+    }
+    // What the check found, also when it found nothing: the list's crosses may lie out of sight.
+    const QString checked = QString::number(tracked.size());
+    const QString airspaces = QString::number(countAirspacesToTest());
+    QString told = entered == 0 ? pdbTxt2(kTextNoneEntered, checked, airspaces)
+                                : pdbTxt3(kTextSomeEntered, checked, airspaces, QString::number(entered));
+    if (tracked.size() < flights.size())
+        told += QStringLiteral("\r\n\r\n") + pdbTxt1(kTextNotChecked, QString::number(flights.size() - tracked.size()));
+    zulMessageBox(told, pdbTxt(11013));
 }
 
 }  // namespace vs

@@ -186,6 +186,9 @@ void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
         setBrowser();
         setEditor();
     }
+    // The list is set up anew for the logbook: it starts unfiltered, and the filter box and the
+    // status bar say so.
+    prepareFlightList();
     refreshBrowser(false);
     if (editor_) {
         editor_->fillComboBoxes();

@@ -27,6 +27,9 @@ namespace vs {
 
 namespace {
 
+// "The current flight": the choice of flights when none is ticked.
+constexpr int kTextCurrentFlight = 97700;
+
 // A pane takes its widget with it.
 template <class Pane>
 void destroyPane(std::unique_ptr<Pane>& pane) {
@@ -61,6 +64,9 @@ void SdiLogbuch::setBrowser() {
                 for (const bool mapOnly : {false, true})
                     if (BaroWindow* chart = BaroWindow::instance(mapOnly)) chart->updateCaption();
             });
+        // The new list starts unfiltered (a language switch, new settings, another flight
+        // class): the status bar and the filter box say so.
+        browser_->clearFilter();
         refreshBrowser(false);
         if (FlightBrowser* list = flightBrowser()) list->putClipboard(std::move(clipboard));
         // Open statistics windows count the new list's flights (a language switch makes it anew).
@@ -198,8 +204,13 @@ FlightSet SdiLogbuch::getSelectedFlights(const QString& caption, bool preselectL
     const QString title = caption.isEmpty() ? pdbTxt(12088) : caption;
     const QString filter = browser_ ? browser_->filterCaption() : QString();
     const bool filtered = browser_ && !browser_->filter().isEmpty();
-    const bool marked = offerMarked && ((logbook && logbook->countMarked() > 0) ||
-                                        (browser_ && browser_->currentFlight()));
+    const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
+    const bool ticked = logbook && logbook->countMarked() > 0;
+    const bool marked = offerMarked && (ticked || current);
+    // With no flight ticked the choice takes the flight the list stands on, and says so: the
+    // status bar counts no tick.
+    const QString markedText = ticked ? pdbTxt(12091) : pdbTxt(kTextCurrentFlight);
+    const QString markedOfFilter = ticked ? pdbTxt1(12092, filter) : pdbTxt(kTextCurrentFlight);
     QStringList texts;
     QList<int> codes;
     if (!filtered && offerAll) {
@@ -207,7 +218,7 @@ FlightSet SdiLogbuch::getSelectedFlights(const QString& caption, bool preselectL
         codes.append(1);
     }
     if (!filtered && marked) {
-        texts.append(pdbTxt(12091));
+        texts.append(markedText);
         codes.append(2);
     }
     if (filtered) {
@@ -215,7 +226,7 @@ FlightSet SdiLogbuch::getSelectedFlights(const QString& caption, bool preselectL
         codes.append(3);
     }
     if (filtered && marked) {
-        texts.append(pdbTxt1(12092, filter));
+        texts.append(markedOfFilter);
         codes.append(4);
     }
     texts.append(pdbTxt(alternativeLastText ? 12089 : 10076));
@@ -228,11 +239,12 @@ FlightSet SdiLogbuch::getSelectedFlights(const QString& caption, bool preselectL
     case 1:
         return FlightSet(logbook ? logbook->flights() : QList<FlightPtr>(), pdbTxt(12093));
     case 2:
-        return FlightSet(checkedFlights(), pdbTxt(12094));
+        return FlightSet(checkedFlights(), ticked ? pdbTxt(12094) : markedText);
     case 3:
         return FlightSet(visibleFlights(), filter);
     case 4:
-        return FlightSet(visibleAndCheckedFlights(), pdbTxt1(12092, filter));
+        if (!ticked) return FlightSet(current ? QList<FlightPtr>{current} : QList<FlightPtr>(), markedOfFilter);
+        return FlightSet(visibleAndCheckedFlights(), markedOfFilter);
     default:
         return FlightSet();
     }

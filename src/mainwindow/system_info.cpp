@@ -1,11 +1,14 @@
 #include "mainwindow/system_info.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSaveFile>
 #include <QApplication>
 #include <QSysInfo>
+#include <algorithm>
 
 #include "app/application.h"
 #include "app/config.h"
@@ -28,6 +31,54 @@ namespace vs {
 namespace {
 constexpr int kTextNoPortFound = 49201;
 constexpr int kTextLastInstrument = 98028;
+
+// The help page's languages: their anchors, in the order the page holds them.
+const QStringList& helpLanguages() {
+    static const QStringList anchors{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr")};
+    return anchors;
+}
+
+QString helpPageName(const QString& anchor) {
+    return QStringLiteral("help-") + anchor + QStringLiteral(".html");
+}
+
+// The help page split into a page of each language beside each other in the temporary folder,
+// each the page's head and its language's part, with the links to the other languages leading
+// to their pages: printed, the help prints the language the pilot reads, not all three. The
+// path of the page of that anchor; empty (the whole page serves) when the page holds no parts.
+QString helpPageOfLanguage(const QString& file, const QString& anchor) {
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) return {};
+    const QString html = QString::fromUtf8(source.readAll());
+    QList<qsizetype> starts;
+    for (const QString& a : helpLanguages()) {
+        const qsizetype at = html.indexOf(QStringLiteral("<h2 id=\"") + a + QLatin1Char('"'));
+        if (at < 0) return {};
+        // A comment line just before the part belongs to it.
+        const qsizetype comment = html.lastIndexOf(QStringLiteral("<!--"), at);
+        starts.append(comment >= 0 && html.indexOf(QStringLiteral("-->"), comment) < at &&
+                              html.mid(comment, at - comment).count(QLatin1Char('\n')) <= 1
+                          ? comment
+                          : at);
+    }
+    const qsizetype end = html.lastIndexOf(QStringLiteral("</body>"));
+    if (end < 0 || !std::is_sorted(starts.begin(), starts.end())) return {};
+    starts.append(end);
+    QString head = html.left(starts.first());
+    for (const QString& a : helpLanguages())
+        head.replace(QStringLiteral("href=\"#") + a + QLatin1Char('"'),
+                     QStringLiteral("href=\"") + helpPageName(a) + QLatin1Char('#') + a + QLatin1Char('"'));
+    const QString folder = tempDirectory();
+    QString shown;
+    for (qsizetype i = 0; i < helpLanguages().size(); ++i) {
+        const QString path = QDir(folder).filePath(helpPageName(helpLanguages().at(i)));
+        const QString page = head + html.mid(starts.at(i), starts.at(i + 1) - starts.at(i)) + html.mid(end);
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(page.toUtf8()) < 0 || !out.commit()) return {};
+        if (helpLanguages().at(i) == anchor) shown = path;
+    }
+    return shown;
+}
 }  // namespace
 
 SupportSettings& supportSettings() {
@@ -141,8 +192,11 @@ bool help(QWidget* owner) {
         zulErrorBox(pdbTxt1(12270, file), pdbTxt(40383));
         return false;
     }
-    // The page holds each language in a part of its own: it opens at the pilot's.
-    return showHtml(owner, file + helpAnchor(currentLanguage()), pdbTxt(40383), false, true);
+    // The page holds each language in a part of its own: it opens at the pilot's, in a page
+    // of that part alone where the page has its parts.
+    const QString anchor = helpAnchor(currentLanguage());
+    const QString page = helpPageOfLanguage(file, anchor.mid(1));
+    return showHtml(owner, (page.isEmpty() ? file : page) + anchor, pdbTxt(40383), false, true);
 }
 
 }  // namespace vs

@@ -29,10 +29,13 @@ int statusItemWidth(const StatusItemSpec& item, bool tablet) {
 }
 
 StartPlacement startPlacement(const QVariantList& storedOrigin, const QVariantList& storedSize,
-                              const YUpRect& workArea) {
+                              const YUpRect& workArea, const QVariantList& storedScreen, int screenHeight) {
     if (storedOrigin.size() < 2) return {workArea.size(), std::nullopt};
     const int x = storedOrigin.at(0).toInt();
-    const int y = storedOrigin.at(1).toInt();
+    int y = storedOrigin.at(1).toInt();
+    // A window 60 px below the top of a 768 px screen stays 60 px below the top of a taller one.
+    const int storedHeight = storedScreen.value(1).toInt();
+    if (storedHeight > 0 && screenHeight > 0) y += screenHeight - storedHeight;
     const int w = storedSize.value(0).toInt();
     const int h = storedSize.value(1).toInt();
     StartPlacement p;

@@ -29,12 +29,15 @@ int statusItemWidth(const StatusItemSpec& item, bool tablet);
 
 // Where the window opens: the size cut to the work area and the stored origin when the
 // stored window lay inside the work area (2 pixels of tolerance); no origin: centred. A
-// first start (no stored origin) fills the work area.
+// first start (no stored origin) fills the work area. The origin counts from the screen's
+// bottom: stored on a screen of another height (storedScreen: {width, height}), the window
+// keeps its distance from the screen's top instead (screenHeight: the screen's now).
 struct StartPlacement {
     QSize size;
     std::optional<QPoint> origin;
 };
 StartPlacement startPlacement(const QVariantList& storedOrigin, const QVariantList& storedSize,
-                              const YUpRect& workArea);
+                              const YUpRect& workArea, const QVariantList& storedScreen = {},
+                              int screenHeight = 0);
 
 }  // namespace vs

@@ -59,7 +59,7 @@ QString openXcPlanner(const FlightPtr& flight, QMainWindow* mainWindow) {
     VS_SCOPE("SDILOGBUCH:PSHROZURIZIZ");
     const std::shared_ptr<Config> config = currentConfig();
     if (!config || config->rozurizizStandardUrl.isEmpty()) {
-        showPlannerWindow(xcPlannerAddress(flight), plannerArea(mainWindow), placeViewsOnline());
+        showPlannerWindow(xcPlannerAddress(flight), plannerArea(mainWindow), placeViewsOnline(), mainWindow);
         return {};
     }
     openUrl(QUrl(xcPlannerAddress(flight), QUrl::TolerantMode));

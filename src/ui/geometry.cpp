@@ -172,7 +172,8 @@ private:
             return;
         }
         // A busy window manager may still apply the position the window had before its frame,
-        // as the place of its inner area: the frame then stands higher by its title bar. It may
+        // as the place of its inner area: the frame then stands higher by its title bar, or
+        // aside by its border. It may
         // also still apply the size the window was given before its frame, to its inner area:
         // the window then comes out larger by its frame (and a layout saved again grows by it).
         // Those misplacements are mended until the wait ends; any other change is left as it is.
@@ -183,8 +184,16 @@ private:
     }
     void keepPlaced() {
         QWidget* w = window_;
-        if (origin && w->geometry().topLeft() == frameAt_ && frameRect(w).topLeft() != frameAt_ && ++mends_ <= 3)
-            placeQuietly(w, [&] { w->move(frameAt_); });
+        // Off by no more than its frame: the window manager's doing (the inner area put where
+        // the frame was asked, or the frame shifted by its border), not the pilot's.
+        const QRect now = frameRect(w);
+        const QPoint off = now.topLeft() - frameAt_;
+        const QSize frame = decorationsOf(w);
+        const bool byTheFrame = off != QPoint() && std::abs(off.x()) <= frame.width() && std::abs(off.y()) <= frame.height();
+        // A move onto the screen (the window fitted into it) is no misplacement.
+        const QRect area = w->screen() ? w->screen()->availableGeometry() : QRect();
+        const bool ontoTheScreen = area.contains(now) && !area.contains(QRect(frameAt_, now.size()));
+        if (origin && byTheFrame && !ontoTheScreen && ++mends_ <= 3) placeQuietly(w, [&] { w->move(frameAt_); });
         if (size && sizeBeforeFrame && w->size() != sizeAt_ && isSizeBeforeFrame(w->size()) && ++sizeMends_ <= 3)
             placeQuietly(w, [&] { w->resize(sizeAt_); });
     }
@@ -208,7 +217,9 @@ private:
 }  // namespace
 
 bool frameUnknown(const QWidget* widget) {
-    return framedKind(widget) && frameRect(widget) == widget->geometry();
+    // A window not shown has no frame yet, whatever margins the window system remembers from
+    // an earlier window: placed by them, it came out a title bar or a border off.
+    return framedKind(widget) && (!widget->isVisible() || frameRect(widget) == widget->geometry());
 }
 
 void fitWhollyOnScreen(QWidget* window) {

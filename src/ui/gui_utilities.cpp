@@ -6,6 +6,12 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QVariantList>
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
 
 #include "foundation/named_globals.h"
 #include "foundation/strings.h"
@@ -110,6 +116,16 @@ QString acceleratorString(const QString& accelerator) {
     if (flags.contains(QStringLiteral("CONTROL"))) prefix += pdbTxt(20008) + QLatin1Char('+');
     if (flags.startsWith(QLatin1Char('F'))) return prefix + key.mid(key.lastIndexOf(QLatin1Char('_')) + 1);
     return prefix + key;
+}
+
+int titleBarWidth(const QWidget& window) {
+    // Beside the title the title bar holds the window's icon and buttons, some 140 pixels.
+    constexpr int kTitleBarExtras = 140;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    int wanted = QFontMetrics(font).horizontalAdvance(window.windowTitle()) + kTitleBarExtras;
+    if (const QScreen* screen = window.screen()) wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
+    return wanted;
 }
 
 }  // namespace vs

@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace vs {
 
 // Makes a picture of the class at a size (an invalid size: its own size).
@@ -30,5 +32,9 @@ QPixmap holeBitmap(const QString& name, bool silent = false, const QString& file
 // are texts 20006 (Shift), 20007 (Alt) and 20008 (Control). A text without ";" gives the
 // modifiers alone.
 QString acceleratorString(const QString& accelerator);
+
+// The width a window needs for its whole title in its title bar (the title in the title bar's
+// bold font, the window's icon and buttons beside it), no more than nine tenths of its screen.
+int titleBarWidth(const QWidget& window);
 
 }  // namespace vs

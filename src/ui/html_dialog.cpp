@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -14,6 +15,7 @@
 #include "foundation/trace.h"
 #include "ui/browser_control.h"
 #include "ui/geometry.h"
+#include "ui/tool_window_place.h"
 
 namespace vs {
 
@@ -265,6 +267,13 @@ void placeHtmlDialog(DlgHtml& dialog, QWidget* owner, const HtmlPlacement& p) {
     QPoint origin;
     if (p.fullSize) {
         dialog.resize(owner->size());
+        // As large as the main window it belongs to, but where it leaves that window's title,
+        // menu and tool bars in sight: beside it where the screen has room, else below its
+        // bars.
+        if (auto* main = qobject_cast<QMainWindow*>(owner->window())) {
+            placeToolWindow(&dialog, main);
+            return;
+        }
     } else {
         dialog.resize(p.width, p.height);
         origin = QPoint(p.width / 2, p.height / 2);

@@ -17,6 +17,7 @@
 #include "foundation/texts.h"
 #include "ui/boxes_in_front.h"
 #include "ui/form_texts.h"
+#include "ui/gui_utilities.h"
 #include "ui/choice_dialog.h"
 #include "ui/dialog_window.h"
 #include "ui/file_dialogs.h"
@@ -54,8 +55,6 @@ QMessageBox::Icon iconOf(int style) {
     }
 }
 
-// Beside the title the title bar holds the window's icon and buttons, some 140 pixels.
-constexpr int kTitleBarExtras = 140;
 constexpr int kTextDontShowAgain = 99180;
 
 // A box at least as wide as its title bar needs, so the window manager does not cut the
@@ -63,11 +62,7 @@ constexpr int kTextDontShowAgain = 99180;
 void fitTitle(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid || box.windowTitle().isEmpty()) return;
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    int wanted = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
-    if (const QScreen* screen = box.screen()) wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
-    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+    grid->addItem(new QSpacerItem(titleBarWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
 

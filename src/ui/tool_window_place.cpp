@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
@@ -60,6 +61,28 @@ QRect clearOfBars(const QRect& frame, const QRect& mainFrame, int barsBottom, co
     return r;
 }
 
+QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QRect& area, int step) {
+    const auto samePlace = [&](const QRect& r) {
+        return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) {
+            return std::abs(other.left() - r.left()) < step && std::abs(other.top() - r.top()) < step;
+        });
+    };
+    if (step <= 0 || !samePlace(frame)) return frame;
+    // A title bar's strip at the left of a window's top, where the pilot takes it.
+    const auto coversTitle = [&](const QRect& r) {
+        return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) {
+            return r.intersects(QRect(other.topLeft(), QSize(std::min(200, other.width()), step)));
+        });
+    };
+    for (int k = 1; k <= 12; ++k)
+        for (const QPoint& direction : {QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1), QPoint(-1, -1)}) {
+            const QRect candidate = frame.translated(direction * k * step);
+            if (area.isValid() && !area.contains(candidate)) continue;
+            if (!samePlace(candidate) && !coversTitle(candidate)) return candidate;
+        }
+    return frame;
+}
+
 int barsBottomOf(const QWidget* mainWindow) {
     int bottom = mainWindow->mapToGlobal(QPoint(0, 0)).y();
     const auto* main = qobject_cast<const QMainWindow*>(mainWindow);
@@ -94,15 +117,30 @@ QList<QRect> otherToolWindows(const QWidget* tool) {
     return frames;
 }
 
-QRect screenArea(const QWidget* mainWindow) {
-    const QScreen* screen = mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
+// The available area of the screen the window is on.
+QRect screenArea(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// The height of a title bar: the tool window's own once framed, else that of another framed
+// window of the program.
+int titleBarHeight(const QWidget* tool) {
+    QList<const QWidget*> framed{tool};
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != tool && w->isVisible()) framed.append(w);
+    for (const QWidget* w : framed)
+        if (!frameUnknown(w) && w->geometry().top() - frameRect(w).top() >= 8) return w->geometry().top() - frameRect(w).top();
+    return 24;
 }
 
 void placeFrame(QWidget* tool, const QRect& frame) {
     placeQuietly(tool, [&] {
-        setOuterSize(tool, frame.size());
-        setYUpOrigin(tool, toYUp(frame, canvasHeightOf(tool)).origin());
+        const QRect clear = clearOfOpenWindows(frame, otherToolWindows(tool), screenArea(tool), titleBarHeight(tool));
+        setOuterSize(tool, clear.size());
+        setYUpOrigin(tool, toYUp(clear, canvasHeightOf(tool)).origin());
+        // Moved aside by a frame it has not got yet: wholly on the screen with the one it gets.
+        if (clear != frame) fitWhollyOnScreen(tool);
     });
 }
 
@@ -148,8 +186,10 @@ void placeToolWindowBeside(QWidget* tool, const QWidget* mainWindow, const QRect
 void placeToolWindowAgain(QWidget* tool, const QRect& frame) {
     if (!tool) return;
     placeQuietly(tool, [&] {
-        setOuterSize(tool, frame.size());
-        setYUpOrigin(tool, toYUp(frame, canvasHeightOf(tool)).origin());
+        // Another window of its kind open there already: beside it, where both can be seen.
+        const QRect clear = clearOfOpenWindows(frame, otherToolWindows(tool), screenArea(tool), titleBarHeight(tool));
+        setOuterSize(tool, clear.size());
+        setYUpOrigin(tool, toYUp(clear, canvasHeightOf(tool)).origin());
         fitWhollyOnScreen(tool);
     });
 }

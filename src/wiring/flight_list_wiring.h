@@ -52,8 +52,16 @@ public:
 
     // ---- what the main window asks of the list -------------------------------------------
     QWidget* widget() override { return window_; }
-    // The list reads the main logbook itself, so the rows are the logbook's flights.
-    void setFlights(const QList<FlightPtr>& /*flights*/) override { window_->setup(); }
+    // The list reads the main logbook itself, so the rows are the logbook's flights. The
+    // filter stays on the rows read anew (a command's reload is no choice of the pilot's), with
+    // its words in the status bar; one the rows cannot take any more goes, and they say so.
+    void setFlights(const QList<FlightPtr>& /*flights*/) override {
+        const RowFilter kept = browser().filter();
+        const QString caption = currentFilterCaption();
+        window_->setup();
+        if (kept.isEmpty()) return;
+        if (!browser().setFilter(kept, false, caption)) browser().clearFilter();
+    }
     QList<FlightPtr> visibleFlights() override { return browser().visibleFlights(); }
     FlightPtr currentFlight() override { return browser().flight(); }
     FlightPtr flightInBuffer() override { return browser().flightInBuffer(); }

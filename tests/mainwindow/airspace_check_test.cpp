@@ -84,7 +84,9 @@ TEST_F(AirspaceCheck, NothingPassesWithoutAirspacesAndAnEntryShowsNameTimeAndHei
 
     ui.boxes.clear();
     window->runCommand("TestAirspaces");
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    // What it found, with the crosses in the list.
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt3(97703, "1", "1", "1"));
     ASSERT_TRUE(flight->airspaceTest());
     EXPECT_EQ(dynamicAirspaceBitmap(*flight), "BMPKREUZ");
     const QString entered = pdbTxt(95502) + "\nCTR Hausberg: " +

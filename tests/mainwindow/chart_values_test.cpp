@@ -337,7 +337,7 @@ TEST_F(ChartValues, TheChartWindowsTitleFollowsTheOptimisation) {
         listPane()->runCommand("PSHOPTIMIZE");
         ASSERT_GT(f->xcKm(), 0);
         EXPECT_NE(f->xcMode(), pdbTxt(10034));
-        EXPECT_EQ(chart->windowTitle().toStdString(), BaroWindow::captionOf(*f).toStdString());
+        EXPECT_EQ(chart->windowTitle().toStdString(), (pdbTxt(103) + ": " + BaroWindow::captionOf(*f)).toStdString());
         EXPECT_TRUE(chart->windowTitle().endsWith(f->xcMode()))
             << chart->windowTitle().toStdString();
         delete BaroWindow::instance(false);

@@ -374,8 +374,12 @@ TEST_P(CloseDuringOtherCommands, AskFirstWhereTheyCanStopElseAfterThem) {
     if (c.result == OtherCommand::SomeTested) {
         EXPECT_TRUE(boxes.askedFirstWhileWorking);
         if (c.answer == mb::kIdCancel) {
+            // Tested on to its end, it says what it found.
             EXPECT_EQ(done, kFlights);
-            EXPECT_EQ(boxes.asked, QStringList{pdbTxt(kTextEndDuringWork)});
+            ASSERT_EQ(boxes.asked.size(), 2) << boxes.asked.join(" | ").toStdString();
+            EXPECT_EQ(boxes.asked.first(), pdbTxt(kTextEndDuringWork));
+            EXPECT_TRUE(boxes.asked.last().startsWith(pdbTxt3(97703, QString::number(kFlights), "1", "%").section('%', 0, 0)))
+                << boxes.asked.last().toStdString();
         } else {
             EXPECT_LT(done, kFlights);
             EXPECT_GE(done, 1);
@@ -513,7 +517,7 @@ TEST_P(CloseDuringImport, TheLogbookAndItsFlightFolderAgreeWhateverTheAnswer) {
     useProgramBoxes();
     boxes.answers = {c.answer};
 
-    CloseAtStep closer(window, pdbTxt2(98760, QString::number(kFiles), QString::number(kFiles)), c.step);
+    CloseAtStep closer(window, pdbTxt1(97715, QString::number(kFiles)), c.step);
     window->runCommand("ImportIGCs");
     ASSERT_TRUE(closer.closed()) << "the import ended before the close came";
     EXPECT_TRUE(closer.wasWorking);
@@ -576,7 +580,7 @@ TEST_P(StoppedImportTells, HowFarItCameAndWhichFilesAreLeft) {
     const QStringList files = chosenForImport(6);
     boxes.answers = {mb::kIdNo};  // to the close's question: ending without saving
     const int kFiles = static_cast<int>(files.size());
-    const QString line = pdbTxt2(98760, QString::number(kFiles), QString::number(kFiles));
+    const QString line = pdbTxt1(97715, QString::number(kFiles));
     bool stopped = false;
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -675,7 +679,7 @@ TEST_P(StopsToldInEachLanguage, ImportAndArchive) {
     const auto pressCancel = [](DlgProcess& box) { box.cancelButton()->click(); };
     const QString importStopped = pdbTxt1(99870, "@").section('@', 0, 0);
     boxes.grabbed = {importStopped, "import_stopped"};
-    CloseAtStep importCancel(window, pdbTxt2(98760, "4", "4"), 2, pressCancel);
+    CloseAtStep importCancel(window, pdbTxt1(97715, "4"), 2, pressCancel);
     window->runCommand("ImportIGCs");
     ASSERT_TRUE(importCancel.closed());
     ASSERT_EQ(boxes.asked.size(), 1);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -112,11 +113,16 @@ TEST_F(DesktopWindowPlaces, StatisticsAndTotalsComeBackWhereAndAsLargeAsThePilot
             EXPECT_EQ(frameRect(stats), frame) << text(frameRect(stats)) << " for " << text(frame);
             if (totals) test::grabScreen(QStringLiteral("statistics_and_totals_back_") + QLatin1String(language));
         }
-        // The other kind keeps its own place.
+        // The other kind keeps its own place: a statistics window opened now comes there, beside
+        // the one still open at it, a title bar lower and aside, where both can be seen.
         if (totals) {
             DlgStatModal* statistics = openStatistics(false);
             ASSERT_TRUE(statistics);
-            EXPECT_EQ(frameRect(statistics), left.first());
+            const QRect opened = frameRect(statistics);
+            const QPoint aside = opened.topLeft() - left.first().topLeft();
+            EXPECT_EQ(opened.size(), left.first().size());
+            EXPECT_TRUE(aside.y() > 0 && std::abs(aside.x()) == aside.y())
+                << text(opened) << " beside " << text(left.first());
         }
     }
 

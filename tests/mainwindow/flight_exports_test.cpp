@@ -284,7 +284,7 @@ TEST_F(FlightExports, TheExportsOfFlightsOfferTheTickedFlightsAlike) {
     addFlight(QDate(2023, 5, 1), true);
     addFlight(QDate(2023, 5, 2), true);
     addFlight(QDate(2023, 5, 3));
-    window->refreshBrowser();
+    window->refreshBrowser(true);
     for (const auto& [command, file] :
          {std::pair{"ExportAsCSV", "list.csv"}, {"ExportAsKML", "tracks.kmz"}, {"ExportAsIGCZIP", "igcs.zip"},
           {"ExportAs", "Copy.XML"}, {"ExportAsZIP", "Copy.zip"}}) {

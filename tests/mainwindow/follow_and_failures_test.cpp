@@ -189,7 +189,7 @@ TEST_F(Follow, TheImportsProgressSaysWhatItDoes) {
     ASSERT_EQ(logbook->count(), 2);
     QStringList lines;
     for (const ProgressSpec& spec : ui.progressSpecs) lines += spec.lines;
-    EXPECT_TRUE(lines.contains(pdbTxt2(98760, "2", "2"))) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains(pdbTxt1(97715, "2"))) << lines.join(" | ").toStdString();
     for (const QString& line : lines) EXPECT_FALSE(line.startsWith(pdbTxt(10027))) << line.toStdString();
 }
 
@@ -357,10 +357,11 @@ TEST_F(ShownAirspaces, TheCheckOffersTheAirspacesThePlacesWindowShows) {
     EXPECT_EQ(flight->airspaces().size(), 1);
     EXPECT_TRUE(window->placesChanged());
 
-    // From now on the check asks nothing.
+    // From now on the check asks nothing: it only says what it found.
     ui.boxes.clear();
     window->runCommand("TestAirspaces");
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt3(97703, "1", "1", "1"));
 }
 
 }  // namespace

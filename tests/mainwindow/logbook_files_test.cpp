@@ -68,14 +68,18 @@ TEST_F(LogbookFilesTest, OpenListsTheDataFoldersLogbooks) {
     window->runCommand("Open");
     ASSERT_EQ(ui.offers.size(), 1);
     EXPECT_EQ(ui.offers[0].prompt, pdbTxt(12033));
-    EXPECT_EQ(ui.offers[0].choices,
-              QStringList({"Alpen (2 " + pdbTxt(10044) + ", 0 MB)",
-                           "Flugbuch (0 " + pdbTxt(10044) + ", 0 MB)", pdbTxt(12010)}));
+    // Named as their files are, a small one in kilobytes.
+    const QStringList offered = ui.offers[0].choices;
+    ASSERT_EQ(offered.size(), 3);
+    EXPECT_TRUE(offered[0].startsWith("Alpen (2 " + pdbTxt(10044) + ", ")) << offered[0].toStdString();
+    EXPECT_TRUE(offered[1].startsWith("Flugbuch (0 " + pdbTxt(10044) + ", ")) << offered[1].toStdString();
+    for (const QString& o : offered.mid(0, 2)) EXPECT_TRUE(o.endsWith(" " + pdbTxt(97717) + ")")) << o.toStdString();
+    EXPECT_EQ(offered[2], pdbTxt(12010));
 
     LogbookEntry big;
     big.fileName = "TANDEM FLIGHTS.XML";
     big.size = 3145728;
-    EXPECT_EQ(logbookChoiceText(big), "Tandem Flights (3 MB)");
+    EXPECT_EQ(logbookChoiceText(big), "TANDEM FLIGHTS (3 MB)");
 
     // The logbook chosen opens at once: the open one holds no flight.
     ui.choices = {1};
@@ -634,7 +638,7 @@ TEST_F(LogbookFilesTest, ALogbookFromAnotherFolderIsTheOneThatOpensOrMerges) {
     EXPECT_EQ(read(elsewhere + "copy1.XML"), copy);
     const QString shown = report();
     EXPECT_TRUE(shown.section('\n', 0, 0).contains(elsewhere + "copy1.XML")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(pdbTxt1(99911, "b.IGC").toHtmlEscaped())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(pdbTxt1(97718, "b.IGC").toHtmlEscaped())) << shown.toStdString();
     EXPECT_TRUE(shown.contains((pdbTxt(99912) + ":").toHtmlEscaped())) << shown.toStdString();
     EXPECT_EQ(shown.count(pdbTxt(12175).toHtmlEscaped() + "</font>"), 1) << "flight a alone was added whole";
     for (DlgHtml* page : window->findChildren<DlgHtml*>()) delete page;

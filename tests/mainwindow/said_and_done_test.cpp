@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -205,8 +206,10 @@ TEST_F(SaidAndDone, EachCommandSaysWhatItDidOrWhyNot) {
 
     // The receiver test says what its empty map is for, and that no receiver answered.
     QString title;
+    QString note;
     test::whenShown<DlgTracks>([&](DlgTracks& dialog) {
         title = dialog.windowTitle();
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("RECEIVERTESTNOTE"))) note = label->text();
         if (!qEnvironmentVariableIsEmpty("VS_SHOTS"))
             test::grabToPng(&dialog, qEnvironmentVariable("VS_SHOTS"), "receiver-test");
         ui.boxes.clear();
@@ -214,7 +217,8 @@ TEST_F(SaidAndDone, EachCommandSaysWhatItDidOrWhyNot) {
         dialog.done(0);
     });
     window->runCommand("ReceiverTest");
-    EXPECT_EQ(title, pdbTxt(99236));
+    EXPECT_EQ(title, pdbTxt(40381));
+    EXPECT_EQ(note, pdbTxt(97721));
     ASSERT_FALSE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.boxes.last().text, pdbTxt(99237));
 }

@@ -2,6 +2,7 @@
 // version.
 
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QFile>
@@ -188,8 +189,8 @@ TEST_F(SystemInfo, HelpOpensTheHelpPageFromTheMenuOrSaysItIsMissing) {
     DlgHtml* help = shown();
     ASSERT_TRUE(help);
     EXPECT_EQ(help->windowTitle(), pdbTxt(40383));
-    // It opens at the part of the pilot's language.
-    EXPECT_EQ(help->shownPath(), helpFilePath() + "#en");
+    // It opens at the part of the pilot's language, in a page of that part.
+    EXPECT_EQ(help->shownPath(), QDir(tempDirectory()).filePath("help-en.html") + "#en");
     EXPECT_TRUE(ui.boxes.isEmpty());
     QTemporaryDir dir;
     EXPECT_FALSE(test::grabToPng(help, dir.path(), "help_window").isNull());
@@ -199,7 +200,7 @@ TEST_F(SystemInfo, HelpOpensTheHelpPageFromTheMenuOrSaysItIsMissing) {
     help = shown();
     ASSERT_TRUE(help);
     EXPECT_EQ(help->windowTitle(), "Aide");
-    EXPECT_EQ(help->shownPath(), helpFilePath() + "#fr");
+    EXPECT_EQ(help->shownPath(), QDir(tempDirectory()).filePath("help-fr.html") + "#fr");
     delete help;
     window->switchToLanguage("ENGLISH");
 

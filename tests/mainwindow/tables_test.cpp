@@ -154,6 +154,14 @@ TEST(WindowMeasures, StartPlacementKeepsAWindowInsideTheWorkArea) {
     EXPECT_EQ(big.size, QSize(1920, 1000));
     EXPECT_FALSE(big.origin);
     EXPECT_FALSE(startPlacement({10, 20}, {800, 600}, work).origin);  // below the panel
+    // Kept on a screen of another height (y counts from the bottom): as far from the top as
+    // it was, 60 px below the top of a 768 px screen and of this 1080 px one; the same screen
+    // or none recorded (older files) leaves it as stored.
+    EXPECT_EQ(startPlacement({40, 108}, {1100, 600}, work, {1366, 768}, 1080).origin, QPoint(40, 420));
+    EXPECT_EQ(startPlacement({40, 420}, {1100, 600}, work, {1920, 1080}, 1080).origin, QPoint(40, 420));
+    EXPECT_EQ(startPlacement({40, 420}, {1100, 600}, work, {}, 1080).origin, QPoint(40, 420));
+    // Taller before: what would lie below the panel now is centred.
+    EXPECT_FALSE(startPlacement({40, 500}, {1100, 600}, work, {1920, 1600}, 1080).origin);
 }
 
 TEST_F(Tables, ReservedLogbookNames) {

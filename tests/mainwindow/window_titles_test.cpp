@@ -109,7 +109,8 @@ TEST_F(WindowTitles, TheChartTitleHasNoSpaceBeforeItsDistance) {
         window->switchToLanguage(language);
         chart->updateCaption();
         const QString title = chart->windowTitle();
-        EXPECT_TRUE(title.startsWith("13.08.2022 (Bassano) 12:27 - 15:56, 84.53 km")) << title.toStdString();
+        // Named as the chart window ("Diagram"), the map window's title being another.
+        EXPECT_TRUE(title.startsWith(pdbTxt(103) + ": 13.08.2022 (Bassano) 12:27 - 15:56, 84.53 km")) << title.toStdString();
         EXPECT_FALSE(title.contains(" ,") || title.endsWith(' ')) << title.toStdString();
     }
 }

@@ -6,13 +6,16 @@
 #include <QFile>
 #include <algorithm>
 #include <QPointer>
+#include <QScreen>
 #include <QUrl>
 
 #include "app/config.h"
 #include "foundation/shell.h"
 #include "places/location.h"
 #include "foundation/texts.h"
+#include "ui/geometry.h"
 #include "ui/html_dialog.h"
+#include "ui/tool_window_place.h"
 #include "windows/placeviews/place_views_services.h"
 #include "window_fixture.h"
 #include "mainwindow/xc_planner.h"
@@ -54,7 +57,7 @@ TEST_F(XcPlanner, OwnAddressWithTheFlightsTakeOffAndTheIgcCopy) {
     const FlightPtr flight = logbook->flights().first();
 
     // The program's page first, in the program's own planner window over the main
-    // window's client area; a second call reuses it. The desktop's browser stays shut.
+    // window's list; a second call reuses it. The desktop's browser stays shut.
     // Offline the window says that the planner needs the network.
     placeViewsSettings().plannerAddress = "https://server.example/rozuriziz";
     window->refreshBrowser();
@@ -73,9 +76,9 @@ TEST_F(XcPlanner, OwnAddressWithTheFlightsTakeOffAndTheIgcCopy) {
     EXPECT_TRUE(planner->isVisible());
     EXPECT_TRUE(planner->fileBased());
     EXPECT_TRUE(planner->shownPath().endsWith("?getgpx=Volatiscriptor")) << planner->shownPath().toStdString();
-    EXPECT_EQ(planner->geometry().topLeft(), window->geometry().topLeft());
-    EXPECT_EQ(planner->width(), qMax(800, window->width()));
-    EXPECT_GE(planner->height(), 600);
+    // Over the main window below its menu and tool bars, which stay in sight, on the screen.
+    EXPECT_GE(frameRect(planner).top(), barsBottomOf(window));
+    EXPECT_TRUE(planner->screen()->availableGeometry().contains(frameRect(planner)));
     window->runCommand("pshROZuriziz");
     EXPECT_EQ(xcPlannerWindow(), planner.data());
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -276,7 +276,7 @@ void DlgTracks::updateCaptions() {
         if (map_.showAirspaces)
             caption += QStringLiteral(", ") + formText(13663, QStringLiteral("Lufträume unterhalb"));
     }
-    setWindowTitle(caption);
+    setWindowTitle(titleText_ != 0 ? pdbTxt(titleText_) : caption);
     // The buttons in the current language, each as wide as its words.
     nameButtons();
     adjust();

@@ -68,6 +68,12 @@ public:
     void addFlightSet(const QList<FlightPtr>& flights, bool replace, int trackPoints, bool quiet,
                       bool noBarogram);
     void updateCaptions();
+    // A window that shows no flights of the pilot's (the receiver test) is titled by what it
+    // is, the text of that number, not by what the map holds.
+    void setTitleText(int textNumber) {
+        titleText_ = textNumber;
+        updateCaptions();
+    }
 
     // The row from right to left: "+IGC", "+Referenz", copy thermals, hard copy, OK.
     QList<QPushButton*> buttons() const { return buttons_; }
@@ -143,6 +149,7 @@ private:
     DownloadFolder downloads_;
     FlightSetMap map_;
     int modus_ = 1;
+    int titleText_ = 0;
     bool ownMapsSetting_ = false;  // OWNMAPS when the window was opened or last followed it
     int trackPoints_ = 0;          // the point count the tracks were drawn with
     TracksMapPane* pane_;

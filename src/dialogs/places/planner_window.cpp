@@ -12,6 +12,7 @@
 #include "ui/browser_control.h"
 #include "ui/dialog_window.h"
 #include "ui/html_dialog.h"
+#include "ui/tool_window_place.h"
 
 namespace vs {
 
@@ -58,7 +59,7 @@ DlgHtml* plannerWindow() {
     return qobject_cast<DlgHtml*>(getGlobal(kPlannerGlobal).value<QObject*>());
 }
 
-DlgHtml* showPlannerWindow(const QString& address, const QRect& area, bool online) {
+DlgHtml* showPlannerWindow(const QString& address, const QRect& area, bool online, QWidget* mainWindow) {
     DlgHtml* window = plannerWindow();
     if (!window) {
         window = new DlgHtml(nullptr, pdbTxt(kTextPlannerCaption), QString(), 800, 600, false, true, false);
@@ -71,8 +72,14 @@ DlgHtml* showPlannerWindow(const QString& address, const QRect& area, bool onlin
             QObject::connect(browser, &Msizul::loadFailed, window, [window](const QUrl& url) {
                 showNotice(*window, pdbTxt1(kTextPlannerUnreachable, url.host()));
             });
-        window->showDialog();
-        if (area.isValid()) window->setGeometry(QRect(area.topLeft(), area.size().expandedTo(QSize(800, 600))));
+        if (mainWindow && area.isValid()) {
+            window->resize(area.size().expandedTo(QSize(800, 600)));
+            placeToolWindow(window, mainWindow);
+            window->showDialog();
+        } else {
+            window->showDialog();
+            if (area.isValid()) window->setGeometry(QRect(area.topLeft(), area.size().expandedTo(QSize(800, 600))));
+        }
     }
     const BrowserEngine* engine = window->browser() ? window->browser()->engine() : nullptr;
     if (isLocalPage(address))

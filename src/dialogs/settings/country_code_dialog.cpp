@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/startup_tables.h"
 #include "foundation/formats.h"
@@ -127,6 +128,8 @@ void installCountryCodeDialog() {
         // Over the window that asks (the places window), in front of it.
         DlgSetCountryCode dialog(askingWindow(nullptr), code);
         if (!caption.isEmpty()) dialog.setWindowTitle(caption);
+        // As wide as its title needs: the window manager cuts a longer one.
+        dialog.resize(std::max(dialog.width(), titleBarWidth(dialog)), dialog.height());
         dialog.exec();
         if (dialog.cancelled()) return std::nullopt;
         return dialog.countryCode();

@@ -58,6 +58,9 @@ QPointer<BaroWindow>& slot(bool mapOnly) {
 
 // Zooming in stops where the window would keep too few samples to draw.
 constexpr int kMaxFactor = 64;
+// "Diagram" and "Map", as the editor's mode buttons name the two windows.
+constexpr int kTextChartKind = 103;
+constexpr int kTextMapKind = 104;
 
 // A text the language file lacks reads as "T<number>$": the German word stands instead.
 QString textOr(int number, const char* fallback) {
@@ -371,7 +374,10 @@ QString BaroWindow::captionOf(Flight& flight) {
 }
 
 void BaroWindow::updateCaption() {
-    setWindowTitle(flight_ ? captionOf(*flight_) : QString());
+    // The chart window and the map window of a flight are told apart in the task bar by what
+    // they show, named as the editor's mode buttons name it.
+    const QString kind = pdbTxt(mapOnly_ ? kTextMapKind : kTextChartKind);
+    setWindowTitle(flight_ ? kind + QStringLiteral(": ") + captionOf(*flight_) : kind);
 }
 
 void BaroWindow::setupMapElements() {

@@ -172,6 +172,9 @@ bool infoCombo(const QString& name) {
            name == QLatin1String("CMBPRESET");
 }
 
+// "%1 flights": the number field of a group edit's form.
+constexpr int kTextGroupFlights = 97714;
+
 // The editor's tool tips wait a second before they show, also when the pointer moves on
 // from a tool whose tip showed (no quick re-show), and stay up to twenty seconds.
 constexpr int kToolTipAutoPopMs = 20000;
@@ -484,7 +487,8 @@ void FlightEditor::reread(const FlightPtr& flight, bool force) {
     unmark();
     movedCombo_.clear();
     FlightPtr shown = flight;
-    if (!shown || host_.visibleAndCheckedFlights().size() > 1) {
+    const qsizetype marked = host_.visibleAndCheckedFlights().size();
+    if (!shown || marked > 1) {
         const LogbuchPtr logbook = mainLogbuch();
         shown = logbook ? logbook->createFlight() : Flight::create();
     }
@@ -504,6 +508,10 @@ void FlightEditor::reread(const FlightPtr& flight, bool force) {
             shown->getValidState(p, &look, QString());
         }
     }
+    // The form of a group edit is no flight of its own: where a flight shows its number, it
+    // says how many flights it edits.
+    if (marked > 1 && hasField(QStringLiteral("INDEX")))
+        fieldPut(QStringLiteral("INDEX"), pdbTxt1(kTextGroupFlights, QString::number(marked)));
     if (auto* offset = control<SleTime>(QStringLiteral("UTCOFFSET"))) {
         const int mode = shown->property(QStringLiteral("UTCOFFSETMODE")).toInt();
         offset->setActive(mode != 0);

@@ -1,6 +1,7 @@
 #include "windows/flightlist/filter_box.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include "foundation/texts.h"
 #include "ui/menus/command_registry.h"
@@ -9,9 +10,30 @@
 
 namespace vs {
 
-void FilterBox::setList(FlightListWindow* list) { list_ = list; }
+void FilterBox::setList(FlightListWindow* list) {
+    disconnect(following_);
+    list_ = list;
+    if (!list_) return;
+    following_ = connect(&list_->browser(), &FlightBrowser::filterReplaced, this, &FilterBox::followList);
+    followList();
+}
 
-FilterBox::FilterBox(FlightListWindow* list, QWidget* parent) : QComboBox(parent), list_(list) {
+bool FilterBox::wordsInForce(const QString& words) const {
+    return list_ && boxFilter(words.toUpper()).filter == list_->browser().filter();
+}
+
+void FilterBox::followList() {
+    if (applying_ || !list_) return;
+    if (wordsInForce(lastValue_) || wordsInForce(currentText())) return;
+    lastValue_.clear();
+    setCurrentText(QString());
+}
+
+void FilterBox::showWordsInForce() {
+    setCurrentText(wordsInForce(lastValue_) ? lastValue_ : QString());
+}
+
+FilterBox::FilterBox(FlightListWindow* list, QWidget* parent) : QComboBox(parent) {
     setObjectName(QStringLiteral("TOOLBARCOMBO"));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -25,9 +47,12 @@ FilterBox::FilterBox(FlightListWindow* list, QWidget* parent) : QComboBox(parent
     });
     // Enter and a pick are the pilot's choices: refused while work is in hand, which may work
     // on the very flights the filter would untick.
-    const auto choose = [this] { WorkInHand::runChoice(this, [this] { apply(); }); };
+    const auto choose = [this] {
+        if (!WorkInHand::runChoice(this, [this] { apply(); })) showWordsInForce();
+    };
     connect(lineEdit(), &QLineEdit::returnPressed, this, choose);
     connect(this, &QComboBox::activated, this, choose);
+    setList(list);
 }
 
 void FilterBox::apply() {
@@ -38,8 +63,16 @@ void FilterBox::apply() {
     browser.setNoMarkerChangeByMove(true);
     browser.setFavoritesOnly(false);
     // A filter the logbook's flight class cannot take leaves list, status and entries as
-    // they were.
-    if (!browser.setFilter(filter.filter)) return;
+    // they were, and the box shows the words of the filter in force.
+    bool taken = false;
+    {
+        const QScopedValueRollback<bool> own(applying_, true);
+        taken = browser.setFilter(filter.filter);
+    }
+    if (!taken) {
+        showWordsInForce();
+        return;
+    }
     lastValue_ = text;
     if (!filter.filter.isEmpty() && findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         QStringList entries;

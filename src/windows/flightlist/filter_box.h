@@ -21,6 +21,7 @@ public:
     FilterBox(FlightListWindow* list, QWidget* parent = nullptr);
 
     // Defined where the list window is known: a guard's assignment needs the whole class.
+    // The box follows that list's filter: words that are not its filter go.
     void setList(FlightListWindow* list);
     // Applies the box's text to the list, as confirming it does.
     void apply();
@@ -33,7 +34,16 @@ public:
     void setAutoSelect(bool on) { autoSelect_ = on; }
 
 private:
+    // The list's filter was set or cleared elsewhere (a command, the status bar, a double
+    // click, a new logbook): the box keeps its words only while they make that filter.
+    void followList();
+    // Back to the words of the filter in force, after a filter that was not taken.
+    void showWordsInForce();
+    bool wordsInForce(const QString& words) const;
+
     QPointer<FlightListWindow> list_;
+    QMetaObject::Connection following_;
+    bool applying_ = false;
     QString lastValue_;
     bool beenden_ = false;
     bool autoSelect_ = false;

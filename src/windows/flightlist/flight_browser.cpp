@@ -327,6 +327,7 @@ bool FlightBrowser::setFilter(const RowFilter& filter, bool refreshAllRows, cons
     }
     if (refreshAllRows) refreshAll();
     setNoRecordInfo();
+    emit filterReplaced();
     return true;
 }
 
@@ -336,6 +337,7 @@ void FlightBrowser::clearFilter() {
     setCurrentFilterCaption({});
     host_->setStatusFilterText(pdbTxt(12619));
     noMarkerChangeByMove_ = true;
+    emit filterReplaced();
 }
 
 void FlightBrowser::setFavoritesOnly(bool on) {

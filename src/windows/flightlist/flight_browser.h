@@ -238,6 +238,9 @@ signals:
     void reset();
     // The shown rows changed (filter, order, rows added or removed).
     void rowsChanged();
+    // The user's filter was set or cleared (also to the one it was): the filter box keeps its
+    // words only while they are that filter's.
+    void filterReplaced();
     // Cells changed; the cursor stays.
     void cellsChanged();
     void currentMoved();

@@ -22,6 +22,7 @@ constexpr int kTextImportCaption = 14095;
 constexpr int kTextImportQuestion = 14096;
 constexpr int kTextReplaced = 14097;
 constexpr int kTextMerged = 14098;
+constexpr int kTextImportOwnList = 97713;
 constexpr int kTextKindName = 14099;
 constexpr int kTextLoadCaption = 98909;
 constexpr int kTextKmzFilter = 14101;
@@ -145,7 +146,12 @@ void LocationListAdapter::loadAll() {
 }
 
 void LocationListAdapter::import() {
-    if (globalList() || !list_) return;
+    if (!list_) return;
+    if (globalList()) {
+        // These are the program's own places: there is nothing to take into them.
+        zulMessageBox(pdbTxt(kTextImportOwnList), pdbTxt(kTextImportCaption));
+        return;
+    }
     if (!zulJaNeinBox(pdbTxt(kTextImportQuestion), pdbTxt(kTextImportCaption))) return;
     const LocationListPtr global = LocationList::globalList();
     const int before = global ? global->count() : 0;

@@ -32,6 +32,13 @@ constexpr int kTextCountryProgressMissing = 14140;
 constexpr int kTextCountryProgressAll = 14141;
 constexpr int kTextCountriesDone = 14142;
 constexpr int kTextCountriesCaption = 14143;
+// The choice of the country codes: the altitudes' "only where missing" in words that fit codes.
+constexpr int kTextCodesOnlyMissing = 97711;
+constexpr int kTextNoCodeMissing = 97707;
+constexpr int kTextNoPlaceTakesCode = 97708;
+constexpr int kTextCodesNoAnswer = 97709;
+constexpr int kTextCodesRefused = 97710;
+constexpr int kTextCodesUnchanged = 97712;
 
 // A place whose data the web services may fill in.
 bool queried(const LocationPtr& p) {
@@ -61,20 +68,40 @@ void LocationListAdapter::refreshAltitudes() {
 void LocationListAdapter::refreshCountryCodes() {
     VS_SCOPE("LOCATIONLISTADAPTER:REFRESHCOUNTRYCODES");
     if (!list_) return;
-    const int choice = ui().choose(pdbTxt(kTextCountryQuestion), {pdbTxt(kTextOnlyMissing), pdbTxt(kTextAll)}, 1);
+    const int choice =
+        ui().choose(pdbTxt(kTextCountryQuestion), {pdbTxt(kTextCodesOnlyMissing), pdbTxt(kTextAll)}, 1);
     if (choice != 1 && choice != 2) return;
     std::unique_ptr<Progress> progress = ui().startProgress(
         {QString(), {pdbTxt(choice == 1 ? kTextCountryProgressMissing : kTextCountryProgressAll)}, list_->count()});
+    int asked = 0;
+    int found = 0;
     int count = 0;
     bool refused = false;
     for (const LocationPtr& p : list_->locations) {
         progress->update(p ? p->waypointNameLong() : QString());
         if (!queried(p) || (choice == 1 && !p->countryCode.isEmpty())) continue;
-        count += p->retrieveCountry(refused);
+        ++asked;
+        const QString code = p->retrieveCountryCode(refused);
+        if (code.isEmpty()) continue;
+        ++found;
+        if (code == p->countryCode) continue;
+        VS_TRACE(p->countryCode + QStringLiteral(" := ") + code);
+        p->countryCode = code;
+        ++count;
     }
     loadAll();
     progress->end();
-    if (count == 0) return;
+    if (count == 0) {
+        // Nothing changed: the pilot hears why.
+        const QString caption = pdbTxt(kTextCountriesCaption);
+        if (asked == 0)
+            zulMessageBox(pdbTxt(choice == 1 ? kTextNoCodeMissing : kTextNoPlaceTakesCode), caption);
+        else if (found == 0)
+            zulMessageBox(pdbTxt1(refused ? kTextCodesRefused : kTextCodesNoAnswer, QString::number(asked)), caption);
+        else
+            zulMessageBox(pdbTxt1(kTextCodesUnchanged, QString::number(found)), caption);
+        return;
+    }
     list_->setChangeLocations(true);
     persistentBox(pdbTxt1(kTextCountriesDone, QString::number(count)), pdbTxt(kTextCountriesCaption),
                   QStringLiteral("UPDATE_COUNTRY_DONE"), 0);
