@@ -20,8 +20,8 @@
 #include <QTextStream>
 #include <QToolButton>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <unistd.h>
 
 #include "foundation/texts.h"
@@ -45,45 +45,26 @@ namespace {
 constexpr int kTickMs = 40;
 constexpr int kStillMs = 400;        // the screen still this long counts as settled
 constexpr int kMostSettleMs = 4000;  // a screen that keeps changing is looked at after this
-// The program must answer within five seconds; the sanitizers' build runs it three to five
-// times slower, so there it has three times as long.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kAnswerMs = 15000;
-#else
-constexpr int kAnswerMs = 5000;
-#endif
+constexpr int kInputMs = 20000;      // the program takes the pilot's input within this
 constexpr int kEndMs = 90000;        // the program must end within this once asked
 
-qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The watch dog: a thread that ends the exploration when the program's event loop has not
-// answered for too long, with the main thread's stack for the report.
-void watch(Session* session) {
-    while (!session->ending().load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (!session->watching().load()) continue;
-        const qint64 silent = nowMs() - session->heartbeat().load();
-        if (silent < kAnswerMs) continue;
-        const QString report = session->options().out + QStringLiteral("/report.txt");
-        FILE* f = fopen(report.toLocal8Bit().constData(), "a");
-        if (f) {
-            fprintf(f, "BROKEN after step %d: the program did not answer for %lld ms\n", session->steps(),
-                    static_cast<long long>(silent));
-            fclose(f);
-        }
-        fprintf(stderr, "EXPLORE BROKEN after step %d: the program did not answer for %lld ms\n", session->steps(),
-                static_cast<long long>(silent));
-        // Where the program stands: the main thread's stack, by the debugger when there is one.
-        const QByteArray command = QStringLiteral("gdb -batch -p %1 -ex 'thread apply 1 bt 40' >>'%2' 2>&1")
-                                       .arg(getpid())
-                                       .arg(report)
-                                       .toLocal8Bit();
-        if (system(command.constData()) != 0) fprintf(stderr, "no stack: gdb did not run\n");
-        _exit(4);
+// Told by the input watch on its own thread: the report gets the rule and where the program
+// stands (the main thread's stack, by the debugger when there is one), and the run ends.
+void endUntaken(const Session* session, qint64 silentMs) {
+    const QString report = session->options().out + QStringLiteral("/report.txt");
+    const QByteArray line = QStringLiteral("BROKEN after step %1: the program took none of the pilot's input for %2 ms\n")
+                                .arg(session->steps())
+                                .arg(silentMs)
+                                .toLocal8Bit();
+    if (FILE* f = fopen(report.toLocal8Bit().constData(), "a")) {
+        fputs(line.constData(), f);
+        fclose(f);
     }
+    fprintf(stderr, "EXPLORE %s", line.constData());
+    const QByteArray command =
+        QStringLiteral("gdb -batch -p %1 -ex 'thread apply 1 bt 40' >>'%2' 2>&1").arg(getpid()).arg(report).toLocal8Bit();
+    if (system(command.constData()) != 0) fprintf(stderr, "no stack: gdb did not run\n");
+    _exit(4);
 }
 
 bool isProgress(const QWidget* w) { return qobject_cast<const DlgProcess*>(w) != nullptr; }
@@ -180,15 +161,9 @@ Session::Session(const Options& options)
             else if (exports >= 0) s.target = options.programFolder + s.target.mid(exports + 1);
         }
     }
-    heartbeat_ = nowMs();
-    watchDog_ = std::thread(watch, this);
 }
 
-Session::~Session() {
-    watching_ = false;
-    ending_ = true;
-    if (watchDog_.joinable()) watchDog_.join();
-}
+Session::~Session() = default;
 
 bool Session::budgetSpent() const {
     if (replaying()) return false;
@@ -233,9 +208,7 @@ Pilot::Pilot(Session& session, SdiLogbuch& window) : session_(session), window_(
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-Pilot::~Pilot() {
-    session_.watching() = false;
-}
+Pilot::~Pilot() = default;
 
 void Pilot::start() {
     session_.beginRun();
@@ -251,8 +224,11 @@ void Pilot::start() {
         marker.atMs = session_.elapsedMs();
         session_.record(marker);
     }
-    session_.heartbeat() = nowMs();
-    session_.watching() = true;
+    const Session* session = &session_;
+    inputWatch_ = std::make_unique<InputWatch>(kInputMs, [session](qint64 silentMs) { endUntaken(session, silentMs); });
+    inputWatch_->start();
+    // The event loop has ended: what the program does at its end is no longer the pilot's to wait for.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { inputWatch_->stop(); });
     lastStepMs_ = session_.elapsedMs();
     settleClock_.start();
     stillClock_.start();
@@ -268,7 +244,6 @@ int Pilot::randomInt(int below) {
 double Pilot::randomUnit() { return std::uniform_real_distribution<double>(0, 1)(session_.random()); }
 
 void Pilot::tick() {
-    session_.heartbeat() = nowMs();
     ++ticks_;
     if (inTick_) return;
     inTick_ = true;

@@ -21,12 +21,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <random>
-#include <thread>
 
 #include "file_rules.h"
+#include "input_watch.h"
 #include "step.h"
 #include "tick_record.h"
 
@@ -77,11 +77,6 @@ public:
     const Step* takeReplayed();
     FileRules& files() { return files_; }
     TickRecord& ticks() { return ticks_; }
-    // Seconds since the program's event loop last answered; the watch dog reads it.
-    std::atomic<qint64>& heartbeat() { return heartbeat_; }
-    std::atomic<bool>& watching() { return watching_; }
-    // Set as the session ends: the watch dog stops looking before the session goes.
-    const std::atomic<bool>& ending() const { return ending_; }
     // Whether a menu entry was tried before in this exploration.
     bool tried(const QString& entry) const { return tried_.contains(entry); }
     void noteTried(const QString& entry) { tried_.insert(entry); }
@@ -104,12 +99,8 @@ private:
     qsizetype replayAt_ = 0;
     FileRules files_;
     TickRecord ticks_;
-    std::atomic<qint64> heartbeat_{0};
-    std::atomic<bool> watching_{false};
-    std::atomic<bool> ending_{false};
     QSet<QString> tried_;
     QSet<QString> working_;
-    std::thread watchDog_;
 };
 
 // The pilot during one start of the program.
@@ -179,6 +170,7 @@ private:
 
     Session& session_;
     QPointer<SdiLogbuch> window_;
+    std::unique_ptr<InputWatch> inputWatch_;
     QTimer timer_;
     Phase phase_ = Phase::Choosing;
     QList<Act> acts_;
