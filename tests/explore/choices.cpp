@@ -301,9 +301,11 @@ void Pilot::listChoices(QWidget* window, QList<Candidate>& out, double weight) {
             !insideAComboOrView(v))
             views << v;
     for (QAbstractItemView* view : views) {
-        // Rows in sight: from the one at the top of the viewport to the one at its bottom.
-        const int first = view->indexAt(QPoint(4, 2)).row();
-        int last = view->indexAt(QPoint(4, view->viewport()->height() - 3)).row();
+        // Rows in sight, each with its middle: from the one at the top of the viewport to the
+        // one at its bottom.
+        const int rowMiddle = view->sizeHintForRow(0) / 2;
+        const int first = view->indexAt(QPoint(4, rowMiddle)).row();
+        int last = view->indexAt(QPoint(4, view->viewport()->height() - rowMiddle)).row();
         if (first < 0) continue;
         if (last < 0) last = view->model()->rowCount() - 1;
         const bool flights = qobject_cast<FlightGridView*>(view) != nullptr;

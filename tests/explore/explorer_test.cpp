@@ -209,6 +209,7 @@ TEST_F(Explorer, ThePilotNeverTires) {
             session.breakRule(rule);
     }
     session.note(QStringLiteral("%1 steps in %2 starts").arg(session.steps()).arg(session.run()));
+    session.note(session.reach().summary());
     EXPECT_TRUE(session.brokenRules().isEmpty()) << session.brokenRules().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -19,9 +19,13 @@
 #include <QTabBar>
 #include <QTextStream>
 #include <QToolButton>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 #include "foundation/texts.h"
@@ -34,6 +38,7 @@
 #include "windows/flightlist/flight_grid_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "dialogs/places/dlg_locations.h"
 #include "screen_rules.h"
 #include "x_desktop.h"
 #include "x_input.h"
@@ -128,6 +133,17 @@ QString analysisOf(const Flight& f) {
         .arg(f.airspaceTest())
         .arg(airspaces.join(QLatin1Char(',')))
         .arg(quintptr(f.optimizedIgc().get()));
+}
+
+// A point of the window's title bar, where the window manager shows it.
+std::optional<QPoint> titleOf(const QWidget* w) {
+    if (!w) return std::nullopt;
+    for (const ShownWindow& s : stackedWindows())
+        if (s.widget == w && s.shown) {
+            const int top = w->mapToGlobal(QPoint(0, 0)).y() - s.frame.top();
+            if (top > 4) return QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2);
+        }
+    return std::nullopt;
 }
 
 QString flightLabel(const Flight& f) {
@@ -245,6 +261,7 @@ double Pilot::randomUnit() { return std::uniform_real_distribution<double>(0, 1)
 
 void Pilot::tick() {
     ++ticks_;
+    watchRefusals();
     if (inTick_) return;
     inTick_ = true;
     struct Done {
@@ -286,6 +303,11 @@ void Pilot::choose() {
         step.atMs = session_.elapsedMs();
     }
     current_ = step;
+    stepChoices_.clear();
+    thenChoices_.clear();
+    session_.reach().stepTaken();
+    stepReached_ = false;
+    stepReach_ = reachOf(step);
     workNoted_ = false;
     recent_.append(step);
     if (recent_.size() > 3) recent_.removeFirst();
@@ -346,6 +368,13 @@ bool Pilot::idle() const {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && isProgress(w)) return false;
     return true;
+}
+
+QString Pilot::flightRowName(QWidget* view, int row) const {
+    if (!qobject_cast<FlightGridView*>(view)) return {};
+    const ListView list = listNow();
+    const FlightPtr flight = list.visible.value(row);
+    return flight ? list.name(flight.get()) : QString();
 }
 
 ListView Pilot::listNow() const {
@@ -412,6 +441,7 @@ void Pilot::check() {
     SdiLogbuch* window = window_.data();
     if (quiet && window && !window->closing()) {
         const ListView now = listNow();
+        if (qEnvironmentVariableIsSet("VS_EXPLORE_DEBUG")) session_.note(QStringLiteral("  DEBUG ticked {%1}, current %2, rows %3").arg(now.namesOf(now.ticked), now.current ? now.name(now.current.get()) : QString(), [&] { QStringList r; for (int i = 0; i < now.visible.size(); ++i) r << QString::number(i) + "=" + now.name(now.visible[i].get()); return r.join(", "); }()));
         if (const QString broken = session_.ticks().settle(now); !broken.isEmpty()) {
             failWith(broken);
             if (!session_.broken().isEmpty()) return;
@@ -510,7 +540,7 @@ Step Pilot::endingStep() {
 // ---- what a step does ---------------------------------------------------------------------
 
 void Pilot::noteChosenFlights(const Step& step) {
-    // The question which flights a command is to work on, answered with the marked flights.
+    // The question which flights a command is to work on, answered.
     auto* choice = qobject_cast<DlgAuswahl*>(QApplication::activeModalWidget());
     if (!choice) return;
     const bool confirms = (step.kind == QLatin1String("keys") &&
@@ -521,20 +551,31 @@ void Pilot::noteChosenFlights(const Step& step) {
     for (QAbstractButton* b : choice->findChildren<QAbstractButton*>())
         if (b->isCheckable() && b->isChecked()) chosen = plainText(b->text());
     const QString filter = window_ && window_->browser() ? window_->browser()->filterCaption() : QString();
-    const bool marked = chosen == plainText(pdbTxt(12091));
-    if (!marked && chosen != plainText(pdbTxt1(12092, filter))) return;
+    const ListView now = listNow();
+    // "The marked flights" are the current flight and the ticked ones; "the marked ones of
+    // the filter" the ticked ones the list shows, the filter itself all it shows. The box offers
+    // the first only where the list shows every flight: it is the option chosen that says
+    // which, not the filter's words. All of the logbook leaves nothing to hold apart.
+    if (chosen == plainText(pdbTxt(12091))) {
+        Ticks marked = now.ticked;
+        if (now.current) marked.insert(now.current.get());
+        openScope(step.describe(), marked);
+    } else if (chosen == plainText(pdbTxt1(12092, filter))) {
+        openScope(step.describe(), now.visibleTicks());
+    } else if (!filter.isEmpty() && chosen == plainText(filter)) {
+        openScope(step.describe(), now.visibleSet());
+    }
+}
+
+void Pilot::openScope(const QString& what, const Ticks& chosen) {
     const ListView now = listNow();
     commandScope_ = CommandScope{};
-    commandScope_.what = step.describe();
+    commandScope_.what = what;
     for (const FlightPtr& f : now.all) {
         commandScope_.before.insert(f.get(), analysisOf(*f));
         commandScope_.names.insert(f.get(), now.names.value(f.get()));
     }
-    // "The marked flights" are the current flight and the ticked ones; "the marked ones of
-    // the filter" the ticked ones the list shows. The box offers the first only where the list
-    // shows every flight: it is the option chosen that says which, not the filter's words.
-    commandScope_.chosen = marked ? now.ticked : now.visibleTicks();
-    if (marked && now.current) commandScope_.chosen.insert(now.current.get());
+    commandScope_.chosen = chosen;
     commandScope_.open = true;
 }
 
@@ -550,7 +591,7 @@ QString Pilot::checkCommandScope() {
         if (*before != analysisOf(*f)) others << commandScope_.names.value(f.get());
     }
     if (others.isEmpty()) return {};
-    return QStringLiteral("a command on the marked flights changed others too: %1 (after: %2)")
+    return QStringLiteral("a command on some flights changed others too: %1 (after: %2)")
         .arg(others.join(QStringLiteral(", ")), commandScope_.what);
 }
 
@@ -558,10 +599,17 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     SdiLogbuch* window = window_.data();
     if (!window) return;
     noteChosenFlights(step);
-    TickRecord& ticks = session_.ticks();
     const ListView then = listNow();
     QWidget* target = findWindow(step.window);
     QWidget* part = findWidget(target, step.target);
+    // A box the pilot sees up keeps his choice in another window from the program, or not
+    // yet: the box may be going as he makes it.
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool blocked = modal && modal->isVisible() && target && target != modal && !modal->isAncestorOf(target);
+    QList<TickChoice>* into = &stepChoices_;
+    const auto choose = [&](TickRecord::Outcome outcome, const Ticks& removable = {}) {
+        *into << TickChoice{step.describe(), then, std::move(outcome), removable, blocked};
+    };
     Ticks chosen = then.visibleTicks();
     if (then.current) chosen.insert(then.current.get());
     if (auto* which = qobject_cast<DlgAuswahl*>(target)) {
@@ -569,39 +617,42 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
         const QAbstractButton* picked = which->group() ? which->group()->checkedButton() : nullptr;
         const QString option = picked ? QString(picked->text()).remove(QLatin1Char('&')) : QString();
         if (removalAsking_ && option == pdbTxt(12090))
-            ticks.choose(step.describe(), then, TickRecord::taken(then.allSet()), then.allSet());
+            choose(TickRecord::taken(then.allSet()), then.allSet());
         else if (removalAsking_ && !option.isEmpty() && option != pdbTxt(12091))
-            ticks.choose(step.describe(), then, TickRecord::taken(chosen + then.visibleSet()), chosen + then.visibleSet());
+            choose(TickRecord::taken(chosen + then.visibleSet()), chosen + then.visibleSet());
     }
     if (target == window) removalAsking_ = false;
+    // A command of the flight list itself (its keys, its menu) works on the pilot's flight and
+    // the ticked ones, unless it asks which.
+    const auto opener = std::find_if(recent_.rbegin(), recent_.rend(),
+                                     [](const Step& s) { return s.kind != QLatin1String("popup"); });
+    const bool listCommand = qobject_cast<FlightGridView*>(QApplication::focusWidget()) ||
+                             (step.kind == QLatin1String("popup") && opener != recent_.rend() &&
+                              opener->kind == QLatin1String("row") && opener->right);
     const auto byCommand = [&](const QString& command) {
         const QString upper = command.toUpper();
+        if (listCommand && !upper.isEmpty()) openScope(step.describe(), chosen);
         if (upper == QLatin1String("PSHMARK")) {
-            ticks.choose(step.describe(), then, TickRecord::markAll());
+            choose(TickRecord::markAll());
         } else if (upper == QLatin1String("PSHFLUGAUSSCHNEIDEN") || upper == QLatin1String("PSHFLUGLOESCHEN")) {
-            ticks.choose(step.describe(), then, TickRecord::taken(chosen), chosen);
+            choose(TickRecord::taken(chosen), chosen);
             removalAsking_ = true;
         } else {
             // Commands that start anew with other flights: the flights may go with them.
             static const QStringList replacing = {QStringLiteral("NEW"), QStringLiteral("OPEN"), QStringLiteral("DELETE"),
                                                   QStringLiteral("SYNC"), QStringLiteral("PSHSPLIT")};
-            ticks.choose(step.describe(), then, TickRecord::unknown(),
-                         replacing.contains(upper) ? then.allSet() : Ticks{});
+            choose(TickRecord::command(), replacing.contains(upper) ? then.allSet() : Ticks{});
         }
     };
     if (step.kind == QLatin1String("row") && qobject_cast<FlightGridView*>(part)) {
         const FlightPtr flight = then.visible.value(step.row);
         if (!flight) return;
         const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
-        if (m & Qt::ControlModifier)
-            ticks.choose(step.describe(), then, TickRecord::toggle(flight.get()));
-        else if (m & Qt::ShiftModifier)
-            ticks.choose(step.describe(), then, TickRecord::rangeTo(flight.get()));
-        else
-            ticks.choose(step.describe(), then, ticks.plainMoveTo(flight.get()));
+        if (m & Qt::ControlModifier) choose(TickRecord::toggle(flight.get()));
+        else if (m & Qt::ShiftModifier) choose(TickRecord::rangeTo(flight.get()));
+        else choose(session_.ticks().plainMoveTo(flight.get()));
     } else if ((step.kind == QLatin1String("type") && step.enter) || step.kind == QLatin1String("combo")) {
-        if (qobject_cast<FilterBox*>(part)) ticks.choose(step.describe(), then, TickRecord::filtered());
-        else ticks.choose(step.describe(), then, TickRecord::unknown());
+        choose(qobject_cast<FilterBox*>(part) ? TickRecord::filtered() : TickRecord::command());
     } else if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead") ||
                step.kind == QLatin1String("titlekeys")) {
         // Keys pressed after a click on the main window's title go to the part of it that had
@@ -615,19 +666,61 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
             byCommand(command);
         else if (qobject_cast<FlightGridView*>(QApplication::focusWidget()) &&
                  (moves.contains(step.keys) || step.keys.size() == 1 || step.kind == QLatin1String("typeahead")))
-            ticks.choose(step.describe(), then, ticks.plainMoveByKey());
+            choose(session_.ticks().plainMoveByKey());
         else
-            ticks.choose(step.describe(), then, TickRecord::unknown());
+            choose(TickRecord::command());
     } else if (step.kind == QLatin1String("menu") || step.kind == QLatin1String("popup")) {
         byCommand(step.path.value(step.path.size() - 1));
     } else if (step.kind == QLatin1String("tool")) {
         auto* button = qobject_cast<QToolButton*>(part);
         byCommand(button && button->defaultAction() ? button->defaultAction()->objectName() : QString());
     } else if (step.kind != QLatin1String("wait")) {
-        ticks.choose(step.describe(), then, TickRecord::unknown());
+        choose(TickRecord::command());
     }
     // The key pressed during the work acts, if at all, on the flights the pilot saw chosen.
+    into = &thenChoices_;
     if (!step.then.isEmpty()) byCommand(commandOfKey(step.then, window));
+}
+
+void Pilot::reached(QList<TickChoice>& choices) {
+    for (TickChoice& c : choices)
+        session_.ticks().choose(c.what, c.then, std::move(c.outcome), c.removable, c.blocked);
+    if (&choices == &stepChoices_ && !stepReached_) {
+        stepReached_ = true;
+        session_.reach().targetReached();
+        if (!stepReach_.first.isEmpty()) session_.reach().reached(stepReach_.first, stepReach_.second);
+    }
+    choices.clear();
+}
+
+QPair<QString, QString> Pilot::reachOf(const Step& step) const {
+    QWidget* window = findWindow(step.window);
+    QWidget* part = findWidget(window, step.target);
+    if (step.kind == QLatin1String("menu") && qobject_cast<SdiLogbuch*>(window))
+        return {kMainMenus, step.path.join(QLatin1Char('>'))};
+    if (step.kind == QLatin1String("menu") && qobject_cast<DlgLocations*>(window))
+        return {kPlacesMenus, step.path.join(QLatin1Char('>'))};
+    if (qobject_cast<FilterBox*>(part)) return {kFilterBox, step.kind};
+    if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead")) {
+        if (qobject_cast<FlightGridView*>(QApplication::focusWidget()))
+            return {kListKeys, step.kind == QLatin1String("typeahead") || step.keys.size() == 1 ? QStringLiteral("type-ahead")
+                                                                                               : step.keys};
+        return {};
+    }
+    if (editorField(part)) return {kEditorFields, part->objectName()};
+    return {};
+}
+
+void Pilot::watchRefusals() {
+    QWidget* note = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && label->text() == pdbTxt(99970))
+            note = label;
+    const auto* timer = note ? note->findChild<QTimer*>() : nullptr;
+    const int left = timer ? timer->remainingTime() : 0;
+    if (note && (note != refusalNote_ || left > refusalNoteLeft_)) session_.ticks().refused();
+    refusalNote_ = note;
+    refusalNoteLeft_ = left;
 }
 
 void Pilot::plan(const Step& step) {
@@ -646,14 +739,18 @@ void Pilot::plan(const Step& step) {
     // moment after.
     // They are let go once the program has had the click: it asks the keyboard's state as it
     // handles the click, which a busy program does late.
-    const auto holding = [this, &add](Qt::KeyboardModifiers m, std::function<void()> click) {
+    // The step's input went out: what the pilot expects of it counts from now on.
+    const auto done = [this] { reached(stepChoices_); };
+    const auto holding = [this, &add, done](Qt::KeyboardModifiers m, std::function<bool()> click) {
         if (m == Qt::NoModifier) {
-            add({}, std::move(click));
+            add({}, [click, done] {
+                if (click()) done();
+            });
             return;
         }
         add({}, [m] { holdModifiers(m, true); });
-        add([] { return false; }, [this, click] {
-            click();
+        add([] { return false; }, [this, click, done] {
+            if (click()) done();
             clickTick_ = ticks_;
         }, 80);
         add([this] { return ticks_ - clickTick_ >= 3 && actClock_.elapsed() >= 150; },
@@ -665,6 +762,7 @@ void Pilot::plan(const Step& step) {
     const auto part = [window, targetKey] { return findWidget(window(), targetKey); };
     const QString& kind = step.kind;
     if (kind == QLatin1String("wait")) {
+        add({}, done);
         add([] { return false; }, {}, step.waitMs);
     } else if (kind == QLatin1String("menu") || kind == QLatin1String("popup")) {
         const QStringList path = step.path;
@@ -682,39 +780,51 @@ void Pilot::plan(const Step& step) {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 return menu && menu->isVisible() && entryOf(menu->actions(), id) ? menu : nullptr;
             };
+            const bool last = level == path.size() - 1;
             add([open] { return open() != nullptr; },
-                [open, id] {
-                    if (QMenu* menu = open())
-                        clickAt(menu->mapToGlobal(menu->actionGeometry(entryOf(menu->actions(), id)).center()));
+                [open, id, last, done] {
+                    QMenu* menu = open();
+                    if (!menu) return;
+                    clickAt(menu->mapToGlobal(menu->actionGeometry(entryOf(menu->actions(), id)).center()));
+                    if (last) done();
                 },
                 8000, QStringLiteral("the menu with \"%1\"").arg(id));
         }
     } else if (kind == QLatin1String("keys")) {
         const QString keys = step.keys;
-        add({}, [keys] { pressKeys(keys); });
+        add({}, [keys, done] {
+            if (pressKeys(keys)) done();
+        });
     } else if (kind == QLatin1String("typeahead")) {
         const QString text = step.keys;
-        add({}, [text] { typeText(text); });
+        add({}, [text, done] {
+            if (typeText(text) > 0) done();
+        });
     } else if (kind == QLatin1String("row")) {
         const int row = step.row;
         const bool right = step.right, twice = step.twice;
         const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
         const QPointF at = step.at;
-        holding(m, [part, row, right, twice, at] {
+        // The flight the pilot meant: a list placed anew meanwhile holds another in that row.
+        const QString meant = flightRowName(part(), row);
+        holding(m, [this, part, row, right, twice, at, meant] {
             auto* view = qobject_cast<QAbstractItemView*>(part());
-            if (!view || !view->model() || row >= view->model()->rowCount()) return;
+            if (!view || !view->model() || row >= view->model()->rowCount() || flightRowName(view, row) != meant)
+                return false;
             const QRect rect = view->visualRect(view->model()->index(row, 0));
             const QPoint local(int(view->viewport()->width() * at.x()), rect.center().y());
-            if (!view->viewport()->rect().contains(local)) return;
-            clickAt(view->viewport()->mapToGlobal(local), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
+            if (!view->viewport()->rect().contains(local)) return false;
+            return clickAt(view->viewport()->mapToGlobal(local), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier,
+                           twice);
         });
     } else if (kind == QLatin1String("click") || kind == QLatin1String("button") || kind == QLatin1String("tool")) {
         const bool right = step.right, twice = step.twice;
         const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
         const QPointF at = step.at;
         holding(m, [part, right, twice, at] {
-            if (QWidget* w = part(); w && w->isVisible())
-                clickAt(centreOf(w, at), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
+            QWidget* w = part();
+            return w && w->isVisible() &&
+                   clickAt(centreOf(w, at), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
         });
     } else if (kind == QLatin1String("type")) {
         const QString text = step.keys;
@@ -744,10 +854,11 @@ void Pilot::plan(const Step& step) {
                 session_.files().allowTypedFileName(field->text());
             pressKeys(QStringLiteral("Ctrl+A"));
         }, 1500);
-        add({}, [text, enter, focused] {
+        add({}, [text, enter, focused, done] {
             if (!focused()) return;
             typeText(text);
             if (enter) pressKeys(QStringLiteral("Return"));
+            done();
         });
     } else if (kind == QLatin1String("combo")) {
         const int item = step.item;
@@ -759,7 +870,7 @@ void Pilot::plan(const Step& step) {
                 auto* combo = qobject_cast<QComboBox*>(part());
                 return combo && combo->view() && combo->view()->isVisible();
             },
-            [part, item] {
+            [part, item, done] {
                 auto* combo = qobject_cast<QComboBox*>(part());
                 if (!combo || item >= combo->count()) {
                     pressKeys(QStringLiteral("Escape"));
@@ -771,39 +882,42 @@ void Pilot::plan(const Step& step) {
                     pressKeys(QStringLiteral("Escape"));
                     return;
                 }
-                clickAt(list->viewport()->mapToGlobal(rect.center()));
+                if (clickAt(list->viewport()->mapToGlobal(rect.center()))) done();
             },
             8000, QStringLiteral("the drop-down list"));
     } else if (kind == QLatin1String("close")) {
-        add({}, [window] {
-            if (QWidget* w = window()) test::askToClose(w);
+        add({}, [window, done] {
+            if (QWidget* w = window()) {
+                test::askToClose(w);
+                done();
+            }
         });
     } else if (kind == QLatin1String("minimise")) {
-        add({}, [window] {
-            if (QWidget* w = window()) test::askToMinimise(w);
+        add({}, [window, done] {
+            if (QWidget* w = window()) {
+                test::askToMinimise(w);
+                done();
+            }
         });
     } else if (kind == QLatin1String("restore")) {
-        add({}, [window] {
-            if (QWidget* w = window()) askToActivate(w);
+        add({}, [window, done] {
+            if (QWidget* w = window()) {
+                askToActivate(w);
+                done();
+            }
         });
     } else if (kind == QLatin1String("title") || kind == QLatin1String("titlekeys")) {
-        add({}, [window] {
-            QWidget* w = window();
-            if (!w) return;
-            for (const ShownWindow& s : stackedWindows())
-                if (s.widget == w && s.shown) {
-                    const QPoint inner = w->mapToGlobal(QPoint(0, 0));
-                    const int top = inner.y() - s.frame.top();
-                    if (top > 4) clickAt(QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2));
-                }
+        const bool alone = kind == QLatin1String("title");
+        add({}, [window, alone, done] {
+            if (const std::optional<QPoint> at = titleOf(window()); at && clickAt(*at) && alone) done();
         });
         if (kind == QLatin1String("titlekeys")) {
             // The window clicked has the keyboard: the key goes there, as the pilot meant it.
             const QString keys = step.keys;
             // Only while the work still runs: pressed after it, the key would be a step of its own.
             add([window] { return window() && keyboardWindow() == window(); },
-                [keys] {
-                    if (WorkInHand::running() > 0) pressKeys(keys);
+                [keys, done] {
+                    if (WorkInHand::running() > 0 && pressKeys(keys)) done();
                 },
                 2000, QStringLiteral("the keyboard in the window clicked"));
         }
@@ -820,19 +934,13 @@ void Pilot::plan(const Step& step) {
         };
         add(pleaseWait,
             [main, pleaseWait] {
-                QWidget* w = main();
-                if (!w || !pleaseWait()) return;
-                for (const ShownWindow& s : stackedWindows())
-                    if (s.widget == w && s.shown) {
-                        const QPoint inner = w->mapToGlobal(QPoint(0, 0));
-                        const int top = inner.y() - s.frame.top();
-                        if (top > 4) clickAt(QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2));
-                    }
+                if (!pleaseWait()) return;
+                if (const std::optional<QPoint> at = titleOf(main())) clickAt(*at);
             },
-            6000, QStringLiteral("the work the answer set going"));
+            3000, QStringLiteral("the work the answer set going"));
         add([main] { return main() && keyboardWindow() == main(); },
-            [keys, pleaseWait] {
-                if (pleaseWait()) pressKeys(keys);
+            [this, keys, pleaseWait] {
+                if (pleaseWait() && pressKeys(keys)) reached(thenChoices_);
             },
             2000, QStringLiteral("the keyboard in the main window"));
     }
@@ -871,11 +979,13 @@ void Pilot::plan(const Step& step) {
                 QGuiApplication::clipboard()->setText(names);
                 pressKeys(QStringLiteral("Ctrl+V"));
             });
-            add({}, [] { pressKeys(QStringLiteral("Return")); });
+            add({}, [done] {
+                if (pressKeys(QStringLiteral("Return"))) done();
+            });
         } else {
-            add({}, [names] {
+            add({}, [names, done] {
                 typeText(names);
-                pressKeys(QStringLiteral("Return"));
+                if (pressKeys(QStringLiteral("Return"))) done();
             });
         }
     }

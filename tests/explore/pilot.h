@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -27,6 +28,7 @@
 
 #include "file_rules.h"
 #include "input_watch.h"
+#include "reach.h"
 #include "step.h"
 #include "tick_record.h"
 
@@ -77,6 +79,7 @@ public:
     const Step* takeReplayed();
     FileRules& files() { return files_; }
     TickRecord& ticks() { return ticks_; }
+    Reach& reach() { return reach_; }
     // Whether a menu entry was tried before in this exploration.
     bool tried(const QString& entry) const { return tried_.contains(entry); }
     void noteTried(const QString& entry) { tried_.insert(entry); }
@@ -99,6 +102,7 @@ private:
     qsizetype replayAt_ = 0;
     FileRules files_;
     TickRecord ticks_;
+    Reach reach_;
     QSet<QString> tried_;
     QSet<QString> working_;
 };
@@ -134,9 +138,29 @@ private:
     Step pickStep();
     void plan(const Step& step);
     Step endingStep();
+    // The step's effect on the ticks, as the pilot expects it; it counts once the step's input
+    // has gone out (reached()), the key pressed during the work once that has.
     void noteChoiceOnTheList(const Step& step);
+    struct TickChoice {
+        QString what;
+        ListView then;
+        TickRecord::Outcome outcome;
+        Ticks removable;
+        bool blocked = false;
+    };
+    QList<TickChoice> stepChoices_;
+    QList<TickChoice> thenChoices_;
+    void reached(QList<TickChoice>& choices);
+    bool stepReached_ = false;
+    QPair<QString, QString> reachOf(const Step& step) const;
+    QPair<QString, QString> stepReach_;
+    // The program's note of a refused choice: shown anew, or kept up by another refusal.
+    void watchRefusals();
+    QPointer<QWidget> refusalNote_;
+    int refusalNoteLeft_ = 0;
     // A command the pilot let work on the marked flights changes no other flight.
     void noteChosenFlights(const Step& step);
+    void openScope(const QString& what, const Ticks& chosen);
     QString checkCommandScope();
     struct CommandScope {
         bool open = false;
@@ -147,6 +171,8 @@ private:
     };
     CommandScope commandScope_;
     ListView listNow() const;
+    // The flight in that row of the flight list, by its name; empty for another list.
+    QString flightRowName(QWidget* view, int row) const;
     bool idle() const;
     void failWith(const QString& rule, bool lastOne = false);
 
