@@ -205,8 +205,12 @@ TEST_F(Explorer, ThePilotNeverTires) {
         pilot.reset();
         if (!session.broken().isEmpty()) break;
         session.note(QStringLiteral("the program ended"));
-        if (const QString rule = session.files().checkAfterEnd(session.placesAtIdle); !rule.isEmpty())
+        if (const QString rule = session.files().checkAfterEnd(session.placesAtIdle, session.openAtIdle); !rule.isEmpty())
             session.breakRule(rule);
+        if (!session.endWithoutSaving)
+            if (const QString rule = FileRules::checkTypedValues(session.typedValues); !rule.isEmpty())
+                session.breakRule(rule);
+        session.typedValues.clear();
     }
     session.note(QStringLiteral("%1 steps in %2 starts").arg(session.steps()).arg(session.run()));
     session.note(session.reach().summary());

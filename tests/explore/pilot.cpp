@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -31,13 +32,16 @@
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
 #include "places/location_list.h"
+#include "ui/boxes_in_front.h"
 #include "ui/choice_dialog.h"
+#include "ui/file_name_edit.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_grid_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "windows/editors/flight_editor.h"
 #include "dialogs/places/dlg_locations.h"
 #include "screen_rules.h"
 #include "x_desktop.h"
@@ -230,6 +234,7 @@ void Pilot::start() {
     session_.beginRun();
     session_.note(QStringLiteral("the program started (start %1)").arg(session_.run()));
     session_.ticks().restart();
+    session_.endWithoutSaving = false;
     // The record marks each start, so that a replay knows which steps belong to it.
     if (const Step* marker = session_.peekReplayed(); marker && marker->kind == QLatin1String("start")) {
         replayedAtMs_ = session_.takeReplayed()->atMs;
@@ -344,6 +349,12 @@ void Pilot::act() {
 }
 
 void Pilot::settle() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || isNotice(w))) {
+            boxSinceIdle_ = true;
+            // The program asks about the edit in hand: the pilot's answer decides.
+            if (w->windowTitle() == pdbTxt(12532)) session_.typedValues.clear();
+        }
     // A step that set work going: noted once, and its menu entry remembered.
     if (!workNoted_)
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -439,42 +450,101 @@ void Pilot::check() {
     pendingRule_.clear();
     const bool quiet = idle();
     SdiLogbuch* window = window_.data();
+    // What the program holds once the command is done: a save counts as a whole.
     if (quiet && window && !window->closing()) {
         const ListView now = listNow();
-        if (qEnvironmentVariableIsSet("VS_EXPLORE_DEBUG")) session_.note(QStringLiteral("  DEBUG ticked {%1}, current %2, rows %3").arg(now.namesOf(now.ticked), now.current ? now.name(now.current.get()) : QString(), [&] { QStringList r; for (int i = 0; i < now.visible.size(); ++i) r << QString::number(i) + "=" + now.name(now.visible[i].get()); return r.join(", "); }()));
-        if (const QString broken = session_.ticks().settle(now); !broken.isEmpty()) {
-            failWith(broken);
-            if (!session_.broken().isEmpty()) return;
-        }
-        if (const QString broken = checkCommandScope(); !broken.isEmpty()) {
-            failWith(broken);
-            if (!session_.broken().isEmpty()) return;
-        }
+        for (const QString& broken : {session_.ticks().settle(now), checkCommandScope(), checkPastedTracks(now),
+                                      checkWrittenFiles(now)})
+            if (!broken.isEmpty()) {
+                failWith(broken);
+                if (!session_.broken().isEmpty()) return;
+            }
+        noteTypedValues();
         if (const LocationListPtr places = LocationList::globalList()) session_.placesAtIdle = places->count();
+        boxSinceIdle_ = false;
         ++idleChecks_;
     }
-    // The files once the command that writes them is done: a save counts as a whole.
-    if (!quiet) {
-        phase_ = Phase::Choosing;
-        return;
-    }
-    QSet<QString> held, inMemory;
-    if (window && window->browser())
-        if (const FlightPtr f = window->browser()->flightInBuffer())
-            for (const QString& name : {f->igc(), f->kml()})
-                if (!name.isEmpty()) held.insert(name.section(QLatin1Char('/'), -1).toUpper());
-    if (const LogbuchPtr logbook = mainLogbuch())
-        for (const FlightPtr& f : logbook->flights())
-            if (f)
-                for (const QString& name : {f->igc(), f->kml()})
-                    if (!name.isEmpty()) inMemory.insert(name.section(QLatin1Char('/'), -1).toUpper());
-    const LocationListPtr places = LocationList::globalList();
-    if (const QString broken = session_.files().checkWritten(held, inMemory, places ? places->count() : -1);
-        !broken.isEmpty()) {
-        failWith(broken);
-        if (!session_.broken().isEmpty()) return;
-    }
     phase_ = Phase::Choosing;
+}
+
+QString Pilot::checkWrittenFiles(const ListView& now) {
+    QSet<QString> held, inMemory;
+    QList<FlightPtr> flights = now.all;
+    flights << now.held;
+    for (const FlightPtr& f : std::as_const(flights))
+        if (f)
+            for (const QString& name : {f->igc(), f->kml()})
+                if (!name.isEmpty()) (f == now.held ? held : inMemory).insert(name.section(QLatin1Char('/'), -1).toUpper());
+    FileRules::Open open;
+    if (const LogbuchPtr logbook = mainLogbuch()) {
+        open.path = logbook->actualPath();
+        for (const FlightPtr& f : now.all) open.tracks << f->igc().section(QLatin1Char('/'), -1);
+        open.saved = window_ && !window_->changed();
+    }
+    session_.openAtIdle = open;
+    const LocationListPtr places = LocationList::globalList();
+    return session_.files().checkWritten(held, inMemory, places ? places->count() : -1, open);
+}
+
+QString Pilot::checkPastedTracks(const ListView& now) {
+    const LogbuchPtr logbook = mainLogbuch();
+    const QString folder = logbook ? flightFileFolderOf(logbook->actualPath()) + QLatin1Char('/') : QString();
+    const auto track = [&folder](const Flight& f) {
+        QFile file(folder + f.igc().section(QLatin1Char('/'), -1));
+        return !f.igc().isEmpty() && file.open(QIODevice::ReadOnly)
+                   ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                   : QByteArray();
+    };
+    const auto when = [](const Flight& f) { return f.flightDate().toString(Qt::ISODate) + QLatin1Char(' ') + f.timeStart(); };
+    QString broken;
+    // A flight that came back as one cut came with the track it was cut with, or a box said why not.
+    for (const FlightPtr& f : now.all) {
+        const auto cut = cutTracks_.constFind(when(*f));
+        if (lastFlights_.contains(f.get()) || cut == cutTracks_.constEnd()) continue;
+        if (track(*f) != *cut && !boxSinceIdle_ && broken.isEmpty())
+            broken = QStringLiteral("the flight %1, cut and pasted, came back %2 without a word")
+                         .arg(now.name(f.get()), f->igc().isEmpty() ? QStringLiteral("without a track")
+                                                                     : QStringLiteral("with another track"));
+    }
+    // The flight the list holds as cut: its track as it goes.
+    if (now.held && !now.allSet().contains(now.held.get()) && !cutTracks_.contains(when(*now.held)))
+        cutTracks_.insert(when(*now.held), track(*now.held));
+    lastFlights_ = now.allSet();
+    return broken;
+}
+
+void Pilot::noteTypedValues() {
+    const LogbuchPtr logbook = mainLogbuch();
+    for (const auto& [field, before] : std::as_const(typedFields_)) {
+        if (!field) continue;
+        // A file name typed over: the old one is no longer the flight's, the new one is his word.
+        if (auto* file = qobject_cast<SleFile*>(field.data()))
+            session_.files().allowTypedFileName(before, file->text());
+        else if (editorField(field)) noteTypedValue(field);
+    }
+    typedFields_.clear();
+    // The editor follows a value of a flight it shows (reset, taken back, kept).
+    for (FileRules::TypedValue& v : session_.typedValues)
+        for (FlightEditor* editor : window_ ? window_->findChildren<FlightEditor*>() : QList<FlightEditor*>())
+            if (editor->flight() && editor->flight()->id() == v.flightId && logbook && logbook->actualPath() == v.logbook)
+                v.value = editor->fieldGet(v.field).toString();
+}
+
+void Pilot::noteTypedValue(QWidget* field) {
+    FlightEditor* editor = nullptr;
+    for (QWidget* p = field->parentWidget(); p && !editor; p = p->parentWidget()) editor = qobject_cast<FlightEditor*>(p);
+    const LogbuchPtr logbook = mainLogbuch();
+    const FlightPtr flight = editor ? editor->flight() : FlightPtr();
+    // A text the flight keeps as written; a number or a date it reads its own way.
+    if (!flight || !logbook || flight->id().isEmpty() || !logbook->flights().contains(flight) ||
+        flight->property(field->objectName()).typeId() != QMetaType::QString)
+        return;
+    FileRules::TypedValue value{logbook->actualPath(), flight->id(), flightLabel(*flight), field->objectName(),
+                                editor->fieldGet(field->objectName()).toString()};
+    session_.typedValues.removeIf([&](const FileRules::TypedValue& v) {
+        return v.flightId == value.flightId && v.field == value.field && v.logbook == value.logbook;
+    });
+    session_.typedValues << value;
 }
 
 // ---- the end ----------------------------------------------------------------------------
@@ -622,6 +692,13 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
             choose(TickRecord::taken(chosen + then.visibleSet()), chosen + then.visibleSet());
     }
     if (target == window) removalAsking_ = false;
+    // The end question answered: ending without saving lets the values typed go.
+    if (auto* box = qobject_cast<QMessageBox*>(target); box && box->windowTitle() == pdbTxt(12142)) {
+        QAbstractButton* answer = step.kind == QLatin1String("button") ? qobject_cast<QAbstractButton*>(part)
+                                        : step.keys == QLatin1String("Return") ? box->defaultButton()
+                                                                               : nullptr;
+        if (answer) session_.endWithoutSaving = box->standardButton(answer) == QMessageBox::No;
+    }
     // A command of the flight list itself (its keys, its menu) works on the pilot's flight and
     // the ticked ones, unless it asks which.
     const auto opener = std::find_if(recent_.rbegin(), recent_.rend(),
@@ -833,10 +910,6 @@ void Pilot::plan(const Step& step) {
         // folder unless a path).
         if (!text.isEmpty() && step.window.startsWith(QLatin1String("QPrint")))
             session_.files().allowNewFile(QDir(QDir::homePath()).absoluteFilePath(text));
-        // Typed into a flight's file field, it is the name the flight keeps, and the file it
-        // named before is no longer the flight's.
-        const bool fileField = step.target.startsWith(QLatin1String("vs::Sle"));
-        if (fileField) session_.files().allowTypedFileName(text);
         add({}, [part] {
             if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.3, 0.5}));
         });
@@ -848,10 +921,11 @@ void Pilot::plan(const Step& step) {
             QWidget* focus = QApplication::focusWidget();
             return w && focus && (focus == w || w->isAncestorOf(focus));
         };
-        add(focused, [this, focused, fileField, part] {
+        add(focused, [this, focused, part] {
             if (!focused()) return;
-            if (auto* field = qobject_cast<QLineEdit*>(part()); field && fileField)
-                session_.files().allowTypedFileName(field->text());
+            // What the field held before: a flight's file name typed over, a value of a flight.
+            auto* edit = qobject_cast<QLineEdit*>(part());
+            typedFields_ << qMakePair(QPointer<QWidget>(part()), edit ? edit->text() : QString());
             pressKeys(QStringLiteral("Ctrl+A"));
         }, 1500);
         add({}, [text, enter, focused, done] {
@@ -862,8 +936,9 @@ void Pilot::plan(const Step& step) {
         });
     } else if (kind == QLatin1String("combo")) {
         const int item = step.item;
-        add({}, [part] {
-            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.9, 0.5}));
+        add({}, [this, part] {
+            if (QWidget* w = part(); w && w->isVisible() && clickAt(centreOf(w, {0.9, 0.5})))
+                typedFields_ << qMakePair(QPointer<QWidget>(w), QString());
         });
         add(
             [part] {
@@ -950,6 +1025,8 @@ void Pilot::plan(const Step& step) {
         const QString names = step.keys;
         // A folder chosen as such is the program's to write into.
         if (names.isEmpty() && !folder.isEmpty()) session_.files().allowNewFilesUnder(folder);
+        // The logbook of that name is the pilot's to delete.
+        if (step.window.endsWith(QLatin1Char('|') + pdbTxt(12059))) session_.files().allowLogbookGone(names);
         const auto nameField = [window]() -> QLineEdit* {
             QWidget* w = window();
             auto* dialog = qobject_cast<QFileDialog*>(w);

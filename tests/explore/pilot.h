@@ -87,6 +87,11 @@ public:
     bool setWorkGoing(const QString& entry) const { return working_.contains(entry); }
     void noteWorkGoing(const QString& entry) { working_.insert(entry); }
     int placesAtIdle = -1;
+    FileRules::Open openAtIdle;
+    // The values the pilot typed into flights' fields and has not let go of (a question about
+    // the edit lets them go), and whether his last answer to the end question dropped them.
+    QList<FileRules::TypedValue> typedValues;
+    bool endWithoutSaving = false;
 
 private:
     Options options_;
@@ -162,6 +167,17 @@ private:
     void noteChosenFlights(const Step& step);
     void openScope(const QString& what, const Ticks& chosen);
     QString checkCommandScope();
+    QString checkWrittenFiles(const ListView& now);
+    // A flight cut and pasted comes back with its track (a checksum of it, by the flight's
+    // day and start), or a box says why not.
+    QString checkPastedTracks(const ListView& now);
+    QHash<QString, QByteArray> cutTracks_;
+    Ticks lastFlights_;
+    bool boxSinceIdle_ = false;
+    // The fields the pilot typed into since the last idle moment, with what they held before.
+    QList<QPair<QPointer<QWidget>, QString>> typedFields_;
+    void noteTypedValues();
+    void noteTypedValue(QWidget* field);
     struct CommandScope {
         bool open = false;
         QString what;
