@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -185,6 +186,17 @@ Session::Session(const Options& options)
 
 Session::~Session() = default;
 
+bool Session::layoutAtNextStart() {
+    if (replaying()) {
+        const auto start = std::find_if(replay_.begin() + replayAt_, replay_.end(),
+                                        [](const Step& s) { return s.kind == QLatin1String("start"); });
+        layoutAtStart_ = start != replay_.end() && start->keys == QLatin1String("layout");
+    } else {
+        layoutAtStart_ = std::uniform_int_distribution<int>(0, 2)(random_) == 0;
+    }
+    return layoutAtStart_;
+}
+
 bool Session::budgetSpent() const {
     if (replaying()) return false;
     if (options_.steps > 0 && steps_ >= options_.steps) return true;
@@ -232,7 +244,9 @@ Pilot::~Pilot() = default;
 
 void Pilot::start() {
     session_.beginRun();
-    session_.note(QStringLiteral("the program started (start %1)").arg(session_.run()));
+    session_.note(QStringLiteral("the program started (start %1%2)")
+                      .arg(session_.run())
+                      .arg(session_.layoutAtStart() ? QStringLiteral(", with the saved window layout") : QString()));
     session_.ticks().restart();
     session_.endWithoutSaving = false;
     // The record marks each start, so that a replay knows which steps belong to it.
@@ -241,6 +255,7 @@ void Pilot::start() {
     } else if (!session_.replaying()) {
         Step marker;
         marker.kind = QStringLiteral("start");
+        if (session_.layoutAtStart()) marker.keys = QStringLiteral("layout");
         marker.run = session_.run();
         marker.atMs = session_.elapsedMs();
         session_.record(marker);
@@ -520,7 +535,7 @@ void Pilot::noteTypedValues() {
         // A file name typed over: the old one is no longer the flight's, the new one is his word.
         if (auto* file = qobject_cast<SleFile*>(field.data()))
             session_.files().allowTypedFileName(before, file->text());
-        else if (editorField(field)) noteTypedValue(field);
+        else if (!editorFieldName(field).isEmpty()) noteTypedValue(field);
     }
     typedFields_.clear();
     // The editor follows a value of a flight it shows (reset, taken back, kept).
@@ -535,12 +550,13 @@ void Pilot::noteTypedValue(QWidget* field) {
     for (QWidget* p = field->parentWidget(); p && !editor; p = p->parentWidget()) editor = qobject_cast<FlightEditor*>(p);
     const LogbuchPtr logbook = mainLogbuch();
     const FlightPtr flight = editor ? editor->flight() : FlightPtr();
+    const QString name = editorFieldName(field);
     // A text the flight keeps as written; a number or a date it reads its own way.
     if (!flight || !logbook || flight->id().isEmpty() || !logbook->flights().contains(flight) ||
-        flight->property(field->objectName()).typeId() != QMetaType::QString)
+        flight->property(name).typeId() != QMetaType::QString)
         return;
-    FileRules::TypedValue value{logbook->actualPath(), flight->id(), flightLabel(*flight), field->objectName(),
-                                editor->fieldGet(field->objectName()).toString()};
+    FileRules::TypedValue value{logbook->actualPath(), flight->id(), flightLabel(*flight), name,
+                                editor->fieldGet(name).toString()};
     session_.typedValues.removeIf([&](const FileRules::TypedValue& v) {
         return v.flightId == value.flightId && v.field == value.field && v.logbook == value.logbook;
     });
@@ -559,6 +575,12 @@ Step Pilot::endingStep() {
     }
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
         step.window = windowKey(modal);
+        // Minimised with the main window, the box is brought back first, as from a task bar.
+        const QList<ShownWindow> stack = stackedWindows();
+        if (std::any_of(stack.begin(), stack.end(), [modal](const ShownWindow& s) { return s.widget == modal && !s.shown; })) {
+            step.kind = QStringLiteral("restore");
+            return step;
+        }
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box && box->windowTitle() == pdbTxt(12142)) {
             // The end question: save and end, or end without saving.
@@ -773,10 +795,8 @@ void Pilot::reached(QList<TickChoice>& choices) {
 QPair<QString, QString> Pilot::reachOf(const Step& step) const {
     QWidget* window = findWindow(step.window);
     QWidget* part = findWidget(window, step.target);
-    if (step.kind == QLatin1String("menu") && qobject_cast<SdiLogbuch*>(window))
-        return {kMainMenus, step.path.join(QLatin1Char('>'))};
-    if (step.kind == QLatin1String("menu") && qobject_cast<DlgLocations*>(window))
-        return {kPlacesMenus, step.path.join(QLatin1Char('>'))};
+    if (step.kind == QLatin1String("menu") && qobject_cast<SdiLogbuch*>(window)) return {kMainMenus, step.path.last()};
+    if (step.kind == QLatin1String("menu") && qobject_cast<DlgLocations*>(window)) return {kPlacesMenus, step.path.last()};
     if (qobject_cast<FilterBox*>(part)) return {kFilterBox, step.kind};
     if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead")) {
         if (qobject_cast<FlightGridView*>(QApplication::focusWidget()))
@@ -784,7 +804,7 @@ QPair<QString, QString> Pilot::reachOf(const Step& step) const {
                                                                                                : step.keys};
         return {};
     }
-    if (editorField(part)) return {kEditorFields, part->objectName()};
+    if (const QString field = editorFieldName(part); !field.isEmpty()) return {kEditorFields, field};
     return {};
 }
 
@@ -910,8 +930,9 @@ void Pilot::plan(const Step& step) {
         // folder unless a path).
         if (!text.isEmpty() && step.window.startsWith(QLatin1String("QPrint")))
             session_.files().allowNewFile(QDir(QDir::homePath()).absoluteFilePath(text));
-        add({}, [part] {
-            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.3, 0.5}));
+        const QPointF at = step.at;
+        add({}, [part, at] {
+            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, at));
         });
         // The field's text is selected and typed only once the field has the keyboard: a field
         // the click did not give it (one that is off) would pass Ctrl+A and the text to the
@@ -936,8 +957,9 @@ void Pilot::plan(const Step& step) {
         });
     } else if (kind == QLatin1String("combo")) {
         const int item = step.item;
-        add({}, [this, part] {
-            if (QWidget* w = part(); w && w->isVisible() && clickAt(centreOf(w, {0.9, 0.5})))
+        const QPointF at = step.at;
+        add({}, [this, part, at] {
+            if (QWidget* w = part(); w && w->isVisible() && clickAt(centreOf(w, at)))
                 typedFields_ << qMakePair(QPointer<QWidget>(w), QString());
         });
         add(
@@ -960,6 +982,40 @@ void Pilot::plan(const Step& step) {
                 if (clickAt(list->viewport()->mapToGlobal(rect.center()))) done();
             },
             8000, QStringLiteral("the drop-down list"));
+    } else if (kind == QLatin1String("drop")) {
+        QStringList paths;
+        for (const QString& name : step.keys.startsWith(QLatin1Char('"'))
+                                       ? step.keys.mid(1, step.keys.size() - 2).split(QStringLiteral("\" \""))
+                                       : QStringList{step.keys})
+            paths << step.target + QLatin1Char('/') + name;
+        const QPointF at = step.at;
+        add({}, [window, paths, at, done] {
+            if (QWidget* w = window(); w && dropFiles(quint32(w->winId()), centreOf(w, at), paths)) done();
+        });
+    } else if (kind == QLatin1String("wheel")) {
+        const QPointF at = step.at;
+        const int notches = step.item;
+        add({}, [part, at, notches, done] {
+            if (QWidget* w = part(); w && w->isVisible() && wheelAt(centreOf(w, at), notches)) done();
+        });
+    } else if (kind == QLatin1String("move") || kind == QLatin1String("resize")) {
+        // Dragged by the title, or by the frame's lower right corner, in a few moves.
+        const bool move = kind == QLatin1String("move");
+        const QPoint by = step.at.toPoint();
+        auto from = std::make_shared<QPoint>();
+        add({}, [window, move, from] {
+            QWidget* w = window();
+            for (const ShownWindow& s : stackedWindows())
+                if (w && s.widget == w && s.shown) *from = move ? titleOf(w).value_or(QPoint()) : s.frame.bottomRight() - QPoint(1, 1);
+            if (!from->isNull() && moveTo(*from)) mouseButton(Qt::LeftButton, true);
+        });
+        for (int i = 1; i <= 6; ++i)
+            add({}, [from, by, i] {
+                if (!from->isNull()) moveTo(*from + by * i / 6);
+            });
+        add({}, [from, done] {
+            if (!from->isNull() && mouseButton(Qt::LeftButton, false)) done();
+        });
     } else if (kind == QLatin1String("close")) {
         add({}, [window, done] {
             if (QWidget* w = window()) {

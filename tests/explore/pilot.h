@@ -63,6 +63,10 @@ public:
     int steps() const { return steps_; }
     int run() const { return run_; }
     void beginRun() { ++run_; }
+    // Whether the next start loads the saved window layout (a third of them; a record's as it
+    // was), and this one did.
+    bool layoutAtNextStart();
+    bool layoutAtStart() const { return layoutAtStart_; }
     qint64 elapsedMs() const { return clock_.elapsed(); }
     bool budgetSpent() const;
     void record(const Step& step);
@@ -99,6 +103,7 @@ private:
     QElapsedTimer clock_;
     int steps_ = 0;
     int run_ = 0;
+    bool layoutAtStart_ = false;
     QFile record_;
     QFile report_;
     QString broken_;
@@ -206,6 +211,9 @@ private:
     void listChoices(QWidget* window, QList<Candidate>& out, double weight);
     void keyChoices(QWidget* window, QList<Candidate>& out, double weight);
     void frameChoices(QWidget* window, QList<Candidate>& out, double weight);
+    void dropChoices(QWidget* window, QList<Candidate>& out, double weight);
+    // A few files of one of the pilot's folders that match the patterns (all without).
+    QPair<QString, QStringList> pickFiles(const QStringList& patterns, int most);
     QString sampleText(int kind);
     int randomInt(int below);
     double randomUnit();

@@ -11,14 +11,15 @@
 
 namespace vs::explore {
 
-bool editorField(const QWidget* w) {
+QString editorFieldName(const QWidget* w) {
+    if (w && w->objectName().startsWith(QLatin1String("qt_"))) w = w->parentWidget();
     if (!w || w->objectName().isEmpty() ||
         !(qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)))
-        return false;
+        return {};
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (qobject_cast<const FlightEditor*>(p)) return true;
-    return false;
+        if (qobject_cast<const FlightEditor*>(p)) return w->objectName();
+    return {};
 }
 
 void Reach::reached(const QString& group, const QString& what) {
@@ -26,6 +27,16 @@ void Reach::reached(const QString& group, const QString& what) {
     g.offered.insert(what);
     g.reached.insert(what);
     ++g.times;
+}
+
+QString Reach::table() const {
+    QStringList lines;
+    for (auto it = groups_.begin(); it != groups_.end(); ++it)
+        for (const QString& what : it->offered)
+            lines << it.key() + QLatin1Char('\t') + what + QLatin1Char('\t') +
+                         (it->reached.contains(what) ? QStringLiteral("reached") : QStringLiteral("offered"));
+    lines.sort();
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QString Reach::summary() const {

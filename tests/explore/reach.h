@@ -18,17 +18,23 @@ inline const QString kFilterBox = QStringLiteral("the filter box");
 inline const QString kListKeys = QStringLiteral("the flight list's keys");
 inline const QString kEditorFields = QStringLiteral("the editor's fields");
 
-// A field of the flight editor the pilot types into or picks from.
-bool editorField(const QWidget* w);
+// The name of the flight editor's field the pilot types into or picks from there (the field a
+// spin box's text belongs to); empty elsewhere.
+QString editorFieldName(const QWidget* w);
 
 class Reach {
 public:
     void offered(const QString& group, const QString& what) { groups_[group].offered.insert(what); }
     void reached(const QString& group, const QString& what);
+    bool wasReached(const QString& group, const QString& what) const {
+        return groups_.value(group).reached.contains(what);
+    }
     void stepTaken() { ++steps_; }
     void targetReached() { ++reachedSteps_; }
     // A few lines for the report.
     QString summary() const;
+    // Each choice offered, a line each ("group<TAB>choice<TAB>reached"), to add up over runs.
+    QString table() const;
 
 private:
     struct Group {
