@@ -7,7 +7,7 @@
 
 namespace vs {
 
-UserInputDropper::UserInputDropper() {
+UserInputDropper::UserInputDropper(bool closes) : closes_(closes) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) app->installEventFilter(this);
 }
@@ -53,7 +53,7 @@ bool UserInputDropper::isUserInput(const QEvent* event, const QObject* receiver)
 }
 
 bool UserInputDropper::eventFilter(QObject* watched, QEvent* event) {
-    if (!isUserInput(event, watched)) return false;
+    if (!isUserInput(event, watched) || (!closes_ && event->type() == QEvent::Close)) return false;
     // A refused close tells the window system that the window stays.
     if (event->type() == QEvent::Close) event->ignore();
     ++dropped_;
@@ -77,7 +77,7 @@ int UserInputDropper::dropWaitingInput() {
 }
 
 int dropPendingInput() {
-    UserInputDropper dropper;
+    UserInputDropper dropper(false);
     return dropper.dropWaitingInput();
 }
 

@@ -21,7 +21,8 @@ namespace vs {
 // or done()) among them. Nothing happens without a QCoreApplication.
 class UserInputDropper : public QObject {
 public:
-    UserInputDropper();
+    // closes: whether the window system's requests to close a window count as input.
+    explicit UserInputDropper(bool closes = true);
     ~UserInputDropper() override;
     UserInputDropper(const UserInputDropper&) = delete;
     UserInputDropper& operator=(const UserInputDropper&) = delete;
@@ -43,10 +44,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool closes_;
     int dropped_ = 0;
 };
 
 // CLEARMSG: drops the user input that is waiting to be delivered; answers how many events.
+// A request of the window system to close a window passes: Qt never delivers one the pilot
+// made while the box held the window, so one that waits now came after the box, as the
+// pilot's next choice.
 int dropPendingInput();
 
 }  // namespace vs

@@ -589,10 +589,17 @@ void LogbookFiles::deleteLogbook() {
 }
 
 bool LogbookFiles::savedBeforeOpening() {
-    if (!host_.changed()) return true;
+    // An edit in the editor is one of the logbook's changes here: the other logbook would
+    // take the editor's flight away with it unasked.
+    if (!host_.changed() && !host_.editInHand()) return true;
     const LogbuchPtr current = mainLogbuch();
     const bool noPath = !current || current->actualPath().isEmpty();
-    return !zulJaNeinBox(pdbTxt(noPath ? 12168 : 12169), pdbTxt(12170)) || save();
+    if (!zulJaNeinBox(pdbTxt(noPath ? 12168 : 12169), pdbTxt(12170))) {
+        host_.dropEditInHand();
+        return true;
+    }
+    host_.keepEditInHand();
+    return save();
 }
 
 namespace {

@@ -41,6 +41,10 @@ public:
     virtual void dropFiles(const QStringList& paths) = 0;
     // The quiet switch "/FR".
     virtual bool quiet() const = 0;
+    // The pilot's edit of a flight in the editor, not yet written into the flight.
+    virtual bool editInHand() const = 0;
+    virtual void keepEditInHand() = 0;
+    virtual void dropEditInHand() = 0;
 };
 
 // One logbook of the data folder as OPEN lists it.

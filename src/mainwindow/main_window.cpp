@@ -274,12 +274,7 @@ void SdiLogbuch::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths.append(url.toLocalFile());
-    // Dropped while work is in hand, which may rely on the list the import changes, the
-    // files are refused as every choice then is, and not taken from the drag.
-    if (WorkInHand::choicesRefused()) {
-        WorkInHand::refuseChoice();
-        return;
-    }
+    // Dropped while work is in hand, the files never come here: the choice gate refuses them.
     event->acceptProposedAction();
     // The import may ask questions: it runs once the drag has ended, through the gate of the
     // pilot's choices (work begun meanwhile refuses it).

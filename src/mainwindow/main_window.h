@@ -197,6 +197,9 @@ public:
     QStringList chooseFiles(const QString& startFolder, const QString& mask, const QString& description = {});
     void activateLogbuch(const std::shared_ptr<Logbuch>& logbook) override;
     bool quiet() const override;
+    bool editInHand() const override;
+    void keepEditInHand() override;
+    void dropEditInHand() override;
 
     // ---- IgcImportHost --------------------------------------------------------------------
     bool checkActualLogbuch() override;

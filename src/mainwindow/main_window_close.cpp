@@ -46,11 +46,24 @@ bool workCanStop() {
 }
 }  // namespace
 
+bool SdiLogbuch::editInHand() const { return editor_ && editor_->editInHand(); }
+
+void SdiLogbuch::keepEditInHand() {
+    if (editor_) editor_->keepEditInHand();
+}
+
+void SdiLogbuch::dropEditInHand() {
+    if (editor_) editor_->dropEditInHand();
+}
+
 bool SdiLogbuch::queryClose() {
     if (const DebugFlags* flags = debugFlags(); flags && flags->developerMode) return true;
-    if (!changed_ && !placesChanged()) return true;
+    // A value typed into the editor and not yet written into its flight is a change of the
+    // logbook the end asks about, not one it drops.
+    if (!changed_ && !placesChanged() && !editInHand()) return true;
     const QScopedValueRollback<bool> asking(closeAsking_, true);
     if (quiet()) {
+        keepEditInHand();
         LogbookFiles(*this).save();
         if (!changed_ && !placesChanged()) return true;
         // The quiet save failed or was cancelled: the changes are not given up unasked.
@@ -66,11 +79,13 @@ bool SdiLogbuch::queryClose() {
                                       {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
     if (answer == mb::kIdNo) return endWithoutSaving();
     if (answer != mb::kIdYes) return false;
+    keepEditInHand();
     // A save that failed or was cancelled keeps the window open: nothing is lost.
     return LogbookFiles(*this).saveAllChanged();
 }
 
 bool SdiLogbuch::endWithoutSaving() {
+    dropEditInHand();
     // What was written for flights that are not saved names no flight once the program ends.
     if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeUnsavedFlightFiles();
     return true;
@@ -104,7 +119,10 @@ void SdiLogbuch::closeEvent(QCloseEvent* event) {
     }
     bool ends = false;
     switch (std::exchange(endAfterWork_, EndAfterWork::None)) {
-        case EndAfterWork::Save: ends = LogbookFiles(*this).saveAllChanged(); break;
+        case EndAfterWork::Save:
+            keepEditInHand();
+            ends = LogbookFiles(*this).saveAllChanged();
+            break;
         case EndAfterWork::Discard: ends = endWithoutSaving(); break;
         default: ends = queryClose(); break;
     }

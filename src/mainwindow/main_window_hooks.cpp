@@ -13,6 +13,7 @@
 #include "mainwindow/panes.h"
 #include "ui/dialog_window.h"
 #include "ui/html_dialog.h"
+#include "ui/menus/choice_gate.h"
 #include "ui/menus/command_registry.h"
 #include "windows/editors/baro_window.h"
 #include "windows/display/display_interfaces.h"
@@ -54,6 +55,8 @@ void SdiLogbuch::installLowerLayerHooks() {
         WorkInHand::whenDone(context, std::move(then));
         return true;
     });
+    // Every window's input goes through one gate while work is in hand.
+    installChoiceGate();
 }
 
 void SdiLogbuch::removeLowerLayerHooks() {
@@ -62,6 +65,7 @@ void SdiLogbuch::removeLowerLayerHooks() {
     setComboChangedHandler({});
     logbuchServices().showHtml = {};
     setWorkInHandGate({});
+    removeChoiceGate();
     // The map window's questions to the main window (set when it opens) end with it.
     DlgTracks::setOnlineState({});
     DlgTracks::setClosingState({});

@@ -77,7 +77,7 @@ QString stickInstallation(const UsbInfo& stick) {
 // Unsaved changes stop every synchronisation before anything is copied.
 bool readyToSynchronise(SdiLogbuch& window) {
     if (!window.checkActualLogbuch()) return false;
-    if (window.changed()) {
+    if (window.changed() || window.editInHand()) {
         zulErrorBox(pdbTxt(12198), pdbTxt(12196));
         return false;
     }

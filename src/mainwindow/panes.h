@@ -102,6 +102,13 @@ public:
     // The list's filter changed: the statistics and totals over the flights shown are drawn
     // anew.
     virtual void followFilter() {}
+    // The pilot's edit of the shown flight that is not written into it yet (Save and Reset
+    // lit): the ends of the program and of the logbook ask about it as about the logbook's
+    // changes. Kept, it goes into the flight as the editor's Save writes it; dropped, the
+    // editor shows the flight as it is, as its Reset does.
+    virtual bool editInHand() const { return false; }
+    virtual void keepEditInHand() {}
+    virtual void dropEditInHand() {}
 
 private:
     int statMode_ = 1;

@@ -108,7 +108,56 @@ private:
     std::function<void()> changed_;
 };
 
+// A connection of its own to the program's X server with a window that is never shown: the
+// server's clock is read as the time the server gives a change of that window's property.
+class ServerClock {
+public:
+    ServerClock() {
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_)) {
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+            return;
+        }
+        const xcb_window_t root = rootWindow(connection_);
+        if (root == XCB_WINDOW_NONE) return;
+        window_ = xcb_generate_id(connection_);
+        const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    }
+    ~ServerClock() {
+        if (connection_) xcb_disconnect(connection_);
+    }
+    ServerClock(const ServerClock&) = delete;
+    ServerClock& operator=(const ServerClock&) = delete;
+
+    std::optional<quint32> now() {
+        if (!connection_ || window_ == XCB_WINDOW_NONE) return std::nullopt;
+        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(connection_);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+            const bool changed = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
+            const quint32 time = changed ? reinterpret_cast<const xcb_property_notify_event_t*>(event)->time : 0;
+            std::free(event);
+            if (changed) return time;
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+};
+
 }  // namespace
+
+std::optional<quint32> serverTimeNow() {
+    if (!programConnection()) return std::nullopt;
+    static ServerClock clock;
+    return clock.now();
+}
 
 void watchStacking(QObject* receiver, std::function<void()> changed) {
     xcb_connection_t* connection = programConnection();

@@ -42,6 +42,11 @@ std::optional<QMargins> declaredFrameExtents(const QWidget* window);
 // (_NET_CLIENT_LIST_STACKING, EWMH); FALSE where it does not say, or off X11.
 bool stackedAbove(const QWidget* upper, const QWidget* lower);
 
+// The X server's clock now, in the milliseconds of its events' time stamps (which Qt hands on
+// as QInputEvent::timestamp()); none off X11. Read over a connection of its own, so the
+// program's own events are neither touched nor waited for.
+std::optional<quint32> serverTimeNow();
+
 // Asks the window manager to give the shown window the keyboard as a task bar would for the
 // pilot (_NET_ACTIVE_WINDOW, source 2, EWMH): a window manager that keeps an application from
 // taking the keyboard back from a window it gave it to on its own follows this. Nothing off X11.

@@ -68,6 +68,9 @@ public:
         if (shown.get() != &flight) return;
         for (const QString& p : properties) editor_->showValue(p, shown->property(p));
     }
+    bool editInHand() const override { return editor_->edited(); }
+    void keepEditInHand() override { editor_->pshSave(); }
+    void dropEditInHand() override { editor_->pshCancel(); }
     void followFilter() override {
         if (editor_->statMode() == 1 || editor_->statMode() == 4) editor_->drawData(true);
     }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QSpontaneKeyEvent>
 #include <QUrl>
 #include <chrono>
 #include <condition_variable>
@@ -271,6 +272,20 @@ TEST(InputDropper, DropsWaitingInputAndLetsTheRestThrough) {
     EXPECT_FALSE(timerRan);
     for (int i = 0; i < 100 && !timerRan; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(timerRan);
+
+    // A close the window system asked for passes the drop after a box (Qt never delivers one
+    // made while the box held the window, so it came after the box); the wait for a program
+    // drops it.
+    QEvent asked(QEvent::Close);
+    QSpontaneKeyEvent::setSpontaneous(&asked);
+    for (const bool waitingForAProgram : {false, true}) {
+        SCOPED_TRACE(waitingForAProgram ? "waiting for a program" : "after a box");
+        recorder.seen.clear();
+        UserInputDropper dropper(waitingForAProgram);
+        QCoreApplication::instance()->notify(&recorder, &asked);
+        EXPECT_EQ(dropper.dropped(), waitingForAProgram ? 1 : 0);
+        EXPECT_EQ(recorder.seen.contains(QEvent::Close), !waitingForAProgram);
+    }
 
     // The program's own close passes; the window system's is input.
     QEvent own(QEvent::Close);

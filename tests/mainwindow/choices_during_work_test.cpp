@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QSlider>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -162,7 +164,21 @@ protected:
 
 // ---- during an import ------------------------------------------------------------------------
 
-enum class Way { KeyOfTheList, MainMenu, ContextMenu, ToolbarButton, EditorButton, DropOnTheMainWindow, RowOfTheList, CursorKeyOfTheList };
+enum class Way {
+    KeyOfTheList,
+    MainMenu,
+    ContextMenu,
+    ToolbarButton,
+    EditorButton,
+    DropOnTheMainWindow,
+    RowOfTheList,
+    CursorKeyOfTheList,
+    // Through the window system's events, as the pilot's own clicks and keys come:
+    MenuBarClick,
+    TypingIntoTheEditor,
+    EditorSlider,
+    ChartDoubleClick,
+};
 
 struct WayOfChoosing {
     const char* name;
@@ -217,6 +233,37 @@ protected:
             case Way::CursorKeyOfTheList:
                 QTest::keyClick(grid(), Qt::Key_Up);
                 break;
+            case Way::MenuBarClick: {
+                // The Edit menu, whose Cut would take the flight current after the work.
+                auto* bar = window->menuBar();
+                ASSERT_TRUE(bar);
+                const QList<QAction*> menus = bar->actions();
+                ASSERT_GT(menus.size(), 1);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menus.at(1)).center());
+                EXPECT_FALSE(QApplication::activePopupWidget()) << "a menu opened during the work";
+                break;
+            }
+            case Way::TypingIntoTheEditor: {
+                auto* weather = editorPane()->editor()->control<QLineEdit>(QStringLiteral("CLIMATE"));
+                ASSERT_TRUE(weather);
+                QTest::keyClicks(weather, QStringLiteral("windy"));
+                EXPECT_FALSE(weather->text().contains("windy")) << "the editor took the keys during the work";
+                break;
+            }
+            case Way::EditorSlider: {
+                auto* smoothing = editorPane()->editor()->control<QSlider>(QStringLiteral("GLAETTUNG"));
+                ASSERT_TRUE(smoothing);
+                const int before = smoothing->value();
+                QTest::keyClick(smoothing, smoothing->value() > smoothing->minimum() ? Qt::Key_Left : Qt::Key_Right);
+                EXPECT_EQ(smoothing->value(), before);
+                break;
+            }
+            case Way::ChartDoubleClick: {
+                QWidget* chart = editorPane()->editor()->chartBox();
+                ASSERT_TRUE(chart);
+                QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+                break;
+            }
             case Way::DropOnTheMainWindow: {
                 QMimeData mime;
                 mime.setUrls({QUrl::fromLocalFile(tracks(1, 2025).first())});
@@ -267,6 +314,8 @@ TEST_P(ChoicesDuringAnImport, AreRefusedAndSaidNeverDoneAfterIt) {
     EXPECT_EQ(saved.readAll(), savedBefore);
     EXPECT_TRUE(window->changed());
     EXPECT_EQ(editorPane()->editor()->statMode(), modeBefore);
+    EXPECT_FALSE(editorPane()->editor()->edited());
+    EXPECT_FALSE(group().getWindow("DLGSTATMODAL")) << "the statistics opened after the work";
     // Said at once, beside the box.
     EXPECT_EQ(choice.noteText, pdbTxt(kTextNotDone));
     EXPECT_TRUE(choice.noteBesideTheBox);
@@ -291,7 +340,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChoicesDuringAnImport,
                                            WayOfChoosing{"editorButton", Way::EditorButton},
                                            WayOfChoosing{"dropOnTheMainWindow", Way::DropOnTheMainWindow},
                                            WayOfChoosing{"rowOfTheList", Way::RowOfTheList},
-                                           WayOfChoosing{"cursorKeyOfTheList", Way::CursorKeyOfTheList}),
+                                           WayOfChoosing{"cursorKeyOfTheList", Way::CursorKeyOfTheList},
+                                           WayOfChoosing{"menuBarClick", Way::MenuBarClick},
+                                           WayOfChoosing{"typingIntoTheEditor", Way::TypingIntoTheEditor},
+                                           WayOfChoosing{"editorSlider", Way::EditorSlider},
+                                           WayOfChoosing{"chartDoubleClick", Way::ChartDoubleClick}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- during the optimisation of all flights --------------------------------------------------

@@ -367,6 +367,39 @@ TEST_P(OwnCloseDuringPlaceDeletion, WaitsForTheDeletionThenCloses) {
 
 INSTANTIATE_TEST_SUITE_P(Points, OwnCloseDuringPlaceDeletion, ::testing::Values(1, 120, 249));
 
+// A click on a row of the places list while the deletion of all its places works: refused with
+// the note beside the progress box, the selection as the pilot made it, and the deletion takes
+// what was chosen before it.
+TEST_F(CloseDuringPlaceCommands, ARowClickedDuringTheDeletionIsRefusedWithTheNote) {
+    DlgLocations* d = programsListOfManyPlaces();
+    ASSERT_TRUE(d);
+    ScriptedQuestions boxes;
+    useProgramBoxes(boxes);
+    LocationListView* grid = d->mainListBox();
+    bool clicked = false;
+    int selectedBefore = -1;
+    int selectedAfter = -1;
+    bool noted = false;
+    QTimer pilot;
+    QObject::connect(&pilot, &QTimer::timeout, [&] {
+        DlgProcess* box = shownProgress();
+        if (clicked || !box || box->step() < 30) return;
+        clicked = true;
+        selectedBefore = grid->selectedCount();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        selectedAfter = grid->selectedCount();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "CHOICEREFUSED" && w->isVisible()) noted = true;
+    });
+    pilot.start(0);
+    deleteAll(*d);
+    pilot.stop();
+    ASSERT_TRUE(clicked) << "the deletion ended before the click";
+    EXPECT_TRUE(noted) << "no word of the refusal";
+    EXPECT_EQ(selectedAfter, selectedBefore) << "the click moved the selection during the deletion";
+    EXPECT_EQ(LocationList::globalList()->count(), 0);
+}
+
 // ---- choices made while work is in hand ------------------------------------------------------
 
 // Chosen twice while the optimisation of all flights runs, "Delete flight" is refused twice,

@@ -261,12 +261,7 @@ void DlgLocations::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DlgLocations::dropEvent(QDropEvent* event) {
-    // A drop is a choice of the pilot: while work is in hand it is refused, and not taken
-    // from the drag.
-    if (WorkInHand::choicesRefused()) {
-        WorkInHand::refuseChoice();
-        return;
-    }
+    // A drop while work is in hand never comes here: the choice gate refuses it.
     const WorkInHand work;
     if (drop(*event->mimeData())) event->acceptProposedAction();
 }

@@ -1,8 +1,6 @@
 #include "ui/menus/command_registry.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QList>
 #include <QScreen>
@@ -13,6 +11,7 @@
 #include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
+#include "ui/menus/choice_gate.h"
 #include "ui/meta_access.h"
 #include "ui/progress_dialog.h"
 
@@ -126,12 +125,11 @@ WorkInHand::WorkInHand() {
 }
 
 WorkInHand::~WorkInHand() {
-    // What the pilot chose as the work was ending, and the window system still holds (a key
-    // pressed while the work no longer looked at what came), is met while the work still
-    // counts: refused, never carried out on what the work left current.
-    if (gWorkInHand == 1 && choicesRefused() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::sync();
-    if (--gWorkInHand == 0) releaseNext();
+    if (--gWorkInHand > 0) return;
+    // What the pilot chose as the work was ending, and the window system hands on only now,
+    // is refused by the gate by the time it was made.
+    noteWorkEnded();
+    releaseNext();
 }
 
 int WorkInHand::running() {

@@ -200,15 +200,8 @@ void MyVoMenu::setCommandRegistry(CommandRegistry* registry) {
 }
 
 void MyVoMenu::chosen(QAction* action) {
-    // The menus stay open while a progress box shows: what the pilot chooses meanwhile is
-    // refused, and said so. Carried out after the work it would act on whatever the work
-    // left current, and the work may rely on the very windows the choice would rebuild.
-    if (WorkInHand::choicesRefused()) {
-        WorkInHand::refuseChoice();
-        return;
-    }
     if (menuEventDepth > 0) {
-        // Asks the gate again: work may have begun meanwhile.
+        // Once the menu's event is done: the command may rebuild or delete the very menu.
         QMetaObject::invokeMethod(
             this, [this, action = QPointer<QAction>(action)] {
                 if (action) chosen(action);
@@ -216,7 +209,10 @@ void MyVoMenu::chosen(QAction* action) {
             Qt::QueuedConnection);
         return;
     }
-    run(action);
+    // Chosen while work is in hand (an entry triggered by the program, as the pilot's clicks
+    // and keys meet the choice gate first), it is refused and said so: carried out after the
+    // work it would act on whatever the work left current.
+    WorkInHand::runChoice(this, [this, action] { run(action); });
 }
 
 void MyVoMenu::run(QAction* action) {

@@ -351,18 +351,9 @@ void FlightListWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool FlightListWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A row the pilot chooses while a command is at work is refused as his other choices are:
-    // the move would put the editor's changes into the flights the work is busy with, and the
-    // work's end places the list and its ticks anew. Ctrl, Shift and Alt alone choose nothing.
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) &&
-        event->spontaneous() && WorkInHand::choicesRefused()) {
-        const int key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
-        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta) {
-            WorkInHand::refuseChoice();
-            return true;
-        }
-    }
+    // A row the pilot chooses while a command is at work never comes here: the choice gate
+    // refuses it, as the move would put the editor's changes into the flights the work is
+    // busy with.
     if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift)
         browser_.shiftReleased();
     if (event->type() == QEvent::MouseMove && browser_.host()->editorStatMode() == 2)

@@ -2,7 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
+#include <QPixmapCache>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -109,14 +109,16 @@ BitmapSpec overlayMarkerBitmap() {
 
 QPixmap placePicture(const BitmapSpec& spec, const QSize& size) {
     if (spec.isNull() || size.isEmpty()) return {};
-    static QHash<QString, QPixmap> cache;
-    const QString key = spec.symbol + QLatin1Char('_') + QString::number(size.width()) + QLatin1Char('x') +
-                        QString::number(size.height());
-    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    QPixmap picture = holeBitmap(spec.symbol, true, spec.file);
+    // Qt's own cache, which goes with the application object: pictures kept past it (in a
+    // static of our own) were destroyed after the window system had gone, at the end.
+    const QString key = QStringLiteral("vsplace_") + spec.symbol + QLatin1Char('_') + QString::number(size.width()) +
+                        QLatin1Char('x') + QString::number(size.height());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+    picture = holeBitmap(spec.symbol, true, spec.file);
     picture = picture.isNull() ? drawn(spec, size)
                                : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    cache.insert(key, picture);
+    QPixmapCache::insert(key, picture);
     return picture;
 }
 
