@@ -19,6 +19,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <iostream>
@@ -81,6 +84,25 @@ void loadLayoutAtStart(bool on) {
     if (!settings || settings->autoRestoreAtStart == on) return;
     settings->autoRestoreAtStart = on;
     settings->writeToFile();
+}
+
+// A run that ended without a rule told (a crash, a sanitizer's report, a hang the run's limit
+// ended): told in the report as a rule broken after the record's last step.
+QString endedAbnormally(const QString& out, const QString& output) {
+    int last = 0;
+    QFile record(out + QStringLiteral("/steps.jsonl"));
+    if (record.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : record.readAll().split('\n'))
+            last = qMax(last, QJsonDocument::fromJson(line).object().value(QStringLiteral("n")).toInt());
+    static const QRegularExpression why(QStringLiteral("ERROR: \\w+Sanitizer[^\\n]*|runtime error:[^\\n]*|did not end[^\\n]*|"
+                                                       "Segmentation fault|Aborted"));
+    const QRegularExpressionMatch m = why.match(output);
+    const QString line = QStringLiteral("BROKEN after step %1: the program ended abnormally: %2\n")
+                             .arg(last)
+                             .arg(m.hasMatch() ? m.captured(0) : QStringLiteral("the run failed"));
+    QFile report(out + QStringLiteral("/report.txt"));
+    if (report.open(QIODevice::Append)) report.write(line.toUtf8());
+    return line;
 }
 
 class Explorer : public test::ProgramRuns {
@@ -186,7 +208,10 @@ TEST_F(Explorer, ThePilotNeverTires) {
         const test::DesktopRun run = test::runOnRealDesktop(QSize(1366, 768), true, limit, manager);
         if (run.outcome == test::DesktopRun::Skipped) GTEST_SKIP() << run.message.toStdString();
         QFile report(options.out + QStringLiteral("/report.txt"));
-        const QString told = report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : QString();
+        QString told = report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : QString();
+        report.close();
+        if (run.outcome == test::DesktopRun::Failed && !told.contains(QLatin1String("BROKEN")))
+            told += endedAbnormally(options.out, run.message);
         const bool broken = told.contains(QLatin1String("BROKEN"));
         std::cout << told.toStdString();
         if (run.outcome == test::DesktopRun::Failed || broken)

@@ -44,6 +44,9 @@
 #include "mainwindow/panes.h"
 #include "windows/editors/flight_editor.h"
 #include "dialogs/places/dlg_locations.h"
+#include "ui/browser_control.h"
+#include "ui/web/web_engine.h"
+#include "windows/placeviews/location_list_adapter.h"
 #include "screen_rules.h"
 #include "x_desktop.h"
 #include "x_input.h"
@@ -218,11 +221,11 @@ void Session::breakRule(const QString& rule, bool lastOne) {
     if (!broken_.isEmpty()) return;
     brokenRules_ << rule;
     if (options_.keepGoing && !lastOne) {
-        note(QStringLiteral("BROKEN (the pilot goes on): ") + rule);
+        note(QStringLiteral("BROKEN after step %1 (the pilot goes on): ").arg(steps_) + rule);
         return;
     }
     broken_ = rule;
-    note(QStringLiteral("BROKEN: ") + rule);
+    note(QStringLiteral("BROKEN after step %1: ").arg(steps_) + rule);
 }
 
 const Step* Session::peekReplayed() const {
@@ -469,7 +472,7 @@ void Pilot::check() {
     if (quiet && window && !window->closing()) {
         const ListView now = listNow();
         for (const QString& broken : {session_.ticks().settle(now), checkCommandScope(), checkPastedTracks(now),
-                                      checkWrittenFiles(now)})
+                                      checkPlacesMap(), checkWrittenFiles(now)})
             if (!broken.isEmpty()) {
                 failWith(broken);
                 if (!session_.broken().isEmpty()) return;
@@ -526,6 +529,31 @@ QString Pilot::checkPastedTracks(const ListView& now) {
         cutTracks_.insert(when(*now.held), track(*now.held));
     lastFlights_ = now.allSet();
     return broken;
+}
+
+QString Pilot::checkPlacesMap() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* places = qobject_cast<DlgLocations*>(w);
+        // The map once the window has shown what was last chosen.
+        if (!places || !places->isVisible() || !places->mapsActive() || places->inputTimerActive()) continue;
+        const auto* browser = places->findChild<Msizul*>(QStringLiteral("MSIZUL"));
+        const auto* host = places->findChild<WebPageHost*>();
+        if (!browser || !browser->engine() || !host ||
+            !browser->engine()->currentUrl().fileName().endsWith(QLatin1String("maps.html")))
+            continue;
+        QSet<QString> held;
+        LocationListAdapter* adapter = places->mainListAdapter();
+        for (const LocationListPtr& list :
+             {LocationList::globalList(), adapter ? adapter->locationList() : nullptr, adapter ? adapter->routePointList() : nullptr})
+            if (list)
+                for (const LocationPtr& p : list->locations)
+                    if (p) held.insert(p->gmId());
+        for (const QString& record : host->mapText().split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+            if (record.contains(QLatin1String("ID ")) && !held.contains(getGoogleMapsId(record)))
+                return QStringLiteral("the places window's map shows a place the program no longer holds: %1")
+                    .arg(record.section(QLatin1Char('\n'), 1, 1));
+    }
+    return {};
 }
 
 void Pilot::noteTypedValues() {

@@ -173,6 +173,8 @@ private:
     void openScope(const QString& what, const Ticks& chosen);
     QString checkCommandScope();
     QString checkWrittenFiles(const ListView& now);
+    // The places window's map shows no place the program no longer holds.
+    QString checkPlacesMap();
     // A flight cut and pasted comes back with its track (a checksum of it, by the flight's
     // day and start), or a box says why not.
     QString checkPastedTracks(const ListView& now);
