@@ -66,7 +66,7 @@ constexpr int kEndMs = 90000;        // the program must end within this once as
 void endUntaken(const Session* session, qint64 silentMs) {
     const QString report = session->options().out + QStringLiteral("/report.txt");
     const QByteArray line = QStringLiteral("BROKEN after step %1: the program took none of the pilot's input for %2 ms\n")
-                                .arg(session->steps())
+                                .arg(session->lastStep())
                                 .arg(silentMs)
                                 .toLocal8Bit();
     if (FILE* f = fopen(report.toLocal8Bit().constData(), "a")) {
@@ -207,6 +207,7 @@ bool Session::budgetSpent() const {
 }
 
 void Session::record(const Step& step) {
+    lastStep_ = step.number;
     record_.write(QJsonDocument(step.toJson()).toJson(QJsonDocument::Compact) + '\n');
     record_.flush();
     note(step.describe());
@@ -217,15 +218,22 @@ void Session::note(const QString& line) {
     report_.flush();
 }
 
+bool Session::told(const QString& rule) const {
+    static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
+    const QString kind = QString(rule).remove(numbers);
+    return std::any_of(brokenRules_.begin(), brokenRules_.end(),
+                       [&kind](const QString& r) { return QString(r).remove(numbers) == kind; });
+}
+
 void Session::breakRule(const QString& rule, bool lastOne) {
     if (!broken_.isEmpty()) return;
     brokenRules_ << rule;
     if (options_.keepGoing && !lastOne) {
-        note(QStringLiteral("BROKEN after step %1 (the pilot goes on): ").arg(steps_) + rule);
+        note(QStringLiteral("BROKEN after step %1 (the pilot goes on): ").arg(lastStep_) + rule);
         return;
     }
     broken_ = rule;
-    note(QStringLiteral("BROKEN after step %1: ").arg(steps_) + rule);
+    note(QStringLiteral("BROKEN after step %1: ").arg(lastStep_) + rule);
 }
 
 const Step* Session::peekReplayed() const {
@@ -432,6 +440,7 @@ ListView Pilot::listNow() const {
 }
 
 void Pilot::failWith(const QString& rule, bool lastOne) {
+    if (!lastOne && session_.told(rule)) return;
     session_.note(describeScreen());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         screen->grabWindow(0).save(session_.options().out +
@@ -456,14 +465,8 @@ void Pilot::check() {
             stillClock_.restart();
             return;
         }
-        // Going on, a lasting one is told once.
-        static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
-        const QString kind = QString(screenRule).remove(numbers);
-        if (!toldScreenRules_.contains(kind)) {
-            toldScreenRules_.insert(kind);
-            failWith(screenRule);
-            if (!session_.broken().isEmpty()) return;
-        }
+        failWith(screenRule);
+        if (!session_.broken().isEmpty()) return;
     }
     pendingRule_.clear();
     const bool quiet = idle();
@@ -548,8 +551,10 @@ QString Pilot::checkPlacesMap() {
             if (list)
                 for (const LocationPtr& p : list->locations)
                     if (p) held.insert(p->gmId());
+        // A place's record: its kind, its tool tip with its map id, its position.
+        static const QRegularExpression id(QStringLiteral(", ID (\\d+)$"), QRegularExpression::MultilineOption);
         for (const QString& record : host->mapText().split(QLatin1Char('\f'), Qt::SkipEmptyParts))
-            if (record.contains(QLatin1String("ID ")) && !held.contains(getGoogleMapsId(record)))
+            if (const QRegularExpressionMatch m = id.match(record); m.hasMatch() && !held.contains(m.captured(1)))
                 return QStringLiteral("the places window's map shows a place the program no longer holds: %1")
                     .arg(record.section(QLatin1Char('\n'), 1, 1));
     }

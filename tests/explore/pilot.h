@@ -61,6 +61,8 @@ public:
     std::mt19937_64& random() { return random_; }
     int nextNumber() { return ++steps_; }
     int steps() const { return steps_; }
+    // The number of the step recorded last, played again or new.
+    int lastStep() const { return lastStep_; }
     int run() const { return run_; }
     void beginRun() { ++run_; }
     // Whether the next start loads the saved window layout (a third of them; a record's as it
@@ -77,6 +79,9 @@ public:
     QString broken() const { return broken_; }
     // Every rule seen broken, also those the pilot went on after.
     const QStringList& brokenRules() const { return brokenRules_; }
+    // Whether the rule (but for its numbers) was told broken already: going on, a rule that
+    // stays broken is told once.
+    bool told(const QString& rule) const;
     bool replaying() const { return !replay_.isEmpty(); }
     // The next step of the record to play again, or nullptr at its end.
     const Step* peekReplayed() const;
@@ -102,6 +107,7 @@ private:
     std::mt19937_64 random_;
     QElapsedTimer clock_;
     int steps_ = 0;
+    int lastStep_ = 0;
     int run_ = 0;
     bool layoutAtStart_ = false;
     QFile record_;
@@ -247,7 +253,6 @@ private:
     qint64 lastEndingCloseMs_ = 0;
     qint64 idleChecks_ = 0;
     QString pendingRule_;  // a rule seen broken once, looked at again before it counts
-    QSet<QString> toldScreenRules_;
     int pendingRuleSeen_ = 0;
 };
 
