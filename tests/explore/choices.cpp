@@ -383,6 +383,11 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
         const bool marked = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
             return s.kind == QLatin1String("keys") && s.keys == QLatin1String("Ctrl+A") && s.window == windowKey(window);
         });
+        // Having cut one, he mostly pastes it somewhere.
+        const bool cut = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
+            return s.kind == QLatin1String("keys") && (s.keys == QLatin1String("Ctrl+X") || s.keys == QLatin1String("Ctrl+Delete")) &&
+                   s.window == windowKey(window);
+        });
         for (const QString& keys : listKeys) {
             session_.reach().offered(kListKeys, keys);
             const double fresh = session_.reach().wasReached(kListKeys, keys) ? 1.0 : 3.0;
@@ -390,7 +395,10 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             s.kind = QStringLiteral("keys");
             s.window = windowKey(window);
             s.keys = keys;
-            const double habit = marked && onMarked.contains(keys) ? 30.0 : keys == QLatin1String("Ctrl+A") ? 4.0 : 1.0;
+            const double habit = marked && onMarked.contains(keys)    ? 30.0
+                                 : cut && keys == QLatin1String("Ctrl+V") ? 20.0
+                                 : keys == QLatin1String("Ctrl+A")        ? 4.0
+                                                                          : 1.0;
             out << Candidate{fresh * habit * weight * 3.0 / double(listKeys.size()), s};
         }
         // Type-ahead: the first letters of a row's text.

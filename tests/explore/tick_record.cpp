@@ -141,13 +141,29 @@ QString TickRecord::settle(const ListView& now) {
         const bool held = std::any_of(candidates.begin(), candidates.end(),
                                       [&](const Allowed& a) { return allows(a, now.ticked); });
         if (!held && broken.isEmpty()) {
+            // As the pilot sees it: his choice dropped, a flight ticked that he never chose, or
+            // a tick he made gone.
+            const bool dropped = !pending_.isEmpty() && std::any_of(allowed_.begin(), allowed_.end(), [&](Allowed a) {
+                a.set.subtract(left);
+                return allows(a, now.ticked);
+            });
+            Ticks anyWay, everyWay = candidates.isEmpty() || candidates.first().upTo ? Ticks() : candidates.first().set;
+            for (const Allowed& a : std::as_const(candidates)) {
+                anyWay.unite(a.set);
+                everyWay.intersect(a.upTo ? Ticks() : a.set);
+            }
+            const Ticks extra = Ticks(now.ticked).subtract(anyWay), lost = everyWay.subtract(now.ticked);
+            const QString what = dropped            ? QStringLiteral("a choice came to nothing, neither carried out nor refused with the note")
+                                 : !extra.isEmpty() ? QStringLiteral("a tick nobody chose: ") + now.namesOf(extra)
+                                 : !lost.isEmpty()  ? QStringLiteral("a tick lost: ") + now.namesOf(lost)
+                                                    : QStringLiteral("the ticks match no way the pilot's choices went");
             QStringList ways;
             for (const Allowed& a : std::as_const(candidates)) ways << describe(a, now);
             QStringList choices;
             for (const Pending& p : std::as_const(pending_))
                 choices << p.what + (p.mayComeToNothing ? QStringLiteral(" (maybe refused or blocked)") : QString());
-            broken = QStringLiteral("ticked: {%1}; the pilot's record allows %2 after: %3")
-                         .arg(now.namesOf(now.ticked), ways.join(QStringLiteral(" or ")),
+            broken = QStringLiteral("%1; ticked: {%2}; the pilot's record allows %3 after: %4")
+                         .arg(what, now.namesOf(now.ticked), ways.join(QStringLiteral(" or ")),
                               choices.isEmpty() ? QStringLiteral("no choice of his") : choices.join(QStringLiteral("; ")));
         }
     }

@@ -74,7 +74,7 @@ TEST_F(TickRecordTest, AChoiceThatCameToNothingWasRefusedWithTheNoteOrBlockedByA
     EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({3}, 3), {}, Refused), QString());
     EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({3}, 3), {}, Blocked), QString());
     const QString dropped = after(TickRecord::toggle(f(0)), shows({3}, 3));
-    EXPECT_TRUE(dropped.contains(QLatin1String("allows"))) << dropped.toStdString();
+    EXPECT_TRUE(dropped.contains(QLatin1String("came to nothing"))) << dropped.toStdString();
     // Refused or carried out, never half of it.
     findsList({3}, 3);
     EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({0, 3}, 3), {}, Refused), QString());
@@ -142,9 +142,11 @@ TEST_F(TickRecordTest, ACommandKeepsTheTicksOrShowsTheListAnew) {
     EXPECT_EQ(after(TickRecord::command(), shows({1, 2}, 2)), QString());
     EXPECT_EQ(after(TickRecord::command(), shows({2}, 2)), QString());
     findsList({1, 2}, 2);
-    EXPECT_NE(after(TickRecord::command(), shows({1}, 2)), QString()) << "a tick lost";
+    const QString lost = after(TickRecord::command(), shows({1}, 2));
+    EXPECT_TRUE(lost.contains(QLatin1String("a tick lost"))) << lost.toStdString();
     findsList({1, 2}, 2);
-    EXPECT_NE(after(TickRecord::command(), shows({1, 2, 3}, 2)), QString()) << "a tick nobody chose";
+    const QString unchosen = after(TickRecord::command(), shows({1, 2, 3}, 2));
+    EXPECT_TRUE(unchosen.contains(QLatin1String("a tick nobody chose"))) << unchosen.toStdString();
     // A command that brought flights stands on the newest, ticked alone.
     findsList({1}, 1);
     ListView imported = shows({}, 0);
