@@ -281,8 +281,9 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         out << Candidate{keys[0] == 'E' || keys[0] == 'R' ? 1.0 : 0.3, s};
     }
     QList<QAbstractButton*> buttons;
+    // A notice is never silenced: the pilot wants to see what it would tell him next time.
     for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (inSight(b) && !insideAComboOrView(b)) buttons << b;
+        if (inSight(b) && !insideAComboOrView(b) && !(isNotice(box) && qobject_cast<QCheckBox*>(b))) buttons << b;
     for (QAbstractButton* b : buttons) {
         Step s;
         s.kind = QStringLiteral("button");
@@ -300,8 +301,11 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         const bool setsGoing = push && push->isDefault() && !qobject_cast<DlgProcess*>(box) &&
                                !boxClass.startsWith(QLatin1String("QPrint")) && !qobject_cast<QFileDialog*>(box) &&
                                boxClass != QLatin1String("QPageSetupDialog");
-        // Above all after the import's options: the import makes each new flight current.
-        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 4.0 : 1.0;
+        // Where the answer set work going before, above all after the import's options: the
+        // import makes each new flight current.
+        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 4.0
+                                  : session_.setWorkGoing(key)                    ? 1.5
+                                                                                  : 0.1;
         if (setsGoing && window_ && box != window_.data())
             for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete"}) {
                 Step impatient = s;
@@ -383,6 +387,9 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
         const bool marked = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
             return s.kind == QLatin1String("keys") && s.keys == QLatin1String("Ctrl+A") && s.window == windowKey(window);
         });
+        // Having chosen a row, he often acts on it.
+        const bool chosenRow = !recent_.isEmpty() && recent_.last().kind == QLatin1String("row") &&
+                               recent_.last().window == windowKey(window);
         // Having cut one, he mostly pastes it somewhere.
         const bool cut = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
             return s.kind == QLatin1String("keys") && (s.keys == QLatin1String("Ctrl+X") || s.keys == QLatin1String("Ctrl+Delete")) &&
@@ -397,6 +404,7 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             s.keys = keys;
             const double habit = marked && onMarked.contains(keys)    ? 30.0
                                  : cut && keys == QLatin1String("Ctrl+V") ? 20.0
+                                 : chosenRow && onMarked.contains(keys)   ? 5.0
                                  : keys == QLatin1String("Ctrl+A")        ? 4.0
                                                                           : 1.0;
             out << Candidate{fresh * habit * weight * 3.0 / double(listKeys.size()), s};
@@ -478,7 +486,7 @@ void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight)
     // offers each field less, but its fields as a whole as much as ever. A field, or a way of
     // the filter, not reached yet in this exploration weighs more within its kind.
     enum Kind { Tool, Filter, Field, Combo, Button, Tab, Wheel, Other };
-    static constexpr double kShare[] = {1.0, 0.8, 1.2, 0.5, 0.7, 0.3, 0.3, 0.2};
+    static constexpr double kShare[] = {1.0, 0.8, 3.0, 0.5, 0.7, 0.3, 0.3, 0.2};
     QList<Candidate> parts[std::size(kShare)];
     const auto fresh = [this](const QString& group, const QString& what) {
         session_.reach().offered(group, what);
@@ -611,7 +619,9 @@ QList<Pilot::Candidate> Pilot::candidates() {
         windowChoices(w, out, weight);
         dropChoices(w, out, weight);
         if (w == keyboard) keyChoices(w, out, weight);
-        frameChoices(w, out, 0.3 * weight);
+        // Having typed into a flight, he may end the program at once.
+        const bool edited = qobject_cast<SdiLogbuch*>(w) && session_.steps() - lastEditStep_ <= 2;
+        frameChoices(w, out, (edited ? 3.0 : 0.3) * weight);
     }
     // Windows minimised, by the pilot or with the main window: brought back as a task bar does.
     for (const ShownWindow& shown : stackedWindows())

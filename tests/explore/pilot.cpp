@@ -387,6 +387,8 @@ void Pilot::settle() {
             if (w->isVisible() && isProgress(w)) {
                 workNoted_ = true;
                 if (current_.kind == QLatin1String("menu")) session_.noteWorkGoing(current_.path.join(QLatin1Char('>')));
+                else if (current_.kind == QLatin1String("button") || current_.kind == QLatin1String("keys"))
+                    session_.noteWorkGoing(current_.window);
                 session_.note(QStringLiteral("  (work in hand: %1)").arg(w->windowTitle()));
                 break;
             }
@@ -821,6 +823,7 @@ void Pilot::reached(QList<TickChoice>& choices) {
         stepReached_ = true;
         session_.reach().targetReached();
         if (!stepReach_.first.isEmpty()) session_.reach().reached(stepReach_.first, stepReach_.second);
+        if (stepReach_.first == kEditorFields) lastEditStep_ = session_.steps();
     }
     choices.clear();
 }

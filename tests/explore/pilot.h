@@ -170,6 +170,7 @@ private:
     bool stepReached_ = false;
     QPair<QString, QString> reachOf(const Step& step) const;
     QPair<QString, QString> stepReach_;
+    int lastEditStep_ = -100;  // the last step that typed into a flight's field
     // The program's note of a refused choice: shown anew, or kept up by another refusal.
     void watchRefusals();
     QPointer<QWidget> refusalNote_;
