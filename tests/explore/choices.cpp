@@ -129,13 +129,18 @@ QString Pilot::sampleText(int kind) {
 void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
     auto* bar = window->findChild<QMenuBar*>();
     if (!bar || !bar->isVisible()) return;
-    // A menu first, then an entry of it: a short menu's entries are met as often as a long one's.
     QList<QAction*> menus;
     for (QAction* a : bar->actions())
         if (a->isVisible() && a->isEnabled() && a->menu()) menus << a;
     const QString group = qobject_cast<SdiLogbuch*>(window)    ? kMainMenus
                           : qobject_cast<DlgLocations*>(window) ? kPlacesMenus
                                                                 : QString();
+    // The menus' entries share the weight: an entry not tried yet in this exploration weighs
+    // much more (the pilot gets round them all), one that set work going (a progress box) more
+    // too (what the pilot does while a command works is where the program is tried hardest),
+    // and the imports most of the tried ones (importing flights is what a pilot does most, and
+    // the import makes each new flight current as it goes).
+    QList<Candidate> entries;
     for (QAction* top : menus) {
         QList<QStringList> leaves;
         leafEntries(top->menu(), {idOf(top)}, leaves);
@@ -158,18 +163,16 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
                 menu = a->menu();
             }
             s.note = texts.join(QStringLiteral(" > "));
-            // An entry not tried yet in this exploration weighs more: the pilot gets round them
-            // all. One that set work going (a progress box) weighs more too: what the pilot does
-            // while a command works is where the program is tried hardest.
             const QString entry = s.path.join(QLatin1Char('>'));
-            // Importing flights is what a pilot does most, and the import makes each new flight
-            // current as it goes.
             const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
-            const double fresh = (session_.tried(entry) ? 1.0 : 4.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0) *
-                                 (import ? 6.0 : 1.0);
-            out << Candidate{fresh * weight / double(menus.size()) / double(leaves.size()), s};
+            entries << Candidate{(session_.tried(entry) ? 1.0 : 20.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0) *
+                                     (import ? 6.0 : 1.0),
+                                 s};
         }
     }
+    double total = 0;
+    for (const Candidate& c : entries) total += c.weight;
+    for (const Candidate& c : entries) out << Candidate{weight * c.weight / total, c.step};
 }
 
 void Pilot::popupChoices(QList<Candidate>& out) {
@@ -486,7 +489,7 @@ void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight)
     // offers each field less, but its fields as a whole as much as ever. A field, or a way of
     // the filter, not reached yet in this exploration weighs more within its kind.
     enum Kind { Tool, Filter, Field, Combo, Button, Tab, Wheel, Other };
-    static constexpr double kShare[] = {1.0, 0.8, 3.0, 0.5, 0.7, 0.3, 0.3, 0.2};
+    static constexpr double kShare[] = {1.0, 0.8, 9.0, 0.5, 0.7, 0.3, 0.3, 0.2};
     QList<Candidate> parts[std::size(kShare)];
     const auto fresh = [this](const QString& group, const QString& what) {
         session_.reach().offered(group, what);
@@ -615,7 +618,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
             frameChoices(w, out, 0.3);
             continue;
         }
-        menuChoices(w, out, 6.0 * weight);
+        menuChoices(w, out, 12.0 * weight);
         windowChoices(w, out, weight);
         dropChoices(w, out, weight);
         if (w == keyboard) keyChoices(w, out, weight);

@@ -518,9 +518,15 @@ QString Pilot::checkPastedTracks(const ListView& now) {
                    ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
                    : QByteArray();
     };
-    const auto when = [](const Flight& f) { return f.flightDate().toString(Qt::ISODate) + QLatin1Char(' ') + f.timeStart(); };
+    // A flight by its logbook, day and start.
+    const auto when = [&now](const Flight& f) {
+        return QString::number(quintptr(now.logbook)) + f.flightDate().toString(Qt::ISODate) + f.timeStart();
+    };
     QString broken;
-    // A flight that came back as one cut came with the track it was cut with, or a box said why not.
+    // A flight that came back into the logbook it was cut from came with the track it was cut
+    // with, or a box said why not.
+    if (now.logbook != lastLogbook_) lastFlights_ = now.allSet();
+    lastLogbook_ = now.logbook;
     for (const FlightPtr& f : now.all) {
         const auto cut = cutTracks_.constFind(when(*f));
         if (lastFlights_.contains(f.get()) || cut == cutTracks_.constEnd()) continue;
@@ -1099,7 +1105,15 @@ void Pilot::plan(const Step& step) {
                 if (w->isVisible() && isProgress(w)) return true;
             return false;
         };
-        add(pleaseWait,
+        // Once the box answered has gone (a work under way may ask its questions in the middle,
+        // each box with its own caption).
+        const QString answered = step.window;
+        const auto gone = [answered] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::none_of(windows.begin(), windows.end(),
+                                [&answered](const QWidget* w) { return w->isVisible() && windowKey(w) == answered; });
+        };
+        add([pleaseWait, gone] { return pleaseWait() && gone(); },
             [main, pleaseWait] {
                 if (!pleaseWait()) return;
                 if (const std::optional<QPoint> at = titleOf(main())) clickAt(*at);

@@ -183,10 +183,11 @@ private:
     // The places window's map shows no place the program no longer holds.
     QString checkPlacesMap();
     // A flight cut and pasted comes back with its track (a checksum of it, by the flight's
-    // day and start), or a box says why not.
+    // logbook, day and start), or a box says why not.
     QString checkPastedTracks(const ListView& now);
     QHash<QString, QByteArray> cutTracks_;
     Ticks lastFlights_;
+    const void* lastLogbook_ = nullptr;
     bool boxSinceIdle_ = false;
     // The fields the pilot typed into since the last idle moment, with what they held before.
     QList<QPair<QPointer<QWidget>, QString>> typedFields_;
