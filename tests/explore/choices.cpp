@@ -4,6 +4,7 @@
 // Each choice has a weight; one is drawn by the session's seeded random numbers.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,11 +16,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_grid_view.h"
 #include "mainwindow/main_window.h"
+#include "dialogs/places/dlg_locations.h"
 #include "pilot.h"
 #include "screen_rules.h"
 #include "x_desktop.h"
@@ -83,6 +87,14 @@ void leafEntries(QMenu* menu, QStringList path, QList<QStringList>& out, int dep
     }
 }
 
+// Names as the pilot gives them: one as it is, several each in quotes.
+QString namesOf(const QStringList& names) {
+    if (names.size() == 1) return names.first();
+    QStringList quoted;
+    for (const QString& name : names) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    return quoted.join(QLatin1Char(' '));
+}
+
 QStringList patternsOf(const QString& filter) {
     QStringList patterns;
     const qsizetype open = filter.indexOf(QLatin1Char('(')), close = filter.lastIndexOf(QLatin1Char(')'));
@@ -117,13 +129,23 @@ QString Pilot::sampleText(int kind) {
 void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
     auto* bar = window->findChild<QMenuBar*>();
     if (!bar || !bar->isVisible()) return;
-    // A menu first, then an entry of it: a short menu's entries are met as often as a long one's.
     QList<QAction*> menus;
     for (QAction* a : bar->actions())
         if (a->isVisible() && a->isEnabled() && a->menu()) menus << a;
+    const QString group = qobject_cast<SdiLogbuch*>(window)    ? kMainMenus
+                          : qobject_cast<DlgLocations*>(window) ? kPlacesMenus
+                                                                : QString();
+    // The menus' entries share the weight: an entry not tried yet in this exploration weighs
+    // much more (the pilot gets round them all), one that set work going (a progress box) more
+    // too (what the pilot does while a command works is where the program is tried hardest),
+    // and the imports most of the tried ones (importing flights is what a pilot does most, and
+    // the import makes each new flight current as it goes).
+    QList<Candidate> entries;
     for (QAction* top : menus) {
         QList<QStringList> leaves;
         leafEntries(top->menu(), {idOf(top)}, leaves);
+        if (!group.isEmpty())
+            for (const QStringList& path : leaves) session_.reach().offered(group, path.last());
         for (const QStringList& path : leaves) {
             Step s;
             s.kind = QStringLiteral("menu");
@@ -141,18 +163,16 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
                 menu = a->menu();
             }
             s.note = texts.join(QStringLiteral(" > "));
-            // An entry not tried yet in this exploration weighs more: the pilot gets round them
-            // all. One that set work going (a progress box) weighs more too: what the pilot does
-            // while a command works is where the program is tried hardest.
             const QString entry = s.path.join(QLatin1Char('>'));
-            // Importing flights is what a pilot does most, and the import makes each new flight
-            // current as it goes.
             const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
-            const double fresh = (session_.tried(entry) ? 1.0 : 4.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0) *
-                                 (import ? 6.0 : 1.0);
-            out << Candidate{fresh * weight / double(menus.size()) / double(leaves.size()), s};
+            entries << Candidate{(session_.tried(entry) ? 1.0 : 20.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0) *
+                                     (import ? 6.0 : 1.0),
+                                 s};
         }
     }
+    double total = 0;
+    for (const Candidate& c : entries) total += c.weight;
+    for (const Candidate& c : entries) out << Candidate{weight * c.weight / total, c.step};
 }
 
 void Pilot::popupChoices(QList<Candidate>& out) {
@@ -187,6 +207,30 @@ void Pilot::popupChoices(QList<Candidate>& out) {
     }
 }
 
+QPair<QString, QStringList> Pilot::pickFiles(const QStringList& patterns, int most) {
+    const QString incoming = session_.options().incoming;
+    QList<QPair<QString, QStringList>> folders;
+    for (const QString& sub : QDir(incoming).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir folder(incoming + sub);
+        QStringList names;
+        for (const QString& name : folder.entryList(QDir::Files))
+            if (patterns.isEmpty() || std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
+                    return QDir::match(p, name) || p == QLatin1String("*") || p == QLatin1String("*.*");
+                }))
+                names << name;
+        if (!names.isEmpty()) folders << qMakePair(folder.absolutePath(), names);
+    }
+    if (folders.isEmpty()) return {};
+    const auto& [folder, names] = folders.value(randomInt(int(folders.size())));
+    QStringList chosen;
+    const int many = 1 + randomInt(qMin<int>(most, int(names.size())));
+    while (chosen.size() < many) {
+        const QString name = names.value(randomInt(int(names.size())));
+        if (!chosen.contains(name)) chosen << name;
+    }
+    return {folder, chosen};
+}
+
 void Pilot::fileDialogChoices(QWidget* dialogWidget, QList<Candidate>& out) {
     auto* dialog = qobject_cast<QFileDialog*>(dialogWidget);
     const QString key = windowKey(dialog);
@@ -218,36 +262,13 @@ void Pilot::fileDialogChoices(QWidget* dialogWidget, QList<Candidate>& out) {
         // Files of the pilot's own that the dialog's filter shows.
         QStringList patterns;
         for (const QString& filter : dialog->nameFilters()) patterns << patternsOf(filter);
-        QList<QPair<QString, QStringList>> folders;
-        for (const QString& sub : QDir(o.incoming).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QDir folder(o.incoming + sub);
-            QStringList names;
-            for (const QString& name : folder.entryList(QDir::Files))
-                if (patterns.isEmpty() || std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
-                        return QDir::match(p, name) || p == QLatin1String("*") || p == QLatin1String("*.*");
-                    }))
-                    names << name;
-            if (!names.isEmpty()) folders << qMakePair(folder.absolutePath(), names);
-        }
-        if (folders.isEmpty()) {
+        const auto [folder, chosen] = pickFiles(patterns, dialog->fileMode() == QFileDialog::ExistingFiles ? 6 : 1);
+        if (chosen.isEmpty()) {
             out << Candidate{3.0, escape};
             return;
         }
-        const auto& [folder, names] = folders.value(randomInt(int(folders.size())));
-        QStringList chosen;
-        const int many = dialog->fileMode() == QFileDialog::ExistingFiles ? 1 + randomInt(qMin<int>(6, int(names.size()))) : 1;
-        while (chosen.size() < many) {
-            const QString name = names.value(randomInt(int(names.size())));
-            if (!chosen.contains(name)) chosen << name;
-        }
         answer.target = folder;
-        if (chosen.size() == 1) {
-            answer.keys = chosen.first();
-        } else {
-            QStringList quoted;
-            for (const QString& name : chosen) quoted << QLatin1Char('"') + name + QLatin1Char('"');
-            answer.keys = quoted.join(QLatin1Char(' '));
-        }
+        answer.keys = namesOf(chosen);
         answer.note = QStringLiteral("open ") + answer.keys;
     }
     out << Candidate{12.0, answer};
@@ -263,8 +284,9 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         out << Candidate{keys[0] == 'E' || keys[0] == 'R' ? 1.0 : 0.3, s};
     }
     QList<QAbstractButton*> buttons;
+    // A notice is never silenced: the pilot wants to see what it would tell him next time.
     for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (inSight(b) && !insideAComboOrView(b)) buttons << b;
+        if (inSight(b) && !insideAComboOrView(b) && !(isNotice(box) && qobject_cast<QCheckBox*>(b))) buttons << b;
     for (QAbstractButton* b : buttons) {
         Step s;
         s.kind = QStringLiteral("button");
@@ -282,8 +304,11 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         const bool setsGoing = push && push->isDefault() && !qobject_cast<DlgProcess*>(box) &&
                                !boxClass.startsWith(QLatin1String("QPrint")) && !qobject_cast<QFileDialog*>(box) &&
                                boxClass != QLatin1String("QPageSetupDialog");
-        // Above all after the import's options: the import makes each new flight current.
-        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 4.0 : 1.0;
+        // Where the answer set work going before, above all after the import's options: the
+        // import makes each new flight current.
+        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 4.0
+                                  : session_.setWorkGoing(key)                    ? 1.5
+                                                                                  : 0.1;
         if (setsGoing && window_ && box != window_.data())
             for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete"}) {
                 Step impatient = s;
@@ -301,9 +326,11 @@ void Pilot::listChoices(QWidget* window, QList<Candidate>& out, double weight) {
             !insideAComboOrView(v))
             views << v;
     for (QAbstractItemView* view : views) {
-        // Rows in sight: from the one at the top of the viewport to the one at its bottom.
-        const int first = view->indexAt(QPoint(4, 2)).row();
-        int last = view->indexAt(QPoint(4, view->viewport()->height() - 3)).row();
+        // Rows in sight, each with its middle: from the one at the top of the viewport to the
+        // one at its bottom.
+        const int rowMiddle = view->sizeHintForRow(0) / 2;
+        const int first = view->indexAt(QPoint(4, rowMiddle)).row();
+        int last = view->indexAt(QPoint(4, view->viewport()->height() - rowMiddle)).row();
         if (first < 0) continue;
         if (last < 0) last = view->model()->rowCount() - 1;
         const bool flights = qobject_cast<FlightGridView*>(view) != nullptr;
@@ -363,19 +390,34 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
         const bool marked = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
             return s.kind == QLatin1String("keys") && s.keys == QLatin1String("Ctrl+A") && s.window == windowKey(window);
         });
+        // Having chosen a row, he often acts on it.
+        const bool chosenRow = !recent_.isEmpty() && recent_.last().kind == QLatin1String("row") &&
+                               recent_.last().window == windowKey(window);
+        // Having cut one, he mostly pastes it somewhere.
+        const bool cut = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
+            return s.kind == QLatin1String("keys") && (s.keys == QLatin1String("Ctrl+X") || s.keys == QLatin1String("Ctrl+Delete")) &&
+                   s.window == windowKey(window);
+        });
         for (const QString& keys : listKeys) {
+            session_.reach().offered(kListKeys, keys);
+            const double fresh = session_.reach().wasReached(kListKeys, keys) ? 1.0 : 3.0;
             Step s;
             s.kind = QStringLiteral("keys");
             s.window = windowKey(window);
             s.keys = keys;
-            const double habit = marked && onMarked.contains(keys) ? 30.0 : keys == QLatin1String("Ctrl+A") ? 4.0 : 1.0;
-            out << Candidate{habit * weight * 3.0 / double(listKeys.size()), s};
+            const double habit = marked && onMarked.contains(keys)    ? 30.0
+                                 : cut && keys == QLatin1String("Ctrl+V") ? 20.0
+                                 : chosenRow && onMarked.contains(keys)   ? 5.0
+                                 : keys == QLatin1String("Ctrl+A")        ? 4.0
+                                                                          : 1.0;
+            out << Candidate{fresh * habit * weight * 3.0 / double(listKeys.size()), s};
         }
         // Type-ahead: the first letters of a row's text.
         auto* view = static_cast<QAbstractItemView*>(focus);
         const int rows = view->model() ? view->model()->rowCount() : 0;
         if (rows > 0) {
             const QString text = view->model()->index(randomInt(rows), qMax(0, view->currentIndex().column())).data().toString();
+            session_.reach().offered(kListKeys, QStringLiteral("type-ahead"));
             if (!text.trimmed().isEmpty()) {
                 Step s;
                 s.kind = QStringLiteral("keys");
@@ -403,14 +445,60 @@ void Pilot::frameChoices(QWidget* window, QList<Candidate>& out, double weight) 
         s.note = window->windowTitle();
         out << Candidate{weight * w, s};
     }
+    // The window moved by its title, or made larger or smaller by its lower right corner, as
+    // far as the screen lets it stay whole on the screen.
+    const QRect screen = screenRect();
+    for (const ShownWindow& shown : stackedWindows()) {
+        if (shown.widget != window || !shown.shown) continue;
+        const QRect frame = shown.frame;
+        const int dx = randomInt(401) - 200, dy = randomInt(301) - 150;
+        Step move;
+        move.kind = QStringLiteral("move");
+        move.window = windowKey(window);
+        move.at = QPointF(std::clamp(dx, screen.left() - frame.left(), screen.right() - frame.right()),
+                          std::clamp(dy, screen.top() - frame.top(), screen.bottom() - frame.bottom()));
+        move.note = window->windowTitle();
+        out << Candidate{weight * 0.2, move};
+        Step resize = move;
+        resize.kind = QStringLiteral("resize");
+        resize.at = QPointF(std::clamp(dx, 200 - frame.width(), screen.right() - frame.right()),
+                            std::clamp(dy, 150 - frame.height(), screen.bottom() - frame.bottom()));
+        out << Candidate{weight * 0.15, resize};
+    }
+}
+
+void Pilot::dropChoices(QWidget* window, QList<Candidate>& out, double weight) {
+    if (!window->acceptDrops()) return;
+    // Files dragged from a file manager onto the window: flights, tracks, places, pictures.
+    const auto [folder, chosen] = pickFiles({}, 4);
+    if (chosen.isEmpty()) return;
+    Step s;
+    s.kind = QStringLiteral("drop");
+    s.window = windowKey(window);
+    s.target = folder;
+    s.keys = namesOf(chosen);
+    s.at = QPointF(0.2 + 0.6 * randomUnit(), 0.2 + 0.6 * randomUnit());
+    s.note = QStringLiteral("drop ") + s.keys;
+    out << Candidate{weight * (qobject_cast<SdiLogbuch*>(window) ? 0.6 : 0.25), s};
 }
 
 void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight) {
     const QString key = windowKey(window);
     listChoices(window, out, weight * 2.0);
-    QList<Candidate> parts;
+    // The parts by kind, each kind with its share of the window: a window of many fields
+    // offers each field less, but its fields as a whole as much as ever. A field, or a way of
+    // the filter, not reached yet in this exploration weighs more within its kind.
+    enum Kind { Tool, Filter, Field, Combo, Button, Tab, Wheel, Other };
+    static constexpr double kShare[] = {1.0, 0.8, 9.0, 0.5, 0.7, 0.3, 0.3, 0.2};
+    QList<Candidate> parts[std::size(kShare)];
+    const auto fresh = [this](const QString& group, const QString& what) {
+        session_.reach().offered(group, what);
+        return session_.reach().wasReached(group, what) ? 1.0 : 4.0;
+    };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!inSight(w) || insideAComboOrView(w)) continue;
+        const QString field = editorFieldName(w);
+        const double freshField = field.isEmpty() ? 1.0 : fresh(kEditorFields, field);
         Step s;
         s.window = key;
         s.target = widgetKey(w);
@@ -418,56 +506,74 @@ void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight)
             if (tool->defaultAction() && leftOut().contains(tool->defaultAction()->objectName().toUpper())) continue;
             s.kind = QStringLiteral("tool");
             s.note = tool->defaultAction() ? plainText(tool->defaultAction()->text()) : tool->toolTip();
-            parts << Candidate{1.2, s};
+            parts[Tool] << Candidate{1.0, s};
         } else if (auto* filter = qobject_cast<FilterBox*>(w)) {
             s.kind = QStringLiteral("type");
             s.keys = sampleText(0);
             s.enter = true;
+            s.at = QPointF(0.3, 0.5);
             s.note = QStringLiteral("the filter");
-            parts << Candidate{2.0, s};
+            parts[Filter] << Candidate{2.0 * fresh(kFilterBox, s.kind), s};
             if (filter->count() > 0) {
                 Step pick = s;
                 pick.kind = QStringLiteral("combo");
                 pick.keys.clear();
                 pick.enter = false;
+                pick.at = QPointF(0.9, 0.5);
                 pick.item = randomInt(filter->count());
-                parts << Candidate{0.8, pick};
+                parts[Filter] << Candidate{0.8 * fresh(kFilterBox, pick.kind), pick};
             }
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             if (combo->count() == 0) continue;
             s.kind = QStringLiteral("combo");
             s.item = randomInt(combo->count());
+            s.at = QPointF(0.9, 0.5);
             s.note = combo->itemText(s.item);
-            parts << Candidate{0.6, s};
+            parts[field.isEmpty() ? Combo : Field] << Candidate{freshField, s};
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->isReadOnly()) continue;
             s.kind = QStringLiteral("type");
             s.keys = sampleText(1);
             s.enter = randomInt(2) == 0;
-            parts << Candidate{0.5, s};
+            s.at = QPointF(0.3, 0.5);
+            parts[Field] << Candidate{freshField, s};
+        } else if ((qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
+                   (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly())) {
+            s.kind = QStringLiteral("type");
+            s.keys = sampleText(1);
+            s.at = QPointF(0.3, 0.3);
+            parts[Field] << Candidate{freshField, s};
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (qobject_cast<QToolBar*>(w->parentWidget())) continue;
             s.kind = QStringLiteral("button");
             s.note = plainText(button->text()).isEmpty() ? button->toolTip() : plainText(button->text());
-            parts << Candidate{0.8, s};
+            parts[Button] << Candidate{1.0, s};
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             s.kind = QStringLiteral("click");
             const int tab = randomInt(tabs->count());
             const QRect r = tabs->tabRect(tab);
             s.at = QPointF((r.center().x() + 0.5) / tabs->width(), (r.center().y() + 0.5) / tabs->height());
-            parts << Candidate{0.5, s};
+            parts[Tab] << Candidate{1.0, s};
+        } else if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->viewport()) {
+            // A list, a text or a map turned by the wheel.
+            s.kind = QStringLiteral("wheel");
+            s.item = (randomInt(2) ? 1 : -1) * (1 + randomInt(5));
+            s.at = QPointF(0.2 + 0.6 * randomUnit(), 0.2 + 0.6 * randomUnit());
+            parts[Wheel] << Candidate{1.0, s};
         } else if (w->children().isEmpty() && !qobject_cast<QScrollBar*>(w) && w->width() > 40 && w->height() > 20) {
             // Anything else the pilot sees: a chart, a map, a label of the status bar.
             s.kind = QStringLiteral("click");
             s.at = QPointF(0.1 + 0.8 * randomUnit(), 0.1 + 0.8 * randomUnit());
             s.modifiers = randomInt(4) == 0 ? QStringLiteral("Shift") : QString();
             s.right = randomInt(5) == 0;
-            parts << Candidate{0.15, s};
+            parts[Other] << Candidate{1.0, s};
         }
     }
-    double total = 0;
-    for (const Candidate& c : parts) total += c.weight;
-    for (Candidate& c : parts) out << Candidate{weight * 3.0 * c.weight / qMax(1.0, total), c.step};
+    for (size_t kind = 0; kind < std::size(kShare); ++kind) {
+        double total = 0;
+        for (const Candidate& c : parts[kind]) total += c.weight;
+        for (const Candidate& c : parts[kind]) out << Candidate{weight * kShare[kind] * c.weight / total, c.step};
+    }
 }
 
 QList<Pilot::Candidate> Pilot::candidates() {
@@ -512,11 +618,17 @@ QList<Pilot::Candidate> Pilot::candidates() {
             frameChoices(w, out, 0.3);
             continue;
         }
-        menuChoices(w, out, 6.0 * weight);
+        menuChoices(w, out, 12.0 * weight);
         windowChoices(w, out, weight);
+        dropChoices(w, out, weight);
         if (w == keyboard) keyChoices(w, out, weight);
-        frameChoices(w, out, 0.3 * weight);
+        // Having typed into a flight, he may end the program at once.
+        const bool edited = qobject_cast<SdiLogbuch*>(w) && session_.steps() - lastEditStep_ <= 2;
+        frameChoices(w, out, (edited ? 3.0 : 0.3) * weight);
     }
+    // Windows minimised, by the pilot or with the main window: brought back as a task bar does.
+    for (const ShownWindow& shown : stackedWindows())
+        if (!shown.shown && shown.widget->isVisible() && !minimised.contains(shown.widget)) minimised << shown.widget;
     for (QWidget* w : minimised) {
         Step s;
         s.kind = QStringLiteral("restore");
@@ -582,10 +694,10 @@ std::optional<QPoint> firstClickOf(const Step& step) {
         const QRect rect = view->visualRect(view->model()->index(step.row, 0));
         return view->viewport()->mapToGlobal(QPoint(int(view->viewport()->width() * step.at.x()), rect.center().y()));
     }
-    if (step.kind == QLatin1String("click") || step.kind == QLatin1String("button") || step.kind == QLatin1String("tool"))
+    static const QStringList pointed = {QStringLiteral("click"), QStringLiteral("button"), QStringLiteral("tool"),
+                                        QStringLiteral("type"),  QStringLiteral("combo"),  QStringLiteral("wheel")};
+    if (pointed.contains(step.kind))
         return part->mapToGlobal(QPoint(int(part->width() * step.at.x()), int(part->height() * step.at.y())));
-    if (step.kind == QLatin1String("type")) return part->mapToGlobal(QPoint(int(part->width() * 0.3), part->height() / 2));
-    if (step.kind == QLatin1String("combo")) return part->mapToGlobal(QPoint(int(part->width() * 0.9), part->height() / 2));
     return std::nullopt;
 }
 
@@ -597,17 +709,31 @@ bool seenThere(const QList<ShownWindow>& stack, const QWidget* window, const QPo
     return false;
 }
 
+// The step clicks where the pilot sees its part: the point it meant, else another of the part
+// (the row's, along the row). FALSE where no point of it is seen.
+bool uncovered(const QList<ShownWindow>& stack, Step& step) {
+    const std::optional<QPoint> first = firstClickOf(step);
+    QWidget* window = findWindow(step.window);
+    if (!first || seenThere(stack, window, *first)) return true;
+    if (step.kind == QLatin1String("menu")) return false;
+    const QPointF meant = step.at;
+    for (const double x : {0.1, 0.3, 0.5, 0.7, 0.9})
+        for (const double y : {0.5, 0.2, 0.8}) {
+            step.at = QPointF(x, step.kind == QLatin1String("row") ? meant.y() : y);
+            if (const std::optional<QPoint> at = firstClickOf(step); at && seenThere(stack, window, *at)) return true;
+        }
+    step.at = meant;
+    return false;
+}
+
 }  // namespace
 
 Step Pilot::pickStep() {
     QList<Candidate> all = candidates();
-    // The pilot clicks what he sees: a part another window covers is not among his choices.
+    // The pilot clicks what he sees: where another window covers the part he meant, he clicks
+    // it where he sees it, and leaves it where he sees nothing of it.
     const QList<ShownWindow> stack = stackedWindows();
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [&stack](const Candidate& c) {
-                                 const std::optional<QPoint> at = firstClickOf(c.step);
-                                 return at && !seenThere(stack, findWindow(c.step.window), *at);
-                             }),
+    all.erase(std::remove_if(all.begin(), all.end(), [&stack](Candidate& c) { return !uncovered(stack, c.step); }),
               all.end());
     double total = 0;
     for (const Candidate& c : all) total += c.weight;

@@ -13,11 +13,15 @@
 //   VS_EXPLORE_REPLAY   a record (steps.jsonl) to play again step by step
 //   VS_EXPLORE_OUT      where the record, the report and the screen shots go
 //   VS_EXPLORE_KEEP_GOING  set: a broken rule is told and the pilot goes on (for a survey)
+//   VS_EXPLORE_WM       the window manager: openbox (the default) or kwin
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <iostream>
@@ -31,6 +35,7 @@
 #include "places/location.h"
 #include "places/location_list.h"
 #include "airspace/openair_import.h"
+#include "persistence/object_reader.h"
 #include "program_run.h"
 #include "real_desktop.h"
 #include "x_input.h"
@@ -70,6 +75,34 @@ bool fillIncoming(const QString& incoming) {
         test::writeFile(incoming + QStringLiteral("own-igc/day%1.igc").arg(n),
                         test::igcFlight(QDate(2019, 5, 2 + n), QTime(8 + n / 2, 15), 47.2 + n * 0.05, 11.3, 180 + 30 * n));
     return shared;
+}
+
+// The pilot chose "Load the saved window layout at start" (Settings, Display) on an earlier day,
+// or took it off again.
+void loadLayoutAtStart(bool on) {
+    const auto settings = std::dynamic_pointer_cast<Config>(objectFromXmlSerializedFile(Config::create()->fullPath(), 1));
+    if (!settings || settings->autoRestoreAtStart == on) return;
+    settings->autoRestoreAtStart = on;
+    settings->writeToFile();
+}
+
+// A run that ended without a rule told (a crash, a sanitizer's report, a hang the run's limit
+// ended): told in the report as a rule broken after the record's last step.
+QString endedAbnormally(const QString& out, const QString& output) {
+    int last = 0;
+    QFile record(out + QStringLiteral("/steps.jsonl"));
+    if (record.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : record.readAll().split('\n'))
+            last = qMax(last, QJsonDocument::fromJson(line).object().value(QStringLiteral("n")).toInt());
+    static const QRegularExpression why(QStringLiteral("ERROR: \\w+Sanitizer[^\\n]*|runtime error:[^\\n]*|did not end[^\\n]*|"
+                                                       "Segmentation fault|Aborted"));
+    const QRegularExpressionMatch m = why.match(output);
+    const QString line = QStringLiteral("BROKEN after step %1: the program ended abnormally: %2\n")
+                             .arg(last)
+                             .arg(m.hasMatch() ? m.captured(0) : QStringLiteral("the run failed"));
+    QFile report(out + QStringLiteral("/report.txt"));
+    if (report.open(QIODevice::Append)) report.write(line.toUtf8());
+    return line;
 }
 
 class Explorer : public test::ProgramRuns {
@@ -170,10 +203,15 @@ TEST_F(Explorer, ThePilotNeverTires) {
         qputenv("XDG_DATA_HOME", (home + ".local/share").toLocal8Bit());
         qputenv("XDG_CACHE_HOME", (home + ".cache").toLocal8Bit());
         const int limit = (options.seconds > 0 ? options.seconds : 3600) * 1000 + 600000;
-        const test::DesktopRun run = test::runOnRealDesktop(QSize(1366, 768), true, limit);
+        // A second window manager: KDE's, as the desktop tests start it.
+        const QString manager = env("VS_EXPLORE_WM", QStringLiteral("openbox"));
+        const test::DesktopRun run = test::runOnRealDesktop(QSize(1366, 768), true, limit, manager);
         if (run.outcome == test::DesktopRun::Skipped) GTEST_SKIP() << run.message.toStdString();
         QFile report(options.out + QStringLiteral("/report.txt"));
-        const QString told = report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : QString();
+        QString told = report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : QString();
+        report.close();
+        if (run.outcome == test::DesktopRun::Failed && !told.contains(QLatin1String("BROKEN")))
+            told += endedAbnormally(options.out, run.message);
         const bool broken = told.contains(QLatin1String("BROKEN"));
         std::cout << told.toStdString();
         if (run.outcome == test::DesktopRun::Failed || broken)
@@ -197,6 +235,7 @@ TEST_F(Explorer, ThePilotNeverTires) {
     while (session.broken().isEmpty()) {
         if (session.run() > 0 && (session.budgetSpent() || (session.replaying() && !session.peekReplayed()))) break;
         resetTileLists();  // a new start of the program: the terrain notice not given yet
+        loadLayoutAtStart(session.layoutAtNextStart());
         std::unique_ptr<Pilot> pilot;
         runProgram([&](SdiLogbuch& window) {
             pilot = std::make_unique<Pilot>(session, window);
@@ -205,10 +244,17 @@ TEST_F(Explorer, ThePilotNeverTires) {
         pilot.reset();
         if (!session.broken().isEmpty()) break;
         session.note(QStringLiteral("the program ended"));
-        if (const QString rule = session.files().checkAfterEnd(session.placesAtIdle); !rule.isEmpty())
+        if (const QString rule = session.files().checkAfterEnd(session.placesAtIdle, session.openAtIdle); !rule.isEmpty())
             session.breakRule(rule);
+        if (!session.endWithoutSaving)
+            if (const QString rule = FileRules::checkTypedValues(session.typedValues); !rule.isEmpty())
+                session.breakRule(rule);
+        session.typedValues.clear();
     }
     session.note(QStringLiteral("%1 steps in %2 starts").arg(session.steps()).arg(session.run()));
+    session.note(session.reach().summary());
+    QFile reach(options.out + QStringLiteral("/reach.txt"));
+    if (reach.open(QIODevice::WriteOnly)) reach.write(session.reach().table().toUtf8());
     EXPECT_TRUE(session.brokenRules().isEmpty()) << session.brokenRules().join(QLatin1Char('\n')).toStdString();
 }
 

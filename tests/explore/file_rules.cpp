@@ -51,11 +51,18 @@ FileRules::FileRules(const QString& programFolder, const QStringList& outside)
 
 QHash<QString, FileRules::Seen> FileRules::logbooksNow() const {
     QHash<QString, Seen> now;
+    // A logbook once seen is one still, whatever became of its file.
+    for (auto it = logbooks_.begin(); it != logbooks_.end(); ++it) {
+        const QFileInfo i = info(it.key());
+        now.insert(it.key(), {i.lastModified(), i.exists() ? i.size() : -1});
+    }
     QDirIterator it(programFolder_, {QStringLiteral("*.XML"), QStringLiteral("*.xml")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (QFileInfo(path).fileName().compare(QLatin1String("Locations.XML"), Qt::CaseInsensitive) == 0) continue;
+        if (now.contains(path) ||
+            QFileInfo(path).fileName().compare(QLatin1String("Locations.XML"), Qt::CaseInsensitive) == 0)
+            continue;
         // A logbook has its flight folder beside it; other XML files (layouts, exports) are not ours to read.
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || !f.read(4096).contains("CLASSNAME=\"LOGBUCH")) continue;
@@ -84,14 +91,15 @@ void FileRules::takeStock() {
     }
 }
 
-QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAllowed, const QSet<QString>& typed) {
+QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAllowed, const QSet<QString>& typed,
+                                const QSet<QString>& unhooked) {
     if (const QString whole = wellFormed(path); !whole.isEmpty())
         return QStringLiteral("the logbook file %1 %2").arg(path, whole);
     const LogbuchPtr logbook = Logbuch::readFile(path);
     if (!logbook) return QStringLiteral("the logbook file %1 does not read back").arg(path);
     QString folder = flightFileFolderOf(path);
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    QSet<QString> allowed = alsoAllowed + typed;
+    QSet<QString> allowed = alsoAllowed + unhooked;
     QStringList ids;
     for (const FlightPtr& f : logbook->flights()) {
         if (!f) continue;
@@ -117,19 +125,79 @@ QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAl
     return {};
 }
 
-QString FileRules::checkWritten(const QSet<QString>& held, const QSet<QString>& inMemory, int placesNow) {
+QString FileRules::checkHolds(const QString& path, const QStringList& tracks, const QSet<QString>& unhooked) {
+    const LogbuchPtr logbook = Logbuch::readFile(path);
+    if (!logbook) return QStringLiteral("the logbook file %1 does not read back").arg(path);
+    QStringList inFile;
+    for (const FlightPtr& f : logbook->flights())
+        if (f) inFile << bare(f->igc()).toUpper();
+    QStringList missing;
+    for (const QString& track : tracks)
+        if (!inFile.removeOne(track.toUpper()) && !unhooked.contains(track.toUpper()))
+            missing << (track.isEmpty() ? QStringLiteral("one without a track") : track);
+    if (missing.isEmpty() && logbook->count() == tracks.size()) return {};
+    return QStringLiteral("the logbook file %1 holds %2 flights where the program holds %3%4")
+        .arg(path)
+        .arg(logbook->count())
+        .arg(tracks.size())
+        .arg(missing.isEmpty() ? QString() : QStringLiteral("; missing: ") + missing.join(QStringLiteral(", ")));
+}
+
+QString FileRules::checkTypedValues(const QList<TypedValue>& values) {
+    QHash<QString, LogbuchPtr> read;
+    for (const TypedValue& v : values) {
+        if (!read.contains(v.logbook)) read.insert(v.logbook, Logbuch::readFile(v.logbook));
+        const LogbuchPtr logbook = read.value(v.logbook);
+        if (!logbook) continue;
+        for (const FlightPtr& f : logbook->flights())
+            if (f && f->id() == v.flightId && f->property(v.field).toString().trimmed() != v.value.trimmed())
+                return QStringLiteral("the logbook %1 holds \"%2\" in the field %3 of the flight %4, where the pilot typed "
+                                      "\"%5\"; the end neither saved it nor asked about it")
+                    .arg(v.logbook, f->property(v.field).toString(), v.field, v.flight, v.value);
+    }
+    return {};
+}
+
+QString FileRules::checkLogbooks(const QSet<QString>& alsoAllowed, const Open& open) {
     const QHash<QString, Seen> now = logbooksNow();
     for (auto it = now.begin(); it != now.end(); ++it) {
-        if (logbooks_.value(it.key()) == it.value()) continue;
+        const bool written = logbooks_.value(it.key()) != it.value();
+        const bool isOpen = !open.path.isEmpty() && QFileInfo(it.key()).absoluteFilePath().compare(
+                                                         QFileInfo(open.path).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+        // Saved, the open logbook is held to its file whenever what the program holds changed.
+        const bool savedAnew = isOpen && open.saved && open.tracks != lastSaved_;
+        if (!written && !savedAnew) continue;
+        if (isOpen && open.saved) lastSaved_ = open.tracks;
         // Each write is held to the rules once.
         logbooks_.insert(it.key(), it.value());
-        const QString broken = checkLogbook(it.key(), held + inMemory, typedNames_);
-        if (!broken.isEmpty()) return broken;
+        if (it.value().size < 0) {
+            if (deletedLogbooks_.contains(QFileInfo(it.key()).completeBaseName().toUpper())) {
+                logbooks_.remove(it.key());
+                continue;
+            }
+            return QStringLiteral("the logbook %1 is gone, and the pilot did not delete it").arg(it.key());
+        }
+        if (written)
+            if (const QString broken = checkLogbook(it.key(), alsoAllowed, typedNames_, unhookedNames_); !broken.isEmpty())
+                return broken;
+        if (isOpen)
+            if (const QString broken = checkHolds(it.key(), open.tracks, unhookedNames_); !broken.isEmpty())
+                return broken + (written ? QString() : QStringLiteral(", and says all of it is saved"));
     }
+    return {};
+}
+
+QString FileRules::checkWritten(const QSet<QString>& held, const QSet<QString>& inMemory, int placesNow,
+                                const Open& open) {
+    if (const QString broken = checkLogbooks(held + inMemory, open); !broken.isEmpty()) return broken;
     const QString placesPath = programFolder_ + QStringLiteral("DATA/Locations.XML");
     const QFileInfo places = info(placesPath);
     const Seen placesSeen{places.lastModified(), places.exists() ? places.size() : -1};
-    if (placesSeen == places_ || !places.exists()) return {};
+    if (placesSeen == places_) return {};
+    if (!places.exists()) {
+        places_ = placesSeen;
+        return QStringLiteral("the place list %1 is gone").arg(placesPath);
+    }
     if (const QString whole = wellFormed(placesPath); !whole.isEmpty())
         return QStringLiteral("the place list %1 %2").arg(placesPath, whole);
     const LocationListPtr list = readLocationListFile(placesPath);
@@ -147,12 +215,20 @@ QString FileRules::checkWritten(const QSet<QString>& held, const QSet<QString>& 
     return {};
 }
 
-QString FileRules::checkAfterEnd(int placesAtEnd) {
+QString FileRules::checkAfterEnd(int placesAtEnd, const Open& openAtEnd) {
     if (const QString lock = programFolder_ + QStringLiteral("DATA/") + QLatin1String(kDataFolderLockName);
         QFileInfo::exists(lock))
         return QStringLiteral("the lock file %1 stays after the end").arg(lock);
-    logbooks_.clear();  // every logbook read once more: only what the files hold counts now
-    if (const QString broken = checkWritten({}, {}, placesAtEnd); !broken.isEmpty()) return broken;
+    // What the end wrote holds what the program held last.
+    Open written = openAtEnd;
+    written.saved = false;
+    if (const QString broken = checkLogbooks({}, written); !broken.isEmpty()) return broken;
+    // Every logbook once more with only what its files hold: nothing of the program's memory is left.
+    for (auto it = logbooks_.begin(); it != logbooks_.end(); ++it)
+        if (it.value().size >= 0)
+            if (const QString broken = checkLogbook(it.key(), {}, typedNames_, unhookedNames_); !broken.isEmpty())
+                return broken;
+    if (const QString broken = checkWritten({}, {}, placesAtEnd, {}); !broken.isEmpty()) return broken;
     return changedOutside();
 }
 
@@ -192,9 +268,13 @@ QString FileRules::changedOutside() const {
 
 void FileRules::allowNewFile(const QString& path) { namedFiles_.insert(QFileInfo(path).absoluteFilePath()); }
 
-void FileRules::allowTypedFileName(const QString& name) {
-    if (!name.trimmed().isEmpty()) typedNames_.insert(name.trimmed().toUpper());
+void FileRules::allowTypedFileName(const QString& old, const QString& typed) {
+    if (old.trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) == 0) return;
+    if (!typed.trimmed().isEmpty()) typedNames_.insert(typed.trimmed().toUpper());
+    if (!old.trimmed().isEmpty()) unhookedNames_.insert(old.trimmed().toUpper());
 }
+
+void FileRules::allowLogbookGone(const QString& name) { deletedLogbooks_.insert(QFileInfo(name).completeBaseName().toUpper()); }
 
 void FileRules::allowNewFilesUnder(const QString& folder) {
     const QString path = QDir(folder).absolutePath() + QLatin1Char('/');

@@ -3,14 +3,20 @@
 // - a logbook file reads back whole, every flight it holds has its IGC and KML files, and its
 //   flight folder holds no other file but those of a cut flight the list still holds, the
 //   flights' own attached files, the flights joined for Google Earth and the program's
-//   .IBK/.KBK backups;
-// - the place list (Locations.XML) holds a whole list: all of it as it was before the last
-//   command, or all of it as it is after;
+//   .IBK/.KBK backups; a logbook once seen stays one (emptied, cut short or gone it breaks the
+//   rule) unless the pilot deleted it;
+// - the open logbook's file holds the flights the program holds whenever the program says it
+//   has nothing unsaved, and after the end that saved it those it held last;
+// - the place list (Locations.XML) is there and holds a whole list: all of it as it was before
+//   the last command, or all of it as it is after;
+// - a value the pilot typed into a flight's field is in its logbook after an end that saved,
+//   or that asked nothing;
 // - after the end the data folder's lock file is gone;
 // - no file outside the program's folder changed.
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -26,15 +32,22 @@ public:
     // What is there now, before the first start.
     void takeStock();
 
+    // The open logbook as the program holds it: its file, the track names of its flights
+    // (one per flight, empty without a track), and whether it says all of it is saved.
+    struct Open {
+        QString path;
+        QStringList tracks;
+        bool saved = false;
+    };
     // The logbooks and the place list written since the last look, each checked. held: the
     // names of the files of the flight the list holds (cut or copied), kept in its folder;
     // inMemory: the flights' file names of the open logbook, which may not be saved yet;
     // placesNow: the places the program holds now (-1 while a command still works on them).
-    QString checkWritten(const QSet<QString>& held, const QSet<QString>& inMemory, int placesNow);
+    QString checkWritten(const QSet<QString>& held, const QSet<QString>& inMemory, int placesNow, const Open& open);
     // After the program ended: the above (only what the files hold counts), the lock file
-    // gone, nothing outside changed. placesAtEnd: the places the program held at its last
-    // idle moment.
-    QString checkAfterEnd(int placesAtEnd);
+    // gone, nothing outside changed. placesAtEnd and openAtEnd: the places and the open
+    // logbook at the program's last idle moment.
+    QString checkAfterEnd(int placesAtEnd, const Open& openAtEnd);
     // Files outside the program folder made, changed or deleted since takeStock().
     QString changedOutside() const;
     // A folder the pilot chose in a folder dialog (a synchronisation's target, an export's):
@@ -43,16 +56,30 @@ public:
     // A file the pilot named in a dialog of Qt's (the print dialog's output file): the program
     // may make it.
     void allowNewFile(const QString& path);
-    // A name the pilot typed into a flight's file field, or the name he typed over: a flight
-    // may name the one though no such file is there, as he wrote it, and the other may stay in
-    // the flight folder with no flight naming it (the program leaves a track the pilot
-    // unhooked).
-    void allowTypedFileName(const QString& name);
+    // The pilot typed a new name over a flight's file name: a flight may name the new one
+    // though no such file is there, as he wrote it, and the old one may stay in the flight
+    // folder with no flight naming it (the program leaves a track the pilot unhooked).
+    void allowTypedFileName(const QString& old, const QString& typed);
+    // The pilot deleted the logbook of that name (the program's own command).
+    void allowLogbookGone(const QString& name);
 
     // A logbook file whose names the check must know: its path and the names of its folder's
-    // files that belong to its flights. typed: the names of allowTypedFileName().
+    // files that belong to its flights. typed: new names the pilot typed; unhooked: the names
+    // he typed over.
     static QString checkLogbook(const QString& path, const QSet<QString>& alsoAllowed,
-                                const QSet<QString>& typed = {});
+                                const QSet<QString>& typed = {}, const QSet<QString>& unhooked = {});
+    // A value the pilot typed into a field of a flight, as the field has it.
+    struct TypedValue {
+        QString logbook;
+        QString flightId;
+        QString flight;  // for the report
+        QString field;
+        QString value;
+    };
+    // Each value in its logbook file, where the flight still is.
+    static QString checkTypedValues(const QList<TypedValue>& values);
+    // The logbook file against the flights the program holds of it: none missing, none more.
+    static QString checkHolds(const QString& path, const QStringList& tracks, const QSet<QString>& unhooked = {});
 
 private:
     struct Seen {
@@ -61,6 +88,7 @@ private:
         bool operator==(const Seen& o) const { return modified == o.modified && size == o.size; }
     };
     QHash<QString, Seen> logbooksNow() const;
+    QString checkLogbooks(const QSet<QString>& alsoAllowed, const Open& open);
     QString programFolder_;
     QStringList outside_;
     QHash<QString, Seen> logbooks_;
@@ -70,6 +98,9 @@ private:
     QStringList chosenFolders_;
     QSet<QString> namedFiles_;
     QSet<QString> typedNames_;
+    QSet<QString> unhookedNames_;
+    QSet<QString> deletedLogbooks_;
+    QStringList lastSaved_;
 };
 
 }  // namespace vs::explore

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,21 +20,33 @@
 #include <QTabBar>
 #include <QTextStream>
 #include <QToolButton>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
 #include "places/location_list.h"
+#include "ui/boxes_in_front.h"
 #include "ui/choice_dialog.h"
+#include "ui/file_name_edit.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_grid_view.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "windows/editors/flight_editor.h"
+#include "dialogs/places/dlg_locations.h"
+#include "ui/browser_control.h"
+#include "ui/web/web_engine.h"
+#include "windows/placeviews/location_list_adapter.h"
 #include "screen_rules.h"
 #include "x_desktop.h"
 #include "x_input.h"
@@ -45,45 +58,26 @@ namespace {
 constexpr int kTickMs = 40;
 constexpr int kStillMs = 400;        // the screen still this long counts as settled
 constexpr int kMostSettleMs = 4000;  // a screen that keeps changing is looked at after this
-// The program must answer within five seconds; the sanitizers' build runs it three to five
-// times slower, so there it has three times as long.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kAnswerMs = 15000;
-#else
-constexpr int kAnswerMs = 5000;
-#endif
+constexpr int kInputMs = 20000;      // the program takes the pilot's input within this
 constexpr int kEndMs = 90000;        // the program must end within this once asked
 
-qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The watch dog: a thread that ends the exploration when the program's event loop has not
-// answered for too long, with the main thread's stack for the report.
-void watch(Session* session) {
-    while (!session->ending().load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (!session->watching().load()) continue;
-        const qint64 silent = nowMs() - session->heartbeat().load();
-        if (silent < kAnswerMs) continue;
-        const QString report = session->options().out + QStringLiteral("/report.txt");
-        FILE* f = fopen(report.toLocal8Bit().constData(), "a");
-        if (f) {
-            fprintf(f, "BROKEN after step %d: the program did not answer for %lld ms\n", session->steps(),
-                    static_cast<long long>(silent));
-            fclose(f);
-        }
-        fprintf(stderr, "EXPLORE BROKEN after step %d: the program did not answer for %lld ms\n", session->steps(),
-                static_cast<long long>(silent));
-        // Where the program stands: the main thread's stack, by the debugger when there is one.
-        const QByteArray command = QStringLiteral("gdb -batch -p %1 -ex 'thread apply 1 bt 40' >>'%2' 2>&1")
-                                       .arg(getpid())
-                                       .arg(report)
-                                       .toLocal8Bit();
-        if (system(command.constData()) != 0) fprintf(stderr, "no stack: gdb did not run\n");
-        _exit(4);
+// Told by the input watch on its own thread: the report gets the rule and where the program
+// stands (the main thread's stack, by the debugger when there is one), and the run ends.
+void endUntaken(const Session* session, qint64 silentMs) {
+    const QString report = session->options().out + QStringLiteral("/report.txt");
+    const QByteArray line = QStringLiteral("BROKEN after step %1: the program took none of the pilot's input for %2 ms\n")
+                                .arg(session->lastStep())
+                                .arg(silentMs)
+                                .toLocal8Bit();
+    if (FILE* f = fopen(report.toLocal8Bit().constData(), "a")) {
+        fputs(line.constData(), f);
+        fclose(f);
     }
+    fprintf(stderr, "EXPLORE %s", line.constData());
+    const QByteArray command =
+        QStringLiteral("gdb -batch -p %1 -ex 'thread apply 1 bt 40' >>'%2' 2>&1").arg(getpid()).arg(report).toLocal8Bit();
+    if (system(command.constData()) != 0) fprintf(stderr, "no stack: gdb did not run\n");
+    _exit(4);
 }
 
 bool isProgress(const QWidget* w) { return qobject_cast<const DlgProcess*>(w) != nullptr; }
@@ -149,6 +143,17 @@ QString analysisOf(const Flight& f) {
         .arg(quintptr(f.optimizedIgc().get()));
 }
 
+// A point of the window's title bar, where the window manager shows it.
+std::optional<QPoint> titleOf(const QWidget* w) {
+    if (!w) return std::nullopt;
+    for (const ShownWindow& s : stackedWindows())
+        if (s.widget == w && s.shown) {
+            const int top = w->mapToGlobal(QPoint(0, 0)).y() - s.frame.top();
+            if (top > 4) return QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2);
+        }
+    return std::nullopt;
+}
+
 QString flightLabel(const Flight& f) {
     return f.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + f.timeStart() +
            QStringLiteral(" (") + f.igc().section(QLatin1Char('/'), -1) + QLatin1Char(')');
@@ -180,14 +185,19 @@ Session::Session(const Options& options)
             else if (exports >= 0) s.target = options.programFolder + s.target.mid(exports + 1);
         }
     }
-    heartbeat_ = nowMs();
-    watchDog_ = std::thread(watch, this);
 }
 
-Session::~Session() {
-    watching_ = false;
-    ending_ = true;
-    if (watchDog_.joinable()) watchDog_.join();
+Session::~Session() = default;
+
+bool Session::layoutAtNextStart() {
+    if (replaying()) {
+        const auto start = std::find_if(replay_.begin() + replayAt_, replay_.end(),
+                                        [](const Step& s) { return s.kind == QLatin1String("start"); });
+        layoutAtStart_ = start != replay_.end() && start->keys == QLatin1String("layout");
+    } else {
+        layoutAtStart_ = std::uniform_int_distribution<int>(0, 2)(random_) == 0;
+    }
+    return layoutAtStart_;
 }
 
 bool Session::budgetSpent() const {
@@ -197,6 +207,7 @@ bool Session::budgetSpent() const {
 }
 
 void Session::record(const Step& step) {
+    lastStep_ = step.number;
     record_.write(QJsonDocument(step.toJson()).toJson(QJsonDocument::Compact) + '\n');
     record_.flush();
     note(step.describe());
@@ -207,15 +218,22 @@ void Session::note(const QString& line) {
     report_.flush();
 }
 
+bool Session::told(const QString& rule) const {
+    static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
+    const QString kind = QString(rule).remove(numbers);
+    return std::any_of(brokenRules_.begin(), brokenRules_.end(),
+                       [&kind](const QString& r) { return QString(r).remove(numbers) == kind; });
+}
+
 void Session::breakRule(const QString& rule, bool lastOne) {
     if (!broken_.isEmpty()) return;
     brokenRules_ << rule;
     if (options_.keepGoing && !lastOne) {
-        note(QStringLiteral("BROKEN (the pilot goes on): ") + rule);
+        note(QStringLiteral("BROKEN after step %1 (the pilot goes on): ").arg(lastStep_) + rule);
         return;
     }
     broken_ = rule;
-    note(QStringLiteral("BROKEN: ") + rule);
+    note(QStringLiteral("BROKEN after step %1: ").arg(lastStep_) + rule);
 }
 
 const Step* Session::peekReplayed() const {
@@ -233,26 +251,31 @@ Pilot::Pilot(Session& session, SdiLogbuch& window) : session_(session), window_(
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-Pilot::~Pilot() {
-    session_.watching() = false;
-}
+Pilot::~Pilot() = default;
 
 void Pilot::start() {
     session_.beginRun();
-    session_.note(QStringLiteral("the program started (start %1)").arg(session_.run()));
+    session_.note(QStringLiteral("the program started (start %1%2)")
+                      .arg(session_.run())
+                      .arg(session_.layoutAtStart() ? QStringLiteral(", with the saved window layout") : QString()));
     session_.ticks().restart();
+    session_.endWithoutSaving = false;
     // The record marks each start, so that a replay knows which steps belong to it.
     if (const Step* marker = session_.peekReplayed(); marker && marker->kind == QLatin1String("start")) {
         replayedAtMs_ = session_.takeReplayed()->atMs;
     } else if (!session_.replaying()) {
         Step marker;
         marker.kind = QStringLiteral("start");
+        if (session_.layoutAtStart()) marker.keys = QStringLiteral("layout");
         marker.run = session_.run();
         marker.atMs = session_.elapsedMs();
         session_.record(marker);
     }
-    session_.heartbeat() = nowMs();
-    session_.watching() = true;
+    const Session* session = &session_;
+    inputWatch_ = std::make_unique<InputWatch>(kInputMs, [session](qint64 silentMs) { endUntaken(session, silentMs); });
+    inputWatch_->start();
+    // The event loop has ended: what the program does at its end is no longer the pilot's to wait for.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { inputWatch_->stop(); });
     lastStepMs_ = session_.elapsedMs();
     settleClock_.start();
     stillClock_.start();
@@ -268,8 +291,8 @@ int Pilot::randomInt(int below) {
 double Pilot::randomUnit() { return std::uniform_real_distribution<double>(0, 1)(session_.random()); }
 
 void Pilot::tick() {
-    session_.heartbeat() = nowMs();
     ++ticks_;
+    watchRefusals();
     if (inTick_) return;
     inTick_ = true;
     struct Done {
@@ -311,6 +334,11 @@ void Pilot::choose() {
         step.atMs = session_.elapsedMs();
     }
     current_ = step;
+    stepChoices_.clear();
+    thenChoices_.clear();
+    session_.reach().stepTaken();
+    stepReached_ = false;
+    stepReach_ = reachOf(step);
     workNoted_ = false;
     recent_.append(step);
     if (recent_.size() > 3) recent_.removeFirst();
@@ -347,12 +375,20 @@ void Pilot::act() {
 }
 
 void Pilot::settle() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || isNotice(w))) {
+            boxSinceIdle_ = true;
+            // The program asks about the edit in hand: the pilot's answer decides.
+            if (w->windowTitle() == pdbTxt(12532)) session_.typedValues.clear();
+        }
     // A step that set work going: noted once, and its menu entry remembered.
     if (!workNoted_)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && isProgress(w)) {
                 workNoted_ = true;
                 if (current_.kind == QLatin1String("menu")) session_.noteWorkGoing(current_.path.join(QLatin1Char('>')));
+                else if (current_.kind == QLatin1String("button") || current_.kind == QLatin1String("keys"))
+                    session_.noteWorkGoing(current_.window);
                 session_.note(QStringLiteral("  (work in hand: %1)").arg(w->windowTitle()));
                 break;
             }
@@ -371,6 +407,13 @@ bool Pilot::idle() const {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && isProgress(w)) return false;
     return true;
+}
+
+QString Pilot::flightRowName(QWidget* view, int row) const {
+    if (!qobject_cast<FlightGridView*>(view)) return {};
+    const ListView list = listNow();
+    const FlightPtr flight = list.visible.value(row);
+    return flight ? list.name(flight.get()) : QString();
 }
 
 ListView Pilot::listNow() const {
@@ -399,6 +442,7 @@ ListView Pilot::listNow() const {
 }
 
 void Pilot::failWith(const QString& rule, bool lastOne) {
+    if (!lastOne && session_.told(rule)) return;
     session_.note(describeScreen());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         screen->grabWindow(0).save(session_.options().out +
@@ -423,53 +467,141 @@ void Pilot::check() {
             stillClock_.restart();
             return;
         }
-        // Going on, a lasting one is told once.
-        static const QRegularExpression numbers(QStringLiteral("[0-9]+"));
-        const QString kind = QString(screenRule).remove(numbers);
-        if (!toldScreenRules_.contains(kind)) {
-            toldScreenRules_.insert(kind);
-            failWith(screenRule);
-            if (!session_.broken().isEmpty()) return;
-        }
+        failWith(screenRule);
+        if (!session_.broken().isEmpty()) return;
     }
     pendingRule_.clear();
     const bool quiet = idle();
     SdiLogbuch* window = window_.data();
+    // What the program holds once the command is done: a save counts as a whole.
     if (quiet && window && !window->closing()) {
         const ListView now = listNow();
-        if (const QString broken = session_.ticks().settle(now); !broken.isEmpty()) {
-            failWith(broken);
-            if (!session_.broken().isEmpty()) return;
-        }
-        if (const QString broken = checkCommandScope(); !broken.isEmpty()) {
-            failWith(broken);
-            if (!session_.broken().isEmpty()) return;
-        }
+        for (const QString& broken : {session_.ticks().settle(now), checkCommandScope(), checkPastedTracks(now),
+                                      checkPlacesMap(), checkWrittenFiles(now)})
+            if (!broken.isEmpty()) {
+                failWith(broken);
+                if (!session_.broken().isEmpty()) return;
+            }
+        noteTypedValues();
         if (const LocationListPtr places = LocationList::globalList()) session_.placesAtIdle = places->count();
+        boxSinceIdle_ = false;
         ++idleChecks_;
     }
-    // The files once the command that writes them is done: a save counts as a whole.
-    if (!quiet) {
-        phase_ = Phase::Choosing;
-        return;
-    }
-    QSet<QString> held, inMemory;
-    if (window && window->browser())
-        if (const FlightPtr f = window->browser()->flightInBuffer())
-            for (const QString& name : {f->igc(), f->kml()})
-                if (!name.isEmpty()) held.insert(name.section(QLatin1Char('/'), -1).toUpper());
-    if (const LogbuchPtr logbook = mainLogbuch())
-        for (const FlightPtr& f : logbook->flights())
-            if (f)
-                for (const QString& name : {f->igc(), f->kml()})
-                    if (!name.isEmpty()) inMemory.insert(name.section(QLatin1Char('/'), -1).toUpper());
-    const LocationListPtr places = LocationList::globalList();
-    if (const QString broken = session_.files().checkWritten(held, inMemory, places ? places->count() : -1);
-        !broken.isEmpty()) {
-        failWith(broken);
-        if (!session_.broken().isEmpty()) return;
-    }
     phase_ = Phase::Choosing;
+}
+
+QString Pilot::checkWrittenFiles(const ListView& now) {
+    QSet<QString> held, inMemory;
+    QList<FlightPtr> flights = now.all;
+    flights << now.held;
+    for (const FlightPtr& f : std::as_const(flights))
+        if (f)
+            for (const QString& name : {f->igc(), f->kml()})
+                if (!name.isEmpty()) (f == now.held ? held : inMemory).insert(name.section(QLatin1Char('/'), -1).toUpper());
+    FileRules::Open open;
+    if (const LogbuchPtr logbook = mainLogbuch()) {
+        open.path = logbook->actualPath();
+        for (const FlightPtr& f : now.all) open.tracks << f->igc().section(QLatin1Char('/'), -1);
+        open.saved = window_ && !window_->changed();
+    }
+    session_.openAtIdle = open;
+    const LocationListPtr places = LocationList::globalList();
+    return session_.files().checkWritten(held, inMemory, places ? places->count() : -1, open);
+}
+
+QString Pilot::checkPastedTracks(const ListView& now) {
+    const LogbuchPtr logbook = mainLogbuch();
+    const QString folder = logbook ? flightFileFolderOf(logbook->actualPath()) + QLatin1Char('/') : QString();
+    const auto track = [&folder](const Flight& f) {
+        QFile file(folder + f.igc().section(QLatin1Char('/'), -1));
+        return !f.igc().isEmpty() && file.open(QIODevice::ReadOnly)
+                   ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                   : QByteArray();
+    };
+    // A flight by its logbook, day and start.
+    const auto when = [&now](const Flight& f) {
+        return QString::number(quintptr(now.logbook)) + f.flightDate().toString(Qt::ISODate) + f.timeStart();
+    };
+    QString broken;
+    // A flight that came back into the logbook it was cut from came with the track it was cut
+    // with, or a box said why not.
+    if (now.logbook != lastLogbook_) lastFlights_ = now.allSet();
+    lastLogbook_ = now.logbook;
+    for (const FlightPtr& f : now.all) {
+        const auto cut = cutTracks_.constFind(when(*f));
+        if (lastFlights_.contains(f.get()) || cut == cutTracks_.constEnd()) continue;
+        if (track(*f) != *cut && !boxSinceIdle_ && broken.isEmpty())
+            broken = QStringLiteral("the flight %1, cut and pasted, came back %2 without a word")
+                         .arg(now.name(f.get()), f->igc().isEmpty() ? QStringLiteral("without a track")
+                                                                     : QStringLiteral("with another track"));
+    }
+    // The flight the list holds as cut: its track as it goes.
+    if (now.held && !now.allSet().contains(now.held.get()) && !cutTracks_.contains(when(*now.held)))
+        cutTracks_.insert(when(*now.held), track(*now.held));
+    lastFlights_ = now.allSet();
+    return broken;
+}
+
+QString Pilot::checkPlacesMap() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* places = qobject_cast<DlgLocations*>(w);
+        // The map once the window has shown what was last chosen.
+        if (!places || !places->isVisible() || !places->mapsActive() || places->inputTimerActive()) continue;
+        const auto* browser = places->findChild<Msizul*>(QStringLiteral("MSIZUL"));
+        const auto* host = places->findChild<WebPageHost*>();
+        if (!browser || !browser->engine() || !host ||
+            !browser->engine()->currentUrl().fileName().endsWith(QLatin1String("maps.html")))
+            continue;
+        QSet<QString> held;
+        LocationListAdapter* adapter = places->mainListAdapter();
+        for (const LocationListPtr& list :
+             {LocationList::globalList(), adapter ? adapter->locationList() : nullptr, adapter ? adapter->routePointList() : nullptr})
+            if (list)
+                for (const LocationPtr& p : list->locations)
+                    if (p) held.insert(p->gmId());
+        // A place's record: its kind, its tool tip with its map id, its position.
+        static const QRegularExpression id(QStringLiteral(", ID (\\d+)$"), QRegularExpression::MultilineOption);
+        for (const QString& record : host->mapText().split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+            if (const QRegularExpressionMatch m = id.match(record); m.hasMatch() && !held.contains(m.captured(1)))
+                return QStringLiteral("the places window's map shows a place the program no longer holds: %1")
+                    .arg(record.section(QLatin1Char('\n'), 1, 1));
+    }
+    return {};
+}
+
+void Pilot::noteTypedValues() {
+    const LogbuchPtr logbook = mainLogbuch();
+    for (const auto& [field, before] : std::as_const(typedFields_)) {
+        if (!field) continue;
+        // A file name typed over: the old one is no longer the flight's, the new one is his word.
+        if (auto* file = qobject_cast<SleFile*>(field.data()))
+            session_.files().allowTypedFileName(before, file->text());
+        else if (!editorFieldName(field).isEmpty()) noteTypedValue(field);
+    }
+    typedFields_.clear();
+    // The editor follows a value of a flight it shows (reset, taken back, kept).
+    for (FileRules::TypedValue& v : session_.typedValues)
+        for (FlightEditor* editor : window_ ? window_->findChildren<FlightEditor*>() : QList<FlightEditor*>())
+            if (editor->flight() && editor->flight()->id() == v.flightId && logbook && logbook->actualPath() == v.logbook)
+                v.value = editor->fieldGet(v.field).toString();
+}
+
+void Pilot::noteTypedValue(QWidget* field) {
+    FlightEditor* editor = nullptr;
+    for (QWidget* p = field->parentWidget(); p && !editor; p = p->parentWidget()) editor = qobject_cast<FlightEditor*>(p);
+    const LogbuchPtr logbook = mainLogbuch();
+    const FlightPtr flight = editor ? editor->flight() : FlightPtr();
+    const QString name = editorFieldName(field);
+    // A text the flight keeps as written; a number or a date it reads its own way.
+    if (!flight || !logbook || flight->id().isEmpty() || !logbook->flights().contains(flight) ||
+        flight->property(name).typeId() != QMetaType::QString)
+        return;
+    FileRules::TypedValue value{logbook->actualPath(), flight->id(), flightLabel(*flight), name,
+                                editor->fieldGet(name).toString()};
+    session_.typedValues.removeIf([&](const FileRules::TypedValue& v) {
+        return v.flightId == value.flightId && v.field == value.field && v.logbook == value.logbook;
+    });
+    session_.typedValues << value;
 }
 
 // ---- the end ----------------------------------------------------------------------------
@@ -484,6 +616,12 @@ Step Pilot::endingStep() {
     }
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
         step.window = windowKey(modal);
+        // Minimised with the main window, the box is brought back first, as from a task bar.
+        const QList<ShownWindow> stack = stackedWindows();
+        if (std::any_of(stack.begin(), stack.end(), [modal](const ShownWindow& s) { return s.widget == modal && !s.shown; })) {
+            step.kind = QStringLiteral("restore");
+            return step;
+        }
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box && box->windowTitle() == pdbTxt(12142)) {
             // The end question: save and end, or end without saving.
@@ -535,7 +673,7 @@ Step Pilot::endingStep() {
 // ---- what a step does ---------------------------------------------------------------------
 
 void Pilot::noteChosenFlights(const Step& step) {
-    // The question which flights a command is to work on, answered with the marked flights.
+    // The question which flights a command is to work on, answered.
     auto* choice = qobject_cast<DlgAuswahl*>(QApplication::activeModalWidget());
     if (!choice) return;
     const bool confirms = (step.kind == QLatin1String("keys") &&
@@ -546,20 +684,31 @@ void Pilot::noteChosenFlights(const Step& step) {
     for (QAbstractButton* b : choice->findChildren<QAbstractButton*>())
         if (b->isCheckable() && b->isChecked()) chosen = plainText(b->text());
     const QString filter = window_ && window_->browser() ? window_->browser()->filterCaption() : QString();
-    const bool marked = chosen == plainText(pdbTxt(12091));
-    if (!marked && chosen != plainText(pdbTxt1(12092, filter))) return;
+    const ListView now = listNow();
+    // "The marked flights" are the current flight and the ticked ones; "the marked ones of
+    // the filter" the ticked ones the list shows, the filter itself all it shows. The box offers
+    // the first only where the list shows every flight: it is the option chosen that says
+    // which, not the filter's words. All of the logbook leaves nothing to hold apart.
+    if (chosen == plainText(pdbTxt(12091))) {
+        Ticks marked = now.ticked;
+        if (now.current) marked.insert(now.current.get());
+        openScope(step.describe(), marked);
+    } else if (chosen == plainText(pdbTxt1(12092, filter))) {
+        openScope(step.describe(), now.visibleTicks());
+    } else if (!filter.isEmpty() && chosen == plainText(filter)) {
+        openScope(step.describe(), now.visibleSet());
+    }
+}
+
+void Pilot::openScope(const QString& what, const Ticks& chosen) {
     const ListView now = listNow();
     commandScope_ = CommandScope{};
-    commandScope_.what = step.describe();
+    commandScope_.what = what;
     for (const FlightPtr& f : now.all) {
         commandScope_.before.insert(f.get(), analysisOf(*f));
         commandScope_.names.insert(f.get(), now.names.value(f.get()));
     }
-    // "The marked flights" are the current flight and the ticked ones; "the marked ones of
-    // the filter" the ticked ones the list shows. The box offers the first only where the list
-    // shows every flight: it is the option chosen that says which, not the filter's words.
-    commandScope_.chosen = marked ? now.ticked : now.visibleTicks();
-    if (marked && now.current) commandScope_.chosen.insert(now.current.get());
+    commandScope_.chosen = chosen;
     commandScope_.open = true;
 }
 
@@ -575,7 +724,7 @@ QString Pilot::checkCommandScope() {
         if (*before != analysisOf(*f)) others << commandScope_.names.value(f.get());
     }
     if (others.isEmpty()) return {};
-    return QStringLiteral("a command on the marked flights changed others too: %1 (after: %2)")
+    return QStringLiteral("a command on some flights changed others too: %1 (after: %2)")
         .arg(others.join(QStringLiteral(", ")), commandScope_.what);
 }
 
@@ -583,10 +732,17 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     SdiLogbuch* window = window_.data();
     if (!window) return;
     noteChosenFlights(step);
-    TickRecord& ticks = session_.ticks();
     const ListView then = listNow();
     QWidget* target = findWindow(step.window);
     QWidget* part = findWidget(target, step.target);
+    // A box the pilot sees up keeps his choice in another window from the program, or not
+    // yet: the box may be going as he makes it.
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool blocked = modal && modal->isVisible() && target && target != modal && !modal->isAncestorOf(target);
+    QList<TickChoice>* into = &stepChoices_;
+    const auto choose = [&](TickRecord::Outcome outcome, const Ticks& removable = {}) {
+        *into << TickChoice{step.describe(), then, std::move(outcome), removable, blocked};
+    };
     Ticks chosen = then.visibleTicks();
     if (then.current) chosen.insert(then.current.get());
     if (auto* which = qobject_cast<DlgAuswahl*>(target)) {
@@ -594,39 +750,49 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
         const QAbstractButton* picked = which->group() ? which->group()->checkedButton() : nullptr;
         const QString option = picked ? QString(picked->text()).remove(QLatin1Char('&')) : QString();
         if (removalAsking_ && option == pdbTxt(12090))
-            ticks.choose(step.describe(), then, TickRecord::taken(then.allSet()), then.allSet());
+            choose(TickRecord::taken(then.allSet()), then.allSet());
         else if (removalAsking_ && !option.isEmpty() && option != pdbTxt(12091))
-            ticks.choose(step.describe(), then, TickRecord::taken(chosen + then.visibleSet()), chosen + then.visibleSet());
+            choose(TickRecord::taken(chosen + then.visibleSet()), chosen + then.visibleSet());
     }
     if (target == window) removalAsking_ = false;
+    // The end question answered: ending without saving lets the values typed go.
+    if (auto* box = qobject_cast<QMessageBox*>(target); box && box->windowTitle() == pdbTxt(12142)) {
+        QAbstractButton* answer = step.kind == QLatin1String("button") ? qobject_cast<QAbstractButton*>(part)
+                                        : step.keys == QLatin1String("Return") ? box->defaultButton()
+                                                                               : nullptr;
+        if (answer) session_.endWithoutSaving = box->standardButton(answer) == QMessageBox::No;
+    }
+    // A command of the flight list itself (its keys, its menu) works on the pilot's flight and
+    // the ticked ones, unless it asks which.
+    const auto opener = std::find_if(recent_.rbegin(), recent_.rend(),
+                                     [](const Step& s) { return s.kind != QLatin1String("popup"); });
+    const bool listCommand = qobject_cast<FlightGridView*>(QApplication::focusWidget()) ||
+                             (step.kind == QLatin1String("popup") && opener != recent_.rend() &&
+                              opener->kind == QLatin1String("row") && opener->right);
     const auto byCommand = [&](const QString& command) {
         const QString upper = command.toUpper();
+        if (listCommand && !upper.isEmpty()) openScope(step.describe(), chosen);
         if (upper == QLatin1String("PSHMARK")) {
-            ticks.choose(step.describe(), then, TickRecord::markAll());
+            choose(TickRecord::markAll());
         } else if (upper == QLatin1String("PSHFLUGAUSSCHNEIDEN") || upper == QLatin1String("PSHFLUGLOESCHEN")) {
-            ticks.choose(step.describe(), then, TickRecord::taken(chosen), chosen);
+            choose(TickRecord::taken(chosen), chosen);
             removalAsking_ = true;
         } else {
             // Commands that start anew with other flights: the flights may go with them.
             static const QStringList replacing = {QStringLiteral("NEW"), QStringLiteral("OPEN"), QStringLiteral("DELETE"),
                                                   QStringLiteral("SYNC"), QStringLiteral("PSHSPLIT")};
-            ticks.choose(step.describe(), then, TickRecord::unknown(),
-                         replacing.contains(upper) ? then.allSet() : Ticks{});
+            choose(TickRecord::command(), replacing.contains(upper) ? then.allSet() : Ticks{});
         }
     };
     if (step.kind == QLatin1String("row") && qobject_cast<FlightGridView*>(part)) {
         const FlightPtr flight = then.visible.value(step.row);
         if (!flight) return;
         const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
-        if (m & Qt::ControlModifier)
-            ticks.choose(step.describe(), then, TickRecord::toggle(flight.get()));
-        else if (m & Qt::ShiftModifier)
-            ticks.choose(step.describe(), then, TickRecord::rangeTo(flight.get()));
-        else
-            ticks.choose(step.describe(), then, ticks.plainMoveTo(flight.get()));
+        if (m & Qt::ControlModifier) choose(TickRecord::toggle(flight.get()));
+        else if (m & Qt::ShiftModifier) choose(TickRecord::rangeTo(flight.get()));
+        else choose(session_.ticks().plainMoveTo(flight.get()));
     } else if ((step.kind == QLatin1String("type") && step.enter) || step.kind == QLatin1String("combo")) {
-        if (qobject_cast<FilterBox*>(part)) ticks.choose(step.describe(), then, TickRecord::filtered());
-        else ticks.choose(step.describe(), then, TickRecord::unknown());
+        choose(qobject_cast<FilterBox*>(part) ? TickRecord::filtered() : TickRecord::command());
     } else if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead") ||
                step.kind == QLatin1String("titlekeys")) {
         // Keys pressed after a click on the main window's title go to the part of it that had
@@ -640,19 +806,60 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
             byCommand(command);
         else if (qobject_cast<FlightGridView*>(QApplication::focusWidget()) &&
                  (moves.contains(step.keys) || step.keys.size() == 1 || step.kind == QLatin1String("typeahead")))
-            ticks.choose(step.describe(), then, ticks.plainMoveByKey());
+            choose(session_.ticks().plainMoveByKey());
         else
-            ticks.choose(step.describe(), then, TickRecord::unknown());
+            choose(TickRecord::command());
     } else if (step.kind == QLatin1String("menu") || step.kind == QLatin1String("popup")) {
         byCommand(step.path.value(step.path.size() - 1));
     } else if (step.kind == QLatin1String("tool")) {
         auto* button = qobject_cast<QToolButton*>(part);
         byCommand(button && button->defaultAction() ? button->defaultAction()->objectName() : QString());
     } else if (step.kind != QLatin1String("wait")) {
-        ticks.choose(step.describe(), then, TickRecord::unknown());
+        choose(TickRecord::command());
     }
     // The key pressed during the work acts, if at all, on the flights the pilot saw chosen.
+    into = &thenChoices_;
     if (!step.then.isEmpty()) byCommand(commandOfKey(step.then, window));
+}
+
+void Pilot::reached(QList<TickChoice>& choices) {
+    for (TickChoice& c : choices)
+        session_.ticks().choose(c.what, c.then, std::move(c.outcome), c.removable, c.blocked);
+    if (&choices == &stepChoices_ && !stepReached_) {
+        stepReached_ = true;
+        session_.reach().targetReached();
+        if (!stepReach_.first.isEmpty()) session_.reach().reached(stepReach_.first, stepReach_.second);
+        if (stepReach_.first == kEditorFields) lastEditStep_ = session_.steps();
+    }
+    choices.clear();
+}
+
+QPair<QString, QString> Pilot::reachOf(const Step& step) const {
+    QWidget* window = findWindow(step.window);
+    QWidget* part = findWidget(window, step.target);
+    if (step.kind == QLatin1String("menu") && qobject_cast<SdiLogbuch*>(window)) return {kMainMenus, step.path.last()};
+    if (step.kind == QLatin1String("menu") && qobject_cast<DlgLocations*>(window)) return {kPlacesMenus, step.path.last()};
+    if (qobject_cast<FilterBox*>(part)) return {kFilterBox, step.kind};
+    if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead")) {
+        if (qobject_cast<FlightGridView*>(QApplication::focusWidget()))
+            return {kListKeys, step.kind == QLatin1String("typeahead") || step.keys.size() == 1 ? QStringLiteral("type-ahead")
+                                                                                               : step.keys};
+        return {};
+    }
+    if (const QString field = editorFieldName(part); !field.isEmpty()) return {kEditorFields, field};
+    return {};
+}
+
+void Pilot::watchRefusals() {
+    QWidget* note = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && label->text() == pdbTxt(99970))
+            note = label;
+    const auto* timer = note ? note->findChild<QTimer*>() : nullptr;
+    const int left = timer ? timer->remainingTime() : 0;
+    if (note && (note != refusalNote_ || left > refusalNoteLeft_)) session_.ticks().refused();
+    refusalNote_ = note;
+    refusalNoteLeft_ = left;
 }
 
 void Pilot::plan(const Step& step) {
@@ -671,14 +878,18 @@ void Pilot::plan(const Step& step) {
     // moment after.
     // They are let go once the program has had the click: it asks the keyboard's state as it
     // handles the click, which a busy program does late.
-    const auto holding = [this, &add](Qt::KeyboardModifiers m, std::function<void()> click) {
+    // The step's input went out: what the pilot expects of it counts from now on.
+    const auto done = [this] { reached(stepChoices_); };
+    const auto holding = [this, &add, done](Qt::KeyboardModifiers m, std::function<bool()> click) {
         if (m == Qt::NoModifier) {
-            add({}, std::move(click));
+            add({}, [click, done] {
+                if (click()) done();
+            });
             return;
         }
         add({}, [m] { holdModifiers(m, true); });
-        add([] { return false; }, [this, click] {
-            click();
+        add([] { return false; }, [this, click, done] {
+            if (click()) done();
             clickTick_ = ticks_;
         }, 80);
         add([this] { return ticks_ - clickTick_ >= 3 && actClock_.elapsed() >= 150; },
@@ -690,6 +901,7 @@ void Pilot::plan(const Step& step) {
     const auto part = [window, targetKey] { return findWidget(window(), targetKey); };
     const QString& kind = step.kind;
     if (kind == QLatin1String("wait")) {
+        add({}, done);
         add([] { return false; }, {}, step.waitMs);
     } else if (kind == QLatin1String("menu") || kind == QLatin1String("popup")) {
         const QStringList path = step.path;
@@ -707,39 +919,51 @@ void Pilot::plan(const Step& step) {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 return menu && menu->isVisible() && entryOf(menu->actions(), id) ? menu : nullptr;
             };
+            const bool last = level == path.size() - 1;
             add([open] { return open() != nullptr; },
-                [open, id] {
-                    if (QMenu* menu = open())
-                        clickAt(menu->mapToGlobal(menu->actionGeometry(entryOf(menu->actions(), id)).center()));
+                [open, id, last, done] {
+                    QMenu* menu = open();
+                    if (!menu) return;
+                    clickAt(menu->mapToGlobal(menu->actionGeometry(entryOf(menu->actions(), id)).center()));
+                    if (last) done();
                 },
                 8000, QStringLiteral("the menu with \"%1\"").arg(id));
         }
     } else if (kind == QLatin1String("keys")) {
         const QString keys = step.keys;
-        add({}, [keys] { pressKeys(keys); });
+        add({}, [keys, done] {
+            if (pressKeys(keys)) done();
+        });
     } else if (kind == QLatin1String("typeahead")) {
         const QString text = step.keys;
-        add({}, [text] { typeText(text); });
+        add({}, [text, done] {
+            if (typeText(text) > 0) done();
+        });
     } else if (kind == QLatin1String("row")) {
         const int row = step.row;
         const bool right = step.right, twice = step.twice;
         const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
         const QPointF at = step.at;
-        holding(m, [part, row, right, twice, at] {
+        // The flight the pilot meant: a list placed anew meanwhile holds another in that row.
+        const QString meant = flightRowName(part(), row);
+        holding(m, [this, part, row, right, twice, at, meant] {
             auto* view = qobject_cast<QAbstractItemView*>(part());
-            if (!view || !view->model() || row >= view->model()->rowCount()) return;
+            if (!view || !view->model() || row >= view->model()->rowCount() || flightRowName(view, row) != meant)
+                return false;
             const QRect rect = view->visualRect(view->model()->index(row, 0));
             const QPoint local(int(view->viewport()->width() * at.x()), rect.center().y());
-            if (!view->viewport()->rect().contains(local)) return;
-            clickAt(view->viewport()->mapToGlobal(local), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
+            if (!view->viewport()->rect().contains(local)) return false;
+            return clickAt(view->viewport()->mapToGlobal(local), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier,
+                           twice);
         });
     } else if (kind == QLatin1String("click") || kind == QLatin1String("button") || kind == QLatin1String("tool")) {
         const bool right = step.right, twice = step.twice;
         const Qt::KeyboardModifiers m = modifiersOf(step.modifiers);
         const QPointF at = step.at;
         holding(m, [part, right, twice, at] {
-            if (QWidget* w = part(); w && w->isVisible())
-                clickAt(centreOf(w, at), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
+            QWidget* w = part();
+            return w && w->isVisible() &&
+                   clickAt(centreOf(w, at), right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, twice);
         });
     } else if (kind == QLatin1String("type")) {
         const QString text = step.keys;
@@ -748,12 +972,9 @@ void Pilot::plan(const Step& step) {
         // folder unless a path).
         if (!text.isEmpty() && step.window.startsWith(QLatin1String("QPrint")))
             session_.files().allowNewFile(QDir(QDir::homePath()).absoluteFilePath(text));
-        // Typed into a flight's file field, it is the name the flight keeps, and the file it
-        // named before is no longer the flight's.
-        const bool fileField = step.target.startsWith(QLatin1String("vs::Sle"));
-        if (fileField) session_.files().allowTypedFileName(text);
-        add({}, [part] {
-            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.3, 0.5}));
+        const QPointF at = step.at;
+        add({}, [part, at] {
+            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, at));
         });
         // The field's text is selected and typed only once the field has the keyboard: a field
         // the click did not give it (one that is off) would pass Ctrl+A and the text to the
@@ -763,28 +984,32 @@ void Pilot::plan(const Step& step) {
             QWidget* focus = QApplication::focusWidget();
             return w && focus && (focus == w || w->isAncestorOf(focus));
         };
-        add(focused, [this, focused, fileField, part] {
+        add(focused, [this, focused, part] {
             if (!focused()) return;
-            if (auto* field = qobject_cast<QLineEdit*>(part()); field && fileField)
-                session_.files().allowTypedFileName(field->text());
+            // What the field held before: a flight's file name typed over, a value of a flight.
+            auto* edit = qobject_cast<QLineEdit*>(part());
+            typedFields_ << qMakePair(QPointer<QWidget>(part()), edit ? edit->text() : QString());
             pressKeys(QStringLiteral("Ctrl+A"));
         }, 1500);
-        add({}, [text, enter, focused] {
+        add({}, [text, enter, focused, done] {
             if (!focused()) return;
             typeText(text);
             if (enter) pressKeys(QStringLiteral("Return"));
+            done();
         });
     } else if (kind == QLatin1String("combo")) {
         const int item = step.item;
-        add({}, [part] {
-            if (QWidget* w = part(); w && w->isVisible()) clickAt(centreOf(w, {0.9, 0.5}));
+        const QPointF at = step.at;
+        add({}, [this, part, at] {
+            if (QWidget* w = part(); w && w->isVisible() && clickAt(centreOf(w, at)))
+                typedFields_ << qMakePair(QPointer<QWidget>(w), QString());
         });
         add(
             [part] {
                 auto* combo = qobject_cast<QComboBox*>(part());
                 return combo && combo->view() && combo->view()->isVisible();
             },
-            [part, item] {
+            [part, item, done] {
                 auto* combo = qobject_cast<QComboBox*>(part());
                 if (!combo || item >= combo->count()) {
                     pressKeys(QStringLiteral("Escape"));
@@ -796,39 +1021,76 @@ void Pilot::plan(const Step& step) {
                     pressKeys(QStringLiteral("Escape"));
                     return;
                 }
-                clickAt(list->viewport()->mapToGlobal(rect.center()));
+                if (clickAt(list->viewport()->mapToGlobal(rect.center()))) done();
             },
             8000, QStringLiteral("the drop-down list"));
+    } else if (kind == QLatin1String("drop")) {
+        QStringList paths;
+        for (const QString& name : step.keys.startsWith(QLatin1Char('"'))
+                                       ? step.keys.mid(1, step.keys.size() - 2).split(QStringLiteral("\" \""))
+                                       : QStringList{step.keys})
+            paths << step.target + QLatin1Char('/') + name;
+        const QPointF at = step.at;
+        add({}, [window, paths, at, done] {
+            if (QWidget* w = window(); w && dropFiles(quint32(w->winId()), centreOf(w, at), paths)) done();
+        });
+    } else if (kind == QLatin1String("wheel")) {
+        const QPointF at = step.at;
+        const int notches = step.item;
+        add({}, [part, at, notches, done] {
+            if (QWidget* w = part(); w && w->isVisible() && wheelAt(centreOf(w, at), notches)) done();
+        });
+    } else if (kind == QLatin1String("move") || kind == QLatin1String("resize")) {
+        // Dragged by the title, or by the frame's lower right corner, in a few moves.
+        const bool move = kind == QLatin1String("move");
+        const QPoint by = step.at.toPoint();
+        auto from = std::make_shared<QPoint>();
+        add({}, [window, move, from] {
+            QWidget* w = window();
+            for (const ShownWindow& s : stackedWindows())
+                if (w && s.widget == w && s.shown) *from = move ? titleOf(w).value_or(QPoint()) : s.frame.bottomRight() - QPoint(1, 1);
+            if (!from->isNull() && moveTo(*from)) mouseButton(Qt::LeftButton, true);
+        });
+        for (int i = 1; i <= 6; ++i)
+            add({}, [from, by, i] {
+                if (!from->isNull()) moveTo(*from + by * i / 6);
+            });
+        add({}, [from, done] {
+            if (!from->isNull() && mouseButton(Qt::LeftButton, false)) done();
+        });
     } else if (kind == QLatin1String("close")) {
-        add({}, [window] {
-            if (QWidget* w = window()) test::askToClose(w);
+        add({}, [window, done] {
+            if (QWidget* w = window()) {
+                test::askToClose(w);
+                done();
+            }
         });
     } else if (kind == QLatin1String("minimise")) {
-        add({}, [window] {
-            if (QWidget* w = window()) test::askToMinimise(w);
+        add({}, [window, done] {
+            if (QWidget* w = window()) {
+                test::askToMinimise(w);
+                done();
+            }
         });
     } else if (kind == QLatin1String("restore")) {
-        add({}, [window] {
-            if (QWidget* w = window()) askToActivate(w);
+        add({}, [window, done] {
+            if (QWidget* w = window()) {
+                askToActivate(w);
+                done();
+            }
         });
     } else if (kind == QLatin1String("title") || kind == QLatin1String("titlekeys")) {
-        add({}, [window] {
-            QWidget* w = window();
-            if (!w) return;
-            for (const ShownWindow& s : stackedWindows())
-                if (s.widget == w && s.shown) {
-                    const QPoint inner = w->mapToGlobal(QPoint(0, 0));
-                    const int top = inner.y() - s.frame.top();
-                    if (top > 4) clickAt(QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2));
-                }
+        const bool alone = kind == QLatin1String("title");
+        add({}, [window, alone, done] {
+            if (const std::optional<QPoint> at = titleOf(window()); at && clickAt(*at) && alone) done();
         });
         if (kind == QLatin1String("titlekeys")) {
             // The window clicked has the keyboard: the key goes there, as the pilot meant it.
             const QString keys = step.keys;
             // Only while the work still runs: pressed after it, the key would be a step of its own.
             add([window] { return window() && keyboardWindow() == window(); },
-                [keys] {
-                    if (WorkInHand::running() > 0) pressKeys(keys);
+                [keys, done] {
+                    if (WorkInHand::running() > 0 && pressKeys(keys)) done();
                 },
                 2000, QStringLiteral("the keyboard in the window clicked"));
         }
@@ -843,21 +1105,23 @@ void Pilot::plan(const Step& step) {
                 if (w->isVisible() && isProgress(w)) return true;
             return false;
         };
-        add(pleaseWait,
+        // Once the box answered has gone (a work under way may ask its questions in the middle,
+        // each box with its own caption).
+        const QString answered = step.window;
+        const auto gone = [answered] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::none_of(windows.begin(), windows.end(),
+                                [&answered](const QWidget* w) { return w->isVisible() && windowKey(w) == answered; });
+        };
+        add([pleaseWait, gone] { return pleaseWait() && gone(); },
             [main, pleaseWait] {
-                QWidget* w = main();
-                if (!w || !pleaseWait()) return;
-                for (const ShownWindow& s : stackedWindows())
-                    if (s.widget == w && s.shown) {
-                        const QPoint inner = w->mapToGlobal(QPoint(0, 0));
-                        const int top = inner.y() - s.frame.top();
-                        if (top > 4) clickAt(QPoint(s.frame.left() + s.frame.width() / 3, s.frame.top() + top / 2));
-                    }
+                if (!pleaseWait()) return;
+                if (const std::optional<QPoint> at = titleOf(main())) clickAt(*at);
             },
-            6000, QStringLiteral("the work the answer set going"));
+            3000, QStringLiteral("the work the answer set going"));
         add([main] { return main() && keyboardWindow() == main(); },
-            [keys, pleaseWait] {
-                if (pleaseWait()) pressKeys(keys);
+            [this, keys, pleaseWait] {
+                if (pleaseWait() && pressKeys(keys)) reached(thenChoices_);
             },
             2000, QStringLiteral("the keyboard in the main window"));
     }
@@ -867,6 +1131,8 @@ void Pilot::plan(const Step& step) {
         const QString names = step.keys;
         // A folder chosen as such is the program's to write into.
         if (names.isEmpty() && !folder.isEmpty()) session_.files().allowNewFilesUnder(folder);
+        // The logbook of that name is the pilot's to delete.
+        if (step.window.endsWith(QLatin1Char('|') + pdbTxt(12059))) session_.files().allowLogbookGone(names);
         const auto nameField = [window]() -> QLineEdit* {
             QWidget* w = window();
             auto* dialog = qobject_cast<QFileDialog*>(w);
@@ -896,11 +1162,13 @@ void Pilot::plan(const Step& step) {
                 QGuiApplication::clipboard()->setText(names);
                 pressKeys(QStringLiteral("Ctrl+V"));
             });
-            add({}, [] { pressKeys(QStringLiteral("Return")); });
+            add({}, [done] {
+                if (pressKeys(QStringLiteral("Return"))) done();
+            });
         } else {
-            add({}, [names] {
+            add({}, [names, done] {
                 typeText(names);
-                pressKeys(QStringLiteral("Return"));
+                if (pressKeys(QStringLiteral("Return"))) done();
             });
         }
     }

@@ -16,17 +16,19 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <random>
-#include <thread>
 
 #include "file_rules.h"
+#include "input_watch.h"
+#include "reach.h"
 #include "step.h"
 #include "tick_record.h"
 
@@ -59,8 +61,14 @@ public:
     std::mt19937_64& random() { return random_; }
     int nextNumber() { return ++steps_; }
     int steps() const { return steps_; }
+    // The number of the step recorded last, played again or new.
+    int lastStep() const { return lastStep_; }
     int run() const { return run_; }
     void beginRun() { ++run_; }
+    // Whether the next start loads the saved window layout (a third of them; a record's as it
+    // was), and this one did.
+    bool layoutAtNextStart();
+    bool layoutAtStart() const { return layoutAtStart_; }
     qint64 elapsedMs() const { return clock_.elapsed(); }
     bool budgetSpent() const;
     void record(const Step& step);
@@ -71,17 +79,16 @@ public:
     QString broken() const { return broken_; }
     // Every rule seen broken, also those the pilot went on after.
     const QStringList& brokenRules() const { return brokenRules_; }
+    // Whether the rule (but for its numbers) was told broken already: going on, a rule that
+    // stays broken is told once.
+    bool told(const QString& rule) const;
     bool replaying() const { return !replay_.isEmpty(); }
     // The next step of the record to play again, or nullptr at its end.
     const Step* peekReplayed() const;
     const Step* takeReplayed();
     FileRules& files() { return files_; }
     TickRecord& ticks() { return ticks_; }
-    // Seconds since the program's event loop last answered; the watch dog reads it.
-    std::atomic<qint64>& heartbeat() { return heartbeat_; }
-    std::atomic<bool>& watching() { return watching_; }
-    // Set as the session ends: the watch dog stops looking before the session goes.
-    const std::atomic<bool>& ending() const { return ending_; }
+    Reach& reach() { return reach_; }
     // Whether a menu entry was tried before in this exploration.
     bool tried(const QString& entry) const { return tried_.contains(entry); }
     void noteTried(const QString& entry) { tried_.insert(entry); }
@@ -89,13 +96,20 @@ public:
     bool setWorkGoing(const QString& entry) const { return working_.contains(entry); }
     void noteWorkGoing(const QString& entry) { working_.insert(entry); }
     int placesAtIdle = -1;
+    FileRules::Open openAtIdle;
+    // The values the pilot typed into flights' fields and has not let go of (a question about
+    // the edit lets them go), and whether his last answer to the end question dropped them.
+    QList<FileRules::TypedValue> typedValues;
+    bool endWithoutSaving = false;
 
 private:
     Options options_;
     std::mt19937_64 random_;
     QElapsedTimer clock_;
     int steps_ = 0;
+    int lastStep_ = 0;
     int run_ = 0;
+    bool layoutAtStart_ = false;
     QFile record_;
     QFile report_;
     QString broken_;
@@ -104,12 +118,9 @@ private:
     qsizetype replayAt_ = 0;
     FileRules files_;
     TickRecord ticks_;
-    std::atomic<qint64> heartbeat_{0};
-    std::atomic<bool> watching_{false};
-    std::atomic<bool> ending_{false};
+    Reach reach_;
     QSet<QString> tried_;
     QSet<QString> working_;
-    std::thread watchDog_;
 };
 
 // The pilot during one start of the program.
@@ -143,10 +154,45 @@ private:
     Step pickStep();
     void plan(const Step& step);
     Step endingStep();
+    // The step's effect on the ticks, as the pilot expects it; it counts once the step's input
+    // has gone out (reached()), the key pressed during the work once that has.
     void noteChoiceOnTheList(const Step& step);
+    struct TickChoice {
+        QString what;
+        ListView then;
+        TickRecord::Outcome outcome;
+        Ticks removable;
+        bool blocked = false;
+    };
+    QList<TickChoice> stepChoices_;
+    QList<TickChoice> thenChoices_;
+    void reached(QList<TickChoice>& choices);
+    bool stepReached_ = false;
+    QPair<QString, QString> reachOf(const Step& step) const;
+    QPair<QString, QString> stepReach_;
+    int lastEditStep_ = -100;  // the last step that typed into a flight's field
+    // The program's note of a refused choice: shown anew, or kept up by another refusal.
+    void watchRefusals();
+    QPointer<QWidget> refusalNote_;
+    int refusalNoteLeft_ = 0;
     // A command the pilot let work on the marked flights changes no other flight.
     void noteChosenFlights(const Step& step);
+    void openScope(const QString& what, const Ticks& chosen);
     QString checkCommandScope();
+    QString checkWrittenFiles(const ListView& now);
+    // The places window's map shows no place the program no longer holds.
+    QString checkPlacesMap();
+    // A flight cut and pasted comes back with its track (a checksum of it, by the flight's
+    // logbook, day and start), or a box says why not.
+    QString checkPastedTracks(const ListView& now);
+    QHash<QString, QByteArray> cutTracks_;
+    Ticks lastFlights_;
+    const void* lastLogbook_ = nullptr;
+    bool boxSinceIdle_ = false;
+    // The fields the pilot typed into since the last idle moment, with what they held before.
+    QList<QPair<QPointer<QWidget>, QString>> typedFields_;
+    void noteTypedValues();
+    void noteTypedValue(QWidget* field);
     struct CommandScope {
         bool open = false;
         QString what;
@@ -156,6 +202,8 @@ private:
     };
     CommandScope commandScope_;
     ListView listNow() const;
+    // The flight in that row of the flight list, by its name; empty for another list.
+    QString flightRowName(QWidget* view, int row) const;
     bool idle() const;
     void failWith(const QString& rule, bool lastOne = false);
 
@@ -173,12 +221,16 @@ private:
     void listChoices(QWidget* window, QList<Candidate>& out, double weight);
     void keyChoices(QWidget* window, QList<Candidate>& out, double weight);
     void frameChoices(QWidget* window, QList<Candidate>& out, double weight);
+    void dropChoices(QWidget* window, QList<Candidate>& out, double weight);
+    // A few files of one of the pilot's folders that match the patterns (all without).
+    QPair<QString, QStringList> pickFiles(const QStringList& patterns, int most);
     QString sampleText(int kind);
     int randomInt(int below);
     double randomUnit();
 
     Session& session_;
     QPointer<SdiLogbuch> window_;
+    std::unique_ptr<InputWatch> inputWatch_;
     QTimer timer_;
     Phase phase_ = Phase::Choosing;
     QList<Act> acts_;
@@ -203,7 +255,6 @@ private:
     qint64 lastEndingCloseMs_ = 0;
     qint64 idleChecks_ = 0;
     QString pendingRule_;  // a rule seen broken once, looked at again before it counts
-    QSet<QString> toldScreenRules_;
     int pendingRuleSeen_ = 0;
 };
 

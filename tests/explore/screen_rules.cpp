@@ -11,7 +11,9 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+#include "foundation/texts.h"
 #include "ui/boxes_in_front.h"
+#include "ui/html_dialog.h"
 #include "ui/progress_dialog.h"
 #include "mainwindow/main_window.h"
 
@@ -83,6 +85,13 @@ QString nameOf(const QWidget* w) {
 
 bool isBox(const QWidget* w) {
     return w->isModal() || qobject_cast<const DlgProcess*>(w) || isNotice(w) || qobject_cast<const QMessageBox*>(w);
+}
+
+// What the pilot is to answer before he goes on: a box, a notice, the news of a new version.
+// A progress box only waits; what he chooses beside it meanwhile is refused with a note.
+bool awaitsAnswer(const QWidget* w) {
+    if (qobject_cast<const DlgProcess*>(w)) return false;
+    return isBox(w) || (qobject_cast<const DlgHtml*>(w) && w->windowTitle() == pdbTxt(12190));
 }
 
 }  // namespace
@@ -168,6 +177,17 @@ QString brokenScreenRule() {
                 .arg(overlap.height());
         }
     }
+    // While something awaits the pilot's answer, the keyboard is in the topmost of what does,
+    // or in a window above it: the main window too, which the rule above leaves to the tool
+    // windows it carries.
+    qsizetype keyAt = -1, answerAt = -1;
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        if (stack[i].widget == keyboard) keyAt = i;
+        if (stack[i].shown && awaitsAnswer(stack[i].widget)) answerAt = i;
+    }
+    if (keyAt >= 0 && keyAt < answerAt)
+        return QStringLiteral("the window with the keyboard, %1, lies under %2, which awaits the pilot's answer")
+            .arg(nameOf(keyboard), nameOf(stack[answerAt].widget));
     return {};
 }
 

@@ -4,6 +4,8 @@
 // - the window that holds the keyboard (_NET_ACTIVE_WINDOW) lies on top of the program's
 //   windows and none of them covers any part of it; the main window, which every other
 //   window of the program stays above, is the one exception;
+// - while a box, a notice or the news of a new version awaits the pilot's answer, the
+//   keyboard is in the topmost of them or in a window above it, the main window included;
 // - a modal box is never covered by another window of the program;
 // - every window of the program lies wholly on the screen.
 

@@ -19,15 +19,16 @@ struct Step {
     int run = 0;        // which start of the program
     qint64 atMs = 0;    // since the start of the exploration
     QString kind;       // menu, popup, tool, keys, row, click, type, combo, button, close, minimise,
-                        // restore, title, file, wait
+                        // restore, title, file, drop, wheel, move, resize, wait
     QString window;     // windowKey() of the window it is done in
     QString target;     // widgetKey() of the part of the window, or a menu path
     QStringList path;   // a menu's entries from the bar down
     QString keys;       // a key combination, or the text typed
     QString modifiers;  // "Ctrl", "Shift", "Ctrl+Shift"
     int row = -1;       // a list's row
-    int item = -1;      // a drop-down's entry
-    QPointF at{0.5, 0.5};  // where in the part, as fractions of its size
+    int item = -1;      // a drop-down's entry; the wheel's notches (positive: down)
+    QPointF at{0.5, 0.5};  // where in the part, as fractions of its size; moved or resized by,
+                           // in pixels
     bool right = false;    // the right button
     bool twice = false;    // a double click
     bool enter = false;    // Return after the text

@@ -65,12 +65,17 @@ void TickRecord::restart() {
     plainMoves_ = 0;
 }
 
-void TickRecord::choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable) {
-    pending_.append({what, then, std::move(outcome)});
+void TickRecord::choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable,
+                        bool blocked) {
+    pending_.append({what, then, std::move(outcome), blocked});
     if (!removable.isEmpty()) {
         removable_.unite(removable);
         removers_ << what;
     }
+}
+
+void TickRecord::refused() {
+    for (Pending& p : pending_) p.mayComeToNothing = true;
 }
 
 QString TickRecord::removersTail() const {
@@ -116,9 +121,9 @@ QString TickRecord::settle(const ListView& now) {
         for (const Pending& p : std::as_const(pending_)) {
             QList<Allowed> next;
             for (const Allowed& a : std::as_const(candidates)) {
-                // Every choice may have come to nothing.
-                if (!next.contains(a)) next << a;
-                for (const Allowed& b : p.outcome(a, p.then, now))
+                QList<Allowed> after = p.outcome(a, p.then, now);
+                if (p.mayComeToNothing) after << a;
+                for (const Allowed& b : std::as_const(after))
                     if (!next.contains(b)) next << b;
             }
             if (next.size() > kMostAllowed) {
@@ -136,12 +141,29 @@ QString TickRecord::settle(const ListView& now) {
         const bool held = std::any_of(candidates.begin(), candidates.end(),
                                       [&](const Allowed& a) { return allows(a, now.ticked); });
         if (!held && broken.isEmpty()) {
+            // As the pilot sees it: his choice dropped, a flight ticked that he never chose, or
+            // a tick he made gone.
+            const bool dropped = !pending_.isEmpty() && std::any_of(allowed_.begin(), allowed_.end(), [&](Allowed a) {
+                a.set.subtract(left);
+                return allows(a, now.ticked);
+            });
+            Ticks anyWay, everyWay = candidates.isEmpty() || candidates.first().upTo ? Ticks() : candidates.first().set;
+            for (const Allowed& a : std::as_const(candidates)) {
+                anyWay.unite(a.set);
+                everyWay.intersect(a.upTo ? Ticks() : a.set);
+            }
+            const Ticks extra = Ticks(now.ticked).subtract(anyWay), lost = everyWay.subtract(now.ticked);
+            const QString what = dropped            ? QStringLiteral("a choice came to nothing, neither carried out nor refused with the note")
+                                 : !extra.isEmpty() ? QStringLiteral("a tick nobody chose: ") + now.namesOf(extra)
+                                 : !lost.isEmpty()  ? QStringLiteral("a tick lost: ") + now.namesOf(lost)
+                                                    : QStringLiteral("the ticks match no way the pilot's choices went");
             QStringList ways;
             for (const Allowed& a : std::as_const(candidates)) ways << describe(a, now);
             QStringList choices;
-            for (const Pending& p : std::as_const(pending_)) choices << p.what;
-            broken = QStringLiteral("ticked: {%1}; the pilot's record allows %2 after: %3")
-                         .arg(now.namesOf(now.ticked), ways.join(QStringLiteral(" or ")),
+            for (const Pending& p : std::as_const(pending_))
+                choices << p.what + (p.mayComeToNothing ? QStringLiteral(" (maybe refused or blocked)") : QString());
+            broken = QStringLiteral("%1; ticked: {%2}; the pilot's record allows %3 after: %4")
+                         .arg(what, now.namesOf(now.ticked), ways.join(QStringLiteral(" or ")),
                               choices.isEmpty() ? QStringLiteral("no choice of his") : choices.join(QStringLiteral("; ")));
         }
     }
@@ -161,7 +183,7 @@ QString TickRecord::settle(const ListView& now) {
 TickRecord::Outcome TickRecord::plainMoveTo(FlightId target) {
     const bool first = plainMoves_++ == 0;
     return [target, first](const Allowed& before, const ListView& then, const ListView&) -> QList<Allowed> {
-        if (then.current && then.current.get() == target) return {};
+        if (then.current && then.current.get() == target) return {before};
         QList<Allowed> after{Allowed{{target}, false}};
         // The first plain move of a run keeps the ticks the list had; the arrival toggles.
         if (first) {
@@ -177,7 +199,7 @@ TickRecord::Outcome TickRecord::plainMoveTo(FlightId target) {
 TickRecord::Outcome TickRecord::plainMoveByKey() {
     const bool first = plainMoves_++ == 0;
     return [first](const Allowed& before, const ListView& then, const ListView& now) -> QList<Allowed> {
-        if (!now.current || (then.current && now.current == then.current)) return {};
+        if (!now.current || (then.current && now.current == then.current)) return {before};
         const FlightId target = now.current.get();
         QList<Allowed> after{Allowed{{target}, false}};
         if (first) {
@@ -191,7 +213,9 @@ TickRecord::Outcome TickRecord::plainMoveByKey() {
 }
 
 TickRecord::Outcome TickRecord::toggle(FlightId target) {
-    return [target](const Allowed& before, const ListView&, const ListView&) -> QList<Allowed> {
+    return [target](const Allowed& before, const ListView& then, const ListView&) -> QList<Allowed> {
+        // The tick follows the cursor's arrival: a click on the row it stands on moves nothing.
+        if (then.current && then.current.get() == target) return {before};
         Ticks after = before.set;
         if (after.contains(target)) after.remove(target);
         else after.insert(target);
@@ -200,14 +224,14 @@ TickRecord::Outcome TickRecord::toggle(FlightId target) {
 }
 
 TickRecord::Outcome TickRecord::rangeTo(FlightId target) {
-    return [target](const Allowed&, const ListView& then, const ListView&) -> QList<Allowed> {
-        if (!then.current || then.current.get() == target) return {};
+    return [target](const Allowed& before, const ListView& then, const ListView&) -> QList<Allowed> {
+        if (!then.current || then.current.get() == target) return {before};
         qsizetype from = -1, to = -1;
         for (qsizetype i = 0; i < then.visible.size(); ++i) {
             if (then.visible[i].get() == then.current.get()) from = i;
             if (then.visible[i].get() == target) to = i;
         }
-        if (from < 0 || to < 0) return {};
+        if (from < 0 || to < 0) return {before};
         Ticks range;
         for (qsizetype i = qMin(from, to); i <= qMax(from, to); ++i) range.insert(then.visible[i].get());
         return {Allowed{range, false}};
@@ -242,11 +266,14 @@ TickRecord::Outcome TickRecord::taken(const Ticks& chosen) {
     };
 }
 
-TickRecord::Outcome TickRecord::unknown() {
+TickRecord::Outcome TickRecord::command() {
     return [](const Allowed& before, const ListView& then, const ListView& now) -> QList<Allowed> {
-        Ticks came = now.allSet();
-        came.subtract(then.allSet());
-        return {Allowed{before.set + came, true}};
+        const FlightId standing = now.current.get();
+        Ticks anew = before.set;
+        anew.intersect({standing});
+        QList<Allowed> after{before, Allowed{anew, before.upTo}};
+        if (standing && !then.allSet().contains(standing)) after << Allowed{{standing}, false};
+        return after;
     };
 }
 

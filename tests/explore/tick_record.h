@@ -5,10 +5,11 @@
 // his record allows. And the flights his choices may take out of the logbook: any other
 // flight that goes is one nobody chose.
 //
-// A choice made while the program is busy or a box is up may also come to nothing, so every
-// choice allows the ticks as they were; a choice whose outcome the pilot cannot know in
-// advance (a key that moves the cursor, an import) is settled with what the program shows
-// once it is idle: the flight the cursor went to, the flights that came.
+// Each choice is carried out, or refused with the program's note (a choice made while it is at
+// work), or blocked by a box the pilot saw up as he made it; nothing else comes to nothing. A
+// choice whose outcome the pilot cannot know in advance (a key that moves the cursor, an
+// import) is settled with what the program shows once it is idle: the flight the cursor went
+// to, the flights that came.
 
 #include <QHash>
 #include <QList>
@@ -58,8 +59,11 @@ public:
     // A fresh list (a start, another logbook): what it shows first is taken as it is.
     void restart();
     // The pilot's choice, made with the list as it was. removable: the flights it may take
-    // out of the logbook.
-    void choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable = {});
+    // out of the logbook; blocked: a box was up that the choice may not have got past.
+    void choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable = {},
+                bool blocked = false);
+    // The program's note of a refused choice came: any choice made before it may be the one.
+    void refused();
     // The choices since the last idle moment held against what the program shows now; empty
     // when all holds, else what broke.
     QString settle(const ListView& now);
@@ -73,7 +77,9 @@ public:
     static Outcome markAll();                 // Ctrl+A: all shown, or none when two or more were
     static Outcome filtered();                // a filter: the shown ones stay, nothing new
     static Outcome taken(const Ticks& chosen);  // a cut or delete of these: they go, nothing new
-    static Outcome unknown();                 // anything: nothing new but flights that came
+    // Any other command: the ticks kept, or the list shown anew with only the flight it stands
+    // on keeping its tick; a command that brought flights may stand on one of them, ticked alone.
+    static Outcome command();
 
 private:
     // The pilot's choices since the last idle moment that may take out flights, as a report's tail.
@@ -82,6 +88,7 @@ private:
         QString what;
         ListView then;
         Outcome outcome;
+        bool mayComeToNothing = false;
     };
     bool known_ = false;
     QList<Allowed> allowed_;

@@ -33,13 +33,21 @@ protected:
         return v;
     }
     // One choice of the pilot's, made with the list as it was, held against what it shows after.
-    QString after(TickRecord::Outcome outcome, const ListView& now, const Ticks& removable = {}) {
-        record.choose(QStringLiteral("a step"), view, std::move(outcome), removable);
+    enum Fate { Made, Refused, Blocked };
+    QString after(TickRecord::Outcome outcome, const ListView& now, const Ticks& removable = {}, Fate fate = Made) {
+        record.choose(QStringLiteral("a step"), view, std::move(outcome), removable, fate == Blocked);
+        if (fate == Refused) record.refused();
         const QString broken = record.settle(now);
         view = now;
         return broken;
     }
     FlightId f(int n) const { return flights[n].get(); }
+    // The list as the pilot finds it, however it came to be so.
+    void findsList(const QList<int>& ticked, int current) {
+        view = shows(ticked, current);
+        record.restart();
+        record.settle(view);
+    }
 
     QList<FlightPtr> flights;
     ListView view;
@@ -55,8 +63,23 @@ TEST_F(TickRecordTest, AClickTicksItsFlightAloneAndCtrlAndShiftAddToIt) {
     EXPECT_NE(after(record.plainMoveTo(f(1)), shows({1, 5}, 1)), QString());
     view = shows({1}, 1);
     EXPECT_EQ(after(record.plainMoveTo(f(3)), shows({3}, 3)), QString());
-    // A click that came to nothing leaves the ticks as they were.
-    EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({3}, 3)), QString());
+    // A click on the flight the list stands on leaves the ticks as they were.
+    EXPECT_EQ(after(record.plainMoveTo(f(3)), shows({3}, 3)), QString());
+}
+
+// A choice comes to nothing only where the program said it refused it (its note), or where a
+// box the pilot saw up may have kept it from the list; else it is a choice dropped.
+TEST_F(TickRecordTest, AChoiceThatCameToNothingWasRefusedWithTheNoteOrBlockedByABox) {
+    findsList({3}, 3);
+    EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({3}, 3), {}, Refused), QString());
+    EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({3}, 3), {}, Blocked), QString());
+    const QString dropped = after(TickRecord::toggle(f(0)), shows({3}, 3));
+    EXPECT_TRUE(dropped.contains(QLatin1String("came to nothing"))) << dropped.toStdString();
+    // Refused or carried out, never half of it.
+    findsList({3}, 3);
+    EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({0, 3}, 3), {}, Refused), QString());
+    findsList({3}, 3);
+    EXPECT_NE(after(TickRecord::markAll(), shows({0, 3}, 3), {}, Refused), QString());
 }
 
 TEST_F(TickRecordTest, SelectAllMarksEveryShownFlightOrNoneOnceTwoWereMarked) {
@@ -109,18 +132,33 @@ TEST_F(TickRecordTest, AFlightHeldAsCutIsOneThePilotChose) {
     EXPECT_EQ(after(TickRecord::taken({f(1)}), cut, {f(1)}), QString());
     ListView copied = view;
     copied.held = flights[3];
-    EXPECT_EQ(after(TickRecord::unknown(), copied), QString());
+    EXPECT_EQ(after(TickRecord::command(), copied), QString());
 }
 
-TEST_F(TickRecordTest, ACommandTheRecordDoesNotKnowTicksOnlyWhatItBrings) {
-    view = shows({1}, 1);
+// Any other command keeps the ticks, or shows the list anew with only the flight it stands on
+// keeping its tick: a tick lost or a tick nobody chose breaks the rule either way.
+TEST_F(TickRecordTest, ACommandKeepsTheTicksOrShowsTheListAnew) {
+    findsList({1, 2}, 2);
+    EXPECT_EQ(after(TickRecord::command(), shows({1, 2}, 2)), QString());
+    EXPECT_EQ(after(TickRecord::command(), shows({2}, 2)), QString());
+    findsList({1, 2}, 2);
+    const QString lost = after(TickRecord::command(), shows({1}, 2));
+    EXPECT_TRUE(lost.contains(QLatin1String("a tick lost"))) << lost.toStdString();
+    findsList({1, 2}, 2);
+    const QString unchosen = after(TickRecord::command(), shows({1, 2, 3}, 2));
+    EXPECT_TRUE(unchosen.contains(QLatin1String("a tick nobody chose"))) << unchosen.toStdString();
+    // A command that brought flights stands on the newest, ticked alone.
+    findsList({1}, 1);
     ListView imported = shows({}, 0);
     auto came = std::make_shared<Flight>();
     imported.all << came;
     imported.visible << came;
+    imported.current = came;
     imported.ticked = {came.get()};
-    EXPECT_EQ(after(TickRecord::unknown(), imported), QString());
-    EXPECT_NE(after(TickRecord::unknown(), shows({0, 3}, 0)), QString());
+    EXPECT_EQ(after(TickRecord::command(), imported), QString());
+    findsList({1}, 1);
+    imported.current = flights[0];
+    EXPECT_NE(after(TickRecord::command(), imported), QString()) << "a flight that came ticked, the list elsewhere";
 }
 
 TEST_F(TickRecordTest, TheStatusBarCountsTheShownTicks) {

@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -137,6 +141,114 @@ bool clickAt(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers
         }
         return true;
     });
+}
+
+bool mouseButton(Qt::MouseButton button, bool down) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c)) return false;
+    fake(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1);
+    xcb_flush(c);
+    return true;
+}
+
+bool wheelAt(const QPoint& global, int notches) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c) || !moveTo(global)) return false;
+    for (int i = 0; i < qAbs(notches); ++i) {
+        fake(c, XCB_BUTTON_PRESS, notches > 0 ? 5 : 4);
+        fake(c, XCB_BUTTON_RELEASE, notches > 0 ? 5 : 4);
+    }
+    xcb_flush(c);
+    return true;
+}
+
+namespace {
+
+// The drop's side of a file manager (XDND, version 5): enter, position, drop once the window
+// accepts, and the files' addresses on the window's request; over a connection of its own.
+void dropFrom(quint32 target, QPoint at, QByteArray uris) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return;
+    }
+    const auto atom = [c](const char* name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr), &free);
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t selection = atom("XdndSelection"), uriList = atom("text/uri-list");
+    const xcb_window_t source = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, source, rootWindow(c), -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, source, selection, XCB_CURRENT_TIME);
+    const auto tell = [&](const char* message, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
+        xcb_client_message_event_t event;
+        memset(&event, 0, sizeof(event));
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = target;
+        event.type = atom(message);
+        event.data.data32[0] = source;
+        event.data.data32[1] = d1;
+        event.data.data32[2] = d2;
+        event.data.data32[3] = d3;
+        event.data.data32[4] = d4;
+        xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+    };
+    tell("XdndEnter", 5u << 24, uriList, 0, 0);
+    tell("XdndPosition", 0, (uint32_t(at.x()) << 16) | uint32_t(at.y()), XCB_CURRENT_TIME, atom("XdndActionCopy"));
+    const xcb_atom_t status = atom("XdndStatus"), finished = atom("XdndFinished");
+    bool dropped = false;
+    for (int waited = 0; waited < 8000; waited += 20) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&free)> event(xcb_poll_for_event(c), &free);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        const uint8_t type = event->response_type & ~0x80;
+        if (type == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+            if (message->type == status && !dropped) {
+                // Taken or not: the window answered where the files are to go.
+                if (message->data.data32[1] & 1) tell("XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+                else tell("XdndLeave", 0, 0, 0, 0);
+                if (!(message->data.data32[1] & 1)) break;
+                dropped = true;
+            } else if (message->type == finished) {
+                break;
+            }
+        } else if (type == XCB_SELECTION_REQUEST) {
+            const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
+            xcb_selection_notify_event_t notify;
+            memset(&notify, 0, sizeof(notify));
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = XCB_ATOM_NONE;
+            if (request->target == uriList) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, uriList, 8,
+                                    uint32_t(uris.size()), uris.constData());
+                notify.property = request->property;
+            }
+            xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+            xcb_flush(c);
+        }
+    }
+    xcb_destroy_window(c, source);
+    xcb_disconnect(c);
+}
+
+}  // namespace
+
+bool dropFiles(quint32 window, const QPoint& global, const QStringList& paths) {
+    QByteArray uris;
+    for (const QString& path : paths) uris += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    std::thread(dropFrom, window, global, uris).detach();
+    return true;
 }
 
 bool pressKeys(const QString& combination) {

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 namespace vs::explore {
@@ -25,6 +26,16 @@ bool clickAt(const QPoint& global, Qt::MouseButton button = Qt::LeftButton,
 bool holdModifiers(Qt::KeyboardModifiers modifiers, bool down);
 // The pointer to that point, nothing pressed.
 bool moveTo(const QPoint& global);
+// A mouse button pressed (down) or let go where the pointer is, as a pilot drags.
+bool mouseButton(Qt::MouseButton button, bool down);
+// The wheel turned at that point of the screen: notches away from the pilot (down) when
+// positive, towards him when negative.
+bool wheelAt(const QPoint& global, int notches);
+// Files dropped onto the window at that point of the screen, as another program (a file
+// manager) drops them: through the X server's drag and drop protocol (XDND), from a window of
+// the pilot's own that answers the program's request for the files' addresses. Answers at
+// once; the drop goes on in a thread of its own and gives up after a few seconds unanswered.
+bool dropFiles(quint32 window, const QPoint& global, const QStringList& paths);
 // A key combination as the pilot writes it: modifiers and one key joined by "+"
 // ("Ctrl+A", "Shift+Delete", "Alt+F4", "Return", "F1", "a"). FALSE for a key the keyboard
 // does not have.

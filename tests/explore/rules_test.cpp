@@ -1,0 +1,182 @@
+// The random pilot's rules fed a broken state: each must break on it, and hold on the state
+// beside it that is sound.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+
+#include "file_rules.h"
+#include "input_watch.h"
+#include "logbook/logbuch.h"
+#include "places/location.h"
+#include "places/places_classes.h"
+#include "qstring_printer.h"
+#include "real_desktop.h"
+#include "screen_rules.h"
+#include "ui/boxes_in_front.h"
+
+namespace vs::explore {
+namespace {
+
+// A window that waits for the pilot's answer lies above another that has the keyboard: the
+// pilot's Return would go to the window beneath. The windows stand apart, so that nothing
+// covers the one with the keyboard.
+TEST(ScreenRules, TheKeyboardBeneathANoticeBreaksTheRule) {
+    VS_ON_REAL_DESKTOP(QSize(1200, 800));
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    main.setGeometry(20, 40, 400, 300);
+    main.show();
+    // Owned by the window, the notice stays above it whichever of them has the keyboard.
+    auto* notice = new QMessageBox(QMessageBox::Information, QStringLiteral("notice"), QStringLiteral("Terrain"),
+                                   QMessageBox::Ok, &main);
+    notice->setModal(false);
+    addNotice(notice);
+    notice->show();
+    notice->move(700, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == notice; }, 20000)) << describeScreen().toStdString();
+    EXPECT_EQ(brokenScreenRule(), QString()) << describeScreen().toStdString();
+
+    askToActivate(&main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == &main; }, 20000)) << describeScreen().toStdString();
+    const QString broken = brokenScreenRule();
+    EXPECT_TRUE(broken.contains(QLatin1String("awaits the pilot's answer"))) << broken.toStdString() << "\n"
+                                                                            << describeScreen().toStdString();
+
+    // A window that awaits nothing may lie above the keyboard's.
+    delete notice;
+    QWidget tool(&main, Qt::Tool);
+    tool.setGeometry(700, 400, 200, 100);
+    tool.show();
+    askToActivate(&main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == &main && tool.isVisible(); }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(brokenScreenRule(), QString()) << describeScreen().toStdString();
+}
+
+// A program folder with a logbook of three flights, each with its track, and a place list.
+class FileRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerLogbookClasses();
+        registerLocationClasses();
+        QDir().mkpath(folder + "DATA/Flugbuch");
+        for (int n = 1; n <= 3; ++n) {
+            auto f = Flight::create();
+            f->setId(QStringLiteral("F%1").arg(n));
+            f->setFlightDate(QDate(2024, 5, n));
+            f->setIgc(QStringLiteral("F%1.IGC").arg(n));
+            f->setRemarks(QStringLiteral("calm"));
+            logbook->addFlight(f, false, 0, true, false);
+            tracks << f->igc();
+            write(folder + "DATA/Flugbuch/" + f->igc(), "track");
+        }
+        ASSERT_TRUE(logbook->writeToFile(path, false));
+        LocationList places;
+        auto place = std::make_shared<Location>();
+        place->name = QStringLiteral("Wank");
+        places.addLocation(place, false, false);
+        ASSERT_TRUE(places.writeToFile(folder + "DATA/Locations.XML"));
+        rules.takeStock();
+    }
+    static void write(const QString& file, const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // The rules after a step, with the program holding the logbook's flights as read (saved).
+    QString afterAStep(bool saved = true) {
+        return rules.checkWritten({}, {}, 1, FileRules::Open{path, tracks, saved});
+    }
+    // A write later than the last look: the file systems' times may be coarse.
+    void rewrite() {
+        QTest::qWait(20);
+        ASSERT_TRUE(logbook->writeToFile(path, false));
+    }
+
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    const QString path = folder + "DATA/Flugbuch.XML";
+    LogbuchPtr logbook = Logbuch::create();
+    QStringList tracks;
+    FileRules rules{folder, {}};
+};
+
+TEST_F(FileRulesTest, ALogbookCutShortEmptiedOrGoneBreaksTheRule) {
+    EXPECT_EQ(afterAStep(), QString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() / 2);
+    file.close();
+    EXPECT_TRUE(afterAStep(false).contains(QLatin1String("is not whole"))) << afterAStep(false).toStdString();
+    write(path, "");
+    EXPECT_NE(afterAStep(false), QString()) << "an emptied logbook";
+    QFile::remove(path);
+    EXPECT_TRUE(afterAStep(false).contains(QLatin1String("is gone"))) << afterAStep(false).toStdString();
+}
+
+TEST_F(FileRulesTest, ALogbookThePilotDeletedMayGo) {
+    rules.allowLogbookGone(QStringLiteral("Flugbuch.XML"));
+    QFile::remove(path);
+    EXPECT_EQ(afterAStep(false), QString());
+}
+
+TEST_F(FileRulesTest, AFlightWhoseTrackIsMissingBreaksTheRule) {
+    QFile::remove(folder + "DATA/Flugbuch/F2.IGC");
+    rewrite();
+    const QString broken = afterAStep();
+    EXPECT_TRUE(broken.contains(QLatin1String("whose file F2.IGC is not in"))) << broken.toStdString();
+}
+
+// The program says all is saved, but the file lacks a flight it holds; unsaved, it may.
+TEST_F(FileRulesTest, AFileWithoutAFlightTheProgramHoldsSavedBreaksTheRule) {
+    tracks << QStringLiteral("F4.IGC");
+    EXPECT_EQ(afterAStep(false), QString());
+    const QString broken = afterAStep(true);
+    EXPECT_TRUE(broken.contains(QLatin1String("holds 3 flights where the program holds 4"))) << broken.toStdString();
+    // After an end that wrote it, the file holds what the program held last.
+    rewrite();
+    EXPECT_NE(rules.checkAfterEnd(1, FileRules::Open{path, tracks, false}), QString());
+}
+
+TEST_F(FileRulesTest, APlaceListGoneBreaksTheRule) {
+    QFile::remove(folder + "DATA/Locations.XML");
+    EXPECT_TRUE(afterAStep().contains(QLatin1String("place list"))) << afterAStep().toStdString();
+}
+
+TEST_F(FileRulesTest, AValueTypedIntoAFlightIsInItsLogbook) {
+    const FileRules::TypedValue windy{path, QStringLiteral("F2"), QStringLiteral("the second"), QStringLiteral("REMARKS"),
+                                      QStringLiteral("windy")};
+    EXPECT_TRUE(FileRules::checkTypedValues({windy}).contains(QLatin1String("\"windy\"")));
+    logbook->flights().at(1)->setRemarks(QStringLiteral("windy"));
+    rewrite();
+    EXPECT_EQ(FileRules::checkTypedValues({windy}), QString());
+}
+
+// The program takes the pilot's input as long as its event loop lets input in; a loop of its
+// own that leaves input waiting takes none, though its timers run.
+TEST(InputWatchRule, InputNotTakenWithinTheLimitBreaksTheRule) {
+    VS_ON_REAL_DESKTOP(QSize(800, 600));
+    std::atomic<qint64> silent{0};
+    InputWatch watch(1000, [&silent](qint64 ms) { silent = ms; });
+    ASSERT_TRUE(watch.start());
+    QTest::qWait(2000);
+    EXPECT_EQ(silent.load(), 0) << "input taken by the event loop was not seen";
+
+    QEventLoop loop;
+    QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    EXPECT_GE(silent.load(), 1000) << "a loop that took no input for 2.5 s did not break the rule";
+}
+
+}  // namespace
+}  // namespace vs::explore
