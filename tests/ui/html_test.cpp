@@ -218,7 +218,7 @@ TEST_F(HtmlTest, ButtonRowFromRightToLeft) {
 
 TEST_F(HtmlTest, ShowHtmlCoversTheOwnerOrRefusesInvalidContent) {
     QMainWindow owner;
-    owner.resize(900, 700);
+    owner.resize(400, 300);  // room beside it on the test screen: the page keeps its size
     owner.show();
     EXPECT_TRUE(showHtml(&owner, QStringLiteral("<p>x</p>"), QStringLiteral("Titel")));
     DlgHtml* shown = owner.findChild<DlgHtml*>();
@@ -237,7 +237,7 @@ TEST_F(HtmlTest, ShowHtmlCoversTheOwnerOrRefusesInvalidContent) {
 
 TEST_F(HtmlTest, ConfirmHtmlIsYesOnlyForOk) {
     QMainWindow owner;
-    owner.resize(900, 700);
+    owner.resize(400, 300);  // room beside it on the test screen: the page keeps its size
     owner.show();
     // Each way out of the modal page, and whether it confirms.
     const std::pair<std::function<void(DlgHtml&)>, bool> ways[] = {

@@ -212,6 +212,7 @@ const QStringList& settingsFieldsKeptElsewhere() {
                                      QStringLiteral("BAUDRATE"),
                                      QStringLiteral("IGCMITBARO"),
                                      QStringLiteral("ORIGIN"),
+                                     QStringLiteral("ORIGINSCREEN"),
                                      QStringLiteral("SIZE"),
                                      QStringLiteral("MAXIMIZED"),
                                      QStringLiteral("FLGPATH"),

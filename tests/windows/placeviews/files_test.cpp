@@ -202,9 +202,11 @@ TEST_F(FilesTest, KmzOpenedWithItsProgramWhereItWasPicked) {
 
 TEST_F(FilesTest, ImportIntoTheGlobalListAndReload) {
     auto g = grid();
-    // On the global list itself: nothing asked.
+    // On the global list itself: nothing taken, and the pilot is told why.
     g->adapter()->import();
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.first().text, pdbTxt(97713));
+    ui.boxes.clear();
 
     ui.fileNames = {copyInto(QStringLiteral("WAYPOINTS/"), QStringLiteral("places/places.cup"))};
     g->adapter()->loadWaypointList();
