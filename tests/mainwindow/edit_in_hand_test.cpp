@@ -77,5 +77,54 @@ TEST_F(EditInHand, AnotherLogbookOpenedAsksAboutTheEditAndKeepsIt) {
     EXPECT_TRUE(logbookFile().contains("windy")) << "the edit was dropped with the logbook";
 }
 
+// A logbook without flights: the editor is blank, and what the pilot types there is a new
+// flight. Kept at the end it is one flight with his values, asked about once; a "No" adds none.
+class EditInHandOfNoFlight : public test::WindowFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EditInHandOfNoFlight, TheEndKeepsOneNewFlightOrNone) {
+    const EndCase c = GetParam();
+    ASSERT_TRUE(logbook->writeToFile({}, false));
+    window->setChange(false);
+    ASSERT_EQ(logbook->count(), 0);
+    FlightEditor* editor = editorPane()->editor();
+    auto* weather = editor->control<QLineEdit>(QStringLiteral("CLIMATE"));
+    ASSERT_TRUE(weather);
+    weather->setFocus();
+    QTest::keyClicks(weather, QStringLiteral("windy"));
+    ASSERT_TRUE(editor->edited());
+    ui.answers = {c.button, mb::kIdYes, mb::kIdYes, mb::kIdYes};
+    EXPECT_EQ(window->close(), c.ends);
+    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12141)}) << "the end asked more than once";
+    EXPECT_EQ(logbook->count(), c.kept ? 1 : 0);
+    QFile file(data("Flugbuch.XML"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_EQ(written.contains("windy"), c.kept);
+}
+
+// Saved with the editor's Save, the new flight is the list's: typed into again and saved, it
+// changes, and no second flight comes.
+TEST_F(EditInHandOfNoFlight, ASecondSaveChangesTheNewFlight) {
+    FlightEditor* editor = editorPane()->editor();
+    auto* weather = editor->control<QLineEdit>(QStringLiteral("CLIMATE"));
+    ASSERT_TRUE(weather);
+    for (const QString& typed : {QStringLiteral("windy"), QStringLiteral("calm")}) {
+        weather->setFocus();
+        weather->selectAll();
+        QTest::keyClicks(weather, typed);
+        ASSERT_TRUE(editor->edited());
+        editor->pshSave();
+        ASSERT_EQ(logbook->count(), 1) << typed.toStdString();
+        EXPECT_EQ(logbook->flights().first()->property(QStringLiteral("CLIMATE")).toString(), typed);
+        EXPECT_EQ(editor->flight(), logbook->flights().first());
+    }
+    EXPECT_TRUE(ui.boxTexts().isEmpty()) << ui.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, EditInHandOfNoFlight,
+                         ::testing::Values(EndCase{"SaveAndEnd", mb::kIdYes, true, true},
+                                           EndCase{"EndWithoutSaving", mb::kIdNo, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vs

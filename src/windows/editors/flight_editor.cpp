@@ -1128,9 +1128,17 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
     } else {
         updatePlaceList(*flight, placeChanged);
     }
-    if (!group && flight->id().isEmpty()) host.insertFlight(flight);
+    // A blank flight typed into is a new one: the list takes a copy of it as its current row.
+    // The edit is saved by then, so the row the list leaves for it asks nothing (it asked
+    // again and again, a copy more at each Yes), and the editor goes on with the list's copy,
+    // not with the blank flight a next save would add once more.
+    const bool added = !group && flight->id().isEmpty();
+    if (added) {
+        editor.setEdited(false);
+        host.insertFlight(flight);
+    }
     host.refreshCurrent();
-    editor.reread(group ? host.listCurrentFlight() : flight, false);
+    editor.reread(group || added ? host.listCurrentFlight() : flight, false);
     editor.setEdited(false);
     return true;
 }
