@@ -238,6 +238,34 @@ TEST_F(ListPlace, TheListShowsTheLogbooksNumbersAfterEveryCommand) {
         EXPECT_EQ(f->index(), logbook->getFlight(logbook->getFlightIndexById(f->id()))->index());
 }
 
+// A Ctrl click ticks or unticks the flight it falls on and leaves the cursor where it was,
+// in the fixed columns (number, favourite, date) as in the others: there the fixed part's own
+// press moved the cursor a second time, and the tick went on and off again.
+TEST_F(ListPlace, ACtrlClickTicksTheFlightInTheFixedColumnsAsInTheOthers) {
+    const FlightPtr first = addFlight(QDate(2023, 7, 14));
+    const FlightPtr second = addFlight(QDate(2023, 7, 15));
+    const FlightPtr third = addFlight(QDate(2023, 7, 16));
+    logbook->updateIndex();
+    window->refreshBrowser();
+    click(first);
+    ASSERT_EQ(ticked(), QList<FlightPtr>{first});
+    for (const char* symbol : {"AREA", "FLIGHTDATE"}) {
+        SCOPED_TRACE(symbol);
+        const int column = columnOf(symbol);
+        ASSERT_GE(column, 0);
+        QTableView* grid = column < FlightGridView::kFrozen ? view()->frozenView() : static_cast<QTableView*>(view());
+        for (const FlightPtr& f : {second, third}) {
+            const QModelIndex cell = list()->model()->index(listPane()->visibleFlights().indexOf(f), column);
+            const bool was = f->marked();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->visualRect(cell).center());
+            settle();
+            EXPECT_EQ(f->marked(), !was);
+        }
+        EXPECT_EQ(listPane()->currentFlight(), first);
+    }
+    EXPECT_EQ(ticked(), QList<FlightPtr>{first});
+}
+
 // A caption of the scrolled grid and one of the fixed columns: the rows take the column's
 // order, the flight chosen stays current and in the editor, every tick stays.
 TEST_F(ListPlace, ACaptionClickSortsAndKeepsTheFlightAndEveryTick) {

@@ -189,10 +189,9 @@ FlightGridView::FlightGridView(FlightBrowser& browser, QWidget* parent)
             placeFrozen();
         }
     });
-    // A click in the frozen part is a click in the grid.
-    connect(frozen_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
-        if (selectionModel()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    });
+    // A click in the frozen part is a click in the grid: the two share the selection model,
+    // whose current row the frozen part's press sets as the grid's does. Set once more on its
+    // "pressed", a Ctrl click's return to the pilot's row was undone and the tick toggled twice.
     connect(frozenHeader_, &QHeaderView::sectionClicked, header_, &QHeaderView::sectionClicked);
     // A caption sorts: pressing it must not take the cursor to the top row of its column, which
     // would change the pilot's flight and the ticks before the sort.
