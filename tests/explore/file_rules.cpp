@@ -125,7 +125,8 @@ QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAl
     return {};
 }
 
-QString FileRules::checkHolds(const QString& path, const QStringList& tracks, const QSet<QString>& unhooked) {
+QString FileRules::checkHolds(const QString& path, const QStringList& tracks, const QSet<QString>& unhooked,
+                              bool newFlightInHand) {
     const LogbuchPtr logbook = Logbuch::readFile(path);
     if (!logbook) return QStringLiteral("the logbook file %1 does not read back").arg(path);
     QStringList inFile;
@@ -136,6 +137,8 @@ QString FileRules::checkHolds(const QString& path, const QStringList& tracks, co
         if (!inFile.removeOne(track.toUpper()) && !unhooked.contains(track.toUpper()))
             missing << (track.isEmpty() ? QStringLiteral("one without a track") : track);
     if (missing.isEmpty() && logbook->count() == tracks.size()) return {};
+    if (missing.isEmpty() && newFlightInHand && logbook->count() == tracks.size() + 1 && inFile == QStringList{QString()})
+        return {};
     return QStringLiteral("the logbook file %1 holds %2 flights where the program holds %3%4")
         .arg(path)
         .arg(logbook->count())
@@ -181,7 +184,7 @@ QString FileRules::checkLogbooks(const QSet<QString>& alsoAllowed, const Open& o
             if (const QString broken = checkLogbook(it.key(), alsoAllowed, typedNames_, unhookedNames_); !broken.isEmpty())
                 return broken;
         if (isOpen)
-            if (const QString broken = checkHolds(it.key(), open.tracks, unhookedNames_); !broken.isEmpty())
+            if (const QString broken = checkHolds(it.key(), open.tracks, unhookedNames_, open.newFlightInHand); !broken.isEmpty())
                 return broken + (written ? QString() : QStringLiteral(", and says all of it is saved"));
     }
     return {};

@@ -38,6 +38,9 @@ public:
         QString path;
         QStringList tracks;
         bool saved = false;
+        // A value typed into the blank editor of no flight: saved, it is one new flight
+        // without a track.
+        bool newFlightInHand = false;
     };
     // The logbooks and the place list written since the last look, each checked. held: the
     // names of the files of the flight the list holds (cut or copied), kept in its folder;
@@ -79,7 +82,8 @@ public:
     // Each value in its logbook file, where the flight still is.
     static QString checkTypedValues(const QList<TypedValue>& values);
     // The logbook file against the flights the program holds of it: none missing, none more.
-    static QString checkHolds(const QString& path, const QStringList& tracks, const QSet<QString>& unhooked = {});
+    static QString checkHolds(const QString& path, const QStringList& tracks, const QSet<QString>& unhooked = {},
+                              bool newFlightInHand = false);
 
 private:
     struct Seen {

@@ -503,6 +503,8 @@ QString Pilot::checkWrittenFiles(const ListView& now) {
         open.path = logbook->actualPath();
         for (const FlightPtr& f : now.all) open.tracks << f->igc().section(QLatin1Char('/'), -1);
         open.saved = window_ && !window_->changed();
+        for (FlightEditor* editor : window_ ? window_->findChildren<FlightEditor*>() : QList<FlightEditor*>())
+            if (editor->edited() && editor->flight() && editor->flight()->id().isEmpty()) open.newFlightInHand = true;
     }
     session_.openAtIdle = open;
     const LocationListPtr places = LocationList::globalList();
@@ -635,6 +637,15 @@ Step Pilot::endingStep() {
         // A place list not saved that the end would drop: the pilot ending the run lets it go,
         // as he answers the end question (kept, the program would not end).
         if (box && box->windowTitle() == pdbTxt(13490) && plainText(box->text()).contains(plainText(pdbTxt(13489))))
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                step.kind = QStringLiteral("button");
+                step.target = widgetKey(yes);
+                step.note = plainText(yes->text());
+                return step;
+            }
+        // A cut flight not pasted yet, which the end would give up: the pilot ending the run
+        // lets it go, as he lets the place list go (kept, the program would not end).
+        if (box && plainText(box->text()).startsWith(plainText(pdbTxt(97604)).section(QLatin1Char('%'), 0, 0).trimmed()))
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
                 step.kind = QStringLiteral("button");
                 step.target = widgetKey(yes);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +52,13 @@ TEST(ScreenRules, TheKeyboardBeneathANoticeBreaksTheRule) {
     const QString broken = brokenScreenRule();
     EXPECT_TRUE(broken.contains(QLatin1String("awaits the pilot's answer"))) << broken.toStdString() << "\n"
                                                                             << describeScreen().toStdString();
+    // A menu the pilot opened there holds the keyboard, above every window.
+    QMenu menu(&main);
+    menu.addAction(QStringLiteral("entry"));
+    menu.popup(main.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }, 5000));
+    EXPECT_EQ(brokenScreenRule(), QString()) << describeScreen().toStdString();
+    menu.close();
 
     // A window that awaits nothing may lie above the keyboard's.
     delete notice;

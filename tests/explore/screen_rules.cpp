@@ -179,7 +179,8 @@ QString brokenScreenRule() {
     }
     // While something awaits the pilot's answer, the keyboard is in the topmost of what does,
     // or in a window above it: the main window too, which the rule above leaves to the tool
-    // windows it carries.
+    // windows it carries. A menu he opened holds it above them all.
+    if (QWidget* menu = QApplication::activePopupWidget(); menu && menu->isVisible()) return {};
     qsizetype keyAt = -1, answerAt = -1;
     for (qsizetype i = 0; i < stack.size(); ++i) {
         if (stack[i].widget == keyboard) keyAt = i;
