@@ -266,6 +266,33 @@ TEST_F(ListPlace, ACtrlClickTicksTheFlightInTheFixedColumnsAsInTheOthers) {
     EXPECT_EQ(ticked(), QList<FlightPtr>{first});
 }
 
+// A Shift range runs from the flight that was current when Shift went down: Shift let go where
+// the list does not see it (over the question a click asked, say) ends the range begun before,
+// and the next Shift click starts anew. The old start stayed, and the next range took flights
+// between it and the current flight that the pilot never chose.
+TEST_F(ListPlace, AShiftRangeStartsAnewAfterShiftWasLetGoElsewhere) {
+    for (int day = 10; day < 16; ++day) addFlight(QDate(2023, 7, day));
+    logbook->updateIndex();
+    window->refreshBrowser();
+    const QList<FlightPtr> flights = listPane()->visibleFlights();
+    ASSERT_EQ(flights.size(), 6);
+    const auto shiftClick = [&](const FlightPtr& f) {
+        const QModelIndex cell = list()->model()->index(flights.indexOf(f), columnOf("AREA"));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, view()->visualRect(cell).center());
+        settle();
+    };
+    click(flights[1]);
+    shiftClick(flights[3]);
+    ASSERT_EQ(ticked().size(), 3);
+    QTest::keyRelease(window->menuBar(), Qt::Key_Shift);
+    shiftClick(flights[5]);
+    QList<FlightPtr> expected{flights[3], flights[4], flights[5]};
+    QList<FlightPtr> now = ticked();
+    std::sort(expected.begin(), expected.end());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, expected);
+}
+
 // A caption of the scrolled grid and one of the fixed columns: the rows take the column's
 // order, the flight chosen stays current and in the editor, every tick stays.
 TEST_F(ListPlace, ACaptionClickSortsAndKeepsTheFlightAndEveryTick) {

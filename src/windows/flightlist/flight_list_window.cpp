@@ -4,7 +4,9 @@
 #include "windows/flightlist/list_flight_commands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <algorithm>
+#include <functional>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -153,12 +155,41 @@ FlightListWindow::FlightListWindow(FlightListHost* host, QWidget* parent)
         v->viewport()->installEventFilter(this);
         v->viewport()->setMouseTracking(true);
     }
+    watchShiftLetGo();
     registerCommands();
     registerKeys();
     browser_.refreshMenu(true);
 }
 
+namespace {
+
+// Shift let go ends a Shift range wherever it is let go: over the question a click asked, the
+// key goes to that box, and the range begun before would run on at the next Shift click.
+class ShiftLetGo : public QObject {
+public:
+    ShiftLetGo(std::function<void()> letGo, QObject* parent) : QObject(parent), letGo_(std::move(letGo)) {
+        setObjectName(QStringLiteral("SHIFTLETGO"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift) letGo_();
+        return false;
+    }
+
+private:
+    std::function<void()> letGo_;
+};
+
+}  // namespace
+
+void FlightListWindow::watchShiftLetGo() {
+    new ShiftLetGo([this] { browser_.shiftReleased(); }, this);
+}
+
 FlightListWindow::~FlightListWindow() {
+    delete findChild<QObject*>(QStringLiteral("SHIFTLETGO"), Qt::FindDirectChildrenOnly);
     // The grid paints from the browser: it goes first.
     browser_.disconnect(this);
     delete view_;

@@ -68,6 +68,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void watchShiftLetGo();
     void registerCommands();
     void registerKeys();
     void applyMenuConditions(bool rebuild);
