@@ -1,3 +1,5 @@
+#include <QDebug>
+#include <QMessageBox>
 #include "pilot.h"
 
 #include <QAbstractItemView>
@@ -252,9 +254,11 @@ Pilot::Pilot(Session& session, SdiLogbuch& window) : session_(session), window_(
 }
 
 Pilot::~Pilot() = default;
+namespace { struct DbgBoxes : QObject { bool eventFilter(QObject* o, QEvent* e) override { if (e->type()==QEvent::Show) if (auto* b = qobject_cast<QMessageBox*>(o)) qWarning() << "DBG box" << b->windowTitle() << b->text().left(400); return false; } }; }
 
 void Pilot::start() {
     session_.beginRun();
+    static DbgBoxes dbg; qApp->installEventFilter(&dbg);
     session_.note(QStringLiteral("the program started (start %1%2)")
                       .arg(session_.run())
                       .arg(session_.layoutAtStart() ? QStringLiteral(", with the saved window layout") : QString()));
@@ -538,8 +542,10 @@ QString Pilot::checkPastedTracks(const ListView& now) {
                                                                      : QStringLiteral("with another track"));
     }
     // The flight the list holds as cut: its track as it goes.
-    if (now.held && !now.allSet().contains(now.held.get()) && !cutTracks_.contains(when(*now.held)))
+    if (now.held && !now.allSet().contains(now.held.get()) &&
+        (!cutTracks_.contains(when(*now.held)) || lastHeld_.lock() != now.held))
         cutTracks_.insert(when(*now.held), track(*now.held));
+    lastHeld_ = now.held;
     lastFlights_ = now.allSet();
     return broken;
 }

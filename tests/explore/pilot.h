@@ -186,6 +186,9 @@ private:
     // logbook, day and start), or a box says why not.
     QString checkPastedTracks(const ListView& now);
     QHash<QString, QByteArray> cutTracks_;
+    // The flight the list held as cut at the last look: a flight cut anew (a copy of the same
+    // day and start, say) goes with the track it has then.
+    std::weak_ptr<Flight> lastHeld_;
     Ticks lastFlights_;
     const void* lastLogbook_ = nullptr;
     bool boxSinceIdle_ = false;

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(CutAndPaste, AFlightCutAndPastedKeepsItsTrackFilesAndValues) {
-    enum Between { kNothing, kSave, kLanguage };
+    enum Between { kNothing, kSave, kLanguage, kImport };
     struct Case {
         const char* what;
         QString track;  // the IGC file dropped
@@ -70,6 +70,7 @@ TEST_F(CutAndPaste, AFlightCutAndPastedKeepsItsTrackFilesAndValues) {
         {"saved between cut and paste", flightFile("b.igc", QDate(2023, 7, 18), QTime(10, 0)), kSave},
         {"the language switched between cut and paste", flightFile("c.igc", QDate(2023, 7, 22), QTime(10, 0)),
          kLanguage},
+        {"another track imported between", flightFile("d.igc", QDate(2023, 7, 26), QTime(10, 0)), kImport},
     };
     const QString shared = QStringLiteral(VS_SHARED_DATA "/igc/napret.igc");
     if (QFileInfo::exists(shared)) cases.append({"a public track, saved between", shared, kSave});
@@ -108,10 +109,12 @@ TEST_F(CutAndPaste, AFlightCutAndPastedKeepsItsTrackFilesAndValues) {
         }
         // The list made anew in the other language keeps the clipboard.
         if (c.between == kLanguage) window->runCommand("Switch2GERMAN");
+        if (c.between == kImport) window->importFiles({flightFile("other.igc", QDate(2023, 8, 2), QTime(9, 0))});
+        const int withIt = logbook->count() + 1;
         window->runCommand("pshFlugEinfuegen");
         const FlightPtr back = byId(id);
         ASSERT_TRUE(back) << "the pasted flight has the cut one's identity";
-        EXPECT_EQ(logbook->count(), count);
+        EXPECT_EQ(logbook->count(), withIt);
         EXPECT_EQ(listPane()->currentFlight(), back);
         EXPECT_EQ(stored(*back), before);
         if (c.between != kSave) shot(c.between == kLanguage ? "cut_pasted_GERMAN" : "cut_pasted_ENGLISH");
@@ -128,7 +131,7 @@ TEST_F(CutAndPaste, AFlightCutAndPastedKeepsItsTrackFilesAndValues) {
 
         // Pasted once more it is copied as any flight: the copy names no track.
         window->runCommand("pshFlugEinfuegen");
-        EXPECT_EQ(logbook->count(), count + 1);
+        EXPECT_EQ(logbook->count(), withIt + 1);
         const FlightPtr copy = listPane()->currentFlight();
         ASSERT_TRUE(copy && copy != back);
         EXPECT_TRUE(copy->igc().isEmpty());
