@@ -42,17 +42,6 @@ constexpr int kTextImportingFlight = 97716;
 
 class CommandsTell : public test::PlacesWindowFixture {
 protected:
-    // A control zone over (lat, lon), so that the airspace check has something to check.
-    void airspaceAround(double lat, double lon) {
-        auto ctr = std::make_shared<Airspace>();
-        ctr->name = "Somewhere";
-        ctr->setKlasse("CTR");
-        ctr->setFloor("GND");
-        ctr->setCeiling("FL100");
-        for (const auto& [dLat, dLon] : {std::pair{-0.2, -0.2}, {-0.2, 0.3}, {0.2, 0.3}, {0.2, -0.2}})
-            ctr->addPoint(std::make_shared<AirspacePoint>(lat + dLat, lon + dLon));
-        places->locations.append(ctr);
-    }
     // Tracked flights of July 2023, imported and all ticked.
     QList<FlightPtr> trackedFlights(int count, double lat = 47.68) {
         QStringList files;

@@ -177,14 +177,7 @@ TEST_F(PilotReadsPictures, InGermanEnglishAndFrench) {
         // 4: the airspace check, nothing marked, then over the six.
         real.name = "check_nothing_marked_" + l;
         window->runCommand("TestAirspaces");
-        auto ctr = std::make_shared<Airspace>();
-        ctr->name = "Somewhere";
-        ctr->setKlasse("CTR");
-        ctr->setFloor("GND");
-        ctr->setCeiling("FL100");
-        for (const auto& [lat, lon] : {std::pair{45.0, 7.0}, {45.0, 7.1}, {45.1, 7.1}})
-            ctr->addPoint(std::make_shared<AirspacePoint>(lat, lon));
-        places->locations.append(ctr);
+        const std::shared_ptr<Airspace> ctr = airspaceAround(45.0, 7.0);
         for (const FlightPtr& f : logbook->flights()) f->setMarked(true);
         window->refreshBrowser(true);
         real.name = "check_found_nothing_" + l;

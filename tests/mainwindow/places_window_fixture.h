@@ -2,9 +2,12 @@
 // The main window with the places window's commands installed, as the program installs them
 // once started; the places windows a test opened are closed again before the window goes.
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "airspace/airspace.h"
 #include "app/application.h"
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/message_boxes.h"
@@ -41,6 +44,20 @@ protected:
     // What a test file restores once the places windows are gone and while the main window
     // still stands (the language, say).
     virtual void afterPlacesClosed() {}
+
+    // A control zone over (lat, lon) in the program's list, so that the airspace check has
+    // something to check.
+    std::shared_ptr<Airspace> airspaceAround(double lat, double lon) {
+        auto ctr = std::make_shared<Airspace>();
+        ctr->name = "Somewhere";
+        ctr->setKlasse("CTR");
+        ctr->setFloor("GND");
+        ctr->setCeiling("FL100");
+        for (const auto& [dLat, dLon] : {std::pair{-0.2, -0.2}, {-0.2, 0.3}, {0.2, 0.3}, {0.2, -0.2}})
+            ctr->addPoint(std::make_shared<AirspacePoint>(lat + dLat, lon + dLon));
+        places->locations.append(ctr);
+        return ctr;
+    }
 
     // The places window of that name, none when it is not open.
     static DlgLocations* dialogNamed(const QString& name) {
