@@ -273,6 +273,15 @@ TickRecord::Outcome TickRecord::command() {
         anew.intersect({standing});
         QList<Allowed> after{before, Allowed{anew, before.upTo}};
         if (standing && !then.allSet().contains(standing)) after << Allowed{{standing}, false};
+        // A box answered in the middle of a click (the question of the edit in hand as the
+        // row is left) does its work before the click's own tick: the current flight alone,
+        // then what the choices before the answer changed.
+        const Ticks changed = Ticks(before.set).subtract(then.ticked).unite(Ticks(then.ticked).subtract(before.set));
+        if (!changed.isEmpty()) {
+            Ticks first = then.ticked;
+            first.intersect({standing});
+            after << Allowed{Ticks(first).subtract(changed).unite(Ticks(changed).subtract(first)), before.upTo};
+        }
         return after;
     };
 }
