@@ -577,6 +577,17 @@ QString Pilot::checkPlacesMap() {
     return {};
 }
 
+namespace {
+
+// A field's value as a flight keeps it: a time "15:00:00" is kept as "15:00".
+QString keptAs(const QString& field, const QVariant& typed) {
+    const FlightPtr kept = Flight::create();
+    kept->setProperty(field, typed);
+    return kept->property(field).toString();
+}
+
+}  // namespace
+
 void Pilot::noteTypedValues() {
     const LogbuchPtr logbook = mainLogbuch();
     for (const auto& [field, before] : std::as_const(typedFields_)) {
@@ -591,7 +602,7 @@ void Pilot::noteTypedValues() {
     for (FileRules::TypedValue& v : session_.typedValues)
         for (FlightEditor* editor : window_ ? window_->findChildren<FlightEditor*>() : QList<FlightEditor*>())
             if (editor->flight() && editor->flight()->id() == v.flightId && logbook && logbook->actualPath() == v.logbook)
-                v.value = editor->fieldGet(v.field).toString();
+                v.value = keptAs(v.field, editor->fieldGet(v.field));
 }
 
 void Pilot::noteTypedValue(QWidget* field) {
@@ -605,7 +616,7 @@ void Pilot::noteTypedValue(QWidget* field) {
         flight->property(name).typeId() != QMetaType::QString)
         return;
     FileRules::TypedValue value{logbook->actualPath(), flight->id(), flightLabel(*flight), name,
-                                editor->fieldGet(name).toString()};
+                                keptAs(name, editor->fieldGet(name))};
     session_.typedValues.removeIf([&](const FileRules::TypedValue& v) {
         return v.flightId == value.flightId && v.field == value.field && v.logbook == value.logbook;
     });
