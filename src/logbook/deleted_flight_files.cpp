@@ -185,6 +185,22 @@ void Logbuch::releaseFilesOf(const Flight& flight) {
     for (const DeletedFlightFiles& d : now) removeFilesOf(d);
 }
 
+QList<std::pair<QString, bool>> Logbuch::heldTracksNotInFile() const {
+    QList<std::pair<QString, bool>> tracks;
+    for (const DeletedFlightFiles& d : deletedFlightFiles_)
+        if (d.held && d.written)
+            for (const bool igc : {true, false})
+                if (const QString bare = bareFileName(igc ? d.igc : d.kml); !bare.isEmpty()) tracks.append({bare, igc});
+    return tracks;
+}
+
+void Logbuch::backUpTracksLeftIn(const QString& folder, const QList<std::pair<QString, bool>>& tracks) {
+    const QString copiedTo = extDataDir();
+    // A track that did not come along stays where it was.
+    for (const auto& [bare, igc] : tracks)
+        if (QFileInfo(copiedTo + bare).isFile()) moveTrackToBackup(*this, folder, bare, igc);
+}
+
 void Logbuch::removeFilesOf(const DeletedFlightFiles& d) {
     const QString folder = extDataDir();
     if (d.folder != folder) return;

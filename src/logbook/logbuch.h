@@ -212,6 +212,12 @@ public:
         QList<std::pair<QString, QString>> renames;      // full paths, old and new, oldest first
     };
     UnsavedFlightFiles unsavedFlightFiles() const { return {unsavedFlightFiles_, unsavedRenames_}; }
+    // The track files (bare name, and whether an IGC) of the cut flights waiting on the
+    // clipboard that the logbook file was written without.
+    QList<std::pair<QString, bool>> heldTracksNotInFile() const;
+    // Those tracks, once in the flight folder, become backups in the folder they were left in,
+    // as a deleted flight's tracks do.
+    void backUpTracksLeftIn(const QString& folder, const QList<std::pair<QString, bool>>& tracks);
     static void leaveUnsavedFlightFiles(const UnsavedFlightFiles& unsaved);
     // Whether the logbook file held the flight (by identity) when it was last read or written.
     bool inItsFile(const Flight& flight) const;

@@ -571,6 +571,8 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     // The old logbook file names none of what was written for flights since its last save:
     // once the flights' files are in the new folder, the old folder is as its file has it.
     const Logbuch::UnsavedFlightFiles leftBehind = current->unsavedFlightFiles();
+    // Nor does it name a cut flight it was saved without: its tracks stay there as backups.
+    const QList<std::pair<QString, bool>> cutAndSaved = current->heldTracksNotInFile();
     currentConfig()->logbuchPath = target;
     current->setActualPath(target);
     if (!current->writeToFile({}, false)) {
@@ -581,6 +583,7 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     }
     current->updateExtFiles(sourceFolder, nullptr);
     leaveOldFlightFolder(*current, sourceFolder, leftBehind);
+    current->backUpTracksLeftIn(sourceFolder, cutAndSaved);
     if (old) current->updateExtFiles(keptFolder, nullptr);
     host_.setCaption();
     host_.setChange(false);

@@ -516,6 +516,31 @@ TEST_F(CutAndPaste, ACutFlightGoesAlongWhenTheLogbookIsSavedUnderAnotherName) {
     }
 }
 
+// Saved without the cut flight before it goes along under another name, the old logbook file no
+// longer names its track: the old folder keeps it as a deleted flight's backup, not as a file of
+// no flight.
+TEST_F(CutAndPaste, ACutFlightSavedWithoutBeforeTheSaveAsLeavesOnlyItsBackupBehind) {
+    const FlightPtr a = dropFlight("Fourth.igc", QDate(2023, 7, 16));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(save());
+    const QString id = a->id();
+    const QString igc = a->igc();
+    const QString oldFolder = mainLogbuch()->extDataDir();
+    listPane()->gotoFlight(a);
+    window->runCommand("pshFlugAusschneiden");
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(QFileInfo::exists(oldFolder + igc)) << "it waits on the clipboard";
+    ui.fileNames = {data("Fourth.XML")};
+    window->runCommand("SaveAs");
+    ASSERT_EQ(mainLogbuch()->actualPath(), data("Fourth.XML"));
+    EXPECT_FALSE(QFileInfo::exists(oldFolder + igc)) << "a file of no flight of the old logbook";
+    EXPECT_TRUE(QFileInfo::exists(oldFolder + ohneExt(igc) + ".IBK"));
+    window->runCommand("pshFlugEinfuegen");
+    const FlightPtr back = byId(id);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(QFileInfo::exists(data("Fourth/") + back->igc()));
+}
+
 
 // The logbook saved under another name while a cut flight waits, the flight pasted there and cut
 // again, given up, and the program ended without saving: the new logbook file, written while the
