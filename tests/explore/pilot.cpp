@@ -274,8 +274,13 @@ void Pilot::start() {
     const Session* session = &session_;
     inputWatch_ = std::make_unique<InputWatch>(kInputMs, [session](qint64 silentMs) { endUntaken(session, silentMs); });
     inputWatch_->start();
-    // The event loop has ended: what the program does at its end is no longer the pilot's to wait for.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { inputWatch_->stop(); });
+    // The event loop has ended: what the program does at its end is no longer the pilot's to
+    // wait for, and the places it holds now are those its end saved (a work the end waited for
+    // may have changed them after the last idle moment).
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        inputWatch_->stop();
+        if (const LocationListPtr places = LocationList::globalList()) session_.placesHeld = places->count();
+    });
     lastStepMs_ = session_.elapsedMs();
     settleClock_.start();
     stillClock_.start();
@@ -483,7 +488,7 @@ void Pilot::check() {
                 if (!session_.broken().isEmpty()) return;
             }
         noteTypedValues();
-        if (const LocationListPtr places = LocationList::globalList()) session_.placesAtIdle = places->count();
+        if (const LocationListPtr places = LocationList::globalList()) session_.placesHeld = places->count();
         boxSinceIdle_ = false;
         ++idleChecks_;
     }
