@@ -637,9 +637,14 @@ Step Pilot::endingStep() {
                 return step;
             }
         }
-        // A place list not saved that the end would drop: the pilot ending the run lets it go,
-        // as he answers the end question (kept, the program would not end).
-        if (box && box->windowTitle() == pdbTxt(13490) && plainText(box->text()).contains(plainText(pdbTxt(13489))))
+        // A place list not saved that the end would drop, or a flight cut and not pasted yet
+        // that it would give up: the pilot ending the run lets it go, as he answers the end
+        // question (kept, the program would not end).
+        const QString cutHeld = plainText(pdbTxt(97604).section(QStringLiteral("%1"), 0, 0)).trimmed();
+        const QString text = box ? plainText(box->text()) : QString();
+        const bool letGo = box && ((box->windowTitle() == pdbTxt(13490) && text.contains(plainText(pdbTxt(13489)))) ||
+                                   (box->windowTitle() == pdbTxt(40474) && text.contains(cutHeld)));
+        if (letGo)
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
                 step.kind = QStringLiteral("button");
                 step.target = widgetKey(yes);
