@@ -640,6 +640,19 @@ QList<Pilot::Candidate> Pilot::candidates() {
         // more (as a pilot does when a command takes long), the pilot also just waits.
         for (QWidget* w : windows)
             if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 2.5);
+        // Most of all the tool window whose work it is (a deletion in the places window, an
+        // import into it): tired of waiting, he closes it under its progress box.
+        for (QWidget* w : windows) {
+            QWidget* owner = qobject_cast<DlgProcess*>(w) ? w->parentWidget() : nullptr;
+            while (owner && qobject_cast<DlgProcess*>(owner->window())) owner = owner->window()->parentWidget();
+            if (owner) owner = owner->window();
+            if (!owner || owner == main || !windows.contains(owner)) continue;
+            Step close;
+            close.kind = QStringLiteral("close");
+            close.window = windowKey(owner);
+            close.note = owner->windowTitle();
+            out << Candidate{10.0, close};
+        }
         if (main) keyChoices(main, out, 1.5);
         // Above all the keys that take flights away: a command that makes another flight
         // current as it goes must not lend them its flight.

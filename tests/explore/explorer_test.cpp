@@ -244,7 +244,7 @@ TEST_F(Explorer, ThePilotNeverTires) {
         pilot.reset();
         if (!session.broken().isEmpty()) break;
         session.note(QStringLiteral("the program ended"));
-        if (const QString rule = session.files().checkAfterEnd(session.placesAtIdle, session.openAtIdle); !rule.isEmpty())
+        if (const QString rule = session.files().checkAfterEnd(session.placesHeld, session.openAtIdle); !rule.isEmpty())
             session.breakRule(rule);
         if (!session.endWithoutSaving)
             if (const QString rule = FileRules::checkTypedValues(session.typedValues); !rule.isEmpty())

@@ -278,8 +278,13 @@ void Pilot::start() {
     const Session* session = &session_;
     inputWatch_ = std::make_unique<InputWatch>(kInputMs, [session](qint64 silentMs) { endUntaken(session, silentMs); });
     inputWatch_->start();
-    // The event loop has ended: what the program does at its end is no longer the pilot's to wait for.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { inputWatch_->stop(); });
+    // The event loop has ended: what the program does at its end is no longer the pilot's to
+    // wait for, and the places it holds now are those its end saved (a work the end waited for
+    // may have changed them after the last idle moment).
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        inputWatch_->stop();
+        if (const LocationListPtr places = LocationList::globalList()) session_.placesHeld = places->count();
+    });
     lastStepMs_ = session_.elapsedMs();
     settleClock_.start();
     stillClock_.start();
@@ -487,7 +492,7 @@ void Pilot::check() {
                 if (!session_.broken().isEmpty()) return;
             }
         noteTypedValues();
-        if (const LocationListPtr places = LocationList::globalList()) session_.placesAtIdle = places->count();
+        if (const LocationListPtr places = LocationList::globalList()) session_.placesHeld = places->count();
         boxSinceIdle_ = false;
         ++idleChecks_;
     }
@@ -651,9 +656,14 @@ Step Pilot::endingStep() {
                 return step;
             }
         }
-        // A place list not saved that the end would drop: the pilot ending the run lets it go,
-        // as he answers the end question (kept, the program would not end).
-        if (box && box->windowTitle() == pdbTxt(13490) && plainText(box->text()).contains(plainText(pdbTxt(13489))))
+        // A place list not saved that the end would drop, or a flight cut and not pasted yet
+        // that it would give up: the pilot ending the run lets it go, as he answers the end
+        // question (kept, the program would not end).
+        const QString cutHeld = plainText(pdbTxt(97604).section(QStringLiteral("%1"), 0, 0)).trimmed();
+        const QString text = box ? plainText(box->text()) : QString();
+        const bool letGo = box && ((box->windowTitle() == pdbTxt(13490) && text.contains(plainText(pdbTxt(13489)))) ||
+                                   (box->windowTitle() == pdbTxt(40474) && text.contains(cutHeld)));
+        if (letGo)
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
                 step.kind = QStringLiteral("button");
                 step.target = widgetKey(yes);

@@ -95,7 +95,9 @@ public:
     // Whether the entry set work going (a progress box came) when it was tried.
     bool setWorkGoing(const QString& entry) const { return working_.contains(entry); }
     void noteWorkGoing(const QString& entry) { working_.insert(entry); }
-    int placesAtIdle = -1;
+    // The places the program held when the pilot last looked: at an idle moment, and as its
+    // event loop ends.
+    int placesHeld = -1;
     FileRules::Open openAtIdle;
     // The values the pilot typed into flights' fields and has not let go of (a question about
     // the edit lets them go), and whether his last answer to the end question dropped them.
