@@ -670,15 +670,6 @@ Step Pilot::endingStep() {
                 step.note = plainText(yes->text());
                 return step;
             }
-        // A cut flight not pasted yet, which the end would give up: the pilot ending the run
-        // lets it go, as he lets the place list go (kept, the program would not end).
-        if (box && plainText(box->text()).startsWith(plainText(pdbTxt(97604)).section(QLatin1Char('%'), 0, 0).trimmed()))
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-                step.kind = QStringLiteral("button");
-                step.target = widgetKey(yes);
-                step.note = plainText(yes->text());
-                return step;
-            }
         // Any other box: its own way out (Cancel, Close, No), else Escape, and where Escape
         // went nowhere the box's title bar first, which gives it the keyboard.
         QAbstractButton* out = nullptr;

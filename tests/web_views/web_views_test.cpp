@@ -147,7 +147,8 @@ TEST_F(WebViews, TheTracksMapShowsTheTrackOnTheWebMapAndOnTheOwnMap) {
         EXPECT_NEAR(track->lon, start->laenge / 100000.0, 0.05) << drawn.toStdString();
         // The take-off place is drawn with it, and the page tells its visible bounds.
         EXPECT_TRUE(drawn.contains(QRegularExpression("(^|:)[SL]\\|"))) << drawn.toStdString();
-        EXPECT_TRUE(map->webMap()->getNodeValue("result", "value").startsWith("(("));
+        // The bounds follow the drawing once the page has fitted the map to it.
+        EXPECT_TRUE(waitFor([&] { return map->webMap()->getNodeValue("result", "value").startsWith("(("); }));
         QTest::qWait(300);  // the tiles' failure notice
         test::grabToPng(map, program.path(), source == kNapret ? "tracks_web_napret" : "tracks_web_own");
 
