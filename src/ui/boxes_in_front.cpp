@@ -254,7 +254,24 @@ protected:
         // The pilot's menu or drag is still under way: looked at once it is done.
         if (QApplication::activePopupWidget() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
         QWidget* w = QApplication::activeWindow();
-        if (!w || !w->isVisible() || isNotice(w) || w->isModal() || blockingBox(w)) return;
+        if (w && w->isVisible() && isNotice(w)) {
+            // The notice with the keyboard stays above the program's other windows: a window
+            // manager that raises the window the pilot clicked as the notice comes up (KWin)
+            // puts it beneath that window.
+            const QList<QWidget*> all = QApplication::topLevelWidgets();
+            const bool beneath = std::any_of(all.begin(), all.end(), [w](const QWidget* other) {
+                return other != w && other->isVisible() && !other->isMinimized() && !isNotice(other) &&
+                       !other->isModal() && isOwnWindow(other) && other->windowType() != Qt::ToolTip &&
+                       other->windowType() != Qt::Popup && frameRect(other).intersects(frameRect(w)) &&
+                       stackedAbove(other, w);
+            });
+            if (beneath && handOns_ < kMostHandOns) {
+                ++handOns_;
+                for (QWidget* notice : openNotices()) notice->raise();
+            }
+            return;
+        }
+        if (!w || !w->isVisible() || w->isModal() || blockingBox(w)) return;
         const QList<QWidget*> open = openNotices();
         const bool covered = std::any_of(open.begin(), open.end(), [w](const QWidget* notice) {
             // The main window lies beneath every notice, whatever the order says for a moment.

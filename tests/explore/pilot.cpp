@@ -284,6 +284,13 @@ void Pilot::start() {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         inputWatch_->stop();
         if (const LocationListPtr places = LocationList::globalList()) session_.placesHeld = places->count();
+        // So are the flights of the open logbook (an import the end waited for added some).
+        if (const LogbuchPtr logbook = mainLogbuch(); logbook && logbook->actualPath() == session_.openAtIdle.path) {
+            QStringList tracks;
+            for (const FlightPtr& f : logbook->flights())
+                if (f) tracks << f->igc().section(QLatin1Char('/'), -1);
+            session_.openAtIdle.tracks = tracks;
+        }
     });
     lastStepMs_ = session_.elapsedMs();
     settleClock_.start();
