@@ -10,11 +10,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -50,9 +52,17 @@ protected:
             if (test::seenAt(QPoint(x, inner.top() + 1)) == w) return QPoint(x, (frame.top() + inner.top()) / 2);
         return std::nullopt;
     }
-    // Its title bar, else a part of a report's page the pilot sees.
+    // Its title bar, else the free end of its menu bar, else a part of a report's page the
+    // pilot sees (the tool windows placed where each can be seen may cover the main window's
+    // title bar all along).
     static std::optional<QPoint> seenPartOf(const QWidget* w) {
         if (const std::optional<QPoint> title = titleBarOf(w)) return title;
+        if (const auto* bar = w->findChild<QMenuBar*>(); bar && bar->isVisible() && bar->window() == w) {
+            int end = 0;
+            for (QAction* a : bar->actions()) end = std::max(end, bar->actionGeometry(a).right());
+            for (int x = bar->width() - 10; x > end + 10; x -= 10)
+                if (const QPoint at = bar->mapToGlobal(QPoint(x, bar->height() / 2)); test::seenAt(at) == w) return at;
+        }
         if (!qobject_cast<const DlgHtml*>(w)) return std::nullopt;
         const QRect inner = w->geometry();
         for (int y = inner.top() + 20; y < inner.bottom() - 60; y += 20)
@@ -63,9 +73,9 @@ protected:
     // The pilot clicks the window's title bar: the window manager brings it to the front.
     void clickOn(QWidget* target) {
         const QPointer<QWidget> w(target);
-        const std::optional<QPoint> at = seenPartOf(w);
-        ASSERT_TRUE(at) << test::nameOf(w) << " is covered; " << order();
-        ASSERT_TRUE(test::clickAt(*at));
+        // Where nothing of it is seen, the pilot picks it in the task bar.
+        if (const std::optional<QPoint> at = seenPartOf(w)) ASSERT_TRUE(test::clickAt(*at));
+        else giveKeyboardAsThePilotWould(w);
         ASSERT_TRUE(test::desktopWaitFor([&w] { return w && QApplication::activeWindow() == w; }, 5000))
             << "the click on " << test::nameOf(w) << " gave the keyboard to " << test::nameOf(QApplication::activeWindow());
         QTest::qWait(300);  // the window manager's restacking
