@@ -292,7 +292,9 @@ TEST_P(DesktopStarts, EachStartPutsTheMainAndThePlacesWindowsWhereTheLastDid) {
         window->show();
         ASSERT_TRUE(test::framedByManager(window));
         ASSERT_TRUE(test::windowsSettled({window}));
-        if (start == 1 && GetParam()) ASSERT_NO_FATAL_FAILURE(placeMainWindow(QRect(3, 252, 1041, 743)));
+        if (start == 1 && GetParam()) {
+            ASSERT_NO_FATAL_FAILURE(placeMainWindow(QRect(3, 252, 1041, 743)));
+        }
         window->runCommand("EditLocations");
         auto* places = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
         ASSERT_TRUE(places);

@@ -74,8 +74,11 @@ protected:
     void clickOn(QWidget* target) {
         const QPointer<QWidget> w(target);
         // Where nothing of it is seen, the pilot picks it in the task bar.
-        if (const std::optional<QPoint> at = seenPartOf(w)) ASSERT_TRUE(test::clickAt(*at));
-        else giveKeyboardAsThePilotWould(w);
+        if (const std::optional<QPoint> at = seenPartOf(w)) {
+            ASSERT_TRUE(test::clickAt(*at));
+        } else {
+            giveKeyboardAsThePilotWould(w);
+        }
         ASSERT_TRUE(test::desktopWaitFor([&w] { return w && QApplication::activeWindow() == w; }, 5000))
             << "the click on " << test::nameOf(w) << " gave the keyboard to " << test::nameOf(QApplication::activeWindow());
         QTest::qWait(300);  // the window manager's restacking
