@@ -545,6 +545,7 @@ QString Pilot::checkPastedTracks(const ListView& now) {
     // with, or a box said why not.
     if (now.logbook != lastLogbook_) lastFlights_ = now.allSet();
     lastLogbook_ = now.logbook;
+    QStringList back;
     for (const FlightPtr& f : now.all) {
         const auto cut = cutTracks_.constFind(when(*f));
         if (lastFlights_.contains(f.get()) || cut == cutTracks_.constEnd()) continue;
@@ -552,7 +553,11 @@ QString Pilot::checkPastedTracks(const ListView& now) {
             broken = QStringLiteral("the flight %1, cut and pasted, came back %2 without a word")
                          .arg(now.name(f.get()), f->igc().isEmpty() ? QStringLiteral("without a track")
                                                                      : QStringLiteral("with another track"));
+        back << cut.key();
     }
+    // Back once, the cut is done with: pasted again, the flight comes as a copy, which names no
+    // track.
+    for (const QString& key : std::as_const(back)) cutTracks_.remove(key);
     // The flight the list holds as cut: its track as it goes.
     if (now.held && !now.allSet().contains(now.held.get()) &&
         (!cutTracks_.contains(when(*now.held)) || lastHeld_.lock() != now.held))
