@@ -179,7 +179,10 @@ private:
         // Those misplacements are mended until the wait ends; any other change is left as it is.
         placed_ = true;
         setObjectName(QStringLiteral("placementWatch"));
-        frameAt_ = frameRect(w).topLeft();
+        // Where the window was put, as Qt holds it: when the window manager has told its frame
+        // (frameRect) before Qt has learnt it, Qt put the inner area where the frame was asked,
+        // and the frame stands higher by its title bar: a misplacement to mend, not the place.
+        frameAt_ = w->frameGeometry().topLeft();
         sizeAt_ = w->size();
     }
     void keepPlaced() {
