@@ -11,11 +11,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSlider>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "app/language.h"
 #include "foundation/texts.h"
@@ -496,6 +499,41 @@ TEST_F(ChoicesDuringWork, CtrlXPressedAsTheWorkEndsCutsNothingAfterIt) {
     EXPECT_GE(logbook->getFlightIndexById(second->id()), 1);
     EXPECT_FALSE(listPane()->flightInBuffer());
 }
+
+// Ctrl+X pressed in the list during the work, just as the work puts up a box (the import's
+// options for its next flight): the key reaches the program once the box is up, while the main
+// window still has the keyboard, and Qt runs that window's shortcuts all the same. It cuts
+// nothing: during the work it is refused with the note, under a box without work it is dropped.
+class KeyUnderTheBox : public ChoicesDuringWork, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeyUnderTheBox, CutsNothingInTheMainWindow) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    const bool atWork = GetParam();
+    FlightPtr second;
+    ASSERT_NO_FATAL_FAILURE(secondOfThreeClicked(second));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == window; }, 10000));
+    QString noteText;
+    {
+        std::optional<WorkInHand> work;
+        if (atWork) work.emplace();
+        ASSERT_TRUE(test::pressKeys(Qt::Key_X, Qt::ControlModifier));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Import"), QStringLiteral("The next flight?"),
+                        QMessageBox::Ok | QMessageBox::Cancel, window);
+        QTimer::singleShot(1500, &box, [&] {
+            if (const QLabel* note = notDoneNote()) noteText = note->text();
+            box.done(QMessageBox::Cancel);
+        });
+        box.exec();
+    }
+    QTest::qWait(1000);
+    EXPECT_EQ(noteText, atWork ? pdbTxt(kTextNotDone) : QString());
+    EXPECT_EQ(logbook->count(), 3);
+    EXPECT_GE(logbook->getFlightIndexById(second->id()), 1);
+    EXPECT_FALSE(listPane()->flightInBuffer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, KeyUnderTheBox, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return std::string(p.param ? "AtWork" : "NoWork"); });
 
 }  // namespace
 }  // namespace vs

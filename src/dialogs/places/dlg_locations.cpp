@@ -312,7 +312,7 @@ void DlgLocations::keyPressEvent(QKeyEvent* event) {
         // The first Escape leaves a drawing; otherwise it closes like the close box, so a
         // list without a file is asked about first, and during work it waits as the close box
         // does (a drawing is left once the work is done, as every choice is refused then).
-        if (WorkInHand::choicesRefused() && !drawing_.editing()) {
+        if (WorkInHand::choicesRefused(this) && !drawing_.editing()) {
             close();
             return;
         }

@@ -69,7 +69,7 @@ protected:
         const QEvent::Type type = event->type();
         if (!isInput(type) || !isWidgetReceiver(watched)) return false;
         auto* w = static_cast<QWidget*>(watched);
-        const bool atWork = WorkInHand::choicesRefused();
+        const bool atWork = WorkInHand::choicesRefused(w);
         if (!atWork && !madeDuringWork(event)) return false;
         if (leftToThePilot(w)) return false;
         if (type == QEvent::ShortcutOverride) {

@@ -136,14 +136,55 @@ int WorkInHand::running() {
     return gWorkInHand;
 }
 
-bool WorkInHand::choicesRefused() {
-    return gWorkInHand > 0 && !QApplication::activeModalWidget();
+namespace {
+// The window the object belongs to: its own, or its owner's.
+const QWidget* windowOf(const QObject* receiver) {
+    for (const QObject* o = receiver; o; o = o->parent())
+        if (o->isWidgetType()) return static_cast<const QWidget*>(o)->window();
+    return nullptr;
+}
+}  // namespace
+
+bool WorkInHand::heldByTheBox(const QObject* receiver) {
+    const QWidget* box = QApplication::activeModalWidget();
+    const QWidget* window = windowOf(receiver);
+    if (!box || !window || withinTheBox(receiver)) return false;
+    if (box->windowModality() == Qt::ApplicationModal) return true;
+    for (const QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+        if (p->window() == window) return true;
+    return false;
+}
+
+bool WorkInHand::withinTheBox(const QObject* receiver) {
+    const QWidget* box = QApplication::activeModalWidget();
+    if (!box) return false;
+    const QWidget* window = windowOf(receiver);
+    // Nothing to tell by: the box is the one that waits.
+    if (!window) return true;
+    // A list dropped down or a menu opened in the box, a window the box opened.
+    if (window->windowType() == Qt::Popup) return true;
+    for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w == box) return true;
+    return false;
+}
+
+bool WorkInHand::choicesRefused(const QObject* receiver) {
+    // A box of the work waits for the pilot: he answers it there. A key pressed in another
+    // window as the box came up reaches the program once the box is up, and Qt runs that
+    // window's shortcuts all the same: a choice there is one made during the work.
+    return gWorkInHand > 0 && !(QApplication::activeModalWidget() && withinTheBox(receiver));
 }
 
 bool WorkInHand::runChoice(QObject* context, std::function<void()> command) {
     if (!context || !command) return false;
-    if (choicesRefused()) {
+    if (choicesRefused(context)) {
         refuseChoice();
+        return false;
+    }
+    // The box awaits its answer: the shortcut of a window it holds, pressed there as the box
+    // came up, is no answer to it.
+    if (heldByTheBox(context)) {
+        QApplication::beep();
         return false;
     }
     const WorkInHand work;
