@@ -33,6 +33,7 @@
 #include "ui/progress_dialog.h"
 #include "windows/flightlist/filter_box.h"
 #include "windows/flightlist/flight_grid_view.h"
+#include "windows/placeviews/location_list_view.h"
 #include "mainwindow/main_window.h"
 #include "dialogs/places/dlg_locations.h"
 #include "pilot.h"
@@ -136,8 +137,9 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
                           : qobject_cast<DlgLocations*>(window) ? kPlacesMenus
                                                                 : QString();
     // The menus' entries share the weight: an entry not tried yet in this exploration weighs
-    // much more (the pilot gets round them all), one that set work going (a progress box) more
-    // too (what the pilot does while a command works is where the program is tried hardest),
+    // much more (the pilot gets round them all), one that set work going (a progress box) or
+    // opened a window of its own more too (what the pilot does while a command works, and in
+    // the windows beside the main one, is where the program is tried hardest),
     // and the imports most of the tried ones (importing flights is what a pilot does most, and
     // the import makes each new flight current as it goes).
     QList<Candidate> entries;
@@ -165,8 +167,11 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             s.note = texts.join(QStringLiteral(" > "));
             const QString entry = s.path.join(QLatin1Char('>'));
             const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
-            entries << Candidate{(session_.tried(entry) ? 1.0 : 20.0) * (session_.setWorkGoing(entry) ? 3.0 : 1.0) *
-                                     (import ? 6.0 : 1.0),
+            // The places window as much: half the commands he gets round to are there.
+            const bool places = s.path.last().compare(QLatin1String("EDITLOCATIONS"), Qt::CaseInsensitive) == 0;
+            entries << Candidate{(session_.tried(entry) ? 1.0 : 20.0) *
+                                     (session_.setWorkGoing(entry) || session_.openedWindow(entry) ? 3.0 : 1.0) *
+                                     (import || places ? 6.0 : 1.0),
                                  s};
         }
     }
@@ -398,18 +403,29 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             return s.kind == QLatin1String("keys") && (s.keys == QLatin1String("Ctrl+X") || s.keys == QLatin1String("Ctrl+Delete")) &&
                    s.window == windowKey(window);
         });
+        // The keys of the places list count apart from the flight list's: what he has done in
+        // the one he has not done in the other (marking all the places and deleting them from
+        // the program's list, a long work in a window of its own).
+        const QString group = qobject_cast<FlightGridView*>(focus)     ? kListKeys
+                              : qobject_cast<LocationListView*>(focus) ? kPlaceListKeys
+                                                                       : QString();
         for (const QString& keys : listKeys) {
-            session_.reach().offered(kListKeys, keys);
-            const double fresh = session_.reach().wasReached(kListKeys, keys) ? 1.0 : 3.0;
+            if (!group.isEmpty()) session_.reach().offered(group, keys);
+            const double fresh = group.isEmpty() || session_.reach().wasReached(group, keys) ? 1.0 : 3.0;
             Step s;
             s.kind = QStringLiteral("keys");
             s.window = windowKey(window);
             s.keys = keys;
-            const double habit = marked && onMarked.contains(keys)    ? 30.0
-                                 : cut && keys == QLatin1String("Ctrl+V") ? 20.0
-                                 : chosenRow && onMarked.contains(keys)   ? 5.0
-                                 : keys == QLatin1String("Ctrl+A")        ? 4.0
-                                                                          : 1.0;
+            // In the places list he clears the program's list of places he no longer wants:
+            // all marked, and deleted from it with Ctrl+Delete (Delete only takes them off the
+            // list shown), done before or not, a work of its own behind a progress box.
+            const bool places = group == kPlaceListKeys;
+            const double habit = places && marked && keys == QLatin1String("Ctrl+Delete") ? 270.0 / fresh
+                                 : marked && onMarked.contains(keys)                       ? 30.0
+                                 : cut && keys == QLatin1String("Ctrl+V")                  ? 20.0
+                                 : chosenRow && onMarked.contains(keys)                    ? 5.0
+                                 : keys == QLatin1String("Ctrl+A")                         ? (places ? 24.0 : 4.0)
+                                                                                           : 1.0;
             out << Candidate{fresh * habit * weight * 3.0 / double(listKeys.size()), s};
         }
         // Type-ahead: the first letters of a row's text.
@@ -417,7 +433,7 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
         const int rows = view->model() ? view->model()->rowCount() : 0;
         if (rows > 0) {
             const QString text = view->model()->index(randomInt(rows), qMax(0, view->currentIndex().column())).data().toString();
-            session_.reach().offered(kListKeys, QStringLiteral("type-ahead"));
+            if (!group.isEmpty()) session_.reach().offered(group, QStringLiteral("type-ahead"));
             if (!text.trimmed().isEmpty()) {
                 Step s;
                 s.kind = QStringLiteral("keys");
@@ -651,7 +667,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
             close.kind = QStringLiteral("close");
             close.window = windowKey(owner);
             close.note = owner->windowTitle();
-            out << Candidate{10.0, close};
+            out << Candidate{100.0, close};
         }
         if (main) keyChoices(main, out, 1.5);
         // Above all the keys that take flights away: a command that makes another flight

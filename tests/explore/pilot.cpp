@@ -37,6 +37,7 @@
 #include "places/location_list.h"
 #include "ui/boxes_in_front.h"
 #include "ui/choice_dialog.h"
+#include "ui/dialog_window.h"
 #include "ui/file_name_edit.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
@@ -49,6 +50,7 @@
 #include "ui/browser_control.h"
 #include "ui/web/web_engine.h"
 #include "windows/placeviews/location_list_adapter.h"
+#include "windows/placeviews/location_list_view.h"
 #include "screen_rules.h"
 #include "x_desktop.h"
 #include "x_input.h"
@@ -83,6 +85,15 @@ void endUntaken(const Session* session, qint64 silentMs) {
 }
 
 bool isProgress(const QWidget* w) { return qobject_cast<const DlgProcess*>(w) != nullptr; }
+
+// The program's windows of their own shown now (tool windows beside the main window: the
+// places window, the map), not its boxes.
+QList<QWidget*> toolWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DlgDialogWindow*>(w); d && d->isVisible() && !d->isModal()) windows << w;
+    return windows;
+}
 
 QString screenSignature() {
     QStringList parts;
@@ -356,6 +367,8 @@ void Pilot::choose() {
     stepReached_ = false;
     stepReach_ = reachOf(step);
     workNoted_ = false;
+    windowsBefore_.clear();
+    for (QWidget* w : toolWindows()) windowsBefore_ << w;
     recent_.append(step);
     if (recent_.size() > 3) recent_.removeFirst();
     if (step.kind == QLatin1String("menu")) session_.noteTried(step.path.join(QLatin1Char('>')));
@@ -408,6 +421,10 @@ void Pilot::settle() {
                 session_.note(QStringLiteral("  (work in hand: %1)").arg(w->windowTitle()));
                 break;
             }
+    // A menu entry that opened a window of its own: remembered, the pilot works in such windows.
+    if (current_.kind == QLatin1String("menu"))
+        for (QWidget* w : toolWindows())
+            if (!windowsBefore_.contains(w)) session_.noteOpenedWindow(current_.path.join(QLatin1Char('>')));
     const QString screen = screenSignature();
     if (screen != lastScreen_) {
         lastScreen_ = screen;
@@ -882,10 +899,13 @@ QPair<QString, QString> Pilot::reachOf(const Step& step) const {
     if (step.kind == QLatin1String("menu") && qobject_cast<DlgLocations*>(window)) return {kPlacesMenus, step.path.last()};
     if (qobject_cast<FilterBox*>(part)) return {kFilterBox, step.kind};
     if (step.kind == QLatin1String("keys") || step.kind == QLatin1String("typeahead")) {
-        if (qobject_cast<FlightGridView*>(QApplication::focusWidget()))
-            return {kListKeys, step.kind == QLatin1String("typeahead") || step.keys.size() == 1 ? QStringLiteral("type-ahead")
-                                                                                               : step.keys};
-        return {};
+        QWidget* focus = QApplication::focusWidget();
+        const QString group = qobject_cast<FlightGridView*>(focus)     ? kListKeys
+                              : qobject_cast<LocationListView*>(focus) ? kPlaceListKeys
+                                                                       : QString();
+        if (group.isEmpty()) return {};
+        return {group, step.kind == QLatin1String("typeahead") || step.keys.size() == 1 ? QStringLiteral("type-ahead")
+                                                                                        : step.keys};
     }
     if (const QString field = editorFieldName(part); !field.isEmpty()) return {kEditorFields, field};
     return {};

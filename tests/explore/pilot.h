@@ -95,6 +95,9 @@ public:
     // Whether the entry set work going (a progress box came) when it was tried.
     bool setWorkGoing(const QString& entry) const { return working_.contains(entry); }
     void noteWorkGoing(const QString& entry) { working_.insert(entry); }
+    // Whether the entry opened a window of its own (the places window, the map) when it was tried.
+    bool openedWindow(const QString& entry) const { return opening_.contains(entry); }
+    void noteOpenedWindow(const QString& entry) { opening_.insert(entry); }
     // The places the program held when the pilot last looked: at an idle moment, and as its
     // event loop ends.
     int placesHeld = -1;
@@ -123,6 +126,7 @@ private:
     Reach reach_;
     QSet<QString> tried_;
     QSet<QString> working_;
+    QSet<QString> opening_;
 };
 
 // The pilot during one start of the program.
@@ -246,6 +250,7 @@ private:
     Step current_;   // the step done last
     QList<Step> recent_;  // the last few steps, which the pilot's habits follow on from
     bool workNoted_ = false;  // the work the current step set going is in the report
+    QList<QPointer<QWidget>> windowsBefore_;  // the windows of their own open before the step
     bool inTick_ = false;
     qint64 ticks_ = 0;      // the pilot's ticks so far: each is a turn of the program's event loop
     qint64 clickTick_ = 0;  // the tick of the last click with a key held

@@ -1,8 +1,9 @@
 #pragma once
 // What the pilot got round to: of each group of choices (the main window's menu commands, the
-// places window's, the filter box, the flight list's keys, the editor's fields) those he
-// found offered and those his steps reached, and how many of his steps reached their target
-// at all (a step whose menu, row or field was gone when he came to it did not).
+// places window's, the filter box, the flight list's and the places list's keys, the editor's
+// fields) those he found offered and those his steps reached, and how many of his steps
+// reached their target at all (a step whose menu, row or field was gone when he came to it
+// did not).
 
 #include <QMap>
 #include <QSet>
@@ -16,6 +17,7 @@ inline const QString kMainMenus = QStringLiteral("the main window's menus");
 inline const QString kPlacesMenus = QStringLiteral("the places window's menus");
 inline const QString kFilterBox = QStringLiteral("the filter box");
 inline const QString kListKeys = QStringLiteral("the flight list's keys");
+inline const QString kPlaceListKeys = QStringLiteral("the places list's keys");
 inline const QString kEditorFields = QStringLiteral("the editor's fields");
 
 // The name of the flight editor's field the pilot types into or picks from there (the field a
