@@ -657,7 +657,8 @@ QList<Pilot::Candidate> Pilot::candidates() {
         for (QWidget* w : windows)
             if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 2.5);
         // Most of all the tool window whose work it is (a deletion in the places window, an
-        // import into it): tired of waiting, he closes it under its progress box.
+        // import into it): tired of waiting, he closes it under its progress box. Not always:
+        // what the window shows once its work is done is his to see too.
         for (QWidget* w : windows) {
             QWidget* owner = qobject_cast<DlgProcess*>(w) ? w->parentWidget() : nullptr;
             while (owner && qobject_cast<DlgProcess*>(owner->window())) owner = owner->window()->parentWidget();
@@ -667,7 +668,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
             close.kind = QStringLiteral("close");
             close.window = windowKey(owner);
             close.note = owner->windowTitle();
-            out << Candidate{100.0, close};
+            out << Candidate{40.0, close};
         }
         if (main) keyChoices(main, out, 1.5);
         // Above all the keys that take flights away: a command that makes another flight
