@@ -640,7 +640,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
         if (w == keyboard) keyChoices(w, out, weight);
         // Having typed into a flight, he may end the program at once.
         const bool edited = qobject_cast<SdiLogbuch*>(w) && session_.steps() - lastEditStep_ <= 2;
-        frameChoices(w, out, (edited ? 3.0 : 0.3) * weight);
+        frameChoices(w, out, (edited ? 6.0 : 0.3) * weight);
     }
     // Windows minimised, by the pilot or with the main window: brought back as a task bar does.
     for (const ShownWindow& shown : stackedWindows())

@@ -430,6 +430,13 @@ void Pilot::settle() {
         lastScreen_ = screen;
         stillClock_.restart();
     }
+    // The places window shows what was chosen in its list a moment later (a single redraw
+    // after a run of choices, held back while a box is up): the pilot looks at its map before
+    // he goes on.
+    if (!QApplication::activeModalWidget())
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* places = qobject_cast<DlgLocations*>(w); places && places->isVisible() && places->inputTimerActive())
+                stillClock_.restart();
     if (stillClock_.elapsed() < kStillMs && settleClock_.elapsed() < kMostSettleMs) return;
     check();
 }
