@@ -521,6 +521,7 @@ TEST_P(KeyUnderTheBox, CutsNothingInTheMainWindow) {
                         QMessageBox::Ok | QMessageBox::Cancel, window);
         QTimer::singleShot(1500, &box, [&] {
             if (const QLabel* note = notDoneNote()) noteText = note->text();
+            test::grabScreen(QStringLiteral("key_under_the_box_%1").arg(atWork ? "at_work" : "no_work"));
             box.done(QMessageBox::Cancel);
         });
         box.exec();
