@@ -92,7 +92,7 @@ void FileRules::takeStock() {
 }
 
 QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAllowed, const QSet<QString>& typed,
-                                const QSet<QString>& unhooked) {
+                                const QSet<QString>& unhooked, const QSet<QString>& named) {
     if (const QString whole = wellFormed(path); !whole.isEmpty())
         return QStringLiteral("the logbook file %1 %2").arg(path, whole);
     const LogbuchPtr logbook = Logbuch::readFile(path);
@@ -120,6 +120,12 @@ QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAl
             upper == QLatin1String("FLIGHTS.KML"))
             continue;
         if (std::any_of(ids.begin(), ids.end(), [&](const QString& id) { return upper.startsWith(id); })) continue;
+        const bool pilots = std::any_of(named.begin(), named.end(), [&](const QString& p) {
+            const QFileInfo n(p);
+            return (n.absolutePath() + QLatin1Char('/')).compare(folder, Qt::CaseInsensitive) == 0 &&
+                   n.completeBaseName().compare(QFileInfo(file).completeBaseName(), Qt::CaseInsensitive) == 0;
+        });
+        if (pilots) continue;
         return QStringLiteral("the flight folder %1 holds %2, a file of no flight of its logbook").arg(folder, file);
     }
     return {};
@@ -181,7 +187,8 @@ QString FileRules::checkLogbooks(const QSet<QString>& alsoAllowed, const Open& o
             return QStringLiteral("the logbook %1 is gone, and the pilot did not delete it").arg(it.key());
         }
         if (written)
-            if (const QString broken = checkLogbook(it.key(), alsoAllowed, typedNames_, unhookedNames_); !broken.isEmpty())
+            if (const QString broken = checkLogbook(it.key(), alsoAllowed, typedNames_, unhookedNames_, namedFiles_);
+                !broken.isEmpty())
                 return broken;
         if (isOpen)
             if (const QString broken = checkHolds(it.key(), open.tracks, unhookedNames_, open.newFlightInHand); !broken.isEmpty())
@@ -229,7 +236,7 @@ QString FileRules::checkAfterEnd(int placesAtEnd, const Open& openAtEnd) {
     // Every logbook once more with only what its files hold: nothing of the program's memory is left.
     for (auto it = logbooks_.begin(); it != logbooks_.end(); ++it)
         if (it.value().size >= 0)
-            if (const QString broken = checkLogbook(it.key(), {}, typedNames_, unhookedNames_); !broken.isEmpty())
+            if (const QString broken = checkLogbook(it.key(), {}, typedNames_, unhookedNames_, namedFiles_); !broken.isEmpty())
                 return broken;
     if (const QString broken = checkWritten({}, {}, placesAtEnd, {}); !broken.isEmpty()) return broken;
     return changedOutside();

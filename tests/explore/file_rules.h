@@ -56,8 +56,8 @@ public:
     // A folder the pilot chose in a folder dialog (a synchronisation's target, an export's):
     // the program may make files there; it still changes and deletes none it found.
     void allowNewFilesUnder(const QString& folder);
-    // A file the pilot named in a dialog of Qt's (the print dialog's output file): the program
-    // may make it.
+    // A file the pilot named in a dialog of Qt's (the print dialog's output file, a file
+    // dialog's choice): the program may make it, also with an extension of its own.
     void allowNewFile(const QString& path);
     // The pilot typed a new name over a flight's file name: a flight may name the new one
     // though no such file is there, as he wrote it, and the old one may stay in the flight
@@ -68,9 +68,11 @@ public:
 
     // A logbook file whose names the check must know: its path and the names of its folder's
     // files that belong to its flights. typed: new names the pilot typed; unhooked: the names
-    // he typed over.
+    // he typed over; named: files he named in a file dialog (a place list exported into the
+    // flight folder, which the dialog entered as he typed its name), with any extension.
     static QString checkLogbook(const QString& path, const QSet<QString>& alsoAllowed,
-                                const QSet<QString>& typed = {}, const QSet<QString>& unhooked = {});
+                                const QSet<QString>& typed = {}, const QSet<QString>& unhooked = {},
+                                const QSet<QString>& named = {});
     // A value the pilot typed into a field of a flight, as the field has it.
     struct TypedValue {
         QString logbook;

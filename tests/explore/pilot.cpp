@@ -1206,7 +1206,13 @@ void Pilot::plan(const Step& step) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             return dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         };
-        add({}, [nameField] {
+        add({}, [this, window, nameField] {
+            // What a save dialog takes is the pilot's file, wherever the dialog went as he typed
+            // (a name of a folder there enters it).
+            if (auto* dialog = qobject_cast<QFileDialog*>(window()); dialog && dialog->acceptMode() == QFileDialog::AcceptSave)
+                QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [this](const QStringList& chosen) {
+                    for (const QString& path : chosen) session_.files().allowNewFile(path);
+                });
             if (QLineEdit* field = nameField(); field && field->isVisible()) clickAt(centreOf(field));
         });
         if (!folder.isEmpty()) {

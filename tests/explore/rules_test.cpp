@@ -156,6 +156,18 @@ TEST_F(FileRulesTest, AFileWithoutAFlightTheProgramHoldsSavedBreaksTheRule) {
     EXPECT_NE(rules.checkAfterEnd(1, FileRules::Open{path, tracks, false}), QString());
 }
 
+// A file in the flight folder that no flight names breaks the rule, unless the pilot named it in a
+// save dialog (the program adds its own extension).
+TEST_F(FileRulesTest, AFileOfNoFlightInTheFlightFolderBreaksTheRuleUnlessThePilotNamedIt) {
+    write(folder + "DATA/Flugbuch/stray.xml", "<places/>");
+    rewrite();
+    const QString broken = afterAStep();
+    EXPECT_TRUE(broken.contains(QLatin1String("holds stray.xml, a file of no flight"))) << broken.toStdString();
+    rules.allowNewFile(folder + "DATA/Flugbuch/stray");
+    rewrite();
+    EXPECT_EQ(afterAStep(), QString());
+}
+
 TEST_F(FileRulesTest, APlaceListGoneBreaksTheRule) {
     QFile::remove(folder + "DATA/Locations.XML");
     EXPECT_TRUE(afterAStep().contains(QLatin1String("place list"))) << afterAStep().toStdString();
