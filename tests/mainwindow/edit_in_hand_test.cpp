@@ -77,6 +77,31 @@ TEST_F(EditInHand, AnotherLogbookOpenedAsksAboutTheEditAndKeepsIt) {
     EXPECT_TRUE(logbookFile().contains("windy")) << "the edit was dropped with the logbook";
 }
 
+// The pilot types into the flight shown, then ticks it and another (Ctrl+A): the editor still
+// shows that flight, not the form of a group edit. Saved at the end, the value goes into the
+// flight he typed it into, and into no other (it was dropped: the commit took the ticks for a
+// group edit, which writes only what was typed into the group's form).
+TEST_F(EditInHand, AnEditOfTheFlightShownIsKeptWhenSeveralFlightsAreTicked) {
+    // A second flight in the list (the weather typed so far saved on the way).
+    ui.answers = {mb::kIdYes};
+    const FlightPtr other = addFlight(QDate(2023, 7, 16));
+    window->refreshBrowser();
+    showInEditor(flight);
+    ASSERT_FALSE(editor()->edited());
+    auto* task = editor()->control<QLineEdit>(QStringLiteral("TASK"));
+    ASSERT_TRUE(task);
+    task->setFocus();
+    QTest::keyClicks(task, QStringLiteral("Out and return"));
+    ASSERT_TRUE(editor()->edited());
+    for (const FlightPtr& f : logbook->flights()) f->setMarked(true);
+    ASSERT_EQ(editor()->flight(), flight);
+    ui.answers = {mb::kIdYes};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(flight->property(QStringLiteral("TASK")).toString(), "Out and return");
+    EXPECT_EQ(other->property(QStringLiteral("TASK")).toString(), QString());
+    EXPECT_TRUE(logbookFile().contains("Out and return"));
+}
+
 // A logbook without flights: the editor is blank, and what the pilot types there is a new
 // flight. Kept at the end it is one flight with his values, asked about once; a "No" adds none.
 class EditInHandOfNoFlight : public test::WindowFixture, public ::testing::WithParamInterface<EndCase> {};

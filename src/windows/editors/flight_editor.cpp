@@ -1094,7 +1094,10 @@ bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool 
     }
     EditorHost& host = editor.host();
     host.setChange(true);
-    const bool group = selection.size() >= 2;
+    // A group edit is typed into the group's blank form. The flight the editor shows stays the
+    // flight edited when flights were ticked meanwhile (Ctrl+A with an edit in hand): the group
+    // would write only what its form tracked, which is nothing, and drop the edit unasked.
+    const bool group = selection.size() >= 2 && flight->id().isEmpty();
     bool placeChanged = false;
     for (const QString& p : Flight::readAccessorNames()) {
         if (!flight->hasWriteAccess(p) || !editor.hasField(p)) continue;
