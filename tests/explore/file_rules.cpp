@@ -260,7 +260,9 @@ QString FileRules::changedOutside() const {
         // file and keeps one there before as a backup.
         const bool pdfAtHome = it.key().endsWith(QLatin1String(".pdf")) &&
                                QFileInfo(it.key()).absolutePath() == QDir(QDir::homePath()).absolutePath();
-        if (it.key().endsWith(QLatin1String("/.config/QtProject.conf")) || pdfAtHome ||
+        // The window manager of the pilot's desktop keeps its log in the same home.
+        const bool managers = it.key().contains(QLatin1String("/.cache/openbox/"));
+        if (it.key().endsWith(QLatin1String("/.config/QtProject.conf")) || pdfAtHome || managers ||
             it.key().endsWith(QLatin1String(".GPX.IGC"), Qt::CaseInsensitive) ||
             it.key().endsWith(QLatin1String(".GPX.IBK"), Qt::CaseInsensitive))
             continue;

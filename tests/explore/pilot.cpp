@@ -819,7 +819,9 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
         else if (removalAsking_ && !option.isEmpty() && option != pdbTxt(12091))
             choose(TickRecord::taken(chosen + then.visibleSet()), chosen + then.visibleSet());
     }
-    if (target == window) removalAsking_ = false;
+    // Turned to the main window, he has left the question, unless it holds that window still
+    // (a click there while it is up does not answer it).
+    if (target == window && !blocked) removalAsking_ = false;
     // The end question answered: ending without saving lets the values typed go.
     if (auto* box = qobject_cast<QMessageBox*>(target); box && box->windowTitle() == pdbTxt(12142)) {
         QAbstractButton* answer = step.kind == QLatin1String("button") ? qobject_cast<QAbstractButton*>(part)
