@@ -24,9 +24,22 @@
 #include "real_desktop.h"
 #include "screen_rules.h"
 #include "ui/boxes_in_front.h"
+#include "x_input.h"
 
 namespace vs::explore {
 namespace {
+
+// The keyboard to the window, as the pilot gives it: from the task bar, and where a busy window
+// manager did not grant that, by a click into the window.
+bool keyboardTo(QWidget* window) {
+    askToActivate(window);
+    if (QTest::qWaitFor([&] { return keyboardWindow() == window; }, 5000)) return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickAt(window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2)));
+        if (QTest::qWaitFor([&] { return keyboardWindow() == window; }, 5000)) return true;
+    }
+    return false;
+}
 
 // A window that waits for the pilot's answer lies above another that has the keyboard: the
 // pilot's Return would go to the window beneath. The windows stand apart, so that nothing
@@ -47,8 +60,7 @@ TEST(ScreenRules, TheKeyboardBeneathANoticeBreaksTheRule) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == notice; }, 20000)) << describeScreen().toStdString();
     EXPECT_EQ(brokenScreenRule(), QString()) << describeScreen().toStdString();
 
-    askToActivate(&main);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == &main; }, 20000)) << describeScreen().toStdString();
+    ASSERT_TRUE(keyboardTo(&main)) << describeScreen().toStdString();
     const QString broken = brokenScreenRule();
     EXPECT_TRUE(broken.contains(QLatin1String("awaits the pilot's answer"))) << broken.toStdString() << "\n"
                                                                             << describeScreen().toStdString();
@@ -65,8 +77,8 @@ TEST(ScreenRules, TheKeyboardBeneathANoticeBreaksTheRule) {
     QWidget tool(&main, Qt::Tool);
     tool.setGeometry(700, 400, 200, 100);
     tool.show();
-    askToActivate(&main);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboardWindow() == &main && tool.isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool.isVisible(); }, 20000));
+    ASSERT_TRUE(keyboardTo(&main)) << describeScreen().toStdString();
     QTest::qWait(300);
     EXPECT_EQ(brokenScreenRule(), QString()) << describeScreen().toStdString();
 }
