@@ -407,8 +407,9 @@ void Pilot::settle() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || isNotice(w))) {
             boxSinceIdle_ = true;
-            // The program asks about the edit in hand: the pilot's answer decides.
-            if (w->windowTitle() == pdbTxt(12532)) session_.typedValues.clear();
+            // The program asks about the edit in hand (also as it asks to save the logbook
+            // before it opens another): the pilot's answer decides.
+            if (w->windowTitle() == pdbTxt(12532) || w->windowTitle() == pdbTxt(12170)) session_.typedValues.clear();
         }
     // A step that set work going: noted once, and its menu entry remembered.
     if (!workNoted_)
