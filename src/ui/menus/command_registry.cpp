@@ -5,6 +5,7 @@
 #include <QList>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <utility>
 
