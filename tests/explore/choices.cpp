@@ -127,6 +127,15 @@ QString Pilot::sampleText(int kind) {
     return words.value(randomInt(int(words.size())));
 }
 
+bool Pilot::ownShare(const QString& entry) const {
+    // Seeds flown side by side (four at once in the proof) share the menus' entries out, each
+    // a quarter of its own to try first: together they get round all of them sooner than
+    // four that each start anywhere. A sum of the name's letters, the same in every run.
+    quint64 sum = 0;
+    for (const QChar c : entry) sum = sum * 31 + c.unicode();
+    return sum % 4 == (session_.options().seed - 1) % 4;
+}
+
 void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
     auto* bar = window->findChild<QMenuBar*>();
     if (!bar || !bar->isVisible()) return;
@@ -169,7 +178,7 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
             // The places window as much: half the commands he gets round to are there.
             const bool places = s.path.last().compare(QLatin1String("EDITLOCATIONS"), Qt::CaseInsensitive) == 0;
-            entries << Candidate{(session_.tried(entry) ? 1.0 : 20.0) *
+            entries << Candidate{(session_.tried(entry) ? 1.0 : ownShare(entry) ? 80.0 : 20.0) *
                                      (session_.setWorkGoing(entry) || session_.openedWindow(entry) ? 3.0 : 1.0) *
                                      (import || places ? 6.0 : 1.0),
                                  s};
@@ -340,11 +349,14 @@ void Pilot::listChoices(QWidget* window, QList<Candidate>& out, double weight) {
         if (last < 0) last = view->model()->rowCount() - 1;
         const bool flights = qobject_cast<FlightGridView*>(view) != nullptr;
         const double share = weight * (flights ? 2.0 : 1.0) / double(views.size());
+        // Having chosen a row, he often ticks the rows from it to another with Shift.
+        const bool chosenRow = !recent_.isEmpty() && recent_.last().kind == QLatin1String("row") &&
+                               recent_.last().target == widgetKey(view) && !recent_.last().right;
         const struct {
             const char* modifiers;
             bool right, twice;
             double weight;
-        } clicks[] = {{"", false, false, 1.0},      {"Ctrl", false, false, 0.6}, {"Shift", false, false, 0.4},
+        } clicks[] = {{"", false, false, 1.0},      {"Ctrl", false, false, 0.6}, {"Shift", false, false, chosenRow ? 2.0 : 0.5},
                       {"", true, false, 0.25},      {"", false, true, 0.15}};
         for (const auto& c : clicks) {
             Step s;

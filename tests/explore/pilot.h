@@ -223,6 +223,8 @@ private:
     };
     QList<Candidate> candidates();
     void menuChoices(QWidget* window, QList<Candidate>& out, double weight);
+    // Whether a menu entry is among those this seed gets round to first.
+    bool ownShare(const QString& entry) const;
     void popupChoices(QList<Candidate>& out);
     void boxChoices(QWidget* box, QList<Candidate>& out);
     void fileDialogChoices(QWidget* dialog, QList<Candidate>& out);
