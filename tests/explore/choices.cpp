@@ -290,12 +290,15 @@ void Pilot::fileDialogChoices(QWidget* dialogWidget, QList<Candidate>& out) {
 
 void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
     const QString key = windowKey(box);
+    // A notice holds nothing up: the pilot often leaves it for later and goes on working
+    // beside it, where the boxes of his next commands come up over it.
+    const double answering = isNotice(box) && !box->isModal() ? 0.35 : 1.0;
     for (const char* keys : {"Escape", "Return", "Tab", "space"}) {
         Step s;
         s.kind = QStringLiteral("keys");
         s.keys = QLatin1String(keys);
         s.window = key;
-        out << Candidate{keys[0] == 'E' || keys[0] == 'R' ? 1.0 : 0.3, s};
+        out << Candidate{answering * (keys[0] == 'E' || keys[0] == 'R' ? 1.0 : 0.3), s};
     }
     QList<QAbstractButton*> buttons;
     // A notice is never silenced: the pilot wants to see what it would tell him next time.
@@ -309,7 +312,7 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         s.note = plainText(b->text()).isEmpty() ? b->toolTip() : plainText(b->text());
         // The box's own answers weigh more than its tick boxes and options.
         const bool answer = qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr;
-        out << Candidate{(answer ? 8.0 : 2.0) / double(buttons.size()), s};
+        out << Candidate{answering * (answer ? 8.0 : 2.0) / double(buttons.size()), s};
         // An answer that sets work going, and at once, while "Please wait…" shows, a key that
         // takes flights away pressed in the main window: whatever the work makes current must
         // not be what the key acts on.

@@ -754,7 +754,10 @@ void Pilot::noteChosenFlights(const Step& step) {
     // "The marked flights" are the current flight and the ticked ones; "the marked ones of
     // the filter" the ticked ones the list shows, the filter itself all it shows. The box offers
     // the first only where the list shows every flight: it is the option chosen that says
-    // which, not the filter's words. All of the logbook leaves nothing to hold apart.
+    // which, not the filter's words. All of the logbook leaves nothing to hold apart, nor does
+    // an option that names flights by what they are: what the command held apart as it was
+    // chosen (the flight list's own) is no longer its scope.
+    commandScope_.open = false;
     if (chosen == plainText(pdbTxt(12091))) {
         Ticks marked = now.ticked;
         if (now.current) marked.insert(now.current.get());
