@@ -132,12 +132,13 @@ public:
         return !open.isEmpty();
     }
     // What stays in front of a window the program shows or brings up now: the box that holds
-    // the keyboard and keeps the pilot's input from it; else, for a tool window, the open
+    // the keyboard and keeps the pilot's input from it; else, for a tool window or a report
+    // beside the main window (a command's answer, shown as its progress box goes), the open
     // notices, which stay above every window of the program opened after them. None for a box.
     QList<QPointer<QWidget>> frontOf(const QWidget* w) {
         if (QWidget* box = blockingBox(w)) return {box};
         QList<QPointer<QWidget>> front;
-        if (isNotice(w) || !standsAlone(w)) return front;
+        if (isNotice(w) || !(standsAlone(w) || besideMain(w))) return front;
         for (QWidget* notice : openNotices(w)) front.append(notice);
         return front;
     }

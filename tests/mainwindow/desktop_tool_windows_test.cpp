@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "dialogs/import/tracks_dialog.h"
@@ -20,6 +21,7 @@
 #include "dialogs/places/dlg_locations.h"
 #include "foundation/named_globals.h"
 #include "foundation/texts.h"
+#include "foundation/ui_services.h"
 #include "geo/tile_lists.h"
 #include "ui/tool_window_place.h"
 #include "mainwindow/xc_planner.h"
@@ -291,22 +293,39 @@ TEST_F(DesktopToolWindows, TheNoticeStaysInFrontOfAToolWindowTheProgramBringsFor
 }
 
 // A window the pilot asks for by a menu while the terrain notice waits for its OK (the XC
-// planner, the track map): it comes up beneath the notice, which keeps the keyboard, so that
-// Return answers the notice the pilot sees; once the notice is answered, the window is there
-// for the keyboard.
+// planner, the track map, the report of a contest upload that ends behind its progress box): it
+// comes up beneath the notice, which keeps the keyboard, so that Return answers the notice the
+// pilot sees; once the notice is answered, the window is there for the keyboard.
 TEST_F(DesktopToolWindows, AWindowAskedForWhileTheNoticeWaitsComesUpBeneathIt) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     window->setGeometry(20, 40, 1000, 680);
     window->show();
     ASSERT_TRUE(test::framedByManager(window));
     chooseAFlight();
+    const auto report = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<DlgHtml*>(w) && w->isVisible() && w->windowTitle() == pdbTxt(98000)) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
     const struct {
         const char* name;
-        const char* command;
+        std::function<void()> open;
         std::function<QWidget*()> opened;
     } cases[] = {
-        {"XC planner", "pshROZuriziz", [] { return static_cast<QWidget*>(xcPlannerWindow()); }},
-        {"track map", "SHOWDLGBAROMAPONLY", [] { return static_cast<QWidget*>(BaroWindow::instance(true)); }},
+        {"XC planner", [this] { window->runCommand(QStringLiteral("pshROZuriziz")); },
+         [] { return static_cast<QWidget*>(xcPlannerWindow()); }},
+        {"track map", [this] { window->runCommand(QStringLiteral("SHOWDLGBAROMAPONLY")); },
+         [] { return static_cast<QWidget*>(BaroWindow::instance(true)); }},
+        {"upload report",
+         [this, report] {
+             if (QWidget* shown = report()) shown->close();
+             // The upload's progress box ends, and the contest's answer is shown.
+             std::unique_ptr<Progress> progress = vs::ui().startProgress({pdbTxt(12122), {pdbTxt(12122)}, 1});
+             QTest::qWait(300);
+             progress->end();
+             showHtml(window, QStringLiteral("<html><body><p>OK</p></body></html>"), pdbTxt(98000));
+         },
+         report},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +339,7 @@ TEST_F(DesktopToolWindows, AWindowAskedForWhileTheNoticeWaitsComesUpBeneathIt) {
         ASSERT_TRUE(test::desktopWaitFor([notice] { return test::framedAsTheManagerSays(notice); }));
         ASSERT_TRUE(test::desktopWaitFor([notice] { return QApplication::activeWindow() == notice; }, 5000));
 
-        window->runCommand(c.command);
+        c.open();
         QWidget* opened = c.opened();
         ASSERT_TRUE(opened) << "the command opened nothing";
         ASSERT_TRUE(test::framedByManager(opened));
@@ -337,7 +356,8 @@ TEST_F(DesktopToolWindows, AWindowAskedForWhileTheNoticeWaitsComesUpBeneathIt) {
         ASSERT_TRUE(test::pressKeys(Qt::Key_Return));
         ASSERT_TRUE(test::desktopWaitFor([notice = QPointer<QMessageBox>(notice)] { return !notice || !notice->isVisible(); }, 5000))
             << "Return did not answer the notice";
-        window->runCommand(c.command);
+        c.open();
+        opened = c.opened();
         EXPECT_TRUE(test::desktopWaitFor([opened] { return QApplication::activeWindow() == opened; }, 5000))
             << "the keyboard with " << test::nameOf(QApplication::activeWindow());
         EXPECT_TRUE(test::desktopWaitFor([opened] { return test::topmostWindow() == opened; }, 5000))
