@@ -176,11 +176,11 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             s.note = texts.join(QStringLiteral(" > "));
             const QString entry = s.path.join(QLatin1Char('>'));
             const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
-            // The places window as much: half the commands he gets round to are there.
+            // The places window more: half the commands he gets round to are there.
             const bool places = s.path.last().compare(QLatin1String("EDITLOCATIONS"), Qt::CaseInsensitive) == 0;
             entries << Candidate{(session_.tried(entry) ? 1.0 : ownShare(entry) ? 80.0 : 20.0) *
                                      (session_.setWorkGoing(entry) || session_.openedWindow(entry) ? 3.0 : 1.0) *
-                                     (import || places ? 6.0 : 1.0),
+                                     (places ? 16.0 : import ? 6.0 : 1.0),
                                  s};
         }
     }

@@ -770,6 +770,10 @@ void Pilot::noteChosenFlights(const Step& step) {
 }
 
 void Pilot::openScope(const QString& what, const Ticks& chosen) {
+    // A choice made while work is in hand is refused: the work (maybe on every flight) goes
+    // on, and is no change of this choice's.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isProgress(w)) return;
     const ListView now = listNow();
     commandScope_ = CommandScope{};
     commandScope_.what = what;
