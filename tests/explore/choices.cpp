@@ -435,7 +435,10 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             // all marked, and deleted from it with Ctrl+Delete (Delete only takes them off the
             // list shown), done before or not, a work of its own behind a progress box.
             const bool places = group == kPlaceListKeys;
-            const double habit = places && marked && keys == QLatin1String("Ctrl+Delete") ? 270.0 / fresh
+            // Marked with the step just before: he deletes them now.
+            const bool justMarked = marked && recent_.last().kind == QLatin1String("keys") &&
+                                    recent_.last().keys == QLatin1String("Ctrl+A");
+            const double habit = places && marked && keys == QLatin1String("Ctrl+Delete") ? (justMarked ? 2000.0 : 270.0) / fresh
                                  : marked && onMarked.contains(keys)                       ? 30.0
                                  : cut && keys == QLatin1String("Ctrl+V")                  ? 20.0
                                  : chosenRow && onMarked.contains(keys)                    ? 5.0
