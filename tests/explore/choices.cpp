@@ -513,7 +513,8 @@ void Pilot::dropChoices(QWidget* window, QList<Candidate>& out, double weight) {
     s.keys = namesOf(chosen);
     s.at = QPointF(0.2 + 0.6 * randomUnit(), 0.2 + 0.6 * randomUnit());
     s.note = QStringLiteral("drop ") + s.keys;
-    out << Candidate{weight * (qobject_cast<SdiLogbuch*>(window) ? 0.6 : 0.25), s};
+    // Place files onto the places window most: their import is work in a window of its own.
+    out << Candidate{weight * (qobject_cast<DlgLocations*>(window) ? 1.0 : qobject_cast<SdiLogbuch*>(window) ? 0.6 : 0.25), s};
 }
 
 void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight) {
@@ -568,7 +569,8 @@ void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight)
             if (edit->isReadOnly()) continue;
             s.kind = QStringLiteral("type");
             s.keys = sampleText(1);
-            s.enter = randomInt(2) == 0;
+            // A flight's field mostly left as typed, without Return: the edit stays in hand.
+            s.enter = randomInt(field.isEmpty() ? 2 : 4) == 0;
             s.at = QPointF(0.3, 0.5);
             parts[Field] << Candidate{freshField, s};
         } else if ((qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
@@ -658,7 +660,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
         if (w == keyboard) keyChoices(w, out, weight);
         // Having typed into a flight, he may end the program at once.
         const bool edited = qobject_cast<SdiLogbuch*>(w) && session_.steps() - lastEditStep_ <= 2;
-        frameChoices(w, out, (edited ? 6.0 : 0.3) * weight);
+        frameChoices(w, out, (edited ? 12.0 : 0.3) * weight);
     }
     // Windows minimised, by the pilot or with the main window: brought back as a task bar does.
     for (const ShownWindow& shown : stackedWindows())
