@@ -152,6 +152,7 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
     // and the imports most of the tried ones (importing flights is what a pilot does most, and
     // the import makes each new flight current as it goes).
     QList<Candidate> entries;
+    qsizetype placesEntry = -1;
     for (QAction* top : menus) {
         QList<QStringList> leaves;
         leafEntries(top->menu(), {idOf(top)}, leaves);
@@ -176,16 +177,27 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             s.note = texts.join(QStringLiteral(" > "));
             const QString entry = s.path.join(QLatin1Char('>'));
             const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
-            // The places window more: half the commands he gets round to are there.
             const bool places = s.path.last().compare(QLatin1String("EDITLOCATIONS"), Qt::CaseInsensitive) == 0;
+            if (places) placesEntry = entries.size();
             entries << Candidate{(session_.tried(entry) ? 1.0 : ownShare(entry) ? 80.0 : 20.0) *
                                      (session_.setWorkGoing(entry) || session_.openedWindow(entry) ? 3.0 : 1.0) *
-                                     (places ? 16.0 : import ? 6.0 : 1.0),
+                                     (import ? 6.0 : 1.0),
                                  s};
         }
     }
     double total = 0;
     for (const Candidate& c : entries) total += c.weight;
+    // The places window, while it is not open, a fifth of the main menu's choices, whatever
+    // the others weigh: half the commands he gets round to are there.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool placesOpen = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) {
+        return qobject_cast<const DlgLocations*>(w) && w->isVisible();
+    });
+    if (placesEntry >= 0 && !placesOpen) {
+        total -= entries[placesEntry].weight;
+        entries[placesEntry].weight = total / 4.0;
+        total += entries[placesEntry].weight;
+    }
     for (const Candidate& c : entries) out << Candidate{weight * c.weight / total, c.step};
 }
 
@@ -310,9 +322,13 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         s.window = key;
         s.target = widgetKey(b);
         s.note = plainText(b->text()).isEmpty() ? b->toolTip() : plainText(b->text());
-        // The box's own answers weigh more than its tick boxes and options.
+        // The box's own answers weigh more than its tick boxes and options; having just typed
+        // into a flight, he ends the program mostly keeping what he typed.
         const bool answer = qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr;
-        out << Candidate{answering * (answer ? 8.0 : 2.0) / double(buttons.size()), s};
+        auto* message = qobject_cast<QMessageBox*>(box);
+        const bool keeps = message && box->windowTitle() == pdbTxt(12142) && session_.steps() - lastEditStep_ <= 3 &&
+                           message->standardButton(b) == QMessageBox::Yes;
+        out << Candidate{answering * (answer ? 8.0 : 2.0) * (keeps ? 4.0 : 1.0) / double(buttons.size()), s};
         // An answer that sets work going, and at once, while "Please wait…" shows, a key that
         // takes flights away pressed in the main window: whatever the work makes current must
         // not be what the key acts on.
