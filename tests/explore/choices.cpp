@@ -181,7 +181,7 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             if (places) placesEntry = entries.size();
             entries << Candidate{(session_.tried(entry) ? 1.0 : ownShare(entry) ? 80.0 : 20.0) *
                                      (session_.setWorkGoing(entry) || session_.openedWindow(entry) ? 3.0 : 1.0) *
-                                     (import ? 6.0 : 1.0),
+                                     (import ? 9.0 : 1.0),
                                  s};
         }
     }
@@ -339,7 +339,7 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
                                boxClass != QLatin1String("QPageSetupDialog");
         // Where the answer set work going before, above all after the import's options: the
         // import makes each new flight current.
-        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 4.0
+        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 8.0
                                   : session_.setWorkGoing(key)                    ? 1.5
                                                                                   : 0.1;
         if (setsGoing && window_ && box != window_.data())
