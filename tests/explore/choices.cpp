@@ -704,7 +704,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
             close.kind = QStringLiteral("close");
             close.window = windowKey(owner);
             close.note = owner->windowTitle();
-            out << Candidate{40.0, close};
+            out << Candidate{120.0, close};
         }
         if (main) keyChoices(main, out, 1.5);
         // Above all the keys that take flights away: a command that makes another flight
