@@ -35,7 +35,7 @@
 #include "tracks/flight_analysis.h"
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
-#include "mainwindow/igc_import.h"
+#include "document/igc_import.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "places/location_list.h"
 #include "tracks/flight_analysis.h"
 #include "tracks/igc_records.h"
-#include "mainwindow/igc_flight.h"
+#include "document/igc_flight.h"
 #include "mainwindow/print_statistics.h"
 #include "mainwindow/settings_wiring.h"
 

@@ -13,7 +13,8 @@
 #include "foundation/value_text.h"
 #include "logbook/flight_set.h"
 #include "logbook/flight_text.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 
 namespace vs {
 
@@ -59,7 +60,7 @@ bool writeCsvFile(const QString& path, const QList<FlightPtr>& flights) {
     return true;
 }
 
-void exportAsCsv(LogbookFilesHost& host) {
+void exportAsCsv(DocumentHost& host) {
     VS_SCOPE("SDILOGBUCH:EXPORTASCSV");
     const QString title = pdbTxt(12130);
     if (!checkActualLogbuch() || !hasFlightsToExport(title)) return;

@@ -9,7 +9,7 @@
 
 namespace vs {
 
-class LogbookFilesHost;
+class DocumentHost;
 
 // The file name the export writes for a chosen one: without its extension, + ".csv".
 QString csvFileName(const QString& chosen);
@@ -20,6 +20,6 @@ bool writeCsvFile(const QString& path, const QList<FlightPtr>& flights);
 
 // The command: a logbook file must be open; asks for the file (again after No to
 // replacing one) and the flights, then writes.
-void exportAsCsv(LogbookFilesHost& host);
+void exportAsCsv(DocumentHost& host);
 
 }  // namespace vs

@@ -15,8 +15,9 @@
 #include "logbook/flight_set.h"
 #include "logbook/logbuch.h"
 #include "places/location_list.h"
-#include "mainwindow/igc_flight.h"
-#include "mainwindow/logbook_files.h"
+#include "document/igc_flight.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 
 namespace vs {
 
@@ -55,7 +56,7 @@ QString igcZipFileName(const QString& chosen) {
     return chosen + QStringLiteral("_igc.zip");
 }
 
-void exportAsKml(LogbookFilesHost& host) {
+void exportAsKml(DocumentHost& host) {
     VS_SCOPE("SDILOGBUCH:EXPORTASKML");
     const QString title = pdbTxt(12095);
     if (!hasFlightsToExport(title)) return;
@@ -127,7 +128,7 @@ bool openKml(const QString& path) {
 }
 }  // namespace
 
-void startKml(LogbookFilesHost& host) {
+void startKml(DocumentHost& host) {
     VS_SCOPE("SDILOGBUCH:STARTKML");
     if (!checkActualLogbuch()) return;
     const FlightSet set = host.getSelectedFlights(pdbTxt(12074), true, true, false, true);
@@ -150,7 +151,7 @@ void startKml(LogbookFilesHost& host) {
     if (!unopened.isEmpty()) zulMessageBox(pdbTxt2(kTextNoProgramFor, QStringLiteral("KML"), unopened.join(QLatin1Char('\n'))), title);
 }
 
-void showSitesInGoogleEarth(LogbookFilesHost& host) {
+void showSitesInGoogleEarth(DocumentHost& host) {
     VS_SCOPE("SDILOGBUCH:SHOWSITESINGOOGLEEARTH");
     FlightSet set = host.getSelectedFlights(pdbTxt(13681), false, false, false, true);
     if (set.count() == 0) return;
@@ -173,7 +174,7 @@ void showSitesInGoogleEarth(LogbookFilesHost& host) {
                       QStringLiteral("Google Earth"));
 }
 
-void exportAsIgcZip(LogbookFilesHost& host) {
+void exportAsIgcZip(DocumentHost& host) {
     VS_SCOPE("SDILOGBUCH:EXPORTASIGCZIP");
     const QString title = pdbTxt(12103);
     if (!hasFlightsToExport(title)) return;

@@ -8,7 +8,7 @@
 
 namespace vs {
 
-class LogbookFilesHost;
+class DocumentHost;
 
 // The archive names made of a chosen name: ".kmz" in place of its extension; for the IGC
 // archive the name as typed when it ends in ".zip" (any case), else "_igc.zip" in place of
@@ -16,10 +16,10 @@ class LogbookFilesHost;
 QString kmzFileName(const QString& chosen);
 QString igcZipFileName(const QString& chosen);
 
-void exportAsKml(LogbookFilesHost& host);    // EXPORTASKML
+void exportAsKml(DocumentHost& host);    // EXPORTASKML
 int allKmlFromIgc();                         // ALLKMLFROMIGC: answers the KML files written
-void startKml(LogbookFilesHost& host);       // STARTKML
-void showSitesInGoogleEarth(LogbookFilesHost& host);  // SHOWSITESINGOOGLEEARTH
-void exportAsIgcZip(LogbookFilesHost& host);  // EXPORTASIGCZIP
+void startKml(DocumentHost& host);       // STARTKML
+void showSitesInGoogleEarth(DocumentHost& host);  // SHOWSITESINGOOGLEEARTH
+void exportAsIgcZip(DocumentHost& host);  // EXPORTASIGCZIP
 
 }  // namespace vs

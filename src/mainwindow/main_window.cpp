@@ -65,9 +65,7 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     VS_PROFILER();
     setObjectName(QStringLiteral("SHELL"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The close box pressed while a modal window holds the close back is told why.
-    // Otherwise it is carried out once no box holds the window any more.
-    setUpCloseWatches();
+    // The close box pressed while a modal window holds the window is refused with a word.
     watchBlockedCloseRequests(this, [this] { closeBlocked(); });
     setMinimumSize(standardMainWindowSize(tablet_, runFlags().startWidth));
     addGlobal(QStringLiteral("SHELL"), this);
@@ -108,6 +106,8 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     setBrowser();
     VS_PROFILER(QStringLiteral("SetBrowser"));
     gInstance = this;
+    logbookDocument().reset();
+    logbookDocument().setHost(this);
     logbuchServices().setChange = [this](bool c) { setChange(c); };
     placesServices().setChangeLocations = [this](bool c) { setChangeLocations(c); };
     placesServices().refreshLocationInfo = [this] { refreshLocationInfo(); };
@@ -129,6 +129,7 @@ SdiLogbuch::~SdiLogbuch() {
     qApp->removeEventFilter(this);
     if (gInstance == this) {
         gInstance = nullptr;
+        logbookDocument().windowsClosed();
         unregisterRestorableWindows();
         logbuchServices().setChange = {};
         logbuchServices().upload = {};

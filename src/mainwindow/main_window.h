@@ -27,8 +27,8 @@
 #include "logbook/flight_set.h"
 #include "ui/geometry.h"
 #include "ui/menus/menu_toolbar.h"
-#include "mainwindow/igc_import.h"
-#include "mainwindow/logbook_files.h"
+#include "document/igc_import.h"
+#include "document/logbook_document.h"
 #include "mainwindow/panes.h"
 #include "mainwindow/thermal_place_list.h"
 
@@ -53,7 +53,7 @@ class LocationList;
 class SdiLogbuch : public QMainWindow,
                    public ShellWindow,
                    public IgcImportHost,
-                   public LogbookFilesHost {
+                   public DocumentHost {
     Q_OBJECT
 public:
     // INIT: menu, status bar with its items, panes of the logbook's flight class.
@@ -114,10 +114,12 @@ public:
     // The menus' Alt letters, clear of the Alt keys the panes hold; again whenever a pane
     // or the menu is built anew.
     void assignMenuLetters();
-    bool changed() const override { return changed_; }
-    bool placesChanged() const override;
-    void setChange(bool changed) override;
-    void setChangeLocations(bool changed) override;
+    // The open logbook's changed marks (its document's).
+    bool changed() const;
+    bool placesChanged() const;
+    void setChange(bool changed);
+    void setChangeLocations(bool changed);
+    void changesShown() override { setChangeIcon(); }
     // The caption start-up would compose for the current logbook.
     void setCaption() override;
 
@@ -165,10 +167,6 @@ public:
     // The airspaces that an open places window shows from a file, offered for the program's
     // place list when it has none to check against; TRUE when they were taken in.
     bool offerShownAirspaces();
-    // A place list that only a places window holds (read from a file and changed, or made
-    // there) ends with the program: each such window is brought forward and asked as its own
-    // close box asks. FALSE when the pilot keeps one; nothing is saved or dropped yet.
-    bool placeListsMayGo();
 
     // ---- flight class --------------------------------------------------------------------
     void setBrowser();
@@ -180,7 +178,7 @@ public:
     // DROP: with fromEvent the case rule of dropped paths applies.
     void drop(const QStringList& paths, bool fromEvent);
     void dropFiles(const QStringList& paths) override { drop(paths, false); }
-    bool heldFlightMayGo() override;
+    bool heldFlightMayGo();
     void importFiles(const QStringList& paths);
     // A ZIP archive opened or dropped is no logbook: the pilot is told how a logbook backup
     // in it is taken back, or that it holds none.
@@ -199,11 +197,17 @@ public:
     // Files of the masks ("*.igc", or several apart by blanks) under the description, GPS
     // tracks when none is given.
     QStringList chooseFiles(const QString& startFolder, const QString& mask, const QString& description = {});
-    void activateLogbuch(const std::shared_ptr<Logbuch>& logbook) override;
+    // _ACTIVATELOGBUCH: the logbook opened in the open one's place (its document's activate).
+    void activateLogbuch(const std::shared_ptr<Logbuch>& logbook);
     bool quiet() const override;
-    bool editInHand() const override;
+    bool editInHand() const;
+    // ---- DocumentHost ---------------------------------------------------------------------
+    QString describeEditInHand() const override;
     void keepEditInHand() override;
     void dropEditInHand() override;
+    QStringList placeListsHeld() const override;
+    void showLogbook(const std::shared_ptr<Logbuch>& logbook) override;
+    void showReport(const QString& html, const QString& title) override;
 
     // ---- IgcImportHost --------------------------------------------------------------------
     bool checkActualLogbuch() override;
@@ -327,8 +331,6 @@ private:
     enum class EndAfterWork { None, Ask, Save, Discard };
     // The cancel of every progress box shown, as the pilot would press it.
     static void cancelProgressBoxes();
-    // The answer "end without saving": TRUE, the window may close.
-    bool endWithoutSaving();
     // A close while work is in hand (main_window_close.cpp): its question comes first, once
     // the work can be stopped, or after the work; Cancel leaves the work going, an answer that
     // ends stops it where it offers that, and the window ends once it has.
@@ -338,7 +340,6 @@ private:
     void stopWorkForTheEnd(EndAfterWork end);
     // The window system's close, which Qt drops while a modal box holds the window.
     void closeBlocked();
-    void setUpCloseWatches();
     void storePlacement();
     void realignIfFree();
     void placeDockedAfterMain();
@@ -364,7 +365,6 @@ private:
     IgcImportOptionsDialog igcImportOptionsDialog_;
     QHash<QString, FileImporter> importers_;
     bool tablet_ = false;
-    bool changed_ = false;
     bool dragging_ = false;
     bool closeDisabled_ = false;
     std::function<void()> closeRefusal_;
@@ -373,7 +373,6 @@ private:
     bool closeWaiting_ = false;         // a close waits for the work in hand to end
     bool closeAsking_ = false;          // the close's own question is up
     EndAfterWork endAfterWork_ = EndAfterWork::None;
-    QTimer* unblockWatch_ = nullptr;    // a close held by a box: until no box holds the window
     int aboutStatMode_ = 0;
     bool downloadSensitive_ = false;
     QPointer<MultiThreadDirWatcher> downloadWatcher_;

@@ -7,15 +7,14 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QScopedValueRollback>
-#include <QTimer>
 #include <utility>
 
 #include "app/debug_flags.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
-#include "foundation/yes_no_cancel.h"
+#include "document/logbook_document.h"
+#include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
-#include "mainwindow/logbook_files.h"
 #include "mainwindow/main_window.h"
 #include "ui/menus/command_registry.h"
 #include "ui/progress_dialog.h"
@@ -26,8 +25,10 @@ namespace vs {
 namespace {
 // "A command is still at work. Stop it at its next safe point and end the program? ..."
 constexpr int kTextEndDuringWork = 99950;
-// How often a close held by a box looks whether the box is gone.
-constexpr int kUnblockWatchMs = 100;
+// "a new flight", the edit in hand of a flight not in the logbook yet.
+constexpr int kTextNewFlight = 97119;
+// "The program does not end while this window waits for an answer: ..."
+constexpr int kTextCloseUnderABox = 97120;
 
 QList<DlgProcess*> progressBoxes() {
     QList<DlgProcess*> boxes;
@@ -48,6 +49,14 @@ bool workCanStop() {
 
 bool SdiLogbuch::editInHand() const { return editor_ && editor_->editInHand(); }
 
+QString SdiLogbuch::describeEditInHand() const {
+    if (!editInHand()) return {};
+    const FlightPtr flight = editor_->flight();
+    // A flight not in the logbook yet (a new one being entered) is named by the editor's
+    // values as they are written into it.
+    return flight ? infoZeile(*flight) : pdbTxt(kTextNewFlight);
+}
+
 void SdiLogbuch::keepEditInHand() {
     if (editor_) editor_->keepEditInHand();
 }
@@ -59,38 +68,8 @@ void SdiLogbuch::dropEditInHand() {
 bool SdiLogbuch::queryClose() {
     if (const DebugFlags* flags = debugFlags(); flags && flags->developerMode) return true;
     const QScopedValueRollback<bool> asking(closeAsking_, true);
-    // A cut flight not pasted goes with the program: the pilot hears which first.
-    if (!heldFlightMayGo()) return false;
-    // A value typed into the editor and not yet written into its flight is a change of the
-    // logbook the end asks about, not one it drops.
-    if (!changed_ && !placesChanged() && !editInHand()) return true;
-    if (quiet()) {
-        keepEditInHand();
-        LogbookFiles(*this).save();
-        if (!changed_ && !placesChanged()) return true;
-        // The quiet save failed or was cancelled: the changes are not given up unasked.
-        // Saving to the own files, ending without them, or staying (also Escape).
-        const int answer = yesNoCancelBox(pdbTxt(98761), pdbTxt(12142),
-                                          {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
-        if (answer == mb::kIdNo) return endWithoutSaving();
-        return answer == mb::kIdYes && LogbookFiles(*this).saveAllChanged();
-    }
-    // One question, its buttons saying what they do: save and end, end without saving, or
-    // stay (also Escape).
-    const int answer = yesNoCancelBox(pdbTxt(12141), pdbTxt(12142),
-                                      {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
-    if (answer == mb::kIdNo) return endWithoutSaving();
-    if (answer != mb::kIdYes) return false;
-    keepEditInHand();
-    // A save that failed or was cancelled keeps the window open: nothing is lost.
-    return LogbookFiles(*this).saveAllChanged();
-}
-
-bool SdiLogbuch::endWithoutSaving() {
-    dropEditInHand();
-    // What was written for flights that are not saved names no flight once the program ends.
-    if (const LogbuchPtr logbook = mainLogbuch()) logbook->removeUnsavedFlightFiles();
-    return true;
+    // One question about everything the end would lose; Escape and its close are Cancel.
+    return logbookDocument().leave(Leaving::End);
 }
 
 void SdiLogbuch::closeEvent(QCloseEvent* event) {
@@ -112,20 +91,11 @@ void SdiLogbuch::closeEvent(QCloseEvent* event) {
         closeDuringWork();
         return;
     }
-    // A place list that a places window alone holds goes with the program: asked before the
-    // logbook's question and before anything is saved or dropped, so that staying loses nothing.
-    if (!placeListsMayGo()) {
-        endAfterWork_ = EndAfterWork::None;
-        event->ignore();
-        return;
-    }
     bool ends = false;
     switch (std::exchange(endAfterWork_, EndAfterWork::None)) {
-        case EndAfterWork::Save:
-            keepEditInHand();
-            ends = LogbookFiles(*this).saveAllChanged();
-            break;
-        case EndAfterWork::Discard: ends = endWithoutSaving(); break;
+        // Answered while the work was in hand: carried out now that it has stopped.
+        case EndAfterWork::Save: ends = logbookDocument().carryOut(LeaveAnswer::Save, Leaving::End); break;
+        case EndAfterWork::Discard: ends = logbookDocument().carryOut(LeaveAnswer::DontSave, Leaving::End); break;
         default: ends = queryClose(); break;
     }
     if (!ends) {
@@ -169,18 +139,18 @@ void SdiLogbuch::askWhenWorkCanStop() {
 
 void SdiLogbuch::askBeforeTheWorkEnds() {
     // The work waits at its safe point for the answer: the question is asked from inside it.
-    int answer = mb::kIdCancel;
+    // It names what the end would lose, as every end does.
+    LeaveAnswer answer = LeaveAnswer::Cancel;
     {
         const QScopedValueRollback<bool> asking(closeAsking_, true);
-        answer = yesNoCancelBox(pdbTxt(kTextEndDuringWork), pdbTxt(12142),
-                                {pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)});
+        answer = logbookDocument().ask(Leaving::End, {}, pdbTxt(kTextEndDuringWork));
     }
-    if (answer == mb::kIdCancel) {
+    if (answer == LeaveAnswer::Cancel) {
         // The work goes on as it was; the close that waited for it is given up.
         closeWaiting_ = false;
         return;
     }
-    stopWorkForTheEnd(answer == mb::kIdYes ? EndAfterWork::Save : EndAfterWork::Discard);
+    stopWorkForTheEnd(answer == LeaveAnswer::Save ? EndAfterWork::Save : EndAfterWork::Discard);
 }
 
 void SdiLogbuch::stopWorkForTheEnd(EndAfterWork end) {
@@ -196,17 +166,6 @@ void SdiLogbuch::cancelProgressBoxes() {
         if (box->isVisible()) box->requestCancel();
 }
 
-void SdiLogbuch::setUpCloseWatches() {
-    unblockWatch_ = new QTimer(this);
-    unblockWatch_->setObjectName(QStringLiteral("closeAfterBoxes"));
-    unblockWatch_->setInterval(kUnblockWatchMs);
-    connect(unblockWatch_, &QTimer::timeout, this, [this] {
-        if (QApplication::activeModalWidget()) return;
-        unblockWatch_->stop();
-        if (isVisible()) close();
-    });
-}
-
 void SdiLogbuch::closeBlocked() {
     if (closeDisabled_) {
         if (closeRefusal_) closeRefusal_();
@@ -214,7 +173,10 @@ void SdiLogbuch::closeBlocked() {
     }
     // The close's own question holds the window: that close is answered there.
     if (closeAsking_ || manager_->closing()) return;
-    unblockWatch_->start();
+    // Refused, with a word beside the box: kept and carried out once the box is gone, it
+    // would end the program long after the pilot pressed it, with whatever he did meanwhile.
+    VS_TRACE(QStringLiteral("close refused: a box holds the window"));
+    showNoteBesideTheBox(pdbTxt(kTextCloseUnderABox));
 }
 
 }  // namespace vs

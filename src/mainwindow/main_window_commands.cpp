@@ -10,6 +10,8 @@
 
 #include "app/application.h"
 #include "app/config.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 #include "foundation/icons_choice.h"
 #include "foundation/process.h"
 #include "foundation/registry.h"
@@ -72,14 +74,14 @@ void askAgainSwitchedOffBoxes() {
 }  // namespace
 
 void SdiLogbuch::registerCommands() {
-    auto files = [this](auto member) { return [this, member] { (LogbookFiles(*this).*member)(); }; };
+    auto files = [](auto member) { return [member] { (LogbookFiles(logbookDocument()).*member)(); }; };
     commands_->add(QStringLiteral("New"), files(&LogbookFiles::newLogbook));
     commands_->add(QStringLiteral("Open"), files(&LogbookFiles::open));
     commands_->add(QStringLiteral("SaveForced"), files(&LogbookFiles::saveForced));
     commands_->add(QStringLiteral("Delete"), files(&LogbookFiles::deleteLogbook));
-    commands_->add(QStringLiteral("SaveAs"), [this] { LogbookFiles(*this).saveAs(false, false); });
-    commands_->add(QStringLiteral("ExportAs"), [this] { LogbookFiles(*this).saveAs(true, false); });
-    commands_->add(QStringLiteral("ExportAsZIP"), [this] { LogbookFiles(*this).saveAs(true, true); });
+    commands_->add(QStringLiteral("SaveAs"), [] { LogbookFiles(logbookDocument()).saveAs(false, false); });
+    commands_->add(QStringLiteral("ExportAs"), [] { LogbookFiles(logbookDocument()).saveAs(true, false); });
+    commands_->add(QStringLiteral("ExportAsZIP"), [] { LogbookFiles(logbookDocument()).saveAs(true, true); });
     commands_->add(QStringLiteral("SetLogbuchClass"), [this] { setLogbuchClass(); });
     commands_->add(QStringLiteral("ImportIGCs"), [this] { importIgcs(); });
     commands_->add(QStringLiteral("ImportGPX"), [this] { importGpx(); });
@@ -214,28 +216,31 @@ void SdiLogbuch::refreshMenu(bool rebuild) {
     menu_->setActive(QStringLiteral("NOCLIPBOARD"), false);
     const bool buffered = browser_ && browser_->flightInBuffer();
     menu_->setActive(buffered ? QStringLiteral("CLIPBOARD") : QStringLiteral("NOCLIPBOARD"), true);
-    if (changed_ || placesChanged()) menu_->setActive(QStringLiteral("CHANGE"), true);
+    // The pilot's edit in the editor is a change Save writes, as every end asks about it.
+    if (changed() || placesChanged() || editInHand()) menu_->setActive(QStringLiteral("CHANGE"), true);
     if (rebuild) expandToolbar();
 }
 
+bool SdiLogbuch::changed() const {
+    return logbookDocument().changed();
+}
+
 bool SdiLogbuch::placesChanged() const {
-    return vs::placesChanged();
+    return logbookDocument().placesChanged();
 }
 
 void SdiLogbuch::setChange(bool changed) {
-    changed_ = changed;
-    setChangeIcon();
+    logbookDocument().setChanged(changed);
 }
 
 void SdiLogbuch::setChangeLocations(bool changed) {
-    setPlacesChanged(changed);
-    setChangeIcon();
+    logbookDocument().setPlacesChanged(changed);
 }
 
 void SdiLogbuch::setChangeIcon() {
     if (status_) {
         const bool places = placesChanged();
-        const char* icon = changed_ ? (places ? "icoLED10red" : "icoLED10greenred")
+        const char* icon = changed() ? (places ? "icoLED10red" : "icoLED10greenred")
                                     : (places ? "icoLED10redgreen" : "icoLED10green");
         setItemIcon(QStringLiteral("CHANGED"), QLatin1String(icon));
     }

@@ -1,6 +1,7 @@
 // Files that reach the main window: dropped or opened files imported by their type, the
 // IGC and GPX imports, and the activation of an opened logbook.
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <utility>
@@ -15,9 +16,13 @@
 #include "foundation/trace.h"
 #include "logbook/logbuch.h"
 #include "ui/file_dialogs.h"
+#include "ui/html_dialog.h"
 #include "ui/menus/command_registry.h"
-#include "mainwindow/file_drop.h"
-#include "mainwindow/gpx_import.h"
+#include "dialogs/places/dlg_locations.h"
+#include "document/file_drop.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
+#include "document/gpx_import.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 #include "windows/flightlist/flight_browser.h"
@@ -27,9 +32,6 @@ namespace vs {
 namespace {
 
 constexpr int kTextOpenFile = 12014;
-// "%1 is a backup of the logbook %2 (a ZIP archive), not a logbook ... unpack it into %3 ..."
-constexpr int kTextZipIsABackup = 97602;
-constexpr int kTextZipHoldsNoLogbook = 97603;
 
 SdiLogbuch::FilesDialog& filesDialog() {
     static SdiLogbuch::FilesDialog dialog;
@@ -118,19 +120,13 @@ void SdiLogbuch::importFiles(const QStringList& paths) {
         runImporter(QStringLiteral("SHOWLOCATIONS"), {file});
         return;
     }
-    LogbookFiles(*this).openLogbookFile(file);
+    LogbookFiles(logbookDocument()).openLogbookFile(file);
 }
 
 void SdiLogbuch::tellZipIsNoLogbook(const QString& archive) {
     // A backup made with "Logbook as ZIP" is taken back by unpacking it where logbooks live:
-    // the pilot hears how, rather than nothing at all.
-    const QString inside = logbookInZip(archive);
-    const QString shown = QDir::toNativeSeparators(archive);
-    if (inside.isEmpty())
-        zulMessageBox(pdbTxt1(kTextZipHoldsNoLogbook, shown), properPdbTxt(kTextOpenFile));
-    else
-        zulMessageBox(pdbTxt3(kTextZipIsABackup, shown, ohneExt(inside), QDir::toNativeSeparators(dataDir())),
-                      properPdbTxt(kTextOpenFile));
+    // the pilot hears how, what it holds and what that would replace, rather than nothing.
+    zulMessageBox(archiveIsNoLogbookText(archive), properPdbTxt(kTextOpenFile));
 }
 
 IgcImportResult SdiLogbuch::importIgcs(IgcImportArguments args) {
@@ -161,26 +157,10 @@ bool SdiLogbuch::heldFlightMayGo() {
 }
 
 void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
-    VS_SCOPE("SDILOGBUCH:_ACTIVATELOGBUCH");
-    if (!logbook) return;
-    if (const LogbuchPtr previous = mainLogbuch(); previous && previous != logbook) {
-        // A flight cut from the logbook given up goes as one deleted from it (its track to
-        // its backup, once that logbook was saved without it): its files lie in that
-        // logbook's flight folder, and a paste here would bring it without them. A copied
-        // flight stays on the clipboard.
-        if (FlightBrowser* list = flightBrowser()) {
-            FlightBrowser::Clipboard held = list->takeClipboard();
-            if (!held.cut) list->putClipboard(std::move(held));
-            else if (const LogbuchPtr from = held.cutFrom.lock(); from && held.flight)
-                from->releaseFilesOf(*held.flight);
-        }
-        // The logbook given up keeps nothing that only its unsaved flights named.
-        previous->removeUnsavedFlightFiles();
-    }
-    setMainLogbuch(logbook);
-    currentConfig()->logbuchPath = logbook->actualPath();
-    VS_TRACE(QStringLiteral("activated"), logbook->actualPath());
-    logbook->recalc(true, true);
+    logbookDocument().activate(logbook);
+}
+
+void SdiLogbuch::showLogbook(const std::shared_ptr<Logbuch>& logbook) {
     if (logbook->flightClass() != symFlightClass_ || logbook->count() == 0) {
         symFlightClass_ = logbook->flightClass();
         setBrowser();
@@ -194,8 +174,18 @@ void SdiLogbuch::activateLogbuch(const std::shared_ptr<Logbuch>& logbook) {
         editor_->fillComboBoxes();
         editor_->reread(nullptr);
     }
-    setChange(false);
-    setCaption();
+}
+
+QStringList SdiLogbuch::placeListsHeld() const {
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DlgLocations*>(w); d && d->isVisible() && d->listUnsaved())
+            names << d->listInfo().value_or(d->windowTitle());
+    return names;
+}
+
+void SdiLogbuch::showReport(const QString& html, const QString& title) {
+    showHtml(this, html, title);
 }
 
 bool SdiLogbuch::checkActualLogbuch() {

@@ -24,7 +24,7 @@
 #include "places/location.h"
 #include "tracks/thermal.h"
 #include "tracks/thermal_limits.h"
-#include "mainwindow/igc_flight.h"
+#include "document/igc_flight.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 #include "mainwindow/thermal_place_list.h"

@@ -40,9 +40,8 @@ void destroyPane(std::unique_ptr<Pane>& pane) {
 
 void SdiLogbuch::setBrowser() {
     VS_PROFILER();
-    // The flight on the list's clipboard (a cut one too) waits in the list made anew.
-    FlightBrowser::Clipboard clipboard;
-    if (FlightBrowser* list = flightBrowser()) clipboard = list->takeClipboard();
+    // The flight on the clipboard (a cut one too) is the document's: it waits for the list
+    // made anew.
     destroyPane(browser_);
     VS_PROFILER(QStringLiteral("Destroy"));
     const std::shared_ptr<Config> config = currentConfig();
@@ -68,7 +67,7 @@ void SdiLogbuch::setBrowser() {
         // class): the status bar and the filter box say so.
         browser_->clearFilter();
         refreshBrowser(false);
-        if (FlightBrowser* list = flightBrowser()) list->putClipboard(std::move(clipboard));
+        refreshMenu(false);
         // Open statistics windows count the new list's flights (a language switch makes it anew).
         for (DlgStatModal* statistics : findChildren<DlgStatModal*>()) statistics->setSource(flightBrowser());
     }

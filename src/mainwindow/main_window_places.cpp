@@ -61,21 +61,6 @@ void SdiLogbuch::addFlightPlaces(LocationList& global) {
             if (flight) global.addFlight(flightPlacesOf(*flight), true, false, false, false);
 }
 
-bool SdiLogbuch::placeListsMayGo() {
-    if (const DebugFlags* flags = debugFlags(); flags && flags->developerMode) return true;
-    QList<QPointer<DlgLocations>> asked;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<DlgLocations*>(w); d && d->isVisible() && d->listUnsaved()) asked.append(d);
-    const QScopedValueRollback<bool> asking(closeAsking_, true);
-    for (const QPointer<DlgLocations>& d : asked) {
-        if (!d || !d->isVisible()) continue;
-        // The pilot sees which list the question is about.
-        bringToFront(d, false);
-        if (!d->unsavedListMayGo()) return false;
-    }
-    return true;
-}
-
 bool SdiLogbuch::offerShownAirspaces() {
     const LocationListPtr global = LocationList::globalList();
     if (!global) return false;

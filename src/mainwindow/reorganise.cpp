@@ -11,7 +11,7 @@
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
 #include "logbook/logbuch.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_files.h"
 
 namespace vs {
 

@@ -16,7 +16,8 @@
 #include "logbook/flight_set.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 
 namespace vs {
 
@@ -54,7 +55,7 @@ QString skytraxxFileName(const Flight& flight) {
            QLatin1Char('_') + area + QStringLiteral(".IGC");
 }
 
-int exportToSkytraxx(LogbookFilesHost& host, const QString& givenRoot) {
+int exportToSkytraxx(DocumentHost& host, const QString& givenRoot) {
     VS_SCOPE("SDILOGBUCH:EXPORTTOSKYTRAXX3");
     QString root = givenRoot.isEmpty() ? getRootOfClass(QStringLiteral("SKYTRAXX2")) : givenRoot;
     if (root.isEmpty()) {

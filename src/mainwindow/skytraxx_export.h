@@ -10,7 +10,7 @@
 
 namespace vs {
 
-class LogbookFilesHost;
+class DocumentHost;
 
 // The flight folder below the card's root ("/" at the end) for a date: month names on a
 // Skytraxx 2.0, month numbers on a 3.0.
@@ -20,6 +20,6 @@ QString skytraxxFileName(const Flight& flight);
 
 // The command on the card at root (empty: the first Skytraxx found). Answers the number of
 // tracks copied.
-int exportToSkytraxx(LogbookFilesHost& host, const QString& root = QString());
+int exportToSkytraxx(DocumentHost& host, const QString& root = QString());
 
 }  // namespace vs

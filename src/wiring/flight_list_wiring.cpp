@@ -1,7 +1,7 @@
 #include "wiring/flight_list_wiring.h"
 
 #include "mainwindow/contest_upload.h"
-#include "mainwindow/igc_import.h"
+#include "document/igc_import.h"
 #include "wiring/flight_editor_wiring.h"
 
 namespace vs {

@@ -17,7 +17,7 @@
 #include "windows/flightlist/flight_list_window.h"
 #include "windows/flightlist/list_filters.h"
 #include "windows/flightlist/list_flight_commands.h"
-#include "mainwindow/igc_flight.h"
+#include "document/igc_flight.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 

@@ -7,7 +7,7 @@
 #include "instruments/drivers/mlr_family.h"
 #include "persistence/program_log.h"
 #include "ui/menus/command_registry.h"
-#include "mainwindow/igc_import.h"
+#include "document/igc_import.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 

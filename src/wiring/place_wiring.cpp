@@ -20,7 +20,7 @@
 #include "foundation/texts.h"
 #include "ui/menus/command_registry.h"
 #include "ui/window_manager.h"
-#include "mainwindow/igc_flight.h"
+#include "document/igc_flight.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 #include "mainwindow/thermal_place_list.h"

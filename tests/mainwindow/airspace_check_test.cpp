@@ -10,7 +10,7 @@
 #include "foundation/texts.h"
 #include "logbook/flight_airspaces.h"
 #include "logbook/flight_from_raw.h"
-#include "mainwindow/igc_import.h"
+#include "document/igc_import.h"
 #include "tracks/barogram.h"
 #include "window_fixture.h"
 #include "windows/flightlist/flight_grid_model.h"

@@ -62,7 +62,7 @@ public:
 
 private:
     int note(const QString& text, const QString&, int style) {
-        asked << text;
+        asked << test::askedAs(text);
         if (WorkInHand::running() > 0 || shownProgress()) askedWhileWorking = true;
         if ((style & 0xF) == 0) return mb::kIdOk;
         if (answers.empty()) return mb::kIdNo;
@@ -202,7 +202,8 @@ TEST_P(CloseDuringPlaceDeletion, WaitsForTheDeletionThenAsksAndSavesTheWholeList
     ASSERT_TRUE(settles([&] { return !boxes.asked.isEmpty(); }));
     settles([&] { return !window->isVisible(); }, c.answer == mb::kIdCancel ? 300 : 30000);
     // One question, once the deletion had ended; it went to its end.
-    EXPECT_EQ(boxes.asked, QStringList{pdbTxt(12141)});
+    ASSERT_EQ(boxes.asked.size(), 1) << boxes.asked.join(" | ").toStdString();
+    EXPECT_TRUE(test::isEndQuestion(boxes.asked.value(0))) << boxes.asked.value(0).toStdString();
     EXPECT_FALSE(boxes.askedWhileWorking);
     EXPECT_EQ(d->locationList()->count(), 0);
     // The file holds the list after the deletion when saved, else the list before it.
@@ -270,7 +271,7 @@ TEST_F(CloseDuringPlaceCommands, StayingTheMapShowsTheEmptiedList) {
     QTest::keyClick(d->mainListBox(), Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_TRUE(closer.closed) << "the deletion ended before the close came";
     ASSERT_TRUE(settles([&] { return !question.isEmpty(); }));
-    EXPECT_EQ(question, pdbTxt(12141));
+    EXPECT_TRUE(test::isEndQuestion(question)) << question.toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(d->mainListAdapter()->itemCount(), 0);
     EXPECT_TRUE(settles([&] { return !redraw->isActive() && d->locations().isEmpty() && d->airspaces().isEmpty(); }, 5000))
@@ -317,7 +318,7 @@ TEST_P(CloseDuringPlaceDeletionInLanguage, TheRealQuestionComesAfterTheDeletion)
     deleteAll(*d);
     ASSERT_TRUE(closer.closed);
     EXPECT_TRUE(settles([&] { return !window->isVisible(); }));
-    EXPECT_EQ(question, pdbTxt(12141));
+    EXPECT_TRUE(test::isEndQuestion(question)) << question.toStdString();
     EXPECT_TRUE(others.isEmpty()) << others.join(" | ").toStdString();
     EXPECT_FALSE(progressWithQuestion);
     EXPECT_EQ(storedCount(), 0);

@@ -103,11 +103,11 @@ private:
         QtUiServices::messageBox(text, caption, style);
     }
     int note(const QString& text, const QString& caption, int style) {
-        asked << text;
+        asked << test::askedAs(text);
         if ((style & 0xF0) == mb::kIconHand) errors = true;
         if (!grabbed.isEmpty() && text.startsWith(grabbed.first())) grab(text, caption, style);
-        if (text == pdbTxt(12141) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
-        if (text == pdbTxt(kTextEndDuringWork) && WorkInHand::running() > 0 && progressShown()) askedFirstWhileWorking = true;
+        if (test::isEndQuestion(text) && (WorkInHand::running() > 0 || progressShown())) askedWhileWorking = true;
+        if (test::askedAs(text) == pdbTxt(kTextEndDuringWork) && WorkInHand::running() > 0 && progressShown()) askedFirstWhileWorking = true;
         if ((style & 0xF) == 0) return mb::kIdOk;
         if (answers.empty()) return mb::kIdNo;
         const int answer = answers.front();
@@ -312,7 +312,7 @@ TEST_P(CloseDuringOptimisation, AsksFirstThenStopsOrLetsItWorkOn) {
         EXPECT_EQ(window->browser()->visibleFlights().size(), kFlights);
         boxes.answers = {mb::kIdYes};
         EXPECT_TRUE(window->close());
-        EXPECT_EQ(boxes.asked.value(1), pdbTxt(12141));
+        EXPECT_TRUE(test::isEndQuestion(boxes.asked.value(1))) << boxes.asked.value(1).toStdString();
         EXPECT_EQ(optimisedOnDisk(), kFlights);
     }
 }
@@ -388,7 +388,7 @@ TEST_P(CloseDuringOtherCommands, AskFirstWhereTheyCanStopElseAfterThem) {
                                    pdbTxt2(kTextAirspaceCheckStopped, QString::number(done), QString::number(kFlights))}));
         }
     } else {
-        EXPECT_EQ(boxes.asked.count(pdbTxt(12141)), 1) << boxes.asked.join(" | ").toStdString();
+        EXPECT_EQ(std::count_if(boxes.asked.begin(), boxes.asked.end(), test::isEndQuestion), 1) << boxes.asked.join(" | ").toStdString();
         EXPECT_FALSE(boxes.asked.contains(pdbTxt(kTextEndDuringWork)));
     }
     if (c.result == OtherCommand::AllExported) {
@@ -773,7 +773,8 @@ TEST_F(CloseWhileWorking, AnImportEndedWithoutSavingLeavesNoCopiesBehind) {
     ASSERT_EQ(trackFiles().size(), 6);
     ui.answers = {mb::kIdNo};
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12141)});
+    ASSERT_EQ(ui.boxTexts().size(), 1) << ui.boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(test::isEndQuestion(ui.boxTexts().value(0)));
     EXPECT_TRUE(trackFiles().isEmpty()) << trackFiles().join(", ").toStdString();
 
     // As the next start finds them.
@@ -861,7 +862,7 @@ TEST_F(CloseWhileWorkingProgram, EndsAfterTheCommandSavedAndUnlocked) {
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(closedWhileWorking);
     QStringList asked;
-    for (const test::ShownBox& b : ui.boxes) asked << b.text;
+    for (const test::ShownBox& b : ui.boxes) asked << test::askedAs(b.text);
     const LogbuchPtr saved = Logbuch::readFile(data("Flugbuch.XML"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->count(), files.size());

@@ -20,7 +20,8 @@
 #include "logbook/flight_text.h"
 #include "logbook/flight_reimport.h"
 #include "logbook/logbuch.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 #include "ui/html_dialog.h"
 #include "box_shots.h"
 #include "window_fixture.h"
@@ -43,7 +44,7 @@ protected:
     }
     QString folder() const { return data("Flugbuch/"); }
     bool exists(const QString& name) const { return QFileInfo::exists(folder() + name); }
-    bool save() { return LogbookFiles(*window).save(true); }
+    bool save() { return LogbookFiles(logbookDocument()).save(true); }
     FlightPtr byId(const QString& id) const {
         const int at = logbook->getFlightIndexById(id);
         return at > 0 ? logbook->getFlight(at) : nullptr;
@@ -299,23 +300,23 @@ TEST_F(CutAndPaste, ACutFlightStaysWithItsLogbook) {
             QDir().mkpath(data(name));
         }
         ui.choices = {1};  // open it
-        LogbookFiles(*window).openXml(data(first + ".XML"), false);
+        LogbookFiles(logbookDocument()).openXml(data(first + ".XML"), false);
         ASSERT_EQ(mainLogbuch()->actualPath(), data(first + ".XML"));
         window->drop({flightFile("w.igc", QDate(2023, 8, n), QTime(10, 0))}, false);
         ASSERT_EQ(mainLogbuch()->count(), 1);
         const FlightPtr f = mainLogbuch()->getFlight(1);
         const QString igc = data(first + "/") + f->igc();
-        ASSERT_TRUE(LogbookFiles(*window).save(true));
+        ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
         ASSERT_TRUE(QFileInfo::exists(igc));
 
         listPane()->gotoFlight(f);
         window->runCommand(QLatin1String(c.command));
         const bool cut = QLatin1String(c.command) == QLatin1String("pshFlugAusschneiden");
         ASSERT_EQ(mainLogbuch()->count(), cut ? 0 : 1);
-        // A cut flight is given up as the pilot is told; a copied one is no question.
-        ui.answers = cut ? std::deque<int>{mb::kIdYes, c.saveAnswer} : std::deque<int>{c.saveAnswer};
+        // One question names the cut flight beside the changes; a copied one is none of them.
+        ui.answers = {c.saveAnswer};
         ui.choices = {1};
-        LogbookFiles(*window).openXml(data(other + ".XML"), false);
+        LogbookFiles(logbookDocument()).openXml(data(other + ".XML"), false);
         ASSERT_EQ(mainLogbuch()->actualPath(), data(other + ".XML"));
 
         ui.boxes.clear();
@@ -361,6 +362,8 @@ TEST_F(CutAndPaste, ACutFlightIsNamedBeforeItIsGivenUp) {
         std::function<void()> take;
         std::function<bool()> taken;
     };
+    // The steps in the list ask about it alone; leaving the logbook asks the one question,
+    // whose Cancel (also Escape) keeps it.
     const QList<Step> steps{
         {"another cut", [&] { listPane()->gotoFlight(b); window->runCommand("pshFlugAusschneiden"); },
          [&] { return !byId(b->id()); }},
@@ -369,13 +372,14 @@ TEST_F(CutAndPaste, ACutFlightIsNamedBeforeItIsGivenUp) {
         {"a new flight", [&] { window->runCommand("pshFlugNeu"); }, [&] { return logbook->count() == 2; }},
         {"another logbook", [&] {
              ui.choices = {1};
-             LogbookFiles(*window).openXml(data("Other.XML"), false);
+             LogbookFiles(logbookDocument()).openXml(data("Other.XML"), false);
          },
          [&] { return mainLogbuch()->actualPath() == data("Other.XML"); }},
         {"the end of the program", [&] { window->close(); }, [&] { return !window->isVisible(); }},
     };
     window->show();
     const QString told = pdbTxt1(97604, infoZeile(*a));
+    const QString named = pdbTxt1(97106, infoZeile(*a));
     const auto cutA = [&] {
         listPane()->gotoFlight(byId(id));
         window->runCommand("pshFlugAusschneiden");
@@ -386,12 +390,16 @@ TEST_F(CutAndPaste, ACutFlightIsNamedBeforeItIsGivenUp) {
         ASSERT_EQ(mainLogbuch(), logbook);
         cutA();
         const int count = logbook->count();
-        // No: the step is not taken, and the flight pastes back whole.
+        // No, or Cancel where the logbook is left: the step is not taken, and the flight pastes
+        // back whole.
+        const bool leaving = QByteArray(step.what).startsWith("another logbook") ||
+                             QByteArray(step.what).startsWith("the end");
         ui.boxes.clear();
-        ui.answers = {mb::kIdNo, mb::kIdNo, mb::kIdNo};
+        ui.answers = leaving ? std::deque<int>{mb::kIdCancel} : std::deque<int>{mb::kIdNo};
         step.take();
         ASSERT_FALSE(ui.boxes.isEmpty()) << "given up without a word";
-        EXPECT_EQ(ui.boxes[0].text, told);
+        if (leaving) EXPECT_TRUE(ui.boxes[0].text.contains(named)) << ui.boxes[0].text.toStdString();
+        else EXPECT_EQ(ui.boxes[0].text, told);
         EXPECT_FALSE(step.taken());
         EXPECT_EQ(logbook->count(), count);
         EXPECT_EQ(mainLogbuch(), logbook);
@@ -426,16 +434,17 @@ TEST_F(CutAndPaste, ACutFlightIsNamedBeforeItIsGivenUp) {
     window->runCommand("pshFlugEinfuegen");
     EXPECT_TRUE(byId(b->id()));
     EXPECT_FALSE(byId(id));
-    // Yes to the end, with b cut again and the logbook saved without it: it goes too.
+    // Ended without saving, with b cut again and the logbook saved without it: it goes too,
+    // as the question said.
     listPane()->gotoFlight(byId(b->id()));
     const QString bTrack = b->igc();
     window->runCommand("pshFlugAusschneiden");
     ASSERT_TRUE(save());
     ui.boxes.clear();
-    ui.answers = {mb::kIdYes};
+    ui.answers = {mb::kIdNo};
     EXPECT_TRUE(window->close());
     ASSERT_FALSE(ui.boxes.isEmpty());
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt1(97604, "@").section('@', 0, 0)));
+    EXPECT_TRUE(ui.boxes[0].text.contains(pdbTxt1(97106, "@").section('@', 0, 0)));
     delete window;
     window = nullptr;
     EXPECT_FALSE(exists(bTrack));
@@ -503,7 +512,7 @@ TEST_F(CutAndPaste, ACutFlightGoesAlongWhenTheLogbookIsSavedUnderAnotherName) {
             const FlightPtr back = byId(id);
             ASSERT_TRUE(back) << "not pasted";
             EXPECT_EQ(stored(*back), before);
-            ASSERT_TRUE(LogbookFiles(*window).save(true));
+            ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
             EXPECT_TRUE(QFileInfo::exists(newFolder + igc) && QFileInfo::exists(newFolder + kml));
             EXPECT_FALSE(QFileInfo::exists(newFolder + ohneExt(igc) + ".IBK"));
         } else {

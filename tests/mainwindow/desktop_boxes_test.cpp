@@ -639,7 +639,8 @@ TEST_F(DesktopBoxes, TheProgramsQuestionsComeUpOnTopOfTheToolWindows) {
                       places->fillLocationsFrom(list);
                       window->close();
                   },
-                  {{[] { return modalOf("QMessageBox"); }, answered(QMessageBox::No)}}}}) {
+                  // The end's one question names the list; Cancel keeps it.
+                  {{[] { return modalOf("QMessageBox"); }, answered(QMessageBox::Cancel)}}}}) {
             SCOPED_TRACE(kind.name);
             activate(kind.name == QLatin1String("Places, Choose the country code") ? static_cast<QWidget*>(places) : window);
             expectMetAndAnswered(meet(kind));

@@ -6,7 +6,7 @@
 // asked holds it.
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -178,8 +178,8 @@ TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxDuringTheOptimisation) {
     const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box) return true;
-        shown << box->text();
-        if (box->text() == pdbTxt(kTextEndDuringWork)) {
+        shown << test::askedAs(box->text());
+        if (test::askedAs(box->text()) == pdbTxt(kTextEndDuringWork)) {
             askedWhileWorking = WorkInHand::running() > 0 && shownProgress();
             test::grabScreen("close_during_optimisation_question");
             box->button(static_cast<QMessageBox::StandardButton>(answer))->click();
@@ -218,9 +218,19 @@ TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxDuringTheOptimisation) {
     EXPECT_EQ(optimised(saved->flights()), done);
 }
 
+// The note beside the box that holds the program, shown for a choice it did not carry out.
+QString noteBesideTheBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (auto* note : w->findChildren<QLabel*>(QStringLiteral("CHOICEREFUSED"), Qt::FindDirectChildrenOnly))
+            if (note->isVisible()) return note->text();
+    return {};
+}
+
 // The main window's close box pressed while the note that the map shows only the first of
-// more than 500 places chosen holds it: once the note is answered, the end question comes.
-TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxUnderTheMapNoteIsAnsweredAfterIt) {
+// more than 500 places chosen holds it: refused with a word beside the note. Once the note is
+// answered nothing more comes: a close carried out then would end the program long after the
+// pilot pressed it, with whatever he did meanwhile.
+TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxUnderTheMapNoteIsRefusedWithAWord) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     currentConfig()->ownMaps = true;
     window->show();
@@ -229,41 +239,44 @@ TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxUnderTheMapNoteIsAnsweredAf
     ASSERT_TRUE(d);
     // As the places window's data commands leave them.
     window->setChangeLocations(true);
-    auto* closeAfterBoxes = window->findChild<QTimer*>(QStringLiteral("closeAfterBoxes"));
 
     QStringList shown;
+    QString told;
     bool closing = false;
     const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box || closing || !test::framedAsTheManagerSays(box)) return true;
         shown << box->text();
-        if (box->text() == pdbTxt(12141)) {
+        if (test::isEndQuestion(box->text())) {
             box->button(QMessageBox::Cancel)->click();
             return false;
         }
         // The main window's close box while the note is up; the note answered once the program
-        // holds the close.
+        // said why it does not end.
         closing = true;
         test::askToClose(window);
-        test::desktopWaitFor([&] { return closeAfterBoxes && closeAfterBoxes->isActive(); }, 5000);
+        test::desktopWaitFor([&] { return !(told = noteBesideTheBox()).isEmpty(); }, 5000);
         test::grabScreen("close_under_map_note");
         box->button(QMessageBox::Ok)->click();
         closing = false;
         return true;
     });
     QTest::keyClick(d->mainListBox(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(test::desktopWaitFor([&] { return shown.size() >= 2; }, 20000)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(test::desktopWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }, 20000));
+    // Time for a held close to come, had it been kept.
+    QTest::qWait(1500);
     delete answering.data();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.first().startsWith(pdbTxt(13473).section(QLatin1String("%1"), 0, 0))) << shown.first().toStdString();
-    EXPECT_EQ(shown.value(1), pdbTxt(12141));
+    EXPECT_EQ(told, pdbTxt(97120));
+    EXPECT_EQ(shown.size(), 1) << "the close was carried out after the note: " << shown.join(" | ").toStdString();
     EXPECT_TRUE(window->isVisible());
 }
 
 // The main window's close box pressed again while the end question it asked is up, once for
-// each way the question comes: the pilot's own File › End, the close the program held during a
-// command and asks for afterwards, and the close held behind a modal box. Cancel keeps the
-// program with all its windows, and a later close asks again.
+// each way the question comes: the pilot's own File › End and the close box. Cancel keeps the
+// program with all its windows, and a later close asks again; a close under another box is
+// refused.
 TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTheProgram) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     window->show();
@@ -276,7 +289,7 @@ TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTh
     const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box || !test::framedAsTheManagerSays(box)) return true;
-        if (box->text() != pdbTxt(12141)) {
+        if (!test::isEndQuestion(box->text())) {
             QTest::qWait(400);
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
             return true;
@@ -305,10 +318,13 @@ TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTh
     window->runCommand("Close");
     kept("File > End");
 
-    // A close held while a modal box holds the window is asked for once the box is gone.
+    // A close while a modal box holds the window is refused with a word: nothing is asked once
+    // the box is gone.
     QTimer::singleShot(0, [this] { test::askToClose(window); });
     zulMessageBox(QStringLiteral("A box"), QStringLiteral("Box"));
-    kept("held behind a box");
+    QTest::qWait(1000);
+    EXPECT_EQ(asked, 0) << "a close under a box was carried out after it";
+    EXPECT_TRUE(window->isVisible());
 
     test::askToClose(window);
     kept("the close box again");
@@ -316,53 +332,36 @@ TEST_F(DesktopCloseDuringWork, TheCloseBoxPressedAgainUnderTheEndQuestionKeepsTh
 }
 
 // The main window's close box pressed while a question holds it that a choice in the list
-// asked (whether the edited flight keeps its changes): once the question is answered, the end
-// question comes where the pilot's click reaches it, not while the program still swallows
-// what was clicked during the first question.
-TEST_F(DesktopCloseDuringWork, TheEndQuestionAfterTheQuestionThatHeldTheCloseTakesThePilotsClick) {
+// asked (whether the edited flight keeps its changes): refused with a word beside the question,
+// and once the question is answered the program goes on as it was, with no end question coming
+// for a close the pilot made long before.
+TEST_F(DesktopCloseDuringWork, TheCloseUnderTheListsQuestionIsRefusedWithAWord) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     window->show();
     ASSERT_TRUE(test::framedByManager(window));
     window->setChange(true);
-    auto* closeAfterBoxes = window->findChild<QTimer*>(QStringLiteral("closeAfterBoxes"));
-    ASSERT_TRUE(closeAfterBoxes);
-    // The held close looks at every turn of the event loop: it comes at the first moment the
-    // question is gone.
-    closeAfterBoxes->setInterval(0);
 
     bool endAsked = false;
-    QPointer<QWidget> clicked;
-    QElapsedTimer sinceClick;
+    QString told;
     const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (!box || !test::framedAsTheManagerSays(box)) return true;
-        if (box->text() == pdbTxt(12141)) {
+        if (test::isEndQuestion(box->text())) {
             endAsked = true;
-            if (clicked != box) {
-                QAbstractButton* stay = box->button(QMessageBox::Cancel);
-                if (!stay) return true;
-                QTest::qWait(300);
-                clicked = box;
-                sinceClick.start();
-                EXPECT_TRUE(test::clickAt(stay->mapToGlobal(stay->rect().center())));
-            } else if (sinceClick.elapsed() > 5000) {
-                ADD_FAILURE() << "the pilot's click on the end question came to nothing";
-                test::grabScreen(QStringLiteral("end_question_deaf"));
-                box->reject();
-            }
+            box->button(QMessageBox::Cancel)->click();
             return true;
         }
         // The question the list asked: the close box under it, then its No.
         test::askToClose(window);
-        test::desktopWaitFor([&] { return closeAfterBoxes->isActive(); }, 5000);
+        test::desktopWaitFor([&] { return !(told = noteBesideTheBox()).isEmpty(); }, 5000);
         box->button(QMessageBox::No)->click();
         return true;
     });
     EXPECT_FALSE(zulJaNeinBox(pdbTxt(12531), pdbTxt(12532)));
-    EXPECT_TRUE(test::desktopWaitFor([&] { return endAsked && !QApplication::activeModalWidget(); }, 10000));
+    QTest::qWait(1500);
     delete answering.data();
-    EXPECT_TRUE(endAsked) << "the close held behind the question was not asked for";
-    // Cancel: the program stays.
+    EXPECT_EQ(told, pdbTxt(97120));
+    EXPECT_FALSE(endAsked) << "the close under the question was carried out after it";
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -14,7 +14,7 @@
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/download_folders.h"
 #include "local_http_server.h"
-#include "mainwindow/igc_import.h"
+#include "document/igc_import.h"
 #include "window_fixture.h"
 #include "wiring/instrument_wiring.h"
 

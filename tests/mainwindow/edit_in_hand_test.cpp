@@ -8,7 +8,9 @@
 
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
+#include "logbook/flight_text.h"
 #include "window_fixture.h"
 #include "windows/editors/flight_editor.h"
 
@@ -52,7 +54,10 @@ TEST_P(EditInHandAtTheEnd, TheEndAsksAndTheButtonDoesWhatItSays) {
     const EndCase c = GetParam();
     ui.answers = {c.button};
     EXPECT_EQ(window->close(), c.ends);
-    ASSERT_EQ(ui.boxTexts(), QStringList{pdbTxt(12141)}) << "the end did not ask about the edit";
+    ASSERT_EQ(ui.boxTexts().size(), 1) << "the end asked more than once";
+    ASSERT_TRUE(test::isEndQuestion(ui.boxTexts().value(0))) << "the end did not ask";
+    EXPECT_TRUE(ui.boxTexts().value(0).contains(test::questionLine(97105, infoZeile(*flight))))
+        << "the question does not name the edit: " << ui.boxTexts().value(0).toStdString();
     EXPECT_EQ(logbookFile().contains("windy"), c.kept);
     if (!c.ends) {
         EXPECT_TRUE(editor()->edited()) << "staying dropped the edit";
@@ -72,8 +77,10 @@ TEST_F(EditInHand, AnotherLogbookOpenedAsksAboutTheEditAndKeepsIt) {
     ASSERT_TRUE(other.writeToFile({}, false));
     ui.answers = {mb::kIdYes};
     ui.choices = {1};  // open it, and save the logbook (not the places) before
-    LogbookFiles(*window).openXml(data("Zweit.XML"), true);
-    EXPECT_EQ(ui.boxTexts().value(0), pdbTxt(12169)) << "the switch did not ask about the edit";
+    LogbookFiles(logbookDocument()).openXml(data("Zweit.XML"), true);
+    EXPECT_TRUE(test::isOpenQuestion(ui.boxTexts().value(0), "Zweit")) << "the switch did not ask";
+    EXPECT_TRUE(ui.boxTexts().value(0).contains(test::questionLine(97105, infoZeile(*flight))))
+        << "the question does not name the edit: " << ui.boxTexts().value(0).toStdString();
     EXPECT_TRUE(logbookFile().contains("windy")) << "the edit was dropped with the logbook";
 }
 
@@ -119,7 +126,8 @@ TEST_P(EditInHandOfNoFlight, TheEndKeepsOneNewFlightOrNone) {
     ASSERT_TRUE(editor->edited());
     ui.answers = {c.button, mb::kIdYes, mb::kIdYes, mb::kIdYes};
     EXPECT_EQ(window->close(), c.ends);
-    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12141)}) << "the end asked more than once";
+    ASSERT_EQ(ui.boxTexts().size(), 1) << "the end asked more than once";
+    EXPECT_TRUE(test::isEndQuestion(ui.boxTexts().value(0)));
     EXPECT_EQ(logbook->count(), c.kept ? 1 : 0);
     QFile file(data("Flugbuch.XML"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -11,7 +11,8 @@
 
 #include "foundation/texts.h"
 #include "foundation/ui_services.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 #include "ui/file_name_edit.h"
 #include "window_fixture.h"
 #include "windows/editors/flight_editor.h"
@@ -52,7 +53,7 @@ TEST_F(EditorFileFields, ATrackFromAnotherFolderComesIntoTheFlightFolderWithTheF
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), original.readAll());
     // Saved, the logbook names it, and it stays.
-    ASSERT_TRUE(LogbookFiles(*window).saveAllChanged());
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).saveAllChanged());
     QFile written(logbook->actualPath());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("h.igc"));

@@ -15,7 +15,8 @@
 #include "app/config.h"
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 #include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 
@@ -47,7 +48,7 @@ TEST_F(FlightDeletion, TheTrackStaysUntilTheLogbookIsSavedWithoutTheFlight) {
     const QString kml = a->kml();
     ASSERT_FALSE(kml.isEmpty());
     ASSERT_TRUE(QFileInfo::exists(folder() + kml));
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     const QByteArray track = read(folder() + "a.igc");
 
     listPane()->gotoFlight(a);
@@ -70,7 +71,7 @@ TEST_F(FlightDeletion, TheTrackStaysUntilTheLogbookIsSavedWithoutTheFlight) {
     EXPECT_FALSE(QFileInfo::exists(folder() + "a.IBK"));
 
     // Saved without it: the track and the KML file are kept as their backups.
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     EXPECT_FALSE(QFileInfo::exists(folder() + "a.igc"));
     EXPECT_EQ(read(folder() + "a.IBK"), track);
     EXPECT_FALSE(QFileInfo::exists(folder() + kml));
@@ -80,7 +81,7 @@ TEST_F(FlightDeletion, TheTrackStaysUntilTheLogbookIsSavedWithoutTheFlight) {
 TEST_F(FlightDeletion, AFlightImportedAgainBeforeTheSaveKeepsItsTrack) {
     const FlightPtr a = dropFlight("a.igc", QDate(2023, 7, 14));
     ASSERT_TRUE(a);
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     listPane()->gotoFlight(a);
     ui.answers = {mb::kIdYes};
     window->runCommand("pshFlugLoeschen");
@@ -91,7 +92,7 @@ TEST_F(FlightDeletion, AFlightImportedAgainBeforeTheSaveKeepsItsTrack) {
     ui.answers = {mb::kIdYes};
     const FlightPtr again = dropFlight("a.igc", QDate(2023, 7, 14));
     ASSERT_TRUE(again);
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     EXPECT_EQ(again->igc(), "a.igc");
     EXPECT_TRUE(QFileInfo::exists(folder() + "a.igc"));
     EXPECT_TRUE(QFileInfo::exists(folder() + again->kml()));

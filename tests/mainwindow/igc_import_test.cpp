@@ -22,11 +22,11 @@
 #include "main_fixture.h"
 #include "tracks/raw_flight.h"
 #include "ui/qt_ui_services.h"
-#include "mainwindow/gpx_import.h"
-#include "mainwindow/igc_flight.h"
-#include "mainwindow/igc_import.h"
-#include "dialogs/import/import_options.h"
-#include "mainwindow/logbook_files.h"
+#include "document/gpx_import.h"
+#include "document/igc_flight.h"
+#include "document/igc_import.h"
+#include "document/import_options.h"
+#include "document/logbook_files.h"
 
 namespace vs {
 namespace {

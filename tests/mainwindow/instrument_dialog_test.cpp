@@ -20,7 +20,7 @@
 #include "../ui/ui_test_helpers.h"
 #include "app/language.h"
 #include "competino_script.h"
-#include "dialogs/import/import_options.h"
+#include "document/import_options.h"
 #include "dialogs/instrument/comm_dialog_window.h"
 #include "dialogs/instrument/read_device.h"
 #include "instrument_kit.h"

@@ -168,7 +168,7 @@ TEST_F(Legacy, ZerosAreNoLogbookAndNothingComesInWithoutALogbookFile) {
     ui.fileNames = {dataDir() + "Neu.XML"};
     window->runCommand("New");
     EXPECT_EQ(ui.fileDialogs.size(), 1);  // the new logbook's name, no save-as
-    EXPECT_FALSE(ui.boxTexts().contains(pdbTxt(12168))) << ui.boxTexts().join("\n").toStdString();
+    EXPECT_FALSE(ui.boxTexts().join("\n").contains(pdbTxt(97104))) << ui.boxTexts().join("\n").toStdString();
     EXPECT_EQ(mainLogbuch()->actualPath(), dataDir() + "Neu.XML");
 }
 

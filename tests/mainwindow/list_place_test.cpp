@@ -25,7 +25,8 @@
 #include "ui/choice_dialog.h"
 #include "dialogs/import/sync_dialogs.h"
 #include "logbook/logbook_sync.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 #include "mainwindow/main_window_sync.h"
 #include "ui/qt_ui_services.h"
 #include "places_window_fixture.h"
@@ -231,7 +232,7 @@ TEST_F(ListPlace, TheListShowsTheLogbooksNumbersAfterEveryCommand) {
     }
     shot("numbers_after_commands_GERMAN");
 
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     const LogbuchPtr onDisk = Logbuch::readFile(data("Flugbuch.XML"));
     ASSERT_TRUE(onDisk);
     for (const FlightPtr& f : onDisk->flights())
@@ -471,7 +472,7 @@ TEST_F(ListPlace, ASynchronisationThroughItsDialogsStaysOnThePilotsFlight) {
     ASSERT_TRUE(other.isValid());
     setRunningFromRemovableQuery([] { return false; });
     installSyncDifferenceDialog();
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     // The first synchronisation makes the folder "Logbuch" there.
     ui.fileNames = {other.path()};
     ui.answers = {mb::kIdYes};
@@ -559,7 +560,7 @@ TEST_F(ListPlace, ASynchronisationLeavesTheNumbersOfThisLogbook) {
     ASSERT_TRUE(other.isValid());
     setRunningFromRemovableQuery([] { return false; });
     installSyncDifferenceDialog();
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     ui.fileNames = {other.path()};
     ui.answers = {mb::kIdYes};
     window->runCommand("SynchPath");
@@ -578,7 +579,7 @@ TEST_F(ListPlace, ASynchronisationLeavesTheNumbersOfThisLogbook) {
     const FlightPtr changed = listPane()->visibleFlights().value(0);
     changed->setRemarks("Thermik am Grat");
     window->setChange(true);
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
 
     // The pilot clicks the other side's flight twice (to be taken, then nothing) and says OK.
     whenShown<DlgSync3Diff>([](DlgSync3Diff& d) {
@@ -715,7 +716,7 @@ TEST_F(ListPlace, APastedFlightIsTickedAloneCurrentAndBesideItsOriginal) {
     press(Qt::Key_Insert, Qt::ShiftModifier);
     const FlightPtr copy = listPane()->currentFlight();
     ASSERT_NE(copy, original);
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     const LogbuchPtr onDisk = Logbuch::readFile(data("Flugbuch.XML"));
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(onDisk->count(), 7);

@@ -25,7 +25,8 @@
 #include "window_fixture.h"
 #include "windows/editors/flight_editor.h"
 #include "wiring/flight_editor_wiring.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 
 namespace vs {
 namespace {
@@ -307,8 +308,12 @@ TEST_F(LogbookFilesTest, TheLogbookZipIsTheLogbooksBackupAndOpeningItSaysHowItIs
     EXPECT_TRUE(inside.contains(data("Flugbuch.XML").toUtf8())) << "names another place than the logbook's own";
     EXPECT_EQ(body(inside).toStdString(), body(read(data("Flugbuch.XML"))).toStdString());
 
-    // Opened as a file of another kind, and dropped: said how the backup is used.
-    const QString told = pdbTxt3(97602, QDir::toNativeSeparators(archive), "Flugbuch", QDir::toNativeSeparators(dataDir()));
+    // Opened as a file of another kind, and dropped: said what the backup holds, how it is
+    // taken back, and what that replaces.
+    const QString two = "2 " + pdbTxt(10044);
+    const QString told = pdbTxt3(97114, QDir::toNativeSeparators(archive), "Flugbuch", two) + "\r\n\r\n" +
+                         pdbTxt2(97115, QDir::toNativeSeparators(dataDir()), "Flugbuch") + " " +
+                         pdbTxt3(97116, "Flugbuch", two, two);
     ui.boxes.clear();
     ui.choices = {2};  // another file
     ui.fileNames = {archive};
@@ -344,7 +349,7 @@ TEST_F(LogbookFilesTest, SaveAsLeavesTheOldFlightFolderAsTheOldLogbookFileHasIt)
     window->drop({flightFile("kept.igc", QDate(2023, 7, 14), QTime(10, 0))}, false);
     ASSERT_EQ(logbook->count(), 1);
     const FlightPtr kept = logbook->getFlight(1);
-    ASSERT_TRUE(LogbookFiles(*window).save(true));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
     const QDir old(data("Flugbuch"));
     const QStringList savedFolder = old.entryList(QDir::Files);
     const QByteArray savedFile = read(data("Flugbuch.XML"));
@@ -531,7 +536,7 @@ TEST_F(LogbookFilesTest, DeleteTakesExactlyTheNamedLogbookNeverTheDataFolder) {
         ASSERT_EQ(mainLogbuch()->actualPath(), data(name + ".XML"));
         EXPECT_EQ(mainLogbuch()->extDataDir(), data(name + ".XML_files/"));
 
-        LogbookFiles(*window).openXml(data("Flugbuch.XML"), true);
+        LogbookFiles(logbookDocument()).openXml(data("Flugbuch.XML"), true);
         ui.fileNames = {data(name + ".XML")};
         ui.answers = {mb::kIdYes};
         window->runCommand("Delete");
@@ -561,7 +566,7 @@ TEST_F(LogbookFilesTest, MergeAddsWhatIsNewAndNeverReplacesAnotherFlightsTrack) 
     test::writeFile(data("Flugbuch/2023-01-05.IGC"), "stray");
     LogbuchPtr other = makeLogbook("Fremd", {QDate(2023, 1, 2), QDate(2023, 1, 5)});
     ui.choices = {2};
-    LogbookFiles(*window).openXml("Fremd", false);
+    LogbookFiles(logbookDocument()).openXml("Fremd", false);
     EXPECT_EQ(mainLogbuch(), logbook);
     EXPECT_EQ(logbook->count(), 2);
     EXPECT_EQ(read(data("Flugbuch/same.IGC")), "mine");
@@ -571,22 +576,24 @@ TEST_F(LogbookFilesTest, MergeAddsWhatIsNewAndNeverReplacesAnotherFlightsTrack) 
 
     // A merge of the logbook with itself adds nothing.
     logbook->writeToFile({}, false);
-    EXPECT_EQ(LogbookFiles(*window).merge(Logbuch::readFile(data("Flugbuch.XML")), false),
+    EXPECT_EQ(LogbookFiles(logbookDocument()).merge(Logbuch::readFile(data("Flugbuch.XML")), false),
               std::make_pair(0, 2));
 }
 
 TEST_F(LogbookFilesTest, OpeningStopsWhenTheUnsavedChangesCannotBeSaved) {
     makeLogbook("Anders", {QDate(2022, 1, 1)});
+    // Never saved: Save asks where, and the pilot cancels that.
+    logbook->setActualPath({});
     window->setChange(true);
     ui.answers = {mb::kIdYes};
-    ui.choices = {0};  // the choice of what to save is cancelled
-    LogbookFiles(*window).openXml(data("Anders.XML"), false);
+    ui.fileNames = {};
+    LogbookFiles(logbookDocument()).openXml(data("Anders.XML"), false);
     EXPECT_EQ(mainLogbuch(), logbook);
     EXPECT_TRUE(window->changed());
     // A missing file changes nothing and says nothing more.
     window->setChange(false);
     const int boxes = static_cast<int>(ui.boxes.size());
-    LogbookFiles(*window).openXml("Fehlt", false);
+    LogbookFiles(logbookDocument()).openXml("Fehlt", false);
     EXPECT_EQ(mainLogbuch(), logbook);
     EXPECT_EQ(ui.boxes.size(), boxes);
 }
@@ -611,7 +618,8 @@ TEST_F(LogbookFilesTest, ALogbookFromAnotherFolderIsTheOneThatOpensOrMerges) {
     const QByteArray copy = read(elsewhere + "copy1.XML");
 
     makeLogbook("Ziel", {QDate(2022, 6, 1)});
-    LogbookFiles(*window).openXml(data("Ziel.XML"), true);
+    ui.answers = {mb::kIdNo};  // the open logbook's flights given up unsaved
+    LogbookFiles(logbookDocument()).openXml(data("Ziel.XML"), true);
     const LogbuchPtr ziel = mainLogbuch();
     ASSERT_EQ(ziel->count(), 1);
     // The last entry of the open list: "Open another file…".
@@ -725,7 +733,7 @@ TEST_F(LogbookFilesTest, ADroppedLogbookInAnyLetterCaseOpens) {
     ASSERT_TRUE(QFile::copy(program.path() + "stick/tour.xml", data("hand.xml")));
     QDir().mkpath(data("hand"));
     ui.choices.push_back(1);
-    LogbookFiles(*window).openXml("hand", false);
+    LogbookFiles(logbookDocument()).openXml("hand", false);
     EXPECT_EQ(mainLogbuch()->actualPath(), data("hand.xml"));
     EXPECT_EQ(mainLogbuch()->count(), 1);
 }

@@ -107,6 +107,26 @@ inline QByteArray igcFlight(const QDate& date, const QTime& start, double lat, d
     return text;
 }
 
+// The one question before the open logbook is left, as the program's end asks it (the end
+// asked while a command is at work begins with that instead), and as another logbook's opening
+// asks it. Its lines name what is not saved.
+inline bool isEndQuestion(const QString& text) {
+    return text.startsWith(pdbTxt(97100));
+}
+inline bool isOpenQuestion(const QString& text, const QString& logbook) {
+    return text.startsWith(pdbTxt1(97101, logbook));
+}
+// A question as the tests of work in hand record it: the end asked while a command is at work
+// by its first paragraph (the rest names what is not saved, as every end does).
+inline QString askedAs(const QString& text) {
+    const QString duringWork = pdbTxt(99950);
+    return text.startsWith(duringWork) ? duringWork : text;
+}
+// The line of the question for that text of the table with its "%1".
+inline QString questionLine(int number, const QString& value = {}) {
+    return value.isEmpty() ? pdbTxt(number) : pdbTxt1(number, value);
+}
+
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

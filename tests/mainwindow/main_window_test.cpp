@@ -504,7 +504,7 @@ TEST_P(ClosingWithChanges, AsksOnceAndTheButtonDoesWhatItSays) {
     EXPECT_EQ(window->close(), c.closes);
     EXPECT_EQ(window->isVisible(), !c.closes);
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, pdbTxt(12141));
+    EXPECT_TRUE(test::isEndQuestion(ui.boxes[0].text)) << ui.boxes[0].text.toStdString();
     EXPECT_EQ(ui.boxes[0].caption, pdbTxt(12142));
     EXPECT_EQ(ui.boxes[0].style & 0xF, mb::kYesNoCancel);
     EXPECT_EQ(ui.boxes[0].buttons, QStringList({pdbTxt(95000), pdbTxt(95001), pdbTxt(10076)}));

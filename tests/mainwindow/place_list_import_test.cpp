@@ -101,7 +101,8 @@ TEST_F(PlaceListImport, APlaceAddedAfterTheFirstFillIsAskedAboutAndSavedWithTheR
     ui.answers = {mb::kIdYes};
     window->show();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12141)});
+    ASSERT_EQ(ui.boxTexts().size(), 1) << ui.boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(test::isEndQuestion(ui.boxTexts().value(0)));
     auto saved = std::dynamic_pointer_cast<LocationList>(objectFromXmlSerializedFile(places->fullPath(), 50));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->locations.size(), 3);

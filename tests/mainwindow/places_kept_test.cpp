@@ -421,6 +421,9 @@ TEST_F(PlacesKept, AChangedListOfAFileIsAskedAboutWhenTheProgramEnds) {
         const AirspacePtr a = d.locationList() ? d.locationList()->getAirspaceByName("LJMB CTA") : nullptr;
         return a ? a->ceiling() : QString();
     };
+    const auto namesTheList = [](const QString& question) {
+        return question.contains(pdbTxt1(97108, "@").section('@', 0, 0));
+    };
     for (const bool intoProgramsList : {false, true}) {
         SCOPED_TRACE(intoProgramsList ? "loaded into the program's places window" : "opened in a window of its own");
         DlgLocations* d = openPlaceFile(path, intoProgramsList);
@@ -432,29 +435,25 @@ TEST_F(PlacesKept, AChangedListOfAFileIsAskedAboutWhenTheProgramEnds) {
         ui.boxes.clear();
         ui.answers = {};
         ASSERT_FALSE(d->listUnsaved());
-        EXPECT_TRUE(window->placeListsMayGo());
+        EXPECT_TRUE(window->placeListsHeld().isEmpty());
         EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
 
         changeTheCeiling(*d);
         ASSERT_EQ(ceiling(*d), "FL95");
         ASSERT_TRUE(d->listUnsaved());
-        // No: the program, the window and the change stay.
-        ui.boxes.clear();
-        ui.answers = {mb::kIdNo};
-        EXPECT_FALSE(window->close());
-        EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(13488) + " " + pdbTxt(13489)});
-        EXPECT_TRUE(window->isVisible());
-        ASSERT_TRUE(places && places->isVisible());
-        EXPECT_EQ(ceiling(*d), "FL95");
-        // Yes to it, Cancel to the logbook's changes: all stays, nothing is taken as answered.
+        // The end's one question names the list beside the logbook's changes; Cancel (also
+        // Escape): the program, the window and the change stay, nothing is taken as answered.
         window->setChange(true);
         ui.boxes.clear();
-        ui.answers = {mb::kIdYes, mb::kIdCancel};
+        ui.answers = {mb::kIdCancel};
         EXPECT_FALSE(window->close());
-        EXPECT_EQ(ui.boxTexts(), (QStringList{pdbTxt(13488) + " " + pdbTxt(13489), pdbTxt(12141)}));
+        ASSERT_EQ(ui.boxTexts().size(), 1) << ui.boxTexts().join(" | ").toStdString();
+        EXPECT_TRUE(test::isEndQuestion(ui.boxTexts().value(0)));
+        EXPECT_TRUE(namesTheList(ui.boxTexts().value(0))) << ui.boxTexts().value(0).toStdString();
         EXPECT_TRUE(window->isVisible());
         ASSERT_TRUE(places && places->isVisible());
         EXPECT_EQ(ceiling(*d), "FL95");
+        EXPECT_TRUE(window->changed());
         window->setChange(false);
         // The places window's own close box still asks.
         ui.boxes.clear();
@@ -469,7 +468,7 @@ TEST_F(PlacesKept, AChangedListOfAFileIsAskedAboutWhenTheProgramEnds) {
         d->runCommand(QStringLiteral("SaveAllAsAirspaces"));
         EXPECT_FALSE(d->listUnsaved());
         ui.boxes.clear();
-        EXPECT_TRUE(window->placeListsMayGo());
+        EXPECT_TRUE(window->placeListsHeld().isEmpty());
         EXPECT_FALSE(askedAsUnsaved()) << ui.boxTexts().join(" | ").toStdString();
         delete d;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -483,7 +482,8 @@ TEST_F(PlacesKept, AChangedListOfAFileIsAskedAboutWhenTheProgramEnds) {
     ui.boxes.clear();
     ui.answers = {mb::kIdYes};
     EXPECT_TRUE(window->close());
-    EXPECT_TRUE(askedAsUnsaved());
+    ASSERT_EQ(ui.boxTexts().size(), 1) << ui.boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(namesTheList(ui.boxTexts().value(0))) << ui.boxTexts().value(0).toStdString();
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -11,7 +11,7 @@
 #include "foundation/whole_file.h"
 #include "logbook/flight_optimization.h"
 #include "logbook/flight_reimport.h"
-#include "mainwindow/igc_import.h"
+#include "document/igc_import.h"
 #include "window_fixture.h"
 
 namespace vs {

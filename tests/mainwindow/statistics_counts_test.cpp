@@ -17,7 +17,8 @@
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
 #include "logbook/statistic_presets.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 #include "window_fixture.h"
 #include "windows/editors/flight_editor.h"
 #include "windows/flightlist/flight_browser.h"
@@ -305,7 +306,7 @@ TEST_F(StatisticsCounts, OpenStatisticsAndTotalsFollowTheListTitlesAndAll) {
     }
     {
         SCOPED_TRACE("another logbook opened");
-        ASSERT_TRUE(LogbookFiles(*window).save(true));
+        ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
         const LogbuchPtr other = Logbuch::create();
         other->setActualPath(data("Alpen.XML"));
         for (const int day : {1, 2}) {

@@ -7,9 +7,9 @@
 #include "foundation/texts.h"
 #include "tracks/raw_flight.h"
 #include "window_fixture.h"
-#include "mainwindow/flychart_import.h"
-#include "mainwindow/rolx_import.h"
-#include "mainwindow/text_import_rows.h"
+#include "document/flychart_import.h"
+#include "document/rolx_import.h"
+#include "document/text_import_rows.h"
 
 namespace vs {
 namespace {

@@ -14,7 +14,7 @@
 #include "foundation/core_settings.h"
 #include "foundation/formats.h"
 #include "foundation/named_globals.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_files.h"
 #include "../ui/ui_test_helpers.h"
 #include "places_window_fixture.h"
 

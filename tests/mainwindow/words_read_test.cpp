@@ -17,7 +17,7 @@
 #include "foundation/texts.h"
 #include "logbook/logbuch.h"
 #include "mainwindow/flight_windows.h"
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_files.h"
 #include "ui/gui_utilities.h"
 #include "ui/html_dialog.h"
 #include "windows/editors/baro_window.h"

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "ui/dialog_window.h"
-#include "dialogs/import/import_options.h"
+#include "document/import_options.h"
 
 class QCheckBox;
 class QComboBox;

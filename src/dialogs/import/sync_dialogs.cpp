@@ -386,7 +386,7 @@ void DlgSync3Diff::cellClick(int row, bool shift) {
     if (!model_->list() || row < 0 || row >= model_->list()->size()) return;
     if (shift) {
         const HtmlTableBuilder table = propertiesTable(row);
-        if (!table.title().isEmpty()) table.show(this, width(), height());
+        if (!table.title().isEmpty()) showHtmlTable(table, this, width(), height());
         return;
     }
     model_->advance(row);

@@ -57,7 +57,7 @@ void placeNote(QLabel& note, const QWidget& anchor) {
     note.move(at);
 }
 
-void showRefusalNote() {
+void showRefusalNote(const QString& text) {
     QWidget* anchor = noteAnchor();
     if (!anchor) return;
     auto* note = anchor->findChild<QLabel*>(kRefusalNote, Qt::FindDirectChildrenOnly);
@@ -77,7 +77,7 @@ void showRefusalNote() {
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, note, &QObject::deleteLater);
     }
-    note->setText(pdbTxt(kTextChoiceRefused));
+    note->setText(text);
     placeNote(*note, *anchor);
     note->show();
     note->raise();
@@ -196,7 +196,11 @@ bool WorkInHand::runChoice(QObject* context, std::function<void()> command) {
 void WorkInHand::refuseChoice() {
     VS_TRACE(QStringLiteral("choice refused: work in hand"));
     QApplication::beep();
-    showRefusalNote();
+    showRefusalNote(pdbTxt(kTextChoiceRefused));
+}
+
+void showNoteBesideTheBox(const QString& text) {
+    showRefusalNote(text);
 }
 
 void WorkInHand::whenDone(QObject* context, std::function<void()> then) {

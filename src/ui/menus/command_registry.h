@@ -17,6 +17,10 @@ namespace vs {
 // (an import of dropped files). Its progress box lets the windows' events through; a window
 // that such work points into must not go meanwhile, so the main window holds its close until
 // the last work has ended.
+// A note beside the box the program waits on (the work's progress box, else the window with the
+// keyboard), gone by itself after a few seconds: what became of a choice made under it.
+void showNoteBesideTheBox(const QString& text);
+
 class WorkInHand {
 public:
     WorkInHand();

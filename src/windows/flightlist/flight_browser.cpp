@@ -14,6 +14,7 @@
 #include "logbook/flight_files.h"
 #include "logbook/flight_from_raw.h"
 #include "logbook/flight_text.h"
+#include "document/logbook_document.h"
 #include "logbook/logbuch.h"
 #include "ui/persistent_box.h"
 #include "windows/flightlist/list_environment.h"
@@ -66,7 +67,6 @@ FlightBrowser::FlightBrowser(FlightListHost* host, QObject* parent)
 }
 
 FlightBrowser::~FlightBrowser() {
-    takeIntoClipboard(nullptr, false);
     if (server_) {
         server_->setNotify({});
         server_->setMoved({});
@@ -185,29 +185,18 @@ void FlightBrowser::setFlightInBuffer(const FlightPtr& flight) {
     refreshMenu(true);
 }
 
-FlightBrowser::Clipboard FlightBrowser::takeClipboard() {
-    return {std::exchange(clip_, nullptr), std::exchange(clipCut_, false), std::exchange(cutFrom_, {})};
-}
-
-void FlightBrowser::putClipboard(Clipboard clipboard) {
-    takeIntoClipboard(nullptr, false);
-    clip_ = std::move(clipboard.flight);
-    clipCut_ = clipboard.cut && clip_;
-    cutFrom_ = std::move(clipboard.cutFrom);
-    refreshMenu(true);
+FlightPtr FlightBrowser::flightInBuffer() const {
+    return logbookDocument().held().flight();
 }
 
 bool FlightBrowser::heldFlightMayGo() {
-    if (!clipCut_ || !clip_) return true;
-    return zulJaNeinBox(pdbTxt1(kTextHeldFlightGoes, infoZeile(*clip_)), pdbTxt(kTextCutCaption));
+    const HeldFlight& held = logbookDocument().held();
+    if (!held.cut()) return true;
+    return zulJaNeinBox(pdbTxt1(kTextHeldFlightGoes, held.description()), pdbTxt(kTextCutCaption));
 }
 
 void FlightBrowser::takeIntoClipboard(const FlightPtr& flight, bool cut) {
-    if (clipCut_ && clip_ && clip_ != flight)
-        if (const LogbuchPtr from = cutFrom_.lock()) from->releaseFilesOf(*clip_);
-    clip_ = flight;
-    clipCut_ = cut && flight;
-    cutFrom_ = clipCut_ ? mainLogbuch() : nullptr;
+    logbookDocument().held().hold(flight, cut);
 }
 
 QList<FlightPtr> FlightBrowser::visibleFlights() const {
@@ -624,8 +613,8 @@ void FlightBrowser::editorTimerFired() {
 QList<std::pair<QString, bool>> FlightBrowser::menuConditions() const {
     const FlightPtr f = flight();
     return {
-        {QStringLiteral("CLIPBOARD"), clip_ != nullptr},
-        {QStringLiteral("NOCLIPBOARD"), clip_ == nullptr},
+        {QStringLiteral("CLIPBOARD"), flightInBuffer() != nullptr},
+        {QStringLiteral("NOCLIPBOARD"), flightInBuffer() == nullptr},
         {QStringLiteral("IGC"), f && fileInFlightFolder(f->igc())},
         {QStringLiteral("KML"), f && fileInFlightFolder(f->kml())},
         {QStringLiteral("REMOVABLEBARO"), f && hasFlightBaro(*f)},

@@ -80,17 +80,10 @@ public:
 
     // FLIGHT: the current row's flight; null at the end of data.
     FlightPtr flight() const;
-    FlightPtr flightInBuffer() const { return clip_; }
+    // The flight on the clipboard, copied or cut (the open logbook's document holds it, so
+    // that a list made anew finds it as it was).
+    FlightPtr flightInBuffer() const;
     void setFlightInBuffer(const FlightPtr& flight);
-    // The clipboard as one list hands it to the list made after it (a language switch, new
-    // settings): taken, it is empty here and nothing of it is let go.
-    struct Clipboard {
-        FlightPtr flight;
-        bool cut = false;
-        std::weak_ptr<Logbuch> cutFrom;
-    };
-    Clipboard takeClipboard();
-    void putClipboard(Clipboard clipboard);
     // Before a step that lets go of a cut flight not pasted yet (another cut or copy, a new
     // flight, another logbook, the end): the pilot is told which flight goes, and may keep
     // it. TRUE when nothing is held or the pilot gives it up.
@@ -273,9 +266,6 @@ private:
     QList<GridColumn> columns_;
     std::function<int(const QString&, bool)> measure_;
     QTimer editorTimer_;
-    FlightPtr clip_;
-    bool clipCut_ = false;
-    std::weak_ptr<Logbuch> cutFrom_;  // the logbook the clipboard flight was cut from
     bool tablet_ = false;
     bool jar_ = false;
     bool noMarkerChangeByMove_ = false;

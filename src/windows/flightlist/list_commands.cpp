@@ -23,6 +23,7 @@
 #include "logbook/flight_optimization.h"
 #include "logbook/flight_reimport.h"
 #include "logbook/flight_text.h"
+#include "document/logbook_document.h"
 #include "logbook/logbuch.h"
 #include "logbook/statistic_presets.h"
 #include "persistence/object_reader.h"
@@ -103,7 +104,7 @@ bool FlightBrowser::deleteExtended(bool last) {
     VS_SCOPE("FLIGHTBROWSER:DELETEEXTENDED");
     if (!server_ || server_->eof()) return false;
     const FlightPtr f = server_->flight();
-    if (f && f == clip_) {
+    if (f && f == flightInBuffer()) {
         takeIntoClipboard(nullptr, false);
         refreshMenu(true);
     }
@@ -127,25 +128,23 @@ void FlightBrowser::pshFlugNeu() {
 }
 
 void FlightBrowser::pshFlugEinfuegen() {
-    if (!server_ || !clip_) return;
+    HeldFlight& held = logbookDocument().held();
+    const FlightPtr clip = held.flight();
+    if (!server_ || !clip) return;
     // A cut flight comes back as it went, once; pasted again it is copied as any flight of
     // the list. Into another logbook it goes as a copy: its files are not there.
     const LogbuchPtr logbook = mainLogbuch();
-    const bool whole = clipCut_ && logbook && cutFrom_.lock() == logbook;
-    if (!insertFlight(clip_, whole)) {
+    const bool whole = held.comesBackWhole(logbook);
+    if (!insertFlight(clip, whole)) {
         // The logbook holds it again (imported anew since the cut): the pilot hears why
         // nothing came, and the cut flight stays on the clipboard.
-        if (const int same = whole ? logbook->positionOfSame(*clip_) : 0; same > 0)
+        if (const int same = whole ? logbook->positionOfSame(*clip) : 0; same > 0)
             if (const FlightPtr there = logbook->getFlight(same))
                 zulMessageBox(pdbTxt2(99975, QString::number(there->index()), flightReference(*there)),
                               pdbTxt(40476));
         return;
     }
-    if (whole) {
-        logbook->keepFilesOf(*clip_);
-        clipCut_ = false;
-        cutFrom_.reset();
-    }
+    if (whole) held.pastedWhole();
     host_->setChange(true);
     refreshMenu(false);
 }
@@ -167,8 +166,8 @@ void FlightBrowser::pshFlugAusschneiden() {
     const auto kept = std::dynamic_pointer_cast<Flight>(safeClone(current));
     if (!kept) return;
     deleteExtended(true);
+    // Its files stay in the flight folder while it is held.
     takeIntoClipboard(kept, true);
-    if (const LogbuchPtr logbook = mainLogbuch()) logbook->holdFilesOf(*kept);
     refreshMenu(true);
     recalculate();
     refresh();
@@ -258,18 +257,19 @@ void FlightBrowser::showInvalidProps() {
 }
 
 QString FlightBrowser::bufferedFlightInfo(const QString& part) const {
-    if (!clip_) return {};
+    const FlightPtr clip = flightInBuffer();
+    if (!clip) return {};
     const QString p = part.toUpper();
-    if (p.isEmpty()) return QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') + shortInfoText(*clip_);
+    if (p.isEmpty()) return QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') + shortInfoText(*clip);
     const QString with = QLatin1Char(' ') + pdbTxt(12401) + QStringLiteral(" '");
-    if (p == QLatin1String("COUNTRYCODE")) return with + clip_->countryCode() + QLatin1Char('\'');
+    if (p == QLatin1String("COUNTRYCODE")) return with + clip->countryCode() + QLatin1Char('\'');
     if (p == QLatin1String("UTC")) {
-        const int mode = clip_->utcOffsetMode();
+        const int mode = clip->utcOffsetMode();
         const QString zone = mode == 0 ? QStringLiteral("auto")
-                                       : (mode > 0 ? QStringLiteral("+") : QStringLiteral("-")) + clip_->utcOffset();
+                                       : (mode > 0 ? QStringLiteral("+") : QStringLiteral("-")) + clip->utcOffset();
         return with + zone + QLatin1Char('\'');
     }
-    return with + flightvalues::valueText(clip_->property(p)) + QLatin1Char('\'');
+    return with + flightvalues::valueText(clip->property(p)) + QLatin1Char('\'');
 }
 
 // ---- statistics --------------------------------------------------------------------------

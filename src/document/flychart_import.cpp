@@ -1,4 +1,4 @@
-#include "mainwindow/flychart_import.h"
+#include "document/flychart_import.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -13,8 +13,7 @@
 #include "logbook/flight_places.h"
 #include "logbook/logbuch.h"
 #include "tracks/raw_flight.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/panes.h"
+#include "document/logbook_document.h"
 
 namespace vs {
 
@@ -132,9 +131,9 @@ std::optional<TextImportOutcome> importFlyChartFile(Logbuch& logbook, const QStr
     return outcome;
 }
 
-void importFlyChartTxt(SdiLogbuch& window, const QString& chosen) {
+void importFlyChartTxt(LogbookDocument& document, const QString& chosen) {
     const QString title = pdbTxt(12118);
-    const auto target = textImportTarget(window, chosen, pdbTxt(12116) + QStringLiteral(" (*.TXT *.txt)"));
+    const auto target = textImportTarget(document, chosen, pdbTxt(12116) + QStringLiteral(" (*.TXT *.txt)"));
     if (!target) return;
     const auto& [file, logbook] = *target;
     ProgressSpec spec;
@@ -143,9 +142,9 @@ void importFlyChartTxt(SdiLogbuch& window, const QString& chosen) {
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     const std::optional<TextImportOutcome> outcome = importFlyChartFile(*logbook, file, progress.get());
     progress->end();
-    window.refreshBrowser();
+    document.host().refreshBrowser(false);
     // A file that cannot be read ends silently, as a cancelled choice does.
-    if (outcome) reportTextImport(window, file, title, *outcome);
+    if (outcome) reportTextImport(document, file, title, *outcome);
 }
 
 }  // namespace vs

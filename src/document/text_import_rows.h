@@ -17,7 +17,7 @@ namespace vs {
 
 class Logbuch;
 class Progress;
-class SdiLogbuch;
+class LogbookDocument;
 
 // The text without leading and trailing blanks (other white space stays).
 QString trimImportBlanks(const QString& text);
@@ -88,9 +88,9 @@ QString importOutcomeText(const TextImportOutcome& outcome);
 // The file an import reads and the logbook it fills, the list showing every flight: the
 // given file or the pilot's choice among the filter's files; nullopt when there is no file
 // or no logbook.
-std::optional<std::pair<QString, std::shared_ptr<Logbuch>>> textImportTarget(SdiLogbuch& window, const QString& chosen,
+std::optional<std::pair<QString, std::shared_ptr<Logbuch>>> textImportTarget(LogbookDocument& document, const QString& chosen,
                                                                             const QString& filter);
 // The end of an import: the header warning, the change mark and the closing report.
-void reportTextImport(SdiLogbuch& window, const QString& file, const QString& title, const TextImportOutcome& outcome);
+void reportTextImport(LogbookDocument& document, const QString& file, const QString& title, const TextImportOutcome& outcome);
 
 }  // namespace vs

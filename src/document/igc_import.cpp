@@ -1,4 +1,4 @@
-#include "mainwindow/igc_import.h"
+#include "document/igc_import.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +21,8 @@
 #include "tracks/g_record.h"
 #include "tracks/igc_reader.h"
 #include "tracks/raw_flight.h"
-#include "mainwindow/igc_flight.h"
-#include "dialogs/import/import_options.h"
+#include "document/igc_flight.h"
+#include "document/import_options.h"
 
 namespace vs {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/text_import_rows.h"
+#include "document/text_import_rows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +14,8 @@
 #include "foundation/message_boxes.h"
 #include "foundation/ui_services.h"
 #include "logbook/logbuch.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/panes.h"
+#include "document/logbook_document.h"
+#include "document/logbook_files.h"
 
 namespace vs {
 
@@ -169,24 +169,21 @@ QString importOutcomeText(const TextImportOutcome& outcome) {
     return text;
 }
 
-std::optional<std::pair<QString, std::shared_ptr<Logbuch>>> textImportTarget(SdiLogbuch& window, const QString& chosen,
+std::optional<std::pair<QString, std::shared_ptr<Logbuch>>> textImportTarget(LogbookDocument& document, const QString& chosen,
                                                                             const QString& filter) {
-    if (!window.checkActualLogbuch()) return std::nullopt;
+    if (!checkActualLogbuch()) return std::nullopt;
     QString file = chosen;
     if (file.isEmpty()) file = ui().openFileName(QString(), QString(), filter);
     if (file.isEmpty() || !QFileInfo(file).isFile()) return std::nullopt;
-    if (FlightListPane* list = window.browser()) {
-        list->setFavoritesOnly(false);
-        list->clearFilter();
-    }
+    document.host().prepareFlightList();
     const LogbuchPtr logbook = mainLogbuch();
     if (!logbook) return std::nullopt;
     return std::make_pair(file, logbook);
 }
 
-void reportTextImport(SdiLogbuch& window, const QString& file, const QString& title, const TextImportOutcome& outcome) {
+void reportTextImport(LogbookDocument& document, const QString& file, const QString& title, const TextImportOutcome& outcome) {
     if (!outcome.headerValid) zulMessageBox(pdbTxt2(12119, QStringLiteral("1"), file), title);
-    if (outcome.added > 0) window.setChange(true);
+    if (outcome.added > 0) document.setChanged(true);
     zulMessageBox(importOutcomeText(outcome), title);
 }
 

@@ -6,13 +6,13 @@
 #include <QString>
 #include <optional>
 
-#include "mainwindow/text_import_rows.h"
+#include "document/text_import_rows.h"
 
 namespace vs {
 
 class Logbuch;
 class Progress;
-class SdiLogbuch;
+class LogbookDocument;
 
 // The rows of the file into the logbook; progress may be null. An unreadable file gives
 // nullopt.
@@ -20,6 +20,6 @@ std::optional<TextImportOutcome> importFlyChartFile(Logbuch& logbook, const QStr
                                                     Progress* progress);
 
 // The command (menu without a file, drop with one).
-void importFlyChartTxt(SdiLogbuch& window, const QString& file);
+void importFlyChartTxt(LogbookDocument& document, const QString& file);
 
 }  // namespace vs

@@ -1,4 +1,4 @@
-#include "mainwindow/logbook_files.h"
+#include "document/logbook_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +8,8 @@
 
 #include "app/config.h"
 #include "app/startup_tables.h"
+#include "document/file_drop.h"
+#include "document/logbook_document.h"
 #include "foundation/error.h"
 #include "foundation/file_copy.h"
 #include "foundation/file_kinds.h"
@@ -25,11 +27,9 @@
 #include "persistence/json.h"
 #include "persistence/object_reader.h"
 #include "places/location_list.h"
-#include "ui/html_table_builder.h"
+#include "foundation/html_table_builder.h"
 
 namespace vs {
-
-LogbookFilesHost::~LogbookFilesHost() = default;
 
 namespace {
 
@@ -47,6 +47,14 @@ constexpr int kTextAddedWithoutFile = 97718;
 constexpr int kTextAddedWithoutFiles = 97719;
 constexpr int kTextKilobytes = 97717;
 constexpr int kTextCountAddedWithoutFiles = 99912;
+// A ZIP archive that holds a logbook: "%1 holds the logbook %2 with %3 (a ZIP archive), not a
+// logbook of its own: it is not opened.", how to take it back, and what that replaces.
+constexpr int kTextZipHoldsLogbook = 97114;
+constexpr int kTextUnpackInto = 97115;
+constexpr int kTextUnpackReplaces = 97116;
+constexpr int kTextUnpackAdds = 97117;
+constexpr int kTextUnknownCount = 97118;
+constexpr int kTextZipHoldsNoLogbook = 97603;
 
 // Qt's form of a file-dialog filter; the masks are matched in both cases, as Windows did.
 QString dialogFilter(const QString& description, const QString& masks) {
@@ -209,6 +217,48 @@ bool isReservedLogbookName(const QString& name) {
     return reservedLogbookNames().contains(upper) || upper.startsWith(QLatin1String("CONFIG"));
 }
 
+namespace {
+
+// "1 flight", "36 flights".
+QString flightCount(int count) {
+    return QString::number(count) + QLatin1Char(' ') + pdbTxt(count == 1 ? 10043 : 10044);
+}
+
+// How many flights the logbook in that file holds: from its head line, else read whole; -1 when
+// it cannot be read.
+int flightsIn(const QString& path) {
+    if (const std::shared_ptr<Json> head = metadataFromXmlSerializedFile(path);
+        head && head->has(QStringLiteral("COUNT"))) {
+        bool number = false;
+        const int count = head->get(QStringLiteral("COUNT")).toString().trimmed().toInt(&number);
+        if (number) return count;
+    }
+    const LogbuchPtr read = Logbuch::readFile(path);
+    return read ? read->count() : -1;
+}
+
+}  // namespace
+
+QString archiveIsNoLogbookText(const QString& archive) {
+    const QString shown = QDir::toNativeSeparators(archive);
+    const QString inside = logbookInZip(archive);
+    if (inside.isEmpty()) return pdbTxt1(kTextZipHoldsNoLogbook, shown);
+    const QString name = ohneExt(inside);
+    int archived = -1;
+    if (const QTemporaryDir out; out.isValid() && unzipSingleFile(archive, out.filePath(inside)))
+        archived = flightsIn(out.filePath(inside));
+    QString text = pdbTxt3(kTextZipHoldsLogbook, shown, name,
+                           archived < 0 ? pdbTxt(kTextUnknownCount) : flightCount(archived)) +
+                   QStringLiteral("\r\n\r\n") +
+                   pdbTxt2(kTextUnpackInto, QDir::toNativeSeparators(dataDir()), name) + QLatin1Char(' ');
+    // What unpacking replaces is said with its own count, beside the archive's.
+    const QString there = dataFolderLogbookFor(inside);
+    if (!QFileInfo::exists(there)) return text + pdbTxt1(kTextUnpackAdds, name);
+    const int own = flightsIn(there);
+    return text + pdbTxt3(kTextUnpackReplaces, name, own < 0 ? pdbTxt(kTextUnknownCount) : flightCount(own),
+                          archived < 0 ? pdbTxt(kTextUnknownCount) : flightCount(archived));
+}
+
 bool hasFlightsToExport(const QString& caption) {
     // A logbook without flights has nothing to export: the pilot hears so before any question
     // about the file, which would otherwise be left as it was without a word.
@@ -262,12 +312,8 @@ void LogbookFiles::open() {
     if (selection.isEmpty() || !QFileInfo(selection).isFile()) return;
     // The file chosen is the one that opens: a logbook of another folder goes the way of a
     // dropped one (openLogbookFile), never replaced unasked by the data folder's of its name.
-    if (isLogbuchFile(selection) && stripDir(selection, false, true) == data) {
-        mkDirDeep(flightFileFolderOf(selection));
-        openXml(selection, false);
-    } else {
-        host_.dropFiles({selection});
-    }
+    if (isLogbuchFile(selection) && stripDir(selection, false, true) == data) openXml(selection, false);
+    else doc_.host().dropFiles({selection});
 }
 
 void LogbookFiles::newLogbook() {
@@ -304,6 +350,13 @@ void LogbookFiles::newLogbook() {
         }
         break;
     }
+    // Nothing is written before the open logbook is let go: staying leaves no file behind.
+    if (!doc_.leave(Leaving::New, typedLogbookName(file))) return;
+    // Saved under that name meanwhile (Save as of a logbook without a file).
+    if (QFileInfo::exists(file) || folderHasEntries(flightFileFolderOf(file))) {
+        zulMessageBox(pdbTxt1(93002, typedLogbookName(file)), title);
+        return;
+    }
     const LogbuchPtr logbook = Logbuch::create();
     logbook->setActualPath(file);
     if (!logbook->writeToFile({}, false)) {
@@ -311,14 +364,16 @@ void LogbookFiles::newLogbook() {
         return;
     }
     mkDirDeep(flightFileFolderOf(file));
-    openXml(file, true);
+    doc_.activate(logbook);
 }
 
 bool LogbookFiles::save(bool noQuestion) {
     VS_SCOPE("SDILOGBUCH:SAVE");
+    // The pilot's edit in the editor is one of the changes saved: Save writes what he sees.
+    doc_.host().keepEditInHand();
     const LogbuchPtr logbook = mainLogbuch();
-    const bool logbookChanged = host_.changed();
-    const bool placesChanged = host_.placesChanged();
+    const bool logbookChanged = doc_.changed();
+    const bool placesChanged = doc_.placesChanged();
     QStringList choices;
     QStringList codes;
     if (logbookChanged && placesChanged) {
@@ -337,11 +392,11 @@ bool LogbookFiles::save(bool noQuestion) {
     codes.append(QString());
 
     const bool noFile = !logbook || logbook->actualPath().isEmpty();
-    if (noFile || host_.quiet()) {
+    if (noFile || doc_.host().quiet()) {
         bool ok = true;
         // Quiet and without a file the logbook cannot be written anywhere.
-        if (!(host_.quiet() && noFile) && logbookChanged) ok = saveAs();
-        if (placesChanged && (host_.quiet() || zulJaNeinBox(pdbTxt(12007), pdbTxt(10021))))
+        if (!(doc_.host().quiet() && noFile) && logbookChanged) ok = saveAs();
+        if (placesChanged && (doc_.host().quiet() || zulJaNeinBox(pdbTxt(12007), pdbTxt(10021))))
             ok = writePlaces() && ok;
         return ok;
     }
@@ -360,7 +415,7 @@ bool LogbookFiles::writeLogbook(Logbuch& logbook) {
         zulErrorBox(pdbTxt1(93006, logbook.actualPath()), pdbTxt(10021));
         return false;
     }
-    host_.setChange(false);
+    doc_.setChanged(false);
     return true;
 }
 
@@ -370,19 +425,21 @@ bool LogbookFiles::writePlaces() {
         zulErrorBox(pdbTxt1(93006, places ? places->fullPath() : QString()), pdbTxt(10021));
         return false;
     }
-    host_.setChangeLocations(false);
+    doc_.setPlacesChanged(false);
     return true;
 }
 
 bool LogbookFiles::saveAllChanged() {
     VS_SCOPE("SDILOGBUCH:SAVE");
-    bool ok = true;
-    if (host_.changed()) {
-        const LogbuchPtr logbook = mainLogbuch();
-        ok = !logbook || logbook->actualPath().isEmpty() ? saveAs() : writeLogbook(*logbook);
-    }
-    if (host_.placesChanged()) ok = writePlaces() && ok;
+    bool ok = saveLogbookChanges();
+    if (doc_.placesChanged()) ok = writePlaces() && ok;
     return ok;
+}
+
+bool LogbookFiles::saveLogbookChanges() {
+    if (!doc_.changed()) return true;
+    const LogbuchPtr logbook = mainLogbuch();
+    return !logbook || logbook->actualPath().isEmpty() ? saveAs() : writeLogbook(*logbook);
 }
 
 namespace {
@@ -417,6 +474,9 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     if (!exportFlights) zip = false;
     const LogbuchPtr current = mainLogbuch();
     if (!current) return false;
+    // What the pilot typed into the editor is in the file he is told of: written into its
+    // flight first, as Save does.
+    doc_.host().keepEditInHand();
     const QString caption = pdbTxt(exportFlights ? 10073 : 10072);
     const QString data = dataDir();
     if (exportFlights && !hasFlightsToExport(caption)) return false;
@@ -488,14 +548,19 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
 
     if (exportFlights) {
         const FlightSet chosenFlights =
-            host_.getSelectedFlights(pdbTxt(12068), true, true, false, true);
+            doc_.host().getSelectedFlights(pdbTxt(12068), true, true, false, true);
         if (chosenFlights.count() == 0) return false;
+        // An archive of every flight is the logbook's backup: it keeps the logbook's name and
+        // goes back in its place. One of some flights is a logbook of its own, named as the
+        // archive, which unpacking adds beside the others rather than over the logbook.
+        const bool backup = zip && chosenFlights.count() == current->count();
+        if (zip && !backup) target = temporary->path() + QLatin1Char('/') + baseName(archive) + QStringLiteral(".XML");
         ProgressSpec spec;
         spec.caption = caption;
         spec.lines = {pdbTxt(12621) + (zip ? QStringLiteral(", ") + pdbTxt(12620) : QString())};
         spec.steps = chosenFlights.count();
         std::unique_ptr<Progress> progress = ui().startProgress(spec);
-        const bool wasChanged = host_.changed();
+        const bool wasChanged = doc_.changed();
         if (exists && !append && keepAside(target).isEmpty()) {
             progress->end();
             zulErrorBox(pdbTxt1(93006, target), caption);
@@ -520,15 +585,15 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
         // The archive is the logbook's backup: its logbook file holds what the logbook's own
         // does, the names no flight carries among it, and names the logbook's own path, where
         // the backup goes back to.
-        if (zip) written->takeOwnValuesFrom(*current);
+        if (backup) written->takeOwnValuesFrom(*current);
         written->setActualPath(target);
         bool ok = written->writeToFile({}, false);
         if (ok) written->updateExtFiles(sourceFolder, progress.get());
-        if (ok && zip && !current->actualPath().isEmpty()) {
+        if (ok && backup && !current->actualPath().isEmpty()) {
             written->setActualPath(current->actualPath());
             ok = written->writeToFile(target, false);
         }
-        host_.setChange(wasChanged);
+        doc_.setChanged(wasChanged);
         progress->end();
         if (!ok) {
             zulErrorBox(pdbTxt1(93006, target), caption);
@@ -585,8 +650,8 @@ bool LogbookFiles::saveAs(bool exportFlights, bool zip) {
     leaveOldFlightFolder(*current, sourceFolder, leftBehind);
     current->backUpTracksLeftIn(sourceFolder, cutAndSaved);
     if (old) current->updateExtFiles(keptFolder, nullptr);
-    host_.setCaption();
-    host_.setChange(false);
+    doc_.host().setCaption();
+    doc_.setChanged(false);
     zulMessageBox(pdbTxt1(12070, target), caption);
     return true;
 }
@@ -630,21 +695,6 @@ void LogbookFiles::deleteLogbook() {
     QFile::remove(path);
 }
 
-bool LogbookFiles::savedBeforeOpening() {
-    if (!host_.heldFlightMayGo()) return false;
-    // An edit in the editor is one of the logbook's changes here: the other logbook would
-    // take the editor's flight away with it unasked.
-    if (!host_.changed() && !host_.editInHand()) return true;
-    const LogbuchPtr current = mainLogbuch();
-    const bool noPath = !current || current->actualPath().isEmpty();
-    if (!zulJaNeinBox(pdbTxt(noPath ? 12168 : 12169), pdbTxt(12170))) {
-        host_.dropEditInHand();
-        return true;
-    }
-    host_.keepEditInHand();
-    return save();
-}
-
 namespace {
 
 // The logbook in that file, with the file as its path; none when it cannot be read as one.
@@ -663,24 +713,34 @@ QString logbookTitle(const QString& path) {
     return properPdbTxt(10038) + QLatin1Char(' ') + baseName(path);
 }
 
-// Open it (1), take its flights (2) or neither: asked while the open logbook has a file and
-// flights, else 1.
-int openOrMerge(const QString& path) {
+}  // namespace
+
+int LogbookFiles::openOrMerge(const QString& path) {
     const LogbuchPtr current = mainLogbuch();
     if (!current || ohneExt(current->actualPath()).isEmpty() || current->count() == 0) return 1;
-    return ui().choose(logbookTitle(path), {pdbTxt(12171), pdbTxt(12172), pdbTxt(10076)}, 1);
+    const int answer = ui().choose(logbookTitle(path), {pdbTxt(12171), pdbTxt(12172), pdbTxt(10076)}, 1);
+    // The flights come into the open logbook, which stays: the edit in hand goes into its
+    // flight first, so that the list made anew does not take it away.
+    if (answer == 2) doc_.host().keepEditInHand();
+    return answer;
 }
 
-}  // namespace
+bool LogbookFiles::replaceOpenLogbook(const LogbuchPtr& other) {
+    if (!doc_.leave(Leaving::Open, baseName(other->actualPath()))) return false;
+    mkDirDeep(flightFileFolderOf(other->actualPath()));
+    doc_.activate(other);
+    return true;
+}
 
 void LogbookFiles::openXml(const QString& file, bool noQuestions) {
     VS_SCOPE("SDILOGBUCH:OPENXML");
-    if (!savedBeforeOpening()) return;
+    // What the pilot chose is read and asked about first; the open logbook is let go only
+    // when the other one really takes its place.
     const QString path = dataFolderLogbookFor(file);
     const LogbuchPtr read = readLogbookFile(path);
     if (!read) return;
     const int answer = noQuestions ? 1 : openOrMerge(path);
-    if (answer == 1) host_.activateLogbuch(read);
+    if (answer == 1) replaceOpenLogbook(read);
     else if (answer == 2) merge(read);
 }
 
@@ -688,13 +748,10 @@ void LogbookFiles::openLogbookFile(const QString& file) {
     if (sameFolder(QFileInfo(file).absolutePath(), dataDir())) {
         // A logbook of the data folder opens under the one spelling ".XML" that opening reads;
         // one of that name there is the one.
-        const QString target = dataFolderLogbookFor(file);
-        mkDirDeep(flightFileFolderOf(target));
-        openXml(target, false);
+        openXml(dataFolderLogbookFor(file), false);
         return;
     }
     VS_SCOPE("SDILOGBUCH:OPENXML");
-    if (!savedBeforeOpening()) return;
     // The file where it lies, with the flight-file folder beside it: what a merge takes.
     const LogbuchPtr read = readLogbookFile(file);
     if (!read) return;
@@ -708,15 +765,17 @@ void LogbookFiles::openLogbookFile(const QString& file) {
         // the pilot says so.
         if (!zulJaNeinBox(pdbTxt2(kTextOpenTheDataFoldersInstead, target, file), logbookTitle(file)))
             return;
-        if (const LogbuchPtr own = readLogbookFile(target)) host_.activateLogbuch(own);
+        if (const LogbuchPtr own = readLogbookFile(target)) replaceOpenLogbook(own);
         return;
     }
     // Logbooks open from the data folder: the chosen one comes there as it is, its flights'
-    // files with it from the folder beside it. The file chosen stays as it was.
+    // files with it from the folder beside it, once the open one was let go. The file chosen
+    // stays as it was.
+    if (!doc_.leave(Leaving::Open, baseName(file))) return;
     if (!fCopy(file, target)) return;
     read->setActualPath(target);
     read->updateExtFiles(checkPath(flightFileFolderOf(file)), nullptr);
-    host_.activateLogbuch(read);
+    doc_.activate(read);
 }
 
 std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bool showReport) {
@@ -777,8 +836,8 @@ std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bo
         });
     }
     progress->end();
-    if (added > 0) host_.setChange(true);
-    host_.refreshBrowser(false);
+    if (added > 0) doc_.setChanged(true);
+    doc_.host().refreshBrowser(false);
     report.addLine({HtmlTableBuilder::Cell::plain(QString())});
     report.addLine({HtmlTableBuilder::Cell::plain(pdbTxt(12177) + QLatin1Char(':')),
                     HtmlTableBuilder::Cell::plain(QString::number(added))});
@@ -788,7 +847,7 @@ std::pair<int, int> LogbookFiles::merge(const std::shared_ptr<Logbuch>& read, bo
         report.addLine({HtmlTableBuilder::Cell::plain(pdbTxt(kTextCountAddedWithoutFiles) + QLatin1Char(':')),
                         HtmlTableBuilder::Cell::coloured(QString::number(withoutFiles), QStringLiteral("D00000"))});
     report.recalc();
-    if (showReport) report.show();
+    if (showReport) doc_.host().showReport(report.body(), report.title());
     return {added, notAdded};
 }
 

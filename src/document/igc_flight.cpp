@@ -1,4 +1,4 @@
-#include "mainwindow/igc_flight.h"
+#include "document/igc_flight.h"
 
 #include <QFileInfo>
 
@@ -19,7 +19,7 @@
 #include "tracks/barogram.h"
 #include "tracks/igc_reader.h"
 #include "tracks/raw_flight_from_igc.h"
-#include "dialogs/import/import_options.h"
+#include "document/import_options.h"
 
 namespace vs {
 

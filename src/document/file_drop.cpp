@@ -1,4 +1,4 @@
-#include "mainwindow/file_drop.h"
+#include "document/file_drop.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "dialogs/import/import_options.h"
+#include "document/import_options.h"
 
 #include "app/config.h"
 #include "tracks/raw_flight.h"

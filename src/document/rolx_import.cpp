@@ -1,4 +1,4 @@
-#include "mainwindow/rolx_import.h"
+#include "document/rolx_import.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -11,8 +11,7 @@
 #include "logbook/flight_from_raw.h"
 #include "logbook/logbuch.h"
 #include "tracks/raw_flight.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/panes.h"
+#include "document/logbook_document.h"
 
 namespace vs {
 
@@ -188,9 +187,9 @@ std::optional<TextImportOutcome> importRolXFile(Logbuch& logbook, const QString&
     return outcome;
 }
 
-void importRolXTxt(SdiLogbuch& window, const QString& chosen) {
+void importRolXTxt(LogbookDocument& document, const QString& chosen) {
     const QString title = pdbTxt(12137);
-    const auto target = textImportTarget(window, chosen, pdbTxt(12135) + QStringLiteral(" (*.CSV *.csv)"));
+    const auto target = textImportTarget(document, chosen, pdbTxt(12135) + QStringLiteral(" (*.CSV *.csv)"));
     if (!target) return;
     const auto& [file, logbook] = *target;
     QFile probe(file);
@@ -210,12 +209,12 @@ void importRolXTxt(SdiLogbuch& window, const QString& chosen) {
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     const std::optional<TextImportOutcome> outcome = importRolXFile(*logbook, file, withProperties, progress.get());
     progress->end();
-    window.refreshBrowser();
+    document.host().refreshBrowser(false);
     if (!outcome) {
         zulErrorBox(pdbTxt1(12136, file), title);
         return;
     }
-    reportTextImport(window, file, title, *outcome);
+    reportTextImport(document, file, title, *outcome);
 }
 
 }  // namespace vs

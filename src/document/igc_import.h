@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "dialogs/import/import_options.h"
+#include "document/import_options.h"
 #include "logbook/flight.h"
 
 namespace vs {

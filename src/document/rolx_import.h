@@ -5,13 +5,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "mainwindow/text_import_rows.h"
+#include "document/text_import_rows.h"
 
 namespace vs {
 
 class Logbuch;
 class Progress;
-class SdiLogbuch;
+class LogbookDocument;
 
 // GETSTRINGFROMARRAY: element index (from 1) without surrounding blanks; empty for 0 or
 // beyond the end.
@@ -23,6 +23,6 @@ std::optional<TextImportOutcome> importRolXFile(Logbuch& logbook, const QString&
                                                 bool withProperties, Progress* progress);
 
 // The command (menu without a file, drop with one).
-void importRolXTxt(SdiLogbuch& window, const QString& file);
+void importRolXTxt(LogbookDocument& document, const QString& file);
 
 }  // namespace vs

@@ -1,4 +1,4 @@
-#include "mainwindow/gpx_import.h"
+#include "document/gpx_import.h"
 
 #include "foundation/paths.h"
 #include "foundation/texts.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The logbook file commands of the main window: open (the list of the data folder's
+// The logbook file commands of the open logbook's document: open (the list of the data folder's
 // logbooks, else a file dialog that also imports other files), new, save, save as, export
 // of chosen flights to a logbook file or a ZIP archive, delete, and opening or merging a
 // logbook file. Every logbook lives in the data folder as name + ".XML" beside its
@@ -21,34 +21,7 @@ namespace vs {
 
 class Json;
 class Logbuch;
-
-// What the commands need of the main window.
-class LogbookFilesHost {
-public:
-    virtual ~LogbookFilesHost();
-    virtual bool changed() const = 0;
-    virtual bool placesChanged() const = 0;
-    virtual void setChange(bool changed) = 0;
-    virtual void setChangeLocations(bool changed) = 0;
-    // _ACTIVATELOGBUCH.
-    virtual void activateLogbuch(const std::shared_ptr<Logbuch>& logbook) = 0;
-    virtual void refreshBrowser(bool keepMarks) = 0;
-    virtual void setCaption() = 0;
-    virtual FlightSet getSelectedFlights(const QString& caption, bool preselectLast,
-                                         bool offerMarked, bool alternativeLastText,
-                                         bool offerAll) = 0;
-    // DROP without a drag event: imports the files by their type.
-    virtual void dropFiles(const QStringList& paths) = 0;
-    // The quiet switch "/FR".
-    virtual bool quiet() const = 0;
-    // The pilot's edit of a flight in the editor, not yet written into the flight.
-    virtual bool editInHand() const = 0;
-    virtual void keepEditInHand() = 0;
-    virtual void dropEditInHand() = 0;
-    // A flight cut and not pasted yet goes with the logbook given up: the pilot is told which,
-    // and may keep it (FALSE: the other logbook is not opened).
-    virtual bool heldFlightMayGo() = 0;
-};
+class LogbookDocument;
 
 // One logbook of the data folder as OPEN lists it.
 struct LogbookEntry {
@@ -72,6 +45,11 @@ bool isReservedLogbookName(const QString& name);
 // through it, so a name opens whatever the case of its letters.
 QString dataFolderLogbookFor(const QString& file);
 
+// What the pilot is told of a ZIP archive opened or dropped, which opens as no logbook: the
+// logbook it holds, with how many flights, and how to take it back, naming what that replaces
+// in the data folder; or that it holds no logbook.
+QString archiveIsNoLogbookText(const QString& archive);
+
 // CHECKACTUALLOGBUCH: TRUE when the current logbook has a file; else tells the user.
 bool checkActualLogbuch();
 
@@ -84,18 +62,21 @@ void tellArchiveNotMade(bool stopped, const QString& archive, const QString& fai
 
 class LogbookFiles {
 public:
-    explicit LogbookFiles(LogbookFilesHost& host) : host_(host) {}
+    explicit LogbookFiles(LogbookDocument& document) : doc_(document) {}
 
     void open();
     void newLogbook();
-    // SAVE: TRUE when what the user chose to save was written (nothing chosen also counts);
-    // FALSE when a write failed or the user cancelled.
+    // SAVE: the edit in hand goes into its flight, then TRUE when what the user chose to save
+    // was written (nothing chosen also counts); FALSE when a write failed or the user
+    // cancelled.
     bool save(bool noQuestion = false);
     void saveForced() { save(true); }
     // Before the program ends: whatever is changed is written without a question (a logbook
     // that has no file yet asks where, in the save-as dialog). TRUE when all of it was
     // written; FALSE when a write failed or the save-as dialog was cancelled.
     bool saveAllChanged();
+    // The same for the logbook alone.
+    bool saveLogbookChanges();
     // _SAVEAS; TRUE when the logbook (or the export) was written.
     bool saveAs(bool exportFlights = false, bool zip = false);
     void deleteLogbook();
@@ -113,12 +94,15 @@ public:
     std::pair<int, int> merge(const std::shared_ptr<Logbuch>& read, bool showReport = true);
 
 private:
-    // The question about unsaved changes before another logbook opens: FALSE when the pilot
-    // wanted them saved and they were not.
-    bool savedBeforeOpening();
     bool writeLogbook(Logbuch& logbook);
     bool writePlaces();
-    LogbookFilesHost& host_;
+    // Open it, take its flights, or neither: asked while the open logbook has a file and
+    // flights (1, 2, other), else 1. Its flights taken, the edit in hand is kept first.
+    int openOrMerge(const QString& path);
+    // Another logbook in the open one's place once the pilot let it go (leave()); its folder
+    // is made then. FALSE when he stayed.
+    bool replaceOpenLogbook(const std::shared_ptr<Logbuch>& other);
+    LogbookDocument& doc_;
 };
 
 }  // namespace vs
