@@ -81,10 +81,11 @@ void exportAsKml(DocumentHost& host) {
     }
     bool stopped = false;
     if (createZip(archive, QString(), {temp}, true, true, &stopped)) {
+        // The export's own temporary file, packed now.
         QFile::remove(temp);
         zulMessageBox(pdbTxt1(12099, archive), title);
     } else if (stopped) {
-        // Stopped by the pilot: nothing of the export is left behind.
+        // Stopped by the pilot: nothing of the export is left behind, its temporary file neither.
         QFile::remove(temp);
         tellArchiveNotMade(true, archive, QString(), title);
     } else {

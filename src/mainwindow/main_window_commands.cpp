@@ -37,14 +37,14 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_sync.h"
 #include "mainwindow/main_window_imports.h"
-#include "mainwindow/reorganise.h"
+#include "document/reorganise.h"
 #include "mainwindow/system_info.h"
 #include "mainwindow/version_check.h"
 #include "mainwindow/xc_planner.h"
 #include "mainwindow/map_colours.h"
 #include "mainwindow/panes.h"
 #include "mainwindow/settings_wiring.h"
-#include "mainwindow/skytraxx_export.h"
+#include "document/skytraxx_export.h"
 
 namespace vs {
 

@@ -2,7 +2,6 @@
 // saves there is imported and then removed from the folder.
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
@@ -113,7 +112,7 @@ void SdiLogbuch::processDownloadChanges() {
             VS_TRACE(QStringLiteral("download import failed"), path);
         }
         // The file goes only when the import took it.
-        if (imported) QFile::remove(path);
+        if (imported) removeTakenDownload(path);
         return;
     }
 }

@@ -25,6 +25,7 @@
 #include "document/gpx_import.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
+#include "windows/editors/baro_window.h"
 #include "windows/flightlist/flight_browser.h"
 
 namespace vs {
@@ -174,6 +175,14 @@ void SdiLogbuch::showLogbook(const std::shared_ptr<Logbuch>& logbook) {
         editor_->fillComboBoxes();
         editor_->reread(nullptr);
     }
+    // A chart window showed a flight of the logbook given up: it takes the new one's current
+    // flight, or closes where there is none.
+    const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
+    for (const bool mapOnly : {false, true})
+        if (BaroWindow* chart = BaroWindow::instance(mapOnly)) {
+            if (current) chart->setFlight(current);
+            else chart->close();
+        }
 }
 
 QStringList SdiLogbuch::placeListsHeld() const {

@@ -285,12 +285,14 @@ QString showPrintPage(QWidget& window, const QByteArray& xml, const QString& fol
         if (!before.contains(dialog)) shown = dialog;
     // The caption tells what the window shows while the page is open.
     if (shown) {
+        // The page is the printout's own temporary file: it goes with its window.
         QObject::connect(shown, &QObject::destroyed, &window, [&window, caption, pagePath] {
             window.setWindowTitle(caption);
             QFile::remove(pagePath);
         });
     } else {
         window.setWindowTitle(caption);
+        // Not shown: the printout's own temporary page goes at once.
         QFile::remove(pagePath);
     }
     return pagePath;

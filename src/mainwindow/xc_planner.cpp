@@ -69,6 +69,7 @@ QString openXcPlanner(const FlightPtr& flight, QMainWindow* mainWindow) {
     const QString folder = QFileInfo(igc).absolutePath() + QStringLiteral("/rozuriziz");
     const QString copy = folder + QStringLiteral("/rozuriziz.igc");
     QDir().mkpath(folder);
+    // The planner's own temporary copy, made anew each time, never a file the logbook names.
     QFile::remove(copy);
     if (!QFile::copy(igc, copy)) {
         VS_TRACE(QStringLiteral("copy error"));

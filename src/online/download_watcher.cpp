@@ -1,7 +1,10 @@
 #include "online/download_watcher.h"
 
+#include <QFile>
+
 #include "foundation/call_stack.h"
 #include "foundation/system_info.h"
+#include "foundation/trace.h"
 
 namespace vs {
 
@@ -12,6 +15,10 @@ QString DownloadWatcher::asString() const {
 bool isDownloadedFileName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
            !name.startsWith(QLatin1Char('.'));
+}
+
+void removeTakenDownload(const QString& path) {
+    if (!QFile::remove(path)) VS_TRACE(QStringLiteral("download not removed"), path);
 }
 
 bool isDownloadedPlaceFile(const QString& name, const QString& kind) {

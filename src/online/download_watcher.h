@@ -24,6 +24,9 @@ bool isDownloadedFileName(const QString& name);
 // TRUE for a change of the watched folder that is a place file to import: a new or changed
 // file (kind "+" or "?") whose ending is .CUP or .WPT, in any case, with a name as above.
 bool isDownloadedPlaceFile(const QString& name, const QString& kind);
+// A downloaded place file the places took leaves the download folder; one they did not take
+// stays where it is.
+void removeTakenDownload(const QString& path);
 
 // A watcher owned by owner on the user's download folder. When that folder cannot be
 // determined the watcher gets no folder and stays idle.

@@ -93,6 +93,7 @@ public:
         if (FlightBrowser* b = browser()) b->refreshRowsOf(flights);
     }
     void setChange(bool changed) override { owner_.setChange(changed); }
+    void editInHandChanged() override { owner_.refreshMenu(false); }
     void showFlightWindows() override { owner_.showFlightWindows(); }
     // Windows the program does not have yet are not offered as an error.
     void runWindowCommand(const QString& command) override {

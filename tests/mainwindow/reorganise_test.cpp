@@ -11,7 +11,7 @@
 #include "persistence/object_writer.h"
 #include "places/location_list.h"
 #include "window_fixture.h"
-#include "mainwindow/reorganise.h"
+#include "document/reorganise.h"
 
 namespace vs {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "window_fixture.h"
-#include "mainwindow/skytraxx_export.h"
+#include "document/skytraxx_export.h"
 
 namespace vs {
 namespace {

@@ -680,8 +680,10 @@ void FlightEditor::setEdited(bool edited) {
     if (edited) deriveTimes();
     if (QWidget* w = control(QStringLiteral("PSHCANCEL"))) w->setEnabled(edited);
     if (QWidget* w = control(QStringLiteral("PSHSAVE"))) w->setEnabled(edited);
+    const bool changed = edited_ != edited;
     edited_ = edited;
     --editedWrites_;
+    if (changed) host_.editInHandChanged();
 }
 
 void FlightEditor::deriveTimes() {

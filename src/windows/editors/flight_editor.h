@@ -68,6 +68,9 @@ public:
     // The list's rows of these flights built anew (a group edit wrote into them).
     virtual void refreshRows(const QList<FlightPtr>& /*flights*/) {}
     virtual void setChange(bool /*changed*/) {}
+    // The editor now holds an edit not yet written into its flight, or no longer does: what
+    // offers to save it follows.
+    virtual void editInHandChanged() {}
     // The main window's windows of the current flight (SHOWFLIGHTWINDOWS).
     virtual void showFlightWindows() {}
     // A main-window command with FALSE: SHOWDLGSTATMODAL, SHOWDLGBAROMODAL, ...

@@ -1,4 +1,4 @@
-#include "mainwindow/skytraxx_export.h"
+#include "document/skytraxx_export.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "mainwindow/reorganise.h"
+#include "document/reorganise.h"
 
 #include <QDir>
 #include <QFile>
