@@ -73,6 +73,12 @@ public:
     virtual void refreshBrowser(bool keepMarks) = 0;
     // The flight list before many flights arrive: favourites off, filter cleared.
     virtual void prepareFlightList() = 0;
+    // The identity of the flight the pilot is on in the list; empty when none.
+    virtual QString currentFlightId() const = 0;
+    // The list made anew after flights came in from elsewhere (in the logbook's main order by
+    // date when asked), back on the pilot's flight while the logbook holds it, the editor
+    // showing it: a box that follows must not find the window on another flight.
+    virtual void returnToFlight(const QString& id, bool mainOrder) = 0;
     virtual void setCaption() = 0;
     virtual FlightSet getSelectedFlights(const QString& caption, bool preselectLast, bool offerMarked,
                                          bool alternativeLastText, bool offerAll) = 0;

@@ -208,6 +208,8 @@ public:
     QStringList placeListsHeld() const override;
     void showLogbook(const std::shared_ptr<Logbuch>& logbook) override;
     void showReport(const QString& html, const QString& title) override;
+    QString currentFlightId() const override;
+    void returnToFlight(const QString& id, bool mainOrder) override;
 
     // ---- IgcImportHost --------------------------------------------------------------------
     bool checkActualLogbuch() override;

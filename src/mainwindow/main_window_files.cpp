@@ -193,6 +193,27 @@ QStringList SdiLogbuch::placeListsHeld() const {
     return names;
 }
 
+QString SdiLogbuch::currentFlightId() const {
+    const FlightPtr current = browser_ ? browser_->currentFlight() : nullptr;
+    return current ? current->id() : QString();
+}
+
+void SdiLogbuch::returnToFlight(const QString& id, bool mainOrder) {
+    refreshBrowser();
+    if (!browser_) return;
+    if (mainOrder) {
+        browser_->restoreMainOrder();
+        browser_->refreshAll();
+    }
+    const LogbuchPtr logbook = mainLogbuch();
+    const int position = id.isEmpty() || !logbook ? 0 : logbook->getFlightIndexById(id);
+    if (position > 0) {
+        const FlightPtr flight = logbook->getFlight(position);
+        returnListTo(flight, flight->marked());
+    }
+    if (editor_) editor_->reread(browser_->currentFlight());
+}
+
 void SdiLogbuch::showReport(const QString& html, const QString& title) {
     showHtml(this, html, title);
 }

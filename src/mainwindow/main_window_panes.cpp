@@ -77,6 +77,10 @@ void SdiLogbuch::setBrowser() {
 
 void SdiLogbuch::setEditor() {
     VS_PROFILER();
+    // The editor made anew (a language switch, new settings) would drop what the pilot typed
+    // and did not save there yet: it goes into its flight first, a change of the logbook that
+    // Save writes and every end asks about.
+    if (editInHand()) keepEditInHand();
     FlightPtr shown;
     if (editor_) shown = editor_->flight();
     const int mode = editor_ ? editor_->statMode() : 1;

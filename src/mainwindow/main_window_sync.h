@@ -8,14 +8,15 @@
 // copied file is listed in the data folder's "SYNC.LOG".
 //
 //   registerSyncCommands(mainWindow);   // Sync, InstallOnUSB, CopyToUSB, Synch*
-//   synchronize(mainWindow, "/media/anna/STICK/volatiscriptor/", "USB", "STICK", false, false);
+//
+// The file work of a synchronisation is the open logbook's document's (document/
+// synchronisation.h).
 //
 // On Linux a stick is a mounted removable volume; its installation is the folder
 // "volatiscriptor/" on it, started by the start script that the copy writes.
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -44,29 +45,5 @@ void synchUsb(SdiLogbuch& window);
 // INSTALLONUSB, COPYTOUSB: the program copied onto a chosen stick.
 void installOnUsb(SdiLogbuch& window);
 void copyToUsb(SdiLogbuch& window);
-
-// _SYNCHRONIZE: TRUE when the synchronisation ran to its end.
-bool synchronize(SdiLogbuch& window, const QString& targetFolder, const QString& kind,
-                 const QString& displayName, bool createData, bool sqlite);
-
-// The installation folder below a chosen folder: the folder itself when it holds
-// "DATA/Locations.XML" or the logbook of that file name in "DATA" (with or without the
-// program), else the nearest folder below it that holds the program or such a data folder;
-// empty when there is none.
-QString findInstallation(const QString& chosenFolder, const QString& logbookName = QString());
-
-// TRUE when the chosen folder is the program's folder or lies above it (whole folder names,
-// letter case ignored).
-bool isOwnOrAboveProgramFolder(const QString& chosenFolder, const QString& programFolder);
-
-// COPYNEWERRECURSIVE: every file matching the mask below the source copied to the same
-// relative place below the target when it is newer or missing there. Links are not
-// followed; each copy is appended to the log as {source, target}.
-void copyNewerRecursive(const QString& sourceFolder, const QString& targetFolder,
-                        const QString& mask, QVariantList* log = nullptr);
-
-// The lines of "SYNC.LOG" and whether they hold logbook, place or flight data.
-QByteArray syncLogText(const QVariantList& log);
-bool syncLogChangedData(const QVariantList& log);
 
 }  // namespace vs

@@ -128,6 +128,8 @@ public:
     void changesShown() override {}
     void refreshBrowser(bool) override {}
     void prepareFlightList() override {}
+    QString currentFlightId() const override { return {}; }
+    void returnToFlight(const QString&, bool) override {}
     void setCaption() override {}
     FlightSet getSelectedFlights(const QString&, bool, bool, bool, bool) override { return {}; }
     void dropFiles(const QStringList& paths) override { LogbookFiles(logbookDocument()).openLogbookFile(paths.value(0)); }

@@ -13,6 +13,8 @@
 #include "window_fixture.h"
 #include "windows/flightlist/flight_grid_model.h"
 #include "windows/flightlist/flight_list_window.h"
+#include "document/logbook_document.h"
+#include "document/synchronisation.h"
 #include "mainwindow/main_window_sync.h"
 
 namespace vs::test {

@@ -14,6 +14,8 @@
 #include "foundation/ui_services.h"
 #include "logbook/logbook_sync.h"
 #include "window_fixture.h"
+#include "document/logbook_document.h"
+#include "document/synchronisation.h"
 #include "mainwindow/main_window_sync.h"
 
 namespace vs::test {
@@ -152,7 +154,7 @@ TEST_F(SyncCommands, AnUnreadableLogbookThereIsNeitherMergedNorReplaced) {
     savedFlight(QDate(2024, 5, 1), "a.igc");
     const QByteArray broken = "<?xml version=\"1.0\"?><broken";
     ASSERT_TRUE(writeFile(target("DATA/Flugbuch.XML"), broken));
-    EXPECT_FALSE(synchronize(*window, target(), "FOLDER", target(), false, false));
+    EXPECT_FALSE(synchronize(logbookDocument(), target(), "FOLDER", target(), false, false));
     ASSERT_FALSE(ui.boxTexts().isEmpty());
     EXPECT_EQ(ui.boxTexts().last(), pdbTxt1(18381, target("DATA/Flugbuch.XML")));
     QFile f(target("DATA/Flugbuch.XML"));
@@ -163,7 +165,7 @@ TEST_F(SyncCommands, AnUnreadableLogbookThereIsNeitherMergedNorReplaced) {
     // A target without a data folder is named and nothing is copied.
     ui.boxes.clear();
     QTemporaryDir empty;
-    EXPECT_FALSE(synchronize(*window, empty.path(), "USB", "STICK (x)", false, false));
+    EXPECT_FALSE(synchronize(logbookDocument(), empty.path(), "USB", "STICK (x)", false, false));
     EXPECT_EQ(ui.boxTexts(), QStringList{pdbTxt(12210) + " STICK (x)!"});
 }
 
@@ -171,7 +173,7 @@ TEST_F(SyncCommands, AnUnreadablePlaceListThereIsNotReplaced) {
     savedFlight(QDate(2024, 5, 1), "a.igc");
     const QByteArray broken = "<?xml version=\"1.0\"?><broken";
     ASSERT_TRUE(writeFile(target("DATA/Locations.XML"), broken));
-    EXPECT_FALSE(synchronize(*window, target(), "FOLDER", target(), false, false));
+    EXPECT_FALSE(synchronize(logbookDocument(), target(), "FOLDER", target(), false, false));
     ASSERT_FALSE(ui.boxTexts().isEmpty());
     EXPECT_EQ(ui.boxTexts().last(), pdbTxt1(18397, target("DATA/Locations.XML")));
     QFile f(target("DATA/Locations.XML"));
@@ -290,7 +292,7 @@ TEST_F(SyncCommands, PlacesAreMergedBothWaysAndCtrlReplacesTheOtherData) {
     ASSERT_TRUE(theirs->writeToFile(target("DATA/Locations.XML"), false));
     ASSERT_TRUE(QFile::copy(data("Flugbuch.XML"), target("DATA/Flugbuch.XML")));
 
-    ASSERT_TRUE(synchronize(*window, target(), "FOLDER", target(), false, false));
+    ASSERT_TRUE(synchronize(logbookDocument(), target(), "FOLDER", target(), false, false));
     ASSERT_TRUE(places->count() == 2);
     auto merged = std::dynamic_pointer_cast<LocationList>(
         objectFromXmlSerializedFile(target("DATA/Locations.XML"), 50));
@@ -302,7 +304,7 @@ TEST_F(SyncCommands, PlacesAreMergedBothWaysAndCtrlReplacesTheOtherData) {
     QFile::remove(data("SYNC.LOG"));
     touchFile(target("DATA/Locations.XML"), QDate(2020, 1, 1));
     const QString stamp = fileTimeStamp(target("DATA/Locations.XML"));
-    ASSERT_TRUE(synchronize(*window, target(), "FOLDER", target(), false, false));
+    ASSERT_TRUE(synchronize(logbookDocument(), target(), "FOLDER", target(), false, false));
     EXPECT_EQ(fileTimeStamp(target("DATA/Locations.XML")), stamp);
 
     // Ctrl and two yes: this logbook and place list replace the other ones.
@@ -310,7 +312,7 @@ TEST_F(SyncCommands, PlacesAreMergedBothWaysAndCtrlReplacesTheOtherData) {
     setCtrlKeyQuery([] { return true; });
     ui.boxes.clear();
     ui.answers = {mb::kIdYes, mb::kIdYes};
-    const bool done = synchronize(*window, target(), "FOLDER", target(), false, false);
+    const bool done = synchronize(logbookDocument(), target(), "FOLDER", target(), false, false);
     setCtrlKeyQuery({});
     EXPECT_TRUE(done);
     EXPECT_EQ(ui.boxes.value(0).caption, "Synchronisation");

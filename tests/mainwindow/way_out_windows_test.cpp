@@ -293,3 +293,27 @@ TEST_F(WayOutWindows, SaveAsTakesTheEditInHandAlong) {
 
 }  // namespace
 }  // namespace vs
+
+namespace vs {
+namespace {
+
+// A language switch makes the list and the editor anew: a value typed and not yet saved goes
+// along into the new editor's flight, never away; the end still asks about it.
+TEST_F(WayOutWindows, ALanguageSwitchKeepsTheValueTyped) {
+    const FlightPtr f = addFlight(QDate(2023, 7, 15));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
+    showInEditor(f);
+    type("probe9");
+    window->runCommand("Switch2German");
+    window->runCommand("Switch2English");
+    const bool inEditor = editor()->edited() && weather()->text() == "probe9";
+    const bool inFlight = f->property("CLIMATE").toString() == "probe9" && window->changed();
+    EXPECT_TRUE(inEditor || inFlight) << "the value typed was lost with the old editor";
+    ui.boxes.clear();
+    ui.answers = {mb::kIdYes};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(fileOf(logbook->actualPath()).contains("probe9"));
+}
+
+}  // namespace
+}  // namespace vs
