@@ -31,6 +31,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kTextNoDateInDateLine = 99930;
 constexpr int kTextNoDateLine = 99931;
+// "%1 was not imported: its date %2 lies after the day the program was started (%3) ..."
+constexpr int kTextDatedAfterStart = 97121;
 // "The import was stopped. Flights imported: %1. These files were not imported:"
 constexpr int kTextImportStopped = 99870;
 // "Importing %1 flights …" and, as the bar moves on, "Flight %1 of %2: %3".
@@ -336,6 +338,17 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
         if (const QString why = undated(*last, file); !why.isEmpty()) {
             report += e.name + QStringLiteral(" (") + pdbTxt(10061) + QStringLiteral(": ") + why +
                       QLatin1Char(')') + kCrLf;
+            if (written) dropWrittenTrack(file, backedUp);
+            last = nullptr;
+            continue;
+        }
+        // A logbook with a flight dated after the day the program was started cannot be
+        // saved: taken, it would hold every later save back. The pilot hears it as it is read.
+        if (const QDate started = logbuchSettings().startupDate;
+            started.isValid() && last->flightDate() > started) {
+            report += pdbTxt3(kTextDatedAfterStart, e.name, last->flightDate().toString(QStringLiteral("dd.MM.yyyy")),
+                              started.toString(QStringLiteral("dd.MM.yyyy"))) +
+                      kCrLf;
             if (written) dropWrittenTrack(file, backedUp);
             last = nullptr;
             continue;

@@ -412,7 +412,9 @@ bool LogbookFiles::save(bool noQuestion) {
 
 bool LogbookFiles::writeLogbook(Logbuch& logbook) {
     if (!logbook.writeToFile({}, false)) {
-        zulErrorBox(pdbTxt1(93006, logbook.actualPath()), pdbTxt(10021));
+        // A logbook refused for its flights' dates said why itself; the box that follows is
+        // the logbook's, not the places'.
+        if (!logbook.holdsFlightsAfterStart()) zulErrorBox(pdbTxt1(93006, logbook.actualPath()), properPdbTxt(10038));
         return false;
     }
     doc_.setChanged(false);

@@ -272,15 +272,21 @@ void Logbuch::deserialize() {
     for (const FlightPtr& f : aFlights_) idsInFile_.insert(f->id());
 }
 
+bool Logbuch::holdsFlightsAfterStart() const {
+    const QDate started = logbuchSettings().startupDate;
+    return std::any_of(aFlights_.begin(), aFlights_.end(), [&started](const FlightPtr& f) {
+        return f && f->flightDate().isValid() && f->flightDate() > started;
+    });
+}
+
 bool Logbuch::writeToFile(const QString& path, bool /*oneLine*/) {
     VS_SCOPE("LOGBUCH:WRITETOFILE");
     const LogbuchSettings& settings = logbuchSettings();
     version_ = settings.versionText;
-    for (const FlightPtr& f : aFlights_) {
-        if (f && f->flightDate().isValid() && f->flightDate() > settings.startupDate) {
-            zulErrorBox(pdbTxt1(99628, settings.startupDate.toString(QStringLiteral("dd.MM.yyyy"))), QString());
-            return false;
-        }
+    if (holdsFlightsAfterStart()) {
+        zulErrorBox(pdbTxt1(99628, settings.startupDate.toString(QStringLiteral("dd.MM.yyyy"))),
+                    properPdbTxt(10038));
+        return false;
     }
     if (!aFlights_.isEmpty()) {
         sortFlights(true);

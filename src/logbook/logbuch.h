@@ -99,6 +99,9 @@ public:
     // first; an empty path means the actual path. FALSE when nothing was written, also when
     // there is no path at all. The actual path does not change.
     bool writeToFile(const QString& path, bool oneLine) override;
+    // TRUE when a flight is dated after the day the program was started: writeToFile then
+    // refuses the logbook and says why itself.
+    bool holdsFlightsAfterStart() const;
     // The head line: VERSION, TIMESTAMP, COUNT, LASTFLIGHT, FIRSTFLIGHT, SORTED.
     ObjectPtr metadata() const override;
     std::optional<QString> asString() const override { return QStringLiteral("LOGBUCH"); }

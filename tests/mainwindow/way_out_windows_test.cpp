@@ -317,3 +317,46 @@ TEST_F(WayOutWindows, ALanguageSwitchKeepsTheValueTyped) {
 
 }  // namespace
 }  // namespace vs
+
+namespace vs {
+namespace {
+
+// A flight dated after the day the program was started would keep the logbook from every
+// save: the import names it as it reads it and takes it not; a logbook that holds one all the
+// same is refused by its save with one box, the logbook's, that says why.
+TEST_F(WayOutWindows, AFlightDatedAfterTheStartIsNamedAndNotTaken) {
+    logbuchSettings().startupDate = QDate(2023, 6, 1);
+    addFlight(QDate(2023, 5, 1));
+    ASSERT_TRUE(LogbookFiles(logbookDocument()).save(true));
+    ui.boxes.clear();
+    window->drop({flightFile("later.igc", QDate(2023, 6, 5)), flightFile("earlier.igc", QDate(2023, 5, 20))}, false);
+    EXPECT_EQ(logbook->count(), 2);
+    ASSERT_EQ(ui.boxes.size(), 1) << ui.boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains(pdbTxt3(97121, "later.igc", "05.06.2023", "01.06.2023")))
+        << ui.boxes[0].text.toStdString();
+    ui.boxes.clear();
+    EXPECT_TRUE(LogbookFiles(logbookDocument()).save(true));
+    EXPECT_TRUE(ui.boxes.isEmpty()) << ui.boxTexts().join(" | ").toStdString();
+
+    addFlight(QDate(2023, 6, 7));
+    ui.boxes.clear();
+    EXPECT_FALSE(LogbookFiles(logbookDocument()).save(true));
+    ASSERT_EQ(ui.boxes.size(), 1) << ui.boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(99628, "01.06.2023"));
+    EXPECT_EQ(ui.boxes[0].caption, properPdbTxt(10038));
+}
+
+// The question after File › New logbook… is the new logbook's, not "Open logbook".
+TEST_F(WayOutWindows, TheQuestionOfANewLogbookIsTitledAsItsCommand) {
+    addFlight(QDate(2023, 5, 1));
+    window->setChange(true);
+    ui.fileNames = {data("Neu2.XML")};
+    ui.answers = {mb::kIdCancel};
+    window->runCommand("New");
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].caption, properPdbTxt(49220));
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt1(97102, "Neu2"))) << ui.boxes[0].text.toStdString();
+}
+
+}  // namespace
+}  // namespace vs
