@@ -114,7 +114,9 @@ IgcBuildResult buildIgcFromBRecords(QString& buffer, const RawFlight& flight, co
     add(QStringLiteral("HOCIDCOMPETITIONID: ") + header.contest);
     add(QStringLiteral("HODTM100GPSDATUM: WGS-84"));
     add(QStringLiteral("HOCCLCOMPETITION CLASS: ") + header.olcClass);
-    add(QStringLiteral("HOSITSITE: ") + (header.area.isEmpty() ? pdbTxt(10025) : header.area));
+    // A site nobody named is left out, as every empty value is: a word for "unknown" in the
+    // pilot's language would be read as the site's name by whatever reads the file.
+    add(QStringLiteral("HOSITSITE: ") + header.area);
 
     QString text;
     text.reserve(buffer.size() + 2048);

@@ -26,27 +26,33 @@ QStringList linesOf(const QString& text) { return text.split(QStringLiteral("\r\
 const QString kB1 = QStringLiteral("B1000004730000N01130000EA0150001500\r\n");
 const QString kB2 = QStringLiteral("B1000104730100N01130100EA0152001520\r\n");
 
+// Whatever the pilot's language: a file holds no word of it, and an unknown site, like every
+// empty value, is left out.
 TEST(IgcFromBRecords, BRecordsOnlyGetTheProgramsHeaderAndItsRecords) {
-    loadLanguage("ENG");
-    QString buffer = kB1 + kB2;
-    auto f = flightOn(QDate(2024, 6, 15));
-    IgcHeaderValues h{QStringLiteral("Anna Huber"), QStringLiteral("Mentor 7"), QString(), QString(), QString(), QString()};
-    const IgcBuildResult r = buildIgcFromBRecords(buffer, *f, QStringLiteral("Competino"), h, QDate(2024, 6, 16),
-                                                  [](double, double) { return 9999; });
-    const QStringList lines = linesOf(r.text);
-    ASSERT_GE(lines.size(), 12);
-    EXPECT_TRUE(lines[0].startsWith("AXQM "));
-    EXPECT_EQ(lines[1], "HFDTE150624");
-    EXPECT_EQ(lines[2], "HOFTYFRTYPE: Competino");
-    EXPECT_TRUE(lines.contains("HOPLTPILOT: Anna Huber"));
-    EXPECT_TRUE(lines.contains("HOGTYGLIDERTYPE: Mentor 7"));
-    EXPECT_FALSE(r.text.contains("HOGIDGLIDERID"));  // empty: left out
-    EXPECT_TRUE(lines.contains("HOSITSITE: " + pdbTxt(10025)));
-    EXPECT_TRUE(r.text.contains(kB1 + kB2));
-    EXPECT_TRUE(lines.contains("LXQM"));
-    EXPECT_TRUE(lines.contains("L Created 16.06.2024"));
-    EXPECT_EQ(lines.filter(QRegularExpression("^G[0-9A-F]{32}$")).size(), 4);
-    EXPECT_FALSE(r.corrected);
+    for (const char* language : {"GER", "FRA", "ENG"}) {
+        SCOPED_TRACE(language);
+        loadLanguage(language);
+        QString buffer = kB1 + kB2;
+        auto f = flightOn(QDate(2024, 6, 15));
+        IgcHeaderValues h{QStringLiteral("Anna Huber"), QStringLiteral("Mentor 7"), QString(), QString(), QString(), QString()};
+        const IgcBuildResult r = buildIgcFromBRecords(buffer, *f, QStringLiteral("Competino"), h, QDate(2024, 6, 16),
+                                                      [](double, double) { return 9999; });
+        const QStringList lines = linesOf(r.text);
+        ASSERT_GE(lines.size(), 11);
+        EXPECT_TRUE(lines[0].startsWith("AXQM "));
+        EXPECT_EQ(lines[1], "HFDTE150624");
+        EXPECT_EQ(lines[2], "HOFTYFRTYPE: Competino");
+        EXPECT_TRUE(lines.contains("HOPLTPILOT: Anna Huber"));
+        EXPECT_TRUE(lines.contains("HOGTYGLIDERTYPE: Mentor 7"));
+        EXPECT_FALSE(r.text.contains("HOGIDGLIDERID"));  // empty: left out
+        EXPECT_FALSE(r.text.contains("SITSITE")) << r.text.toStdString();
+        EXPECT_FALSE(r.text.contains(pdbTxt(10025)));
+        EXPECT_TRUE(r.text.contains(kB1 + kB2));
+        EXPECT_TRUE(lines.contains("LXQM"));
+        EXPECT_TRUE(lines.contains("L Created 16.06.2024"));
+        EXPECT_EQ(lines.filter(QRegularExpression("^G[0-9A-F]{32}$")).size(), 4);
+        EXPECT_FALSE(r.corrected);
+    }
 }
 
 TEST(IgcFromBRecords, InstrumentHeaderWinsAsItCameAndILinesLast) {
