@@ -13,6 +13,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/ui_services.h"
+#include "foundation/whole_file.h"
 #include "foundation/download_folders.h"
 #include "logbook/flight_files.h"
 #include "logbook/flight_reimport.h"
@@ -96,7 +97,7 @@ QStringList oddities(const Flight& flight, const QString& file) {
     const auto raw = flight.rawFlightAs<RawFlight>();
     const auto baro = raw ? std::dynamic_pointer_cast<BarogramFromIgc>(raw->baro()) : nullptr;
     if (baro) odd << fixFindingTexts(baro->findings());
-    if (!gRecordHolds(igcFileText(file))) odd << pdbTxt(99214);
+    if (!gRecordHolds(file2String(file))) odd << pdbTxt(99214);
     if (baro) {
         const QTime start = QTime::fromString(baro->timeStartUtc().left(8), QStringLiteral("hh:mm:ss"));
         const QTime land = QTime::fromString(baro->timeLandUtc().left(8), QStringLiteral("hh:mm:ss"));

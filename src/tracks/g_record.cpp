@@ -13,9 +13,10 @@ namespace {
 constexpr int kCheckBytes = 64;
 
 // The fold below is the program's own and must never change: files already written carry
-// its result. Each character's Windows-1252 code is added into the byte at the current
-// position, and the position then moves on by a step of 1 to 63 taken from the sum and
-// the character, so that the same characters in another order give another value.
+// its result. Each byte of a line (Windows-1252 for the letters the program writes) is added
+// into the check byte at the current position, and the position then moves on by a step of
+// 1 to 63 taken from the sum and the byte, so that the same bytes in another order give
+// another value.
 class CheckValue {
 public:
     CheckValue() {
@@ -45,67 +46,79 @@ private:
     int pos_ = 7;
 };
 
-bool isExcluded(const QString& line, const QStringList& prefixes) {
-    for (const QString& p : prefixes)
+bool isExcluded(const QByteArray& line, const QList<QByteArray>& prefixes) {
+    for (const QByteArray& p : prefixes)
         if (!p.isEmpty() && line.startsWith(p)) return true;
     return false;
+}
+
+// The check value over lines of the bytes the file holds.
+QStringList checkLines(const QList<QByteArray>& lines, const QStringList& excludedPrefixes) {
+    static const QStringList defaultPrefixes{QStringLiteral("F"), QStringLiteral("E"),
+                                             QStringLiteral("K"), QStringLiteral("L")};
+    QList<QByteArray> prefixes;
+    for (const QString& p : excludedPrefixes.isEmpty() ? defaultPrefixes : excludedPrefixes)
+        prefixes.append(toWin1252(p));
+    CheckValue check;
+    for (const QByteArray& line : lines) {
+        if (isExcluded(line, prefixes)) continue;
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1] == ' ') --end;
+        check.fold(line.left(end));
+    }
+    return check.asLines();
+}
+
+// The non-empty lines between CR and LF.
+template <typename Text>
+QList<Text> linesOf(const Text& text) {
+    QList<Text> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+        if (i > start) lines.append(text.mid(start, i - start));
+        start = i + 1;
+    }
+    return lines;
 }
 
 }  // namespace
 
 QStringList makeGRecords(const QStringList& lines, const QStringList& excludedPrefixes) {
-    static const QStringList defaultPrefixes{QStringLiteral("F"), QStringLiteral("E"),
-                                             QStringLiteral("K"), QStringLiteral("L")};
-    const QStringList& prefixes = excludedPrefixes.isEmpty() ? defaultPrefixes : excludedPrefixes;
-    CheckValue check;
-    for (const QString& line : lines) {
-        if (isExcluded(line, prefixes)) continue;
-        qsizetype end = line.size();
-        while (end > 0 && line[end - 1] == QLatin1Char(' ')) --end;
-        check.fold(toWin1252(line.left(end)));
-    }
-    return check.asLines();
+    QList<QByteArray> bytes;
+    bytes.reserve(lines.size());
+    for (const QString& line : lines) bytes.append(toWin1252(line));
+    return checkLines(bytes, excludedPrefixes);
 }
-
-namespace {
-QStringList linesOf(const QString& igcText) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= igcText.size(); ++i) {
-        if (i < igcText.size() && igcText[i] != QLatin1Char('\r') &&
-            igcText[i] != QLatin1Char('\n'))
-            continue;
-        if (i > start) lines.append(igcText.mid(start, i - start));
-        start = i + 1;
-    }
-    return lines;
-}
-}  // namespace
 
 QStringList makeGRecords(const QString& igcText, const QStringList& excludedPrefixes) {
     return makeGRecords(linesOf(igcText), excludedPrefixes);
 }
 
-bool gRecordHolds(const QString& igcText) {
+bool gRecordHolds(const QByteArray& igcFileBytes) {
     static const QRegularExpression ownLine(QStringLiteral("^G[0-9A-F]{32}$"));
-    const QStringList lines = linesOf(igcText);
+    const QList<QByteArray> lines = linesOf(igcFileBytes);
     QStringList signature;
-    QStringList signedLines;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('G')) && !line.contains(QLatin1Char(' '))) {
-            signature.append(line);
+    QList<QByteArray> signedLines;
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('G') && !line.contains(' ')) {
+            signature.append(QString::fromLatin1(line));
             continue;
         }
-        if (!signature.isEmpty() && line.startsWith(QLatin1Char('B'))) return false;
+        if (!signature.isEmpty() && line.startsWith('B')) return false;
         signedLines.append(raw);
     }
-    const bool own = !lines.isEmpty() &&
-                     lines.first().startsWith(QLatin1Char('A') + QLatin1String(kIgcManufacturerCode));
+    // A mark of UTF-8 put before the A record is a change like any other: the file is still
+    // known as the program's, and its first line no longer matches.
+    const QByteArray first = lines.isEmpty() ? QByteArray() : lines.first();
+    const QByteArray mark("\xEF\xBB\xBF");
+    const bool own = (first.startsWith(mark) ? first.mid(mark.size()) : first)
+                         .startsWith(QByteArray("A") + kIgcManufacturerCode);
     if (!own || signature.size() != 4) return true;
     for (const QString& g : signature)
         if (!ownLine.match(g).hasMatch()) return true;
-    return makeGRecords(signedLines) == signature;
+    return checkLines(signedLines, {}) == signature;
 }
 
 }  // namespace vs

@@ -32,6 +32,7 @@
 #include "logbook/logbuch.h"
 #include "instruments/transport/port_list.h"
 #include "persistence/program_log.h"
+#include "tracks/g_record.h"
 #include "ui/qt_ui_services.h"
 #include "window_fixture.h"
 #include "wiring/instrument_wiring.h"
@@ -887,6 +888,44 @@ TEST_F(InstrumentDialogTest, AHeaderLineIsStoredAsTheInstrumentSentIt) {
         const QByteArray stored = file.readAll();
         EXPECT_TRUE(stored.contains("\n" + crew + "\r\n")) << stored.left(600).toStdString();
     }
+}
+
+
+const QByteArray kUtf8Name = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x81 \xC4\x8D \xD0\x90";
+
+// An IQ Basic flight whose header holds a name in UTF-8, read in German: the file the program
+// signed holds its signature when the import checks it, and it holds no word of the pilot's
+// language for the site nobody named.
+TEST_F(InstrumentDialogTest, AFileTheProgramSignedHoldsItsSignatureAndNoWordOfTheLanguage) {
+    setLanguage("GERMAN");
+    const QByteArray crew = "HFCM2CREW2:" + kUtf8Name;
+    kit::InstrumentScript script;
+    kit::iqBasicWithTwoFlights(script);
+    QByteArray track = kit::iqBasicTrack("240713", 10, 5);
+    track.replace("HFPLTPILOT:Hans Muster\r\n", "HFPLTPILOT:Hans Muster\r\n" + crew + "\r\n");
+    script.on("ACT_21_00\r\n", track);
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerIqBasic(instrument);
+    currentConfig()->igcArea.clear();
+    const QDate july24(2013, 7, 24);
+    withDialog([&](CommDialogWindow& dialog) {
+        ASSERT_TRUE(dialog.igcHeader().area.isEmpty());
+        startRead(instrument, dialog, july24, july24);
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() && hasTrack(dialog, july24); }, 30000))
+            << dialog.logText().toStdString();
+        ui.boxes.clear();
+        dialog.exitButton();
+    });
+    EXPECT_FALSE(ui.boxTexts().join('\n').contains(pdbTxt(99214))) << ui.boxTexts().join('\n').toStdString();
+    ASSERT_EQ(logbook->count(), 1);
+    QFile file(logbook->extDataDir() + logbook->getFlight(1)->igc());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_TRUE(stored.contains("\n" + crew + "\r\n")) << stored.left(600).toStdString();
+    EXPECT_TRUE(gRecordHolds(stored));
+    EXPECT_FALSE(stored.contains("SITSITE")) << stored.left(600).toStdString();
+    EXPECT_FALSE(stored.contains(pdbTxt(10025).toLatin1()));
 }
 
 }  // namespace

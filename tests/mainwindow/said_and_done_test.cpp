@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "dialogs/import/tracks_dialog.h"
 #include "foundation/shell.h"
+#include "foundation/whole_file.h"
 #include "online/download_server.h"
 #include "wiring/instrument_wiring.h"
 #include "wiring/place_wiring.h"
@@ -98,7 +99,7 @@ TEST_F(SaidAndDone, OddFilesAreNamedInTheSummaryAndStillImported) {
     };
     QStringList files;
     for (const Case& c : cases) files << incoming(c.name, c.text);
-    ASSERT_TRUE(gRecordHolds(QString::fromLatin1(own)));
+    ASSERT_TRUE(gRecordHolds(own));
 
     currentConfig()->igcAutoImport = true;
     window->importFiles(files);
@@ -135,7 +136,7 @@ TEST_F(SaidAndDone, PublicBrokenFilesAreNamedAndWholeOnesAreNot) {
     for (const QString whole : {"napret.igc", "example.igc", "skytraxx21-2023-04-15.igc",
                                 "xctrack-2020-09-04.igc", "20241007TZN.igc"}) {
         if (found.contains(whole)) {
-            EXPECT_TRUE(gRecordHolds(igcFileText(found[whole]))) << whole.toStdString();
+            EXPECT_TRUE(gRecordHolds(file2String(found[whole]))) << whole.toStdString();
         }
     }
     QStringList broken;
