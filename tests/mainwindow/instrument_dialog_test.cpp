@@ -928,5 +928,50 @@ TEST_F(InstrumentDialogTest, AFileTheProgramSignedHoldsItsSignatureAndNoWordOfTh
     EXPECT_FALSE(stored.contains(pdbTxt(10025).toLatin1()));
 }
 
+// "$..." with its checksum and line end, over bytes as they go down the line.
+QByteArray framedBytes(const QByteArray& body) {
+    quint8 sum = 0;
+    for (const char c : body.mid(1)) sum ^= static_cast<quint8>(c);
+    return body + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
+// The owner's name an instrument answers its identity with, in UTF-8 or in Windows-1252, as
+// the instrument window shows it, on the Competino+ and on the IQ Basic.
+TEST_F(InstrumentDialogTest, TheOwnersNameReadsAsTheInstrumentWroteIt) {
+    struct Case {
+        const char* name;
+        QByteArray owner;
+        QString shown;
+        bool iqBasic;
+    };
+    const QList<Case> cases{
+        {"Competino+, UTF-8", kUtf8Name, QString::fromUtf8(kUtf8Name), false},
+        {"Competino+, Windows-1252", "J\xFCrg M\xE4" "der", QString::fromUtf8("Jürg Mäder"), false},
+        {"IQ Basic, UTF-8", kUtf8Name, QString::fromUtf8(kUtf8Name), true},
+        {"IQ Basic, Windows-1252", "J\xFCrg M\xE4" "der", QString::fromUtf8("Jürg Mäder"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::InstrumentScript script;
+        if (c.iqBasic) {
+            script.on("RFA_00\r\n", "RFA_00 " + c.owner.toHex().toUpper() + "\r\n");
+            kit::iqBasicWithTwoFlights(script);
+        } else {
+            script.on("$PBRSNP,*21\r\n", framedBytes("$PBRSNP,Competino," + c.owner + ",6125,3.20"));
+            kit::competinoGreeting(script, QByteArray());
+        }
+        kit::PtyInstrument instrument(script);
+        ASSERT_TRUE(instrument.isOpen());
+        if (c.iqBasic) offerIqBasic(instrument);
+        else offerCompetino(instrument);
+        withDialog([&](CommDialogWindow& dialog) {
+            ASSERT_TRUE(instrument.waitFor([&] { return dialog.connectedState(); }, 8000)) << dialog.logText().toStdString();
+            EXPECT_TRUE(dialog.logText().contains(c.shown)) << dialog.logText().toStdString();
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty() && c.iqBasic && c.owner == kUtf8Name)
+                dialog.grab().save(shots + "/instrument_owner_utf8.png");
+        });
+    }
+}
+
 }  // namespace
 }  // namespace vs

@@ -102,6 +102,7 @@ void CompetinoFamily::readDataSet(quint16 code) {
         const int star = static_cast<int>(held.lastIndexOf('*'));
         QString name;
         QStringList fields;
+        QByteArray body;
         if (comma >= 0 && star > comma) {
             if (wasSentence && pbrChecksumMatches(held) == false && !instrumentTrace().lenientChecksums) {
                 damagedAnswer(held);
@@ -109,7 +110,8 @@ void CompetinoFamily::readDataSet(quint16 code) {
                 continue;
             }
             name = fromWin1252(held.left(comma));
-            fields = fromWin1252(held.mid(comma + 1, star - comma - 1)).split(QLatin1Char(','));
+            body = held.mid(comma + 1, star - comma - 1);
+            fields = fromWin1252(body).split(QLatin1Char(','));
         }
         if (earlierTransfer_ && wasSentence) {
             // The instrument answers again: the earlier transfer is over.
@@ -124,6 +126,8 @@ void CompetinoFamily::readDataSet(quint16 code) {
         } else if (name == QLatin1String("CTRI")) {
             airspaceMemory(fields);
         } else if (name == QLatin1String("SNP")) {
+            // The pilot's name in the code the instrument wrote it in.
+            if (const QList<QByteArray> raw = body.split(','); raw.size() >= 2) fields[1] = instrumentName(raw[1]);
             identity(fields);
         } else {
             status += QStringLiteral("unknown answer!");

@@ -314,7 +314,8 @@ void FlymasterB1Nav::deviceInfoStep(const QByteArray& body) {
     const QStringList fields = fromWin1252(body).split(QLatin1Char(','));
     if (fields.size() < 4) return;
     setSerial(static_cast<qint32>(leadingInteger(fields[2])));
-    setOwner(instrumentText(fields[1]));
+    // The pilot's name in the code the instrument wrote it in.
+    setOwner(instrumentName(body.split(',').value(1)));
     setModel(instrumentText(fields[0]));
     setFirmware(instrumentText(fields[3]));
     if (model().isEmpty()) setModel(modelCaption());

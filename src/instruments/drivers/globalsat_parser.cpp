@@ -158,7 +158,10 @@ void Gh625::identification(const QByteArray& payload) {
     if (payload.contains("256813")) model += QStringLiteral(" (TCM)");
     setModel(model);
     setFirmware(textField(payload, 26, 17));
-    setOwner(textField(payload, 43, 11));
+    // The pilot's name in the code the instrument wrote it in, up to its first 0x00.
+    const QByteArray owner = payload.mid(42, 11);
+    const qsizetype nul = owner.indexOf('\0');
+    setOwner(instrumentName(nul < 0 ? owner : owner.left(nul)));
     nWptCount_ = payloadByteAt(payload, 64);
     nTrkCount_ = payloadByteAt(payload, 65);
     gsDebOut({nWptCount_, nTrkCount_});

@@ -1,5 +1,10 @@
 #include "instruments/drivers/instrument_text.h"
 
+#include <QStringDecoder>
+#include <algorithm>
+#include <optional>
+
+#include "foundation/codec.h"
 #include "foundation/strings.h"
 #include "foundation/time_builder.h"
 
@@ -14,6 +19,46 @@ QString instrumentText(const QString& text) {
         out += c;
     }
     return out.trimmed();
+}
+
+namespace {
+
+// The UTF-8 text of the bytes; nothing when they are no valid UTF-8.
+std::optional<QString> utf8Text(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
+
+// How many bytes at the end begin a UTF-8 letter that the end cut off (a name filling a
+// field of fixed length); 0 when the last letter is whole.
+qsizetype cutLetter(const QByteArray& bytes) {
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto b = static_cast<quint8>(bytes[bytes.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: the letter began before it
+        const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString instrumentName(QByteArray bytes) {
+    bytes.removeIf([](char c) {
+        const auto u = static_cast<quint8>(c);
+        return u < 0x20 || u == 0x7F || u == 0xFF;
+    });
+    std::optional<QString> text = utf8Text(bytes);
+    // Cut off at the end of its field, a UTF-8 name is UTF-8 still, where letters beyond ASCII
+    // before the cut say so: a Windows-1252 letter at the end would begin no such letter.
+    if (const qsizetype cut = cutLetter(bytes); !text && cut > 0) {
+        const QByteArray whole = bytes.chopped(cut);
+        const bool beyondAscii = std::any_of(whole.begin(), whole.end(), [](char c) { return c & 0x80; });
+        if (beyondAscii) text = utf8Text(whole);
+    }
+    return instrumentText(text ? *text : fromWin1252(bytes));
 }
 
 QString instrumentFileNamePart(const QString& text) {

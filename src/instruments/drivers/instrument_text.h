@@ -4,6 +4,7 @@
 // in a pilot name would start a record of its own in the IGC file, a "/" would make a file
 // name a path. Every driver passes such texts through these functions.
 
+#include <QByteArray>
 #include <QString>
 
 namespace vs {
@@ -11,6 +12,14 @@ namespace vs {
 // The text without control bytes (0x00-0x1F, 0x7F, and 0xFF, the fill byte of erased
 // memory) and without path separators ("/" and "\"), trimmed of blanks.
 QString instrumentText(const QString& text);
+
+// A name an instrument sent as bytes, cleaned as instrumentText() cleans a text: control
+// bytes and the 0xFF fill of erased memory dropped, the rest read in the code the instrument
+// wrote it in: UTF-8 where it is valid UTF-8, else Windows-1252, the code of the older
+// instruments (and of this program's uploads). Valid UTF-8 with letters beyond ASCII is no
+// Windows-1252 text anybody writes ("Ã³" for "ó"), and Windows-1252 letters beyond ASCII are
+// no valid UTF-8, so the bytes tell the two apart.
+QString instrumentName(QByteArray bytes);
 
 // A part of a file name made from instrument text: only ASCII letters, digits, "-", "_" and
 // "." are kept, and no leading "."; empty when nothing is left.

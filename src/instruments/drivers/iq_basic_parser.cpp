@@ -151,7 +151,7 @@ void IqBasic::identityAnswer(const QString& line, const QString& prefix) {
         QByteArray name;
         for (int position = 8; position + 1 <= trimmed.size(); position += 2)
             name += static_cast<char>(hexPair(trimmed, position));
-        setOwner(instrumentText(fromWin1252(name)));
+        setOwner(instrumentName(name));
         const QString part = guiInfoStringWithWaypoints();
         setReadMode(true);
         setCommControlText(part + (part.isEmpty() ? QString() : kParagraphBreak) + defaultInfoText(), kStatusColour);

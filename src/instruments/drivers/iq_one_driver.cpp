@@ -196,7 +196,7 @@ void IqOne::directory() {
     if (size <= kEndMarker + 1 || !allFf(image, size - 37, 35) || imageByteAt(image, size - 1) == 0xFF) return;
     safeDebOut32({QStringLiteral("evaluating memory buffer:")});
     awaited_ = 0;
-    if (size >= 208 + kRecordSize) setOwner(instrumentText(fromWin1252(image.mid(208, 21))));
+    if (size >= 208 + kRecordSize) setOwner(instrumentName(image.mid(208, 21)));
     if (size >= 131) setFirmware(QString::number(word(image, 129)));
     nStatus_ = -1;
     flights_.clear();

@@ -133,7 +133,13 @@ void Mlr24Family::readDump(quint16 code, const QString& errorText) {
             assembleFlights();
             return;
         }
-        if (name == QLatin1String("$PMLR")) identityAnswer(getToken(fromWin1252(body), QStringLiteral(","), false));
+        if (name == QLatin1String("$PMLR")) {
+            QStringList fields = getToken(fromWin1252(body), QStringLiteral(","), false);
+            // The pilot's name in the code the instrument wrote it in.
+            if (const QList<QByteArray> raw = body.split(','); raw.size() == fields.size() && raw.size() > 3)
+                fields[3] = instrumentName(raw[3]);
+            identityAnswer(fields);
+        }
         clearBuffer();
     }
 }

@@ -161,6 +161,17 @@ TEST_F(FlymasterTest, EmptyOwnerKeepsTheFieldsInPlace) {
     EXPECT_EQ(driver->firmware(), "1.23f");
 }
 
+// The owner's name in the code the instrument wrote it in (UTF-8 here).
+TEST_F(FlymasterTest, TheOwnerReadsInTheCodeTheInstrumentWroteIt) {
+    const QByteArray sentence = "$PFMSNP,B1NAV,\xC5\x81\xC3\xB3" "d\xC5\xBA,4711,1.23f";
+    quint8 sum = 0;
+    for (const char c : sentence.mid(1)) sum ^= static_cast<quint8>(c);
+    script.on("$PFMSNP,*3A\r\n", sentence + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n");
+    connect(false);
+    EXPECT_EQ(driver->owner(), QString::fromUtf8("Łódź"));
+    EXPECT_EQ(driver->serial(), 4711);
+}
+
 TEST_F(FlymasterTest, FlightListArrivesSortedNumberedAndNamed) {
     script.on(kListRequest,
               "$PFMLST,003,000,20.06.2012,09:00:00,01:10:00*33\r\n"

@@ -69,11 +69,12 @@ QByteArray commandPacket(const QByteArray& commandAndParameters) {
     return QByteArray(1, '\x02') + globalSatSendString(commandAndParameters);
 }
 
-QByteArray identityPayload(int waypoints, int tracks, const QByteArray& model = "GH-625XT") {
+QByteArray identityPayload(int waypoints, int tracks, const QByteArray& model = "GH-625XT",
+                           const QByteArray& owner = "PILOT") {
     QByteArray p(65, '\0');
     p.replace(0, model.size(), model);
     p.replace(25, 5, "V1.10");
-    p.replace(42, 5, "PILOT");
+    p.replace(42, owner.size(), owner);
     p[63] = static_cast<char>(waypoints);
     p[64] = static_cast<char>(tracks);
     return p;
@@ -159,6 +160,16 @@ struct Gh625Test : ::testing::Test {
         settle();
     }
 };
+
+// The owner's name in its field of 11 bytes, in UTF-8: the letter its end cut off goes, the
+// rest reads as written.
+TEST_F(Gh625Test, TheOwnerReadsInTheCodeTheUnitWroteIt) {
+    script.on(kIdentityRequest, answer(0x85, identityPayload(0, 0, "GH-625XT", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x81\xC4")));
+    script.on(kZoneRequest, answer(0x86, zone(18, 0, 1)));
+    script.on(kWaypointRequest, answer(0x77, QByteArray()));
+    connect();
+    EXPECT_EQ(driver->owner(), QString::fromUtf8("Łódź Á"));
+}
 
 TEST_F(Gh625Test, RequestsAreExactPackets) {
     connect();

@@ -19,6 +19,26 @@ TEST(InstrumentText, ControlBytesAndPathCharactersGo) {
     EXPECT_EQ(instrumentFileNamePart("\r\n/"), "");
 }
 
+// A name in the code the instrument wrote it in: UTF-8 where the bytes are valid UTF-8, else
+// Windows-1252; the fill of erased memory and control bytes go first, and a UTF-8 letter cut
+// by the end of a fixed field does not turn the whole name to Windows-1252.
+TEST(InstrumentText, NamesInTheCodeTheInstrumentWroteThem) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString name;
+    } cases[] = {
+        {"UTF-8", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xC3\x81 \xC4\x8D \xD0\x90", QString::fromUtf8("Łódź Á č А")},
+        {"Windows-1252", "J\xFCrg M\xE4" "der \x80", QString::fromUtf8("Jürg Mäder €")},
+        {"ASCII", " Hans Muster ", "Hans Muster"},
+        {"UTF-8 in erased memory", "\xC5\x81\xC3\xB3" "d\xC5\xBA\xFF\xFF\x00\x00", QString::fromUtf8("Łódź")},
+        {"UTF-8 cut by its field", "\xC5\x81\xC3\xB3" "d\xC5", QString::fromUtf8("Łód")},
+        {"Windows-1252 ending in a letter that begins UTF-8", "Hans\xE4", QString::fromUtf8("Hansä")},
+        {"path characters", "..\\/x", "..x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(instrumentName(c.bytes), c.name) << c.what;
+}
+
 TEST(InstrumentText, TimesOfTheDay) {
     EXPECT_EQ(instrumentTimeSeconds("10:20:30"), 37230);
     EXPECT_EQ(instrumentTimeSeconds("10:20"), 37200);

@@ -206,6 +206,12 @@ TEST_F(ComoDump, IdentityNeedsSixFieldsAndAMatchingChecksum) {
     EXPECT_EQ(dialog.igcBuffer(), "INITIGC");
 }
 
+// The owner's name in the code the instrument wrote it in (UTF-8 here).
+TEST_F(ComoDump, TheOwnerReadsInTheCodeTheInstrumentWroteIt) {
+    read(QByteArray(), xorFramed("$PMLR,01,02,CoMo,\xC5\x81\xC3\xB3" "d\xC5\xBA,77,1.50"));
+    EXPECT_EQ(driver->owner(), QString::fromUtf8("Łódź"));
+}
+
 TEST_F(ComoDump, FlightsOutsideTheDatesAreLeftOutAndAutoCommitCommits) {
     dialog.vonValue = QDate(2021, 7, 11);
     dialog.bisValue = QDate(2021, 7, 31);
