@@ -973,5 +973,36 @@ TEST_F(InstrumentDialogTest, TheOwnersNameReadsAsTheInstrumentWroteIt) {
     }
 }
 
+// A flight-list line of the IQ Basic with bytes of erased memory (0xFF) and a lost one (0x00)
+// in its take-off time: no time is made of what is left of it, the pilot is told which line
+// came damaged, and the flight is read and taken all the same, with its track's times.
+TEST_F(InstrumentDialogTest, AFlightListLineWithADamagedTimeIsToldAndItsTrackGivesTheTimes) {
+    kit::InstrumentScript script;
+    script.on("ACT_20_00\r\n", QByteArray("0;13.07.24;1\x00:3\xFF" "4:00;x;00:05:00;x;1500;x;1;-1;40\r\n Done\r\n", 57));
+    kit::iqBasicWithTwoFlights(script);
+    script.on("ACT_21_00\r\n", kit::iqBasicTrack("240713", 10, 5));
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerIqBasic(instrument);
+    const QDate july24(2013, 7, 24);
+    withDialog([&](CommDialogWindow& dialog) {
+        startRead(instrument, dialog, july24, july24);
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() && hasTrack(dialog, july24); }, 30000))
+            << dialog.logText().toStdString();
+        const QStringList rows = dialog.flightListTexts();
+        ASSERT_EQ(rows.size(), 1);
+        // The track's fixes from 10:00 to 10:04 UTC (no correction in the window), not the 01:03
+        // the rest of the damaged time would give.
+        EXPECT_TRUE(rows[0].startsWith("01: 24.07.2013 10:00 | 00:04:00")) << rows[0].toStdString();
+        EXPECT_TRUE(dialog.logText().contains(pdbTxt2(97260, "1", "\"1<00>:3<FF>4:00\""))) << dialog.logText().toStdString();
+        if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+            dialog.grab().save(shots + "/instrument_damaged_list_time.png");
+        dialog.exitButton();
+    });
+    ASSERT_EQ(logbook->count(), 1);
+    EXPECT_EQ(logbook->getFlight(1)->flightDate(), july24);
+    EXPECT_FALSE(logbook->getFlight(1)->timeStart().isEmpty());
+}
+
 }  // namespace
 }  // namespace vs

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include "instruments/drivers/instrument_text.h"
 #include "tracks/fix_screen.h"
 
 namespace vs {
@@ -16,13 +17,6 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool printableAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; }
 
 bool controlByte(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
-
-// A character that is shown by its byte's number: control bytes, the C1 ones that Windows-1252
-// leaves undefined, and 0xFF, which erased memory reads as.
-bool shownAsByte(QChar c) {
-    const char16_t u = c.unicode();
-    return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0xFF;
-}
 
 bool textRecord(QChar letter) { return QStringLiteral("ACEHL").contains(letter); }
 
@@ -92,19 +86,6 @@ std::optional<int> declaredLength(QStringView record, int basic) {
     return end;
 }
 
-QString shownLine(QStringView line) {
-    QString out;
-    for (const QChar c : line) {
-        if (out.size() >= kShownMax) break;
-        if (shownAsByte(c))
-            out += QLatin1Char('<') + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')) +
-                   QLatin1Char('>');
-        else
-            out += c;
-    }
-    return out.left(kShownMax);
-}
-
 }  // namespace
 
 void IgcLineCheck::take(QStringView line, bool ended) {
@@ -125,7 +106,7 @@ void IgcLineCheck::take(QStringView line, bool ended) {
     } else if (inForm && letter == QLatin1Char('K')) {
         inForm = line.size() >= kBasicK && timeAt(line, 2) && (kLength_ < 0 || declaredLengthHeld(line, kLength_));
     }
-    if (!inForm) fault_ = IgcLineFault{number_, shownLine(line)};
+    if (!inForm) fault_ = IgcLineFault{number_, instrumentShownText(line, kShownMax)};
 }
 
 std::optional<IgcLineFault> igcLineFault(const QString& text) {

@@ -61,6 +61,20 @@ QString instrumentName(QByteArray bytes) {
     return instrumentText(text ? *text : fromWin1252(bytes));
 }
 
+QString instrumentShownText(QStringView text, qsizetype most) {
+    QString out;
+    for (const QChar c : text) {
+        if (out.size() >= most) break;
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0xFF)
+            out += QLatin1Char('<') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0')) +
+                   QLatin1Char('>');
+        else
+            out += c;
+    }
+    return out.left(most);
+}
+
 QString instrumentFileNamePart(const QString& text) {
     QString out;
     for (const QChar c : text) {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace vs {
 
@@ -20,6 +21,11 @@ QString instrumentText(const QString& text);
 // Windows-1252 text anybody writes ("Ã³" for "ó"), and Windows-1252 letters beyond ASCII are
 // no valid UTF-8, so the bytes tell the two apart.
 QString instrumentName(QByteArray bytes);
+
+// A text an instrument sent, decoded byte for byte (Windows-1252), as it can be shown: the
+// bytes that are no text (control bytes, the ones Windows-1252 leaves undefined, and 0xFF,
+// which erased memory reads as) as "<hh>"; at most `most` characters.
+QString instrumentShownText(QStringView text, qsizetype most = 80);
 
 // A part of a file name made from instrument text: only ASCII letters, digits, "-", "_" and
 // "." are kept, and no leading "."; empty when nothing is left.

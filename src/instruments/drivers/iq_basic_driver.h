@@ -21,6 +21,7 @@
 // of its settings are never applied. User-interface thread only.
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -99,6 +100,9 @@ private:
     void finishList();
     void waypointAnswer(const QString& line, const QString& prefix);
     void igcLine(const QByteArray& line);
+    // A flight whose list line came with a damaged time takes its times from its track's
+    // fixes as they come: the first one its take-off, each one its landing so far.
+    void timesFromTrack(RawFlight& flight, const QString& fix);
 
     QString flightListString_;
     quint32 flightListCount_ = 0;
@@ -106,7 +110,10 @@ private:
     bool listSeen_ = false;     // a heading or a flight line: the answer is a flight list
     int otherLines_ = 0;        // lines of the answer that belong to no flight list
     bool listRetried_ = false;  // the flight list was asked for again after a wrong answer
-    QStringList notDownloadable_;
+    // What the list said of flights that cannot be read whole (no download index, a damaged
+    // time), told again with the read's closing text.
+    QStringList listProblems_;
+    QSet<qint32> timedByTrack_;  // the numbers of those whose list line had a damaged time
     // The form of each line of the track being read, and whether a record other than an A
     // record has come in it.
     IgcLineCheck lineCheck_;

@@ -29,6 +29,17 @@ const QString kIqBasicInitIgc = QStringLiteral("INITIGC");
 constexpr int kIqBasicMaxLine = 1024;
 constexpr qint64 kMaxIndexField = 1000000;
 
+// "The line of flight %1 in the instrument's list came with a damaged time (%2): ..."
+constexpr int kTextDamagedListTime = 97260;
+
+// A time of the flight list as the instrument writes it: hours (up to the limit), minutes and
+// seconds, digits only.
+bool listTimeInForm(const QString& text, int hourLimit) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3}):([0-5]\\d):([0-5]\\d)$"));
+    const QRegularExpressionMatch m = form.match(text);
+    return m.hasMatch() && m.captured(1).toInt() <= hourLimit;
+}
+
 int hexPair(const QString& text, int position) {
     bool ok = false;
     const int value = text.mid(position - 1, 2).toInt(&ok, 16);
@@ -173,7 +184,8 @@ bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
         otherLines_ = 0;
         if (dialog) dialog->flights().clear();
         read().clear();
-        notDownloadable_.clear();
+        listProblems_.clear();
+        timedByTrack_.clear();
     }
     if (prefix.contains(QLatin1String("DONE"))) {
         if (!listSeen_ && otherLines_ > 0) {
@@ -220,13 +232,19 @@ bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
     const QDate date = QDate::fromString(QStringLiteral("20") + day.mid(0, 2) + day.mid(3, 2) + day.mid(6, 2),
                                          QStringLiteral("yyyyMMdd"));
     flight->setFlightDate(date);
-    const QString startUtc = dayTimeText(instrumentTimeSeconds(fields[2].trimmed()));
+    // A time with a byte of erased memory or a lost one in it is no time: none is read out of
+    // what is left of it, and the pilot hears of it. The track, read all the same, brings the
+    // flight's times (timesFromTrack).
+    const QString start = fields[2].trimmed(), length = fields[4].trimmed();
+    const bool startRead = listTimeInForm(start, 23), lengthRead = listTimeInForm(length, 999);
+    const QString startUtc = startRead ? dayTimeText(instrumentTimeSeconds(start)) : QString();
     flight->setTimeStartRaw(startUtc);
-    flight->setTimeStart(utcToLocalTime(startUtc, dialog ? dialog->utcOffset() : QString(),
-                                        dialog ? dialog->utcOffsetMode() : 0, date, 0));
-    const qint64 duration = std::max<qint64>(0, instrumentTimeSeconds(fields[4].trimmed()));
-    flight->setMinutes(static_cast<qint32>(std::min<qint64>(duration / 60, 1000000)));
-    flight->setTimeLand(dayTimeText(instrumentTimeSeconds(flight->timeStart()) + duration));
+    if (startRead)
+        flight->setTimeStart(utcToLocalTime(startUtc, dialog ? dialog->utcOffset() : QString(),
+                                            dialog ? dialog->utcOffsetMode() : 0, date, 0));
+    const qint64 duration = lengthRead ? instrumentTimeSeconds(length) : 0;
+    flight->setMinutes(static_cast<qint32>(duration / 60));
+    if (startRead && lengthRead) flight->setTimeLand(dayTimeText(instrumentTimeSeconds(flight->timeStart()) + duration));
     flight->setMaxA1(static_cast<qint32>(leadingInteger(fields[6])));
     flight->setMaxAscent(leadingNumber(fields[8]));
     flight->setMaxDescent(leadingNumber(fields[9]));
@@ -237,9 +255,17 @@ bool IqBasic::flightListLine(const QString& line, const QString& prefix) {
          QVariantList{flight->maxAscent(), flight->maxDescent(), flight->vMax()}});
     if (!date.isValid() || date > QDate::currentDate()) flight->setIgcBuffer(QStringLiteral("ERROR"));
     if (!dateValid(date)) return false;
+    if (!startRead || !lengthRead) {
+        QStringList damaged;
+        if (!startRead) damaged << start;
+        if (!lengthRead) damaged << length;
+        for (QString& time : damaged) time = QLatin1Char('"') + instrumentShownText(time) + QLatin1Char('"');
+        listProblems_ << pdbTxt2(kTextDamagedListTime, QString::number(number), damaged.join(QStringLiteral(", ")));
+        timedByTrack_ << number;
+    }
     if (trackIndex(number).isEmpty() && flight->igcBuffer().isEmpty()) {
         flight->setIgcBuffer(QStringLiteral("ERROR"));
-        notDownloadable_ << pdbTxt1(14521, QString::number(number));
+        listProblems_ << pdbTxt1(14521, QString::number(number));
     }
     read().append(flight);
     return false;
@@ -255,10 +281,10 @@ void IqBasic::finishList() {
     handFlightList(QList<RawFlightPtr>(read()));
     makeJobsFromDialog();
     // Told again above the closing text, which replaces this one when the read is over.
-    for (const QString& lost : std::as_const(notDownloadable_)) reportJobProblem(lost);
+    for (const QString& lost : std::as_const(listProblems_)) reportJobProblem(lost);
     QString part = QString::number(igcJobs().size()) + QStringLiteral(" ok") + kParagraphBreak + guiInfoStringWithWaypoints();
-    if (!notDownloadable_.isEmpty()) part = notDownloadable_.join(QStringLiteral("\r\n")) + kParagraphBreak + part;
-    notDownloadable_.clear();
+    if (!listProblems_.isEmpty()) part = listProblems_.join(QStringLiteral("\r\n")) + kParagraphBreak + part;
+    listProblems_.clear();
     chooseJob();
     setCommControlText(part + kParagraphBreak + defaultInfoText(), kStatusColour);
 }
@@ -320,6 +346,7 @@ void IqBasic::igcLine(const QByteArray& line) {
             return two.size() == 2 && ok && v >= 0 && v <= limit;
         };
         keep = part(hh, 23) && part(mm, 59) && part(ss, 59);
+        if (keep && job && timedByTrack_.contains(job->number())) timesFromTrack(*job, fix);
     } else if (line.startsWith("HFRFW")) {
         const qsizetype colon = text.indexOf(QLatin1Char(':'));
         const QString version = instrumentText(colon >= 0 ? text.mid(colon + 1) : QString());
@@ -336,6 +363,19 @@ void IqBasic::igcLine(const QByteArray& line) {
         keep = true;
     }
     if (keep) collectIgc(text);
+}
+
+void IqBasic::timesFromTrack(RawFlight& flight, const QString& fix) {
+    CommDialog* dialog = commDialog();
+    const QString offset = dialog ? dialog->utcOffset() : QString();
+    const int mode = dialog ? dialog->utcOffsetMode() : 0;
+    if (flight.timeStartRaw().isEmpty()) {
+        flight.setTimeStartRaw(fix);
+        flight.setTimeStart(utcToLocalTime(fix, offset, mode, flight.flightDate(), 0));
+    }
+    flight.setTimeLand(utcToLocalTime(fix, offset, mode, flight.flightDate(), 0));
+    const qint64 elapsed = instrumentTimeSeconds(fix) - instrumentTimeSeconds(flight.timeStartRaw());
+    flight.setMinutes(static_cast<qint32>((elapsed % 86400 + 86400) % 86400 / 60));
 }
 
 }  // namespace vs

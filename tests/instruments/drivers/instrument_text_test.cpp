@@ -39,6 +39,13 @@ TEST(InstrumentText, NamesInTheCodeTheInstrumentWroteThem) {
     for (const auto& c : cases) EXPECT_EQ(instrumentName(c.bytes), c.name) << c.what;
 }
 
+// A damaged text as it can be shown: bytes that are no text as their numbers.
+TEST(InstrumentText, DamagedBytesAreShownByTheirNumbers) {
+    EXPECT_EQ(instrumentShownText(QString::fromLatin1("1\x00:3\xFF" "4:00", 9)), "1<00>:3<FF>4:00");
+    EXPECT_EQ(instrumentShownText(QString::fromUtf8("Müller\u0081")), QString::fromUtf8("Müller<81>"));
+    EXPECT_EQ(instrumentShownText(QString(100, QLatin1Char('x')), 10), QString(10, QLatin1Char('x')));
+}
+
 TEST(InstrumentText, TimesOfTheDay) {
     EXPECT_EQ(instrumentTimeSeconds("10:20:30"), 37230);
     EXPECT_EQ(instrumentTimeSeconds("10:20"), 37200);
