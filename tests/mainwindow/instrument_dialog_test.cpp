@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -777,18 +778,22 @@ TEST_F(InstrumentDialogTest, AFlightReadIsNeverDroppedByANewReadOrACloseUnasked)
     EXPECT_EQ(trackFiles().size(), 1);
 }
 
+// A Competino listing three flights, of 16, 15 and 14 June 2012, each with its track.
+void threeFlights(kit::InstrumentScript& script) {
+    kit::competinoGreeting(script, kit::framed("$PBRTL,3,0,16.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,3,1,15.06.12,09:50:00,00:50:00") +
+                                       kit::framed("$PBRTL,3,2,14.06.12,09:50:00,00:50:00"));
+    for (int day = 16; day >= 14; --day)
+        script.on(kit::competinoTrackRequest(16 - day), competinoIgc(QDate(2012, 6, day), QTime(10, 0)));
+}
+
 // Read again, flights the logbook holds are no new flights: the count says which are new and
 // which the logbook has, ">>" takes the new one and names the others with the logbook's flight
 // that holds each; with nothing new the count says so, a direct read does not close the window
 // over it, and ">>" says why no flight was imported.
 TEST_F(InstrumentDialogTest, AReadOfFlightsTheLogbookHoldsSaysWhichAreNew) {
     kit::InstrumentScript script;
-    kit::competinoGreeting(script, kit::framed("$PBRTL,3,0,16.06.12,09:50:00,00:50:00") +
-                                       kit::framed("$PBRTL,3,1,15.06.12,09:50:00,00:50:00") +
-                                       kit::framed("$PBRTL,3,2,14.06.12,09:50:00,00:50:00"));
-    script.on(kit::competinoTrackRequest(0), competinoIgc(QDate(2012, 6, 16), QTime(10, 0)));
-    script.on(kit::competinoTrackRequest(1), competinoIgc(QDate(2012, 6, 15), QTime(10, 0)));
-    script.on(kit::competinoTrackRequest(2), competinoIgc(QDate(2012, 6, 14), QTime(10, 0)));
+    threeFlights(script);
     kit::PtyInstrument instrument(script);
     ASSERT_TRUE(instrument.isOpen());
     offerCompetino(instrument);
@@ -1002,6 +1007,34 @@ TEST_F(InstrumentDialogTest, AFlightListLineWithADamagedTimeIsToldAndItsTrackGiv
     ASSERT_EQ(logbook->count(), 1);
     EXPECT_EQ(logbook->getFlight(1)->flightDate(), july24);
     EXPECT_FALSE(logbook->getFlight(1)->timeStart().isEmpty());
+}
+
+// After a read the pilot deletes a flight from the instrument window's list: the count says
+// what the list holds, and ">>" takes that.
+TEST_F(InstrumentDialogTest, TheCountOfTheReadSaysWhatTheListHoldsAfterADeletion) {
+    kit::InstrumentScript script;
+    threeFlights(script);
+    kit::PtyInstrument instrument(script);
+    ASSERT_TRUE(instrument.isOpen());
+    offerCompetino(instrument);
+    const auto count = [](int n) { return pdbTxt2(14490, QString::number(n), "@").section('@', 0, 0); };
+    withDialog([&](CommDialogWindow& dialog) {
+        startRead(instrument, dialog, QDate(2012, 1, 1), QDate(2012, 12, 31));
+        ASSERT_TRUE(instrument.waitFor([&] { return dialog.exitEnabled() && dialog.logText().contains(count(3)); }, 60000))
+            << dialog.logText().toStdString();
+        auto* list = dialog.findChild<QListWidget*>();
+        ASSERT_TRUE(list);
+        list->setCurrentRow(1);
+        ASSERT_TRUE(list->item(1)->isSelected());
+        QTest::keyClick(list, Qt::Key_Delete);
+        ASSERT_EQ(dialog.flights().size(), 2);
+        EXPECT_TRUE(dialog.logText().contains(count(2))) << dialog.logText().toStdString();
+        EXPECT_FALSE(dialog.logText().contains(count(3))) << dialog.logText().toStdString();
+        if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+            dialog.grab().save(shots + "/instrument_count_after_deletion.png");
+        dialog.exitButton();
+    });
+    EXPECT_EQ(logbook->count(), 2);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ bool CommDialogWindow::deleteSelectedFlight() {
     const int row = list_->currentRow();
     if (wptMode_ || row < 0 || row >= flights_.size() || !list_->item(row)->isSelected()) return false;
     removeFlight(flights_[row]);
+    // The read's count, told again: it says what the list holds now.
+    if (driver_) driver_->flightDeleted();
     const int next = std::min(row + 1, static_cast<int>(flights_.size()));
     if (next > 0) {
         setCurrentItemNo(next);

@@ -313,7 +313,9 @@ void Ascent::samples() {
             if (dialog->autoCommit()) {
                 dialog->exitButton();
             } else {
-                setCommControlText(pdbTxt1(14433, QString::number(flights_.size())), kStatusColour);
+                // The count of the list as it is when told: the pilot may delete flights from it.
+                tellReadOver({}, [this] { return pdbTxt1(14433, QString::number(commDialog()->flights().size())); },
+                             kStatusColour);
                 dialog->enableExit(true);
             }
         }

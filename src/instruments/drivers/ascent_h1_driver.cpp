@@ -265,8 +265,13 @@ void AscentH1::flightChunk() {
         return;
     }
     if (CommProgressBar* progress = dialog->progressBar()) progress->setValue(0);
-    setCommControlText(pdbTxt2(14447, QString::number(igcJob()), filterDateText()) + kParagraphBreak + defaultInfoText(),
-                       kStatusColour);
+    // The count of the list as it is when told: the pilot may delete flights from it.
+    tellReadOver({},
+                 [this] {
+                     return pdbTxt2(14447, QString::number(commDialog()->flights().size()), filterDateText()) +
+                            kParagraphBreak + defaultInfoText();
+                 },
+                 kStatusColour);
     if (job) dialog->updateFlightList(job);
     if (dialog->autoCommit()) dialog->exitButton();
     dialog->enableExit(true);

@@ -277,9 +277,16 @@ void Mlr24Family::assembleFlights() {
     if (dialog->autoCommit())
         dialog->exitButton();
     else
-        setCommControlText(problem + pdbTxt2(14551, QString::number(fresh), QString::number(listed.size())) + kParagraphBreak +
-                               defaultInfoText(),
-                           kStatusColour);
+        // The count of the list as it is when told: the pilot may delete flights from it.
+        tellReadOver(problem,
+                     [this] {
+                         int fresh = 0;
+                         for (const RawFlightPtr& f : commDialog()->flights())
+                             if (f->wantsValidFile() && !f->hasValidFile()) ++fresh;
+                         return pdbTxt2(14551, QString::number(fresh), QString::number(commDialog()->flights().size())) +
+                                kParagraphBreak + defaultInfoText();
+                     },
+                     kStatusColour);
     dialog->enableExit(true);
 }
 

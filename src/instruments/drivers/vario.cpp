@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "foundation/call_stack.h"
 #include "foundation/texts.h"
@@ -208,9 +209,28 @@ bool Vario::closeDevice() {
 }
 
 void Vario::setCommControlText(const QString& text, int colour) {
+    readOver_ = {};
     if (!oCommControl_) return;
     if (colour >= 0) oCommControl_->setTextColor(colour);
     oCommControl_->setTextValue(text);
+}
+
+void Vario::tellReadOver(const QString& problems, const std::function<QString()>& count, int colour) {
+    if (!count) return;
+    setCommControlText(problems + count(), colour);
+    readOver_ = {problems, count, colour};
+}
+
+void Vario::flightDeleted() {
+    if (!readOver_.count) return;
+    const ReadOver told = readOver_;
+    tellReadOver(told.problems, told.count, told.colour);
+}
+
+int Vario::flightsListed() const {
+    if (!oCommDialog_) return 0;
+    const QList<RawFlightPtr>& flights = oCommDialog_->flights();
+    return static_cast<int>(std::count_if(flights.cbegin(), flights.cend(), [](const RawFlightPtr& f) { return f && !f->displayRed(); }));
 }
 
 // ---- request timer -----------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "instruments/drivers/comm_dialog.h"
@@ -197,6 +198,9 @@ public:
     bool sendString(const QByteArray& text);
     bool closeDevice();
     void setCommControlText(const QString& text, int colour = -1);
+    // The pilot deleted a flight from the dialog's list: the closing text of a read, while it
+    // is the last thing the driver told, is told again with the count of the list as it is.
+    void flightDeleted();
 
     void startRequestTimer(CommDialog* window, int seconds);
     void stopRequestTimer(CommDialog* window);
@@ -248,6 +252,11 @@ public:
     static constexpr int kMaxDrainMs = 2000;
 
 protected:
+    // The closing text of a read: what went wrong, then the count and what follows it, made
+    // from the dialog's list each time it is told.
+    void tellReadOver(const QString& problems, const std::function<QString()>& count, int colour);
+    // The flights of the dialog's list that can be taken (none marked red).
+    int flightsListed() const;
     // _WRITEONE...: write one item; FALSE when a write failed.
     virtual bool writeOneWaypoint(const UploadPlace& place);
     virtual bool writeOnePrxWaypoint(const UploadPlace& place);
@@ -298,6 +307,12 @@ private:
     int deletionAnswerMs_ = 0;   // > 0: the deletion just sent is confirmed by the instrument
     bool deletionAnswered_ = false;
     QString deletionFailure_;    // why the last deletion failed, when the port does not say
+    // The closing text told last, while nothing else was told after it.
+    struct ReadOver {
+        QString problems;
+        std::function<QString()> count;
+        int colour = -1;
+    } readOver_;
     // Runs one deletion; TRUE once it went out and, where the instrument confirms it, was
     // confirmed in time.
     bool runDeletion(bool (Vario::*clear)());

@@ -36,6 +36,8 @@ constexpr int kTextNotTakenDirectly = 99685;
 // "None of them is new: the logbook holds them already (%1). ..."
 constexpr int kTextNoneNew = 97608;
 constexpr int kTextSomeNew = 97609;
+// "No flight is left in the list: ..."
+constexpr int kTextNoneLeft = 97261;
 
 QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -272,9 +274,31 @@ void VarioMitGps::endStep() {
         setCommControlText(problems + closing + kParagraphBreak + defaultInfoText(), colour);
         return;
     }
-    // Only what arrived whole counts as read; a flight marked red cannot be taken.
-    const auto whole = static_cast<int>(
-        std::count_if(aIgcJobs_.cbegin(), aIgcJobs_.cend(), [](const RawFlightPtr& f) { return f && !f->displayRed(); }));
+    // A direct read that had something to tell waits for the pilot: committed at once, the
+    // window would close over the word of which flight was not kept and why.
+    const bool direct = hasFreshFlights() && dialog->autoCommit();
+    const QString waits = direct && !problems.isEmpty() ? kParagraphBreak + pdbTxt(kTextNotTakenDirectly) : QString();
+    tellReadOver(problems, [this, waits] { return readCount() + waits + kParagraphBreak + defaultInfoText(); },
+                 flightsListed() == 0 ? kFailureColour : colour);
+    if (direct && problems.isEmpty()) dialog->exitButton();
+    dialog->enableExit(true);
+}
+
+bool VarioMitGps::hasFreshFlights() const {
+    CommDialog* dialog = commDialog();
+    if (!dialog) return false;
+    const QList<RawFlightPtr>& flights = dialog->flights();
+    return std::any_of(flights.cbegin(), flights.cend(),
+                       [this](const RawFlightPtr& f) { return f && !f->displayRed() && !inLogbook(*f); });
+}
+
+QString VarioMitGps::readCount() const {
+    CommDialog* dialog = commDialog();
+    if (!dialog) return {};
+    // What the list holds now: only what arrived whole counts as read (a flight marked red
+    // cannot be taken), and a flight the pilot deleted from the list on the way no longer does.
+    const int whole = flightsListed();
+    if (dialog->flights().isEmpty()) return pdbTxt(kTextNoneLeft);
     QString closing = whole == 0   ? pdbTxt(kTextNoneWhole)
                       : whole == 1 ? pdbTxt1(kTextOneFlightRead, filterDateText())
                                    : pdbTxt2(14490, QString::number(whole), filterDateText());
@@ -282,7 +306,7 @@ void VarioMitGps::endStep() {
     // which, so that a ">>" that takes none of them comes as no surprise.
     QStringList known;
     QStringList fresh;
-    for (const RawFlightPtr& f : std::as_const(aIgcJobs_)) {
+    for (const RawFlightPtr& f : dialog->flights()) {
         if (!f || f->displayRed()) continue;
         const QString line = QStringLiteral("%1").arg(f->number(), 2, 10, QLatin1Char('0')) + QStringLiteral(": ") +
                              dayText(f->flightDate()) + QLatin1Char(' ') + f->timeStart();
@@ -293,14 +317,7 @@ void VarioMitGps::endStep() {
         closing = closing.trimmed() + QLatin1Char(' ') +
                   (fresh.isEmpty() ? pdbTxt1(kTextNoneNew, known.join(separator))
                                    : pdbTxt2(kTextSomeNew, fresh.join(separator), known.join(separator)));
-    // A direct read that had something to tell waits for the pilot: committed at once, the
-    // window would close over the word of which flight was not kept and why.
-    const bool direct = !fresh.isEmpty() && dialog->autoCommit();
-    const QString waits = direct && !problems.isEmpty() ? kParagraphBreak + pdbTxt(kTextNotTakenDirectly) : QString();
-    setCommControlText(problems + closing + waits + kParagraphBreak + defaultInfoText(),
-                       whole == 0 ? kFailureColour : colour);
-    if (direct && problems.isEmpty()) dialog->exitButton();
-    dialog->enableExit(true);
+    return closing;
 }
 
 bool VarioMitGps::inLogbook(const RawFlight& flight) const {

@@ -128,6 +128,11 @@ protected:
 
 private:
     bool jobNeedsTrack(const RawFlightPtr& job) const;
+    // The closing count of a read over the dialog's list as it is: how many flights arrived
+    // whole, and which of them the logbook holds already.
+    QString readCount() const;
+    // A flight of the list that arrived whole and that the logbook does not hold.
+    bool hasFreshFlights() const;
     // The flight's IGC file is one a flight of the logbook carries: nothing new to take.
     bool inLogbook(const RawFlight& flight) const;
     // The job's track with a line out of form, a text the IGC reader would refuse, or no

@@ -190,9 +190,13 @@ void FilebasedFamily::standardFlightListing(const QVariantList& files, const Lis
     const QString problems =
         listingProblems_.isEmpty() ? QString() : listingProblems_.join(kCrLf) + kCrLf + kCrLf;
     listingProblems_.clear();
-    setCommControlText(problems + pdbTxt2(kTextFlightsRead, QString::number(m), filterDateText()) + kCrLf + kCrLf +
-                           defaultInfoText(),
-                       kStatusColour);
+    // The count of the list as it is when told: the pilot may delete flights from it.
+    tellReadOver(problems,
+                 [this] {
+                     return pdbTxt2(kTextFlightsRead, QString::number(flightsListed()), filterDateText()) +
+                            kParagraphBreak + defaultInfoText();
+                 },
+                 kStatusColour);
     if (dialog && dialog->autoCommit() && m > 0) dialog->exitButton();
     if (dialog) dialog->enableExit(true);
     setAirspaceCounts(0, 0, 0);
