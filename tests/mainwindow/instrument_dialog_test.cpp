@@ -698,8 +698,8 @@ TEST_F(InstrumentDialogTest, CancelInTheImportOptionsGoesBackToTheFlightsRead) {
 }
 
 // An IQ Basic read the pilot stopped keeps the flight read before, as the stop text says. The
-// connect it advises asks first whether to take that flight: Cancel leaves it in the list,
-// taking it takes it into the logbook. A close whose question came while the first flight was
+// connect it advises asks first whether to take that flight: Cancel leaves it in the list;
+// taking it takes it into the logbook first, and then connects, the window open. A close whose question came while the first flight was
 // still on its way, and which the pilot answered once it had arrived whole, asks again with
 // that flight in it.
 TEST_F(InstrumentDialogTest, AFlightReadIsNeverDroppedByANewReadOrACloseUnasked) {
@@ -737,9 +737,22 @@ TEST_F(InstrumentDialogTest, AFlightReadIsNeverDroppedByANewReadOrACloseUnasked)
             EXPECT_TRUE(dialog.isVisible());
             ui.boxes.clear();
             ui.answers = {mb::kIdYes};
+            const qsizetype greetings = instrument.received().count("ACT_BD_00\r\n");
             connectButton->click();
             EXPECT_EQ(ui.boxes.size(), 1);
-            EXPECT_FALSE(dialog.isVisible());
+            // "First": the flight is in the logbook, and the connect asked for follows.
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(logbook->count(), 1);
+            EXPECT_EQ(logbook->getFlight(1)->flightDate(), july24);
+            EXPECT_TRUE(dialog.flights().isEmpty());
+            EXPECT_TRUE(instrument.waitFor(
+                [&] { return dialog.connectedState() && instrument.received().count("ACT_BD_00\r\n") > greetings; }, 8000))
+                << dialog.logText().toStdString();
+            if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty())
+                dialog.grab().save(shots + "/instrument_taken_then_connected.png");
+            ui.boxes.clear();
+            EXPECT_TRUE(dialog.close());
+            EXPECT_TRUE(ui.boxes.isEmpty()) << "nothing left to ask about";
         });
         ASSERT_EQ(logbook->count(), 1);
         EXPECT_EQ(logbook->getFlight(1)->flightDate(), july24);

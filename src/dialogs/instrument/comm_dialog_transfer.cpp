@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "app/config.h"
 #include "dialogs/instrument/comm_dialog_internal.h"
@@ -431,6 +432,12 @@ void CommDialogWindow::exitButton() {
 }
 
 bool CommDialogWindow::takeFlights() {
+    if (!commitOrStay()) return false;
+    finishDialog(QDialog::Accepted);
+    return true;
+}
+
+bool CommDialogWindow::commitOrStay() {
     const auto config = currentConfig();
     if (config && driver_) config->deviceInfoString = driver_->infoString();
     if (config) {
@@ -451,7 +458,6 @@ bool CommDialogWindow::takeFlights() {
         enableExit(true);
         return false;
     }
-    finishDialog(QDialog::Accepted);
     return true;
 }
 
@@ -464,8 +470,10 @@ bool CommDialogWindow::flightsMayGo() {
                                       windowTitle(),
                                       {pdbTxt(kTextTakeThem), pdbTxt(kTextReadWithout), pdbTxt(kTextCancel)});
     if (answer == mb::kIdNo) return true;
-    if (answer == mb::kIdYes) takeFlights();
-    return false;
+    // Taken first, as the question says, and the read asked for follows; the window stays.
+    if (answer != mb::kIdYes || !commitOrStay()) return false;
+    if (!rawFlights_.isEmpty()) hooks_.takeRawFlights(std::exchange(rawFlights_, {}));
+    return true;
 }
 
 bool CommDialogWindow::commitFlights() {

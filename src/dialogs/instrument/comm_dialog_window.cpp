@@ -126,6 +126,8 @@ CommDialogWindow::CommDialogWindow(QWidget* owner, CommDialogHooks hooks)
         };
     if (!hooks_.configurationStart)
         hooks_.configurationStart = [] { return runFlags().portSettings; };
+    if (!hooks_.takeRawFlights)
+        hooks_.takeRawFlights = [this](const QList<RawFlightPtr>& flights) { takenBefore_ += flights; };
     if (!hooks_.shiftPressed)
         hooks_.shiftPressed = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     log_.setOwner(this);

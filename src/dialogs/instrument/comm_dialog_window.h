@@ -58,6 +58,10 @@ struct CommDialogHooks {
     // The flights of a driver that needs IGC files go to the IGC import directly. FALSE when
     // the pilot called the import off (its options' Cancel): the flights stay in the dialog.
     std::function<bool(const QList<RawFlightPtr>& flights, bool autoImport)> importIgcs;
+    // The flights of a driver that delivers no files, taken into the logbook while the dialog
+    // stays open (a new read was asked to take them first); default: handed back with those
+    // of the dialog's end (rawFlights()).
+    std::function<void(const QList<RawFlightPtr>& flights)> takeRawFlights;
     // Greys (FALSE) or enables the main window's Close while a port is open.
     std::function<void(bool enabled)> ownerCloseEnabled;
     // The developer's configuration start: "Verbinden" opens the port settings first.
@@ -70,8 +74,9 @@ public:
     explicit CommDialogWindow(QWidget* owner = nullptr, CommDialogHooks hooks = {});
     ~CommDialogWindow() override;
 
-    // What the dialog hands back after its commit (RAWFLIGHTS); empty otherwise.
-    QList<RawFlightPtr> rawFlights() const { return rawFlights_; }
+    // What the dialog hands back after its commit (RAWFLIGHTS), after what was taken while it
+    // stayed open and no takeRawFlights hook took at once; empty otherwise.
+    QList<RawFlightPtr> rawFlights() const { return takenBefore_ + rawFlights_; }
     // Connects once when first shown; tests call it themselves with showEvent suppressed.
     void setAutoConnect(bool on) { autoConnect_ = on; }
 
@@ -259,9 +264,12 @@ private:
     // ">>" in flight mode: the flights read are handed over and the dialog ends. FALSE when
     // the pilot called the import off: the dialog stays with its flights.
     bool takeFlights();
+    // The commit of ">>" without the end of the dialog: FALSE (and told) when the pilot called
+    // the import off.
+    bool commitOrStay();
     // Before a connect or a read empties the list: flights read and not taken are offered
-    // to the logbook. FALSE when the read is not to start (taken, the dialog ended; or the
-    // pilot went back).
+    // to the logbook. TRUE when the read is to start (the flights taken first, or left);
+    // FALSE when the pilot went back or called the import off.
     bool flightsMayGo();
     // The list's line of a flight in a question.
     static QString questionLine(const RawFlight& flight);
@@ -280,6 +288,7 @@ private:
     QList<VarioListEntry> entries_;
     QList<RawFlightPtr> flights_;
     QList<RawFlightPtr> rawFlights_;
+    QList<RawFlightPtr> takenBefore_;  // taken while the dialog stayed open, without a hook
     QString igcBuffer_;
     QString caption_;
     bool fullRead_ = false;

@@ -34,6 +34,18 @@ QPointer<CommDialogWindow>& openDialog() {
     return dialog;
 }
 
+// The raw flights into the logbook, the list at the last of them.
+void takeIntoLogbook(const ReadDeviceHooks& hooks, const QList<RawFlightPtr>& raws) {
+    if (raws.isEmpty()) return;
+    const LogbuchPtr logbook = hooks.logbook ? hooks.logbook() : mainLogbuch();
+    if (!logbook) return;
+    if (hooks.prepareFlightList) hooks.prepareFlightList();
+    const QList<FlightPtr> flights = applyRawFlights(*logbook, raws);
+    if (hooks.finished) hooks.finished(flights.isEmpty() ? nullptr : flights.last());
+    const auto config = currentConfig();
+    if (config && config->varioAutoOptimize && hooks.optimize) hooks.optimize();
+}
+
 }  // namespace
 
 CommDialogWindow* openReadDeviceDialog() { return openDialog().data(); }
@@ -46,20 +58,16 @@ void runReadDevice(const ReadDeviceHooks& hooks) {
     if (hooks.checkLogbook && !hooks.checkLogbook()) return;
     QList<RawFlightPtr> raws;
     {
-        CommDialogWindow dialog(hooks.owner ? hooks.owner() : nullptr, hooks.dialog);
+        CommDialogHooks dialogHooks = hooks.dialog;
+        // Flights a new read was asked to take first go into the logbook then, not at the end.
+        dialogHooks.takeRawFlights = [&hooks](const QList<RawFlightPtr>& taken) { takeIntoLogbook(hooks, taken); };
+        CommDialogWindow dialog(hooks.owner ? hooks.owner() : nullptr, std::move(dialogHooks));
         openDialog() = &dialog;
         if (hooks.run) hooks.run(dialog);
         else dialog.exec();
         raws = dialog.rawFlights();
     }
-    if (raws.isEmpty()) return;
-    const LogbuchPtr logbook = hooks.logbook ? hooks.logbook() : mainLogbuch();
-    if (!logbook) return;
-    if (hooks.prepareFlightList) hooks.prepareFlightList();
-    const QList<FlightPtr> flights = applyRawFlights(*logbook, raws);
-    if (hooks.finished) hooks.finished(flights.isEmpty() ? nullptr : flights.last());
-    const auto config = currentConfig();
-    if (config && config->varioAutoOptimize && hooks.optimize) hooks.optimize();
+    takeIntoLogbook(hooks, raws);
 }
 
 void registerReadDeviceCommand(CommandRegistry& registry, ReadDeviceHooks hooks) {

@@ -1442,6 +1442,41 @@ TEST_F(ReadDeviceTest, TheCommandPreparesTheListGoesToTheLastFlightAndOptimisesW
     setCurrentConfig(nullptr);
 }
 
+// Flights of an instrument that delivers no files, read and not taken, and a new read asked
+// for: "Take them" takes them into the logbook first, and the dialog stays for the read; its
+// end hands nothing over twice.
+TEST_F(ReadDeviceTest, FlightsTakenBeforeANewReadGoIntoTheLogbookAndTheDialogStays) {
+    auto config = Config::create();
+    setCurrentConfig(config);
+    test::ScriptedUi ui;
+    QStringList calls;
+    ReadDeviceHooks hooks;
+    hooks.checkLogbook = [] { return true; };
+    hooks.logbook = [&] { return logbook; };
+    hooks.prepareFlightList = [&] { calls << QStringLiteral("prepare %1").arg(logbook->count()); };
+    hooks.finished = [&](const FlightPtr&) { calls << QStringLiteral("finished %1").arg(logbook->count()); };
+    hooks.dialog.instruments = [] { return QList<VarioListEntry>(); };
+    hooks.run = [&](CommDialogWindow& dialog) {
+        const QList<RawFlightPtr> read{raw(QDate(2024, 6, 11), "12:00", "13:00"), raw(QDate(2024, 6, 10), "10:00", "11:00")};
+        read[0]->setNumber(1);
+        read[1]->setNumber(2);
+        for (const RawFlightPtr& f : read) dialog.addFlight(f, false);
+        ui.answers = {mb::kIdYes};
+        dialog.begin();  // "Verbinden"
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt1(97605, "@").section('@', 0, 0))) << ui.boxes[0].text.toStdString();
+        EXPECT_EQ(logbook->count(), 2) << "taken first";
+        EXPECT_TRUE(dialog.flights().isEmpty());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.rawFlights().isEmpty());
+        calls << "dialog ends";
+    };
+    runReadDevice(hooks);
+    EXPECT_EQ(calls, (QStringList{"prepare 0", "finished 2", "dialog ends"}));
+    EXPECT_EQ(logbook->count(), 2);
+    setCurrentConfig(nullptr);
+}
+
 // What the dialog tells of an instrument stands in the pilot's language: the Competino's
 // memory line, a port lost on the way (no name of a system call), the hints of a model read
 // through GPSDump and of the Skytraxx 1 (two sentences, a space between them).
