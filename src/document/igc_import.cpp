@@ -24,6 +24,7 @@
 #include "tracks/raw_flight.h"
 #include "document/igc_flight.h"
 #include "document/import_options.h"
+#include "instruments/drivers/instrument_text.h"
 
 namespace vs {
 
@@ -42,6 +43,8 @@ constexpr int kTextImportingFlight = 97716;
 // "A file of that name lies in the logbook's flight folder already: the track of the flight cut
 // out of the list, which waits on the clipboard to be pasted:"
 constexpr int kTextCutFlightsFile = 97720;
+// "was skipped: the same flight is in the logbook already, its times in local time (no. %1, %2)"
+constexpr int kTextSkippedInLocalTime = 97262;
 
 // An element of the list: a file or a raw flight, with its name and target in the
 // flight-file folder.
@@ -154,7 +157,8 @@ void dropWrittenTrack(const QString& file, const QStringList& backedUp) {
 // A flight read from an instrument as the import's lines name it: "Flight of 15.06.2012, 10:00".
 QString rawFlightName(const RawFlight& raw) {
     return properPdbTxt(10043) + QLatin1Char(' ') + pdbTxt(10060) + QLatin1Char(' ') +
-           raw.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + raw.timeStart();
+           raw.flightDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + raw.timeStart() +
+           QLatin1Char(' ') + listedTimeClock(raw);
 }
 
 }  // namespace
@@ -217,7 +221,8 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
             // of the logbook that holds it: a ">>" that takes nothing says why.
             if (const FlightPtr holder = logbook->getFlight(holding); e.raw && holder)
                 report += rawFlightName(*e.raw) + QLatin1Char(' ') +
-                          pdbTxt2(95500, QString::number(holder->index()), flightReference(*holder)) + kCrLf;
+                          pdbTxt2(kTextSkippedInLocalTime, QString::number(holder->index()), flightReference(*holder)) +
+                          kCrLf;
             else if (!args.fromCommDialog)
                 report += e.name + QLatin1Char(' ') + pdbTxt(12025) + kCrLf;
             list.removeAt(i);

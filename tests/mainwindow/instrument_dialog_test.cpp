@@ -840,9 +840,17 @@ TEST_F(InstrumentDialogTest, AReadOfFlightsTheLogbookHoldsSaysWhichAreNew) {
     EXPECT_TRUE(newOnes.contains("16.06.2012") && !newOnes.contains("15.06.2012")) << newOnes.toStdString();
     EXPECT_TRUE(log.section(some.section('@', 1, 1), 1).contains("15.06.2012")) << log.toStdString();
     EXPECT_EQ(logbook->count(), 3);
-    const QString skipped = pdbTxt2(95500, "@", "@").section('@', 0, 0);
+    const QString skipped = pdbTxt2(97262, "@", "@").section('@', 0, 0);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text.count(skipped), 2) << ui.boxes[0].text.toStdString();
+    // The instrument lists its UTC (the window's correction is none here), the logbook local
+    // time: each time says which it is.
+    EXPECT_TRUE(ui.boxes[0].text.contains("15.06.2012, 09:50 UTC " + skipped)) << ui.boxes[0].text.toStdString();
+    if (const QString shots = qEnvironmentVariable("VS_SHOTS"); !shots.isEmpty()) {
+        QMessageBox box(QMessageBox::Information, pdbTxt(10070), ui.boxes[0].text);
+        box.show();
+        box.grab().save(shots + "/instrument_skipped_flights.png");
+    }
 
     // Nothing new, "direct" ticked: the window stays with the count.
     currentConfig()->varioAutoCommit = true;

@@ -2,11 +2,15 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "foundation/codec.h"
+#include "foundation/local_time.h"
 #include "foundation/strings.h"
+#include "foundation/texts.h"
 #include "foundation/time_builder.h"
+#include "tracks/raw_flight_from_igc.h"
 
 namespace vs {
 
@@ -22,6 +26,8 @@ QString instrumentText(const QString& text) {
 }
 
 namespace {
+
+constexpr int kTextLocalTime = 97263;
 
 // The UTF-8 text of the bytes; nothing when they are no valid UTF-8.
 std::optional<QString> utf8Text(const QByteArray& bytes) {
@@ -73,6 +79,15 @@ QString instrumentShownText(QStringView text, qsizetype most) {
             out += c;
     }
     return out.left(most);
+}
+
+QString listedTimeClock(const RawFlight& flight) {
+    if (dynamic_cast<const RawFlightFromIgc*>(&flight)) return pdbTxt(kTextLocalTime);
+    const int seconds = utcOffsetSeconds(flight.utcOffset(), flight.utcOffsetMode(), flight.flightDate(), 0);
+    if (seconds == 0) return QStringLiteral("UTC");
+    const int minutes = std::abs(seconds) / 60;
+    return QStringLiteral("UTC") + QLatin1Char(seconds < 0 ? '-' : '+') +
+           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString instrumentFileNamePart(const QString& text) {

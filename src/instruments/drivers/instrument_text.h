@@ -10,6 +10,8 @@
 
 namespace vs {
 
+class RawFlight;
+
 // The text without control bytes (0x00-0x1F, 0x7F, and 0xFF, the fill byte of erased
 // memory) and without path separators ("/" and "\"), trimmed of blanks.
 QString instrumentText(const QString& text);
@@ -26,6 +28,12 @@ QString instrumentName(QByteArray bytes);
 // bytes that are no text (control bytes, the ones Windows-1252 leaves undefined, and 0xFF,
 // which erased memory reads as) as "<hh>"; at most `most` characters.
 QString instrumentShownText(QStringView text, qsizetype most = 80);
+
+// The clock of the take-off time a flight read from an instrument is listed with, to stand
+// after the time where it meets a logbook flight's local time: "UTC", or "UTC+02:00" when the
+// instrument window's UTC correction moved it; the local time for a track file read from the
+// instrument (its zone is read with it, as the import reads a file's).
+QString listedTimeClock(const RawFlight& flight);
 
 // A part of a file name made from instrument text: only ASCII letters, digits, "-", "_" and
 // "." are kept, and no leading "."; empty when nothing is left.
