@@ -63,9 +63,11 @@ QString desktopWindowManager() { return qEnvironmentVariable(kManagerMarker); }
 DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs, const QString& managerName) {
     DesktopRun run;
     const bool kwin = windowManager && managerName == QLatin1String("kwin");
-    // A hand run of the openbox tests under another window manager of the desktops Debian has
-    // (metacity, xfwm4): VS_DESKTOP_MANAGER names it.
-    const QString other = kwin ? QString() : qEnvironmentVariable("VS_DESKTOP_MANAGER");
+    // Xfce's window manager, asked for by the test; else a hand run of the openbox tests under
+    // another window manager of the desktops Debian has (metacity, xfwm4): VS_DESKTOP_MANAGER
+    // names it.
+    const bool xfwm4Asked = windowManager && managerName == QLatin1String("xfwm4");
+    const QString other = kwin ? QString() : xfwm4Asked ? managerName : qEnvironmentVariable("VS_DESKTOP_MANAGER");
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     QStringList needed{QStringLiteral("Xvfb")};
     if (windowManager) needed << (kwin ? QStringList{QStringLiteral("kwin_x11"), QStringLiteral("dbus-run-session")}
@@ -76,7 +78,7 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
         const bool required = qEnvironmentVariable("VS_DESKTOP_TESTS") == QLatin1String("required");
         run.outcome = required ? DesktopRun::Failed : DesktopRun::Skipped;
         run.message = QStringLiteral("needs a window manager on an X server: %1 is not installed "
-                                     "(scripts/install-deps installs Xvfb, openbox and kwin_x11)")
+                                     "(scripts/install-deps installs Xvfb, openbox, kwin_x11 and xfwm4)")
                           .arg(program);
         return run;
     }
@@ -89,15 +91,19 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
-    // KWin keeps its settings and its session bus's sockets here, not in the user's folders.
+    // KWin and xfwm4 keep their settings and their session bus's sockets here, not in the
+    // user's folders.
     QTemporaryDir home;
     Started manager;
     if (windowManager) {
         QProcessEnvironment managerEnv = env;
         manager.process->setProcessChannelMode(QProcess::MergedChannels);
-        if (kwin) {
+        // KWin and xfwm4 keep their settings and their session bus's sockets in the desktop's
+        // own folder, never in the user's.
+        if (kwin || other == QLatin1String("xfwm4"))
             for (const char* folder : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
                 managerEnv.insert(QLatin1String(folder), home.path());
+        if (kwin) {
             // A window manager of the X server, whatever platform the tests draw on; no
             // compositing, which Xvfb cannot give.
             managerEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -106,7 +112,8 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager, int limitMs
             manager.process->setArguments({QStringLiteral("--"), QStandardPaths::findExecutable(QStringLiteral("kwin_x11")),
                                            QStringLiteral("--replace")});
         } else if (!other.isEmpty()) {
-            // xfwm4 reads its settings over a session bus.
+            // xfwm4 reads its settings over a session bus (xfconfd, started by the bus as it
+            // is asked for them); without compositing, which Xvfb cannot give.
             if (other == QLatin1String("xfwm4")) {
                 manager.process->setProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")));
                 manager.process->setArguments({QStringLiteral("--"), QStandardPaths::findExecutable(other),

@@ -3,7 +3,9 @@
 // an X server (Xvfb) of a given screen size with openbox on it, started by the test and
 // ended with it. VS_ON_KWIN_DESKTOP(screen) puts KDE's window manager there instead
 // (kwin_x11 in a D-Bus session of its own, frames drawn by its Breeze style), for what must
-// hold under both.
+// hold under both; VS_ON_XFWM4_DESKTOP(screen) Xfce's (xfwm4 --replace --compositor=off, in a
+// D-Bus session of its own that starts xfconfd for its settings, XDG folders in a temporary
+// folder of the run).
 //
 //   TEST_F(Stacking, ToolWindowsStayAboveTheMainWindow) {
 //       VS_ON_REAL_DESKTOP(QSize(1600, 1000));
@@ -29,7 +31,7 @@ namespace vs::test {
 
 // TRUE in the process that runs a test on the real desktop.
 bool onRealDesktop();
-// The window manager that runs there: "openbox", "kwin", or empty on a bare X server.
+// The window manager that runs there: "openbox", "kwin", "xfwm4", or empty on a bare X server.
 QString desktopWindowManager();
 
 struct DesktopRun {
@@ -40,7 +42,7 @@ struct DesktopRun {
 
 // Starts the desktop with a screen of that size (with or without its window manager) and
 // runs the current test on it; a run that takes longer than the limit is ended and fails.
-// The window manager is openbox, or "kwin".
+// The window manager is openbox, "kwin" or "xfwm4".
 DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager = true, int limitMs = 600000,
                             const QString& manager = QStringLiteral("openbox"));
 
@@ -48,6 +50,7 @@ DesktopRun runOnRealDesktop(const QSize& screen, bool windowManager = true, int 
 
 #define VS_ON_REAL_DESKTOP(screen) VS_ON_X_SERVER_(screen, true, "openbox")
 #define VS_ON_KWIN_DESKTOP(screen) VS_ON_X_SERVER_(screen, true, "kwin")
+#define VS_ON_XFWM4_DESKTOP(screen) VS_ON_X_SERVER_(screen, true, "xfwm4")
 #define VS_ON_BARE_X_SERVER(screen) VS_ON_X_SERVER_(screen, false, "")
 #define VS_ON_X_SERVER_(screen, windowManager, manager)                                             \
     if (!::vs::test::onRealDesktop()) {                                                             \
