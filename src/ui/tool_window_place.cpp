@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ui/boxes_in_front.h"
 #include "ui/dialog_window.h"
 #include "ui/geometry.h"
+#include "ui/screen_fit.h"
+#include "ui/window_manager.h"
 
 namespace vs {
 
@@ -61,13 +64,19 @@ QRect clearOfBars(const QRect& frame, const QRect& mainFrame, int barsBottom, co
     return r;
 }
 
-QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QRect& area, int step) {
+QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QRect& area, int step,
+                         const QSize& least, const QRect& bars) {
     const auto samePlace = [&](const QRect& r) {
         return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) {
             return std::abs(other.left() - r.left()) < step && std::abs(other.top() - r.top()) < step;
         });
     };
-    if (step <= 0 || !samePlace(frame)) return frame;
+    // A window that lies wholly beneath the new one can be neither seen nor clicked.
+    const auto hidesOne = [&](const QRect& r) {
+        return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) { return r.contains(other); });
+    };
+    const auto blocked = [&](const QRect& r) { return samePlace(r) || hidesOne(r) || r.intersects(bars); };
+    if (step <= 0 || !(samePlace(frame) || hidesOne(frame))) return frame;
     // A title bar's strip at the left of a window's top, where the pilot takes it.
     const auto coversTitle = [&](const QRect& r) {
         return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) {
@@ -78,9 +87,38 @@ QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QR
         for (const QPoint& direction : {QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1), QPoint(-1, -1)}) {
             const QRect candidate = frame.translated(direction * k * step);
             if (area.isValid() && !area.contains(candidate)) continue;
-            if (!samePlace(candidate) && !coversTitle(candidate)) return candidate;
+            if (!blocked(candidate) && !coversTitle(candidate)) return candidate;
         }
-    return frame;
+    if (!area.isValid()) return frame;
+    // No room for it as large as it is: cascaded, a title bar lower and to the right of the
+    // window it would cover, as much smaller as the screen asks (never below its least size),
+    // so that each window's title bar or left edge stays in sight: from its place, else from
+    // the area's left edge below the main window's bars, else sideways at its height.
+    const QSize smallest = least.boundedTo(area.size());
+    const int highest = bars.isValid() ? std::max(area.top(), bars.bottom() + 1) : area.top();
+    const QList<std::pair<QPoint, QPoint>> cascades{{frame.topLeft() + QPoint(step, step), QPoint(step, step)},
+                                                    {QPoint(area.left(), highest), QPoint(step, step)},
+                                                    {frame.topLeft() + QPoint(step, 0), QPoint(step, 0)}};
+    // Where every place hides one (a window whose least size leaves the screen no room), the
+    // one that hides the fewest, at another window's place none.
+    std::optional<QRect> fewest;
+    qsizetype fewestHidden = taken.size() + 1;
+    for (const auto& [start, by] : cascades)
+        for (int k = 0; k <= 64; ++k) {
+            const QPoint at = start + by * k;
+            const QSize room(area.right() + 1 - at.x(), area.bottom() + 1 - at.y());
+            if (room.width() < smallest.width() || room.height() < smallest.height()) break;
+            const QRect candidate(at, frame.size().boundedTo(room).expandedTo(smallest));
+            if (!blocked(candidate)) return candidate;
+            if (samePlace(candidate) || candidate.intersects(bars)) continue;
+            const qsizetype hidden =
+                std::count_if(taken.begin(), taken.end(), [&](const QRect& other) { return candidate.contains(other); });
+            if (hidden < fewestHidden) {
+                fewest = candidate;
+                fewestHidden = hidden;
+            }
+        }
+    return fewest ? *fewest : frame;
 }
 
 int barsBottomOf(const QWidget* mainWindow) {
@@ -108,13 +146,27 @@ QMargins toolFrameMargins(const QWidget* tool, const QWidget* mainWindow) {
             frame.bottom() - inner.bottom()};
 }
 
-// The frames of the program's other open tool windows, which a new one is placed beside.
+// The frames of the program's other open windows beside the main window (tool windows and
+// reports such as the printed logbook), which a new one is placed beside.
 QList<QRect> otherToolWindows(const QWidget* tool) {
     QList<QRect> frames;
     for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w != tool && qobject_cast<const DlgDialogWindow*>(w) && w->isVisible() && !w->isModal() && !w->isMinimized())
+        if (w != tool && w->isVisible() && !w->isModal() && !w->isMinimized() && !qobject_cast<const QMainWindow*>(w) &&
+            !isNotice(w) && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) && isOwnWindow(w))
             frames.append(frameRect(w));
     return frames;
+}
+
+// The main window the tool windows open beside.
+const QWidget* mainWindowOf() {
+    const WindowManager* manager = windowManager();
+    return manager ? manager->mainWindow() : nullptr;
+}
+
+// The least frame of the tool window: its minimum size with its frame.
+QSize leastFrame(const QWidget* tool, const QWidget* mainWindow) {
+    const QMargins margins = toolFrameMargins(tool, mainWindow ? mainWindow : tool);
+    return tool->minimumSize() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
 // The available area of the screen the window is on.
@@ -134,9 +186,18 @@ int titleBarHeight(const QWidget* tool) {
     return 24;
 }
 
-void placeFrame(QWidget* tool, const QRect& frame) {
+// The main window's title bar, menu bar and tool bars, which a window moved aside keeps clear
+// of; none while the main window is not on the screen.
+QRect barsOf(const QWidget* mainWindow) {
+    if (!mainWindow || !mainWindow->isVisible() || mainWindow->isMinimized()) return {};
+    const QRect frame = frameRect(mainWindow);
+    return {frame.topLeft(), QPoint(frame.right(), barsBottomOf(mainWindow) - 1)};
+}
+
+void placeFrame(QWidget* tool, const QRect& frame, const QSize& least) {
     placeQuietly(tool, [&] {
-        const QRect clear = clearOfOpenWindows(frame, otherToolWindows(tool), screenArea(tool), titleBarHeight(tool));
+        const QRect clear = clearOfOpenWindows(frame, otherToolWindows(tool), screenArea(tool), titleBarHeight(tool),
+                                               least, barsOf(mainWindowOf()));
         setOuterSize(tool, clear.size());
         setYUpOrigin(tool, toYUp(clear, canvasHeightOf(tool)).origin());
         // Moved aside by a frame it has not got yet: wholly on the screen with the one it gets.
@@ -154,7 +215,8 @@ void placeToolWindow(QWidget* tool, const QWidget* mainWindow) {
     const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
     placeFrame(tool, toolWindowPlace(frameRect(mainWindow), barsBottomOf(mainWindow), area,
                                      tool->size() + decorations, tool->minimumSize() + decorations,
-                                     otherToolWindows(tool)));
+                                     otherToolWindows(tool)),
+               tool->minimumSize() + decorations);
 }
 
 void placeToolWindowAt(QWidget* tool, const QWidget* mainWindow, const QRect& inner) {
@@ -163,8 +225,10 @@ void placeToolWindowAt(QWidget* tool, const QWidget* mainWindow, const QRect& in
     if (!area.isValid()) return;
     const QMargins margins = toolFrameMargins(tool, mainWindow);
     const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
-    placeFrame(tool, clearOfBars(inner.marginsAdded(margins), frameRect(mainWindow), barsBottomOf(mainWindow),
-                                 area, tool->minimumSize() + decorations));
+    placeFrame(tool,
+               clearOfBars(inner.marginsAdded(margins), frameRect(mainWindow), barsBottomOf(mainWindow), area,
+                           tool->minimumSize() + decorations),
+               tool->minimumSize() + decorations);
 }
 
 QRect toolFrameAround(const QWidget* tool, const QWidget* mainWindow, const QRect& inner) {
@@ -180,14 +244,16 @@ void placeToolWindowBeside(QWidget* tool, const QWidget* mainWindow, const QRect
     const QSize size = elseFrame.size().boundedTo(area.size()).expandedTo(least);
     const QRect mainFrame = frameRect(mainWindow);
     const std::optional<QRect> beside = besideMainWindow(mainFrame, area, size, otherToolWindows(tool));
-    placeFrame(tool, beside ? *beside : clearOfBars(elseFrame, mainFrame, barsBottomOf(mainWindow), area, least));
+    placeFrame(tool, beside ? *beside : clearOfBars(elseFrame, mainFrame, barsBottomOf(mainWindow), area, least),
+               least);
 }
 
 void placeToolWindowAgain(QWidget* tool, const QRect& frame) {
     if (!tool) return;
     placeQuietly(tool, [&] {
         // Another window of its kind open there already: beside it, where both can be seen.
-        const QRect clear = clearOfOpenWindows(frame, otherToolWindows(tool), screenArea(tool), titleBarHeight(tool));
+        const QRect clear = clearOfOpenWindows(frame, otherToolWindows(tool), screenArea(tool), titleBarHeight(tool),
+                                               leastFrame(tool, mainWindowOf()), barsOf(mainWindowOf()));
         setOuterSize(tool, clear.size());
         setYUpOrigin(tool, toYUp(clear, canvasHeightOf(tool)).origin());
         fitWhollyOnScreen(tool);

@@ -32,11 +32,15 @@ QRect toolWindowPlace(const QRect& mainFrame, int barsBottom, const QRect& area,
 // below; never below the least size, whose height then reaches up as little as it must.
 QRect clearOfBars(const QRect& frame, const QRect& mainFrame, int barsBottom, const QRect& area, const QSize& least);
 
-// A tool window's frame where another open tool window (taken) lies at the very place: moved
-// down and sideways by a title bar's height (step), as often as it must, so that it covers
-// no title bar of theirs and every window can be seen, within the area; the frame as it is
-// where no other window lies there, or where the area leaves no room.
-QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QRect& area, int step);
+// A tool window's frame where another open window (taken) lies at the very place, or where it
+// would cover one wholly: moved down and sideways by a title bar's height (step), as often as
+// it must, so that it covers no title bar of theirs and every window can be seen, within the
+// area and clear of the main window's bars; where the area has no room for that, cascaded a
+// title bar lower and to the right, made smaller as the area asks (never below least). The
+// frame as it is where it hides no other window, or where the area leaves no room even for
+// the least size.
+QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QRect& area, int step,
+                         const QSize& least = {}, const QRect& bars = {});
 
 // The screen row below the main window's menu bar and the tool bars at its top (its client
 // area's top for a window without them).
