@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QSysInfo>
 #include <algorithm>
 
@@ -24,7 +27,9 @@
 #include "foundation/value_text.h"
 #include "instruments/drivers/instrument_list.h"
 #include "ui/boxes_in_front.h"
+#include "ui/form_texts.h"
 #include "ui/html_dialog.h"
+#include "ui/tool_window_place.h"
 
 namespace vs {
 
@@ -79,6 +84,76 @@ QString helpPageOfLanguage(const QString& file, const QString& anchor) {
     }
     return shown;
 }
+
+// "New in this version", shown as the program starts: placed by the tool windows' rule beside
+// or below the main window's bars, again each time the main window moves or changes its size
+// until the pilot first clicks or types (the window manager frames the main window, and the
+// saved layout puts it back, only after the news came up: placed once, the news lay over the
+// tool bar and its flags). Its caption and buttons follow a switch of the language.
+class NewsWindowKeeper : public QObject {
+public:
+    NewsWindowKeeper(DlgHtml* news, QWidget* mainWindow) : QObject(news), news_(news), main_(mainWindow) {
+        if (main_) main_->installEventFilter(this);
+        news->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::KeyPress:
+                // The pilot's own input: from now on he places the windows.
+                if (event->spontaneous() && following_) {
+                    following_ = false;
+                    qApp->removeEventFilter(this);
+                }
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (watched == main_ && following_ && !pending_) {
+                    pending_ = true;
+                    // Once the window system's events of the moment are in.
+                    QMetaObject::invokeMethod(this, [this] { placeAgain(); }, Qt::QueuedConnection);
+                }
+                break;
+            case QEvent::LanguageChange:
+                if (watched == news_) retranslate();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void placeAgain() {
+        pending_ = false;
+        auto* main = qobject_cast<QMainWindow*>(main_.data());
+        if (!following_ || !news_ || !main || !main->isVisible() || main->isMinimized()) return;
+        placeToolWindow(news_, main);
+    }
+    void retranslate() {
+        news_->setWindowTitle(pdbTxt(kTextNews));
+        if (QPushButton* print = news_->printButton()) {
+            print->setText(formText(kTextPrint, print->text()));
+            print->setToolTip(pdbTxt(kTextPrint));
+            print->resize(print->sizeHint());
+        }
+        if (QPushButton* ok = news_->okButton()) ok->setToolTip(pdbTxt(kTextCloseWindow));
+        // The buttons laid out again for their new widths.
+        QResizeEvent layout(news_->size(), news_->size());
+        QCoreApplication::sendEvent(news_, &layout);
+    }
+
+    static constexpr int kTextNews = 12190;
+    static constexpr int kTextPrint = 20000;
+    static constexpr int kTextCloseWindow = 20001;
+    QPointer<DlgHtml> news_;
+    QPointer<QWidget> main_;
+    bool following_ = true;
+    bool pending_ = false;
+};
 }  // namespace
 
 SupportSettings& supportSettings() {
@@ -170,6 +245,7 @@ bool changeLog(QWidget* owner) {
                                     return window.data();
                                 });
     if (!shown || !window) return false;
+    new NewsWindowKeeper(window, owner ? owner->window() : nullptr);
     // Closed by the pilot, not taken down with the program.
     QObject::connect(window, &QDialog::finished, qApp, askAgain, Qt::QueuedConnection);
     return true;
