@@ -1,11 +1,15 @@
 // The places dialog's making and closing: its controls' first state, the answers the
-// drawing on the own map asks of it, its caption, and Escape and the close box.
+// drawing on the own map asks of it, its caption, Escape and the close box, and the place and
+// size it opens with again in the run.
 
 #include "dialogs/places/dlg_locations.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QRect>
 #include <QUrl>
+#include <QVariant>
 
 #include "app/config.h"
 #include "app/debug_flags.h"
@@ -24,6 +28,8 @@
 #include "online/download_watcher.h"
 #include "ui/menus/command_registry.h"
 #include "ui/menus/menu_object.h"
+#include "ui/geometry.h"
+#include "ui/tool_window_place.h"
 #include "ui/window_manager.h"
 #include "ui/window_snapping.h"
 #include "windows/display/graphics.h"
@@ -44,6 +50,49 @@ QSize sharedMinimumSize() {
     if (manager && manager->mainWindow()) return manager->mainWindow()->minimumSize();
     return {runFlags().largeDisplay ? 1300 : 1024, 580};
 }
+
+// The frame the pilot last left a places window at in this run: the next one opens there, as
+// large as it was.
+const QString& keptFrameName() {
+    static const QString name = QStringLiteral("DLGLOCATIONSFRAME");
+    return name;
+}
+
+class KeptPlace : public QObject {
+public:
+    explicit KeptPlace(QWidget* dialog) : QObject(dialog), dialog_(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != dialog_) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+                if (!event->spontaneous() && !shown_) {
+                    shown_ = true;
+                    const QVariant kept = getGlobal(keptFrameName());
+                    if (kept.typeId() == QMetaType::QRect) placeToolWindowAgain(dialog_, kept.toRect());
+                }
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                // Its frame as last seen on the screen: hidden, a window has none to read.
+                if (dialog_->isVisible() && !dialog_->isMinimized() && !dialog_->isMaximized() && !frameUnknown(dialog_))
+                    frame_ = frameRect(dialog_);
+                break;
+            case QEvent::Hide:
+                if (!event->spontaneous() && frame_.isValid()) addGlobal(keptFrameName(), QVariant(frame_));
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* dialog_;
+    QRect frame_;
+    bool shown_ = false;
+};
 
 RouteAltitudeLookup& altitudeLookup() {
     static RouteAltitudeLookup lookup;
@@ -139,6 +188,7 @@ DlgLocations::DlgLocations(QWidget* owner, const QString& startAddress, const QS
     autoSortSetting_ = config && config->autoSort;
     setMinimumSize(sharedMinimumSize());
     resize(std::max(width, 800), std::max(height, 600));
+    new KeptPlace(this);
     if (!caption.isEmpty()) setWindowTitle(caption);
 
     kindFilter_.clear();
