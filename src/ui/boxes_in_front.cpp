@@ -1,6 +1,7 @@
 #include "ui/boxes_in_front.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QInputEvent>
@@ -110,7 +111,10 @@ public:
     }
 
     // The program brought the window up (a command's window that comes to the front).
-    void brought(QWidget* w) { noteUsed(w); }
+    void brought(QWidget* w, bool withKeyboard) {
+        noteUsed(w);
+        if (withKeyboard) keyboardToTop_ = false;
+    }
 
     void addNotice(QWidget* box) {
         box->setProperty(kNoticeProperty, true);
@@ -168,6 +172,8 @@ protected:
             if (front.isEmpty()) beneath_.remove(w);
             else beneath_.insert(w, front);
             const bool without = !front.isEmpty();
+            // A window that comes up with the keyboard takes it, whatever went before.
+            if (!without) keyboardToTop_ = false;
             w->setAttribute(Qt::WA_ShowWithoutActivating, without);
             if (w->windowHandle()) w->windowHandle()->setProperty(kWithoutKeyboard, without);
         } else if (type == QEvent::ShowToParent) {
@@ -192,6 +198,7 @@ protected:
             if (!modal || modal == w || !modal->isVisible()) {
                 handOns_ = 0;
                 if (noticesToFront()) checkKeyboardSoon();
+                else keyboardAfterGone(nullptr);
             }
         }
         return false;
@@ -207,8 +214,10 @@ protected:
         const QEvent::Type type = event->type();
         if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && event->spontaneous()) {
             // The pilot's own input: the window manager that fought the hand-ons before may be
-            // met anew.
+            // met anew, and the keyboard is where he puts it.
             handOns_ = 0;
+            restacks_ = 0;
+            keyboardToTop_ = false;
             if (type == QEvent::MouseButtonPress && isWidgetReceiver(watched))
                 clicked_ = static_cast<QWidget*>(watched)->window();
             return;
@@ -226,6 +235,10 @@ protected:
     // program as a whole falls behind the main window there): the window is put back in front
     // as the window manager's own restacking is seen.
     void keepLastUsedInFront() {
+        if (ownedByTheMainWindowHere()) {
+            keepThePilotsOrder();
+            return;
+        }
         if (!lastUsed_ || !lastUsed_->isVisible() || lastUsed_->isMinimized() ||
             QApplication::activeWindow() != mainWindow())
             return;
@@ -237,7 +250,41 @@ protected:
         for (QWidget* notice : openNotices()) notice->raise();
     }
     void noteUsed(QWidget* w) {
-        if (besideMain(w)) lastUsed_ = w;
+        if (!besideMain(w)) return;
+        lastUsed_ = w;
+        pilotsOrder_.removeAll(w);
+        pilotsOrder_.append(w);
+    }
+
+    // KWin stacks the windows it keeps above the main window again in an order of its own each
+    // time one of them or the main window comes to the front, and below the older ones a window
+    // that came up without the keyboard: the windows beside the main window are put back in
+    // the order the pilot had them, the one he clicked, opened or brought up last in front,
+    // the notices above them all.
+    void keepThePilotsOrder() {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+            QGuiApplication::mouseButtons() != Qt::NoButton || restacks_ >= kMostRestacks)
+            return;
+        // The window the window manager has just made active was clicked: it comes in front.
+        if (QWidget* says = activeAsTheManagerSays(); besideMain(says)) noteUsed(says);
+        pilotsOrder_.removeAll(nullptr);
+        QList<QWidget*> wanted;
+        for (const QPointer<QWidget>& w : std::as_const(pilotsOrder_))
+            if (w->isVisible() && !w->isMinimized()) wanted.append(w);
+        QList<QWidget*> stacked;
+        for (QWidget* w : stackedWindows())
+            if (wanted.contains(w)) stacked.append(w);
+        if (stacked.size() != wanted.size() || stacked == wanted) return;
+        ++restacks_;
+        // The front one raised (right beneath the notices while any is open), then each of the
+        // others put right beneath the one after it, as the pilot's pager would: KWin raises a
+        // window the program raises itself only where its own order has it.
+        const QList<QWidget*> notices = openNotices();
+        if (stacked.constLast() != wanted.constLast() || !notices.isEmpty()) {
+            if (notices.isEmpty()) wanted.constLast()->raise();
+            else restackBeneath(wanted.constLast(), notices.constFirst());
+        }
+        for (qsizetype i = wanted.size() - 2; i >= 0; --i) restackBeneath(wanted.at(i), wanted.at(i + 1));
     }
     // A window of the program that stands beside the main window: a tool window or a report
     // opened from the main window (not a box, a notice, nor a window of a tool window).
@@ -254,26 +301,41 @@ protected:
     void checkKeyboard() {
         // The pilot's menu or drag is still under way: looked at once it is done.
         if (QApplication::activePopupWidget() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        // A restacking seen while the pilot's button was still down.
+        if (ownedByTheMainWindowHere()) keepThePilotsOrder();
         QWidget* w = QApplication::activeWindow();
         if (w && w->isVisible() && isNotice(w)) {
             // The notice with the keyboard stays above the program's other windows: a window
             // manager that raises the window the pilot clicked as the notice comes up (KWin)
             // puts it beneath that window.
+            // Nor does another notice come over it ("New in this version" raised with the main
+            // window's other windows as a menu of it closes): the pilot's keys would answer a
+            // notice he does not see.
             const QList<QWidget*> all = QApplication::topLevelWidgets();
-            const bool beneath = std::any_of(all.begin(), all.end(), [w](const QWidget* other) {
-                return other != w && other->isVisible() && !other->isMinimized() && !isNotice(other) &&
-                       !other->isModal() && isOwnWindow(other) && other->windowType() != Qt::ToolTip &&
-                       other->windowType() != Qt::Popup && frameRect(other).intersects(frameRect(w)) &&
-                       stackedAbove(other, w);
-            });
+            const auto over = [w](const QWidget* other) {
+                return other != w && other->isVisible() && !other->isMinimized() && !other->isModal() &&
+                       isOwnWindow(other) && other->windowType() != Qt::ToolTip && other->windowType() != Qt::Popup &&
+                       frameRect(other).intersects(frameRect(w)) && stackedAbove(other, w);
+            };
+            const bool beneath = std::any_of(all.begin(), all.end(), over);
             if (beneath && handOns_ < kMostHandOns) {
                 ++handOns_;
-                for (QWidget* notice : openNotices()) notice->raise();
+                for (QWidget* notice : openNotices())
+                    if (notice != w) notice->raise();
+                w->raise();
             }
+            // The window manager draws the window with the keyboard as the active one: one that
+            // took another for it (xfwm4, as the saved layout's windows came up beneath the
+            // notices at the start) is told which.
+            agreeWithTheManager(w);
             return;
         }
         if (!w || !w->isVisible() || w->isModal() || blockingBox(w)) return;
         const QList<QWidget*> open = openNotices();
+        if (open.isEmpty()) {
+            if (keyboardToTop_) keyboardToTheTop(w);
+            return;
+        }
         const bool covered = std::any_of(open.begin(), open.end(), [w](const QWidget* notice) {
             // The main window lies beneath every notice, whatever the order says for a moment.
             return frameRect(notice).intersects(frameRect(w)) && (w == mainWindow() || !stackedAbove(w, notice));
@@ -296,6 +358,65 @@ protected:
         giveKeyboardAsThePilotWould(open.constLast());
     }
 
+    // A box or the last notice went: the keyboard goes to the window that asked (asker),
+    // else to the window the pilot sees on top where the window manager gives it to one that
+    // lies beneath another window of the program (KWin gives it to the main window, owner of
+    // the notice, openbox to the window it gave it to last), where his next key would act
+    // unseen.
+    void keyboardAfterGone(QWidget* asker) {
+        keyboardToTop_ = true;
+        keyboardTarget_ = asker;
+        handOns_ = 0;
+        afterGone_.start();
+        checkKeyboardSoon();
+    }
+
+    void keyboardToTheTop(QWidget* active) {
+        if (!afterGone_.isValid() || afterGone_.elapsed() > kAfterGoneMs) {
+            keyboardToTop_ = false;
+            return;
+        }
+        QWidget* target = keyboardTarget_;
+        if (!target || !target->isVisible() || target->isMinimized()) {
+            target = nullptr;
+            // The window stays where it is unless another window of the program covers it.
+            const QList<QWidget*> order = stackedWindows();
+            const qsizetype at = order.indexOf(active);
+            if (at < 0) return;
+            bool covered = false;
+            for (qsizetype i = order.size() - 1; i > at; --i) {
+                QWidget* other = order.at(i);
+                if (!seenWindow(other)) continue;
+                if (!target) target = other;
+                if (frameRect(other).intersects(frameRect(active))) covered = true;
+            }
+            if (!covered) target = nullptr;
+        }
+        if (!target || target == active) {
+            if (target) agreeWithTheManager(target);
+            return;
+        }
+        if (handOns_ >= kMostHandOns) return;
+        ++handOns_;
+        target->raise();
+        target->activateWindow();
+        giveKeyboardAsThePilotWould(target);
+    }
+
+    // A window of the program that the pilot sees on the screen.
+    static bool seenWindow(const QWidget* w) {
+        return w && w->isVisible() && !w->isMinimized() && isOwnWindow(w) && w->windowType() != Qt::ToolTip &&
+               w->windowType() != Qt::Popup;
+    }
+
+    // The window manager takes the window with the keyboard for the active one.
+    void agreeWithTheManager(QWidget* w) {
+        QWidget* says = activeAsTheManagerSays();
+        if (!says || says == w || handOns_ >= kMostHandOns) return;
+        ++handOns_;
+        giveKeyboardAsThePilotWould(w);
+    }
+
 private:
     QList<QPointer<QWidget>> notices_;
     // The windows being shown, each with what stays in front of it.
@@ -303,10 +424,25 @@ private:
     QTimer keyboardCheck_;
     // The window beside the main window opened or brought up last.
     QPointer<QWidget> lastUsed_;
+    // The windows beside the main window in the order the pilot has them, the front one last.
+    QList<QPointer<QWidget>> pilotsOrder_;
+    // The order put back since the pilot's last input: a window manager that insists is not
+    // fought for ever.
+    int restacks_ = 0;
+    static constexpr int kMostRestacks = 8;
     // The window the pilot clicked last.
     QPointer<QWidget> clicked_;
     int handOns_ = 0;
     static constexpr int kMostHandOns = 3;
+    // The keyboard is handed on after a box or notice went (keyboardAfterGone), to the window
+    // that asked or else to the one on top, until the pilot's next input or for a few seconds.
+    bool keyboardToTop_ = false;
+    QPointer<QWidget> keyboardTarget_;
+    QElapsedTimer afterGone_;
+    static constexpr qint64 kAfterGoneMs = 5000;
+
+public:
+    void askerBack(QWidget* asker) { keyboardAfterGone(asker); }
 };
 
 // A window that comes up with the keyboard takes no key the pilot pressed before it was on the
@@ -404,7 +540,7 @@ void raiseInOrder(QWidget* window, bool activate) {
     QWidget* keyboard = QApplication::activeWindow();
     if (!takesKeyboard && keyboard && keyboard != mainWindow() && !front.contains(keyboard)) return;
     window->raise();
-    windowOrder().brought(window);
+    windowOrder().brought(window, takesKeyboard);
     for (const QPointer<QWidget>& f : front)
         if (f && f->isVisible()) f->raise();
     if (takesKeyboard) window->activateWindow();
@@ -417,6 +553,8 @@ void frontAfterBox(QWidget* asker) {
     if (windowOrder().noticesToFront() || !window || !window->isVisible()) return;
     window->raise();
     window->activateWindow();
+    // The window manager may give the keyboard to another window as the box goes.
+    windowOrder().askerBack(window);
 }
 
 }  // namespace vs
