@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QAbstractButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -231,26 +233,49 @@ protected:
         if (command == QLatin1String("SHOWDLGIMAGES")) return ImagesWindow::instance();
         return qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
     }
+    // Answers the next question that offers Yes with Yes (the track map's), and no later one.
+    QPointer<QTimer> answerYesOnce() {
+        return answerModals([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || !box->button(QMessageBox::Yes)) return true;
+            box->button(QMessageBox::Yes)->click();
+            return false;
+        });
+    }
+    // Answers the boxes of a command as the pilot does who takes what is offered: Yes or OK,
+    // else the dialog's default button.
+    QPointer<QTimer> takeWhatIsOffered() {
+        return answerModals([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                QAbstractButton* yes = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+                if (yes) yes->click();
+                return true;
+            }
+            for (QPushButton* button : modal->findChildren<QPushButton*>())
+                if (button->isDefault() && button->isVisible()) {
+                    button->click();
+                    return true;
+                }
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+            return true;
+        });
+    }
     // Opens the tool window by its command over a flight with a track (the track map's
-    // question answered Yes, without its options), and answers the notices that come with it.
-    QWidget* openTool(const Tool& tool) {
+    // question answered Yes, without its options), and answers the notices that come with it
+    // unless told to leave them up.
+    QWidget* openTool(const Tool& tool, bool answerNotices = true) {
         if (logbook->count() == 0) chooseAFlight();
         currentConfig()->autoThermik = true;
         if (QLatin1String(tool.command) == QLatin1String("EditLocations")) {
             openPlaces();
         } else {
-            const QPointer<QTimer> answering = answerModals([](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                if (!box || !box->button(QMessageBox::Yes)) return true;
-                box->button(QMessageBox::Yes)->click();
-                return false;
-            });
+            const QPointer<QTimer> answering = answerYesOnce();
             EXPECT_TRUE(window->runCommand(QLatin1String(tool.command))) << tool.command;
             delete answering.data();  // no later box gets its Yes
         }
         QWidget* open = toolWindow(tool);
         EXPECT_TRUE(open && framedByManager(open)) << tool.name;
-        closeNotices();
+        if (answerNotices) closeNotices();
         return open;
     }
     DialogGroup& group() { return window->windowManager()->dialogGroup(); }
