@@ -129,8 +129,12 @@ public:
         return open;
     }
     // The open notices to the front, the newest with the keyboard; FALSE when none is open.
+    // The notice the pilot had in front last (he clicked it, or it came with the keyboard)
+    // comes over the others, and gets the keyboard back: by age alone, "New in this version"
+    // given after the terrain notice came back over it as a menu of the main window closed.
     bool noticesToFront() {
-        const QList<QWidget*> open = openNotices();
+        QList<QWidget*> open = openNotices();
+        if (lastNotice_ && open.removeAll(lastNotice_.data()) > 0) open.append(lastNotice_);
         for (QWidget* notice : open) notice->raise();
         if (!open.isEmpty()) open.last()->activateWindow();
         return !open.isEmpty();
@@ -222,7 +226,11 @@ protected:
                 clicked_ = static_cast<QWidget*>(watched)->window();
             return;
         }
-        if (type == QEvent::WindowActivate && isWidgetReceiver(watched)) noteUsed(static_cast<QWidget*>(watched));
+        if (type == QEvent::WindowActivate && isWidgetReceiver(watched)) {
+            auto* w = static_cast<QWidget*>(watched);
+            noteUsed(w);
+            if (isNotice(w)) lastNotice_ = w;
+        }
         if (type == QEvent::WindowActivate || type == QEvent::MouseButtonRelease ||
             (type == QEvent::Hide && isWidgetReceiver(watched) && static_cast<QWidget*>(watched)->windowType() == Qt::Popup))
             checkKeyboardSoon();
@@ -432,6 +440,8 @@ private:
     static constexpr int kMostRestacks = 8;
     // The window the pilot clicked last.
     QPointer<QWidget> clicked_;
+    // The notice that held the keyboard last.
+    QPointer<QWidget> lastNotice_;
     int handOns_ = 0;
     static constexpr int kMostHandOns = 3;
     // The keyboard is handed on after a box or notice went (keyboardAfterGone), to the window
