@@ -217,20 +217,23 @@ TEST_F(DesktopKeyboardOnTop, UnderXfwm4TheNoticeAtStartHoldsTheKeyboardOverTheNe
     test::grabScreen(QStringLiteral("notice_at_start_xfwm4"));
 }
 
-// "New in this version" and the terrain notice up, the pilot opens a menu of the main window
-// and closes it with Escape, and switches the language by its flag: the notice, which holds the
-// keyboard, stays in front of the news.
+// The terrain notice given, then "New in this version" over it; the pilot brings the notice in
+// front (as from the task bar) and opens a menu of the main window and closes it with Escape,
+// then switches the language by its flag: the notice, which he had in front, stays in front of
+// the news with the keyboard.
 TEST_F(DesktopKeyboardOnTop, AMenuOrALanguageSwitchLeavesTheNoticeOverTheNews) {
     VS_ON_REAL_DESKTOP(QSize(1366, 768));
     window->setGeometry(20, 40, 1000, 680);
     window->show();
     ASSERT_TRUE(test::framedByManager(window));
+    const QPointer<QWidget> notice = noticeNow();
+    ASSERT_TRUE(notice);
     ASSERT_TRUE(test::writeFile(programFolder() + QStringLiteral("whatsnew.htm"), "<p>What is new.</p>"));
     window->changeLog();
     QPointer<QWidget> news;
     ASSERT_TRUE(test::desktopWaitFor([&] { return (news = newsWindow()) && test::framedByManager(news); }));
-    const QPointer<QWidget> notice = noticeNow();
-    ASSERT_TRUE(notice);
+    ASSERT_TRUE(test::windowsSettled({news, notice}));
+    giveKeyboardAsThePilotWould(notice);
     ASSERT_TRUE(test::desktopWaitFor([&] { return keyboardAndFront(notice); }, 5000)) << keyboardSaid();
     auto* bar = window->findChild<QMenuBar*>();
     ASSERT_TRUE(bar && !bar->actions().isEmpty());

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -30,6 +31,8 @@
 #include "ui/tool_window_place.h"
 #include "ui/x11_windows.h"
 #include "windows/editors/baro_window.h"
+#include "windows/editors/flight_editor.h"
+#include "wiring/flight_editor_wiring.h"
 #include "desktop_fixture.h"
 #include "x_desktop.h"
 
@@ -242,9 +245,11 @@ TEST_F(DesktopNewWindows, ThePlacesWindowComesBackWhereAndAsLargeAsThePilotLeftI
     }
 }
 
-// KWin: the chart opened as the terrain notice comes, which the pilot answers with Return;
-// then he opens the File menu where he sees it: nothing is marked as changed, and the end asks
-// nothing.
+// KWin: the pilot, reading a flight's weather, opens the chart as the terrain notice comes,
+// answers the notice with Return and types on, meaning the chart in front; he then opens the
+// File menu where he sees it. Nothing is marked as changed, and the end asks nothing (the
+// keyboard was left in the main window beneath, where the keys went into the flight's weather
+// unseen).
 TEST_F(DesktopNewWindows, UnderKWinTheNoticeOnOpeningTheChartChangesNothing) {
     VS_ON_KWIN_DESKTOP(QSize(1366, 768));
     maximise();
@@ -252,6 +257,10 @@ TEST_F(DesktopNewWindows, UnderKWinTheNoticeOnOpeningTheChartChangesNothing) {
     window->setChange(false);
     window->setChangeLocations(false);
     ASSERT_FALSE(window->changed() || window->placesChanged() || window->editInHand());
+    auto* weather = editorPane()->editor()->control<QLineEdit>(QStringLiteral("CLIMATE"));
+    ASSERT_TRUE(weather && weather->isVisible());
+    ASSERT_TRUE(test::clickAt(weather->mapToGlobal(weather->rect().center())));
+    ASSERT_TRUE(test::desktopWaitFor([&] { return weather->hasFocus(); }, 5000));
     const QPointer<QTimer> answering = answerYesOnce();
     // The notice comes as the chart draws for the first time.
     QTimer::singleShot(0, window, [] {
@@ -271,6 +280,8 @@ TEST_F(DesktopNewWindows, UnderKWinTheNoticeOnOpeningTheChartChangesNothing) {
     ASSERT_TRUE(test::pressReturn());
     ASSERT_TRUE(test::desktopWaitFor([&] { return !notice || !notice->isVisible(); }, 5000));
     ASSERT_TRUE(test::windowsSettled({window, chart}));
+    QTest::qWait(500);
+    ASSERT_TRUE(test::pressKeys(Qt::Key_2));
     test::grabScreen(QStringLiteral("kwin_chart_after_notice"));
     EXPECT_FALSE(frameRect(chart).intersects(bars())) << text(frameRect(chart)) << " over the bars " << text(bars());
     // File › … where the pilot sees the menu bar.
@@ -286,7 +297,7 @@ TEST_F(DesktopNewWindows, UnderKWinTheNoticeOnOpeningTheChartChangesNothing) {
     QTest::qWait(500);
     EXPECT_FALSE(window->changed()) << "the logbook";
     EXPECT_FALSE(window->placesChanged()) << "the places";
-    EXPECT_FALSE(window->editInHand()) << "the flight editor";
+    EXPECT_FALSE(window->editInHand()) << "the flight editor: " << weather->text().toStdString();
 }
 
 }  // namespace
