@@ -128,16 +128,17 @@ public:
             if (notice != besides && notice->isVisible() && !blockingBox(notice)) open.append(notice);
         return open;
     }
-    // The open notices to the front, the newest with the keyboard; FALSE when none is open.
-    // The notice the pilot had in front last (he clicked it, or it came with the keyboard)
-    // comes over the others, and gets the keyboard back: by age alone, "New in this version"
-    // given after the terrain notice came back over it as a menu of the main window closed.
-    bool noticesToFront() {
+    // The open notices to the front, the one the pilot had in front last (he clicked it, or it
+    // came with the keyboard) over the others and with the keyboard, which is answered; null
+    // when none is open. By age alone, "New in this version" given after the terrain notice
+    // came back over it as a menu of the main window closed.
+    QWidget* noticesToFront() {
         QList<QWidget*> open = openNotices();
         if (lastNotice_ && open.removeAll(lastNotice_.data()) > 0) open.append(lastNotice_);
         for (QWidget* notice : open) notice->raise();
-        if (!open.isEmpty()) open.last()->activateWindow();
-        return !open.isEmpty();
+        if (open.isEmpty()) return nullptr;
+        open.last()->activateWindow();
+        return open.last();
     }
     // What stays in front of a window the program shows or brings up now: the box that holds
     // the keyboard and keeps the pilot's input from it; else, for a tool window or a report
@@ -220,7 +221,6 @@ protected:
             // The pilot's own input: the window manager that fought the hand-ons before may be
             // met anew, and the keyboard is where he puts it.
             handOns_ = 0;
-            restacks_ = 0;
             keyboardToTop_ = false;
             if (type == QEvent::MouseButtonPress && isWidgetReceiver(watched))
                 clicked_ = static_cast<QWidget*>(watched)->window();
@@ -243,10 +243,6 @@ protected:
     // program as a whole falls behind the main window there): the window is put back in front
     // as the window manager's own restacking is seen.
     void keepLastUsedInFront() {
-        if (ownedByTheMainWindowHere()) {
-            keepThePilotsOrder();
-            return;
-        }
         if (!lastUsed_ || !lastUsed_->isVisible() || lastUsed_->isMinimized() ||
             QApplication::activeWindow() != mainWindow())
             return;
@@ -258,42 +254,9 @@ protected:
         for (QWidget* notice : openNotices()) notice->raise();
     }
     void noteUsed(QWidget* w) {
-        if (!besideMain(w)) return;
-        lastUsed_ = w;
-        pilotsOrder_.removeAll(w);
-        pilotsOrder_.append(w);
+        if (besideMain(w)) lastUsed_ = w;
     }
 
-    // KWin stacks the windows it keeps above the main window again in an order of its own each
-    // time one of them or the main window comes to the front, and below the older ones a window
-    // that came up without the keyboard: the windows beside the main window are put back in
-    // the order the pilot had them, the one he clicked, opened or brought up last in front,
-    // the notices above them all.
-    void keepThePilotsOrder() {
-        if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-            QGuiApplication::mouseButtons() != Qt::NoButton || restacks_ >= kMostRestacks)
-            return;
-        // The window the window manager has just made active was clicked: it comes in front.
-        if (QWidget* says = activeAsTheManagerSays(); besideMain(says)) noteUsed(says);
-        pilotsOrder_.removeAll(nullptr);
-        QList<QWidget*> wanted;
-        for (const QPointer<QWidget>& w : std::as_const(pilotsOrder_))
-            if (w->isVisible() && !w->isMinimized()) wanted.append(w);
-        QList<QWidget*> stacked;
-        for (QWidget* w : stackedWindows())
-            if (wanted.contains(w)) stacked.append(w);
-        if (stacked.size() != wanted.size() || stacked == wanted) return;
-        ++restacks_;
-        // The front one raised (right beneath the notices while any is open), then each of the
-        // others put right beneath the one after it, as the pilot's pager would: KWin raises a
-        // window the program raises itself only where its own order has it.
-        const QList<QWidget*> notices = openNotices();
-        if (stacked.constLast() != wanted.constLast() || !notices.isEmpty()) {
-            if (notices.isEmpty()) wanted.constLast()->raise();
-            else restackBeneath(wanted.constLast(), notices.constFirst());
-        }
-        for (qsizetype i = wanted.size() - 2; i >= 0; --i) restackBeneath(wanted.at(i), wanted.at(i + 1));
-    }
     // A window of the program that stands beside the main window: a tool window or a report
     // opened from the main window (not a box, a notice, nor a window of a tool window).
     static bool besideMain(const QWidget* w) {
@@ -309,8 +272,6 @@ protected:
     void checkKeyboard() {
         // The pilot's menu or drag is still under way: looked at once it is done.
         if (QApplication::activePopupWidget() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
-        // A restacking seen while the pilot's button was still down.
-        if (ownedByTheMainWindowHere()) keepThePilotsOrder();
         QWidget* w = QApplication::activeWindow();
         if (w && w->isVisible() && isNotice(w)) {
             // The notice with the keyboard stays above the program's other windows: a window
@@ -332,10 +293,6 @@ protected:
                     if (notice != w) notice->raise();
                 w->raise();
             }
-            // The window manager draws the window with the keyboard as the active one: one that
-            // took another for it (xfwm4, as the saved layout's windows came up beneath the
-            // notices at the start) is told which.
-            agreeWithTheManager(w);
             return;
         }
         if (!w || !w->isVisible() || w->isModal() || blockingBox(w)) return;
@@ -360,10 +317,9 @@ protected:
         // not fought for ever.
         if (handOns_ >= kMostHandOns) return;
         ++handOns_;
-        noticesToFront();
         // The window manager that has just given the window the keyboard on its own may refuse
         // the program's own request to take it away.
-        giveKeyboardAsThePilotWould(open.constLast());
+        giveKeyboardAsThePilotWould(noticesToFront());
     }
 
     // A box or the last notice went: the keyboard goes to the window that asked (asker),
@@ -400,10 +356,7 @@ protected:
             }
             if (!covered) target = nullptr;
         }
-        if (!target || target == active) {
-            if (target) agreeWithTheManager(target);
-            return;
-        }
+        if (!target || target == active) return;
         if (handOns_ >= kMostHandOns) return;
         ++handOns_;
         target->raise();
@@ -417,14 +370,6 @@ protected:
                w->windowType() != Qt::Popup;
     }
 
-    // The window manager takes the window with the keyboard for the active one.
-    void agreeWithTheManager(QWidget* w) {
-        QWidget* says = activeAsTheManagerSays();
-        if (!says || says == w || handOns_ >= kMostHandOns) return;
-        ++handOns_;
-        giveKeyboardAsThePilotWould(w);
-    }
-
 private:
     QList<QPointer<QWidget>> notices_;
     // The windows being shown, each with what stays in front of it.
@@ -432,12 +377,6 @@ private:
     QTimer keyboardCheck_;
     // The window beside the main window opened or brought up last.
     QPointer<QWidget> lastUsed_;
-    // The windows beside the main window in the order the pilot has them, the front one last.
-    QList<QPointer<QWidget>> pilotsOrder_;
-    // The order put back since the pilot's last input: a window manager that insists is not
-    // fought for ever.
-    int restacks_ = 0;
-    static constexpr int kMostRestacks = 8;
     // The window the pilot clicked last.
     QPointer<QWidget> clicked_;
     // The notice that held the keyboard last.

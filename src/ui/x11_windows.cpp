@@ -77,14 +77,13 @@ private:
     xcb_atom_t deleteWindow_;
 };
 
-// Sees the window manager restack the windows or give another the keyboard: it writes the new
-// order to the root window's _NET_CLIENT_LIST_STACKING and the active window to its
-// _NET_ACTIVE_WINDOW (EWMH), which Qt watches for its own properties of the root.
+// Sees the window manager restack the windows: it writes the new order to the root window's
+// _NET_CLIENT_LIST_STACKING (EWMH), which Qt watches for its own properties of the root.
 class StackingWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     StackingWatch(QObject* receiver, xcb_connection_t* connection, xcb_window_t root, std::function<void()> changed)
         : QObject(receiver), root_(root), stacking_(internAtom(connection, "_NET_CLIENT_LIST_STACKING")),
-          active_(internAtom(connection, "_NET_ACTIVE_WINDOW")), changed_(std::move(changed)) {
+          changed_(std::move(changed)) {
         qApp->installNativeEventFilter(this);
     }
 
@@ -93,7 +92,7 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window != root_ || (change->atom != stacking_ && change->atom != active_)) return false;
+        if (change->window != root_ || change->atom != stacking_) return false;
         // Not inside the window system's event: the receiver may raise and hand on windows.
         QMetaObject::invokeMethod(
             this,
@@ -107,7 +106,6 @@ public:
 private:
     xcb_window_t root_;
     xcb_atom_t stacking_;
-    xcb_atom_t active_;
     std::function<void()> changed_;
 };
 
@@ -279,56 +277,22 @@ bool stackedAbove(const QWidget* upper, const QWidget* lower) {
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
-QWidget* activeAsTheManagerSays() {
-    xcb_connection_t* connection = programConnection();
-    if (!connection) return nullptr;
-    const xcb_window_t root = rootWindow(connection);
-    const xcb_atom_t active = internAtom(connection, "_NET_ACTIVE_WINDOW");
-    if (root == XCB_WINDOW_NONE || active == XCB_ATOM_NONE) return nullptr;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t id = XCB_WINDOW_NONE;
-    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
-        id = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    if (id == XCB_WINDOW_NONE) return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->testAttribute(Qt::WA_WState_Created) && static_cast<xcb_window_t>(w->internalWinId()) == id) return w;
-    return nullptr;
-}
-
-namespace {
-
-// Sends the window manager a request about the window (EWMH's client messages to the root),
-// as the pilot's task bar or pager does: source 2, which a window manager that keeps programs
-// from taking the keyboard or restacking as they like follows.
-void askTheManager(const QWidget* window, const char* request, quint32 second, quint32 third) {
+void giveKeyboardAsThePilotWould(const QWidget* window) {
     xcb_connection_t* connection = connectionFor(window);
     if (!connection) return;
     const xcb_window_t root = rootWindow(connection);
     if (root == XCB_WINDOW_NONE) return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = internAtom(connection, request);
-    message.data.data32[0] = 2;
-    message.data.data32[1] = second;
-    message.data.data32[2] = third;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = static_cast<xcb_window_t>(window->winId());
+    request.type = internAtom(connection, "_NET_ACTIVE_WINDOW");
+    request.data.data32[0] = 2;  // the pilot's own request, as from a task bar
+    request.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
     xcb_flush(connection);
-}
-
-}  // namespace
-
-void restackBeneath(const QWidget* window, const QWidget* above) {
-    if (!connectionFor(above)) return;
-    askTheManager(window, "_NET_RESTACK_WINDOW", static_cast<xcb_window_t>(above->winId()), XCB_STACK_MODE_BELOW);
-}
-
-void giveKeyboardAsThePilotWould(const QWidget* window) {
-    askTheManager(window, "_NET_ACTIVE_WINDOW", XCB_CURRENT_TIME, 0);
 }
 
 }  // namespace vs

@@ -32,8 +32,7 @@ QString windowManagerName();
 void watchBlockedCloseRequests(QWidget* window, std::function<void()> whenBlocked);
 
 // Calls changed, after the event, each time the window manager restacks the windows on the
-// screen (_NET_CLIENT_LIST_STACKING, EWMH) or takes another window for the active one
-// (_NET_ACTIVE_WINDOW). Lives as long as the receiver. Nothing off X11.
+// screen (_NET_CLIENT_LIST_STACKING, EWMH). Lives as long as the receiver. Nothing off X11.
 void watchStacking(QObject* receiver, std::function<void()> changed);
 
 // The frame the window manager says it has put round the shown window (_NET_FRAME_EXTENTS,
@@ -52,16 +51,6 @@ bool stackedAbove(const QWidget* upper, const QWidget* lower);
 // as QInputEvent::timestamp()); none off X11. Read over a connection of its own, so the
 // program's own events are neither touched nor waited for.
 std::optional<quint32> serverTimeNow();
-
-// The program's window the window manager says holds the keyboard (_NET_ACTIVE_WINDOW, EWMH):
-// the one it draws active. Null where that is no window of the program, or off X11.
-QWidget* activeAsTheManagerSays();
-
-// Asks the window manager to stack the shown window right beneath the other as a pager would
-// for the pilot (_NET_RESTACK_WINDOW, source 2, EWMH): a window manager that raises a window
-// the program raises itself only where its own order has it (KWin) follows this. Nothing off
-// X11.
-void restackBeneath(const QWidget* window, const QWidget* above);
 
 // Asks the window manager to give the shown window the keyboard as a task bar would for the
 // pilot (_NET_ACTIVE_WINDOW, source 2, EWMH): a window manager that keeps an application from
