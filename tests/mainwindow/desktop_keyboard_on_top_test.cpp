@@ -13,8 +13,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QGuiApplication>
 #include <QWidget>
+#include <cstdlib>
 #include <optional>
+#include <xcb/xcb.h>
 #include <string>
 
 #include "foundation/paths.h"
@@ -27,6 +30,32 @@
 
 namespace vs {
 namespace {
+
+// The program's window the window manager draws active (_NET_ACTIVE_WINDOW, EWMH); null where
+// that is no window of the program.
+QWidget* activeAsTheManagerSays() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return nullptr;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr);
+    if (!screens.rem || !atom) {
+        std::free(atom);
+        return nullptr;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screens.data->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::free(atom);
+    xcb_window_t id = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        id = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (id != XCB_WINDOW_NONE && w->testAttribute(Qt::WA_WState_Created) && xcb_window_t(w->internalWinId()) == id)
+            return w;
+    return nullptr;
+}
 
 QWidget* terrainNotice() {
     for (QWidget* w : QApplication::topLevelWidgets())

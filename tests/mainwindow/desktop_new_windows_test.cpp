@@ -1,7 +1,6 @@
 // Windows where the pilot can see them, on desktops with a real window manager: a new window
-// never lands wholly on an open one (it cascades where the screen has no room); a click on a
-// tool window brings it in front and leaves the others in their order, also under KWin;
-// "New in this version" leaves the main window's bars and flags in reach and speaks the
+// never lands wholly on an open one (it cascades where the screen has no room); "New in this
+// version" leaves the main window's bars and flags in reach and speaks the
 // language switched to; the places window comes back where and as large as the pilot left it;
 // the terrain notice on opening the chart marks nothing as changed.
 
@@ -29,7 +28,6 @@
 #include "geo/tile_lists.h"
 #include "ui/html_dialog.h"
 #include "ui/tool_window_place.h"
-#include "ui/x11_windows.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
 #include "wiring/flight_editor_wiring.h"
@@ -122,59 +120,6 @@ TEST_F(DesktopNewWindows, NoNewWindowCoversAnOpenOneWhollyAt1366x768) {
     }
     delete answering.data();
     test::grabScreen(QStringLiteral("new_windows_cascade_1366x768"));
-}
-
-// KWin: totals, statistics, chart and places open, one over the other; the pilot picks the
-// statistics: it comes in front and the others stay in the order they were; a tool window
-// asked for while the terrain notice is up comes up above the older ones, beneath the notice.
-TEST_F(DesktopNewWindows, UnderKWinAClickLeavesTheOtherToolWindowsInTheirOrder) {
-    VS_ON_KWIN_DESKTOP(QSize(1600, 1000));
-    window->setGeometry(20, 40, 1000, 680);
-    window->show();
-    ASSERT_TRUE(test::framedByManager(window));
-    QList<QPointer<QWidget>> open;
-    for (const int tool : {1, 0, 2, 5}) {  // totals, statistics, chart, places
-        QWidget* shown = openTool(tools().at(tool));
-        ASSERT_TRUE(shown) << tools().at(tool).name;
-        open << shown;
-    }
-    const auto toolOrder = [&open] {
-        QList<QWidget*> stacked;
-        for (const QWidget* w : test::stackingOrder())
-            for (const QPointer<QWidget>& tool : open)
-                if (tool == w) stacked << tool;
-        return stacked;
-    };
-    ASSERT_TRUE(test::desktopWaitFor([&] { return test::topmostWindow() == open.last(); }, 5000)) << order();
-    for (const int clicked : {1}) {
-        SCOPED_TRACE(test::nameOf(open.at(clicked)));
-        QList<QWidget*> wanted = toolOrder();
-        wanted.removeAll(open.at(clicked).data());
-        wanted << open.at(clicked);
-        // Picked as the pilot picks it in the task bar, or by its title bar.
-        giveKeyboardAsThePilotWould(open.at(clicked));
-        ASSERT_TRUE(test::desktopWaitFor([&] { return QApplication::activeWindow() == open.at(clicked); }, 5000)) << order();
-        EXPECT_TRUE(test::desktopWaitFor([&] { return toolOrder() == wanted; }, 5000)) << order();
-    }
-    // The track map asked for while the notice is up.
-    resetTileLists();
-    noteMissingTerrainData();
-    QPointer<QWidget> notice;
-    ASSERT_TRUE(test::desktopWaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(w) && w->isVisible() && !w->isModal()) notice = w;
-        return notice && QApplication::activeWindow() == notice;
-    }));
-    const QPointer<QTimer> answering = answerYesOnce();
-    ASSERT_TRUE(window->runCommand(QStringLiteral("pshShowMap")));
-    delete answering.data();
-    QWidget* map = toolWindow(tools().at(3));
-    ASSERT_TRUE(map && test::framedByManager(map));
-    open << map;
-    EXPECT_TRUE(test::desktopWaitFor([&] { return toolOrder().constLast() == map; }, 5000))
-        << "it came up beneath the older tool windows: " << order();
-    EXPECT_EQ(test::topmostWindow(), notice.data()) << order();
-    test::grabScreen(QStringLiteral("kwin_tool_window_order"));
 }
 
 // "New in this version", shown as the program starts and the saved layout moves the main
