@@ -75,7 +75,10 @@ QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QR
     const auto hidesOne = [&](const QRect& r) {
         return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) { return r.contains(other); });
     };
-    const auto blocked = [&](const QRect& r) { return samePlace(r) || hidesOne(r) || r.intersects(bars); };
+    // A window moved aside keeps a title bar's height clear below the bars: placed before its
+    // frame is known, it may land a frame's border higher than asked.
+    const QRect barsAndMargin = bars.isValid() ? bars.adjusted(0, 0, 0, step) : QRect();
+    const auto blocked = [&](const QRect& r) { return samePlace(r) || hidesOne(r) || r.intersects(barsAndMargin); };
     if (step <= 0 || !(samePlace(frame) || hidesOne(frame))) return frame;
     // A title bar's strip at the left of a window's top, where the pilot takes it.
     const auto coversTitle = [&](const QRect& r) {
@@ -95,10 +98,10 @@ QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QR
     // so that each window's title bar or left edge stays in sight: from its place, else from
     // the area's left edge below the main window's bars, else sideways at its height.
     const QSize smallest = least.boundedTo(area.size());
-    const int highest = bars.isValid() ? std::max(area.top(), bars.bottom() + 1) : area.top();
+    const int highest = barsAndMargin.isValid() ? std::max(area.top(), barsAndMargin.bottom() + 1) : area.top();
     const QList<std::pair<QPoint, QPoint>> cascades{{frame.topLeft() + QPoint(step, step), QPoint(step, step)},
                                                     {QPoint(area.left(), highest), QPoint(step, step)},
-                                                    {frame.topLeft() + QPoint(step, 0), QPoint(step, 0)}};
+                                                    {QPoint(frame.left() + step, std::max(frame.top(), highest)), QPoint(step, 0)}};
     // Where every place hides one (a window whose least size leaves the screen no room), the
     // one that hides the fewest, at another window's place none.
     std::optional<QRect> fewest;
@@ -110,7 +113,7 @@ QRect clearOfOpenWindows(const QRect& frame, const QList<QRect>& taken, const QR
             if (room.width() < smallest.width() || room.height() < smallest.height()) break;
             const QRect candidate(at, frame.size().boundedTo(room).expandedTo(smallest));
             if (!blocked(candidate)) return candidate;
-            if (samePlace(candidate) || candidate.intersects(bars)) continue;
+            if (samePlace(candidate) || candidate.intersects(barsAndMargin)) continue;
             const qsizetype hidden =
                 std::count_if(taken.begin(), taken.end(), [&](const QRect& other) { return candidate.contains(other); });
             if (hidden < fewestHidden) {
