@@ -109,25 +109,40 @@ private:
     std::function<void()> changed_;
 };
 
+// A window that is never shown, of which the server tells each change of a property with its
+// time; none where the server offers no screen.
+xcb_window_t clockWindow(xcb_connection_t* connection) {
+    const xcb_window_t root = rootWindow(connection);
+    if (root == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    return window;
+}
+
+// Asks the server for its time: it tells the change (an empty append) of the window's property.
+void touchClock(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+}
+
 // A connection of its own to the program's X server with a window that is never shown: the
-// server's clock is read as the time the server gives a change of that window's property.
-class ServerClock {
+// server's clock is read as the time the server gives a change of that window's property. It
+// belongs to the application and goes with it.
+class ServerClock : public QObject {
 public:
-    ServerClock() {
+    explicit ServerClock(QObject* application) : QObject(application) {
+        setObjectName(QStringLiteral("serverClock"));
         connection_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection_)) {
             xcb_disconnect(connection_);
             connection_ = nullptr;
             return;
         }
-        const xcb_window_t root = rootWindow(connection_);
-        if (root == XCB_WINDOW_NONE) return;
-        window_ = xcb_generate_id(connection_);
-        const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        window_ = clockWindow(connection_);
     }
-    ~ServerClock() {
+    ~ServerClock() override {
         if (connection_) xcb_disconnect(connection_);
     }
     ServerClock(const ServerClock&) = delete;
@@ -135,9 +150,7 @@ public:
 
     std::optional<quint32> now() {
         if (!connection_ || window_ == XCB_WINDOW_NONE) return std::nullopt;
-        xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
-                            nullptr);
-        xcb_flush(connection_);
+        touchClock(connection_, window_);
         while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
             const bool changed = (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY;
             const quint32 time = changed ? reinterpret_cast<const xcb_property_notify_event_t*>(event)->time : 0;
@@ -152,12 +165,72 @@ private:
     xcb_window_t window_ = XCB_WINDOW_NONE;
 };
 
+// The server's clock asked over the program's own connection, with a window of its own that is
+// never shown: the server stamps the change of that window's property with its time and tells
+// it among the program's other events, after every event it sent before. Nothing waits for the
+// answer. It belongs to the application and goes with it, while the connection still stands.
+class ServerTimeAsker : public QObject, public QAbstractNativeEventFilter {
+public:
+    ServerTimeAsker(QObject* application, xcb_connection_t* connection)
+        : QObject(application), connection_(connection) {
+        setObjectName(QStringLiteral("serverTimeAsker"));
+        window_ = clockWindow(connection_);
+        if (window_ == XCB_WINDOW_NONE) return;
+        xcb_flush(connection_);
+        qApp->installNativeEventFilter(this);
+    }
+    ~ServerTimeAsker() override {
+        if (window_ == XCB_WINDOW_NONE) return;
+        xcb_destroy_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+    ServerTimeAsker(const ServerTimeAsker&) = delete;
+    ServerTimeAsker& operator=(const ServerTimeAsker&) = delete;
+
+    bool ask(QObject* context, std::function<void(quint32)> then) {
+        if (window_ == XCB_WINDOW_NONE || !context || !then) return false;
+        asked_.append({context, std::move(then)});
+        touchClock(connection_, window_);
+        return true;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message || asked_.isEmpty()) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->window != window_) return false;
+        // One answer for each question, in the order asked.
+        const Asked answered = asked_.takeFirst();
+        if (answered.context) answered.then(change->time);
+        return false;
+    }
+
+private:
+    struct Asked {
+        QPointer<QObject> context;
+        std::function<void(quint32)> then;
+    };
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    QList<Asked> asked_;
+};
+
 }  // namespace
 
 std::optional<quint32> serverTimeNow() {
     if (!programConnection()) return std::nullopt;
-    static ServerClock clock;
-    return clock.now();
+    static QPointer<ServerClock> clock;
+    if (!clock) clock = new ServerClock(qApp);
+    return clock->now();
+}
+
+bool askServerTime(QObject* context, std::function<void(quint32 time)> then) {
+    xcb_connection_t* connection = programConnection();
+    if (!connection) return false;
+    static QPointer<ServerTimeAsker> asker;
+    if (!asker) asker = new ServerTimeAsker(qApp, connection);
+    return asker->ask(context, std::move(then));
 }
 
 void watchStacking(QObject* receiver, std::function<void()> changed) {

@@ -49,8 +49,16 @@ bool stackedAbove(const QWidget* upper, const QWidget* lower);
 
 // The X server's clock now, in the milliseconds of its events' time stamps (which Qt hands on
 // as QInputEvent::timestamp()); none off X11. Read over a connection of its own, so the
-// program's own events are neither touched nor waited for.
+// program's own events are neither touched nor waited for; it waits for the server's answer,
+// and goes with the application.
 std::optional<quint32> serverTimeNow();
+
+// Asks the X server for its clock now, in the same milliseconds, without waiting: then gets the
+// answer once it arrives among the program's own events, after every event the server sent
+// before it (so an input event handed on before the answer was made earlier, and one handed on
+// later with a smaller time stamp too). Called inside the window system's event: it does
+// little. Never called once the context has gone; FALSE, and never called, off X11.
+bool askServerTime(QObject* context, std::function<void(quint32 time)> then);
 
 // Asks the window manager to give the shown window the keyboard as a task bar would for the
 // pilot (_NET_ACTIVE_WINDOW, source 2, EWMH): a window manager that keeps an application from
