@@ -35,7 +35,7 @@
 #include "foundation/arrays.h"
 #include "foundation/call_stack.h"
 #include "foundation/core_settings.h"
-#include "foundation/input_dropper.h"
+#include "foundation/input_wait.h"
 #include "foundation/trace.h"
 
 namespace vs {
@@ -339,9 +339,9 @@ ProgramEnd startApplicationAndWaitForExit(const ProgramStart& start) {
     if (!QCoreApplication::instance()) {
         process.waitForFinished(start.limitMs);
     } else {
-        // Input is swallowed from here until the program has ended, including what the
-        // window system still holds when it ends.
-        UserInputDropper dropper;
+        // The pilot's choices are refused from here until the program has ended, including
+        // what the window system still holds when it ends.
+        const InputWait wait;
         QEventLoop loop;
         QTimer limit;
         limit.setSingleShot(true);
@@ -349,8 +349,7 @@ ProgramEnd startApplicationAndWaitForExit(const ProgramStart& start) {
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         if (start.limitMs >= 0) limit.start(start.limitMs);
         if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::AllEvents);
-        dropper.dropWaitingInput();
-        if (dropper.dropped() > 0) VS_TRACE(QStringLiteral("input dropped: %1").arg(dropper.dropped()));
+        refuseWaitingInput();
     }
     if (process.state() != QProcess::NotRunning) {
         end.timedOut = true;

@@ -60,7 +60,7 @@ void bringIntoForeground(QWindow* window, int showCommand);
 
 // Starts the program with its arguments and, unless noWait, waits for its end while
 // timers, painting and posted events go on and the user's clicks, keys and menu commands
-// are dropped for good (UserInputDropper): they do not run once the program has ended.
+// are refused with the program's note (InputWait): they do not run once the program has ended.
 // TRUE when the program was started.
 bool startApplicationAndWaitForExit(const QString& program, const QStringList& arguments,
                                     bool noWait);

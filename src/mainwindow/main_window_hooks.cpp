@@ -13,7 +13,7 @@
 #include "mainwindow/panes.h"
 #include "ui/dialog_window.h"
 #include "ui/html_dialog.h"
-#include "ui/menus/choice_gate.h"
+#include "ui/choice_gate.h"
 #include "ui/menus/command_registry.h"
 #include "windows/editors/baro_window.h"
 #include "windows/display/display_interfaces.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <climits>
 
-#include "foundation/input_dropper.h"
+#include "foundation/input_wait.h"
 #include "foundation/texts.h"
 #include "ui/boxes_in_front.h"
 #include "ui/form_texts.h"
@@ -299,10 +299,10 @@ void QtUiServices::fixedFontBox(const QString& caption, const QString& text) {
 
 void QtUiServices::clearInput(bool) {
     // Qt's modal loop already keeps input from the windows behind a box; what was typed or
-    // clicked meanwhile and still waits is dropped here, so it cannot reach them once the
-    // box is gone. Qt runs a menu command or shortcut at once from its key or click, so
-    // dropping those drops the commands too, with or without "all".
-    dropPendingInput();
+    // clicked meanwhile and still waits is refused here with the program's note, so it cannot
+    // reach them once the box is gone. Qt runs a menu command or shortcut at once from its key
+    // or click, so refusing those refuses the commands too, with or without "all".
+    refuseWaitingInput();
 }
 
 int QtUiServices::choose(const QString& prompt, const QStringList& choices, int preselected) {

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QSpontaneKeyEvent>
 #include <QUrl>
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +23,7 @@
 #include <vector>
 
 #include "foundation/core_settings.h"
-#include "foundation/input_dropper.h"
+#include "foundation/input_wait.h"
 #include "foundation/shell.h"
 #include "foundation/trace.h"
 
@@ -187,44 +186,29 @@ public:
     }
 };
 
-TEST(ShellProcess, WaitKeepsTimersAndDropsInput) {
-    EventRecorder recorder;
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseButtonPress));
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
+// While it waits for the program, timers and the program's own events go on, and the wait
+// says so to the gate of the windows (which refuses the pilot's choices meanwhile and closes
+// of windows the window system asks for), from its begin to its end.
+TEST(ShellProcess, WaitKeepsTimersAndHoldsThePilotsChoices) {
+    QStringList told;
+    InputWait::setWatch({.begun = [&] { told << "begun"; }, .ended = [&] { told << "ended"; }});
+    bool heldDuringTheWait = false;
     bool timerRan = false;
-    QTimer::singleShot(50, [&] { timerRan = true; });
-
-    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep"),
-                                               {QStringLiteral("0.3")}, false));
-    EXPECT_TRUE(timerRan);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.seen, QList<QEvent::Type>{QEvent::User});
-
-    // Input arriving after the wait reaches its receiver again.
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.seen.size(), 2);
-}
-
-TEST(ShellProcess, InputMadeDuringTheWaitIsDroppedNotDeferred) {
-    // Clicks, keys and shortcuts that arrive while the program runs are gone for good: none
-    // of them reaches its receiver during the wait or after it. The program's own events
-    // still arrive during the wait.
-    EventRecorder recorder;
-    QList<QEvent::Type> seenDuringWait;
     QTimer::singleShot(50, [&] {
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress,
-                               QEvent::KeyRelease, QEvent::Shortcut, QEvent::ShortcutOverride, QEvent::Wheel,
-                               QEvent::ContextMenu, QEvent::User})
-            QCoreApplication::postEvent(&recorder, new QEvent(t));
+        timerRan = true;
+        heldDuringTheWait = InputWait::waiting() && InputWait::closesRefused();
     });
-    QTimer::singleShot(200, [&] { seenDuringWait = recorder.seen; });
-    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep"), {QStringLiteral("0.4")}, false));
-    EXPECT_EQ(seenDuringWait, QList<QEvent::Type>{QEvent::User});
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    EventRecorder recorder;
+    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
+
+    EXPECT_TRUE(startApplicationAndWaitForExit(QStringLiteral("/bin/sleep"), {QStringLiteral("0.3")}, false));
+    InputWait::setWatch({});
+    EXPECT_TRUE(timerRan);
+    EXPECT_TRUE(heldDuringTheWait);
     EXPECT_EQ(recorder.seen, QList<QEvent::Type>{QEvent::User});
+    // The wait, and within it the pass over what still waited as the program ended.
+    EXPECT_EQ(told, (QStringList{"begun", "begun", "ended", "ended"}));
+    EXPECT_FALSE(InputWait::waiting());
 }
 
 TEST(ShellProcess, TheWaitingStartTellsHowTheProgramEnded) {
@@ -253,57 +237,31 @@ TEST(ShellProcess, TheWaitingStartTellsHowTheProgramEnded) {
     EXPECT_FALSE(end.error.isEmpty());
 }
 
-TEST(InputDropper, DropsWaitingInputAndLetsTheRestThrough) {
-    EventRecorder recorder;
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseButtonDblClick));
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::Timer));
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::MouseMove));
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
-    // A timer that is due waits for the event loop the drop was called from: what it does
-    // (a box of its own) would otherwise run inside the drop.
+// CLEARMSG hands on what waits within a wait (which the gate refuses the pilot's choices
+// in), but not the closes the window system asks for; a timer that is due waits for the
+// event loop the call came from: what it does (a box of its own) would otherwise run inside.
+TEST(InputWait, WhatWaitsIsHandedOnWithinAWaitAndTimersWait) {
+    struct Witness : QObject {
+        QList<bool> heldAsDelivered;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            heldAsDelivered << (InputWait::waiting() && !InputWait::closesRefused());
+            return true;
+        }
+    } witness;
+    QCoreApplication::postEvent(&witness, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&witness, new QEvent(QEvent::User));
     bool timerRan = false;
     QTimer due;
     due.setSingleShot(true);
     QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
     due.start(0);
-    EXPECT_EQ(dropPendingInput(), 2);
-    EXPECT_EQ(recorder.seen, (QList<QEvent::Type>{QEvent::Timer, QEvent::MouseMove, QEvent::User}));
+    refuseWaitingInput();
+    EXPECT_EQ(witness.heldAsDelivered, (QList<bool>{true, true}));
+    EXPECT_FALSE(InputWait::waiting());
     EXPECT_FALSE(timerRan);
     for (int i = 0; i < 100 && !timerRan; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(timerRan);
-
-    // A close the window system asked for passes the drop after a box (Qt never delivers one
-    // made while the box held the window, so it came after the box); the wait for a program
-    // drops it.
-    QEvent asked(QEvent::Close);
-    QSpontaneKeyEvent::setSpontaneous(&asked);
-    for (const bool waitingForAProgram : {false, true}) {
-        SCOPED_TRACE(waitingForAProgram ? "waiting for a program" : "after a box");
-        recorder.seen.clear();
-        UserInputDropper dropper(waitingForAProgram);
-        QCoreApplication::instance()->notify(&recorder, &asked);
-        EXPECT_EQ(dropper.dropped(), waitingForAProgram ? 1 : 0);
-        EXPECT_EQ(recorder.seen.contains(QEvent::Close), !waitingForAProgram);
-    }
-
-    // The program's own close passes; the window system's is input.
-    QEvent own(QEvent::Close);
-    EXPECT_FALSE(UserInputDropper::isUserInput(&own));
-    {
-        UserInputDropper dropper;
-        QCoreApplication::sendEvent(&recorder, &own);
-        EXPECT_EQ(dropper.dropped(), 0);
-    }
-    EXPECT_EQ(recorder.seen.last(), QEvent::Close);
-    const QEvent shortcut(QEvent::Shortcut);
-    EXPECT_TRUE(UserInputDropper::isUserInput(&shortcut));
-    EXPECT_FALSE(UserInputDropper::isUserInput(nullptr));
-
-    // Gone with the dropper: input reaches its receiver again.
-    QCoreApplication::postEvent(&recorder, new QEvent(QEvent::KeyPress));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(recorder.seen.last(), QEvent::KeyPress);
 }
 
 TEST(ShellProcess, CommandLinesAreSplitWithoutAShell) {

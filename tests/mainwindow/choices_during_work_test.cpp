@@ -503,7 +503,7 @@ TEST_F(ChoicesDuringWork, CtrlXPressedAsTheWorkEndsCutsNothingAfterIt) {
 // Ctrl+X pressed in the list during the work, just as the work puts up a box (the import's
 // options for its next flight): the key reaches the program once the box is up, while the main
 // window still has the keyboard, and Qt runs that window's shortcuts all the same. It cuts
-// nothing: during the work it is refused with the note, under a box without work it is dropped.
+// nothing, and is refused with the note, during the work as under a box without work.
 class KeyUnderTheBox : public ChoicesDuringWork, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KeyUnderTheBox, CutsNothingInTheMainWindow) {
@@ -527,7 +527,7 @@ TEST_P(KeyUnderTheBox, CutsNothingInTheMainWindow) {
         box.exec();
     }
     QTest::qWait(1000);
-    EXPECT_EQ(noteText, atWork ? pdbTxt(kTextNotDone) : QString());
+    EXPECT_EQ(noteText, pdbTxt(kTextNotDone));
     EXPECT_EQ(logbook->count(), 3);
     EXPECT_GE(logbook->getFlightIndexById(second->id()), 1);
     EXPECT_FALSE(listPane()->flightInBuffer());

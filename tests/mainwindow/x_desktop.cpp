@@ -136,7 +136,14 @@ const QWidget* topmostWindow() {
     return nullptr;
 }
 
-bool clickAt(const QPoint& global) {
+namespace {
+
+// The X button number of the mouse button: 1 left, 2 middle, 3 right.
+uint8_t buttonNumber(Qt::MouseButton button) {
+    return button == Qt::MiddleButton ? 2 : button == Qt::RightButton ? 3 : 1;
+}
+
+bool clickButtonAt(const QPoint& global, Qt::MouseButton button) {
     xcb_connection_t* c = connection();
     if (!c) return false;
     const std::unique_ptr<xcb_test_get_version_reply_t, decltype(&free)> version(
@@ -145,10 +152,16 @@ bool clickAt(const QPoint& global) {
     const xcb_window_t root = rootWindow(c);
     xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(global.x()),
                         static_cast<int16_t>(global.y()), 0);
-    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, buttonNumber(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, buttonNumber(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
     return true;
+}
+
+}  // namespace
+
+bool clickAt(const QPoint& global) {
+    return clickButtonAt(global, Qt::LeftButton);
 }
 
 namespace {
@@ -217,6 +230,10 @@ bool dragFromTo(const QPoint& from, const QPoint& to) {
 }
 
 bool clickAt(const QPoint& global, Qt::KeyboardModifiers held) {
+    return clickAt(global, held, Qt::LeftButton);
+}
+
+bool clickAt(const QPoint& global, Qt::KeyboardModifiers held, Qt::MouseButton button) {
     xcb_connection_t* c = connection();
     if (!c || !withXTest(c)) return false;
     QList<uint8_t> codes;
@@ -224,9 +241,22 @@ bool clickAt(const QPoint& global, Qt::KeyboardModifiers held) {
     if (held.testFlag(Qt::ShiftModifier)) codes << keyCodeOf(c, 0xffe1);    // Shift_L
     if (codes.contains(0)) return false;
     for (const uint8_t code : codes) xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    clickAt(global);
+    clickButtonAt(global, button);
     for (qsizetype i = codes.size() - 1; i >= 0; --i)
         xcb_test_fake_input(c, XCB_KEY_RELEASE, codes[i], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    return true;
+}
+
+bool holdModifiers(Qt::KeyboardModifiers held, bool down) {
+    xcb_connection_t* c = connection();
+    if (!c || !withXTest(c)) return false;
+    QList<uint8_t> codes;
+    if (held.testFlag(Qt::ControlModifier)) codes << keyCodeOf(c, 0xffe3);  // Control_L
+    if (held.testFlag(Qt::ShiftModifier)) codes << keyCodeOf(c, 0xffe1);    // Shift_L
+    if (codes.contains(0)) return false;
+    for (const uint8_t code : codes)
+        xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
     return true;
 }

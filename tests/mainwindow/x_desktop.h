@@ -41,9 +41,14 @@ const QWidget* topmostWindow();
 bool clickAt(const QPoint& global);
 // The same click with Ctrl or Shift held: pressed before it, let go after it, sent at once.
 bool clickAt(const QPoint& global, Qt::KeyboardModifiers held);
+// The same with another button: the right one, or the middle one that pastes the selection.
+bool clickAt(const QPoint& global, Qt::KeyboardModifiers held, Qt::MouseButton button);
 // The left button pressed at one point, the mouse moved to the other in steps and the button
 // let go there, as a pilot drags (XTEST). FALSE where the server cannot take it.
 bool dragFromTo(const QPoint& from, const QPoint& to);
+// Ctrl or Shift pressed (down) or let go through the X server (XTEST), as the pilot holds them
+// while he clicks and the program looks at the keyboard as the click comes.
+bool holdModifiers(Qt::KeyboardModifiers held, bool down);
 // The Return key pressed and let go through the X server (XTEST): the window with the
 // keyboard gets it. FALSE where the server cannot take it.
 bool pressReturn();

@@ -22,6 +22,7 @@
 #include "app/startup_tables.h"
 #include "dialogs/import/reference_browser.h"
 #include "dialogs/import/reference_store.h"
+#include "foundation/input_wait.h"
 #include "foundation/scrambler.h"
 #include "foundation/whole_file.h"
 #include "online/contest_server.h"
@@ -386,6 +387,8 @@ void DlgTracks::pshHardCopy() {
             VS_TRACE(QStringLiteral("busy..."));
             QEventLoop loop;
             QTimer::singleShot(500, &loop, &QEventLoop::quit);
+            // What the pilot chooses meanwhile is refused once the window system hands it on.
+            const InputWait wait(false);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
     }

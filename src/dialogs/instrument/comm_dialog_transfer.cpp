@@ -29,6 +29,7 @@
 #include "instruments/filebased/gpsdump_driver.h"
 #include "instruments/transport/serial_port.h"
 #include "tracks/raw_flight.h"
+#include "ui/choice_gate.h"
 
 namespace vs {
 
@@ -151,6 +152,10 @@ void CommDialogWindow::begin(bool fullRead, bool prepareOnly, bool automatic) {
     if (port && !port->port().isEmpty()) closeDevice();
     noAnswerTimer_->stop();
     silenceTimer_->stop();
+    // The read is work in hand: what the pilot chooses in this window or another while it
+    // connects and reads (the external program's wait, a box it asks) is refused with the
+    // program's note, never a second read begun inside this one.
+    const WorkInHand work;
     reading_ = true;
     if (driver_ && !prepareOnly) {
         QString message;

@@ -31,6 +31,7 @@
 
 #include "app/config.h"
 #include "foundation/core_settings.h"
+#include "foundation/input_wait.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
@@ -387,8 +388,10 @@ bool WebEngine::print(QPrinter* printer, int timeoutMs) {
             a->timedOut = true;
             a->loop.quit();
         });
-        // The pilot's clicks wait meanwhile: one in the preview (landscape, a zoom) would ask
-        // for the pages again while these are being made, and the preview does not take that.
+        // The pilot's clicks wait meanwhile, and are refused once handed on: one in the
+        // preview (landscape, a zoom) would ask for the pages again while these are being
+        // made, and the preview does not take that.
+        const InputWait wait(false);
         a->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     const bool toFile = printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
@@ -434,6 +437,9 @@ std::optional<QString> WebEngine::evaluate(const QString& script, int timeoutMs,
                                  });
     if (!answer->done) {
         QTimer::singleShot(timeoutMs, &answer->loop, &QEventLoop::quit);
+        // What the pilot chose meanwhile would act on a page still changing: refused once the
+        // window system hands it on.
+        const InputWait wait(false);
         answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     return answer->done ? answer->value : std::nullopt;

@@ -14,6 +14,7 @@
 
 #include "app/config.h"
 #include "app/startup_tables.h"
+#include "foundation/input_wait.h"
 #include "foundation/message_boxes.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
@@ -374,6 +375,8 @@ bool MapPreviewPane::hardCopyToFile(const QString& fileName) {
         VS_TRACE(QStringLiteral("busy..."));
         QEventLoop loop;
         QTimer::singleShot(kBusyWaitMs, &loop, &QEventLoop::quit);
+        // What the pilot chooses meanwhile is refused once the window system hands it on.
+        const InputWait wait(false);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     return fabWindowHardCopyToFile(this, fileName);
