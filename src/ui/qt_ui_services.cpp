@@ -3,13 +3,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
+#include <optional>
 #include <utility>
 #include <climits>
 
@@ -20,12 +24,14 @@
 #include "ui/gui_utilities.h"
 #include "ui/choice_dialog.h"
 #include "ui/dialog_window.h"
+#include "ui/event_receivers.h"
 #include "ui/file_dialogs.h"
 #include "ui/one_value_dialog.h"
 #include "ui/persistent_box.h"
 #include "ui/progress_dialog.h"
 #include "ui/zip_progress_dialog.h"
 #include "ui/window_snapping.h"
+#include "ui/x11_windows.h"
 
 namespace vs {
 
@@ -66,6 +72,60 @@ void fitTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// A question takes no key pressed in its first moments on the screen: its default answer
+// writes, deletes or ends, and a key the pilot pressed for the window he was working in, as
+// the question came up, would answer it unread (Return after typing into a flight, taken as
+// "Save and end"). Such a key is dropped without a beep: it was not meant for the question,
+// which he answers once he has seen it. The moments count from the question's window really
+// on the screen (its first exposure), by the X server's clock where there is one, so that a
+// key the window system hands on late is judged by when it was pressed.
+class KeysOnceSeen : public QObject {
+public:
+    explicit KeysOnceSeen(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Expose:
+                if (box_ && !shown_.isValid() && isWindowReceiver(watched) && watched == box_->windowHandle() &&
+                    static_cast<QWindow*>(watched)->isExposed()) {
+                    shown_.start();
+                    asked_ = askServerTime(this, [this](quint32 time) { shownAt_ = time; });
+                }
+                return false;
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+                if (!box_ || !isWidgetReceiver(watched) || static_cast<QWidget*>(watched)->window() != box_ ||
+                    !tooEarly(*static_cast<const QKeyEvent*>(event)))
+                    return false;
+                // Neither the key nor a shortcut of it.
+                event->accept();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    static constexpr qint64 kUnseenMs = 150;
+
+    bool tooEarly(const QKeyEvent& key) const {
+        if (!shown_.isValid()) return true;
+        const quint64 pressed = key.timestamp();
+        if (asked_ && pressed != 0) {
+            // Before the server's answer came, the key was pressed before it was asked.
+            if (!shownAt_) return true;
+            return static_cast<qint32>(static_cast<quint32>(pressed) - *shownAt_) < kUnseenMs;
+        }
+        return shown_.elapsed() < kUnseenMs;
+    }
+
+    QPointer<QWidget> box_;
+    QElapsedTimer shown_;
+    bool asked_ = false;
+    std::optional<quint32> shownAt_;
+};
+
 int runBox(QWidget* owner, const QString& text, const QString& caption, int style,
            QCheckBox* tick, int defaultCode, const QStringList& buttonTexts = {}) {
     // On the heap: should its owner end while it is up, the box goes with it and its answer
@@ -91,6 +151,8 @@ int runBox(QWidget* owner, const QString& text, const QString& caption, int styl
     }
     if (tick) box->setCheckBox(tick);
     fitTitle(*box);
+    std::optional<KeysOnceSeen> unseen;
+    if (yesNo || withCancel) unseen.emplace(box.data());
     const int answer = box->exec();
     if (box) {
         if (tick) box->setCheckBox(nullptr);

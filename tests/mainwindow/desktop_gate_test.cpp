@@ -6,7 +6,11 @@
 //   with the note (the chart acts on the release, the field pastes on it);
 // - a key pressed while the program holds the pilot's input back (a page's script at work) is
 //   refused with the note once the window system hands it on, never carried out then;
-// - the end of the work waits for nothing of the X server.
+// - the end of the work waits for nothing of the X server;
+// - a question whose default answer writes and ends (the end of the program, asked by the
+//   window manager's close) takes no key the pilot pressed in its first moments on the screen,
+//   under openbox and under KWin: Return meant for the field he typed into does not end the
+//   program; the key he presses once he has seen it answers it.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -221,6 +225,71 @@ TEST_F(DesktopGate, TheEndOfTheWorkWaitsForNoXServer) {
     for (const QObject* child : qApp->children())
         owned = owned || child->objectName() == QLatin1String("serverTimeAsker");
     EXPECT_TRUE(owned) << "what asks the X server's clock does not belong to the application";
+}
+
+// Weather typed into the flight, the program's end asked through the window manager (as Alt+F4
+// asks), and Return 40 ms after the question came on the screen: the question stays, the
+// program goes on; Escape, pressed once the pilot has seen it, answers it.
+class EarlyKeyAndTheEndQuestion : public DesktopGate {
+protected:
+    void run() {
+        window->setGeometry(20, 40, 1000, 680);
+        ASSERT_NO_FATAL_FAILURE(chooseAFlight());
+        showInEditor(logbook->flights().first());
+        ASSERT_TRUE(test::framedByManager(window));
+        clickIntoTheList();
+        QLineEdit* field = weather();
+        ASSERT_TRUE(field && field->isVisible());
+        ASSERT_TRUE(test::clickAt(field->mapToGlobal(field->rect().center())));
+        ASSERT_TRUE(test::desktopWaitFor([&] { return field->hasFocus(); }, 10000));
+        for (const Qt::Key key : {Qt::Key_W, Qt::Key_I, Qt::Key_N, Qt::Key_D, Qt::Key_Y})
+            ASSERT_TRUE(test::pressKeys(key));
+        ASSERT_TRUE(test::desktopWaitFor([&] { return field->text().endsWith(QLatin1String("windy")); }, 10000));
+
+        QPointer<QMessageBox> question;
+        bool returned = false;
+        bool stayed = false;
+        bool answered = false;
+        bool done = false;
+        QTimer pilot;
+        pilot.setInterval(2);
+        QObject::connect(&pilot, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+            pilot.stop();
+            question = box;
+            QTimer::singleShot(40, [&] {
+                returned = test::pressReturn();
+                QTest::qWait(600);
+                stayed = question && question->isVisible();
+                test::grabScreen(QStringLiteral("end_question_after_an_early_return_") + test::desktopWindowManager());
+                if (stayed)
+                    answered = test::pressEscape() &&
+                               test::desktopWaitFor([&] { return !question || !question->isVisible(); }, 10000);
+                done = true;
+            });
+        });
+        pilot.start();
+        test::askToClose(window);
+        EXPECT_TRUE(test::desktopWaitFor([&] { return done; }, 30000)) << "no question came";
+        pilot.stop();
+        test::desktopWaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
+        EXPECT_TRUE(returned);
+        EXPECT_TRUE(stayed) << "Return pressed 40 ms after the question came up answered it";
+        EXPECT_TRUE(answered) << "Escape pressed once it was seen did not answer it";
+        EXPECT_TRUE(window->isVisible()) << "the program ended";
+        EXPECT_TRUE(field->text().endsWith(QLatin1String("windy")));
+    }
+};
+
+TEST_F(EarlyKeyAndTheEndQuestion, UnderOpenbox) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    run();
+}
+
+TEST_F(EarlyKeyAndTheEndQuestion, UnderKWin) {
+    VS_ON_KWIN_DESKTOP(QSize(1366, 768));
+    run();
 }
 
 }  // namespace
