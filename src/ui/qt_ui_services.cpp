@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QScreen>
+#include <QSet>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -94,13 +95,20 @@ protected:
                 }
                 return false;
             case QEvent::ShortcutOverride:
-            case QEvent::KeyPress:
-                if (!box_ || !isWidgetReceiver(watched) || static_cast<QWidget*>(watched)->window() != box_ ||
-                    !tooEarly(*static_cast<const QKeyEvent*>(event)))
+            case QEvent::KeyPress: {
+                if (!box_ || !isWidgetReceiver(watched) || static_cast<QWidget*>(watched)->window() != box_)
                     return false;
+                const auto& key = *static_cast<const QKeyEvent*>(event);
+                // A key held down repeats: it answers only where its first press did.
+                const bool early = key.isAutoRepeat() ? !taken_.contains(key.key()) : tooEarly(key);
+                if (!early) {
+                    if (event->type() == QEvent::KeyPress) taken_.insert(key.key());
+                    return false;
+                }
                 // Neither the key nor a shortcut of it.
                 event->accept();
                 return true;
+            }
             default:
                 return false;
         }
@@ -121,6 +129,7 @@ private:
     }
 
     QPointer<QWidget> box_;
+    QSet<int> taken_;
     QElapsedTimer shown_;
     bool asked_ = false;
     std::optional<quint32> shownAt_;

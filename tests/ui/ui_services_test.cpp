@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -371,6 +372,31 @@ TEST(QtUiServicesTest, TheProgressOffersCancelShowsTimesStartsOverAndDocksUnderI
     EXPECT_TRUE(outer->cancelled());
     outer->end();
     setProgressClock(nullptr);
+}
+
+// A question takes no key in its first moments on the screen, nor the repeats of a key held
+// down since before it came; a key pressed once it has been seen answers it.
+TEST(QtUiServicesTest, AQuestionTakesNoKeyInItsFirstMoments) {
+    QtUiServices services;
+    bool stayed = false;
+    QTimer::singleShot(0, [&stayed] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        ASSERT_TRUE(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::qWait(50);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::qWait(200);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &held);
+        QCoreApplication::processEvents();
+        stayed = box->isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(services.messageBox(QStringLiteral("Delete the flight?"), QStringLiteral("c"), mb::kYesNo | mb::kIconQuestion),
+              mb::kIdYes);
+    EXPECT_TRUE(stayed) << "a key pressed before the question could be seen answered it";
 }
 
 }  // namespace
