@@ -94,12 +94,17 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Answers the next message box that is up with a key (Escape) or its close box.
+    // Answers the next message box that is up with a key (Escape) or its close box, once the
+    // pilot has seen it: a question takes no key in its first moments on the screen.
     static void dismissNextBox(bool escape, QString* text) {
         test::whenShown<QMessageBox>([escape, text](QMessageBox& box) {
             *text = box.text();
-            if (escape) QTest::keyClick(&box, Qt::Key_Escape);
-            else box.close();
+            if (escape) {
+                QTest::qWait(250);
+                QTest::keyClick(&box, Qt::Key_Escape);
+            } else {
+                box.close();
+            }
         });
     }
     RealBoxes real;
