@@ -38,6 +38,7 @@
 #include "windows/flightlist/flight_grid_view.h"
 #include "windows/flightlist/flight_list_window.h"
 #include "desktop_fixture.h"
+#include "work_notes.h"
 #include "x_desktop.h"
 
 namespace vs {
@@ -45,19 +46,8 @@ namespace {
 
 constexpr int kTextNotDone = 99970;
 
-DlgProcess* progressOfTheWork() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible()) return box;
-    return nullptr;
-}
-
-// The note that says a choice was not carried out, while it shows.
-QLabel* notDoneNote() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* note = qobject_cast<QLabel*>(w); note && note->objectName() == "CHOICEREFUSED" && note->isVisible())
-            return note;
-    return nullptr;
-}
+using test::notDoneNote;
+using test::progressOfTheWork;
 
 // The program's own progress boxes; its questions answered No, its messages OK, "all flights"
 // chosen where it asks which.

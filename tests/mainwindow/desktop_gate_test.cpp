@@ -40,6 +40,7 @@
 #include "windows/editors/flight_editor.h"
 #include "windows/editors/info_panes.h"
 #include "desktop_fixture.h"
+#include "work_notes.h"
 #include "x_desktop.h"
 
 namespace vs {
@@ -47,19 +48,8 @@ namespace {
 
 constexpr int kTextNotDone = 99970;
 
-DlgProcess* progressOfTheWork() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<DlgProcess*>(w); box && box->isVisible()) return box;
-    return nullptr;
-}
-
-// The note that says a choice was not carried out, while it shows.
-QLabel* notDoneNote() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* note = qobject_cast<QLabel*>(w); note && note->objectName() == "CHOICEREFUSED" && note->isVisible())
-            return note;
-    return nullptr;
-}
+using test::notDoneNote;
+using test::progressOfTheWork;
 
 class DesktopGate : public test::DesktopFixture {
 protected:

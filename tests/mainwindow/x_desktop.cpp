@@ -234,18 +234,9 @@ bool clickAt(const QPoint& global, Qt::KeyboardModifiers held) {
 }
 
 bool clickAt(const QPoint& global, Qt::KeyboardModifiers held, Qt::MouseButton button) {
-    xcb_connection_t* c = connection();
-    if (!c || !withXTest(c)) return false;
-    QList<uint8_t> codes;
-    if (held.testFlag(Qt::ControlModifier)) codes << keyCodeOf(c, 0xffe3);  // Control_L
-    if (held.testFlag(Qt::ShiftModifier)) codes << keyCodeOf(c, 0xffe1);    // Shift_L
-    if (codes.contains(0)) return false;
-    for (const uint8_t code : codes) xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (!holdModifiers(held, true)) return false;
     clickButtonAt(global, button);
-    for (qsizetype i = codes.size() - 1; i >= 0; --i)
-        xcb_test_fake_input(c, XCB_KEY_RELEASE, codes[i], XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(c);
-    return true;
+    return holdModifiers(held, false);
 }
 
 bool holdModifiers(Qt::KeyboardModifiers held, bool down) {
