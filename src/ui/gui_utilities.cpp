@@ -106,6 +106,19 @@ QPixmap holeBitmap(const QString& name, bool silent, const QString& file, const 
     return picture;
 }
 
+namespace {
+// The keys the menus name, as the keyboards of the program's languages label them ("Entf",
+// "Suppr"); letters and function keys are the same in each.
+QString keyName(const QString& key) {
+    static const QHash<QString, int> named{{QStringLiteral("DEL"), 97222},  {QStringLiteral("INS"), 97223},
+                                           {QStringLiteral("LEFT"), 97224}, {QStringLiteral("RIGHT"), 97225},
+                                           {QStringLiteral("SPACE"), 97226}};
+    const auto it = named.constFind(key.toUpper());
+    // A table without the name leaves the key as the menu description writes it.
+    return it == named.constEnd() || !currentTexts().contains(*it) ? key : pdbTxt(*it);
+}
+}  // namespace
+
 QString acceleratorString(const QString& accelerator) {
     const QStringList parts = string2Array(accelerator, QStringLiteral(";"));
     const QString flags = parts.value(0);
@@ -114,7 +127,7 @@ QString acceleratorString(const QString& accelerator) {
     if (flags.contains(QStringLiteral("SHIFT"))) prefix += pdbTxt(20006) + QLatin1Char('+');
     if (flags.contains(QStringLiteral("ALT"))) prefix += pdbTxt(20007) + QLatin1Char('+');
     if (flags.contains(QStringLiteral("CONTROL"))) prefix += pdbTxt(20008) + QLatin1Char('+');
-    if (flags.startsWith(QLatin1Char('F'))) return prefix + key.mid(key.lastIndexOf(QLatin1Char('_')) + 1);
+    if (flags.startsWith(QLatin1Char('F'))) return prefix + keyName(key.mid(key.lastIndexOf(QLatin1Char('_')) + 1));
     return prefix + key;
 }
 

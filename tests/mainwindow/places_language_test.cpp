@@ -92,7 +92,7 @@ TEST_F(PlacesLanguage, AnOpenPlacesDialogFollowsASwitchKeepingListAndSelection) 
         // The control row's words are those of the language.
         EXPECT_EQ(d->autoSortCheck()->text(), pdbTxt(98125));
         EXPECT_EQ(d->mapsCheck()->text(), pdbTxt(98123));
-        EXPECT_EQ(d->floorEdit()->toolTip(), pdbTxt(98124));
+        EXPECT_EQ(d->floorEdit()->toolTip(), pdbTxt(97203));
         // Same list, same chosen and current place, route still shown.
         EXPECT_EQ(d->locationList(), list);
         EXPECT_EQ(adapter, d->mainListAdapter());

@@ -59,6 +59,20 @@ protected:
         return ctr;
     }
 
+    // A take-off in the program's list.
+    LocationPtr takeOff(const QString& area, const QString& name, double lat, double lon, int alt) {
+        auto p = std::make_shared<Location>();
+        p->area = area;
+        p->name = name;
+        p->breite = qRound(lat * 100000);
+        p->laenge = qRound(lon * 100000);
+        p->hoehe = alt;
+        p->start = true;
+        p->countryCode = QStringLiteral("GER");
+        places->locations.append(p);
+        return p;
+    }
+
     // The places window of that name, none when it is not open.
     static DlgLocations* dialogNamed(const QString& name) {
         return qobject_cast<DlgLocations*>(getGlobal(name).value<QObject*>());

@@ -120,7 +120,7 @@ TEST_F(WordsInLanguage, SizesCreditAndPlaceTitlesInFrench) {
     window->runCommand("EditLocations");
     auto* d = qobject_cast<DlgLocations*>(getGlobal(QStringLiteral("DLGLOCATIONS")).value<QObject*>());
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->windowTitle(), QStringLiteral("Liste de lieux"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Liste de lieux du programme"));
     ui.fileDialogs.clear();
     d->runCommand(QStringLiteral("LoadWaypointList"));
     ASSERT_FALSE(ui.fileDialogs.isEmpty());

@@ -318,7 +318,9 @@ TEST(GuiUtilitiesTest, AcceleratorTexts) {
     loadLanguage(QStringLiteral("GER"));
     EXPECT_EQ(acceleratorString(QStringLiteral("FSHIFTCONTROL;VK_F5")),
               pdbTxt(20006) + QStringLiteral("+") + pdbTxt(20008) + QStringLiteral("+F5"));
-    EXPECT_EQ(acceleratorString(QStringLiteral("F;VK_DEL")), QStringLiteral("DEL"));
+    // The keys by the names the German keyboard gives them.
+    EXPECT_EQ(acceleratorString(QStringLiteral("F;VK_DEL")), QStringLiteral("Entf"));
+    EXPECT_EQ(acceleratorString(QStringLiteral("FCONTROL;VK_INS")), pdbTxt(20008) + QStringLiteral("+Einfg"));
     EXPECT_EQ(acceleratorString(QStringLiteral("FCONTROL;VK_A")), pdbTxt(20008) + QStringLiteral("+A"));
     EXPECT_EQ(acceleratorString(QStringLiteral("CONTROL; S ")), pdbTxt(20008) + QStringLiteral("+S"));
     EXPECT_EQ(acceleratorString(QStringLiteral("FALT")), pdbTxt(20007) + QStringLiteral("+"));

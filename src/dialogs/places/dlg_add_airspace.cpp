@@ -5,7 +5,6 @@
 #include <cmath>
 #include <tuple>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +15,7 @@
 #include "airspace/airspace_class_table.h"
 #include "airspace/airspace_limits.h"
 #include "dialogs/places/dialog_texts.h"
+#include "dialogs/places/typed_number.h"
 #include "foundation/formats.h"
 #include "foundation/message_boxes.h"
 #include "foundation/strings.h"
@@ -71,8 +71,6 @@ DlgAddAirspace::DlgAddAirspace(QWidget* owner)
     designation_->setMaxLength(17);
     latitude_->setEnabled(false);
     longitude_->setEnabled(false);
-    warn_->setMaxLength(4);
-    warn_->setValidator(new QIntValidator(0, 9999, warn_));
     // The classes the pilot can give an airspace, by their long text; the code is what
     // the airspace gets.
     QList<QPair<QString, QString>> classes;
@@ -190,7 +188,8 @@ void DlgAddAirspace::fillFromLocation(const LocationPtr& place) {
     keptCeiling_ = airspace->ceiling();
     floor_->setText(keptFloor_);
     ceiling_->setText(keptCeiling_);
-    warn_->setText(QString::number(airspace->hoehe));
+    keptWarnDistance_ = airspace->hoehe;
+    warn_->setText(QString::number(keptWarnDistance_));
     fillWaypointName();
     designation_->setFocus();
     // What the pilot is shown; an Add/Change that leaves all of it so changes nothing.
@@ -205,6 +204,13 @@ void DlgAddAirspace::pshAdd() {
     // A limit the pilot typed must fit the field; one read from a file and left alone stays
     // as it was written, whatever its length. Nothing is cut: a cut limit reads as another
     // height ("1500FT GND" as "1500FT G", above sea level).
+    // The warning distance as the pilot's language writes it ("1 500"), or refused; one left
+    // as it was shown stays as the airspace had it.
+    const std::optional<qint64> warnDistance =
+        warn_->text() == QString::number(keptWarnDistance_)
+            ? std::optional<qint64>(keptWarnDistance_)
+            : typedWholeNumberOrSay(warn_, textOr(13129, QStringLiteral("Warndistanz")), 0, 9999, windowTitle());
+    if (!warnDistance) return;
     const QString floorText = floor_->text();
     const QString ceilingText = ceiling_->text();
     for (const auto& [edit, text, kept, message] :
@@ -261,7 +267,7 @@ void DlgAddAirspace::pshAdd() {
     // The centre as it was given (the fields only show it).
     airspace->breite = breite_;
     airspace->laenge = laenge_;
-    airspace->hoehe = warn_->text().toInt();
+    airspace->hoehe = static_cast<qint32>(*warnDistance);
     airspace->setFloor(floorText);
     airspace->setCeiling(ceilingText);
     airspace->recalc();

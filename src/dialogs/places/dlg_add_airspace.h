@@ -47,6 +47,7 @@ public:
     QLineEdit* floorEdit() const { return floor_; }
     QLineEdit* ceilingEdit() const { return ceiling_; }
     QLineEdit* infoEdit() const { return telefon_; }
+    QLineEdit* warnDistanceEdit() const { return warn_; }
     // KLASSE: the chosen class's code (empty when none is chosen).
     QString klasse() const;
     void setKlasse(const QString& code);
@@ -63,6 +64,7 @@ private:
     QString shownName_;                     // as the field showed it
     QString keptFloor_;                     // the limits as the airspace had them
     QString keptCeiling_;
+    qint32 keptWarnDistance_ = 0;           // the warning distance as the airspace had it
     std::optional<QStringList> filled_;     // shownFields() as filled from a stored airspace
     int unlistedClassRow_ = -1;             // the row of a class the box does not offer
     std::shared_ptr<Airspace> result_;

@@ -1,7 +1,6 @@
 #include "dialogs/places/dlg_add_location.h"
 
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 
 #include "app/startup_tables.h"
 #include "dialogs/places/dialog_texts.h"
+#include "dialogs/places/typed_number.h"
 #include "foundation/formats.h"
 #include "foundation/paths.h"
 #include "foundation/texts.h"
@@ -18,6 +18,8 @@ namespace vs {
 
 namespace {
 constexpr int kTextUnknownCountry = 99022;
+// Metres above sea level: above any mountain, and the place code's three digits hold its tens.
+constexpr qint64 kMaxAltitude = 9999;
 }  // namespace
 
 DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
@@ -50,8 +52,8 @@ DlgAddLocation::DlgAddLocation(QWidget* owner, const LocationListPtr& list)
         waypoint_->setText(t.toUpper());
         waypoint_->setCursorPosition(at);
     });
-    altitude_->setMaxLength(4);
-    altitude_->setValidator(new QIntValidator(0, 9999, altitude_));
+    // The altitude is read when the pilot confirms, as his language writes numbers ("1 150",
+    // "1.150"); nothing he types is cut to a length or dropped while he types it.
     latitude_->setEnabled(false);
     longitude_->setEnabled(false);
     // Room for a full position in degrees, minutes and seconds.
@@ -207,6 +209,9 @@ void DlgAddLocation::countryCodeSelect() {
 }
 
 void DlgAddLocation::pshAdd() {
+    const std::optional<qint64> altitude =
+        typedWholeNumberOrSay(altitude_, textOr(13146, QStringLiteral("Höhe MSL")), 0, kMaxAltitude, windowTitle());
+    if (!altitude) return;
     auto place = std::make_shared<Location>();
     place->area = area_->currentText();
     place->name = name_->currentText();
@@ -214,7 +219,7 @@ void DlgAddLocation::pshAdd() {
     // The position as it was given (the fields only show it).
     place->breite = breite_;
     place->laenge = laenge_;
-    place->hoehe = altitude_->text().toInt();
+    place->hoehe = static_cast<qint32>(*altitude);
     place->invalid = invalid_->isChecked();
     place->start = start_->isChecked();
     place->land = land_->isChecked();

@@ -1,18 +1,25 @@
 #include "dialogs/places/dlg_add_thermal.h"
 
 #include <QCheckBox>
-#include <QDoubleValidator>
+#include <cmath>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include "dialogs/places/dialog_texts.h"
+#include "dialogs/places/typed_number.h"
 #include "geo/geo_point.h"
 #include "persistence/object_reader.h"
 
 namespace vs {
+
+namespace {
+// Metres above sea level, and metres per second.
+constexpr qint64 kMaxHeight = 9999;
+constexpr double kMaxClimb = 99.9;
+}  // namespace
 
 DlgAddThermal::DlgAddThermal(QWidget* owner)
     : DlgAddGeoObject(owner, true),
@@ -29,16 +36,9 @@ DlgAddThermal::DlgAddThermal(QWidget* owner)
       forceNew_(new QCheckBox(textOr(13155, QStringLiteral("ohne Geo-Check")), this)) {
     setObjectName(QStringLiteral("DLGADDTHERMAL"));
     setWindowTitle(textOr(13160, QStringLiteral("Thermik bearbeiten/hinzufügen")));
-    for (QLineEdit* e : {hoehe_, hoeheMax_, radius_}) {
-        e->setMaxLength(4);
-        e->setAlignment(Qt::AlignRight);
-        e->setValidator(new QIntValidator(0, 9999, e));
-    }
-    climb_->setMaxLength(4);
-    climb_->setAlignment(Qt::AlignRight);
-    auto* climbCheck = new QDoubleValidator(0, 99.9, 1, climb_);
-    climbCheck->setLocale(QLocale::c());
-    climb_->setValidator(climbCheck);
+    // The numbers are read when the pilot confirms, as his language writes them ("1 500",
+    // "2,5"); nothing he types is cut to a length or dropped while he types it.
+    for (QLineEdit* e : {hoehe_, hoeheMax_, climb_, radius_}) e->setAlignment(Qt::AlignRight);
     radius_->setReadOnly(true);
     radius_->setFocusPolicy(Qt::NoFocus);
     date_->setReadOnly(true);
@@ -91,9 +91,10 @@ void DlgAddThermal::fillFromThermal() {
 
 void DlgAddThermal::followUser() {
     if (filling_) return;
-    thermal_->hoeheMin = hoehe_->text().toInt();
-    thermal_->hoeheMax = hoeheMax_->text().toInt();
-    thermal_->climbRate = climb_->text().toDouble();
+    // The name follows what reads as a number; the rest is refused at Add/Change.
+    if (const std::optional<double> n = typedNumber(hoehe_->text())) thermal_->hoeheMin = qint32(std::lround(*n));
+    if (const std::optional<double> n = typedNumber(hoeheMax_->text())) thermal_->hoeheMax = qint32(std::lround(*n));
+    if (const std::optional<double> n = typedNumber(climb_->text())) thermal_->climbRate = *n;
     fillFromThermal();
 }
 
@@ -113,7 +114,7 @@ void DlgAddThermal::fillFromLocation(const LocationPtr& marker, bool fullFill) {
         noAutoCaption_ = marker->name != thermal_->makeCaption();
     hoehe_->setText(QString::number(thermal_->hoeheMin));
     hoeheMax_->setText(QString::number(thermal_->hoeheMax));
-    climb_->setText(QString::number(thermal_->climbRate, 'f', 1));
+    climb_->setText(QLocale().toString(thermal_->climbRate, 'f', 1));
     radius_->setText(QString::number(thermal_->radius()));
     date_->setText(thermal_->flightDate.isValid() ? QLocale().toString(thermal_->flightDate, QLocale::ShortFormat)
                                                   : QString());
@@ -121,6 +122,16 @@ void DlgAddThermal::fillFromLocation(const LocationPtr& marker, bool fullFill) {
 }
 
 void DlgAddThermal::pshAdd() {
+    const QString caption = windowTitle();
+    const std::optional<qint64> low = typedWholeNumberOrSay(hoehe_, textOr(13161, QStringLiteral("Einstiegshöhe")), 0,
+                                                            kMaxHeight, caption);
+    if (!low) return;
+    const std::optional<qint64> high = typedWholeNumberOrSay(
+        hoeheMax_, textOr(13162, QStringLiteral("Ausstiegshöhe")), 0, kMaxHeight, caption);
+    if (!high) return;
+    const std::optional<double> climb =
+        typedNumberOrSay(climb_, textOr(13163, QStringLiteral("Steigrate")), 0, kMaxClimb, caption);
+    if (!climb) return;
     auto marker = std::make_shared<Location>();
     auto copy = std::dynamic_pointer_cast<Thermal>(safeClone(thermal_));
     marker->thermal = copy ? copy : std::make_shared<Thermal>(*thermal_);
@@ -128,11 +139,11 @@ void DlgAddThermal::pshAdd() {
     marker->shortName = code_->text().left(3).toUpper();
     marker->breite = qint32(latitude_->text().toDouble());
     marker->laenge = qint32(longitude_->text().toDouble());
-    marker->hoehe = hoehe_->text().toInt();
+    marker->hoehe = qint32(*low);
     marker->thermal->setCenter(std::make_shared<GeoCoordinate>(marker->breite, marker->laenge));
-    marker->thermal->hoeheMin = hoehe_->text().toInt();
-    marker->thermal->hoeheMax = hoeheMax_->text().toInt();
-    marker->thermal->climbRate = climb_->text().toDouble();
+    marker->thermal->hoeheMin = qint32(*low);
+    marker->thermal->hoeheMax = qint32(*high);
+    marker->thermal->climbRate = *climb;
     result_ = marker;
     changed_ = true;
     endDialog(1);

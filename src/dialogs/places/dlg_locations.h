@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class QMimeData;
 
@@ -106,6 +107,9 @@ public:
     DlgLocations& changeLocationFilter(const QString& filter);
     DlgLocations& changeAirspaceFilter(const QString& filter);
     void setFilter(bool noRefresh = false);
+    // The floor limit typed beside "Airspaces: <", in feet above sea level as the airspaces'
+    // limits are written; 0 (no limit) for an empty field or one that reads as no number.
+    qint32 floorLimit() const;
     void updateLocationSortCombo(bool force = false);
     void updateAirspaceSortCombo(bool force = false);
     void addOneAirspaceFilter(const QString& klasse);
@@ -234,6 +238,9 @@ private:
     // One entry per class of the class table (the FAI sectors aside), and the last for every
     // class it lacks; none ticked.
     void fillClassFilter();
+    std::optional<qint32> typedFloorLimit() const;
+    // The floor field's tip names its unit, or says that what it holds limits nothing.
+    void markFloorLimit();
     void retranslate();
     void createMenu();
     // The height of the menu bar and toolbar above the controls.

@@ -2,7 +2,6 @@
 // and the controls lie as the dialog's size changes.
 
 #include <QIcon>
-#include <QIntValidator>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -19,15 +18,19 @@
 
 namespace vs {
 
+namespace {
+// The unit of the floor limit, which is that of the airspaces' limits in the list.
+constexpr int kTextFloorUnit = 97202;
+}  // namespace
+
 void DlgLocations::buildControls() {
     chkMaps_ = new QCheckBox(this);
     chkMaps_->setObjectName(QStringLiteral("CHKMAPS"));
     ftAirspace_ = new QLabel(this);
     sleFloor_ = new QLineEdit(this);
     sleFloor_->setObjectName(QStringLiteral("SLEFLOOR"));
-    sleFloor_->setMaxLength(4);
-    sleFloor_->setValidator(new QIntValidator(0, 9999, sleFloor_));
-    ftFloor_ = new QLabel(QStringLiteral("MSL"), this);
+    ftFloor_ = new QLabel(this);
+    ftFloor_->setObjectName(QStringLiteral("FTFLOOR"));
     chkAutoSort_ = new QCheckBox(this);
     chkAutoSort_->setObjectName(QStringLiteral("CHKAUTOSORT"));
     cmbSort_ = new QComboBox(this);
@@ -96,7 +99,8 @@ void DlgLocations::buildControls() {
 void DlgLocations::nameControls() {
     chkMaps_->setText(pdbTxt(98123));
     ftAirspace_->setText(textOr(13482, QStringLiteral("Lufträume: <")));
-    sleFloor_->setToolTip(pdbTxt(98124));
+    ftFloor_->setText(pdbTxt(kTextFloorUnit));
+    markFloorLimit();
     chkAutoSort_->setText(pdbTxt(98125));
     // The sort rows by their direction, so the chosen one stays chosen.
     for (const SortDirectionRow& row : sortDirections()) {

@@ -1,8 +1,11 @@
 // The places dialog's lists: the place list bound to the grid, its route in the route list,
 // and the grid's kind and class filters, floor limit and sorting.
 
+#include <cmath>
+
 #include "app/startup_tables.h"
 #include "dialogs/places/dlg_locations.h"
+#include "dialogs/places/typed_number.h"
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "windows/placeviews/location_list_adapter.h"
@@ -21,6 +24,10 @@ bool inCommaList(const QString& item, const QString& list) {
 // and others): no class is written so.
 const QString kOtherClasses = QStringLiteral("*");
 constexpr int kTextOtherClasses = 99040;
+constexpr int kTextFloorLimitTip = 97203;
+constexpr int kTextFloorLimitUnread = 97204;
+// Feet: far above the highest airspace floor.
+constexpr double kHighestFloorLimit = 999999;
 
 bool inClassTable(const QString& code) {
     for (const AirspaceClassRow& row : airspaceClasses())
@@ -135,6 +142,23 @@ void DlgLocations::fillClassFilter() {
     classFilter_.append({kOtherClasses, false});
 }
 
+std::optional<qint32> DlgLocations::typedFloorLimit() const {
+    const std::optional<double> feet = typedNumber(sleFloor_->text());
+    if (!feet) return std::nullopt;
+    return qint32(std::lround(std::min(std::abs(*feet), kHighestFloorLimit)));
+}
+
+qint32 DlgLocations::floorLimit() const {
+    return typedFloorLimit().value_or(0);
+}
+
+void DlgLocations::markFloorLimit() {
+    // A limit that reads as no number limits nothing; the field says so where the pilot looks.
+    const bool read = typedFloorLimit().has_value();
+    sleFloor_->setToolTip(read ? pdbTxt(kTextFloorLimitTip) : pdbTxt1(kTextFloorLimitUnread, sleFloor_->text()));
+    sleFloor_->setStyleSheet(read ? QString() : QStringLiteral("background: rgb(255,160,160);"));
+}
+
 void DlgLocations::setFilter(bool noRefresh) {
     LocationListAdapter* adapter = mainListAdapter();
     if (!adapter) return;
@@ -146,7 +170,8 @@ void DlgLocations::setFilter(bool noRefresh) {
     const bool others = !classFilter_.isEmpty() && classFilter_.last().first == kOtherClasses &&
                         classFilter_.last().second;
     adapter->setTableClasses(others ? tableClassesText() : QString());
-    adapter->setMinFloor(std::abs(sleFloor_->text().toInt()));
+    adapter->setMinFloor(floorLimit());
+    markFloorLimit();
     VS_TRACE(QStringLiteral("filter"), adapter->locationFilter() + QLatin1Char(' ') + adapter->airspaceFilter());
     if (noRefresh || !adapter->locationList()) return;
     // All marked stays all marked: the rows the filter shows now are marked as well.

@@ -5,21 +5,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <cmath>
 
 #include "dialogs/places/dialog_texts.h"
+#include "dialogs/places/typed_number.h"
 #include "foundation/texts.h"
 
 namespace vs {
 
 namespace {
 
-QLineEdit* digits(QWidget* parent, int length) {
+// A field for a whole number, read when the pilot confirms as his language writes it
+// ("200 000", "1.500"): nothing he types is cut to a length or dropped while he types it.
+QLineEdit* digits(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(length);
     edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
+}
+
+// The field's whole number; one that does not read as such is outside every range.
+qint64 wholeNumberIn(const QLineEdit* edit) {
+    const std::optional<double> n = typedNumber(edit->text());
+    return n && std::floor(*n) == *n && std::abs(*n) < 1e15 ? static_cast<qint64>(*n) : -1;
 }
 }  // namespace
 
@@ -39,11 +46,11 @@ DlgRoutePointInfo::DlgRoutePointInfo(QWidget* owner, const RoutePointInfoPtr& in
     : DlgDialogWindow(owner, true),
       info_(info),
       type_(new QComboBox(this)),
-      cylinder_(digits(this, 6)),
+      cylinder_(digits(this)),
       start_(new QLineEdit(this)),
       end_(new QLineEdit(this)),
-      gates_(digits(this, 2)),
-      gap_(digits(this, 2)),
+      gates_(digits(this)),
+      gap_(digits(this)),
       comment_(new QLineEdit(this)),
       error_(new QLabel(textOr(13578, QStringLiteral("Fehlerhafte Eingaben (siehe Tooltips) - bitte korrigieren!")), this)) {
     setObjectName(QStringLiteral("DLGROUTEPOINTINFO"));
@@ -110,18 +117,21 @@ bool DlgRoutePointInfo::pshOk() {
         edit->setStyleSheet(message.isEmpty() ? QString() : QStringLiteral("background: rgb(255,160,160);"));
         if (!message.isEmpty()) valid = false;
     };
-    check(cylinder_, validateCylinder(cylinder_->text().toLongLong()));
-    check(gates_, validateNumGates(gates_->text().toLongLong()));
-    check(gap_, validateGap(gap_->text().toLongLong()));
+    const qint64 cylinder = wholeNumberIn(cylinder_);
+    const qint64 gates = wholeNumberIn(gates_);
+    const qint64 gap = wholeNumberIn(gap_);
+    check(cylinder_, validateCylinder(cylinder));
+    check(gates_, validateNumGates(gates));
+    check(gap_, validateGap(gap));
     error_->setVisible(!valid);
     if (!valid) return false;
     if (info_) {
         info_->type = type();
-        info_->cylinder = qint32(cylinder_->text().toLongLong());
+        info_->cylinder = qint32(cylinder);
         info_->startTime = start_->text() == QLatin1String(":") ? QString() : start_->text();
         info_->endTime = end_->text() == QLatin1String(":") ? QString() : end_->text();
-        info_->numGates = gates_->text().toInt();
-        info_->gap = gap_->text().toInt();
+        info_->numGates = qint32(gates);
+        info_->gap = qint32(gap);
         info_->comment = comment_->text();
     }
     accept();

@@ -14,6 +14,9 @@
 namespace vs {
 
 namespace {
+// The program's place list, as the window showing it is titled.
+constexpr int kTextProgramsList = 14108;
+
 void installOverlayChoice(OverlayManager* overlays, QWidget* mainWindow) {
     placeViewsServices().chooseOverlays = [overlays, mainWindow](OverlayEntries& entries) {
         return overlays && chooseOverlays(askingWindow(mainWindow), *overlays, entries);
@@ -98,7 +101,8 @@ bool showLocations(QWidget* mainWindow, OverlayManager* overlays, const QString&
         adapter->edit(nullptr);
     } else if (placeFile.isEmpty()) {
         dialog->fillLocationsFrom(LocationList::globalList());
-        dialog->setListInfo(pdbTxt(12191));
+        // Named as its own command names it when it loads the list into a places window.
+        dialog->setListInfo(pdbTxt(kTextProgramsList));
     } else {
         LoadRequest request;
         request.fileName = placeFile;

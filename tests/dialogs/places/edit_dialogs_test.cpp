@@ -317,7 +317,12 @@ TEST_F(EditDialogsTest, AirspaceDialogShowsTheDrawnOutlineAndKeepsTheNameOfAStor
 }  // namespace
 }  // namespace vs::test
 
+#include <QScopeGuard>
+
+#include "dialogs/places/dlg_add_airspace.h"
 #include "dialogs/places/dlg_add_thermal.h"
+#include "dialogs/places/dlg_route_point_info.h"
+#include "places/route_point.h"
 #include "tracks/thermal.h"
 
 namespace vs::test {
@@ -347,6 +352,73 @@ TEST_F(EditDialogsTest, ThermalDialogNamesItselfUntilThePilotDid) {
     second.fillFromLocation(named);
     second.entryEdit()->setText(QStringLiteral("1000"));
     EXPECT_EQ(second.nameEdit()->text(), QStringLiteral("My house thermal"));
+}
+
+// The numbers of the airspace, thermal and route point editors are read as the pilot's
+// language writes them (French here: thousands apart by a blank, a decimal comma), whatever
+// their length; what reads as no number is refused with a word naming the field, and the
+// editor stays open with what was typed.
+TEST_F(EditDialogsTest, NumberFieldsReadTheLanguagesNumbersOrSayWhyNot) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    const auto shown = [this] {
+        QStringList texts;
+        for (const ShownBox& b : ui.boxes) texts << b.text;
+        return texts;
+    };
+    const auto typeInto = [](QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(edit->text(), text);  // nothing cut or dropped while typed
+    };
+
+    auto zone = airspace("ZONE", 47.0, 11.0, 47.1, 11.1);
+    DlgAddAirspace airspaceEditor(nullptr);
+    airspaceEditor.fillFromLocation(zone);
+    typeInto(airspaceEditor.warnDistanceEdit(), QStringLiteral("1 50"));
+    airspaceEditor.pshAdd();
+    EXPECT_FALSE(airspaceEditor.changed());
+    EXPECT_EQ(shown(), QStringList{pdbTxt3(97200, pdbTxt(13129), "0", QLocale().toString(9999)).replace("%4", "1 50")});
+    typeInto(airspaceEditor.warnDistanceEdit(), QStringLiteral("1\u202F500"));
+    airspaceEditor.pshAdd();
+    ASSERT_TRUE(airspaceEditor.changed());
+    EXPECT_EQ(airspaceEditor.location()->hoehe, 1500);
+
+    auto marker = place(QString(), 47.2, 11.3, 1200);
+    marker->thermal = std::make_shared<Thermal>();
+    marker->thermal->hoeheMin = 1200;
+    marker->thermal->hoeheMax = 1900;
+    marker->thermal->climbRate = 2.5;
+    DlgAddThermal thermalEditor(nullptr);
+    thermalEditor.fillFromLocation(marker);
+    EXPECT_EQ(thermalEditor.climbEdit()->text(), QStringLiteral("2,5"));  // as the language writes it
+    ui.boxes.clear();
+    typeInto(thermalEditor.exitEdit(), QStringLiteral("2 150"));
+    typeInto(thermalEditor.climbEdit(), QStringLiteral("3.25.1"));
+    thermalEditor.pshAdd();
+    EXPECT_FALSE(thermalEditor.changed());
+    EXPECT_EQ(shown(),
+              QStringList{pdbTxt3(97201, pdbTxt(13163), "0", QLocale().toString(99.9)).replace("%4", "3.25.1")});
+    typeInto(thermalEditor.climbEdit(), QStringLiteral("3,25"));
+    thermalEditor.pshAdd();
+    ASSERT_TRUE(thermalEditor.changed());
+    EXPECT_EQ(thermalEditor.location()->thermal->hoeheMax, 2150);
+    EXPECT_DOUBLE_EQ(thermalEditor.location()->thermal->climbRate, 3.25);
+
+    auto info = std::make_shared<RoutePointInfo>();
+    DlgRoutePointInfo routePointEditor(nullptr, info);
+    typeInto(routePointEditor.cylinderEdit(), QStringLiteral("200 000"));  // seven characters
+    typeInto(routePointEditor.gatesEdit(), QStringLiteral("1 0"));
+    EXPECT_FALSE(routePointEditor.pshOk());
+    EXPECT_FALSE(routePointEditor.errorText()->isHidden());
+    EXPECT_FALSE(routePointEditor.gatesEdit()->toolTip().isEmpty());
+    EXPECT_TRUE(routePointEditor.cylinderEdit()->toolTip().isEmpty());
+    typeInto(routePointEditor.gatesEdit(), QStringLiteral("10"));
+    EXPECT_TRUE(routePointEditor.pshOk());
+    EXPECT_EQ(info->cylinder, 200000);
+    EXPECT_EQ(info->numGates, 10);
 }
 
 // The place dialog looks a missing altitude and country up (terrain, then the web service
