@@ -230,6 +230,22 @@ QString Airspace::csv() const {
     return elements.join(QLatin1Char(';'));
 }
 
+namespace {
+// The stored fields that one airspace takes from another field by field: not the map
+// identifier of this run, nor the outline, which is compared by its coordinates.
+bool takenField(const FieldInfo* f) {
+    return f->visibility < visibility::kProperty && f->name != QLatin1String("_CGMID") &&
+           f->name != QLatin1String("_APOINTS") && f->name != QLatin1String("_CCSV");
+}
+}  // namespace
+
+bool Airspace::differsFrom(const Airspace& other) const {
+    if (csv() != other.csv()) return true;
+    for (const FieldInfo* f : classInfo().allFields())
+        if (takenField(f) && f->get(*this) != f->get(other)) return true;
+    return false;
+}
+
 bool Airspace::takeFieldsFrom(const Airspace& other) {
     bool changed = false;
     // The outline by its coordinates: a file read again gives new element objects.
@@ -239,10 +255,7 @@ bool Airspace::takeFieldsFrom(const Airspace& other) {
         changed = true;
     }
     for (const FieldInfo* f : classInfo().allFields()) {
-        if (f->visibility >= visibility::kProperty) continue;
-        if (f->name == QLatin1String("_CGMID") || f->name == QLatin1String("_APOINTS") ||
-            f->name == QLatin1String("_CCSV"))
-            continue;
+        if (!takenField(f)) continue;
         const QVariant theirs = f->get(other);
         if (f->get(*this) == theirs) continue;
         f->set(*this, theirs);

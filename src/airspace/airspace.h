@@ -117,6 +117,8 @@ public:
     // identity), then renews the derived data; TRUE when a field differed. The object keeps
     // its identity and its map identifier. Throws vs::Error when a field cannot be taken.
     bool takeFieldsFrom(const Airspace& other);
+    // Whether takeFieldsFrom() would change anything.
+    bool differsFrom(const Airspace& other) const;
 
     // ---- point-inside and violation tests (airspace_inside.cpp) -------------------------------
     // Whether the position (1/100000 degree) at the altitude (metres) lies in the airspace:
@@ -194,8 +196,9 @@ public:
     QString toKml() const;
     // Short name and class without blanks and the characters :\/+-<>'" + ".KML".
     QString kmlFileName() const override;
-    // Writes toKml() to DATA/AIRSPACES/kmlFileName(); FALSE when nothing was written.
-    bool exportKml() override;
+    // Writes toKml() to DATA/AIRSPACES/ under the name (empty: kmlFileName()); FALSE when
+    // nothing was written.
+    bool exportKml(const QString& fileName = QString()) override;
     QString gpxFolderContent() const override;
     QString mpFolderContent() const override;
     QString asOverlayHeader() const override;

@@ -188,14 +188,14 @@ QString Airspace::kmlFileName() const {
     return n + QStringLiteral(".KML");
 }
 
-bool Airspace::exportKml() {
+bool Airspace::exportKml(const QString& fileName) {
     VS_SCOPE("AIRSPACE:EXPORTKML");
     const QString folder = dataDir() + QStringLiteral("AIRSPACES/");
     mkDirDeep(folder);
     // A document that could not be made is not written: an old file stays as it was.
     const QString kml = toKml();
     if (kml.isEmpty()) return false;
-    return string2File(kml.toUtf8(), folder + kmlFileName());
+    return string2File(kml.toUtf8(), folder + (fileName.isEmpty() ? kmlFileName() : fileName));
 }
 
 // ---- GPX, MP -----------------------------------------------------------------------------------

@@ -22,14 +22,18 @@ std::shared_ptr<Airspace> LocationList::getAirspaceByName(const QString& name) c
     return std::static_pointer_cast<Airspace>(airspaceByName(name));
 }
 
+LocationPtrList::iterator LocationList::knownAirspace(const Airspace& airspace) {
+    const QString key = trimmedRight(airspace.shortName);
+    return std::find_if(locations.begin(), locations.end(), [&key](const LocationPtr& p) {
+        return p && p->isAirspace() && trimmedRight(p->shortName) == key;
+    });
+}
+
 bool LocationList::addAirspace(const std::shared_ptr<Airspace>& airspace, qint64& added,
                                qint64& updated) {
     if (!airspace) return false;
     airspace->recalc();
-    const QString key = trimmedRight(airspace->shortName);
-    const auto found = std::find_if(locations.begin(), locations.end(), [&key](const LocationPtr& p) {
-        return p && p->isAirspace() && trimmedRight(p->shortName) == key;
-    });
+    const auto found = knownAirspace(*airspace);
     bool changed = false;
     if (found == locations.end()) {
         appendLocation(airspace);
@@ -55,17 +59,45 @@ LocationList::Taken LocationList::takeFrom(const LocationList& from, const TakeR
     Taken taken;
     for (const LocationPtr& p : from.locations) {
         if (!p) continue;
-        if (auto airspace = std::dynamic_pointer_cast<Airspace>(p)) {
-            if (addAirspace(airspace, added, updated)) taken.changed = true;
-        } else if (rule.withPlaces &&
-                   addLocation(p, false, rule.replace, rule.byAreaAndName ? p->area + p->name : QString())) {
-            taken.changed = true;
+        const qsizetype before = locations.size();
+        bool changed = false;
+        if (rule.leave.contains(p.get())) {
+            // Kept as this list has it.
+        } else if (auto airspace = std::dynamic_pointer_cast<Airspace>(p)) {
+            changed = addAirspace(airspace, added, updated);
+        } else if (rule.withPlaces) {
+            changed = addLocation(p, false, rule.replace, rule.byAreaAndName ? p->area + p->name : QString());
         }
+        if (locations.size() > before)
+            ++taken.added;
+        else if (changed)
+            ++taken.replaced;
+        else
+            ++taken.left;
+        if (changed) taken.changed = true;
         if (rule.taken) rule.taken(*p);
     }
     if (taken.changed) setup();
     taken.airspaces = added + updated;
     return taken;
+}
+
+LocationPtrList LocationList::changingFrom(const LocationList& from, const TakeRule& rule) {
+    LocationPtrList changing;
+    for (const LocationPtr& p : from.locations) {
+        if (!p || rule.leave.contains(p.get())) continue;
+        if (auto airspace = std::dynamic_pointer_cast<Airspace>(p)) {
+            airspace->recalc();
+            const auto found = knownAirspace(*airspace);
+            if (found != locations.end() && static_cast<const Airspace&>(**found).differsFrom(*airspace))
+                changing.append(p);
+        } else if (rule.withPlaces && rule.replace) {
+            if (const LocationPtr known = knownPlace(*p, rule.byAreaAndName ? p->area + p->name : QString());
+                known && known->differsFrom(*p))
+                changing.append(p);
+        }
+    }
+    return changing;
 }
 
 QList<AirspaceDistance> LocationList::getAirspacesFromPoint(const AirspacePoint& point,

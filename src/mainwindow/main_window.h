@@ -49,6 +49,7 @@ struct StatisticsRequest;
 class WindowManager;
 class Logbuch;
 class LocationList;
+struct GlobalListUpdate;
 
 class SdiLogbuch : public QMainWindow,
                    public ShellWindow,
@@ -162,8 +163,9 @@ public:
     // written) the places come unasked and the list is written at once.
     void importLocationList(const QString& path) override;
     // UPDATEGLOBALLOCATIONLIST: the list's places added (after asking whether the old ones
-    // stay), then the places of the logbook's flights. TRUE when the old places went.
-    bool updateGlobalLocationList(LocationList& list);
+    // stay, and before a differing place is replaced), then the places of the logbook's
+    // flights; what became of the list's places.
+    GlobalListUpdate updateGlobalLocationList(LocationList& list);
     // The airspaces that an open places window shows from a file, offered for the program's
     // place list when it has none to check against; TRUE when they were taken in.
     bool offerShownAirspaces();

@@ -46,12 +46,12 @@ void SdiLogbuch::importLocationList(const QString& path) {
     if (global->writeToFile(global->fullPath())) setChangeLocations(false);
 }
 
-bool SdiLogbuch::updateGlobalLocationList(LocationList& list) {
+GlobalListUpdate SdiLogbuch::updateGlobalLocationList(LocationList& list) {
     VS_SCOPE("SDILOGBUCH:UPDATEGLOBALLOCATIONLIST");
-    const bool replaced = mergeIntoGlobalList(list);
+    const GlobalListUpdate update = mergeIntoGlobalList(list);
     if (const LocationListPtr global = LocationList::globalList()) addFlightPlaces(*global);
     refreshBrowser();
-    return replaced;
+    return update;
 }
 
 void SdiLogbuch::addFlightPlaces(LocationList& global) {

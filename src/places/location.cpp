@@ -276,28 +276,35 @@ void Location::clear() {
     thermal.reset();
 }
 
+namespace {
+// Each place field of a place beside the other's (Mine: Location, or const Location to look only).
+template <class Mine, class Visit>
+void visitPlaceFields(Mine& mine, const Location& o, Visit visit) {
+    visit(mine.name, o.name);
+    visit(mine.shortName, o.shortName);
+    visit(mine.area, o.area);
+    visit(mine.overlayId, o.overlayId);
+    visit(mine.laenge, o.laenge);
+    visit(mine.breite, o.breite);
+    visit(mine.hoehe, o.hoehe);
+    visit(mine.invalid, o.invalid);
+    visit(mine.start, o.start);
+    visit(mine.land, o.land);
+    visit(mine.fromFlight, o.fromFlight);
+    visit(mine.countryCode, o.countryCode);
+    visit(mine.mapSymbol, o.mapSymbol);
+    visit(mine.turnPoint, o.turnPoint);
+}
+}  // namespace
+
 bool Location::copyPlaceFields(const Location& o) {
     bool changed = false;
-    const auto take = [&changed](auto& mine, const auto& theirs) {
+    visitPlaceFields(*this, o, [&changed](auto& mine, const auto& theirs) {
         if (mine != theirs) {
             mine = theirs;
             changed = true;
         }
-    };
-    take(name, o.name);
-    take(shortName, o.shortName);
-    take(area, o.area);
-    take(overlayId, o.overlayId);
-    take(laenge, o.laenge);
-    take(breite, o.breite);
-    take(hoehe, o.hoehe);
-    take(invalid, o.invalid);
-    take(start, o.start);
-    take(land, o.land);
-    take(fromFlight, o.fromFlight);
-    take(countryCode, o.countryCode);
-    take(mapSymbol, o.mapSymbol);
-    take(turnPoint, o.turnPoint);
+    });
     return changed;
 }
 
@@ -308,6 +315,15 @@ bool Location::copyFrom(const Location& other) {
         changed = true;
     }
     return changed;
+}
+
+bool Location::differsFrom(const Location& other) const {
+    if (other.thermal) return true;
+    bool differs = false;
+    visitPlaceFields(*this, other, [&differs](const auto& mine, const auto& theirs) {
+        if (mine != theirs) differs = true;
+    });
+    return differs;
 }
 
 bool Location::mergeFrom(const Location& other) {

@@ -136,7 +136,8 @@ public:
     virtual std::shared_ptr<GeoRectangle> rectangle();
     virtual void addPoint(const AirspacePointPtr&) {}
     virtual void recalc() {}
-    virtual bool exportKml() { return false; }
+    // An airspace writes its KML file under that name in DATA/AIRSPACES (empty: kmlFileName()).
+    virtual bool exportKml(const QString& /*fileName*/ = QString()) { return false; }
     virtual QString kmlFileName() const { return {}; }
 
     // ---- maintenance ------------------------------------------------------------------------
@@ -145,6 +146,8 @@ public:
     // Takes every differing field of the other place (not the warning distance; a thermal
     // is copied, never removed). TRUE when anything was taken.
     virtual bool copyFrom(const Location& other);
+    // Whether copyFrom() would change anything.
+    bool differsFrom(const Location& other) const;
     // Folds a newly found place in: a thermal is averaged with this place's thermal and the
     // place takes its position and names from it; other places are copied.
     virtual bool mergeFrom(const Location& other);

@@ -272,11 +272,8 @@ bool LocationList::addLocation(const LocationPtr& place, bool refresh, bool merg
         appendLocation(place);
         return false;
     }
-    if (aOverlays_.isEmpty() && isGlobalList()) getOverlays(false);
-    const LocationPtr existing = findLocation(*place);
-    const bool isNew =
-        !existing || (!key.isEmpty() && (existing->area + existing->name).toUpper() != key.toUpper());
-    if (isNew) {
+    const LocationPtr existing = knownPlace(*place, key);
+    if (!existing) {
         appendLocation(place);
         setChangeLocations(true);
         if (refresh) setup(false);
@@ -299,6 +296,15 @@ bool LocationList::addLocation(const LocationPtr& place, bool refresh, bool merg
     }
     if (changed) setChangeLocations(true);
     return changed;
+}
+
+LocationPtr LocationList::knownPlace(const Location& place, const QString& key) {
+    if ((isGlobalList() && place.thermal) || lImportMode_) return nullptr;
+    if (aOverlays_.isEmpty() && isGlobalList()) getOverlays(false);
+    const LocationPtr existing = findLocation(place);
+    const bool isNew =
+        !existing || (!key.isEmpty() && (existing->area + existing->name).toUpper() != key.toUpper());
+    return isNew ? nullptr : existing;
 }
 
 void LocationList::mergeLocation(const LocationPtr& place) {

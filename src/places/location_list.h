@@ -15,6 +15,7 @@
 // User-interface thread only.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -174,14 +175,25 @@ public:
         // A place nearby of another area and name is a place of its own.
         bool byAreaAndName = true;
         std::function<void(const Location&)> taken{};  // told of each place in turn
+        // Places of the other list not taken: this list keeps its own as they are.
+        QSet<const Location*> leave{};
     };
     struct Taken {
         bool changed = false;
         qint64 airspaces = 0;  // added or updated
+        // Each place of the other list once: new here, taken over a differing place of this
+        // list, or left (this list holds it as it is, keeps its own, or takes no such place).
+        qint64 added = 0;
+        qint64 replaced = 0;
+        qint64 left = 0;
     };
     // Takes another list's places in its order: airspaces as addAirspace() does, other places
     // as addLocation() does; then sets this list up anew when it changed.
     Taken takeFrom(const LocationList& from, const TakeRule& rule);
+    // The places of the other list that takeFrom() would take over a place of this list that
+    // differs from them (an airspace whose limits the pilot changed, a place whose altitude he
+    // corrected); this list is left as it is.
+    LocationPtrList changingFrom(const LocationList& from, const TakeRule& rule);
 
     // ---- overlays ---------------------------------------------------------------------------
     // Takes the overlay manager's entries; all off, or the earlier flags kept.
@@ -218,6 +230,9 @@ public:
     QString toMp();
     QString toGpx(bool withAirspaces);
     QString toKml();
+    // The places of the list the last of the exports above wrote: an export tells what its
+    // file holds, not what it was handed.
+    const QSet<const Location*>& lastWritten() const { return lastWritten_; }
 
     // ---- files (location_list_files.cpp) ------------------------------------------------------
     // The stored form; a name ending in ".KMZ" writes only the KMZ archive, and with the
@@ -239,6 +254,11 @@ public:
     // given up unsaved leaves the file as it was, so that it never holds a discarded edit.
     void exportKmlWhenKept(const LocationPtr& place);
     void exportKmlOfKeptEdits();
+    // The KML file name of each airspace of the list, one file per airspace: names that
+    // would fall together (their short names differ only in blanks, signs or case) are told
+    // apart by "_2", "_3" ... in list order, so the first keeps its plain name.
+    QHash<const Location*, QString> kmlFileNames() const { return kmlFileNames(locations); }
+    static QHash<const Location*, QString> kmlFileNames(const LocationPtrList& places);
 
     // ---- the file that holds the list (not stored) ------------------------------------------
     // The list as it is now is what that file holds (the file it was read from, or was just
@@ -265,6 +285,11 @@ protected:
     // Appends, replacing a missing array first.
     void appendLocation(const LocationPtr& place);
     void refreshMainWindow() const;
+    // The place of this list that addLocation() with that key would merge the place into;
+    // null when it would add it or leave it out.
+    LocationPtr knownPlace(const Location& place, const QString& key);
+    // The airspace of this list that addAirspace() would update with the airspace.
+    LocationPtrList::iterator knownAirspace(const Airspace& airspace);
 
     OverlayEntries aOverlays_;
     QString cFullPath_;
@@ -278,6 +303,7 @@ protected:
     QString routeName_;
     QString routePicture_;
     QList<std::weak_ptr<Location>> kmlWhenKept_;
+    QSet<const Location*> lastWritten_;  // lastWritten()
     QString inFile_;          // keepAsInFile()
     QByteArray inFilePrint_;  // the content's print at that time
     // The IDs of autoAddFlightIds[0, autoAddIndexed_) while the list keeps its storage

@@ -2,6 +2,7 @@
 // places, frames their lines with the format's builder and answers the whole text, or an
 // empty text when no place was written.
 
+#include <QSet>
 #include <QtEndian>
 #include <cmath>
 
@@ -36,16 +37,16 @@ bool isWaypointPlace(const LocationPtr& p) {
 // The lines of every place written in the waypoint formats, framed by the builder; empty
 // when no place wrote anything.
 template <class Lines>
-QString writePlaces(KmlBuilder& b, const LocationPtrList& places, Lines lines) {
-    bool written = false;
+QString writePlaces(KmlBuilder& b, const LocationPtrList& places, QSet<const Location*>& written, Lines lines) {
+    written.clear();
     for (const LocationPtr& p : places) {
         if (!isWaypointPlace(p)) continue;
         const QString text = lines(*p);
         if (text.isEmpty()) continue;
         b.writeLine(text);
-        written = true;
+        written.insert(p.get());
     }
-    return written ? b.asString() : QString();
+    return written.isEmpty() ? QString() : b.asString();
 }
 
 QByteArray fixedBytes(const QString& text, int width) {
@@ -74,7 +75,7 @@ QByteArray bigEndian16(qint64 value) {
 QString LocationList::toOzi(bool thermalsOnly, bool all, int thermalMode, bool longNames) {
     OziBuilder b;
     int counter = 0;
-    return writePlaces(b, locations, [&](const Location& p) {
+    return writePlaces(b, locations, lastWritten_, [&](const Location& p) {
         if (!all && p.isThermal() != thermalsOnly) return QString();
         return p.oziFolderContent(counter, thermalMode, longNames);
     });
@@ -82,20 +83,20 @@ QString LocationList::toOzi(bool thermalsOnly, bool all, int thermalMode, bool l
 
 QString LocationList::toWpt(int thermalMode, bool longNames, bool compact) {
     WptBuilder b;
-    return writePlaces(b, locations, [&](const Location& p) {
+    return writePlaces(b, locations, lastWritten_, [&](const Location& p) {
         return p.wptFolderContent(thermalMode, longNames, compact);
     });
 }
 
 QString LocationList::toGpsDump(int thermalMode) {
     GpsDumpBuilder b;
-    return writePlaces(b, locations,
+    return writePlaces(b, locations, lastWritten_,
                        [&](const Location& p) { return p.gpsDumpFolderContent(thermalMode); });
 }
 
 QString LocationList::toCup() {
     CupBuilder b;
-    return writePlaces(b, locations, [](const Location& p) { return p.cupFolderContent(); });
+    return writePlaces(b, locations, lastWritten_, [](const Location& p) { return p.cupFolderContent(); });
 }
 
 QByteArray LocationList::toSkytraxxTsk() {
@@ -132,15 +133,15 @@ QString LocationList::toOpenAir(bool thermals, bool airspaces, bool fai) {
         b = std::make_unique<OpenAirRealBuilder>();
     else
         b = std::make_unique<OpenAirBuilder>();
-    bool written = false;
+    lastWritten_.clear();
     for (const LocationPtr& p : locations) {
         if (!p || !writesToOpenAir(*p, thermals, airspaces, fai)) continue;
         const QString text = p->openAirFolderContent();
         if (text.isEmpty()) continue;
         b->writeLine(text);
-        written = true;
+        lastWritten_.insert(p.get());
     }
-    return written ? b->asString() : QString();
+    return lastWritten_.isEmpty() ? QString() : b->asString();
 }
 
 bool LocationList::writesToOpenAir(const Location& place, bool thermals, bool airspaces, bool fai) {
@@ -157,23 +158,21 @@ QString LocationList::toMp() {
           "Level0=21", "Level1=19", "Level2=17", "Level3=15", "Level4=14", "Zoom0=0", "Zoom1=1",
           "Zoom2=2", "Zoom3=3", "Zoom4=4", "[END-IMG ID]"})
         b.writeLine(QString::fromLatin1(line));
-    bool written = false;
+    lastWritten_.clear();
     QString airspaceText;
     for (const LocationPtr& p : locations) {
         if (!p) continue;
         if (!p->isAirspace()) {
             if (p->invalid) continue;
             b.writeLine(p->mpFolderContent());
-            written = true;
+            lastWritten_.insert(p.get());
         } else if (!p->isThermal()) {
             airspaceText += p->mpFolderContent() + kListExportLineEnd;
+            lastWritten_.insert(p.get());
         }
     }
-    if (!airspaceText.isEmpty()) {
-        b.writeLine(airspaceText);
-        written = true;
-    }
-    return written ? b.asString() : QString();
+    if (!airspaceText.isEmpty()) b.writeLine(airspaceText);
+    return lastWritten_.isEmpty() ? QString() : b.asString();
 }
 
 QString LocationList::toGpx(bool withAirspaces) {
@@ -188,15 +187,18 @@ QString LocationList::toGpx(bool withAirspaces) {
         "http://www.topografix.com/GPX/1/1/gpx.xsd\">"));
     b.undent(4);
     bool written = false;
+    lastWritten_.clear();
     QString airspaceText;
     for (const LocationPtr& p : locations) {
         if (!p) continue;
         if (!p->isAirspace()) {
             if (p->invalid) continue;
             b.writeLine(p->gpxFolderContent());
+            lastWritten_.insert(p.get());
             written = true;
         } else if (withAirspaces) {
             airspaceText += p->gpxFolderContent() + kListExportLineEnd;
+            lastWritten_.insert(p.get());
         }
     }
     QString routeText;
@@ -231,9 +233,11 @@ QString LocationList::toKml() {
     b.writeLine(QStringLiteral("<Folder>"));
     b.writeLine(QStringLiteral("<name>") + xmlText(pdbTxt(kTextPlacesFolder)) + QStringLiteral("</name>"));
     bool written = false;
+    lastWritten_.clear();
     for (const LocationPtr& p : locations) {
         if (!p || p->isAirspace() || p->invalid) continue;
         b.writeLine(p->kmlFolderContent());
+        lastWritten_.insert(p.get());
         written = true;
     }
     b.writeLine(QStringLiteral("</Folder>"));
@@ -246,6 +250,7 @@ QString LocationList::toKml() {
                     QStringLiteral("</name>"));
         b.writeLine(p->kmlFolderContent());
         b.writeLine(QStringLiteral("</Folder>"));
+        lastWritten_.insert(p.get());
         written = true;
     }
     b.writeLine(QStringLiteral("</Folder>"));

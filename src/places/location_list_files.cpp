@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <memory>
 #include <utility>
@@ -114,8 +115,30 @@ void LocationList::exportKmlWhenKept(const LocationPtr& place) {
 }
 
 void LocationList::exportKmlOfKeptEdits() {
-    for (const std::weak_ptr<Location>& held : std::exchange(kmlWhenKept_, {}))
-        if (const LocationPtr place = held.lock(); place && locations.contains(place)) place->exportKml();
+    const QList<std::weak_ptr<Location>> edited = std::exchange(kmlWhenKept_, {});
+    if (edited.isEmpty()) return;
+    const QHash<const Location*, QString> names = kmlFileNames();
+    for (const std::weak_ptr<Location>& held : edited)
+        if (const LocationPtr place = held.lock(); place && names.contains(place.get()))
+            place->exportKml(names.value(place.get()));
+}
+
+QHash<const Location*, QString> LocationList::kmlFileNames(const LocationPtrList& places) {
+    QHash<const Location*, QString> names;
+    // Upper-cased: a folder on a stick or a share may not tell the letter cases apart.
+    QSet<QString> taken;
+    for (const LocationPtr& p : places) {
+        if (!p) continue;
+        const QString plain = p->kmlFileName();
+        if (plain.isEmpty()) continue;
+        QString name = plain;
+        const QString stem = ohneExt(plain);
+        const QString ending = plain.mid(stem.size());
+        for (int n = 2; taken.contains(name.toUpper()); ++n) name = stem + QLatin1Char('_') + QString::number(n) + ending;
+        taken.insert(name.toUpper());
+        names.insert(p.get(), name);
+    }
+    return names;
 }
 
 bool LocationList::writeToCup(const QString& file) {

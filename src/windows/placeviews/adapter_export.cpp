@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "app/config.h"
 #include "foundation/call_stack.h"
@@ -64,9 +65,13 @@ constexpr int kTextOpenKmz = 40542;
 constexpr int kTextKmlCaption = 14111;
 constexpr int kTextNothingSelected = 14112;
 constexpr int kTextKmlDone = 14113;
+constexpr int kTextNoAirspaceSelected = 97205;
+constexpr int kTextKmlPartly = 97206;
 constexpr int kTextNoThermals = 14690;
 constexpr int kTextHiddenLeftOut = 99041;
 constexpr int kTextNotWrittenLeftOut = 99042;
+constexpr int kTextFormatLeftOut = 97207;
+constexpr int kTextFormatTakesNone = 97208;
 constexpr int kTextAirspacesCount = 99043;
 constexpr int kTextPlacesCount = 99044;
 
@@ -105,38 +110,51 @@ bool writeWaypoints(LocationList& list, int kind, const QString& path, const Way
 }
 
 // The waypoint sub-choices; FALSE when nothing was written (a cancel, or no file written).
-enum class WaypointResult { Written, Failed, NoThermals };
+enum class WaypointResult { Written, Failed, NoThermals, Cancelled };
+// What the waypoint files hold: the files written and the places in them.
+struct WaypointFiles {
+    QStringList files;
+    QSet<const Location*> places;
+    void take(const LocationList& list, const QString& file) {
+        files.append(file);
+        places.unite(list.lastWritten());
+    }
+};
 // choice: the sub-choice taken (1: the waypoints, 2: the thermals alone, 3: both in two files,
 // 4: every place in one file).
 WaypointResult exportWaypoints(LocationList& list, int kind, const QString& path, bool boundHasThermals,
-                               int& choice) {
+                               int& choice, WaypointFiles& out) {
     const QStringList choices{pdbTxt(kTextWptChoice1), pdbTxt(kTextWptChoice2), pdbTxt(kTextWptChoice3),
                               pdbTxt(kTextWptChoice4)};
     choice = ui().choose(pdbTxt(kTextWptCaption), choices, 1);
-    if (choice < 1 || choice > 4) return WaypointResult::Failed;
+    if (choice < 1 || choice > 4) return WaypointResult::Cancelled;
     bool releasePoint = false;
     if ((choice == 2 || choice == 3) && (kind == exportkind::kCompeGps || boundHasThermals)) {
         const int how = ui().choose(pdbTxt(98076), {QStringLiteral("Track2Thermik"), pdbTxt(98078)}, 1);
-        if (how < 1) return WaypointResult::Failed;
+        if (how < 1) return WaypointResult::Cancelled;
         releasePoint = how == 2;
     }
     const QString thermalFile = getThermalFileName(path);
     const WaypointFlags thermals{true, false, releasePoint};
+    const auto write = [&](const QString& file, const WaypointFlags& flags) {
+        if (!writeWaypoints(list, kind, file, flags)) return false;
+        out.take(list, file);
+        return true;
+    };
     switch (choice) {
         case 1:
-            return writeWaypoints(list, kind, path, {}) ? WaypointResult::Written : WaypointResult::Failed;
+            return write(path, {}) ? WaypointResult::Written : WaypointResult::Failed;
         case 2:
             // A thermal file of a selection without thermals would hold nothing.
             if (!list.hasThermals()) return WaypointResult::NoThermals;
-            return writeWaypoints(list, kind, thermalFile, thermals) ? WaypointResult::Written : WaypointResult::Failed;
+            return write(thermalFile, thermals) ? WaypointResult::Written : WaypointResult::Failed;
         case 3: {
-            bool ok = writeWaypoints(list, kind, path, {});
-            if (list.hasThermals()) ok = writeWaypoints(list, kind, thermalFile, thermals) || ok;
+            bool ok = write(path, {});
+            if (list.hasThermals()) ok = write(thermalFile, thermals) || ok;
             return ok ? WaypointResult::Written : WaypointResult::Failed;
         }
         default:
-            return writeWaypoints(list, kind, path, {false, true, false}) ? WaypointResult::Written
-                                                                           : WaypointResult::Failed;
+            return write(path, {false, true, false}) ? WaypointResult::Written : WaypointResult::Failed;
     }
 }
 
@@ -151,8 +169,8 @@ QString existingFolder(const QString& folder) {
     return dir.isEmpty() || dir == QDir::cleanPath(folder) ? folder : dir + QLatin1Char('/');
 }
 
-// held: whether the file written holds the place.
-bool exportOpenAir(LocationList& list, const QString& path, std::function<bool(const Location&)>& held) {
+// held: whether the file written holds the place. Nullopt: the pilot cancelled the choice.
+std::optional<bool> exportOpenAir(LocationList& list, const QString& path, std::function<bool(const Location&)>& held) {
     const QStringList choices{pdbTxt(kTextOpenAirFirst), pdbTxt(kTextOpenAirFirst + 1), pdbTxt(kTextOpenAirFirst + 2)};
     bool thermals = false;
     bool fai = false;
@@ -160,7 +178,7 @@ bool exportOpenAir(LocationList& list, const QString& path, std::function<bool(c
         case 1: fai = true; break;
         case 2: thermals = true; break;
         case 3: thermals = fai = true; break;
-        default: return false;
+        default: return std::nullopt;
     }
     held = [thermals, fai](const Location& p) { return LocationList::writesToOpenAir(p, thermals, false, fai); };
     return list.writeToOpenAir(path, thermals, false, fai);
@@ -206,7 +224,8 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
     // An export of airspaces alone names them, not places.
     const bool airspacesOnly = !route && airspaces && !waypoints;
     const QString caption = pdbTxt(route ? kTextExportRoute : airspacesOnly ? kTextExportAirspaces : kTextExportPlaces);
-    if (places.size() == 1 && waypoints && airspaces && !zulJaNeinBox(pdbTxt(kTextOnePlace), caption)) places.clear();
+    // No is the pilot's choice, not a lack of places: the export ends without another word.
+    if (places.size() == 1 && waypoints && airspaces && !zulJaNeinBox(pdbTxt(kTextOnePlace), caption)) return;
     if (places.isEmpty()) {
         if (hiddenText.isEmpty())
             persistentBox(pdbTxt(kTextNothingToExport), caption, QStringLiteral("EXPORT_SELECT_NONE"), 0);
@@ -256,8 +275,7 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         target.displayName + QStringLiteral(" (") + target.pattern + QLatin1Char(')'));
     if (chosen.isEmpty()) return;
     const QString path = getExportFullPath(chosen, target.isInstrument() ? target.folder : QString(), target.pattern);
-    const QString written = path;
-    if (QFileInfo::exists(written) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
+    if (QFileInfo::exists(path) && !zulJaNeinBox(pdbTxt1(kTextOverwrite, ohneExt(path)), caption)) return;
     if (target.isInstrument()) mkDirDeep(target.folder);
 
     // The export list: the places themselves, sorted by name, and the route.
@@ -277,6 +295,11 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
 
     bool ok = false;
     bool ownFormat = false;
+    // What the file holds, as its writer tells; nullopt: all it was handed (the program's own
+    // format, an instrument, which takes the list as it is).
+    std::optional<QSet<const Location*>> inFile;
+    const auto writtenByList = [&inFile, &exportList] { inFile = exportList->lastWritten(); };
+    QString written = path;
     // Which places the file written holds, for the formats a place list is read from again;
     // empty: not all of the list can be told to be in it.
     std::function<bool(const Location&)> held;
@@ -286,47 +309,67 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
         ok = target.instrument->writeLocationList(*exportList, ohneExt(stripDir(chosen, true)), flags.waypoints,
                                                   flags.airspaces);
     } else if (target.kind == kOpenAir) {
-        ok = exportOpenAir(*exportList, path, held);
+        const std::optional<bool> done = exportOpenAir(*exportList, path, held);
+        if (!done) return;
+        ok = *done;
+        writtenByList();
     } else if (target.kind == kAirspaces) {
         ok = exportList->writeToOpenAir(path, false, true, false);
+        writtenByList();
         held = [](const Location& p) { return LocationList::writesToOpenAir(p, false, true, false); };
     } else if (target.kind == kGpx) {
         const bool withAirspaces = !zulJaNeinBox(pdbTxt(kTextGpxQuestion), pdbTxt(kTextGpxCaption));
         ok = exportList->writeToGpx(path, withAirspaces);
+        writtenByList();
         held = [withAirspaces](const Location& p) { return !p.isThermal() && (withAirspaces || !p.isAirspace()); };
     } else if (target.kind == kCompeGps || target.kind == kOzi || target.kind == kGpsDump) {
         int choice = 0;
-        const WaypointResult r = exportWaypoints(*exportList, target.kind, path, list_->hasThermals(), choice);
+        WaypointFiles files;
+        const WaypointResult r = exportWaypoints(*exportList, target.kind, path, list_->hasThermals(), choice, files);
+        if (r == WaypointResult::Cancelled) return;
         if (r == WaypointResult::NoThermals) {
             zulMessageBox(pdbTxt(kTextNoThermals), caption);
             return;
         }
         ok = r == WaypointResult::Written;
+        inFile = files.places;
+        // The thermals alone go to a file of their own name; both kinds, to two files.
+        if (!files.files.isEmpty()) written = files.files.join(QLatin1Char('\n'));
         if (choice == 1) held = waypoint;
         if (choice == 4) held = [](const Location& p) { return !p.isAirspace(); };
     } else if (target.kind == kMp) {
         ok = exportList->writeToMp(path);
+        writtenByList();
     } else if (target.kind == kCup) {
         ok = exportList->writeToCup(path);
+        writtenByList();
         held = waypoint;
     } else if (target.kind == kKmz) {
         ok = exportList->writeToFile(path, true);
+        writtenByList();
         if (ok && zulJaNeinBox(pdbTxt(kTextOpenKmz) + QLatin1Char('?'), pdbTxt(98081)))
-            placeViewsOpenFile(written);
+            placeViewsOpenFile(path);
     } else {
         ok = exportList->writeToFile(path, true);
         ownFormat = true;
     }
 
+    if (!ok && inFile && inFile->isEmpty()) {
+        // Not a file that failed: the format takes none of them, and no file was written.
+        zulMessageBox(pdbTxt(kTextFormatTakesNone) + leftOutLines(kTextFormatLeftOut, exportList->locations), caption);
+        return;
+    }
     if (!ok) {
         zulErrorBox(pdbTxt1(route ? kTextRouteFailed : airspacesOnly ? kTextAirspacesFailed : kTextPlacesFailed, path), caption);
         return;
     }
-    // The airspace file takes airspaces of the classes its readers know.
+    // The count is what the file holds: the airspace file takes airspaces of the classes its
+    // readers know, a waypoint file no airspaces, no format a place marked faulty but the
+    // program's own.
     LocationPtrList notWritten;
-    if (target.kind == kAirspaces)
+    if (inFile)
         for (const LocationPtr& p : exportList->locations)
-            if (!LocationList::writesToOpenAir(*p, false, true, false)) notWritten.append(p);
+            if (!inFile->contains(p.get())) notWritten.append(p);
     // Whole sentences per kind and count: a kind's word or a plural never lands mid-sentence.
     // Airspaces are counted as airspaces; places and airspaces together, each on a line.
     const qsizetype count = exportList->locations.size() - notWritten.size();
@@ -345,7 +388,8 @@ void LocationListAdapter::saveAs(bool route, bool all, bool waypoints, bool airs
                                   : pdbTxt2(kTextAirspacesDone, QString::number(airspaceCount), written);
     else
         done = count == 1 ? pdbTxt1(kTextOnePlaceDone, written) : pdbTxt2(kTextPlacesDone, QString::number(count), written);
-    const QString leftOut = hiddenText + leftOutLines(kTextNotWrittenLeftOut, notWritten);
+    const QString leftOut =
+        hiddenText + leftOutLines(target.kind == kAirspaces ? kTextNotWrittenLeftOut : kTextFormatLeftOut, notWritten);
     if (leftOut.isEmpty())
         persistentBox(done, caption, QStringLiteral("EXPORT_DONE"), 0);
     else
@@ -385,10 +429,27 @@ void LocationListAdapter::exportAirspacesToKml() {
         zulMessageBox(pdbTxt(kTextNothingSelected), caption);
         return;
     }
-    int written = 0;
+    LocationPtrList airspaces;
     for (const LocationPtr& p : selectedLocations())
-        if (p->exportKml()) ++written;
-    persistentBox(pdbTxt1(kTextKmlDone, QString::number(written)), caption, QStringLiteral("EXPORT_KML_DONE"), 0);
+        if (p && p->isAirspace()) airspaces.append(p);
+    if (airspaces.isEmpty()) {
+        zulMessageBox(pdbTxt(kTextNoAirspaceSelected), caption);
+        return;
+    }
+    // Each airspace its own file, named as the list names them: two whose names differ only
+    // in blanks or signs never write one file twice.
+    LocationPtrList named = list_ ? list_->locations : LocationPtrList();
+    for (const LocationPtr& p : airspaces)
+        if (!named.contains(p)) named.append(p);
+    const QHash<const Location*, QString> names = LocationList::kmlFileNames(named);
+    int written = 0;
+    for (const LocationPtr& p : airspaces)
+        if (p->exportKml(names.value(p.get()))) ++written;
+    const int failed = static_cast<int>(airspaces.size()) - written;
+    if (failed > 0)
+        zulMessageBox(pdbTxt2(kTextKmlPartly, QString::number(written), QString::number(failed)), caption);
+    else
+        persistentBox(pdbTxt1(kTextKmlDone, QString::number(written)), caption, QStringLiteral("EXPORT_KML_DONE"), 0);
 }
 
 }  // namespace vs

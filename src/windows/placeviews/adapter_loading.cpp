@@ -21,7 +21,8 @@ namespace {
 constexpr int kTextImportCaption = 14095;
 constexpr int kTextImportQuestion = 14096;
 constexpr int kTextReplaced = 14097;
-constexpr int kTextMerged = 14098;
+constexpr int kTextMerged = 97210;
+constexpr int kTextNothingMarked = 14112;
 constexpr int kTextImportOwnList = 97713;
 constexpr int kTextKindName = 14099;
 constexpr int kTextLoadCaption = 98909;
@@ -152,16 +153,21 @@ void LocationListAdapter::import() {
         zulMessageBox(pdbTxt(kTextImportOwnList), pdbTxt(kTextImportCaption));
         return;
     }
-    if (!zulJaNeinBox(pdbTxt(kTextImportQuestion), pdbTxt(kTextImportCaption))) return;
-    const LocationListPtr global = LocationList::globalList();
-    const int before = global ? global->count() : 0;
     const LocationListPtr marked = locationListMarked();
-    if (updateGlobalLocationList(*marked)) {
+    if (!marked || marked->locations.isEmpty()) {
+        zulMessageBox(pdbTxt(kTextNothingMarked), pdbTxt(kTextImportCaption));
+        return;
+    }
+    if (!zulJaNeinBox(pdbTxt(kTextImportQuestion), pdbTxt(kTextImportCaption))) return;
+    const GlobalListUpdate update = updateGlobalLocationList(*marked);
+    if (update.emptiedFirst) {
         persistentBox(pdbTxt(kTextReplaced), pdbTxt(kTextImportCaption), QStringLiteral("IMPORT_REPLACE_DONE"), 0);
     } else {
-        const int after = global ? global->count() : 0;
-        persistentBox(pdbTxt1(kTextMerged, QString::number(after - before)), pdbTxt(kTextImportCaption),
-                      QStringLiteral("IMPORT_MERGE_DONE"), 0);
+        // What became of each place: the growth of the list alone says nothing of a place
+        // taken over another one, nor of one left as the pilot has it.
+        persistentBox(pdbTxt3(kTextMerged, QString::number(update.added), QString::number(update.replaced),
+                              QString::number(update.left)),
+                      pdbTxt(kTextImportCaption), QStringLiteral("IMPORT_MERGE_DONE"), 0);
     }
     loadAll();
 }

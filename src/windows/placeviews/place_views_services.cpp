@@ -18,6 +18,9 @@ namespace vs {
 namespace {
 constexpr int kTextKeepGlobalPlaces = 12111;
 constexpr int kTextKeepGlobalCaption = 12112;
+constexpr int kTextReplaceChanged = 97209;
+// The places a question names; the rest it counts.
+constexpr qsizetype kNamedChanges = 5;
 }  // namespace
 
 PlaceViewsServices& placeViewsServices() {
@@ -66,23 +69,40 @@ QString plannerAddress() {
     return planner.toString();
 }
 
-bool updateGlobalLocationList(LocationList& list) {
+GlobalListUpdate updateGlobalLocationList(LocationList& list) {
     if (const auto& update = placeViewsServices().updateGlobalLocationList) return update(list);
     return mergeIntoGlobalList(list);
 }
 
-bool mergeIntoGlobalList(LocationList& list) {
+GlobalListUpdate mergeIntoGlobalList(LocationList& list) {
+    GlobalListUpdate result;
     const LocationListPtr global = LocationList::globalList();
-    if (!global || &list == global.get()) return false;
-    bool replaced = false;
+    if (!global || &list == global.get()) return result;
     if (global->count() > 0 &&
         !zulJaNeinBox(pdbTxt(kTextKeepGlobalPlaces), pdbTxt(kTextKeepGlobalCaption))) {
         global->locations.clear();
         global->setChangeLocations(true);
-        replaced = true;
+        result.emptiedFirst = true;
     }
-    if (!global->takeFrom(list, {}).changed && replaced) global->setup();
-    return replaced;
+    // A place or airspace of the global list that differs from the one coming in (the pilot
+    // changed it, or the file brings another state of it) is taken over only at his word.
+    LocationList::TakeRule rule;
+    const LocationPtrList changing = global->changingFrom(list, rule);
+    if (!changing.isEmpty()) {
+        QStringList names;
+        for (const LocationPtr& p : changing.mid(0, kNamedChanges)) names.append(p->waypointNameLong());
+        if (changing.size() > kNamedChanges) names.append(QStringLiteral("…"));
+        const QString question =
+            pdbTxt2(kTextReplaceChanged, QString::number(changing.size()), names.join(QStringLiteral(", ")));
+        if (!zulJaNeinBox(question, pdbTxt(kTextKeepGlobalCaption)))
+            for (const LocationPtr& p : changing) rule.leave.insert(p.get());
+    }
+    const LocationList::Taken taken = global->takeFrom(list, rule);
+    if (!taken.changed && result.emptiedFirst) global->setup();
+    result.added = taken.added;
+    result.replaced = taken.replaced;
+    result.left = taken.left;
+    return result;
 }
 
 bool startPlaceDrag(QMimeData* data, QWidget* source) {

@@ -37,6 +37,16 @@ struct PlaceEditResult {
 };
 using PlaceEditor = std::function<std::optional<PlaceEditResult>(const PlaceEditRequest&)>;
 
+// What an import into the global list did.
+struct GlobalListUpdate {
+    bool emptiedFirst = false;  // the global list was emptied before it took the places
+    // Each place of the imported list once: new there, taken over a differing one, or left
+    // (the global list holds it as it is, or keeps its own at the pilot's word).
+    qint64 added = 0;
+    qint64 replaced = 0;
+    qint64 left = 0;
+};
+
 struct PlaceViewsServices {
     // SDILOGBUCH:ONLINE. Empty: offline (no clipboard poll, no downloads offered).
     std::function<bool()> online;
@@ -46,7 +56,7 @@ struct PlaceViewsServices {
     std::function<bool()> globalListOpened;
     // SDILOGBUCH:UPDATEGLOBALLOCATIONLIST (which merges with mergeIntoGlobalList(), never
     // through this service). Empty: mergeIntoGlobalList().
-    std::function<bool(LocationList& list)> updateGlobalLocationList;
+    std::function<GlobalListUpdate(LocationList& list)> updateGlobalLocationList;
     // DTAEDITOR:FILLCOMBOBOXES. Empty: nothing.
     std::function<void()> refillEditorLists;
     // The add/edit dialogs (DLGADDLOCATION, DLGADDTHERMAL, DLGADDAIRSPACE). Empty: no
@@ -90,12 +100,12 @@ void placeViewsOpenFile(const QString& file);
 QString plannerAddress();
 
 // UPDATEGLOBALLOCATIONLIST: the main window's (the service), else mergeIntoGlobalList().
-// TRUE when the global list was emptied first.
-bool updateGlobalLocationList(LocationList& list);
+GlobalListUpdate updateGlobalLocationList(LocationList& list);
 // The places of the list into the global list: when the global list has places, asks
-// whether to keep them (No empties it first); then adds every place of the list (airspaces
-// merged) and sets the global list up. TRUE when the global list was emptied first. The
-// main window's UPDATEGLOBALLOCATIONLIST does this and more.
-bool mergeIntoGlobalList(LocationList& list);
+// whether to keep them (No empties it first); asks before it takes a place over one of the
+// global list that differs from it (Yes takes them, No keeps the global list's own); then
+// adds every place of the list (airspaces merged) and sets the global list up. The main
+// window's UPDATEGLOBALLOCATIONLIST does this and more.
+GlobalListUpdate mergeIntoGlobalList(LocationList& list);
 
 }  // namespace vs

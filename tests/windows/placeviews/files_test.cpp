@@ -384,14 +384,13 @@ TEST_F(FilesTest, RouteListsExportAsRoutesAndSingleAreaPlacesAsk) {
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes.first().text, pdbTxt(14063));
 
-    // One place of an area export: asked first; No ends with the same notice.
+    // One place of an area export: asked first; No ends the export without another word.
     ui.boxes.clear();
     g->selectItem(1);
     ui.answers = {7};
     g->adapter()->saveAs(false, false, true, true);
-    ASSERT_EQ(ui.boxes.size(), 2);
+    ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes.first().text, pdbTxt(14062));
-    EXPECT_EQ(ui.boxes.last().text, pdbTxt(14063));
     EXPECT_TRUE(ui.offered.isEmpty());
 
     // A list with a route: the waypoint export becomes a route export into ROUTES.
