@@ -13,6 +13,7 @@
 #include "dialogs/places/dlg_locations.h"
 #include "dialogs/places/place_drops.h"
 #include "dialogs/places/planner_window.h"
+#include "foundation/message_boxes.h"
 #include "foundation/named_globals.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
@@ -35,6 +36,11 @@
 #include "windows/placeviews/place_views_services.h"
 
 namespace vs {
+
+namespace {
+constexpr int kTextNoNamelessPlace = 97216;
+constexpr int kTextNoNamelessOrFaultyPlace = 97217;
+}  // namespace
 
 // ---- commands -------------------------------------------------------------------------------
 
@@ -182,9 +188,19 @@ void DlgLocations::pshClear() {
                                    3);
     if (choice != 1 && choice != 2) return;
     // The first choice keeps the faulty places.
+    const qsizetype before = list->locations.size();
     list->clear(choice == 1);
+    if (list->locations.size() == before) {
+        // Nothing to remove: the pilot hears why, and the list stays unchanged.
+        zulMessageBox(pdbTxt(choice == 1 ? kTextNoNamelessPlace : kTextNoNamelessOrFaultyPlace),
+                      textOr(13483, QStringLiteral("Liste bereinigen")));
+        return;
+    }
+    // Places went: the list is saved without them (or asked about) like after any deletion.
+    list->setChangeLocations(true);
     mainListAdapter()->refreshAll();
     showRouteList();
+    showSelectedLocations();
 }
 
 QString DlgLocations::plannerAddressFor(const LocationPtr& current) {

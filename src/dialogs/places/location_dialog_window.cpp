@@ -1,6 +1,8 @@
 #include "dialogs/places/location_dialog_window.h"
 
+#include <QSet>
 #include <QTimer>
+#include <algorithm>
 
 #include "airspace/airspace.h"
 #include "airspace/thermal_airspace.h"
@@ -67,10 +69,15 @@ LocationDialogWindow::LocationDialogWindow(QWidget* owner, bool modal)
     inputTimer_->setObjectName(QStringLiteral("inputTimer"));
     inputTimer_->setSingleShot(true);
     connect(inputTimer_, &QTimer::timeout, this, [this] {
-        // A redraw under an open box could start a second box or steal its focus: it comes
-        // once the box is answered, so the map never keeps what the list no longer holds.
-        if (boxOpen()) inputTimer_->start(kInputTimerMs);
-        else showSelectedLocationsNow();
+        // A full redraw under an open box could start a second box (the note on too many
+        // places) or steal its focus: it comes once the box is answered. What the list no
+        // longer holds leaves the map at once all the same, while the box is up.
+        if (boxOpen()) {
+            dropGoneFromMap();
+            inputTimer_->start(kInputTimerMs);
+        } else {
+            showSelectedLocationsNow();
+        }
     });
     webMap_ = std::make_unique<BrowserWebMap>(this);
     listenToWebMap();
@@ -135,9 +142,32 @@ void LocationDialogWindow::showSelectedLocations(int delayMs) {
     inputTimer_->start(delayMs);
 }
 
+void LocationDialogWindow::dropGoneFromMap() {
+    LocationListAdapter* adapter = mainListAdapter();
+    if (!adapter || (!shownPlace_ && shownList_.isEmpty())) return;
+    // What the map may show: the rows of the list, its route and the airspace being drawn.
+    QSet<const Location*> held;
+    for (int n = 1; n <= adapter->itemCount(); ++n)
+        if (const LocationPtr p = adapter->getItemValue(n)) held.insert(p.get());
+    if (const LocationListPtr route = adapter->routePointList())
+        for (const LocationPtr& p : route->locations) held.insert(p.get());
+    if (const AirspacePtr edited = airspaceUnderEdit()) held.insert(edited.get());
+    const auto gone = [&held](const LocationPtr& p) { return p && !held.contains(p.get()); };
+    if (!gone(shownPlace_) && std::none_of(shownList_.begin(), shownList_.end(), gone)) return;
+    LocationPtr place = gone(shownPlace_) ? nullptr : shownPlace_;
+    QList<LocationPtr> list;
+    for (const LocationPtr& p : shownList_)
+        if (!gone(p)) list.append(p);
+    if (!place && !list.isEmpty()) place = list.takeFirst();
+    showLocation(place, list, shownAllTaskObjects_);
+}
+
 void LocationDialogWindow::showLocation(const LocationPtr& place, const QList<LocationPtr>& list,
                                         bool allTaskObjects) {
     inputTimer_->stop();
+    shownPlace_ = place;
+    shownList_ = list;
+    shownAllTaskObjects_ = allTaskObjects;
     mapHint_ = false;
     if (ownMaps_) {
         webMap_->showHtml(offlineText());

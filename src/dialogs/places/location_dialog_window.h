@@ -4,7 +4,8 @@
 // shows: the web map (WebMapSurface) and the program's own map pane, drawn by the display
 // engine from three lists the base keeps (places, airspaces, flights). It turns the
 // selection of the dialog's main place view into what the map shows, 750 ms after the
-// last selection change (one redraw for a burst), never while a message box is open.
+// last selection change (one redraw for a burst); while a message box is open only what
+// the list no longer holds leaves the map, the full redraw waits for the box's answer.
 //
 //   class DlgLocations : public LocationDialogWindow {
 //       LocationListAdapter* mainListAdapter() override { return grid_->adapter(); }
@@ -110,6 +111,9 @@ public:
     void showSelectedLocations(int delayMs);
     // _SHOWSELECTEDLOCATIONS: at once.
     void showSelectedLocationsNow();
+    // The places last shown less those the list no longer holds (deleted, cut), shown at once;
+    // nothing else changes on the map, and no box comes of it.
+    void dropGoneFromMap();
     bool inputTimerActive() const;
 
     // The own map's lists, and the route points among the places last shown.
@@ -165,6 +169,9 @@ private:
     QList<AirspacePtr> airspaces_;
     QList<FlightPtr> tracks_;
     QList<LocationPtr> routePoints_;  // of the last selection display
+    LocationPtr shownPlace_;          // what showLocation() was given last
+    QList<LocationPtr> shownList_;
+    bool shownAllTaskObjects_ = false;
 };
 
 }  // namespace vs

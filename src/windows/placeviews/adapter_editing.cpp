@@ -1,6 +1,8 @@
 // The adapter's editing commands: new list, edit, delete, copy and paste, the route, the
 // airspace test, map symbols and country codes.
 
+#include <algorithm>
+
 #include "airspace/airspace.h"
 #include "foundation/call_stack.h"
 #include "foundation/error.h"
@@ -27,6 +29,7 @@ constexpr int kTextNoRouteLength = 14133;
 constexpr int kTextRouteLength = 14134;
 constexpr int kTextRouteLengthCaption = 14135;
 constexpr int kTextAirspaceTestCaption = 14114;
+constexpr int kTextNoAirspaceToTest = 97221;
 constexpr int kTextAirspaceTestNothingSelected = 14112;  // "Nothing is selected.", said by others too
 constexpr int kTextAirspaceTestProgress = 14115;
 constexpr int kTextAirspaceTestResult = 14116;
@@ -243,6 +246,14 @@ void LocationListAdapter::testAirspaces() {
     const QList<int> rows = getSelection();
     if (rows.isEmpty()) {
         zulMessageBox(pdbTxt(kTextAirspaceTestNothingSelected), pdbTxt(kTextAirspaceTestCaption));
+        return;
+    }
+    const bool anyAirspace = std::any_of(rows.begin(), rows.end(), [this](int n) {
+        const LocationPtr p = getItemValue(n);
+        return p && p->isAirspace();
+    });
+    if (!anyAirspace) {
+        zulMessageBox(pdbTxt(kTextNoAirspaceToTest), pdbTxt(kTextAirspaceTestCaption));
         return;
     }
     std::unique_ptr<Progress> progress =

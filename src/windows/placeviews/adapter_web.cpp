@@ -27,6 +27,15 @@ constexpr int kTextOnlyMissing = 14129;
 constexpr int kTextAll = 14130;
 constexpr int kTextAltitudesDone = 14131;
 constexpr int kTextAltitudesCaption = 14132;
+constexpr int kTextNoAltitudeMissing = 97211;
+constexpr int kTextNoPlaceTakesAltitude = 97212;
+constexpr int kTextAltitudesRefused = 97213;
+constexpr int kTextNoAltitudeFound = 97214;
+constexpr int kTextAltitudesUnchanged = 97215;
+constexpr int kTextNoVisibleArea = 97218;
+constexpr int kTextCitiesUnreadable = 97219;
+constexpr int kTextNoCities = 97220;
+constexpr int kTextCitiesCaption = 98085;
 constexpr int kTextCountryQuestion = 14139;
 constexpr int kTextCountryProgressMissing = 14140;
 constexpr int kTextCountryProgressAll = 14141;
@@ -52,14 +61,34 @@ void LocationListAdapter::refreshAltitudes() {
     if (!list_) return;
     const int choice = ui().choose(pdbTxt(kTextAltitudeQuestion), {pdbTxt(kTextOnlyMissing), pdbTxt(kTextAll)}, 1);
     if (choice != 1 && choice != 2) return;
+    int asked = 0;
+    int found = 0;
     int count = 0;
     bool refused = false;
     for (const LocationPtr& p : list_->locations) {
         if (!queried(p) || (choice == 1 && p->hoehe != 0)) continue;
-        count += p->retrieveAltitude(false, refused);
+        ++asked;
+        const qint32 altitude = p->retrieveAltitude(true, refused);
+        if (altitude == 0) continue;
+        ++found;
+        if (altitude == p->hoehe) continue;
+        VS_TRACE(QString::number(p->hoehe) + QStringLiteral(" := ") + QString::number(altitude));
+        p->hoehe = altitude;
+        ++count;
     }
     loadAll();
-    if (count == 0) return;
+    if (count == 0) {
+        // Nothing changed: the pilot hears why.
+        const QString caption = pdbTxt(kTextAltitudesCaption);
+        if (asked == 0)
+            zulMessageBox(pdbTxt(choice == 1 ? kTextNoAltitudeMissing : kTextNoPlaceTakesAltitude), caption);
+        else if (found == 0)
+            zulMessageBox(pdbTxt1(refused ? kTextAltitudesRefused : kTextNoAltitudeFound, QString::number(asked)),
+                          caption);
+        else
+            zulMessageBox(pdbTxt1(kTextAltitudesUnchanged, QString::number(found)), caption);
+        return;
+    }
     list_->setChangeLocations(true);
     persistentBox(pdbTxt1(kTextAltitudesDone, QString::number(count)), pdbTxt(kTextAltitudesCaption),
                   QStringLiteral("UPDATE_ALTI_DONE"), 0);
@@ -112,7 +141,10 @@ void LocationListAdapter::collectCities() {
     const QString textFile = dataDir() + QStringLiteral("cities1000.txt");
     const QString zipFile = dataDir() + QStringLiteral("cities1000.zip");
     const std::optional<GeoRectangle> area = owner() ? owner()->visibleRectangle() : std::nullopt;
-    if (!area || !area->valid()) return;
+    if (!area || !area->valid()) {
+        zulMessageBox(pdbTxt(kTextNoVisibleArea), pdbTxt(kTextCitiesCaption));
+        return;
+    }
     const QString notFound = pdbTxt1(98082, textFile);
     if (!QFileInfo::exists(textFile)) {
         if (!QFileInfo::exists(zipFile) && placeViewsOnline() &&
@@ -130,7 +162,10 @@ void LocationListAdapter::collectCities() {
         return;
     }
     QFile file(textFile);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        zulMessageBox(pdbTxt1(kTextCitiesUnreadable, textFile), pdbTxt(kTextCitiesCaption));
+        return;
+    }
     std::unique_ptr<Progress> progress = ui().startProgress({QString(), {pdbTxt(98085)}, kMaxCities});
     const QList<CityRecord> cities = readCities(
         file, *area, kMaxCities, [&](const CityRecord& c) { progress->update(c.displayName()); },
@@ -152,7 +187,10 @@ void LocationListAdapter::collectCities() {
         towns->addLocationDirect(place, true);
     }
     progress->end();
-    if (towns->count() == 0) return;
+    if (towns->count() == 0) {
+        zulMessageBox(pdbTxt1(kTextNoCities, stripDir(textFile, true)), pdbTxt(kTextCitiesCaption));
+        return;
+    }
     setLocationList(towns);
     DisplayRows rows = getLocationData(towns->locations);
     towns->getOverlays(false);

@@ -111,12 +111,13 @@ TEST_F(WebTest, AltitudesOfMissingOrAllPlaces) {
     ASSERT_FALSE(ui.boxes.isEmpty());
     EXPECT_EQ(ui.boxes.last().text, pdbTxt1(14131, "1"));
 
-    // Nothing changed: no message, the list not marked.
+    // Nothing changed: the pilot hears why, the list is not marked.
     ui.boxes.clear();
     setPlacesChanged(false);
     ui.choices = {2};
     g->adapter()->refreshAltitudes();
-    for (const ShownBox& b : ui.boxes) EXPECT_NE(b.caption, pdbTxt(14132));
+    ASSERT_FALSE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt1(97215, "2"));
     EXPECT_FALSE(placesChanged());
     EXPECT_EQ(broken->hoehe, 0);
 
@@ -174,9 +175,12 @@ TEST_F(WebTest, CitiesDownloadedUnpackedAndCutToTheMap) {
 }
 
 TEST_F(WebTest, NoCitiesWithoutFileOrMap) {
-    // No visible area: nothing asked.
+    // No visible area: nothing asked, and the pilot hears why.
     g->adapter()->collectCities();
-    EXPECT_TRUE(ui.boxes.isEmpty());
+    EXPECT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes.last().text, pdbTxt(97218));
+    EXPECT_TRUE(server.targets.isEmpty());
+    ui.boxes.clear();
     // Offline download refused: the missing file is named, the list stays.
     owner.area = tyrol();
     ui.answers = {7};
