@@ -2,6 +2,7 @@
 // and the controls lie as the dialog's size changes.
 
 #include <QIcon>
+#include <algorithm>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -186,7 +187,9 @@ void DlgLocations::layoutAll() {
     cmbLocationFilter_->setGeometry(ftLocations_->geometry().right() + 2, top, 120, 22);
     ftAirspace_->adjustSize();
     ftAirspace_->setGeometry(cmbLocationFilter_->geometry().right() + 10, y, ftAirspace_->width(), kCheckBoxHeight);
-    sleFloor_->setGeometry(ftAirspace_->geometry().right() + 2, top + 2, 40, 18);
+    // Room for a floor in feet with its thousands apart ("19 500").
+    const int floorWidth = std::max(40, sleFloor_->fontMetrics().horizontalAdvance(QStringLiteral("99 999")) + 10);
+    sleFloor_->setGeometry(ftAirspace_->geometry().right() + 2, top + 2, floorWidth, 18);
     ftFloor_->adjustSize();
     ftFloor_->setGeometry(sleFloor_->geometry().right() + 4, y, ftFloor_->width(), kCheckBoxHeight);
     cmbAirspaceFilter_->setGeometry(ftFloor_->geometry().right() + 4, top, 260, 22);
