@@ -103,11 +103,13 @@ TEST_F(PlacesWords, TheFloorLimitSaysItsUnitAndComparesInIt) {
         names.sort();
         return names;
     };
-    EXPECT_EQ(shown("5000"), (QStringList{"Low", "Middle"}));
-    EXPECT_EQ(shown("5.000"), (QStringList{"Low", "Middle"}));  // as German writes it
-    EXPECT_EQ(shown("10000"), (QStringList{"High", "Low", "Middle"}));  // more than four digits
+    // In metres: FL65 is 1981 m, 4500 ft are 1372 m.
+    EXPECT_EQ(shown("1500"), (QStringList{"Low", "Middle"}));
+    EXPECT_EQ(shown("1.500"), (QStringList{"Low", "Middle"}));  // as German writes it
+    EXPECT_EQ(shown("2000"), (QStringList{"High", "Low", "Middle"}));
+    EXPECT_EQ(shown("100"), (QStringList{"Low"}));
     d->show();
-    shown("5000");
+    shown("1500");
     test::grabToPng(d, program.path(), "places_floor_limit_GERMAN");
     EXPECT_EQ(shown("5 0"), (QStringList{"High", "Low", "Middle"}));
     EXPECT_EQ(d->floorEdit()->toolTip(), pdbTxt1(97204, "5 0"));

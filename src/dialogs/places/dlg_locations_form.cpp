@@ -20,7 +20,8 @@
 namespace vs {
 
 namespace {
-// The unit of the floor limit, which is that of the airspaces' limits in the list.
+// The unit of the floor limit, metres above sea level: the limits in the list are written in
+// feet or flight levels, so the field says what it compares in.
 constexpr int kTextFloorUnit = 97202;
 }  // namespace
 

@@ -143,9 +143,9 @@ void DlgLocations::fillClassFilter() {
 }
 
 std::optional<qint32> DlgLocations::typedFloorLimit() const {
-    const std::optional<double> feet = typedNumber(sleFloor_->text());
-    if (!feet) return std::nullopt;
-    return qint32(std::lround(std::min(std::abs(*feet), kHighestFloorLimit)));
+    const std::optional<double> metres = typedNumber(sleFloor_->text());
+    if (!metres) return std::nullopt;
+    return qint32(std::lround(std::min(std::abs(*metres), kHighestFloorLimit)));
 }
 
 qint32 DlgLocations::floorLimit() const {

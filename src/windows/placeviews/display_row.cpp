@@ -38,8 +38,9 @@ bool passesFilters(const Location& place, const RowFilters& filters) {
         if (!filters.airspaceFilter.contains(enclosed) && !unlisted) return false;
         if (filters.minFloor > 0) {
             const auto* airspace = static_cast<const Airspace*>(&place);
-            // In feet, the unit the limits beside it are written in ("FL65", "4500FT").
-            if (airspace->untergrenze() > filters.minFloor) return false;
+            // In whole metres above sea level, as the unit beside the field says.
+            if (static_cast<qint64>(std::lround(airspace->untergrenzeMeter())) > filters.minFloor)
+                return false;
         }
         return true;
     }

@@ -44,7 +44,7 @@ DisplayRow addLocationFormatted(const LocationPtr& place, double distance);
 struct RowFilters {
     QString locationFilter;  // "," then each shown kind letter and ","; empty: every place
     QString airspaceFilter;  // "," then each shown class and ","; empty: no airspace
-    qint32 minFloor = 0;     // highest floor shown, whole feet as the limits are written; 0 or less: no limit
+    qint32 minFloor = 0;     // highest floor shown, whole metres; 0 or less: no limit
     // The classes of the class table, "," then each and ",", while the classes it lacks are
     // shown as well (an airspace file may hold any class); empty: those classes are not.
     QString tableClasses{};

@@ -41,8 +41,6 @@ TEST_F(RowsTest, FiltersOfKindClassAndFloor) {
     auto r = airspace("R1", "R", 47, 11, 47.1, 11.1);
     auto fai = airspace("F1", "FAI1", 47, 11, 47.1, 11.1);
     EXPECT_EQ(qRound(d->untergrenzeMeter()), 1500);
-    // The floor limit is in feet, as the limits are written beside it: 1500 m are 4921 ft.
-    EXPECT_EQ(d->untergrenze(), 4921);
     struct Case {
         RowFilters filters;
         QStringList shown;
@@ -53,8 +51,8 @@ TEST_F(RowsTest, FiltersOfKindClassAndFloor) {
         {{QStringLiteral(",S,L,"), QString(), 0}, {"S", "L", "Th"}},
         {{QStringLiteral(","), QStringLiteral(",D,FAI1,FAI2,FAI3,FAIC,"), 0}, {"Th", "D1", "D2", "F1"}},
         {{QStringLiteral(","), QStringLiteral(",RMZ,"), 0}, {"Th"}},
-        {{QStringLiteral(","), QStringLiteral(",D,R,"), 4921}, {"Th", "D1", "R1"}},
-        {{QStringLiteral(","), QStringLiteral(",D,R,"), 1500}, {"Th", "R1"}},
+        {{QStringLiteral(","), QStringLiteral(",D,R,"), 1500}, {"Th", "D1", "R1"}},
+        {{QStringLiteral(","), QStringLiteral(",D,R,"), 1499}, {"Th", "R1"}},
         {{QStringLiteral(","), QStringLiteral(",D,"), -5}, {"Th", "D1", "D2"}},
     };
     for (const Case& c : cases) {
