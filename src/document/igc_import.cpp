@@ -35,6 +35,9 @@ constexpr int kTextNoDateInDateLine = 99930;
 constexpr int kTextNoDateLine = 99931;
 // "%1 was not imported: its date %2 lies after the day the program was started (%3) ..."
 constexpr int kTextDatedAfterStart = 97121;
+// "… and %1 more files"
+constexpr int kTextMoreFiles = 97122;
+constexpr int kFilesNamed = 20;
 // "The import was stopped. Flights imported: %1. These files were not imported:"
 constexpr int kTextImportStopped = 99870;
 // "Importing %1 flights …" and, as the bar moves on, "Flight %1 of %2: %3".
@@ -422,8 +425,12 @@ IgcImportResult importIgcs(IgcImportHost& host, IgcImportArguments args) {
     host.importFinished(result.added, last);
     if (!notRead.isEmpty()) {
         // Stopped: how far it came and what is left, before what the files read brought.
+        // The box stays one to read and answer: a long rest of files is named by its first ones
+        // and how many follow (they are where they were).
+        QStringList named = notRead.mid(0, kFilesNamed);
+        if (notRead.size() > kFilesNamed) named << pdbTxt1(kTextMoreFiles, QString::number(notRead.size() - kFilesNamed));
         QString told = pdbTxt1(kTextImportStopped, QString::number(result.added.size())) + kCrLf +
-                       notRead.join(kCrLf) + kCrLf;
+                       named.join(kCrLf) + kCrLf;
         if (!report.isEmpty()) told += kCrLf + pdbTxt(12029) + kCrLf + kCrLf + report;
         if (!renamed.isEmpty()) told += kCrLf + renamed;
         zulMessageBox(told, pdbTxt(10070));

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -294,7 +295,7 @@ public:
 
 // Moves the dialog's layout, with the widgets it places, into a scroll area that fills the
 // dialog. FALSE for a dialog without a layout.
-bool scrollContent(QWidget* dialog) {
+bool scrollContent(QWidget* dialog, const QSize& room) {
     QLayout* layout = dialog->layout();
     if (!layout || contentScrolls(dialog)) return false;
     const bool fixed = layout->sizeConstraint() == QLayout::SetFixedSize ||
@@ -312,6 +313,11 @@ bool scrollContent(QWidget* dialog) {
     outer->addWidget(area);
     // A dialog of fixed size may now be smaller than its content, never larger.
     if (fixed) dialog->setMaximumSize(area->sizeHint());
+    // A message box sizes itself anew from its layout's least size whenever it shows or its
+    // text changes: a scroll area asks for a few pixels there, and the box of a long text (the
+    // files an import left) came up too small to be read. It asks for its content, or the
+    // screen's room.
+    if (qobject_cast<QMessageBox*>(dialog)) area->setMinimumSize(area->sizeHint().boundedTo(room));
     if (dialog->isVisible()) area->show();
     outer->activate();
     return true;
@@ -330,7 +336,7 @@ void fitDialogToScreen(QWidget* dialog) {
     const QSize room = screen->availableGeometry().size() - expectedDecorations(dialog);
     if (QLayout* layout = dialog->layout()) layout->activate();
     const QSize minimum = dialog->minimumSize();
-    if ((minimum.width() > room.width() || minimum.height() > room.height()) && scrollContent(dialog)) {
+    if ((minimum.width() > room.width() || minimum.height() > room.height()) && scrollContent(dialog, room)) {
         // A minimum the dialog set itself holds no more than the screen can show.
         const QSize now = dialog->minimumSize();
         if (now.width() > room.width() || now.height() > room.height())

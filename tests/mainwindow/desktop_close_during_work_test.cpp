@@ -6,7 +6,10 @@
 // asked holds it.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -216,6 +219,92 @@ TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxDuringTheOptimisation) {
     const LogbuchPtr saved = Logbuch::readFile(logbook->actualPath());
     ASSERT_TRUE(saved);
     EXPECT_EQ(optimised(saved->flights()), done);
+}
+
+// The main window's close box pressed a moment into an import of many tracks, answered "Save and
+// end": the import stops after the track at hand, its summary says how far it came in a box the
+// pilot can read (whole, on the screen), and once it is answered the program ends at once,
+// saved.
+TEST_F(DesktopCloseDuringWork, TheMainWindowsCloseBoxDuringAnImportEndsAfterItsSummary) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    setUiServices(&boxes_);
+    boxes_.setOwner(window);
+    currentConfig()->varioAutoOptimize = false;
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    constexpr int kTracks = 75;
+    QStringList files;
+    for (int i = 0; i < kTracks; ++i)
+        files << flightFile(QStringLiteral("2023-%1-%2-XXX-%3.IGC").arg(6 + i / 28).arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(i),
+                            QDate(2023, 6 + i / 28, 1 + i % 28), QTime(10, 0), 47.68 + 0.001 * i, 11.57);
+    QStringList shown;
+    QRect summary;
+    QElapsedTimer sinceSummary;
+    const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !test::framedAsTheManagerSays(box)) return true;
+        shown << test::askedAs(box->text());
+        if (test::askedAs(box->text()) == pdbTxt(kTextEndDuringWork)) {
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        }
+        QTest::qWait(300);
+        summary = box->frameGeometry();
+        test::grabScreen("import_summary_as_the_program_ends");
+        sinceSummary.start();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    WindowManagerCloseAtStep closer(window, pdbTxt1(97715, QString::number(kTracks)), 17);
+    window->importFiles(files);
+    ASSERT_TRUE(closer.asked) << "the import ended before the close box was pressed";
+    EXPECT_TRUE(test::desktopWaitFor([&] { return !window->isVisible(); }, 20000));
+    const qint64 endedAfter = sinceSummary.isValid() ? sinceSummary.elapsed() : -1;
+    delete answering.data();
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.value(1).startsWith(pdbTxt1(99870, QString::number(logbook->count())))) << shown.value(1).toStdString();
+    // The files left are named by the first twenty and how many follow.
+    EXPECT_TRUE(shown.value(1).contains(pdbTxt1(97122, QString::number(kTracks - logbook->count() - 20))))
+        << shown.value(1).toStdString();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(summary)) << "the summary lies off the screen";
+    EXPECT_GT(summary.width(), 300) << "the summary is too small to be read";
+    EXPECT_GT(summary.height(), 120) << "the summary is too small to be read";
+    EXPECT_GE(endedAfter, 0);
+    EXPECT_LT(endedAfter, 5000) << "the program waited after the summary";
+    const LogbuchPtr saved = Logbuch::readFile(logbook->actualPath());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->count(), logbook->count());
+    EXPECT_LT(saved->count(), kTracks);
+}
+
+// A box whose text is longer than the screen is high scrolls, and is one to read: as wide as
+// its lines, as high as the screen lets it be (Qt sized it anew from the scroll area's least
+// size, a box of a few characters at the top of the screen).
+TEST_F(DesktopCloseDuringWork, ABoxLongerThanTheScreenIsOneToRead) {
+    VS_ON_REAL_DESKTOP(QSize(1366, 768));
+    setUiServices(&boxes_);
+    boxes_.setOwner(window);
+    window->show();
+    ASSERT_TRUE(test::framedByManager(window));
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i) lines << QStringLiteral("2023-06-%1-XCT-ABC-%2.IGC was left as the import was stopped").arg(i % 28 + 1).arg(i);
+    QRect frame;
+    const QPointer<QTimer> answering = answerModals([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !test::framedAsTheManagerSays(box)) return true;
+        QTest::qWait(300);
+        frame = box->frameGeometry();
+        test::grabScreen("a_box_longer_than_the_screen");
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    zulMessageBox(lines.join("\r\n"), QStringLiteral("IGC"));
+    delete answering.data();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(frame)) << "the box lies off the screen";
+    EXPECT_GT(frame.width(), 200) << "the box is too small to be read";
+    EXPECT_GT(frame.height(), screen.height() / 2) << "the box is too small to be read";
 }
 
 // The note beside the box that holds the program, shown for a choice it did not carry out.

@@ -22,6 +22,7 @@
 #include "logbook/flight_text.h"
 #include "ui/file_name_edit.h"
 #include "ui/qt_ui_services.h"
+#include "ui/ui_test_helpers.h"
 #include "window_fixture.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
