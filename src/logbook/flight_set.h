@@ -108,8 +108,8 @@ public:
 
     // The KML document of the flights' tracks (one folder per flight with its trip and
     // track), with the airspaces of the place list near them when asked; empty when no
-    // flight has a track.
-    QString toKml(bool airspaces);
+    // flight has a track. airspacesWritten, when given, answers how many airspaces it holds.
+    QString toKml(bool airspaces, int* airspacesWritten = nullptr);
 
 private:
     void recalc();

@@ -25,6 +25,8 @@ namespace vs {
 namespace {
 
 constexpr int kProgressText = 14273;
+// "Exporting 1 flight to KML"
+constexpr int kProgressTextOne = 97402;
 constexpr int kAirspaceFolder = 14274;
 
 bool kmlFileExists(const Flight& flight) {
@@ -35,7 +37,7 @@ bool kmlFileExists(const Flight& flight) {
 
 }  // namespace
 
-QString FlightSet::toKml(bool airspaces) {
+QString FlightSet::toKml(bool airspaces, int* airspacesWritten) {
     VS_SCOPE("FLIGHTSET:TOKML");
     const auto tolerance = static_cast<qint32>(100000 * meter2Grad(15000));
     GeoRectangle collected;
@@ -44,9 +46,10 @@ QString FlightSet::toKml(bool airspaces) {
         if (f && kmlFileExists(*f)) ++n;
     KmlBuilder b;
     int folders = 0;
+    int written = 0;
     if (n != 0) {
         ProgressSpec spec;
-        spec.lines = {pdbTxt1(kProgressText, QString::number(n))};
+        spec.lines = {n == 1 ? pdbTxt(kProgressTextOne) : pdbTxt1(kProgressText, QString::number(n))};
         spec.steps = n;
         const std::unique_ptr<Progress> progress = ui().startProgress(spec);
         // KML wants its root element around the document.
@@ -95,6 +98,7 @@ QString FlightSet::toKml(bool airspaces) {
                         content += QStringLiteral("\r\n");
                     b.writeBlock(content);
                     b.writeLine(QStringLiteral("</Folder>"));
+                    ++written;
                 }
             }
             b.writeLine(QStringLiteral("</Folder>"));
@@ -104,7 +108,11 @@ QString FlightSet::toKml(bool airspaces) {
         b.writeLine(QStringLiteral("</kml>"));
         if (progress) progress->end();
     }
-    if (folders == 0) b.clear();
+    if (folders == 0) {
+        b.clear();
+        written = 0;
+    }
+    if (airspacesWritten) *airspacesWritten = written;
     return b.asString();
 }
 

@@ -261,7 +261,9 @@ void uploadAll(SdiLogbuch& window) {
     const int target = config ? static_cast<int>(config->igcUploadTarget) : 0;
     std::unique_ptr<Progress> progress = ui().startProgress(
         {pdbTxt(12122),
-         {pdbTxt1(12121, QString::number(flights.size())) + QStringLiteral(" - ") + pdbTxt(10026),
+         // "1 flight is uploaded", "3 flights are uploaded"
+         {(flights.size() == 1 ? pdbTxt(97422) : pdbTxt1(12121, QString::number(flights.size()))) +
+              QStringLiteral(" - ") + pdbTxt(10026),
           pdbTxt(12122)},
          flights.size()});
     if (progress) progress->enableCancel(true);

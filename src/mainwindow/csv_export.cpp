@@ -31,7 +31,9 @@ bool writeCsvFile(const QString& path, const QList<FlightPtr>& flights) {
     }
     ProgressSpec spec;
     spec.caption = title;
-    spec.lines = {pdbTxt1(12132, QString::number(flights.size())) + pdbTxt(10026)};
+    // "1 flight is exported.", "36 flights are exported."
+    spec.lines = {(flights.size() == 1 ? pdbTxt(97421) : pdbTxt1(12132, QString::number(flights.size()))) +
+                  pdbTxt(10026)};
     spec.steps = flights.size();
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     bool ok = true;

@@ -23,6 +23,11 @@ namespace vs {
 
 namespace {
 
+// "The archive %1 was created. No airspace of the place list lies near the tracks: it holds none."
+constexpr int kTextCreatedWithoutAirspaces = 97400;
+// "Open 1 KML file in Google Earth?"
+constexpr int kTextOpenOneKml = 97401;
+
 QString flightFolder() {
     const LogbuchPtr logbook = mainLogbuch();
     return logbook ? logbook->extDataDir() : QString();
@@ -68,7 +73,8 @@ void exportAsKml(DocumentHost& host) {
     // Without an airspace in the place list there is nothing to ask about.
     const LocationListPtr places = LocationList::globalList();
     const bool airspaces = places && places->countAirspaces() > 0 && zulJaNeinBox(pdbTxt(12098), title);
-    const QString kml = set.toKml(airspaces);
+    int airspacesWritten = 0;
+    const QString kml = set.toKml(airspaces, &airspacesWritten);
     if (kml.isEmpty()) {
         zulErrorBox(pdbTxt(12102), title);
         return;
@@ -83,7 +89,9 @@ void exportAsKml(DocumentHost& host) {
     if (createZip(archive, QString(), {temp}, true, true, &stopped)) {
         // The export's own temporary file, packed now.
         QFile::remove(temp);
-        zulMessageBox(pdbTxt1(12099, archive), title);
+        // Airspaces asked for and none near the tracks: the pilot would look for them in vain.
+        const bool withoutAirspaces = airspaces && airspacesWritten == 0;
+        zulMessageBox(pdbTxt1(withoutAirspaces ? kTextCreatedWithoutAirspaces : 12099, archive), title);
     } else if (stopped) {
         // Stopped by the pilot: nothing of the export is left behind, its temporary file neither.
         QFile::remove(temp);
@@ -132,7 +140,16 @@ bool openKml(const QString& path) {
 void startKml(DocumentHost& host) {
     VS_SCOPE("SDILOGBUCH:STARTKML");
     if (!checkActualLogbuch()) return;
+    const LogbuchPtr logbook = mainLogbuch();
+    const QString title = QStringLiteral("Google Earth");
+    // A logbook without flights has no KML file to open, whatever the choice.
+    if (!logbook || logbook->count() == 0) {
+        zulMessageBox(pdbTxt(12075), title);
+        return;
+    }
     const FlightSet set = host.getSelectedFlights(pdbTxt(12074), true, true, false, true);
+    // The question left with Escape or Cancel: the pilot chose nothing.
+    if (set.count() == 0) return;
     const QString folder = flightFolder();
     QStringList files;
     for (const FlightPtr& f : set.flights()) {
@@ -140,12 +157,13 @@ void startKml(DocumentHost& host) {
         if (!existsIn(folder, f->kml()) && existsIn(folder, f->igc())) kmlFromIgc(*f, false);
         if (existsIn(folder, f->kml())) files.append(f->kml());
     }
-    const QString title = QStringLiteral("Google Earth");
     if (files.isEmpty()) {
         zulMessageBox(pdbTxt(12075), title);
         return;
     }
-    if (!zulJaNeinBox(pdbTxt1(12076, QString::number(files.size())), title)) return;
+    const QString question =
+        files.size() == 1 ? pdbTxt(kTextOpenOneKml) : pdbTxt1(12076, QString::number(files.size()));
+    if (!zulJaNeinBox(question, title)) return;
     QStringList unopened;
     for (const QString& file : files)
         if (!openKml(folder + file)) unopened << QDir::toNativeSeparators(folder + file);

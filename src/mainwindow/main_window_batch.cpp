@@ -14,6 +14,7 @@
 #include "logbook/flight_set.h"
 #include "logbook/flight_text.h"
 #include "logbook/logbuch.h"
+#include "places/location_list.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/panes.h"
 #include "ui/menus/command_registry.h"
@@ -28,21 +29,101 @@ constexpr int kTextOptimisationStopped = 99951;
 constexpr int kTextAirspaceCheckStopped = 99952;
 // "No flight is marked. ..."
 constexpr int kTextNoFlightMarked = 97701;
-// "%1 flights were checked against %2 airspaces: none of them entered one."
+// "%1 flights were checked against %2: none of them entered an airspace."
 constexpr int kTextNoneEntered = 97702;
-// "... %3 of them entered one, ..."
+// "... %3 of them entered an airspace, ..."
 constexpr int kTextSomeEntered = 97703;
 // "%1 of the marked flights have no track and were not checked."
 constexpr int kTextNotChecked = 97704;
 // "The %1 chosen flights have their contest result already ..."
 constexpr int kTextAllOptimisedAlready = 97705;
-// "None of the %1 chosen flights was optimised: %2 ... already, %3 ... no result."
+// "None of the %1 chosen flights was optimised: %2."
 constexpr int kTextNoneOptimised = 97706;
+// "Only the airspaces of the classes R, GP, CTR, TMZ and A to D are checked: %1 of the %2 ..."
+constexpr int kTextClassesChecked = 97403;
+// "1 flight was checked against %2: it entered no airspace."
+constexpr int kTextOneNoneEntered = 97404;
+// "1 flight was checked against %2: it entered an airspace; ..."
+constexpr int kTextOneEntered = 97405;
+// "%1 flights were checked against %2: 1 of them entered an airspace; ..."
+constexpr int kTextOneOfThemEntered = 97406;
+// "1 airspace", "%1 airspaces"
+constexpr int kTextOneAirspace = 97407;
+constexpr int kTextAirspaces = 97408;
+// "1 of the marked flights has no track and was not checked."
+constexpr int kTextOneNotChecked = 97409;
+// "The chosen flight has its contest result already ..."
+constexpr int kTextOneOptimisedAlready = 97410;
+// "The chosen flight was not optimised: it gave no result."
+constexpr int kTextOneGaveNoResult = 97411;
+// "1 has its contest result already", "%1 have their contest result already"
+constexpr int kTextOneKept = 97412;
+constexpr int kTextKept = 97413;
+// "1 gave no result", "%1 gave no result"
+constexpr int kTextOneWithout = 97414;
+constexpr int kTextWithout = 97415;
+// "1 flight is optimised."
+constexpr int kTextOneOptimising = 97416;
+// The stops of a command on one flight, and after one of several.
+constexpr int kTextOptimisationOfOneStopped = 97417;
+constexpr int kTextAirspaceCheckOfOneStopped = 97418;
+constexpr int kTextOptimisationStoppedAfterOne = 97419;
+constexpr int kTextAirspaceCheckStoppedAfterOne = 97420;
+
+struct StopTexts {
+    int ofOne;      // the command had one flight
+    int afterOne;   // stopped after the first of several
+    int afterMany;  // stopped after %1 of %2
+};
+constexpr StopTexts kOptimisationStopped{kTextOptimisationOfOneStopped, kTextOptimisationStoppedAfterOne,
+                                         kTextOptimisationStopped};
+constexpr StopTexts kAirspaceCheckStopped{kTextAirspaceCheckOfOneStopped, kTextAirspaceCheckStoppedAfterOne,
+                                          kTextAirspaceCheckStopped};
 
 // A stop the pilot gave, by the box's cancel or the main window's close, is said with how far
 // the command came; it is no error.
-void tellStopped(int text, qsizetype done, qsizetype all, const QString& caption) {
-    zulMessageBox(pdbTxt2(text, QString::number(done), QString::number(all)), caption);
+void tellStopped(const StopTexts& texts, qsizetype done, qsizetype all, const QString& caption) {
+    const QString told = all == 1    ? pdbTxt(texts.ofOne)
+                         : done == 1 ? pdbTxt1(texts.afterOne, QString::number(all))
+                                     : pdbTxt2(texts.afterMany, QString::number(done), QString::number(all));
+    zulMessageBox(told, caption);
+}
+
+// "1 airspace", "383 airspaces".
+QString airspaceCount(qsizetype count) {
+    return count == 1 ? pdbTxt(kTextOneAirspace) : pdbTxt1(kTextAirspaces, QString::number(count));
+}
+
+// What the airspace check found, in number with its counts.
+QString checkResult(qsizetype checked, qsizetype entered, qsizetype airspaces) {
+    const QString against = airspaceCount(airspaces);
+    const QString flights = QString::number(checked);
+    if (entered == 0)
+        return checked == 1 ? pdbTxt1(kTextOneNoneEntered, against) : pdbTxt2(kTextNoneEntered, flights, against);
+    if (checked == 1) return pdbTxt1(kTextOneEntered, against);
+    if (entered == 1) return pdbTxt2(kTextOneOfThemEntered, flights, against);
+    return pdbTxt3(kTextSomeEntered, flights, against, QString::number(entered));
+}
+
+// The airspaces the place list and its overlays switched on hold, of every class.
+qsizetype allAirspaces() {
+    const LocationListPtr places = LocationList::globalList();
+    if (!places) return 0;
+    qsizetype count = 0;
+    for (const LocationPtr& p : places->extendedLocations(true, false))
+        if (p && p->isAirspace()) ++count;
+    return count;
+}
+
+// Why no optimisation brought a new result, in number with its counts.
+QString noneOptimised(qsizetype all, qsizetype kept) {
+    if (all == 1) return pdbTxt(kept == 1 ? kTextOneOptimisedAlready : kTextOneGaveNoResult);
+    if (kept == all) return pdbTxt1(kTextAllOptimisedAlready, QString::number(all));
+    const qsizetype without = all - kept;
+    QStringList why;
+    if (kept > 0) why << (kept == 1 ? pdbTxt(kTextOneKept) : pdbTxt1(kTextKept, QString::number(kept)));
+    why << (without == 1 ? pdbTxt(kTextOneWithout) : pdbTxt1(kTextWithout, QString::number(without)));
+    return pdbTxt2(kTextNoneOptimised, QString::number(all), why.join(QStringLiteral(", ")));
 }
 
 // The list's ticks stay as the pilot set them while a command works through them and moves
@@ -86,7 +167,8 @@ SdiLogbuch::OptimisationRun SdiLogbuch::optimizeFlights(const QList<FlightPtr>& 
     MarkerChangeSuspension keepTicks(browser_.get());
     ProgressSpec spec;
     spec.caption = pdbTxt(12154);
-    spec.lines = {pdbTxt1(12153, QString::number(flights.size())) + QLatin1Char(' ') + pdbTxt(10026)};
+    spec.lines = {(flights.size() == 1 ? pdbTxt(kTextOneOptimising) : pdbTxt1(12153, QString::number(flights.size()))) +
+                  QLatin1Char(' ') + pdbTxt(10026)};
     spec.steps = flights.size() + 2;
     std::unique_ptr<Progress> progress = ui().startProgress(spec);
     progress->enableCancel(true);
@@ -111,7 +193,7 @@ SdiLogbuch::OptimisationRun SdiLogbuch::optimizeFlights(const QList<FlightPtr>& 
     refreshBrowser(true);
     if (current && browser_) browser_->gotoFlight(current);
     showNewContestValues();
-    if (run.stopped) tellStopped(kTextOptimisationStopped, done, flights.size(), spec.caption);
+    if (run.stopped) tellStopped(kOptimisationStopped, done, flights.size(), spec.caption);
     return run;
 }
 
@@ -138,13 +220,7 @@ void SdiLogbuch::optimizeAll() {
     const OptimisationRun run = optimizeFlights(flights, force);
     // A run that brought no new result says why: the list looks as it did before.
     if (run.stopped || run.optimised > 0) return;
-    const QString all = QString::number(flights.size());
-    if (run.kept == flights.size())
-        zulMessageBox(pdbTxt1(kTextAllOptimisedAlready, all), caption);
-    else
-        zulMessageBox(pdbTxt3(kTextNoneOptimised, all, QString::number(run.kept),
-                              QString::number(flights.size() - run.kept)),
-                      caption);
+    zulMessageBox(noneOptimised(flights.size(), run.kept), caption);
 }
 
 void SdiLogbuch::recalcPointsAll() {
@@ -188,16 +264,19 @@ void SdiLogbuch::testAirspacesOfMarked() {
     progress->end();
     refreshBrowser(true);
     if (stopped) {
-        tellStopped(kTextAirspaceCheckStopped, done, flights.size(), pdbTxt(11013));
+        tellStopped(kAirspaceCheckStopped, done, flights.size(), pdbTxt(11013));
         return;
     }
     // What the check found, also when it found nothing: the list's crosses may lie out of sight.
-    const QString checked = QString::number(tracked.size());
-    const QString airspaces = QString::number(countAirspacesToTest());
-    QString told = entered == 0 ? pdbTxt2(kTextNoneEntered, checked, airspaces)
-                                : pdbTxt3(kTextSomeEntered, checked, airspaces, QString::number(entered));
-    if (tracked.size() < flights.size())
-        told += QStringLiteral("\r\n\r\n") + pdbTxt1(kTextNotChecked, QString::number(flights.size() - tracked.size()));
+    const qsizetype airspaces = countAirspacesToTest();
+    QString told = checkResult(tracked.size(), entered, airspaces);
+    // The status bar counts the place list's airspaces of every class: the pilot hears why
+    // fewer were checked.
+    if (const qsizetype all = allAirspaces(); airspaces < all)
+        told += QStringLiteral("\r\n\r\n") + pdbTxt2(kTextClassesChecked, QString::number(airspaces), QString::number(all));
+    if (const qsizetype untracked = flights.size() - tracked.size(); untracked > 0)
+        told += QStringLiteral("\r\n\r\n") +
+                (untracked == 1 ? pdbTxt(kTextOneNotChecked) : pdbTxt1(kTextNotChecked, QString::number(untracked)));
     zulMessageBox(told, pdbTxt(11013));
 }
 

@@ -72,8 +72,13 @@ int SdiLogbuch::importFlg(const QStringList& files) {
     if (!set.complete()) {
         VS_TRACE(QStringLiteral("FLG file announces %1 flights").arg(set.declaredCount()));
         const int read = set.flightCount() + static_cast<int>(set.leftOut().size());
-        notes << pdbTxt3(98762, QDir::toNativeSeparators(file), QString::number(set.declaredCount()),
-                         QString::number(set.declaredCount() - read));
+        const int missing = set.declaredCount() - read;
+        const QString name = QDir::toNativeSeparators(file);
+        // The one flight announced, one of several, or several of them missing.
+        notes << (set.declaredCount() == 1 ? pdbTxt1(97426, name)
+                  : missing == 1           ? pdbTxt2(97425, name, QString::number(set.declaredCount()))
+                                           : pdbTxt3(98762, name, QString::number(set.declaredCount()),
+                                                     QString::number(missing)));
     }
     if (!notes.isEmpty()) zulMessageBox(notes.join(QStringLiteral("\n\n")), pdbTxt(98763));
     return taken;

@@ -170,7 +170,7 @@ void SdiLogbuch::showMap(bool ask, bool focus, bool reopening) {
         if (open || reopening || dropped == 0) return;
         // Built again in the pilot's language should he switch it while the notice is open.
         const auto texts = [dropped, first = flights.first(), farAway, overLimit] {
-            QString text = pdbTxt1(98780, QString::number(dropped));
+            QString text = dropped == 1 ? pdbTxt(97424) : pdbTxt1(98780, QString::number(dropped));
             const auto list = [&text](const QString& heading, const QList<FlightPtr>& left) {
                 if (left.isEmpty()) return;
                 text += QStringLiteral("\n\n") + heading;
@@ -189,7 +189,8 @@ void SdiLogbuch::showMap(bool ask, bool focus, bool reopening) {
             zulErrorBox(pdbTxt(12183), pdbTxt(12184));
             return;
         }
-        const QString caption = pdbTxt1(12182, QString::number(kept.size()));
+        // "Thermals of 1 flight", "Thermals of 3 flights"
+        const QString caption = kept.size() == 1 ? pdbTxt(97423) : pdbTxt1(12182, QString::number(kept.size()));
         const QList<std::shared_ptr<Location>> places = thermalPlaces(thermals);
         if (thermalPlacesViewer_)
             thermalPlacesViewer_(caption, places);

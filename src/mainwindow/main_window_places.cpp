@@ -75,7 +75,9 @@ bool SdiLogbuch::offerShownAirspaces() {
     if (!shown) return false;
     const LocationListPtr list = shown->locationList();
     const QString name = shown->listInfo().value_or(shown->windowTitle());
-    if (!zulJaNeinBox(pdbTxt2(98766, QString::number(list->countAirspaces()), name), pdbTxt(11013))) return false;
+    const int airspaces = list->countAirspaces();
+    const QString question = airspaces == 1 ? pdbTxt1(97427, name) : pdbTxt2(98766, QString::number(airspaces), name);
+    if (!zulJaNeinBox(question, pdbTxt(11013))) return false;
     const bool taken = global->takeFrom(*list, {.withPlaces = false}).airspaces > 0;
     refreshLocationInfo();
     return taken;

@@ -80,7 +80,7 @@ void sync(SdiLogbuch& window) {
     dialog.exec();
 }
 
-void synchPath(SdiLogbuch& window) {
+void synchPath(SdiLogbuch&) {
     if (!readyToSynchronise(logbookDocument())) return;
     const std::shared_ptr<Config> config = currentConfig();
     for (;;) {
@@ -107,7 +107,7 @@ void synchPath(SdiLogbuch& window) {
     }
 }
 
-void synchDropbox(SdiLogbuch& window) {
+void synchDropbox(SdiLogbuch&) {
     if (!readyToSynchronise(logbookDocument())) return;
     const QString folder = cloudFolder();
     if (folder.isEmpty()) return;
@@ -117,7 +117,7 @@ void synchDropbox(SdiLogbuch& window) {
                 config && config->dropboxSqlite);
 }
 
-void synchUsb(SdiLogbuch& window) {
+void synchUsb(SdiLogbuch&) {
     if (runningFromStick()) {
         zulErrorBox(pdbTxt(12197), pdbTxt(12196));
         return;

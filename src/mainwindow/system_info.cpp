@@ -25,6 +25,7 @@
 #include "foundation/texts.h"
 #include "foundation/trace.h"
 #include "foundation/value_text.h"
+#include "foundation/yes_no_cancel.h"
 #include "instruments/drivers/instrument_list.h"
 #include "ui/boxes_in_front.h"
 #include "ui/form_texts.h"
@@ -229,8 +230,9 @@ bool changeLog(QWidget* owner) {
     const QFileInfo log(current);
     if (!log.isFile() || log.size() == lastSize) return false;
     // Whether to show it again is asked once the pilot has read it and closed the window.
+    // Only No puts the news away: Escape, Cancel or the box's close leave it to come again.
     const auto askAgain = [current, dismissed] {
-        if (zulJaNeinBox(pdbTxt(12188), pdbTxt(12189))) return;
+        if (yesNoCancelBox(pdbTxt(12188), pdbTxt(12189)) != mb::kIdNo) return;
         QFile::remove(dismissed);
         if (!QFile::rename(current, dismissed)) VS_TRACE(QStringLiteral("whatsnew not renamed"));
     };

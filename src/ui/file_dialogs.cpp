@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QListView>
+#include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
@@ -18,6 +22,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "foundation/message_boxes.h"
 #include "foundation/texts.h"
 
 namespace vs {
@@ -158,9 +163,87 @@ private:
     QSet<int> pilotSized_;  // the columns the pilot sized
 };
 
+// "Not found in %1:\n%2 ...", one name or several.
+constexpr int kTextNotFound = 97428;
+constexpr int kTextOneNotFound = 97429;
+
+// The names typed into the name field: each in quotes, as Qt writes several, and whatever
+// stands outside quotes, a name of its own where it is one in the folder, else split at
+// blanks, commas and semicolons.
+QStringList typedNames(const QString& typed, const QDir& folder) {
+    QStringList names;
+    const auto unquoted = [&names, &folder](const QString& part) {
+        const QString text = part.trimmed();
+        if (text.isEmpty()) return;
+        if (QFileInfo::exists(folder.absoluteFilePath(text))) {
+            names << text;
+            return;
+        }
+        static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+        names << text.split(separators, Qt::SkipEmptyParts);
+    };
+    const QStringList parts = typed.split(QLatin1Char('"'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        // Between quotes (an unclosed one too): one name as it stands.
+        if (i % 2 == 1) {
+            if (!parts[i].trimmed().isEmpty()) names << parts[i];
+        } else {
+            unquoted(parts[i]);
+        }
+    }
+    return names;
+}
+
+// Qt's dialog takes several typed names only each in quotes: of `"a.igc" b.igc` it takes the
+// first and leaves the second without a word, and of `a.igc b.igc` it looks for one file of
+// that name. Here every name typed is taken, or the pilot hears which are not there.
+class FilesDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The files typed when there were several, else empty (Qt's own choice stands).
+    const QStringList& typedFiles() const { return typed_; }
+
+    void accept() override {
+        typed_.clear();
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = edit ? edit->text() : QString();
+        const QStringList names = typedNames(text, directory());
+        if (fileMode() != ExistingFiles || names.size() < 2) {
+            QFileDialog::accept();
+            return;
+        }
+        QStringList files;
+        QStringList missing;
+        for (const QString& name : names) {
+            const QString path = name.startsWith(QLatin1String("~/")) ? QDir::homePath() + name.mid(1) : name;
+            const QFileInfo file(directory().absoluteFilePath(path));
+            if (file.isFile()) {
+                if (!files.contains(file.absoluteFilePath())) files << file.absoluteFilePath();
+            } else {
+                missing << name;
+            }
+        }
+        if (!missing.isEmpty()) {
+            const QString folder = QDir::toNativeSeparators(directory().absolutePath());
+            zulErrorBox(missing.size() == 1 ? pdbTxt2(kTextOneNotFound, folder, missing.first())
+                                            : pdbTxt2(kTextNotFound, folder, missing.join(QLatin1Char('\n'))),
+                        windowTitle());
+            return;
+        }
+        typed_ = files;
+        QDialog::accept();
+    }
+
+private:
+    QStringList typed_;
+};
+
 QStringList run(QFileDialog& dialog) {
     speakProgramLanguage(dialog);
     if (dialog.exec() != QDialog::Accepted) return {};
+    if (const auto* files = dynamic_cast<const FilesDialog*>(&dialog); files && !files->typedFiles().isEmpty())
+        return files->typedFiles();
     return dialog.selectedFiles();
 }
 
@@ -183,7 +266,7 @@ QString chooseOpenFile(QWidget* parent, const QString& caption, const QString& f
 
 QStringList chooseOpenFiles(QWidget* parent, const QString& caption, const QString& folder,
                             const QString& filter) {
-    QFileDialog dialog(parent, caption, folder, filter);
+    FilesDialog dialog(parent, caption, folder, filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     return run(dialog);
 }

@@ -356,7 +356,10 @@ int QtUiServices::messageBoxWithButtons(const QString& text, const QString& capt
 int QtUiServices::messageBoxWithTick(const QString& text, const QString& caption, int style,
                                      int defaultCode, bool* ticked) {
     const BackInFront front(asker());
-    QPointer<QCheckBox> tick(new QCheckBox(pdbTxt(90001)));
+    // A box that asks nothing offers to stop showing it, as the notices do; a question, to stop
+    // asking it.
+    const bool asks = (style & 0xF) != mb::kOk;
+    QPointer<QCheckBox> tick(new QCheckBox(pdbTxt(asks ? 90001 : kTextDontShowAgain)));
     const int code = runBox(asker(), text, caption, style, tick, defaultCode);
     if (ticked) *ticked = tick && tick->isChecked();
     delete tick.data();

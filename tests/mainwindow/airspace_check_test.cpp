@@ -86,7 +86,7 @@ TEST_F(AirspaceCheck, NothingPassesWithoutAirspacesAndAnEntryShowsNameTimeAndHei
     window->runCommand("TestAirspaces");
     // What it found, with the crosses in the list.
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, pdbTxt3(97703, "1", "1", "1"));
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(97405, pdbTxt(97407))) << "one flight, one airspace, in number";
     ASSERT_TRUE(flight->airspaceTest());
     EXPECT_EQ(dynamicAirspaceBitmap(*flight), "BMPKREUZ");
     const QString entered = pdbTxt(95502) + "\nCTR Hausberg: " +

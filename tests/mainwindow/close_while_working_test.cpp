@@ -378,7 +378,7 @@ TEST_P(CloseDuringOtherCommands, AskFirstWhereTheyCanStopElseAfterThem) {
             EXPECT_EQ(done, kFlights);
             ASSERT_EQ(boxes.asked.size(), 2) << boxes.asked.join(" | ").toStdString();
             EXPECT_EQ(boxes.asked.first(), pdbTxt(kTextEndDuringWork));
-            EXPECT_TRUE(boxes.asked.last().startsWith(pdbTxt3(97703, QString::number(kFlights), "1", "%").section('%', 0, 0)))
+            EXPECT_TRUE(boxes.asked.last().startsWith(pdbTxt3(97703, QString::number(kFlights), pdbTxt(97407), "%").section('%', 0, 0)))
                 << boxes.asked.last().toStdString();
         } else {
             EXPECT_LT(done, kFlights);

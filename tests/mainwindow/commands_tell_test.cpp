@@ -76,7 +76,7 @@ TEST_F(CommandsTell, TheAirspaceCheckSaysWhatItFoundOrWhyItCheckedNothing) {
     ui.boxes.clear();
     window->runCommand("TestAirspaces");
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(lastBox(), pdbTxt2(kTextNoneEntered, "3", "1") + "\r\n\r\n" + pdbTxt1(kTextNotChecked, "1"));
+    EXPECT_EQ(lastBox(), pdbTxt2(kTextNoneEntered, "3", pdbTxt(97407)) + "\r\n\r\n" + pdbTxt(97409));
 
     // One that finds some says how many.
     airspaceAround(47.68, 11.57);
@@ -84,7 +84,7 @@ TEST_F(CommandsTell, TheAirspaceCheckSaysWhatItFoundOrWhyItCheckedNothing) {
     ui.boxes.clear();
     window->runCommand("TestAirspaces");
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(lastBox(), pdbTxt3(kTextSomeEntered, "3", "2", "3"));
+    EXPECT_EQ(lastBox(), pdbTxt3(kTextSomeEntered, "3", pdbTxt1(97408, "2"), "3"));
 }
 
 TEST_F(CommandsTell, OptimiseAllOverFlightsThatHaveTheirResultsSaysSo) {

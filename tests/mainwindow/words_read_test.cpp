@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/application.h"
@@ -20,6 +23,9 @@
 #include "document/logbook_files.h"
 #include "ui/gui_utilities.h"
 #include "ui/html_dialog.h"
+#include "ui/menus/menu_object.h"
+#include "ui/qt_ui_services.h"
+#include "../ui/ui_test_helpers.h"
 #include "windows/editors/baro_window.h"
 #include "wiring/instrument_wiring.h"
 #include "places_window_fixture.h"
@@ -170,9 +176,40 @@ TEST_F(WordsRead, TheCountryCodesChoiceSpeaksOfCodes) {
         d->runCommand(QStringLiteral("RefreshCountryCodes"));
         ASSERT_EQ(ui.offers.size(), 1);
         EXPECT_EQ(ui.offers[0].choices.value(0), pdbTxt(kTextCodesOnlyMissing));
-        if (QLatin1String(language) == QLatin1String("FRENCH"))
+        if (QLatin1String(language) == QLatin1String("FRENCH")) {
             EXPECT_EQ(ui.offers[0].choices.value(0), QString::fromUtf8("Seulement là où ils manquent"));
+        }
     }
+}
+
+// The XC planner's entry of the Edit menu and its tip name it in the pilot's language, not by
+// the program's inner name; a box that asks nothing offers to stop showing it, a question to
+// stop asking it.
+TEST_F(WordsRead, TheXcPlannerIsNamedAndANoticeIsNoQuestion) {
+    for (const char* language : {"FRENCH", "GERMAN", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        window->switchToLanguage(QLatin1String(language));
+        QAction* planner = nullptr;
+        for (const auto& [name, number] : window->menu()->itemList())
+            if (name.compare(QLatin1String("pshROZuriziz"), Qt::CaseInsensitive) == 0) planner = window->menu()->action(number);
+        ASSERT_TRUE(planner);
+        EXPECT_EQ(planner->text().remove('&'), pdbTxt(40636).remove('&'));
+        EXPECT_FALSE(planner->text().contains("ROZ"));
+        EXPECT_FALSE(planner->toolTip().contains("ROZ"));
+    }
+    QtUiServices real;
+    real.setOwner(window);
+    setUiServices(&real);
+    QStringList ticks;
+    for (const int style : {mb::kOk, mb::kYesNo}) {
+        test::whenShown<QMessageBox>([&ticks](QMessageBox& box) {
+            ticks << (box.checkBox() ? box.checkBox()->text() : QString());
+            box.button(box.buttons().size() == 1 ? QMessageBox::Ok : QMessageBox::No)->click();
+        });
+        askWithDontShowAgain(QStringLiteral("Probe"), QStringLiteral("Probe"), style, mb::kIdOk, QStringLiteral("probe"));
+    }
+    setUiServices(&ui);
+    EXPECT_EQ(ticks, QStringList({pdbTxt(99180), pdbTxt(90001)}));
 }
 
 // The receiver test's window is titled by its name, its instructions in the window; the

@@ -63,7 +63,7 @@ QString MenuDefinitions::mainMenu() const {
         .separator(1)
         .item(1, B::t(40355), "pshShowMap", {}, {}, "1;bmpMap;8", B::t(40390))
         .item(1, B::t(40356), "StartKML")
-        .item(1, "ROZuriziz", "pshROZuriziz", {}, {}, "1;bmpFAI;10", "ROZuriziz")
+        .item(1, B::t(40636), "pshROZuriziz", {}, {}, "1;bmpFAI;10", B::t(40637))
         .item(1, B::t(40357), "ShowSitesInGoogleEarth");
 
     b.title(0, B::t(40358)).item(1, B::t(40359), "ReadDevice", {}, {}, "1;bmpVario;12", B::t(40360));
