@@ -1,9 +1,11 @@
 #include "x_input.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QHash>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -281,13 +283,51 @@ bool pressKeys(const QString& combination) {
     });
 }
 
+namespace {
+
+// The keysym of a character: Latin-1 as it is, any other by its Unicode number.
+xcb_keysym_t symOfCharacter(char32_t ch) { return ch < 0x100 ? ch : 0x01000000 | ch; }
+
+// A key for a character the keyboard does not make (an accent, another alphabet, a narrow
+// blank), as a pilot's own keyboard layout has it: a key the keyboard leaves empty is given
+// that character, once for the run. Each character keeps its key, so that a key still on its
+// way to the program never turns into another character.
+std::optional<Key> spareKeyFor(xcb_connection_t* c, xcb_keysym_t sym) {
+    static QHash<xcb_keysym_t, uint8_t> given;
+    if (const auto it = given.constFind(sym); it != given.constEnd()) return Key{*it, false};
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
+                                       nullptr),
+        &free);
+    if (!mapping) return std::nullopt;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    // From the top down: the low keys are the keyboard's own.
+    for (int i = count - 1; i >= 0; --i) {
+        const bool empty = std::all_of(syms + i * perCode, syms + (i + 1) * perCode, [](xcb_keysym_t s) { return s == 0; });
+        const auto code = static_cast<uint8_t>(setup->min_keycode + i);
+        if (!empty || std::find(given.cbegin(), given.cend(), code) != given.cend()) continue;
+        QList<xcb_keysym_t> levels(perCode, sym);
+        xcb_change_keyboard_mapping(c, 1, code, static_cast<uint8_t>(perCode), levels.constData());
+        xcb_flush(c);
+        given.insert(sym, code);
+        return Key{code, false};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int typeText(const QString& text) {
     xcb_connection_t* c = connection();
     if (!c || !xtest(c)) return 0;
     int typed = 0;
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x20 || ch.unicode() >= 0x7f) continue;
-        const auto key = keyOf(c, ch.unicode());
+    for (const char32_t ch : text.toUcs4()) {
+        if (ch < 0x20 || ch == 0x7f) continue;
+        auto key = keyOf(c, symOfCharacter(ch));
+        if (!key) key = spareKeyFor(c, symOfCharacter(ch));
         if (!key) continue;
         withModifiers(c, key->shift ? Qt::ShiftModifier : Qt::NoModifier, [&] {
             fake(c, XCB_KEY_PRESS, key->code);

@@ -40,8 +40,10 @@ bool dropFiles(quint32 window, const QPoint& global, const QStringList& paths);
 // ("Ctrl+A", "Shift+Delete", "Alt+F4", "Return", "F1", "a"). FALSE for a key the keyboard
 // does not have.
 bool pressKeys(const QString& combination);
-// Each character typed as the keyboard makes it (Shift where the character needs it);
-// characters the keyboard cannot make are left out. Answers how many were typed.
+// Each character typed as the keyboard makes it (Shift where the character needs it); one the
+// keyboard does not make (an accent, another alphabet) comes from a key the keyboard leaves
+// empty, given that character as a pilot's own layout would have it. Answers how many were
+// typed.
 int typeText(const QString& text);
 
 }  // namespace vs::explore
