@@ -4,6 +4,7 @@
 // Each choice has a weight; one is drawn by the session's seeded random numbers.
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAbstractScrollArea>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -108,32 +109,53 @@ QStringList patternsOf(const QString& filter) {
 }  // namespace
 
 QString Pilot::sampleText(int kind) {
-    // 0: a filter, 1: a name or value for a text field.
-    static const QStringList filters = {QStringLiteral("2019"), QStringLiteral("2018"), QStringLiteral("2016"),
-                                        QStringLiteral("2023"), QStringLiteral("THERMIK"), QStringLiteral("XYZ"),
-                                        QString()};
-    static const QStringList words = {QStringLiteral("Wank"),   QStringLiteral("Test"), QStringLiteral("12"),
-                                      QStringLiteral("1500 ft"), QStringLiteral("0"),    QStringLiteral("Laber"),
-                                      QStringLiteral("abc"),    QString()};
+    // 0: a filter; 1: a value for a field. What pilots type, each kind as often as the others:
+    // the words of their trade, names of places abroad with their accents and alphabets, blanks
+    // before, after and alone, numbers as their language writes them (thousands separators of
+    // German, English and French), digits where a name belongs and words where a number does,
+    // dates and times as they write them, and now and then a long text pasted from elsewhere.
+    static const QList<QStringList> kinds = {
+        {QStringLiteral("Wank"), QStringLiteral("Thermik gut"), QStringLiteral("Brauneck Süd"), QStringLiteral("Laber"),
+         QStringLiteral("Tegelberg"), QStringLiteral("Nordföhn")},
+        {QStringLiteral("  Wank  "), QStringLiteral(" "), QStringLiteral("Col de la Forclaz"), QStringLiteral("Monte  Grappa "),
+         QString()},
+        {QStringLiteral("Ämmerleite"), QStringLiteral("Côte d'Azur"), QStringLiteral("Łódź"), QStringLiteral("Ørsta"),
+         QStringLiteral("Δελφοί"), QStringLiteral("Москва"), QStringLiteral("Şile"), QStringLiteral("Straße")},
+        {QStringLiteral("1.500"), QStringLiteral("1,500"), QStringLiteral("1\u202f500"), QStringLiteral("1\u00a0500"),
+         QStringLiteral("12.345,6"), QStringLiteral("2,5"), QStringLiteral("2.5")},
+        {QStringLiteral("0"), QStringLiteral("12"), QStringLiteral("1500"), QStringLiteral("-5"), QStringLiteral("99999"),
+         QStringLiteral("12345")},
+        {QStringLiteral("abc"), QStringLiteral("1500 ft"), QStringLiteral("FL95"), QStringLiteral("12:3x"), QStringLiteral("GND")},
+        {QStringLiteral("31.12.2024"), QStringLiteral("2024-05-03"), QStringLiteral("29.2.23"), QStringLiteral("12:30"),
+         QStringLiteral("25:61"), QStringLiteral("1.1.99")},
+        {QStringLiteral("Thermik über dem Grat, Basis 2800 m, später Überentwicklung im Süden; Landung am "
+                        "Ausweichplatz wegen Rückenwind. Ça a bien marché quand même, Δελφοί next time. ")
+             .repeated(3)},
+    };
     if (kind == 0) {
-        // Now and then a word of a flight as the list shows it.
+        // The filter: a year, a word of a flight as the list shows it, or any of the above.
         if (randomInt(3) == 0)
             if (const LogbuchPtr logbook = mainLogbuch(); logbook && logbook->count() > 0) {
                 const FlightPtr f = logbook->flights().value(randomInt(logbook->count()));
                 if (f) return f->flightDate().toString(QStringLiteral("yyyy"));
             }
-        return filters.value(randomInt(int(filters.size())));
+        if (randomInt(2) == 0) return QStringList{QStringLiteral("2019"), QStringLiteral("2018"), QStringLiteral("THERMIK"),
+                                                  QStringLiteral("XYZ"), QString()}
+                                          .value(randomInt(5));
     }
+    const QStringList& words = kinds.at(randomInt(int(kinds.size())));
     return words.value(randomInt(int(words.size())));
 }
 
 bool Pilot::ownShare(const QString& entry) const {
-    // Seeds flown side by side (four at once in the proof) share the menus' entries out, each
-    // a quarter of its own to try first: together they get round all of them sooner than
-    // four that each start anywhere. A sum of the name's letters, the same in every run.
+    // Seeds flown side by side share the menus' entries out, each a part of its own to try
+    // first: together they get round all of them sooner than seeds that each start anywhere.
+    // A sum of the name's letters, the same in every run.
+    const Options& o = session_.options();
+    if (o.shareCount <= 1) return true;
     quint64 sum = 0;
     for (const QChar c : entry) sum = sum * 31 + c.unicode();
-    return sum % 4 == (session_.options().seed - 1) % 4;
+    return int(sum % quint64(o.shareCount)) == o.shareIndex;
 }
 
 void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
@@ -145,14 +167,12 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
     const QString group = qobject_cast<SdiLogbuch*>(window)    ? kMainMenus
                           : qobject_cast<DlgLocations*>(window) ? kPlacesMenus
                                                                 : QString();
-    // The menus' entries share the weight: an entry not tried yet in this exploration weighs
-    // much more (the pilot gets round them all), one that set work going (a progress box) or
-    // opened a window of its own more too (what the pilot does while a command works, and in
-    // the windows beside the main one, is where the program is tried hardest),
-    // and the imports most of the tried ones (importing flights is what a pilot does most, and
-    // the import makes each new flight current as it goes).
+    // The menus' entries share the weight. A pilot new to the program gets round to every
+    // command: an entry not tried yet in this exploration weighs much more than one tried (the
+    // share of the seeds flown beside it most of all); a tried one he uses as often as any
+    // other, but the windows of their own he works in (the places window, the map), which he
+    // opens again after closing them more often than a command he tried once.
     QList<Candidate> entries;
-    qsizetype placesEntry = -1;
     for (QAction* top : menus) {
         QList<QStringList> leaves;
         leafEntries(top->menu(), {idOf(top)}, leaves);
@@ -176,28 +196,14 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             }
             s.note = texts.join(QStringLiteral(" > "));
             const QString entry = s.path.join(QLatin1Char('>'));
-            const bool import = s.path.last().startsWith(QLatin1String("Import"), Qt::CaseInsensitive);
-            const bool places = s.path.last().compare(QLatin1String("EDITLOCATIONS"), Qt::CaseInsensitive) == 0;
-            if (places) placesEntry = entries.size();
-            entries << Candidate{(session_.tried(entry) ? 1.0 : ownShare(entry) ? 80.0 : 20.0) *
-                                     (session_.setWorkGoing(entry) || session_.openedWindow(entry) ? 3.0 : 1.0) *
-                                     (import ? 9.0 : 1.0),
+            entries << Candidate{(session_.tried(entry) ? (session_.openedWindow(entry) ? 2.0 : 1.0)
+                                  : ownShare(entry)     ? 80.0
+                                                        : 20.0),
                                  s};
         }
     }
     double total = 0;
     for (const Candidate& c : entries) total += c.weight;
-    // The places window, while it is not open, a fifth of the main menu's choices, whatever
-    // the others weigh: half the commands he gets round to are there.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool placesOpen = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) {
-        return qobject_cast<const DlgLocations*>(w) && w->isVisible();
-    });
-    if (placesEntry >= 0 && !placesOpen) {
-        total -= entries[placesEntry].weight;
-        entries[placesEntry].weight = total / 4.0;
-        total += entries[placesEntry].weight;
-    }
     for (const Candidate& c : entries) out << Candidate{weight * c.weight / total, c.step};
 }
 
@@ -302,15 +308,22 @@ void Pilot::fileDialogChoices(QWidget* dialogWidget, QList<Candidate>& out) {
 
 void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
     const QString key = windowKey(box);
-    // A notice holds nothing up: the pilot often leaves it for later and goes on working
-    // beside it, where the boxes of his next commands come up over it.
-    const double answering = isNotice(box) && !box->isModal() ? 0.35 : 1.0;
+    // A box is answered by its keys, its buttons or its close box (the window manager's ✕),
+    // a notice as any box: a notice holds nothing up, and the pilot's other choices beside it
+    // (the windows he goes on working in) leave it up for later as often as he does.
     for (const char* keys : {"Escape", "Return", "Tab", "space"}) {
         Step s;
         s.kind = QStringLiteral("keys");
         s.keys = QLatin1String(keys);
         s.window = key;
-        out << Candidate{answering * (keys[0] == 'E' || keys[0] == 'R' ? 1.0 : 0.3), s};
+        out << Candidate{keys[0] == 'E' || keys[0] == 'R' ? 1.0 : 0.3, s};
+    }
+    if (!qobject_cast<DlgProcess*>(box)) {
+        Step close;
+        close.kind = QStringLiteral("close");
+        close.window = key;
+        close.note = box->windowTitle();
+        out << Candidate{0.7, close};
     }
     QList<QAbstractButton*> buttons;
     // A notice is never silenced: the pilot wants to see what it would tell him next time.
@@ -322,31 +335,22 @@ void Pilot::boxChoices(QWidget* box, QList<Candidate>& out) {
         s.window = key;
         s.target = widgetKey(b);
         s.note = plainText(b->text()).isEmpty() ? b->toolTip() : plainText(b->text());
-        // The box's own answers weigh more than its tick boxes and options; having just typed
-        // into a flight, he ends the program mostly keeping what he typed.
+        // The box's own answers weigh more than its tick boxes and options.
         const bool answer = qobject_cast<QCheckBox*>(b) == nullptr && qobject_cast<QRadioButton*>(b) == nullptr;
-        auto* message = qobject_cast<QMessageBox*>(box);
-        const bool keeps = message && box->windowTitle() == pdbTxt(12142) && session_.steps() - lastEditStep_ <= 3 &&
-                           message->standardButton(b) == QMessageBox::Yes;
-        out << Candidate{answering * (answer ? 8.0 : 2.0) * (keeps ? 4.0 : 1.0) / double(buttons.size()), s};
-        // An answer that sets work going, and at once, while "Please wait…" shows, a key that
-        // takes flights away pressed in the main window: whatever the work makes current must
-        // not be what the key acts on.
+        out << Candidate{(answer ? 8.0 : 2.0) / double(buttons.size()), s};
+        // Now and then, having answered a box that sets work going, the pilot goes on at once
+        // in the main window while "Please wait…" shows: a key of the list there (a cut, a
+        // deletion, a copy, a move), on the flight he sees current as he presses it.
         const auto* push = qobject_cast<QPushButton*>(b);
         const QString boxClass = QLatin1String(box->metaObject()->className());
         const bool setsGoing = push && push->isDefault() && !qobject_cast<DlgProcess*>(box) &&
                                !boxClass.startsWith(QLatin1String("QPrint")) && !qobject_cast<QFileDialog*>(box) &&
-                               boxClass != QLatin1String("QPageSetupDialog");
-        // Where the answer set work going before, above all after the import's options: the
-        // import makes each new flight current.
-        const double impatience = boxClass == QLatin1String("vs::DlgIgcImport") ? 8.0
-                                  : session_.setWorkGoing(key)                    ? 1.5
-                                                                                  : 0.1;
+                               boxClass != QLatin1String("QPageSetupDialog") && session_.setWorkGoing(key);
         if (setsGoing && window_ && box != window_.data())
-            for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete"}) {
+            for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete", "Ctrl+C", "Down"}) {
                 Step impatient = s;
                 impatient.then = QLatin1String(keys);
-                out << Candidate{impatience, impatient};
+                out << Candidate{0.1, impatient};
             }
     }
     windowChoices(box, out, 0.8);
@@ -368,15 +372,14 @@ void Pilot::listChoices(QWidget* window, QList<Candidate>& out, double weight) {
         if (last < 0) last = view->model()->rowCount() - 1;
         const bool flights = qobject_cast<FlightGridView*>(view) != nullptr;
         const double share = weight * (flights ? 2.0 : 1.0) / double(views.size());
-        // Having chosen a row, he often ticks the rows from it to another with Shift.
-        const bool chosenRow = !recent_.isEmpty() && recent_.last().kind == QLatin1String("row") &&
-                               recent_.last().target == widgetKey(view) && !recent_.last().right;
+        // A row is chosen by a click most, rows added with Ctrl or a range with Shift often,
+        // the context menu and a double click now and then.
         const struct {
             const char* modifiers;
             bool right, twice;
             double weight;
-        } clicks[] = {{"", false, false, 1.0},      {"Ctrl", false, false, 0.6}, {"Shift", false, false, chosenRow ? 2.0 : 0.5},
-                      {"", true, false, 0.25},      {"", false, true, 0.15}};
+        } clicks[] = {{"", false, false, 1.0}, {"Ctrl", false, false, 0.6}, {"Shift", false, false, 0.5},
+                      {"", true, false, 0.25}, {"", false, true, 0.15}};
         for (const auto& c : clicks) {
             Step s;
             s.kind = QStringLiteral("row");
@@ -418,48 +421,38 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             QStringLiteral("Ctrl+V"), QStringLiteral("Insert"),       QStringLiteral("Return"),      QStringLiteral("space"),
             QStringLiteral("F2"),
         };
-        // Having marked all, the pilot mostly goes on with a command on them.
+        // What a pilot does with rows he has just marked (all of them, or a range): acts on
+        // them, with a deletion, a cut or a copy.
         static const QStringList onMarked = {QStringLiteral("Delete"), QStringLiteral("Ctrl+Delete"),
                                              QStringLiteral("Shift+Delete"), QStringLiteral("Ctrl+X"),
                                              QStringLiteral("Ctrl+C")};
-        // Marked a moment ago: a note about the many rows marked may have come between.
-        const bool marked = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
-            return s.kind == QLatin1String("keys") && s.keys == QLatin1String("Ctrl+A") && s.window == windowKey(window);
+        const QString here = windowKey(window);
+        const bool marked = std::any_of(recent_.begin(), recent_.end(), [&here](const Step& s) {
+            return s.window == here && ((s.kind == QLatin1String("keys") && s.keys == QLatin1String("Ctrl+A")) ||
+                                        (s.kind == QLatin1String("row") && s.modifiers == QLatin1String("Shift")));
         });
-        // Having chosen a row, he often acts on it.
-        const bool chosenRow = !recent_.isEmpty() && recent_.last().kind == QLatin1String("row") &&
-                               recent_.last().window == windowKey(window);
-        // Having cut one, he mostly pastes it somewhere.
-        const bool cut = std::any_of(recent_.begin(), recent_.end(), [&window](const Step& s) {
-            return s.kind == QLatin1String("keys") && (s.keys == QLatin1String("Ctrl+X") || s.keys == QLatin1String("Ctrl+Delete")) &&
-                   s.window == windowKey(window);
+        // Having cut or copied, he pastes it where it belongs.
+        const bool cut = std::any_of(recent_.begin(), recent_.end(), [&here](const Step& s) {
+            return s.kind == QLatin1String("keys") && s.window == here &&
+                   (s.keys == QLatin1String("Ctrl+X") || s.keys == QLatin1String("Ctrl+C"));
         });
         // The keys of the places list count apart from the flight list's: what he has done in
-        // the one he has not done in the other (marking all the places and deleting them from
-        // the program's list, a long work in a window of its own).
+        // the one he has not done in the other.
         const QString group = qobject_cast<FlightGridView*>(focus)     ? kListKeys
                               : qobject_cast<LocationListView*>(focus) ? kPlaceListKeys
                                                                        : QString();
         for (const QString& keys : listKeys) {
             if (!group.isEmpty()) session_.reach().offered(group, keys);
+            // A key not pressed yet in this exploration weighs more: he gets round to all.
             const double fresh = group.isEmpty() || session_.reach().wasReached(group, keys) ? 1.0 : 3.0;
             Step s;
             s.kind = QStringLiteral("keys");
-            s.window = windowKey(window);
+            s.window = here;
             s.keys = keys;
-            // In the places list he clears the program's list of places he no longer wants:
-            // all marked, and deleted from it with Ctrl+Delete (Delete only takes them off the
-            // list shown), done before or not, a work of its own behind a progress box.
-            const bool places = group == kPlaceListKeys;
-            // Marked with the step just before: he deletes them now.
-            const bool justMarked = marked && recent_.last().kind == QLatin1String("keys") &&
-                                    recent_.last().keys == QLatin1String("Ctrl+A");
-            const double habit = places && marked && keys == QLatin1String("Ctrl+Delete") ? (justMarked ? 2000.0 : 270.0) / fresh
-                                 : marked && onMarked.contains(keys)                       ? 30.0
-                                 : cut && keys == QLatin1String("Ctrl+V")                  ? 20.0
-                                 : chosenRow && onMarked.contains(keys)                    ? 5.0
-                                 : keys == QLatin1String("Ctrl+A")                         ? (places ? 24.0 : 4.0)
-                                                                                           : 1.0;
+            const double habit = marked && onMarked.contains(keys)            ? 4.0
+                                 : cut && keys == QLatin1String("Ctrl+V")      ? 4.0
+                                 : keys == QLatin1String("Ctrl+A")             ? 2.0
+                                                                               : 1.0;
             out << Candidate{fresh * habit * weight * 3.0 / double(listKeys.size()), s};
         }
         // Type-ahead: the first letters of a row's text.
@@ -478,7 +471,8 @@ void Pilot::keyChoices(QWidget* window, QList<Candidate>& out, double weight) {
             }
         }
     }
-    for (const char* keys : {"Escape", "Return", "Tab", "F1"}) {
+    // The keys any window takes, the program's end among them.
+    for (const char* keys : {"Escape", "Return", "Tab", "F1", "Alt+F4"}) {
         Step s;
         s.kind = QStringLiteral("keys");
         s.window = windowKey(window);
@@ -519,8 +513,20 @@ void Pilot::frameChoices(QWidget* window, QList<Candidate>& out, double weight) 
 
 void Pilot::dropChoices(QWidget* window, QList<Candidate>& out, double weight) {
     if (!window->acceptDrops()) return;
-    // Files dragged from a file manager onto the window: flights, tracks, places, pictures.
-    const auto [folder, chosen] = pickFiles({}, 4);
+    // Files dragged from a file manager onto the window they belong in: flights and tracks onto
+    // the logbook, place and airspace files onto the places window; now and then whatever
+    // lies in the folder.
+    static const QStringList flights = {QStringLiteral("*.igc"), QStringLiteral("*.IGC"), QStringLiteral("*.gpx"),
+                                        QStringLiteral("*.kml")};
+    static const QStringList places = {QStringLiteral("*.wpt"), QStringLiteral("*.cup"), QStringLiteral("*.txt"),
+                                       QStringLiteral("*.kml"), QStringLiteral("*.gpx"), QStringLiteral("*.xml"),
+                                       QStringLiteral("*.XML"), QStringLiteral("*.tsk")};
+    const bool belongs = randomInt(4) != 0;
+    const QStringList patterns = !belongs                              ? QStringList()
+                                 : qobject_cast<DlgLocations*>(window) ? places
+                                 : qobject_cast<SdiLogbuch*>(window)   ? flights
+                                                                       : QStringList();
+    const auto [folder, chosen] = pickFiles(patterns, 4);
     if (chosen.isEmpty()) return;
     Step s;
     s.kind = QStringLiteral("drop");
@@ -529,8 +535,7 @@ void Pilot::dropChoices(QWidget* window, QList<Candidate>& out, double weight) {
     s.keys = namesOf(chosen);
     s.at = QPointF(0.2 + 0.6 * randomUnit(), 0.2 + 0.6 * randomUnit());
     s.note = QStringLiteral("drop ") + s.keys;
-    // Place files onto the places window most: their import is work in a window of its own.
-    out << Candidate{weight * (qobject_cast<DlgLocations*>(window) ? 1.0 : qobject_cast<SdiLogbuch*>(window) ? 0.6 : 0.25), s};
+    out << Candidate{weight * 0.5, s};
 }
 
 void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight) {
@@ -548,11 +553,26 @@ void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight)
     };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!inSight(w) || insideAComboOrView(w)) continue;
+        // A spin box's or date field's own text is typed into as the field.
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
         const QString field = editorFieldName(w);
-        const double freshField = field.isEmpty() ? 1.0 : fresh(kEditorFields, field);
+        const QString placeField = placeDialogFieldName(w);
+        const double freshField = !field.isEmpty()        ? fresh(kEditorFields, field)
+                                  : !placeField.isEmpty() ? fresh(kPlaceDialogFields, placeField)
+                                                          : 1.0;
         Step s;
         s.window = key;
         s.target = widgetKey(w);
+        // A value typed: in a form (a flight's, a place's) mostly left as typed, without Return,
+        // going on to the next field or the form's own buttons; elsewhere half the time with
+        // Return.
+        const auto typed = [&](Step t) {
+            t.kind = QStringLiteral("type");
+            t.keys = sampleText(1);
+            t.enter = randomInt(field.isEmpty() && placeField.isEmpty() ? 2 : 4) == 0;
+            t.at = QPointF(0.3, 0.5);
+            parts[Field] << Candidate{freshField, t};
+        };
         if (auto* tool = qobject_cast<QToolButton*>(w); tool && qobject_cast<QToolBar*>(w->parentWidget())) {
             if (tool->defaultAction() && leftOut().contains(tool->defaultAction()->objectName().toUpper())) continue;
             s.kind = QStringLiteral("tool");
@@ -575,20 +595,25 @@ void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight)
                 parts[Filter] << Candidate{0.8 * fresh(kFilterBox, pick.kind), pick};
             }
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            if (combo->count() == 0) continue;
-            s.kind = QStringLiteral("combo");
-            s.item = randomInt(combo->count());
-            s.at = QPointF(0.9, 0.5);
-            s.note = combo->itemText(s.item);
-            parts[field.isEmpty() ? Combo : Field] << Candidate{freshField, s};
+            // A list field: an entry picked from its list, or (where it takes a text of its own)
+            // a value typed, each as often; a list still empty takes only what is typed.
+            const bool fieldOfAForm = !field.isEmpty() || !placeField.isEmpty();
+            if (combo->count() > 0) {
+                Step pick = s;
+                pick.kind = QStringLiteral("combo");
+                pick.item = randomInt(combo->count());
+                pick.at = QPointF(0.9, 0.5);
+                pick.note = combo->itemText(pick.item);
+                parts[fieldOfAForm ? Field : Combo] << Candidate{freshField * (combo->isEditable() ? 0.5 : 1.0), pick};
+            }
+            if (combo->isEditable() && combo->lineEdit() && !combo->lineEdit()->isReadOnly())
+                typed(s);
+        } else if (qobject_cast<QAbstractSpinBox*>(w) && !static_cast<QAbstractSpinBox*>(w)->isReadOnly()) {
+            // A number or a date: typed as the pilot writes it.
+            typed(s);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (edit->isReadOnly()) continue;
-            s.kind = QStringLiteral("type");
-            s.keys = sampleText(1);
-            // A flight's field mostly left as typed, without Return: the edit stays in hand.
-            s.enter = randomInt(field.isEmpty() ? 2 : 4) == 0;
-            s.at = QPointF(0.3, 0.5);
-            parts[Field] << Candidate{freshField, s};
+            typed(s);
         } else if ((qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly()) ||
                    (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly())) {
             s.kind = QStringLiteral("type");
@@ -674,9 +699,7 @@ QList<Pilot::Candidate> Pilot::candidates() {
         windowChoices(w, out, weight);
         dropChoices(w, out, weight);
         if (w == keyboard) keyChoices(w, out, weight);
-        // Having typed into a flight, he may end the program at once.
-        const bool edited = qobject_cast<SdiLogbuch*>(w) && session_.steps() - lastEditStep_ <= 2;
-        frameChoices(w, out, (edited ? 12.0 : 0.3) * weight);
+        frameChoices(w, out, 0.3 * weight);
     }
     // Windows minimised, by the pilot or with the main window: brought back as a task bar does.
     for (const ShownWindow& shown : stackedWindows())
@@ -688,49 +711,24 @@ QList<Pilot::Candidate> Pilot::candidates() {
         out << Candidate{0.5, s};
     }
     if (working) {
-        // While a command runs: the windows' close and the keys of the list's commands weigh
-        // more (as a pilot does when a command takes long), the pilot also just waits.
+        // While a command runs the pilot mostly waits; he goes on with his other choices above
+        // beside it, and now and then clicks into the main window and presses a key of the
+        // list there, or closes a window he is tired of waiting on (the one whose work it is
+        // as any other).
         for (QWidget* w : windows)
-            if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 2.5);
-        // Most of all the tool window whose work it is (a deletion in the places window, an
-        // import into it): tired of waiting, he closes it under its progress box. Not always:
-        // what the window shows once its work is done is his to see too.
-        for (QWidget* w : windows) {
-            QWidget* owner = qobject_cast<DlgProcess*>(w) ? w->parentWidget() : nullptr;
-            while (owner && qobject_cast<DlgProcess*>(owner->window())) owner = owner->window()->parentWidget();
-            if (owner) owner = owner->window();
-            if (!owner || owner == main || !windows.contains(owner)) continue;
-            Step close;
-            close.kind = QStringLiteral("close");
-            close.window = windowKey(owner);
-            close.note = owner->windowTitle();
-            out << Candidate{120.0, close};
-        }
-        if (main) keyChoices(main, out, 1.5);
-        // Above all the keys that take flights away: a command that makes another flight
-        // current as it goes must not lend them its flight.
-        for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Shift+Delete", "Ctrl+V", "Insert", "Ctrl+A", "Return", "Delete"}) {
-            Step s;
-            s.kind = QStringLiteral("keys");
-            s.window = windowKey(keyboard);
-            s.keys = QLatin1String(keys);
-            const bool takes = s.keys.contains(QLatin1String("Delete")) || s.keys == QLatin1String("Ctrl+X");
-            out << Candidate{takes ? 4.0 : 0.5, s};
-        }
-        // The pilot clicks into the main window and presses a command's key there, on the
-        // flight that is current as he presses it.
+            if (!qobject_cast<DlgProcess*>(w)) frameChoices(w, out, 0.5);
         if (main && main != keyboard)
-            for (const char* keys : {"Ctrl+X", "Ctrl+Delete", "Delete", "Ctrl+C"}) {
+            for (const char* keys : {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+Delete", "Delete", "Ctrl+A", "Down", "Return"}) {
                 Step s;
                 s.kind = QStringLiteral("titlekeys");
                 s.window = windowKey(main);
                 s.keys = QLatin1String(keys);
-                out << Candidate{2.0, s};
+                out << Candidate{0.15, s};
             }
         Step wait;
         wait.kind = QStringLiteral("wait");
         wait.waitMs = 300 + randomInt(1500);
-        out << Candidate{2.0, wait};
+        out << Candidate{4.0, wait};
     }
     Step wait;
     wait.kind = QStringLiteral("wait");

@@ -13,7 +13,9 @@
 //   VS_EXPLORE_REPLAY   a record (steps.jsonl) to play again step by step
 //   VS_EXPLORE_OUT      where the record, the report and the screen shots go
 //   VS_EXPLORE_KEEP_GOING  set: a broken rule is told and the pilot goes on (for a survey)
-//   VS_EXPLORE_WM       the window manager: openbox (the default) or kwin
+//   VS_EXPLORE_WM       the window manager: openbox (the default), kwin or xfwm4
+//   VS_EXPLORE_SHARE    "i/n": the seed is the i-th (from 0) of n flown side by side, which
+//                       share the menus out
 
 #include <QDir>
 #include <QDirIterator>
@@ -156,6 +158,10 @@ TEST_F(Explorer, ThePilotNeverTires) {
     options.replay = env("VS_EXPLORE_REPLAY");
     options.keepGoing = !env("VS_EXPLORE_KEEP_GOING").isEmpty();
     options.out = env("VS_EXPLORE_OUT", QDir::currentPath() + QStringLiteral("/explore-seed-%1").arg(options.seed));
+    if (const QStringList share = env("VS_EXPLORE_SHARE").split(QLatin1Char('/')); share.size() == 2) {
+        options.shareIndex = share[0].toInt();
+        options.shareCount = qMax(1, share[1].toInt());
+    }
 
     if (!test::onRealDesktop()) {
         // The program folder and the pilot's files, made once here; the run on the desktop
@@ -203,8 +209,10 @@ TEST_F(Explorer, ThePilotNeverTires) {
         qputenv("XDG_DATA_HOME", (home + ".local/share").toLocal8Bit());
         qputenv("XDG_CACHE_HOME", (home + ".cache").toLocal8Bit());
         const int limit = (options.seconds > 0 ? options.seconds : 3600) * 1000 + 600000;
-        // A second window manager: KDE's, as the desktop tests start it.
+        // Another window manager: KDE's, or Xfce's, as the desktop tests start them.
         const QString manager = env("VS_EXPLORE_WM", QStringLiteral("openbox"));
+        if (manager != QLatin1String("openbox") && manager != QLatin1String("kwin"))
+            qputenv("VS_DESKTOP_MANAGER", manager.toLocal8Bit());
         const test::DesktopRun run = test::runOnRealDesktop(QSize(1366, 768), true, limit, manager);
         if (run.outcome == test::DesktopRun::Skipped) GTEST_SKIP() << run.message.toStdString();
         QFile report(options.out + QStringLiteral("/report.txt"));
@@ -246,9 +254,10 @@ TEST_F(Explorer, ThePilotNeverTires) {
         session.note(QStringLiteral("the program ended"));
         if (const QString rule = session.files().checkAfterEnd(session.placesHeld, session.openAtIdle); !rule.isEmpty())
             session.breakRule(rule);
-        if (!session.endWithoutSaving)
-            if (const QString rule = FileRules::checkTypedValues(session.typedValues); !rule.isEmpty())
-                session.breakRule(rule);
+        // The logbook was left with the program: what the pilot typed is in its file, unless
+        // his answer dropped it.
+        if (const QString rule = FileRules::checkTypedValues(session.typedValues); !rule.isEmpty())
+            session.breakRule(rule);
         session.typedValues.clear();
     }
     session.note(QStringLiteral("%1 steps in %2 starts").arg(session.steps()).arg(session.run()));

@@ -155,16 +155,40 @@ QString FileRules::checkHolds(const QString& path, const QStringList& tracks, co
 QString FileRules::checkTypedValues(const QList<TypedValue>& values) {
     QHash<QString, LogbuchPtr> read;
     for (const TypedValue& v : values) {
+        if (v.mayDrop) continue;
         if (!read.contains(v.logbook)) read.insert(v.logbook, Logbuch::readFile(v.logbook));
         const LogbuchPtr logbook = read.value(v.logbook);
         if (!logbook) continue;
         for (const FlightPtr& f : logbook->flights())
             if (f && f->id() == v.flightId && f->property(v.field).toString().trimmed() != v.value.trimmed())
                 return QStringLiteral("the logbook %1 holds \"%2\" in the field %3 of the flight %4, where the pilot typed "
-                                      "\"%5\"; the end neither saved it nor asked about it")
+                                      "\"%5\"; leaving the logbook neither saved it nor asked about it")
                     .arg(v.logbook, f->property(v.field).toString(), v.field, v.flight, v.value);
     }
     return {};
+}
+
+QString FileRules::checkTypedValue(TypedValue& v, const QString& inFlight, const std::optional<QString>& inEditor,
+                                   bool pilotAtEditor, bool& keep) {
+    const auto same = [&v](const QString& value) { return value.trimmed() == v.value.trimmed(); };
+    keep = true;
+    if (same(inFlight) || (inEditor && same(*inEditor))) {
+        // Still there: an answer since did not drop it after all.
+        v.mayDrop = false;
+        return {};
+    }
+    if (inEditor && pilotAtEditor) {
+        v.value = *inEditor;
+        v.mayDrop = false;
+        return {};
+    }
+    keep = false;
+    if (v.mayDrop) return {};
+    return QStringLiteral("a value the pilot typed is lost: \"%1\" in the field %2 of the flight %3, which holds \"%4\"%5, "
+                          "and no answer of his dropped it")
+        .arg(v.value, v.field, v.flight, inFlight,
+             inEditor ? QStringLiteral(" and the editor shows \"%1\"").arg(*inEditor)
+                      : QStringLiteral(" (the editor shows another flight)"));
 }
 
 QString FileRules::checkLogbooks(const QSet<QString>& alsoAllowed, const Open& open) {
@@ -186,12 +210,14 @@ QString FileRules::checkLogbooks(const QSet<QString>& alsoAllowed, const Open& o
             }
             return QStringLiteral("the logbook %1 is gone, and the pilot did not delete it").arg(it.key());
         }
+        const QString key = QFileInfo(it.key()).absoluteFilePath();
+        const QSet<QString> unhooked = unhookedNames_.value(key);
         if (written)
-            if (const QString broken = checkLogbook(it.key(), alsoAllowed, typedNames_, unhookedNames_, namedFiles_);
+            if (const QString broken = checkLogbook(it.key(), alsoAllowed, typedNames_.value(key), unhooked, namedFiles_);
                 !broken.isEmpty())
                 return broken;
         if (isOpen)
-            if (const QString broken = checkHolds(it.key(), open.tracks, unhookedNames_, open.newFlightInHand); !broken.isEmpty())
+            if (const QString broken = checkHolds(it.key(), open.tracks, unhooked, open.newFlightInHand); !broken.isEmpty())
                 return broken + (written ? QString() : QStringLiteral(", and says all of it is saved"));
     }
     return {};
@@ -235,9 +261,13 @@ QString FileRules::checkAfterEnd(int placesAtEnd, const Open& openAtEnd) {
     if (const QString broken = checkLogbooks({}, written); !broken.isEmpty()) return broken;
     // Every logbook once more with only what its files hold: nothing of the program's memory is left.
     for (auto it = logbooks_.begin(); it != logbooks_.end(); ++it)
-        if (it.value().size >= 0)
-            if (const QString broken = checkLogbook(it.key(), {}, typedNames_, unhookedNames_, namedFiles_); !broken.isEmpty())
+        if (it.value().size >= 0) {
+            const QString key = QFileInfo(it.key()).absoluteFilePath();
+            if (const QString broken =
+                    checkLogbook(it.key(), {}, typedNames_.value(key), unhookedNames_.value(key), namedFiles_);
+                !broken.isEmpty())
                 return broken;
+        }
     if (const QString broken = checkWritten({}, {}, placesAtEnd, {}); !broken.isEmpty()) return broken;
     return changedOutside();
 }
@@ -260,8 +290,10 @@ QString FileRules::changedOutside() const {
         // file and keeps one there before as a backup.
         const bool pdfAtHome = it.key().endsWith(QLatin1String(".pdf")) &&
                                QFileInfo(it.key()).absolutePath() == QDir(QDir::homePath()).absolutePath();
-        // The window manager of the pilot's desktop keeps its log in the same home.
-        const bool managers = it.key().contains(QLatin1String("/.cache/openbox/"));
+        // The window manager of the pilot's desktop keeps its log (openbox) and its settings
+        // (xfwm4) in the same home.
+        const bool managers = it.key().contains(QLatin1String("/.cache/openbox/")) ||
+                              it.key().contains(QLatin1String("/.config/xfce4/"));
         if (it.key().endsWith(QLatin1String("/.config/QtProject.conf")) || pdfAtHome || managers ||
             it.key().endsWith(QLatin1String(".GPX.IGC"), Qt::CaseInsensitive) ||
             it.key().endsWith(QLatin1String(".GPX.IBK"), Qt::CaseInsensitive))
@@ -280,10 +312,11 @@ QString FileRules::changedOutside() const {
 
 void FileRules::allowNewFile(const QString& path) { namedFiles_.insert(QFileInfo(path).absoluteFilePath()); }
 
-void FileRules::allowTypedFileName(const QString& old, const QString& typed) {
+void FileRules::allowTypedFileName(const QString& logbook, const QString& old, const QString& typed) {
     if (old.trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) == 0) return;
-    if (!typed.trimmed().isEmpty()) typedNames_.insert(typed.trimmed().toUpper());
-    if (!old.trimmed().isEmpty()) unhookedNames_.insert(old.trimmed().toUpper());
+    const QString key = QFileInfo(logbook).absoluteFilePath();
+    if (!typed.trimmed().isEmpty()) typedNames_[key].insert(typed.trimmed().toUpper());
+    if (!old.trimmed().isEmpty()) unhookedNames_[key].insert(old.trimmed().toUpper());
 }
 
 void FileRules::allowLogbookGone(const QString& name) { deletedLogbooks_.insert(QFileInfo(name).completeBaseName().toUpper()); }

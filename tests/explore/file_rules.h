@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vs::explore {
 
@@ -59,10 +60,11 @@ public:
     // A file the pilot named in a dialog of Qt's (the print dialog's output file, a file
     // dialog's choice): the program may make it, also with an extension of its own.
     void allowNewFile(const QString& path);
-    // The pilot typed a new name over a flight's file name: a flight may name the new one
-    // though no such file is there, as he wrote it, and the old one may stay in the flight
-    // folder with no flight naming it (the program leaves a track the pilot unhooked).
-    void allowTypedFileName(const QString& old, const QString& typed);
+    // The pilot typed a new name over a file name of a flight of that logbook: a flight there
+    // may name the new one though no such file is there, as he wrote it, and the old one may
+    // stay in its flight folder with no flight naming it (the program leaves a track the pilot
+    // unhooked). Neither counts in another logbook's folder.
+    void allowTypedFileName(const QString& logbook, const QString& old, const QString& typed);
     // The pilot deleted the logbook of that name (the program's own command).
     void allowLogbookGone(const QString& name);
 
@@ -80,9 +82,17 @@ public:
         QString flight;  // for the report
         QString field;
         QString value;
+        // The pilot's answer to a question dropped it, and he has not taken the way back since.
+        bool mayDrop = false;
     };
-    // Each value in its logbook file, where the flight still is.
+    // Each value in its logbook file, where the flight still is (but those the pilot dropped).
     static QString checkTypedValues(const QList<TypedValue>& values);
+    // A value of a flight of the logbook still open, against what its flight holds and the
+    // editor shows of it (none: the editor shows another flight). It is still there; or the
+    // pilot's own step at the editor changed it (the value follows); or his answer dropped it
+    // (it goes); else it is lost, which breaks the rule. keep: whether the value is held on.
+    static QString checkTypedValue(TypedValue& value, const QString& inFlight, const std::optional<QString>& inEditor,
+                                   bool pilotAtEditor, bool& keep);
     // The logbook file against the flights the program holds of it: none missing, none more.
     static QString checkHolds(const QString& path, const QStringList& tracks, const QSet<QString>& unhooked = {},
                               bool newFlightInHand = false);
@@ -103,8 +113,9 @@ private:
     QHash<QString, QByteArray> outsideStock_;
     QStringList chosenFolders_;
     QSet<QString> namedFiles_;
-    QSet<QString> typedNames_;
-    QSet<QString> unhookedNames_;
+    // By the logbook's file.
+    QHash<QString, QSet<QString>> typedNames_;
+    QHash<QString, QSet<QString>> unhookedNames_;
     QSet<QString> deletedLogbooks_;
     QStringList lastSaved_;
 };

@@ -1,5 +1,3 @@
-#include <QDebug>
-#include <QMessageBox>
 #include "pilot.h"
 
 #include <QAbstractItemView>
@@ -8,6 +6,7 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -62,7 +61,12 @@ namespace {
 constexpr int kTickMs = 40;
 constexpr int kStillMs = 400;        // the screen still this long counts as settled
 constexpr int kMostSettleMs = 4000;  // a screen that keeps changing is looked at after this
-constexpr int kInputMs = 20000;      // the program takes the pilot's input within this
+// The program takes the pilot's input within this; the sanitizers make it three times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kInputMs = 15000;
+#else
+constexpr int kInputMs = 5000;
+#endif
 constexpr int kEndMs = 90000;        // the program must end within this once asked
 
 // Told by the input watch on its own thread: the report gets the rule and where the program
@@ -129,19 +133,6 @@ Qt::KeyboardModifiers modifiersOf(const QString& text) {
     return m;
 }
 
-// The command a key would start where the keyboard is now (or in the window given, once the
-// pilot has clicked it): an action of the focused widget or its parents with that shortcut.
-QString commandOfKey(const QString& keys, QWidget* in = nullptr) {
-    const QKeySequence sequence(keys);
-    for (QWidget* w = in ? in->focusWidget() : QApplication::focusWidget(); w; w = w->parentWidget())
-        for (QAction* a : w->actions())
-            if (a->isEnabled() && a->shortcut() == sequence) return a->objectName().toUpper();
-    if (QWidget* window = in ? in : QApplication::activeWindow())
-        for (QAction* a : window->findChildren<QAction*>())
-            if (a->isEnabled() && a->shortcut() == sequence && a->shortcutContext() == Qt::WindowShortcut)
-                return a->objectName().toUpper();
-    return {};
-}
 
 // What a command over flights changes of a flight: its contest result, its points and distance,
 // its airspace check.
@@ -173,6 +164,18 @@ QString flightLabel(const Flight& f) {
 }
 
 }  // namespace
+
+QString commandOfKey(const QString& keys, QWidget* in) {
+    const QKeySequence sequence(keys);
+    for (QWidget* w = in ? in->focusWidget() : QApplication::focusWidget(); w; w = w->parentWidget())
+        for (QAction* a : w->actions())
+            if (a->isEnabled() && a->shortcut() == sequence) return a->objectName().toUpper();
+    if (QWidget* window = in ? in : QApplication::activeWindow())
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->isEnabled() && a->shortcut() == sequence && a->shortcutContext() == Qt::WindowShortcut)
+                return a->objectName().toUpper();
+    return {};
+}
 
 // ---- the session ------------------------------------------------------------------------
 
@@ -265,16 +268,14 @@ Pilot::Pilot(Session& session, SdiLogbuch& window) : session_(session), window_(
 }
 
 Pilot::~Pilot() = default;
-namespace { struct DbgBoxes : QObject { bool eventFilter(QObject* o, QEvent* e) override { if (e->type()==QEvent::Show) if (auto* b = qobject_cast<QMessageBox*>(o)) qWarning() << "DBG box" << b->windowTitle() << b->text().left(400); return false; } }; }
 
 void Pilot::start() {
     session_.beginRun();
-    static DbgBoxes dbg; qApp->installEventFilter(&dbg);
     session_.note(QStringLiteral("the program started (start %1%2)")
                       .arg(session_.run())
                       .arg(session_.layoutAtStart() ? QStringLiteral(", with the saved window layout") : QString()));
     session_.ticks().restart();
-    session_.endWithoutSaving = false;
+    session_.places().restart();
     // The record marks each start, so that a replay knows which steps belong to it.
     if (const Step* marker = session_.peekReplayed(); marker && marker->kind == QLatin1String("start")) {
         replayedAtMs_ = session_.takeReplayed()->atMs;
@@ -363,6 +364,12 @@ void Pilot::choose() {
     current_ = step;
     stepChoices_.clear();
     thenChoices_.clear();
+    placeChoices_.clear();
+    // The boxes and notices up as the pilot makes his choice: one that comes later is a word he
+    // saw about it.
+    boxesAtStep_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || isNotice(w))) boxesAtStep_ << w;
     session_.reach().stepTaken();
     stepReached_ = false;
     stepReach_ = reachOf(step);
@@ -374,6 +381,7 @@ void Pilot::choose() {
     if (step.kind == QLatin1String("menu")) session_.noteTried(step.path.join(QLatin1Char('>')));
     session_.record(step);
     noteChoiceOnTheList(step);
+    notePlaceChoice(step);
     plan(step);
     lastStepMs_ = session_.elapsedMs();
     actClock_.start();
@@ -403,14 +411,15 @@ void Pilot::act() {
     phase_ = Phase::Settling;
 }
 
+bool boxCameUp(const QList<QPointer<QWidget>>& upBefore) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [&upBefore](QWidget* w) {
+        return w->isVisible() && (qobject_cast<QMessageBox*>(w) || isNotice(w)) && !upBefore.contains(w);
+    });
+}
+
 void Pilot::settle() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || isNotice(w))) {
-            boxSinceIdle_ = true;
-            // The program asks about the edit in hand (also as it asks to save the logbook
-            // before it opens another): the pilot's answer decides.
-            if (w->windowTitle() == pdbTxt(12532) || w->windowTitle() == pdbTxt(12170)) session_.typedValues.clear();
-        }
+    if (boxCameUp(boxesAtStep_)) boxCameSinceIdle_ = true;
     // A step that set work going: noted once, and its menu entry remembered.
     if (!workNoted_)
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -442,12 +451,15 @@ void Pilot::settle() {
     check();
 }
 
-bool Pilot::idle() const {
-    if (WorkInHand::running() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget())
-        return false;
+bool Pilot::working() const {
+    if (WorkInHand::running() > 0) return true;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isProgress(w)) return false;
-    return true;
+        if (w->isVisible() && isProgress(w)) return true;
+    return false;
+}
+
+bool Pilot::idle() const {
+    return !working() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 QString Pilot::flightRowName(QWidget* view, int row) const {
@@ -517,16 +529,26 @@ void Pilot::check() {
     // What the program holds once the command is done: a save counts as a whole.
     if (quiet && window && !window->closing()) {
         const ListView now = listNow();
+        const PlaceView places = placesNow();
         for (const QString& broken : {session_.ticks().settle(now), checkCommandScope(), checkPastedTracks(now),
-                                      checkPlacesMap(), checkWrittenFiles(now)})
+                                      session_.places().settle(places), checkPlaceTypings(), checkPlacesMap(),
+                                      checkWrittenFiles(now), checkTypedValues()})
             if (!broken.isEmpty()) {
                 failWith(broken);
                 if (!session_.broken().isEmpty()) return;
             }
-        noteTypedValues();
-        if (const LocationListPtr places = LocationList::globalList()) session_.placesHeld = places->count();
-        boxSinceIdle_ = false;
+        if (const LocationListPtr list = LocationList::globalList()) session_.placesHeld = list->count();
+        boxCameSinceIdle_ = false;
+        editorStepSinceIdle_ = false;
         ++idleChecks_;
+    } else if (window && !window->closing() && !working()) {
+        // A question or a notice up, no work in hand: what the pilot sees beside it (the map
+        // of the places window) and what the files hold hold as well.
+        for (const QString& broken : {checkPlacesMap(), checkWrittenFiles(listNow())})
+            if (!broken.isEmpty()) {
+                failWith(broken);
+                if (!session_.broken().isEmpty()) return;
+            }
     }
     phase_ = Phase::Choosing;
 }
@@ -574,7 +596,7 @@ QString Pilot::checkPastedTracks(const ListView& now) {
     for (const FlightPtr& f : now.all) {
         const auto cut = cutTracks_.constFind(when(*f));
         if (lastFlights_.contains(f.get()) || cut == cutTracks_.constEnd()) continue;
-        if (track(*f) != *cut && !boxSinceIdle_ && broken.isEmpty())
+        if (track(*f) != *cut && !boxCameSinceIdle_ && broken.isEmpty())
             broken = QStringLiteral("the flight %1, cut and pasted, came back %2 without a word")
                          .arg(now.name(f.get()), f->igc().isEmpty() ? QStringLiteral("without a track")
                                                                      : QStringLiteral("with another track"));
@@ -631,20 +653,48 @@ QString keptAs(const QString& field, const QVariant& typed) {
 }  // namespace
 
 void Pilot::noteTypedValues() {
-    const LogbuchPtr logbook = mainLogbuch();
     for (const auto& [field, before] : std::as_const(typedFields_)) {
         if (!field) continue;
         // A file name typed over: the old one is no longer the flight's, the new one is his word.
-        if (auto* file = qobject_cast<SleFile*>(field.data()))
-            session_.files().allowTypedFileName(before, file->text());
-        else if (!editorFieldName(field).isEmpty()) noteTypedValue(field);
+        if (auto* file = qobject_cast<SleFile*>(field.data())) {
+            const LogbuchPtr logbook = mainLogbuch();
+            session_.files().allowTypedFileName(logbook ? logbook->actualPath() : QString(), before, file->text());
+        } else if (!editorFieldName(field).isEmpty()) {
+            noteTypedValue(field);
+        }
     }
     typedFields_.clear();
-    // The editor follows a value of a flight it shows (reset, taken back, kept).
-    for (FileRules::TypedValue& v : session_.typedValues)
-        for (FlightEditor* editor : window_ ? window_->findChildren<FlightEditor*>() : QList<FlightEditor*>())
-            if (editor->flight() && editor->flight()->id() == v.flightId && logbook && logbook->actualPath() == v.logbook)
-                v.value = keptAs(v.field, editor->fieldGet(v.field));
+}
+
+QString Pilot::checkTypedValues() {
+    noteTypedValues();
+    const LogbuchPtr logbook = mainLogbuch();
+    const QString open = logbook ? logbook->actualPath() : QString();
+    const QList<FlightEditor*> editors = window_ ? window_->findChildren<FlightEditor*>() : QList<FlightEditor*>();
+    QString broken;
+    QList<FileRules::TypedValue> held;
+    for (FileRules::TypedValue v : std::as_const(session_.typedValues)) {
+        if (v.logbook != open) {
+            // The logbook was left: the value is in its file, unless the pilot's answer dropped it.
+            if (broken.isEmpty()) broken = FileRules::checkTypedValues({v});
+            continue;
+        }
+        FlightPtr flight;
+        for (const FlightPtr& f : logbook->flights())
+            if (f && f->id() == v.flightId) flight = f;
+        // Deleted or cut, the flight takes its values along.
+        if (!flight) continue;
+        const QString inFlight = keptAs(v.field, flight->property(v.field));
+        std::optional<QString> inEditor;
+        for (FlightEditor* editor : editors)
+            if (editor->flight() == flight) inEditor = keptAs(v.field, editor->fieldGet(v.field));
+        bool keep = false;
+        const QString lost = FileRules::checkTypedValue(v, inFlight, inEditor, editorStepSinceIdle_, keep);
+        if (keep) held << v;
+        if (broken.isEmpty()) broken = lost;
+    }
+    session_.typedValues = held;
+    return broken;
 }
 
 void Pilot::noteTypedValue(QWidget* field) {
@@ -653,9 +703,10 @@ void Pilot::noteTypedValue(QWidget* field) {
     const LogbuchPtr logbook = mainLogbuch();
     const FlightPtr flight = editor ? editor->flight() : FlightPtr();
     const QString name = editorFieldName(field);
-    // A text the flight keeps as written; a number or a date it reads its own way.
+    // A text the flight keeps as written; a number or a date it reads its own way, which the
+    // value is held in.
     if (!flight || !logbook || flight->id().isEmpty() || !logbook->flights().contains(flight) ||
-        flight->property(name).typeId() != QMetaType::QString)
+        !flight->property(name).isValid())
         return;
     FileRules::TypedValue value{logbook->actualPath(), flight->id(), flightLabel(*flight), name,
                                 keptAs(name, editor->fieldGet(name))};
@@ -757,7 +808,7 @@ void Pilot::noteChosenFlights(const Step& step) {
     // which, not the filter's words. All of the logbook leaves nothing to hold apart, nor does
     // an option that names flights by what they are: what the command held apart as it was
     // chosen (the flight list's own) is no longer its scope.
-    commandScope_.open = false;
+    scope_.close();
     if (chosen == plainText(pdbTxt(12091))) {
         Ticks marked = now.ticked;
         if (now.current) marked.insert(now.current.get());
@@ -770,35 +821,19 @@ void Pilot::noteChosenFlights(const Step& step) {
 }
 
 void Pilot::openScope(const QString& what, const Ticks& chosen) {
-    // A choice made while work is in hand is refused: the work (maybe on every flight) goes
-    // on, and is no change of this choice's.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isProgress(w)) return;
     const ListView now = listNow();
-    commandScope_ = CommandScope{};
-    commandScope_.what = what;
-    for (const FlightPtr& f : now.all) {
-        commandScope_.before.insert(f.get(), analysisOf(*f));
-        commandScope_.names.insert(f.get(), now.names.value(f.get()));
-    }
-    commandScope_.chosen = chosen;
-    commandScope_.open = true;
+    CommandScope::Analysis before;
+    for (const FlightPtr& f : now.all) before.insert(f.get(), analysisOf(*f));
+    scope_.open(what, chosen, before, now.names, working());
 }
 
 QString Pilot::checkCommandScope() {
-    if (!commandScope_.open) return {};
-    commandScope_.open = false;
-    const LogbuchPtr logbook = mainLogbuch();
-    if (!logbook) return {};
-    QStringList others;
-    for (const FlightPtr& f : logbook->flights()) {
-        const auto before = commandScope_.before.constFind(f.get());
-        if (before == commandScope_.before.constEnd() || commandScope_.chosen.contains(f.get())) continue;
-        if (*before != analysisOf(*f)) others << commandScope_.names.value(f.get());
-    }
-    if (others.isEmpty()) return {};
-    return QStringLiteral("a command on some flights changed others too: %1 (after: %2)")
-        .arg(others.join(QStringLiteral(", ")), commandScope_.what);
+    if (!scope_.isOpen()) return {};
+    CommandScope::Analysis now;
+    if (const LogbuchPtr logbook = mainLogbuch())
+        for (const FlightPtr& f : logbook->flights())
+            if (f) now.insert(f.get(), analysisOf(*f));
+    return scope_.check(now);
 }
 
 void Pilot::noteChoiceOnTheList(const Step& step) {
@@ -813,8 +848,10 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     QWidget* modal = QApplication::activeModalWidget();
     const bool blocked = modal && modal->isVisible() && target && target != modal && !modal->isAncestorOf(target);
     QList<TickChoice>* into = &stepChoices_;
+    const bool duringWork = working();
     const auto choose = [&](TickRecord::Outcome outcome, const Ticks& removable = {}) {
-        *into << TickChoice{step.describe(), then, std::move(outcome), removable, blocked};
+        *into << TickChoice{step.describe(), then, std::move(outcome), removable, blocked,
+                            duringWork || into == &thenChoices_};
     };
     Ticks chosen = then.visibleTicks();
     if (then.current) chosen.insert(then.current.get());
@@ -830,13 +867,21 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     // Turned to the main window, he has left the question, unless it holds that window still
     // (a click there while it is up does not answer it).
     if (target == window && !blocked) removalAsking_ = false;
-    // The end question answered: ending without saving lets the values typed go.
-    if (auto* box = qobject_cast<QMessageBox*>(target); box && box->windowTitle() == pdbTxt(12142)) {
-        QAbstractButton* answer = step.kind == QLatin1String("button") ? qobject_cast<QAbstractButton*>(part)
-                                        : step.keys == QLatin1String("Return") ? box->defaultButton()
-                                                                               : nullptr;
-        if (answer) session_.endWithoutSaving = box->standardButton(answer) == QMessageBox::No;
+    // A question answered: an answer that drops what was typed lets the values go, unless the
+    // pilot takes the whole way back after it (Cancel in the question that follows).
+    switch (answerOf(step, target, part)) {
+        case Answer::Drops:
+            for (FileRules::TypedValue& v : session_.typedValues) v.mayDrop = true;
+            break;
+        case Answer::Back:
+            for (FileRules::TypedValue& v : session_.typedValues) v.mayDrop = false;
+            break;
+        case Answer::Other: break;
     }
+    // A step at the flight editor (its buttons, a key where it has the keyboard): what the
+    // editor shows afterwards is the pilot's doing.
+    for (QWidget* w = step.kind == QLatin1String("keys") ? QApplication::focusWidget() : part; w; w = w->parentWidget())
+        if (qobject_cast<FlightEditor*>(w) && step.kind != QLatin1String("type")) editorStepSinceIdle_ = true;
     // A command of the flight list itself (its keys, its menu) works on the pilot's flight and
     // the ticked ones, unless it asks which.
     const auto opener = std::find_if(recent_.rbegin(), recent_.rend(),
@@ -897,14 +942,50 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     if (!step.then.isEmpty()) byCommand(commandOfKey(step.then, window));
 }
 
+Answer answerOf(const Step& step, QWidget* target, QWidget* part) {
+    auto* dialog = qobject_cast<QDialog*>(target);
+    if (!dialog || !dialog->isModal() || qobject_cast<QFileDialog*>(target)) return Answer::Other;
+    // The box's ✕ and Escape take the way back (where the program takes them otherwise, that
+    // is its fault to tell).
+    if (step.kind == QLatin1String("close") || (step.kind == QLatin1String("keys") && step.keys == QLatin1String("Escape")))
+        return Answer::Back;
+    QAbstractButton* answer = nullptr;
+    auto* box = qobject_cast<QMessageBox*>(target);
+    if (step.kind == QLatin1String("button")) answer = qobject_cast<QAbstractButton*>(part);
+    else if (step.kind == QLatin1String("keys") && step.keys == QLatin1String("Return") && box) answer = box->defaultButton();
+    if (!answer) return Answer::Other;
+    if (box) {
+        const QMessageBox::StandardButton standard = box->standardButton(answer);
+        if (standard == QMessageBox::No || standard == QMessageBox::Discard || standard == QMessageBox::NoToAll)
+            return Answer::Drops;
+        if (standard == QMessageBox::Cancel || standard == QMessageBox::Abort) return Answer::Back;
+        const QMessageBox::ButtonRole role = box->buttonRole(answer);
+        if (role == QMessageBox::DestructiveRole || role == QMessageBox::NoRole) return Answer::Drops;
+        if (role == QMessageBox::RejectRole) return Answer::Back;
+        return Answer::Other;
+    }
+    for (QDialogButtonBox* buttons : dialog->findChildren<QDialogButtonBox*>()) {
+        const QDialogButtonBox::ButtonRole role = buttons->buttonRole(answer);
+        if (role == QDialogButtonBox::DestructiveRole || role == QDialogButtonBox::NoRole) return Answer::Drops;
+        if (role == QDialogButtonBox::RejectRole) return Answer::Back;
+    }
+    return Answer::Other;
+}
+
 void Pilot::reached(QList<TickChoice>& choices) {
+    // Made while work was in hand as its input goes out, a choice may meet the program's note.
+    const bool duringWork = working();
     for (TickChoice& c : choices)
-        session_.ticks().choose(c.what, c.then, std::move(c.outcome), c.removable, c.blocked);
+        session_.ticks().choose(c.what, c.then, std::move(c.outcome), c.removable, c.blocked, c.duringWork || duringWork);
+    if (&choices == &stepChoices_) {
+        for (const PlaceChoice& c : std::as_const(placeChoices_))
+            session_.places().choose(c.what, c.effect, c.chosen, c.blocked, c.duringWork || duringWork);
+        placeChoices_.clear();
+    }
     if (&choices == &stepChoices_ && !stepReached_) {
         stepReached_ = true;
         session_.reach().targetReached();
         if (!stepReach_.first.isEmpty()) session_.reach().reached(stepReach_.first, stepReach_.second);
-        if (stepReach_.first == kEditorFields) lastEditStep_ = session_.steps();
     }
     choices.clear();
 }
@@ -925,6 +1006,7 @@ QPair<QString, QString> Pilot::reachOf(const Step& step) const {
                                                                                         : step.keys};
     }
     if (const QString field = editorFieldName(part); !field.isEmpty()) return {kEditorFields, field};
+    if (const QString field = placeDialogFieldName(part); !field.isEmpty()) return {kPlaceDialogFields, field};
     return {};
 }
 
@@ -935,7 +1017,12 @@ void Pilot::watchRefusals() {
             note = label;
     const auto* timer = note ? note->findChild<QTimer*>() : nullptr;
     const int left = timer ? timer->remainingTime() : 0;
-    if (note && (note != refusalNote_ || left > refusalNoteLeft_)) session_.ticks().refused();
+    if (note && (note != refusalNote_ || left > refusalNoteLeft_)) {
+        session_.ticks().refused();
+        session_.places().refused();
+        // The choice refused changed nothing: its flights leave the scope.
+        scope_.refused();
+    }
     refusalNote_ = note;
     refusalNoteLeft_ = left;
 }
@@ -1069,9 +1156,11 @@ void Pilot::plan(const Step& step) {
             typedFields_ << qMakePair(QPointer<QWidget>(part()), edit ? edit->text() : QString());
             pressKeys(QStringLiteral("Ctrl+A"));
         }, 1500);
-        add({}, [text, enter, focused, done] {
+        add({}, [this, text, enter, focused, part, done] {
             if (!focused()) return;
             typeText(text);
+            // A field of a place dialog: what it holds as the dialog is given back counts.
+            if (QWidget* w = part(); w && !placeDialogFieldName(w).isEmpty()) notePlaceTyping(w);
             if (enter) pressKeys(QStringLiteral("Return"));
             done();
         });
@@ -1087,7 +1176,7 @@ void Pilot::plan(const Step& step) {
                 auto* combo = qobject_cast<QComboBox*>(part());
                 return combo && combo->view() && combo->view()->isVisible();
             },
-            [part, item, done] {
+            [this, part, item, done] {
                 auto* combo = qobject_cast<QComboBox*>(part());
                 if (!combo || item >= combo->count()) {
                     pressKeys(QStringLiteral("Escape"));
@@ -1099,7 +1188,10 @@ void Pilot::plan(const Step& step) {
                     pressKeys(QStringLiteral("Escape"));
                     return;
                 }
-                if (clickAt(list->viewport()->mapToGlobal(rect.center()))) done();
+                if (clickAt(list->viewport()->mapToGlobal(rect.center()))) {
+                    if (!placeDialogFieldName(combo).isEmpty()) notePlaceTyping(combo);
+                    done();
+                }
             },
             8000, QStringLiteral("the drop-down list"));
     } else if (kind == QLatin1String("drop")) {

@@ -28,6 +28,7 @@
 
 #include "file_rules.h"
 #include "input_watch.h"
+#include "place_record.h"
 #include "reach.h"
 #include "step.h"
 #include "tick_record.h"
@@ -50,7 +51,25 @@ struct Options {
     QString programFolder;
     QString incoming;    // the files the pilot gives file dialogs
     QStringList outside; // folders whose files must not change
+    // Seeds flown side by side share the menus out: this one is shareIndex of shareCount.
+    int shareIndex = 0;
+    int shareCount = 1;
 };
+
+// The command a key would start where the keyboard is now (or in the window given, once the
+// pilot has clicked it): an action of the focused widget or its parents with that shortcut.
+QString commandOfKey(const QString& keys, QWidget* in = nullptr);
+
+// What the pilot's answer to a question (the step, made in that box on that part of it) does
+// with what he typed: drops it (No, Discard, "End without saving"), takes the whole way back
+// (Cancel, Escape, the box's ✕), or neither. Where the program takes Escape or the ✕ for
+// another answer, that is its fault to tell.
+enum class Answer { Other, Drops, Back };
+Answer answerOf(const Step& step, QWidget* target, QWidget* part);
+
+// Whether a box or a notice is up now that was not as the pilot made his choice: a word of the
+// program's he saw about it (one left up from before says nothing of it).
+bool boxCameUp(const QList<QPointer<QWidget>>& upBefore);
 
 // The exploration across the program's starts: the seed, the record, the rules' state.
 class Session {
@@ -88,6 +107,7 @@ public:
     const Step* takeReplayed();
     FileRules& files() { return files_; }
     TickRecord& ticks() { return ticks_; }
+    PlaceRecord& places() { return places_; }
     Reach& reach() { return reach_; }
     // Whether a menu entry was tried before in this exploration.
     bool tried(const QString& entry) const { return tried_.contains(entry); }
@@ -102,10 +122,10 @@ public:
     // event loop ends.
     int placesHeld = -1;
     FileRules::Open openAtIdle;
-    // The values the pilot typed into flights' fields and has not let go of (a question about
-    // the edit lets them go), and whether his last answer to the end question dropped them.
+    // The values the pilot typed into flights' fields and has not let go of: each is in the
+    // editor or its flight while the logbook is open, and in its file once it was left, unless
+    // his answer to a question dropped it (mayDrop) and he did not take the way back.
     QList<FileRules::TypedValue> typedValues;
-    bool endWithoutSaving = false;
 
 private:
     Options options_;
@@ -123,6 +143,7 @@ private:
     qsizetype replayAt_ = 0;
     FileRules files_;
     TickRecord ticks_;
+    PlaceRecord places_;
     Reach reach_;
     QSet<QString> tried_;
     QSet<QString> working_;
@@ -169,6 +190,7 @@ private:
         TickRecord::Outcome outcome;
         Ticks removable;
         bool blocked = false;
+        bool duringWork = false;
     };
     QList<TickChoice> stepChoices_;
     QList<TickChoice> thenChoices_;
@@ -176,7 +198,34 @@ private:
     bool stepReached_ = false;
     QPair<QString, QString> reachOf(const Step& step) const;
     QPair<QString, QString> stepReach_;
-    int lastEditStep_ = -100;  // the last step that typed into a flight's field
+    // The step's effect on the program's places, counted once its input has gone out.
+    struct PlaceChoice {
+        QString what;
+        PlaceRecord::Effect effect;
+        PlaceSet chosen;
+        bool blocked = false;
+        bool duringWork = false;
+    };
+    QList<PlaceChoice> placeChoices_;
+    void notePlaceChoice(const Step& step);
+    // A place or airspace dialog the pilot typed into: the fields he typed, and once he gave it
+    // with its OK, what they held then. Each reads back from the place the program keeps, or a
+    // box said why not.
+    struct PlaceTyping {
+        QPointer<QWidget> dialog;
+        QStringList fields;              // the fields' names (reach.h)
+        QHash<QString, QString> given;   // each field's text at the OK
+        QString name, area;              // the place's, as the dialog named it at the OK
+        bool airspace = false;
+        bool accepted = false;
+    };
+    QList<PlaceTyping> placeTypings_;
+    void notePlaceTyping(QWidget* field);
+    QString checkPlaceTypings();
+    // What the flights' values the pilot typed hold now: in the editor or the flight while the
+    // logbook is open, in its file once it was left.
+    QString checkTypedValues();
+
     // The program's note of a refused choice: shown anew, or kept up by another refusal.
     void watchRefusals();
     QPointer<QWidget> refusalNote_;
@@ -197,23 +246,26 @@ private:
     std::weak_ptr<Flight> lastHeld_;
     Ticks lastFlights_;
     const void* lastLogbook_ = nullptr;
-    bool boxSinceIdle_ = false;
+    // A box or notice that came up since the last idle moment (not one left up from before):
+    // a word the pilot saw.
+    bool boxCameSinceIdle_ = false;
+    QList<QPointer<QWidget>> boxesAtStep_;
+    // A step since the last idle moment aimed at the flight editor (its buttons, a key there):
+    // what the editor shows then is the pilot's doing.
+    bool editorStepSinceIdle_ = false;
     // The fields the pilot typed into since the last idle moment, with what they held before.
     QList<QPair<QPointer<QWidget>, QString>> typedFields_;
     void noteTypedValues();
     void noteTypedValue(QWidget* field);
-    struct CommandScope {
-        bool open = false;
-        QString what;
-        Ticks chosen;
-        QHash<FlightId, QString> before;
-        QHash<FlightId, QString> names;
-    };
-    CommandScope commandScope_;
+    CommandScope scope_;
     ListView listNow() const;
+    // The program's place list as it holds it now.
+    PlaceView placesNow() const;
     // The flight in that row of the flight list, by its name; empty for another list.
     QString flightRowName(QWidget* view, int row) const;
     bool idle() const;
+    // Work in hand: a command runs, or its progress box shows.
+    bool working() const;
     void failWith(const QString& rule, bool lastOne = false);
 
     // Choices (choices.cpp).

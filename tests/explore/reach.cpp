@@ -6,7 +6,10 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextEdit>
+#include <utility>
 
+#include "dialogs/places/dlg_add_airspace.h"
+#include "dialogs/places/dlg_add_location.h"
 #include "windows/editors/flight_editor.h"
 
 namespace vs::explore {
@@ -19,6 +22,28 @@ QString editorFieldName(const QWidget* w) {
         return {};
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<const FlightEditor*>(p)) return w->objectName();
+    return {};
+}
+
+QString placeDialogFieldName(const QWidget* w) {
+    if (!w) return {};
+    // The text part of a list field is the field.
+    if (w->parentWidget() && qobject_cast<const QComboBox*>(w->parentWidget())) w = w->parentWidget();
+    if (const auto* place = qobject_cast<const DlgAddLocation*>(w->window())) {
+        const std::pair<const QWidget*, const char*> fields[] = {
+            {place->areaBox(), "area"},         {place->nameBox(), "name"},           {place->waypointEdit(), "code"},
+            {place->altitudeEdit(), "altitude"}, {place->latitudeEdit(), "latitude"}, {place->longitudeEdit(), "longitude"},
+            {place->countryBox(), "country"}};
+        for (const auto& [field, name] : fields)
+            if (field == w) return QStringLiteral("place: ") + QLatin1String(name);
+    }
+    if (const auto* airspace = qobject_cast<const DlgAddAirspace*>(w->window())) {
+        const std::pair<const QWidget*, const char*> fields[] = {
+            {airspace->nameEdit(), "name"},   {airspace->designationEdit(), "designation"}, {airspace->classBox(), "class"},
+            {airspace->floorEdit(), "floor"}, {airspace->ceilingEdit(), "ceiling"},         {airspace->infoEdit(), "info"}};
+        for (const auto& [field, name] : fields)
+            if (field == w) return QStringLiteral("airspace: ") + QLatin1String(name);
+    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,15 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
+#include <optional>
 
 #include "file_rules.h"
 #include "input_watch.h"
+#include "pilot.h"
+#include "tick_record.h"
 #include "logbook/logbuch.h"
 #include "places/location.h"
 #include "places/places_classes.h"
@@ -192,6 +197,111 @@ TEST_F(FileRulesTest, AValueTypedIntoAFlightIsInItsLogbook) {
     logbook->flights().at(1)->setRemarks(QStringLiteral("windy"));
     rewrite();
     EXPECT_EQ(FileRules::checkTypedValues({windy}), QString());
+}
+
+// A new name typed over a flight's track is the pilot's word in that logbook's flight folder,
+// not in another's: there a flight naming a file that is not there breaks the rule.
+TEST_F(FileRulesTest, ATypedOverNameIsAllowedOnlyInItsOwnLogbook) {
+    logbook->flights().at(1)->setIgc(QStringLiteral("RENAMED.IGC"));
+    tracks[1] = QStringLiteral("RENAMED.IGC");
+    rewrite();
+    EXPECT_NE(afterAStep(), QString()) << "a name typed nowhere";
+    rules.allowTypedFileName(folder + "DATA/Other.XML", QStringLiteral("F2.IGC"), QStringLiteral("RENAMED.IGC"));
+    rewrite();
+    const QString elsewhere = afterAStep();
+    EXPECT_TRUE(elsewhere.contains(QLatin1String("whose file RENAMED.IGC is not in"))) << elsewhere.toStdString();
+    rules.allowTypedFileName(path, QStringLiteral("F2.IGC"), QStringLiteral("RENAMED.IGC"));
+    rewrite();
+    EXPECT_EQ(afterAStep(), QString());
+}
+
+// A value typed into a flight of the logbook still open is in its flight or its editor; it may go
+// only where the pilot's answer dropped it and he did not take the way back, or his own step at
+// the editor changed it.
+TEST(TypedValueRule, AValueGoneWithoutAnAnswerThatDropsItBreaksTheRule) {
+    FileRules::TypedValue typed{QStringLiteral("/l.XML"), QStringLiteral("F1"), QStringLiteral("the first"),
+                                QStringLiteral("WEATHER"), QStringLiteral("probe9")};
+    bool keep = false;
+    FileRules::TypedValue v = typed;
+    EXPECT_EQ(FileRules::checkTypedValue(v, QStringLiteral("calm"), QStringLiteral("probe9"), false, keep), QString());
+    EXPECT_TRUE(keep);
+    EXPECT_EQ(FileRules::checkTypedValue(v, QStringLiteral("probe9"), std::nullopt, false, keep), QString());
+    // The editor shows the stored value again, the flight never took the typed one.
+    const QString lost = FileRules::checkTypedValue(v, QStringLiteral("calm"), QStringLiteral("calm"), false, keep);
+    EXPECT_TRUE(lost.contains(QLatin1String("is lost: \"probe9\""))) << lost.toStdString();
+    EXPECT_FALSE(keep);
+    v = typed;
+    v.mayDrop = true;
+    EXPECT_EQ(FileRules::checkTypedValue(v, QStringLiteral("calm"), std::nullopt, false, keep), QString());
+    EXPECT_FALSE(keep) << "dropped by the pilot's answer";
+    v = typed;
+    EXPECT_EQ(FileRules::checkTypedValue(v, QStringLiteral("calm"), QStringLiteral("calm"), true, keep), QString());
+    EXPECT_TRUE(keep);
+    EXPECT_EQ(v.value, QStringLiteral("calm")) << "the pilot's reset at the editor";
+}
+
+// The answer decides, not the title of the box: No drops what was typed, Cancel, Escape and the
+// box's ✕ take the way back, Yes does neither; "Save first?" answered No and then Cancel in the
+// question that follows leaves the value the pilot's.
+TEST(TypedValueRule, TheAnswerNotTheBoxSaysWhetherTheValueMayGo) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Open logbook"), QStringLiteral("Save them first?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::No);
+    box.setModal(true);
+    const auto step = [](const QString& kind, const QString& keys = {}) {
+        Step s;
+        s.kind = kind;
+        s.keys = keys;
+        return s;
+    };
+    EXPECT_EQ(answerOf(step(QStringLiteral("button")), &box, box.button(QMessageBox::No)), Answer::Drops);
+    EXPECT_EQ(answerOf(step(QStringLiteral("keys"), QStringLiteral("Return")), &box, nullptr), Answer::Drops);
+    EXPECT_EQ(answerOf(step(QStringLiteral("button")), &box, box.button(QMessageBox::Yes)), Answer::Other);
+    EXPECT_EQ(answerOf(step(QStringLiteral("button")), &box, box.button(QMessageBox::Cancel)), Answer::Back);
+    EXPECT_EQ(answerOf(step(QStringLiteral("keys"), QStringLiteral("Escape")), &box, nullptr), Answer::Back);
+    EXPECT_EQ(answerOf(step(QStringLiteral("close")), &box, nullptr), Answer::Back);
+    // A Yes/No box with buttons of its own words ("End without saving").
+    QMessageBox end(QMessageBox::Question, QStringLiteral("End the program"), QStringLiteral("Save?"));
+    end.setModal(true);
+    QAbstractButton* without = end.addButton(QStringLiteral("End without saving"), QMessageBox::DestructiveRole);
+    EXPECT_EQ(answerOf(step(QStringLiteral("button")), &end, without), Answer::Drops);
+}
+
+// A box left up from before the pilot's choice is no word about it; one that came up after is.
+TEST(BoxRule, OnlyABoxThatCameUpAfterTheChoiceIsAWordAboutIt) {
+    QMessageBox before(QMessageBox::Information, QStringLiteral("notice"), QStringLiteral("Terrain"));
+    before.setModal(false);
+    before.show();
+    const QList<QPointer<QWidget>> up{&before};
+    EXPECT_FALSE(boxCameUp(up));
+    QMessageBox after(QMessageBox::Warning, QStringLiteral("Paste"), QStringLiteral("The track is missing"));
+    after.setModal(false);
+    after.show();
+    EXPECT_TRUE(boxCameUp(up));
+}
+
+// A choice made while work is in hand joins the scope of the work that runs; what it changed
+// beyond both breaks the rule, and the program's note takes its flights out again.
+TEST(ScopeRule, AChoiceMadeDuringWorkChangesOnlyTheFlightsItWasMadeOn) {
+    const Flight a, b, c;
+    const QHash<FlightId, QString> names{{&a, QStringLiteral("a")}, {&b, QStringLiteral("b")}, {&c, QStringLiteral("c")}};
+    const CommandScope::Analysis before{{&a, QStringLiteral("0")}, {&b, QStringLiteral("0")}, {&c, QStringLiteral("0")}};
+    CommandScope scope;
+    scope.open(QStringLiteral("optimise a"), {&a}, before, names, false);
+    scope.open(QStringLiteral("a key on b during the work"), {&b}, before, names, true);
+    EXPECT_EQ(scope.check({{&a, QStringLiteral("1")}, {&b, QStringLiteral("1")}, {&c, QStringLiteral("0")}}), QString());
+    scope.open(QStringLiteral("optimise a"), {&a}, before, names, false);
+    scope.open(QStringLiteral("a key on b during the work"), {&b}, before, names, true);
+    const QString other = scope.check({{&a, QStringLiteral("1")}, {&b, QStringLiteral("0")}, {&c, QStringLiteral("1")}});
+    EXPECT_TRUE(other.contains(QLatin1String("changed others too: c"))) << other.toStdString();
+    // Refused with the note: b is no longer the choice's.
+    scope.open(QStringLiteral("optimise a"), {&a}, before, names, false);
+    scope.open(QStringLiteral("a key on b during the work"), {&b}, before, names, true);
+    scope.refused();
+    EXPECT_NE(scope.check({{&a, QStringLiteral("1")}, {&b, QStringLiteral("1")}, {&c, QStringLiteral("0")}}), QString());
+    // Work with no scope of its own (an import): the choice's scope is its own.
+    scope.open(QStringLiteral("a key on b during an import"), {&b}, before, names, true);
+    EXPECT_NE(scope.check({{&a, QStringLiteral("1")}, {&b, QStringLiteral("1")}, {&c, QStringLiteral("0")}}), QString());
 }
 
 // The program takes the pilot's input as long as its event loop lets input in; a loop of its

@@ -60,14 +60,15 @@ void TickRecord::restart() {
     known_ = false;
     allowed_.clear();
     pending_.clear();
+    refusedUpTo_ = 0;
     removable_.clear();
     removers_.clear();
     plainMoves_ = 0;
 }
 
 void TickRecord::choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable,
-                        bool blocked) {
-    pending_.append({what, then, std::move(outcome), blocked});
+                        bool blocked, bool duringWork) {
+    pending_.append({what, then, std::move(outcome), blocked, duringWork});
     if (!removable.isEmpty()) {
         removable_.unite(removable);
         removers_ << what;
@@ -75,7 +76,11 @@ void TickRecord::choose(const QString& what, const ListView& then, Outcome outco
 }
 
 void TickRecord::refused() {
-    for (Pending& p : pending_) p.mayComeToNothing = true;
+    // The note answers a choice made while the program was at work: one made with no work in
+    // hand was not refused by it, nor one an earlier note answered.
+    for (qsizetype i = refusedUpTo_; i < pending_.size(); ++i)
+        if (pending_[i].duringWork) pending_[i].mayComeToNothing = true;
+    refusedUpTo_ = pending_.size();
 }
 
 QString TickRecord::removersTail() const {
@@ -174,6 +179,7 @@ QString TickRecord::settle(const ListView& now) {
     known_ = true;
     allowed_ = {Allowed{now.ticked, false}};
     pending_.clear();
+    refusedUpTo_ = 0;
     removable_.clear();
     removers_.clear();
     last_ = now;
@@ -284,6 +290,38 @@ TickRecord::Outcome TickRecord::command() {
         }
         return after;
     };
+}
+
+void CommandScope::open(const QString& what, const Ticks& chosen, const Analysis& before,
+                        const QHash<FlightId, QString>& names, bool duringWork) {
+    if (duringWork && current_.open) {
+        beforeChoice_ = current_;
+        current_.what += QStringLiteral("; ") + what;
+        current_.chosen.unite(chosen);
+        current_.duringWork = true;
+        return;
+    }
+    beforeChoice_ = Scope{};
+    current_ = Scope{true, duringWork, what, chosen, before, names};
+}
+
+void CommandScope::refused() {
+    if (current_.open && current_.duringWork) current_ = beforeChoice_;
+}
+
+QString CommandScope::check(const Analysis& now) {
+    if (!current_.open) return {};
+    current_.open = false;
+    QStringList others;
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const auto before = current_.before.constFind(it.key());
+        if (before == current_.before.constEnd() || current_.chosen.contains(it.key())) continue;
+        if (*before != it.value()) others << current_.names.value(it.key());
+    }
+    if (others.isEmpty()) return {};
+    others.sort();
+    return QStringLiteral("a command on some flights changed others too: %1 (after: %2)")
+        .arg(others.join(QStringLiteral(", ")), current_.what);
 }
 
 }  // namespace vs::explore

@@ -59,10 +59,12 @@ public:
     // A fresh list (a start, another logbook): what it shows first is taken as it is.
     void restart();
     // The pilot's choice, made with the list as it was. removable: the flights it may take
-    // out of the logbook; blocked: a box was up that the choice may not have got past.
+    // out of the logbook; blocked: a box was up that the choice may not have got past;
+    // duringWork: made while the program was at work, where its note may refuse it.
     void choose(const QString& what, const ListView& then, Outcome outcome, const Ticks& removable = {},
-                bool blocked = false);
-    // The program's note of a refused choice came: any choice made before it may be the one.
+                bool blocked = false, bool duringWork = false);
+    // The program's note of a refused choice came: a choice made during work since the last
+    // note may be the one.
     void refused();
     // The choices since the last idle moment held against what the program shows now; empty
     // when all holds, else what broke.
@@ -89,14 +91,49 @@ private:
         ListView then;
         Outcome outcome;
         bool mayComeToNothing = false;
+        bool duringWork = false;
     };
     bool known_ = false;
+    qsizetype refusedUpTo_ = 0;
     QList<Allowed> allowed_;
     QList<Pending> pending_;
     Ticks removable_;
     QStringList removers_;
     ListView last_;
     int plainMoves_ = 0;
+};
+
+// A command the pilot let work on chosen flights (the marked ones, those a filter shows, the
+// list's own) changes what it works out (a contest result, an airspace check) of no other
+// flight. A choice made while work is in hand is refused with the program's note, or carried out
+// on exactly what it was made on: its flights join those of the work that runs, whose changes
+// are no fault of its, and the note takes them out again.
+class CommandScope {
+public:
+    using Analysis = QHash<FlightId, QString>;
+    // before: each flight's analysis as the command was chosen; names: for the report.
+    void open(const QString& what, const Ticks& chosen, const Analysis& before, const QHash<FlightId, QString>& names,
+              bool duringWork);
+    // The program's note refused the choice made during work.
+    void refused();
+    bool isOpen() const { return current_.open; }
+    // The command's flights are those of the question "which flights", not of its opening.
+    void close() { current_.open = false; }
+    // The flights' analysis once the program is idle again: empty when only the chosen flights
+    // changed, else what broke. The scope ends here.
+    QString check(const Analysis& now);
+
+private:
+    struct Scope {
+        bool open = false;
+        bool duringWork = false;
+        QString what;
+        Ticks chosen;
+        Analysis before;
+        QHash<FlightId, QString> names;
+    };
+    Scope current_;
+    Scope beforeChoice_;  // as it was before a choice made during work joined it
 };
 
 }  // namespace vs::explore

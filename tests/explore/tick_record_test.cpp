@@ -33,9 +33,12 @@ protected:
         return v;
     }
     // One choice of the pilot's, made with the list as it was, held against what it shows after.
-    enum Fate { Made, Refused, Blocked };
+    // Made: with no work in hand; DuringWork: while the program was at work, no note came;
+    // Refused: during work, and the program's note came.
+    enum Fate { Made, DuringWork, Refused, Blocked };
     QString after(TickRecord::Outcome outcome, const ListView& now, const Ticks& removable = {}, Fate fate = Made) {
-        record.choose(QStringLiteral("a step"), view, std::move(outcome), removable, fate == Blocked);
+        record.choose(QStringLiteral("a step"), view, std::move(outcome), removable, fate == Blocked,
+                      fate == Refused || fate == DuringWork);
         if (fate == Refused) record.refused();
         const QString broken = record.settle(now);
         view = now;
@@ -80,6 +83,20 @@ TEST_F(TickRecordTest, AChoiceThatCameToNothingWasRefusedWithTheNoteOrBlockedByA
     EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({0, 3}, 3), {}, Refused), QString());
     findsList({3}, 3);
     EXPECT_NE(after(TickRecord::markAll(), shows({0, 3}, 3), {}, Refused), QString());
+}
+
+// The note answers the choice the program refused as it worked, not one made with no work in
+// hand beside it.
+TEST_F(TickRecordTest, TheNoteExcusesOnlyAChoiceMadeDuringTheWorkSinceTheLastNote) {
+    findsList({3}, 3);
+    // A Ctrl-click with no work in hand, dropped; a key during the work, refused with the note.
+    record.choose(QStringLiteral("a click"), view, TickRecord::toggle(f(0)), {}, false, false);
+    record.choose(QStringLiteral("a key"), view, TickRecord::toggle(f(1)), {}, false, true);
+    record.refused();
+    const QString dropped = record.settle(shows({3}, 3));
+    EXPECT_TRUE(dropped.contains(QLatin1String("came to nothing"))) << dropped.toStdString();
+    findsList({3}, 3);
+    EXPECT_EQ(after(TickRecord::toggle(f(0)), shows({3}, 3), {}, Refused), QString());
 }
 
 TEST_F(TickRecordTest, SelectAllMarksEveryShownFlightOrNoneOnceTwoWereMarked) {
