@@ -170,8 +170,8 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
     // The menus' entries share the weight. A pilot new to the program gets round to every
     // command: an entry not tried yet in this exploration weighs much more than one tried (the
     // share of the seeds flown beside it most of all); a tried one he uses as often as any
-    // other, but the windows of their own he works in (the places window, the map), which he
-    // opens again after closing them more often than a command he tried once.
+    // other, but the windows of their own he works in (the places window, the map, the
+    // statistics): he goes back to them as to ten commands.
     QList<Candidate> entries;
     for (QAction* top : menus) {
         QList<QStringList> leaves;
@@ -196,7 +196,7 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
             }
             s.note = texts.join(QStringLiteral(" > "));
             const QString entry = s.path.join(QLatin1Char('>'));
-            entries << Candidate{(session_.tried(entry) ? (session_.openedWindow(entry) ? 2.0 : 1.0)
+            entries << Candidate{(session_.tried(entry) ? (session_.openedWindow(entry) ? 10.0 : 1.0)
                                   : ownShare(entry)     ? 80.0
                                                         : 20.0),
                                  s};
@@ -542,14 +542,18 @@ void Pilot::windowChoices(QWidget* window, QList<Candidate>& out, double weight)
     const QString key = windowKey(window);
     listChoices(window, out, weight * 2.0);
     // The parts by kind, each kind with its share of the window: a window of many fields
-    // offers each field less, but its fields as a whole as much as ever. A field, or a way of
-    // the filter, not reached yet in this exploration weighs more within its kind.
+    // offers each field less, but its fields as a whole as much as ever. Most of a pilot's
+    // time in a logbook goes into its forms (the flight editor, the place dialog), typing; he
+    // looks at each page of a window, presses its buttons, turns the wheel over a list or a
+    // map. A pilot new to the program fills in every field of a form he meets: a field, or a way
+    // of the filter, not reached yet in this exploration weighs much more within its kind (the
+    // seeds flown beside his share them out as they share the menus).
     enum Kind { Tool, Filter, Field, Combo, Button, Tab, Wheel, Other };
-    static constexpr double kShare[] = {1.0, 0.8, 9.0, 0.5, 0.7, 0.3, 0.3, 0.2};
+    static constexpr double kShare[] = {1.0, 0.8, 12.0, 0.5, 0.7, 1.0, 0.3, 0.2};
     QList<Candidate> parts[std::size(kShare)];
     const auto fresh = [this](const QString& group, const QString& what) {
         session_.reach().offered(group, what);
-        return session_.reach().wasReached(group, what) ? 1.0 : 4.0;
+        return session_.reach().wasReached(group, what) ? 1.0 : ownShare(group + what) ? 16.0 : 8.0;
     };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!inSight(w) || insideAComboOrView(w)) continue;

@@ -120,6 +120,10 @@ QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAl
             upper == QLatin1String("FLIGHTS.KML"))
             continue;
         if (std::any_of(ids.begin(), ids.end(), [&](const QString& id) { return upper.startsWith(id); })) continue;
+        // A flight the program holds (not saved yet, or held as cut) keeps its own files there.
+        if (std::any_of(alsoAllowed.begin(), alsoAllowed.end(),
+                        [&](const QString& id) { return id.endsWith(QLatin1Char('.')) && upper.startsWith(id); }))
+            continue;
         const bool pilots = std::any_of(named.begin(), named.end(), [&](const QString& p) {
             const QFileInfo n(p);
             return (n.absolutePath() + QLatin1Char('/')).compare(folder, Qt::CaseInsensitive) == 0 &&

@@ -45,7 +45,8 @@ public:
     };
     // The logbooks and the place list written since the last look, each checked. held: the
     // names of the files of the flight the list holds (cut or copied), kept in its folder;
-    // inMemory: the flights' file names of the open logbook, which may not be saved yet;
+    // inMemory: the flights' file names of the open logbook, which may not be saved yet (a
+    // name ending in "." stands for the files a flight keeps under its own name, its ID);
     // placesNow: the places the program holds now (-1 while a command still works on them).
     QString checkWritten(const QSet<QString>& held, const QSet<QString>& inMemory, int placesNow, const Open& open);
     // After the program ended: the above (only what the files hold counts), the lock file

@@ -558,9 +558,13 @@ QString Pilot::checkWrittenFiles(const ListView& now) {
     QList<FlightPtr> flights = now.all;
     flights << now.held;
     for (const FlightPtr& f : std::as_const(flights))
-        if (f)
+        if (f) {
+            QSet<QString>& into = f == now.held ? held : inMemory;
             for (const QString& name : {f->igc(), f->kml()})
-                if (!name.isEmpty()) (f == now.held ? held : inMemory).insert(name.section(QLatin1Char('/'), -1).toUpper());
+                if (!name.isEmpty()) into.insert(name.section(QLatin1Char('/'), -1).toUpper());
+            // The files the flight keeps under its own name (its pictures).
+            if (!f->id().isEmpty()) into.insert(f->id().toUpper() + QLatin1Char('.'));
+        }
     FileRules::Open open;
     if (const LogbuchPtr logbook = mainLogbuch()) {
         open.path = logbook->actualPath();
