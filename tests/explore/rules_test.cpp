@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <atomic>
 #include <optional>
@@ -263,7 +263,7 @@ TEST(TypedValueRule, TheAnswerNotTheBoxSaysWhetherTheValueMayGo) {
     // A Yes/No box with buttons of its own words ("End without saving").
     QMessageBox end(QMessageBox::Question, QStringLiteral("End the program"), QStringLiteral("Save?"));
     end.setModal(true);
-    QAbstractButton* without = end.addButton(QStringLiteral("End without saving"), QMessageBox::DestructiveRole);
+    QPushButton* without = end.addButton(QStringLiteral("End without saving"), QMessageBox::DestructiveRole);
     EXPECT_EQ(answerOf(step(QStringLiteral("button")), &end, without), Answer::Drops);
 }
 
