@@ -60,7 +60,8 @@ bool shown(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w
 // Whether the part lies in sight inside its window (not scrolled away or hidden under a
 // parent's edge).
 bool inSight(const QWidget* w) {
-    if (!shown(w)) return false;
+    // A window of its own among a window's children (a dialog it owns) is no part of it.
+    if (!shown(w) || w->isWindow()) return false;
     const QRect own(w->mapTo(w->window(), QPoint(0, 0)), w->size());
     for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
         const QRect parent(p->mapTo(w->window(), QPoint(0, 0)), p->size());

@@ -106,7 +106,7 @@ QString FileRules::checkLogbook(const QString& path, const QSet<QString>& alsoAl
         for (const QString& file : {f->igc(), f->kml()}) {
             if (file.isEmpty() || bare(file) != file) continue;  // none, or an old absolute name
             allowed.insert(file.toUpper());
-            if (!QFileInfo::exists(folder + file) && !typed.contains(file.toUpper()))
+            if (!QFileInfo::exists(folder + file) && !typed.contains(f->id() + QLatin1Char('|') + file.toUpper()))
                 return QStringLiteral("the logbook %1 holds the flight of %2 %3, whose file %4 is not in %5")
                     .arg(path, f->flightDate().toString(Qt::ISODate), f->timeStart(), file, folder);
         }
@@ -214,11 +214,10 @@ QString FileRules::checkLogbooks(const QSet<QString>& alsoAllowed, const Open& o
             }
             return QStringLiteral("the logbook %1 is gone, and the pilot did not delete it").arg(it.key());
         }
-        const QString key = QFileInfo(it.key()).absoluteFilePath();
-        const QSet<QString> unhooked = unhookedNames_.value(key);
+        QSet<QString> typed, unhooked;
+        typedNamesFor(it.key(), typed, unhooked);
         if (written)
-            if (const QString broken = checkLogbook(it.key(), alsoAllowed, typedNames_.value(key), unhooked, namedFiles_);
-                !broken.isEmpty())
+            if (const QString broken = checkLogbook(it.key(), alsoAllowed, typed, unhooked, namedFiles_); !broken.isEmpty())
                 return broken;
         if (isOpen)
             if (const QString broken = checkHolds(it.key(), open.tracks, unhooked, open.newFlightInHand); !broken.isEmpty())
@@ -266,10 +265,9 @@ QString FileRules::checkAfterEnd(int placesAtEnd, const Open& openAtEnd) {
     // Every logbook once more with only what its files hold: nothing of the program's memory is left.
     for (auto it = logbooks_.begin(); it != logbooks_.end(); ++it)
         if (it.value().size >= 0) {
-            const QString key = QFileInfo(it.key()).absoluteFilePath();
-            if (const QString broken =
-                    checkLogbook(it.key(), {}, typedNames_.value(key), unhookedNames_.value(key), namedFiles_);
-                !broken.isEmpty())
+            QSet<QString> typed, unhooked;
+            typedNamesFor(it.key(), typed, unhooked);
+            if (const QString broken = checkLogbook(it.key(), {}, typed, unhooked, namedFiles_); !broken.isEmpty())
                 return broken;
         }
     if (const QString broken = checkWritten({}, {}, placesAtEnd, {}); !broken.isEmpty()) return broken;
@@ -316,11 +314,24 @@ QString FileRules::changedOutside() const {
 
 void FileRules::allowNewFile(const QString& path) { namedFiles_.insert(QFileInfo(path).absoluteFilePath()); }
 
-void FileRules::allowTypedFileName(const QString& logbook, const QString& old, const QString& typed) {
+void FileRules::allowTypedFileName(const QString& logbook, const QString& flightId, const QString& old,
+                                   const QString& typed) {
     if (old.trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) == 0) return;
-    const QString key = QFileInfo(logbook).absoluteFilePath();
-    if (!typed.trimmed().isEmpty()) typedNames_[key].insert(typed.trimmed().toUpper());
-    if (!old.trimmed().isEmpty()) unhookedNames_[key].insert(old.trimmed().toUpper());
+    typedNames_ << TypedName{QFileInfo(logbook).absoluteFilePath(), flightId, old.trimmed().toUpper(), typed.trimmed().toUpper()};
+}
+
+void FileRules::typedNamesFor(const QString& path, QSet<QString>& typed, QSet<QString>& unhooked) const {
+    if (typedNames_.isEmpty()) return;
+    QSet<QString> ids;
+    if (const LogbuchPtr logbook = Logbuch::readFile(path))
+        for (const FlightPtr& f : logbook->flights())
+            if (f) ids.insert(f->id());
+    const QString key = QFileInfo(path).absoluteFilePath();
+    for (const TypedName& t : typedNames_) {
+        const bool flightThere = !t.flightId.isEmpty() && ids.contains(t.flightId);
+        if (flightThere && !t.typed.isEmpty()) typed.insert(t.flightId + QLatin1Char('|') + t.typed);
+        if ((flightThere || t.logbook == key) && !t.old.isEmpty()) unhooked.insert(t.old);
+    }
 }
 
 void FileRules::allowLogbookGone(const QString& name) { deletedLogbooks_.insert(QFileInfo(name).completeBaseName().toUpper()); }

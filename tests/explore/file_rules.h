@@ -20,7 +20,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+namespace vs {
+class Logbuch;
+}
 
 namespace vs::explore {
 
@@ -61,16 +66,18 @@ public:
     // A file the pilot named in a dialog of Qt's (the print dialog's output file, a file
     // dialog's choice): the program may make it, also with an extension of its own.
     void allowNewFile(const QString& path);
-    // The pilot typed a new name over a file name of a flight of that logbook: a flight there
-    // may name the new one though no such file is there, as he wrote it, and the old one may
-    // stay in its flight folder with no flight naming it (the program leaves a track the pilot
-    // unhooked). Neither counts in another logbook's folder.
-    void allowTypedFileName(const QString& logbook, const QString& old, const QString& typed);
+    // The pilot typed a new name over a file name of that flight of that logbook: the flight
+    // may name the new one though no such file is there, as he wrote it, wherever it goes (a
+    // logbook saved under another name takes it along), and the old one may stay in the flight
+    // folder of a logbook that holds the flight, or held it as he typed, with no flight naming
+    // it (the program leaves a track the pilot unhooked). Neither counts for another flight.
+    void allowTypedFileName(const QString& logbook, const QString& flightId, const QString& old, const QString& typed);
     // The pilot deleted the logbook of that name (the program's own command).
     void allowLogbookGone(const QString& name);
 
     // A logbook file whose names the check must know: its path and the names of its folder's
-    // files that belong to its flights. typed: new names the pilot typed; unhooked: the names
+    // files that belong to its flights. typed: new names the pilot typed ("ID|NAME", each for
+    // its flight); unhooked: the names
     // he typed over; named: files he named in a file dialog (a place list exported into the
     // flight folder, which the dialog entered as he typed its name), with any extension.
     static QString checkLogbook(const QString& path, const QSet<QString>& alsoAllowed,
@@ -85,6 +92,8 @@ public:
         QString value;
         // The pilot's answer to a question dropped it, and he has not taken the way back since.
         bool mayDrop = false;
+        // The logbook as the program holds it: saved under another name, it is the same one.
+        std::weak_ptr<Logbuch> held;
     };
     // Each value in its logbook file, where the flight still is (but those the pilot dropped).
     static QString checkTypedValues(const QList<TypedValue>& values);
@@ -114,9 +123,15 @@ private:
     QHash<QString, QByteArray> outsideStock_;
     QStringList chosenFolders_;
     QSet<QString> namedFiles_;
-    // By the logbook's file.
-    QHash<QString, QSet<QString>> typedNames_;
-    QHash<QString, QSet<QString>> unhookedNames_;
+    struct TypedName {
+        QString logbook;  // as the pilot typed it
+        QString flightId;
+        QString old;
+        QString typed;
+    };
+    QList<TypedName> typedNames_;
+    // The names typed and unhooked that count for the logbook in that file.
+    void typedNamesFor(const QString& path, QSet<QString>& typed, QSet<QString>& unhooked) const;
     QSet<QString> deletedLogbooks_;
     QStringList lastSaved_;
 };

@@ -662,7 +662,10 @@ void Pilot::noteTypedValues() {
         // A file name typed over: the old one is no longer the flight's, the new one is his word.
         if (auto* file = qobject_cast<SleFile*>(field.data())) {
             const LogbuchPtr logbook = mainLogbuch();
-            session_.files().allowTypedFileName(logbook ? logbook->actualPath() : QString(), before, file->text());
+            FlightEditor* editor = nullptr;
+            for (QWidget* p = file->parentWidget(); p && !editor; p = p->parentWidget()) editor = qobject_cast<FlightEditor*>(p);
+            const QString flightId = editor && editor->flight() ? editor->flight()->id() : QString();
+            session_.files().allowTypedFileName(logbook ? logbook->actualPath() : QString(), flightId, before, file->text());
         } else if (!editorFieldName(field).isEmpty()) {
             noteTypedValue(field);
         }
@@ -678,6 +681,8 @@ QString Pilot::checkTypedValues() {
     QString broken;
     QList<FileRules::TypedValue> held;
     for (FileRules::TypedValue v : std::as_const(session_.typedValues)) {
+        // Saved under another name, the logbook the pilot typed into is still the one open.
+        if (logbook && v.held.lock() == logbook) v.logbook = open;
         if (v.logbook != open) {
             // The logbook was left: the value is in its file, unless the pilot's answer dropped it.
             if (broken.isEmpty()) broken = FileRules::checkTypedValues({v});
@@ -713,7 +718,7 @@ void Pilot::noteTypedValue(QWidget* field) {
         !flight->property(name).isValid())
         return;
     FileRules::TypedValue value{logbook->actualPath(), flight->id(), flightLabel(*flight), name,
-                                keptAs(name, editor->fieldGet(name))};
+                                keptAs(name, editor->fieldGet(name)), false, logbook};
     session_.typedValues.removeIf([&](const FileRules::TypedValue& v) {
         return v.flightId == value.flightId && v.field == value.field && v.logbook == value.logbook;
     });

@@ -217,7 +217,26 @@ QString PlaceRecord::settle(const PlaceView& now) {
                      now.namesOf(left) + QStringLiteral(" still held") + choicesTail();
         }
     } else if (known_ && now.list != last_.list && !anything) {
-        broken = QStringLiteral("the program's place list was replaced by another") + choicesTail();
+        // The program holds its places in a list object of another: what the pilot sees of them
+        // is what counts, each place by its fields.
+        QHash<QString, int> count;
+        for (const QString& f : std::as_const(last_.fields)) ++count[f];
+        for (const QString& f : std::as_const(now.fields)) --count[f];
+        bool mayGo = false, mayCome = false;
+        for (const Pending& p : std::as_const(pending_)) {
+            mayGo = mayGo || p.effect == Effect::Remove || p.effect == Effect::Edit || p.effect == Effect::Flights;
+            mayCome = mayCome || p.effect == Effect::Edit || p.effect == Effect::Bring || p.effect == Effect::Flights;
+        }
+        // By name (the first field).
+        QStringList gone, came;
+        for (auto it = count.begin(); it != count.end(); ++it)
+            if (it.value() != 0) (it.value() > 0 ? gone : came) << it.key().section(QLatin1Char('|'), 0, 0).mid(5);
+        if (!gone.isEmpty() && !mayGo)
+            broken = QStringLiteral("places left the program's list that nobody chose to delete, as it was held anew: ") +
+                     gone.join(QStringLiteral(", ")).left(300) + choicesTail();
+        else if (!came.isEmpty() && !mayCome)
+            broken = QStringLiteral("places came into the program's list that nobody brought, as it was held anew: ") +
+                     came.join(QStringLiteral(", ")).left(300) + choicesTail();
     }
     known_ = true;
     last_ = now;

@@ -199,20 +199,21 @@ TEST_F(FileRulesTest, AValueTypedIntoAFlightIsInItsLogbook) {
     EXPECT_EQ(FileRules::checkTypedValues({windy}), QString());
 }
 
-// A new name typed over a flight's track is the pilot's word in that logbook's flight folder,
-// not in another's: there a flight naming a file that is not there breaks the rule.
-TEST_F(FileRulesTest, ATypedOverNameIsAllowedOnlyInItsOwnLogbook) {
+// A new name typed over a flight's track is the pilot's word for that flight, not for another
+// that names a file of that name which is not there.
+TEST_F(FileRulesTest, ATypedOverNameIsAllowedOnlyForItsFlight) {
     logbook->flights().at(1)->setIgc(QStringLiteral("RENAMED.IGC"));
     tracks[1] = QStringLiteral("RENAMED.IGC");
     rewrite();
     EXPECT_NE(afterAStep(), QString()) << "a name typed nowhere";
-    rules.allowTypedFileName(folder + "DATA/Other.XML", QStringLiteral("F2.IGC"), QStringLiteral("RENAMED.IGC"));
+    rules.allowTypedFileName(path, QStringLiteral("F3"), QStringLiteral("F3.IGC"), QStringLiteral("RENAMED.IGC"));
     rewrite();
-    const QString elsewhere = afterAStep();
-    EXPECT_TRUE(elsewhere.contains(QLatin1String("whose file RENAMED.IGC is not in"))) << elsewhere.toStdString();
-    rules.allowTypedFileName(path, QStringLiteral("F2.IGC"), QStringLiteral("RENAMED.IGC"));
+    const QString another = afterAStep();
+    EXPECT_TRUE(another.contains(QLatin1String("whose file RENAMED.IGC is not in"))) << another.toStdString();
+    rules.allowTypedFileName(folder + "DATA/Other.XML", QStringLiteral("F2"), QStringLiteral("F2.IGC"),
+                             QStringLiteral("RENAMED.IGC"));
     rewrite();
-    EXPECT_EQ(afterAStep(), QString());
+    EXPECT_EQ(afterAStep(), QString()) << "typed into that flight as another logbook held it, saved under this name since";
 }
 
 // A value typed into a flight of the logbook still open is in its flight or its editor; it may go

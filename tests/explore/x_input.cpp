@@ -33,19 +33,35 @@ struct Key {
     bool shift = false;
 };
 
-std::optional<Key> keyOf(xcb_connection_t* c, xcb_keysym_t sym) {
+// The keyboard's keysyms, perCode to each of its keys from the lowest keycode on.
+struct Mapping {
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> reply{nullptr, &free};
+    uint8_t lowest = 0;
+    int count = 0;
+    int perCode = 0;
+    const xcb_keysym_t* syms = nullptr;
+};
+
+Mapping mappingOf(xcb_connection_t* c) {
     const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
-        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
-                                       nullptr),
-        &free);
-    if (!mapping) return std::nullopt;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    const int perCode = mapping->keysyms_per_keycode;
-    for (int level = 0; level < qMin(perCode, 2); ++level)
-        for (int i = 0; i < count; ++i)
-            if (syms[i * perCode + level] == sym) return Key{static_cast<uint8_t>(setup->min_keycode + i), level == 1};
+    Mapping m;
+    m.lowest = setup->min_keycode;
+    m.count = setup->max_keycode - setup->min_keycode + 1;
+    m.reply.reset(xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(m.count)), nullptr));
+    if (m.reply) {
+        m.syms = xcb_get_keyboard_mapping_keysyms(m.reply.get());
+        m.perCode = m.reply->keysyms_per_keycode;
+    }
+    return m;
+}
+
+std::optional<Key> keyOf(xcb_connection_t* c, xcb_keysym_t sym) {
+    const Mapping m = mappingOf(c);
+    if (!m.syms) return std::nullopt;
+    for (int level = 0; level < qMin(m.perCode, 2); ++level)
+        for (int i = 0; i < m.count; ++i)
+            if (m.syms[i * m.perCode + level] == sym) return Key{static_cast<uint8_t>(m.lowest + i), level == 1};
     return std::nullopt;
 }
 
@@ -295,22 +311,16 @@ xcb_keysym_t symOfCharacter(char32_t ch) { return ch < 0x100 ? ch : 0x01000000 |
 std::optional<Key> spareKeyFor(xcb_connection_t* c, xcb_keysym_t sym) {
     static QHash<xcb_keysym_t, uint8_t> given;
     if (const auto it = given.constFind(sym); it != given.constEnd()) return Key{*it, false};
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
-        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
-                                       nullptr),
-        &free);
-    if (!mapping) return std::nullopt;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    const int perCode = mapping->keysyms_per_keycode;
+    const Mapping m = mappingOf(c);
+    if (!m.syms) return std::nullopt;
     // From the top down: the low keys are the keyboard's own.
-    for (int i = count - 1; i >= 0; --i) {
-        const bool empty = std::all_of(syms + i * perCode, syms + (i + 1) * perCode, [](xcb_keysym_t s) { return s == 0; });
-        const auto code = static_cast<uint8_t>(setup->min_keycode + i);
+    for (int i = m.count - 1; i >= 0; --i) {
+        const bool empty = std::all_of(m.syms + i * m.perCode, m.syms + (i + 1) * m.perCode,
+                                       [](xcb_keysym_t s) { return s == 0; });
+        const auto code = static_cast<uint8_t>(m.lowest + i);
         if (!empty || std::find(given.cbegin(), given.cend(), code) != given.cend()) continue;
-        QList<xcb_keysym_t> levels(perCode, sym);
-        xcb_change_keyboard_mapping(c, 1, code, static_cast<uint8_t>(perCode), levels.constData());
+        QList<xcb_keysym_t> levels(m.perCode, sym);
+        xcb_change_keyboard_mapping(c, 1, code, static_cast<uint8_t>(m.perCode), levels.constData());
         xcb_flush(c);
         given.insert(sym, code);
         return Key{code, false};
