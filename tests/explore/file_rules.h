@@ -77,9 +77,9 @@ public:
 
     // A logbook file whose names the check must know: its path and the names of its folder's
     // files that belong to its flights. typed: new names the pilot typed ("ID|NAME", each for
-    // its flight); unhooked: the names
-    // he typed over; named: files he named in a file dialog (a place list exported into the
-    // flight folder, which the dialog entered as he typed its name), with any extension.
+    // its flight); unhooked: the names he typed over; named: files he named in a file dialog (a
+    // place list exported into the flight folder, which the dialog entered as he typed its
+    // name), with any extension.
     static QString checkLogbook(const QString& path, const QSet<QString>& alsoAllowed,
                                 const QSet<QString>& typed = {}, const QSet<QString>& unhooked = {},
                                 const QSet<QString>& named = {});
