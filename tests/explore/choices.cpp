@@ -109,12 +109,12 @@ QStringList patternsOf(const QString& filter) {
 
 }  // namespace
 
-QString Pilot::sampleText(int kind) {
-    // 0: a filter; 1: a value for a field. What pilots type, each kind as often as the others:
-    // the words of their trade, names of places abroad with their accents and alphabets, blanks
-    // before, after and alone, numbers as their language writes them (thousands separators of
-    // German, English and French), digits where a name belongs and words where a number does,
-    // dates and times as they write them, and now and then a long text pasted from elsewhere.
+// What pilots type, each kind as often as the others: the words of their trade, names of places
+// abroad with their accents and alphabets, blanks before, after and alone, numbers as their
+// language writes them (thousands separators of German, English and French), digits where a
+// name belongs and words where a number does, dates and times as they write them, and now and
+// then a long text pasted from elsewhere.
+const QList<QStringList>& sampleTexts() {
     static const QList<QStringList> kinds = {
         {QStringLiteral("Wank"), QStringLiteral("Thermik gut"), QStringLiteral("Brauneck Süd"), QStringLiteral("Laber"),
          QStringLiteral("Tegelberg"), QStringLiteral("Nordföhn")},
@@ -133,6 +133,12 @@ QString Pilot::sampleText(int kind) {
                         "Ausweichplatz wegen Rückenwind. Ça a bien marché quand même, Δελφοί next time. ")
              .repeated(3)},
     };
+    return kinds;
+}
+
+QString Pilot::sampleText(int kind) {
+    // 0: a filter; 1: a value for a field.
+    const QList<QStringList>& kinds = sampleTexts();
     if (kind == 0) {
         // The filter: a year, a word of a flight as the list shows it, or any of the above.
         if (randomInt(3) == 0)
@@ -205,6 +211,19 @@ void Pilot::menuChoices(QWidget* window, QList<Candidate>& out, double weight) {
     }
     double total = 0;
     for (const Candidate& c : entries) total += c.weight;
+    // The program is for a pilot's flights and for his places (sites, routes, airspaces) alike,
+    // each in a window of its own: while the places window is not open, the entry that opens it
+    // takes a sixth of the main menu's choices, whatever the others weigh.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool placesOpen = std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) {
+        return qobject_cast<const DlgLocations*>(w) && w->isVisible();
+    });
+    for (Candidate& c : entries)
+        if (!placesOpen && c.step.path.last().compare(QLatin1String("EDITLOCATIONS"), Qt::CaseInsensitive) == 0) {
+            total -= c.weight;
+            c.weight = total / 5.0;
+            total += c.weight;
+        }
     for (const Candidate& c : entries) out << Candidate{weight * c.weight / total, c.step};
 }
 

@@ -271,6 +271,10 @@ Pilot::~Pilot() = default;
 
 void Pilot::start() {
     session_.beginRun();
+    // The keys for what he will type, before the first step.
+    QString typed;
+    for (const QStringList& kind : sampleTexts()) typed += kind.join(QString());
+    prepareCharacters(typed);
     session_.note(QStringLiteral("the program started (start %1%2)")
                       .arg(session_.run())
                       .arg(session_.layoutAtStart() ? QStringLiteral(", with the saved window layout") : QString()));
@@ -954,12 +958,13 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
 Answer answerOf(const Step& step, QWidget* target, QWidget* part) {
     auto* dialog = qobject_cast<QDialog*>(target);
     if (!dialog || !dialog->isModal() || qobject_cast<QFileDialog*>(target)) return Answer::Other;
-    // The box's ✕ and Escape take the way back (where the program takes them otherwise, that
-    // is its fault to tell).
-    if (step.kind == QLatin1String("close") || (step.kind == QLatin1String("keys") && step.keys == QLatin1String("Escape")))
-        return Answer::Back;
-    QAbstractButton* answer = nullptr;
     auto* box = qobject_cast<QMessageBox*>(target);
+    // The ✕ and Escape of a question take the way back (where the program takes them
+    // otherwise, that is its fault to tell); of a notice with its OK alone, they only close it.
+    const bool question = !box || box->buttons().size() >= 2;
+    if (step.kind == QLatin1String("close") || (step.kind == QLatin1String("keys") && step.keys == QLatin1String("Escape")))
+        return question ? Answer::Back : Answer::Other;
+    QAbstractButton* answer = nullptr;
     if (step.kind == QLatin1String("button")) answer = qobject_cast<QAbstractButton*>(part);
     else if (step.kind == QLatin1String("keys") && step.keys == QLatin1String("Return") && box) answer = box->defaultButton();
     if (!answer) return Answer::Other;

@@ -261,6 +261,10 @@ TEST(TypedValueRule, TheAnswerNotTheBoxSaysWhetherTheValueMayGo) {
     EXPECT_EQ(answerOf(step(QStringLiteral("button")), &box, box.button(QMessageBox::Cancel)), Answer::Back);
     EXPECT_EQ(answerOf(step(QStringLiteral("keys"), QStringLiteral("Escape")), &box, nullptr), Answer::Back);
     EXPECT_EQ(answerOf(step(QStringLiteral("close")), &box, nullptr), Answer::Back);
+    // A notice's close says nothing about what was typed.
+    QMessageBox notice(QMessageBox::Information, QStringLiteral("Import"), QStringLiteral("3 flights"), QMessageBox::Ok);
+    notice.setModal(true);
+    EXPECT_EQ(answerOf(step(QStringLiteral("close")), &notice, nullptr), Answer::Other);
     // A Yes/No box with buttons of its own words ("End without saving").
     QMessageBox end(QMessageBox::Question, QStringLiteral("End the program"), QStringLiteral("Save?"));
     end.setModal(true);

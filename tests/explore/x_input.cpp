@@ -330,6 +330,13 @@ std::optional<Key> spareKeyFor(xcb_connection_t* c, xcb_keysym_t sym) {
 
 }  // namespace
 
+void prepareCharacters(const QString& text) {
+    xcb_connection_t* c = connection();
+    if (!c || !xtest(c)) return;
+    for (const char32_t ch : text.toUcs4())
+        if (ch >= 0x20 && ch != 0x7f && !keyOf(c, symOfCharacter(ch))) spareKeyFor(c, symOfCharacter(ch));
+}
+
 int typeText(const QString& text) {
     xcb_connection_t* c = connection();
     if (!c || !xtest(c)) return 0;

@@ -45,5 +45,8 @@ bool pressKeys(const QString& combination);
 // empty, given that character as a pilot's own layout would have it. Answers how many were
 // typed.
 int typeText(const QString& text);
+// The keys for the characters of the text that the keyboard does not make, given before the
+// pilot types any: the program takes the keyboard's new layout in before the first of them.
+void prepareCharacters(const QString& text);
 
 }  // namespace vs::explore
