@@ -114,6 +114,8 @@ QStringList patternsOf(const QString& filter) {
 // language writes them (thousands separators of German, English and French), digits where a
 // name belongs and words where a number does, dates and times as they write them, and now and
 // then a long text pasted from elsewhere.
+namespace {
+
 const QList<QStringList>& sampleTexts() {
     static const QList<QStringList> kinds = {
         {QStringLiteral("Wank"), QStringLiteral("Thermik gut"), QStringLiteral("Brauneck Süd"), QStringLiteral("Laber"),
@@ -135,6 +137,8 @@ const QList<QStringList>& sampleTexts() {
     };
     return kinds;
 }
+
+}  // namespace
 
 QString Pilot::sampleText(int kind) {
     // 0: a filter; 1: a value for a field.

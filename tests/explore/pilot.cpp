@@ -133,7 +133,6 @@ Qt::KeyboardModifiers modifiersOf(const QString& text) {
     return m;
 }
 
-
 // What a command over flights changes of a flight: its contest result, its points and distance,
 // its airspace check.
 QString analysisOf(const Flight& f) {
@@ -271,10 +270,6 @@ Pilot::~Pilot() = default;
 
 void Pilot::start() {
     session_.beginRun();
-    // The keys for what he will type, before the first step.
-    QString typed;
-    for (const QStringList& kind : sampleTexts()) typed += kind.join(QString());
-    prepareCharacters(typed);
     session_.note(QStringLiteral("the program started (start %1%2)")
                       .arg(session_.run())
                       .arg(session_.layoutAtStart() ? QStringLiteral(", with the saved window layout") : QString()));

@@ -60,9 +60,6 @@ struct Options {
 // pilot has clicked it): an action of the focused widget or its parents with that shortcut.
 QString commandOfKey(const QString& keys, QWidget* in = nullptr);
 
-// What pilots type into fields (choices.cpp), by kind.
-const QList<QStringList>& sampleTexts();
-
 // What the pilot's answer to a question (the step, made in that box on that part of it) does
 // with what he typed: drops it (No, Discard, "End without saving"), takes the whole way back
 // (Cancel, Escape, the box's ✕), or neither. Where the program takes Escape or the ✕ for

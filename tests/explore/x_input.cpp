@@ -1,5 +1,6 @@
 #include "x_input.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QList>
 #include <QHash>
@@ -299,52 +300,22 @@ bool pressKeys(const QString& combination) {
     });
 }
 
-namespace {
-
-// The keysym of a character: Latin-1 as it is, any other by its Unicode number.
-xcb_keysym_t symOfCharacter(char32_t ch) { return ch < 0x100 ? ch : 0x01000000 | ch; }
-
-// A key for a character the keyboard does not make (an accent, another alphabet, a narrow
-// blank), as a pilot's own keyboard layout has it: a key the keyboard leaves empty is given
-// that character, once for the run. Each character keeps its key, so that a key still on its
-// way to the program never turns into another character.
-std::optional<Key> spareKeyFor(xcb_connection_t* c, xcb_keysym_t sym) {
-    static QHash<xcb_keysym_t, uint8_t> given;
-    if (const auto it = given.constFind(sym); it != given.constEnd()) return Key{*it, false};
-    const Mapping m = mappingOf(c);
-    if (!m.syms) return std::nullopt;
-    // From the top down: the low keys are the keyboard's own.
-    for (int i = m.count - 1; i >= 0; --i) {
-        const bool empty = std::all_of(m.syms + i * m.perCode, m.syms + (i + 1) * m.perCode,
-                                       [](xcb_keysym_t s) { return s == 0; });
-        const auto code = static_cast<uint8_t>(m.lowest + i);
-        if (!empty || std::find(given.cbegin(), given.cend(), code) != given.cend()) continue;
-        QList<xcb_keysym_t> levels(m.perCode, sym);
-        xcb_change_keyboard_mapping(c, 1, code, static_cast<uint8_t>(m.perCode), levels.constData());
-        xcb_flush(c);
-        given.insert(sym, code);
-        return Key{code, false};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-void prepareCharacters(const QString& text) {
-    xcb_connection_t* c = connection();
-    if (!c || !xtest(c)) return;
-    for (const char32_t ch : text.toUcs4())
-        if (ch >= 0x20 && ch != 0x7f && !keyOf(c, symOfCharacter(ch))) spareKeyFor(c, symOfCharacter(ch));
-}
-
 int typeText(const QString& text) {
     xcb_connection_t* c = connection();
     if (!c || !xtest(c)) return 0;
+    // A text with a character the keyboard does not make (an accent, another alphabet, a narrow
+    // blank) comes as a pilot brings it from a web page or a mail: copied, and pasted.
+    const bool typeable = std::all_of(text.begin(), text.end(), [c](QChar ch) {
+        return ch.unicode() < 0x20 || ch.unicode() == 0x7f || (ch.unicode() < 0x7f && keyOf(c, ch.unicode()));
+    });
+    if (!typeable) {
+        QGuiApplication::clipboard()->setText(text);
+        return pressKeys(QStringLiteral("Ctrl+V")) ? int(text.size()) : 0;
+    }
     int typed = 0;
-    for (const char32_t ch : text.toUcs4()) {
-        if (ch < 0x20 || ch == 0x7f) continue;
-        auto key = keyOf(c, symOfCharacter(ch));
-        if (!key) key = spareKeyFor(c, symOfCharacter(ch));
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x7f) continue;
+        const auto key = keyOf(c, ch.unicode());
         if (!key) continue;
         withModifiers(c, key->shift ? Qt::ShiftModifier : Qt::NoModifier, [&] {
             fake(c, XCB_KEY_PRESS, key->code);

@@ -40,13 +40,9 @@ bool dropFiles(quint32 window, const QPoint& global, const QStringList& paths);
 // ("Ctrl+A", "Shift+Delete", "Alt+F4", "Return", "F1", "a"). FALSE for a key the keyboard
 // does not have.
 bool pressKeys(const QString& combination);
-// Each character typed as the keyboard makes it (Shift where the character needs it); one the
-// keyboard does not make (an accent, another alphabet) comes from a key the keyboard leaves
-// empty, given that character as a pilot's own layout would have it. Answers how many were
-// typed.
+// Each character typed as the keyboard makes it (Shift where the character needs it); a text
+// with a character the keyboard does not make (an accent, another alphabet) is pasted with
+// Ctrl+V, as a pilot pastes a name he copied. Answers how many were typed.
 int typeText(const QString& text);
-// The keys for the characters of the text that the keyboard does not make, given before the
-// pilot types any: the program takes the keyboard's new layout in before the first of them.
-void prepareCharacters(const QString& text);
 
 }  // namespace vs::explore
