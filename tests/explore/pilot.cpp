@@ -319,6 +319,12 @@ double Pilot::randomUnit() { return std::uniform_real_distribution<double>(0, 1)
 
 void Pilot::tick() {
     ++ticks_;
+    // A fault planted for the proof (tests/explore/faults) marks where its code ran: the report
+    // keeps when, so that a rule broken after it can be told from one broken before.
+    if (!faultRan_ && qApp->property("plantedFault").toBool()) {
+        faultRan_ = true;
+        session_.note(QStringLiteral("the planted fault's code ran"));
+    }
     watchRefusals();
     if (inTick_) return;
     inTick_ = true;
