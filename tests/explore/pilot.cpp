@@ -294,6 +294,8 @@ void Pilot::start() {
     // may have changed them after the last idle moment).
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         inputWatch_->stop();
+        // The fault's code may have run in the answer that ended the program.
+        noteFaultRan();
         if (const LocationListPtr places = LocationList::globalList()) session_.placesHeld = places->count();
         // So are the flights of the open logbook (an import the end waited for added some).
         if (const LogbuchPtr logbook = mainLogbuch(); logbook && logbook->actualPath() == session_.openAtIdle.path) {
@@ -317,14 +319,17 @@ int Pilot::randomInt(int below) {
 
 double Pilot::randomUnit() { return std::uniform_real_distribution<double>(0, 1)(session_.random()); }
 
-void Pilot::tick() {
-    ++ticks_;
+void Pilot::noteFaultRan() {
     // A fault planted for the proof (tests/explore/faults) marks where its code ran: the report
     // keeps when, so that a rule broken after it can be told from one broken before.
-    if (!faultRan_ && qApp->property("plantedFault").toBool()) {
-        faultRan_ = true;
-        session_.note(QStringLiteral("the planted fault's code ran"));
-    }
+    if (!qApp->property("plantedFault").toBool()) return;
+    qApp->setProperty("plantedFault", false);
+    session_.note(QStringLiteral("the planted fault's code ran"));
+}
+
+void Pilot::tick() {
+    ++ticks_;
+    noteFaultRan();
     watchRefusals();
     if (inTick_) return;
     inTick_ = true;

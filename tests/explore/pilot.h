@@ -174,6 +174,8 @@ private:
     enum class Phase { Choosing, Acting, Settling };
 
     void tick();
+    // The report tells when a fault planted for the proof ran its code.
+    void noteFaultRan();
     void choose();
     void act();
     void settle();
@@ -309,7 +311,6 @@ private:
     qint64 ticks_ = 0;      // the pilot's ticks so far: each is a turn of the program's event loop
     qint64 clickTick_ = 0;  // the tick of the last click with a key held
     bool ending_ = false;
-    bool faultRan_ = false;  // the planted fault's code ran in this start (the proof's)
     // A cut or delete of flights was chosen and may still ask which flights (all of the
     // logbook among them).
     bool removalAsking_ = false;
