@@ -461,12 +461,12 @@ void Pilot::settle() {
     check();
 }
 
-bool Pilot::working() const {
-    if (WorkInHand::running() > 0) return true;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isProgress(w)) return true;
-    return false;
+bool Pilot::progressUp() const {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible() && isProgress(w); });
 }
+
+bool Pilot::working() const { return WorkInHand::running() > 0 || progressUp(); }
 
 bool Pilot::idle() const {
     return !working() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
@@ -551,9 +551,10 @@ void Pilot::check() {
         boxCameSinceIdle_ = false;
         editorStepSinceIdle_ = false;
         ++idleChecks_;
-    } else if (window && !window->closing() && !working()) {
-        // A question or a notice up, no work in hand: what the pilot sees beside it (the map
-        // of the places window) and what the files hold hold as well.
+    } else if (window && !window->closing() && !progressUp()) {
+        // A question or a notice up (a command waits on its answer), no work going on behind a
+        // progress box: what the pilot sees beside it (the map of the places window) and what
+        // the files hold hold as well.
         for (const QString& broken : {checkPlacesMap(), checkWrittenFiles(listNow())})
             if (!broken.isEmpty()) {
                 failWith(broken);

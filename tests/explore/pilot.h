@@ -266,8 +266,11 @@ private:
     // The flight in that row of the flight list, by its name; empty for another list.
     QString flightRowName(QWidget* view, int row) const;
     bool idle() const;
-    // Work in hand: a command runs, or its progress box shows.
+    // Work in hand: a command runs (also while it waits on the answer to its question), or its
+    // progress box shows.
     bool working() const;
+    // Work going on behind a progress box.
+    bool progressUp() const;
     void failWith(const QString& rule, bool lastOne = false);
 
     // Choices (choices.cpp).
