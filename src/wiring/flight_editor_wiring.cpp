@@ -11,9 +11,11 @@ FlightEditorFactory flightEditorPane() {
 // The editor pane is made anew with the flight class: each call asks the current one.
 FlightListPaneLinks editorLinksForFlightList() {
     FlightListPaneLinks links;
-    links.commitEditor = [](SdiLogbuch& owner, const QList<FlightPtr>& selection, bool ignore) {
+    links.commitEditor = [](SdiLogbuch& owner, const QList<FlightPtr>& selection, bool ignore, bool mayStay) {
+        bool stay = false;
         if (auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor()))
-            commitEditor(*pane->editor(), selection, ignore);
+            commitEditor(*pane->editor(), selection, ignore, mayStay ? &stay : nullptr);
+        return stay;
     };
     links.editorComboBoxList = [](SdiLogbuch& owner) {
         auto* pane = dynamic_cast<MainFlightEditorPane*>(owner.editor());

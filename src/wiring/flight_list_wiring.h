@@ -27,7 +27,7 @@ namespace vs {
 // list's library does not know the editors) and the places window (nor the place dialogs).
 // Unset, the list works without them.
 struct FlightListPaneLinks {
-    std::function<void(SdiLogbuch&, const QList<FlightPtr>&, bool)> commitEditor;
+    std::function<bool(SdiLogbuch&, const QList<FlightPtr>&, bool, bool)> commitEditor;
     std::function<QList<std::pair<QString, QString>>(SdiLogbuch&)> editorComboBoxList;
     std::function<bool(SdiLogbuch&, const QString&, const QVariant&)> showEditorValue;
     std::function<void(SdiLogbuch&, const FlightPtr&)> editLocations;
@@ -126,8 +126,8 @@ public:
     void loadEditor(const FlightPtr& flight) override {
         if (currentChanged_) currentChanged_(flight);
     }
-    void commitEditor(const QList<FlightPtr>& selection, bool ignore) override {
-        if (links_.commitEditor) links_.commitEditor(owner_, selection, ignore);
+    bool commitEditor(const QList<FlightPtr>& selection, bool ignore, bool mayStay) override {
+        return links_.commitEditor && links_.commitEditor(owner_, selection, ignore, mayStay);
     }
     QList<std::pair<QString, QString>> editorComboBoxList() const override {
         return links_.editorComboBoxList ? links_.editorComboBoxList(owner_) : QList<std::pair<QString, QString>>();

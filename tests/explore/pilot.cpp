@@ -895,6 +895,7 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
             break;
         case Answer::Back:
             for (FileRules::TypedValue& v : session_.typedValues) v.mayDrop = false;
+            session_.ticks().tookWayBack();
             break;
         case Answer::Other: break;
     }
@@ -1117,7 +1118,11 @@ void Pilot::plan(const Step& step) {
         }
     } else if (kind == QLatin1String("keys")) {
         const QString keys = step.keys;
-        add({}, [keys, done] {
+        add({}, [this, keys, done] {
+            // Keys into a flight's file field (a letter with Alt that no shortcut takes) type
+            // into it as his typing does: the name there is his word too.
+            if (auto* file = qobject_cast<SleFile*>(QApplication::focusWidget()))
+                typedFields_ << qMakePair(QPointer<QWidget>(file), file->text());
             if (pressKeys(keys)) done();
         });
     } else if (kind == QLatin1String("typeahead")) {

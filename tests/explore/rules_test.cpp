@@ -192,7 +192,7 @@ TEST_F(FileRulesTest, APlaceListGoneBreaksTheRule) {
 
 TEST_F(FileRulesTest, AValueTypedIntoAFlightIsInItsLogbook) {
     const FileRules::TypedValue windy{path, QStringLiteral("F2"), QStringLiteral("the second"), QStringLiteral("REMARKS"),
-                                      QStringLiteral("windy")};
+                                      QStringLiteral("windy"), false, {}};
     EXPECT_TRUE(FileRules::checkTypedValues({windy}).contains(QLatin1String("\"windy\"")));
     logbook->flights().at(1)->setRemarks(QStringLiteral("windy"));
     rewrite();
@@ -221,7 +221,7 @@ TEST_F(FileRulesTest, ATypedOverNameIsAllowedOnlyForItsFlight) {
 // the editor changed it.
 TEST(TypedValueRule, AValueGoneWithoutAnAnswerThatDropsItBreaksTheRule) {
     FileRules::TypedValue typed{QStringLiteral("/l.XML"), QStringLiteral("F1"), QStringLiteral("the first"),
-                                QStringLiteral("WEATHER"), QStringLiteral("probe9")};
+                                QStringLiteral("WEATHER"), QStringLiteral("probe9"), false, {}};
     bool keep = false;
     FileRules::TypedValue v = typed;
     EXPECT_EQ(FileRules::checkTypedValue(v, QStringLiteral("calm"), QStringLiteral("probe9"), false, keep), QString());

@@ -83,6 +83,10 @@ void TickRecord::refused() {
     refusedUpTo_ = pending_.size();
 }
 
+void TickRecord::tookWayBack() {
+    if (!pending_.isEmpty()) pending_.last().mayComeToNothing = true;
+}
+
 QString TickRecord::removersTail() const {
     if (removers_.isEmpty()) return {};
     return QStringLiteral(" (the pilot's choices that may take out flights: ") + removers_.join(QStringLiteral("; ")) +

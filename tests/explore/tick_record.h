@@ -66,6 +66,9 @@ public:
     // The program's note of a refused choice came: a choice made during work since the last
     // note may be the one.
     void refused();
+    // The pilot took the way back in the question his last choice raised (Cancel, Escape, its
+    // close): that choice may come to nothing.
+    void tookWayBack();
     // The choices since the last idle moment held against what the program shows now; empty
     // when all holds, else what broke.
     QString settle(const ListView& now);

@@ -124,8 +124,7 @@ TEST_F(LogbuchDamageTest, FlightsOfAnUnknownClassAreReportedAndTheFileIsKept) {
     EXPECT_EQ(loaded->count(), 1);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_TRUE(ui.boxes[0].text.contains(path)) << ui.boxes[0].text.toStdString();
-    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral(" 1 ")));
-    EXPECT_TRUE(ui.boxes[0].text.contains(QStringLiteral(" 3 ")));
+    EXPECT_TRUE(ui.boxes[0].text.contains(pdbTxt3(90040, path, "1", "3"))) << ui.boxes[0].text.toStdString();
     ASSERT_EQ(damagedCopies().size(), 1);
     const QString copy = file(damagedCopies()[0]);
     EXPECT_TRUE(ui.boxes[0].text.contains(copy));

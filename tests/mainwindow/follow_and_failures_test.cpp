@@ -341,7 +341,7 @@ TEST_F(ShownAirspaces, TheCheckOffersTheAirspacesThePlacesWindowShows) {
     ui.answers = {mb::kIdNo};
     window->runCommand("TestAirspaces");
     ASSERT_EQ(ui.boxes.size(), 2);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt2(98766, "1", "").section(':', 0, 0)))
+    EXPECT_TRUE(ui.boxes[0].text.startsWith(pdbTxt1(97427, "").section(':', 0, 0)))
         << ui.boxes[0].text.toStdString();
     EXPECT_EQ(ui.boxes[1].text, pdbTxt(95507));
     EXPECT_FALSE(flight->airspaceTest());
@@ -361,7 +361,7 @@ TEST_F(ShownAirspaces, TheCheckOffersTheAirspacesThePlacesWindowShows) {
     ui.boxes.clear();
     window->runCommand("TestAirspaces");
     ASSERT_EQ(ui.boxes.size(), 1);
-    EXPECT_EQ(ui.boxes[0].text, pdbTxt3(97703, "1", "1", "1"));
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt1(97405, pdbTxt(97407)));
 }
 
 }  // namespace

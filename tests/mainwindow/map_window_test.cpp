@@ -291,7 +291,7 @@ TEST_F(MapWindow, TheNoticeOfFlightsLeftOffFollowsASwitchOfTheLanguage) {
     ASSERT_TRUE(left);
     QPointer<QMessageBox> notice;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text().startsWith(pdbTxt1(98780, "1")))
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text().startsWith(pdbTxt(97424)))
             notice = box;
     ASSERT_TRUE(notice) << "the pilot is told";
     for (const char* language : {"GERMAN", "FRENCH", "ENGLISH"}) {
@@ -300,7 +300,7 @@ TEST_F(MapWindow, TheNoticeOfFlightsLeftOffFollowsASwitchOfTheLanguage) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         ASSERT_TRUE(notice && notice->isVisible());
         EXPECT_EQ(notice->windowTitle().toStdString(), pdbTxt(12180).toStdString());
-        EXPECT_TRUE(notice->text().startsWith(pdbTxt1(98780, "1"))) << notice->text().toStdString();
+        EXPECT_TRUE(notice->text().startsWith(pdbTxt(97424))) << notice->text().toStdString();
         EXPECT_TRUE(notice->text().contains("\n" + shortInfoText(*left))) << notice->text().toStdString();
     }
     for (QWidget* w : QApplication::topLevelWidgets())

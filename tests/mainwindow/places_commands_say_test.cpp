@@ -180,7 +180,7 @@ TEST_F(PlacesCommandsSay, TheMapDropsDeletedPlacesWhileTheEndQuestionIsUp) {
     ASSERT_EQ(d->mainListAdapter()->itemCount(), 0);
     QTimer::singleShot(500, window, [this] { window->close(); });
     ASSERT_TRUE(settles([&] { return !question.isEmpty(); }));
-    EXPECT_EQ(question, pdbTxt(12141));
+    EXPECT_TRUE(test::isEndQuestion(question)) << question.toStdString();
     EXPECT_EQ(drawnUnderQuestion, 0) << "places and airspaces on the map under the question";
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(settles([&] { return d->locations().isEmpty() && d->airspaces().isEmpty(); }, 3000));

@@ -26,6 +26,8 @@
 #include "window_fixture.h"
 #include "windows/editors/baro_window.h"
 #include "windows/editors/flight_editor.h"
+#include "windows/flightlist/flight_grid_view.h"
+#include "windows/flightlist/flight_list_window.h"
 
 namespace vs {
 namespace {
@@ -199,6 +201,44 @@ TEST_F(WayOutWindows, AValueTypedStaysWhenThePilotDoesNotLeaveAfterAll) {
     }
     window->runCommand("SaveForced");
     EXPECT_TRUE(fileOf(logbook->actualPath()).contains("probe9"));
+}
+
+// A click on another row with an edit in hand asks whether to save it into its flight; Escape
+// and the box's close (Cancel) stay on the flight with the edit and the ticks as they were,
+// where they gave the edit up and moved on. No still lets it go.
+TEST_F(WayOutWindows, EscapeInTheQuestionOfAnotherRowStaysWithTheEdit) {
+    const FlightPtr first = addFlight(QDate(2023, 7, 14));
+    const FlightPtr second = addFlight(QDate(2023, 7, 15));
+    window->refreshBrowser();
+    listPane()->gotoFlight(first);
+    showInEditor(first);
+    QTest::qWait(300);  // the editor's own timer after the move
+    second->setMarked(true);
+    type("probe9");
+    auto* view = listPane()->listWindow()->findChild<FlightGridView*>(QStringLiteral("FLIGHTBROWSER"));
+    ASSERT_TRUE(view);
+    const auto clickOtherRow = [&] {
+        const int row = view->currentIndex().row() == 0 ? 1 : 0;
+        view->setCurrentIndex(view->model()->index(row, view->currentIndex().column()));
+        QCoreApplication::processEvents();
+    };
+    ui.boxes.clear();
+    ui.answers = {mb::kIdCancel};
+    clickOtherRow();
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].text, pdbTxt(12531));
+    EXPECT_EQ(listPane()->currentFlight(), first);
+    EXPECT_EQ(editor()->flight(), first);
+    EXPECT_TRUE(editor()->edited());
+    EXPECT_EQ(weather()->text(), "probe9");
+    EXPECT_TRUE(second->marked()) << "the ticks stay as they were";
+    QTest::qWait(300);  // the editor's own timer after a move
+    EXPECT_EQ(weather()->text(), "probe9");
+
+    ui.answers = {mb::kIdNo};
+    clickOtherRow();
+    EXPECT_EQ(listPane()->currentFlight(), second);
+    EXPECT_NE(first->climate(), "probe9");
 }
 
 // File › New logbook… with a cut flight held: the question names it, and Cancel (also Escape)

@@ -33,6 +33,7 @@
 #include "foundation/formats.h"
 #include "foundation/process.h"
 #include "foundation/message_boxes.h"
+#include "foundation/yes_no_cancel.h"
 #include "foundation/texts.h"
 #include "ui/whole_texts.h"
 #include "foundation/trace.h"
@@ -1086,9 +1087,23 @@ bool takeChosenFileAlong(QWidget* control, const QString& name) {
 
 }  // namespace
 
-bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore) {
+bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore, bool* stay) {
     if (!editor.edited()) return false;
-    if (!ignore && !zulJaNeinBox(pdbTxt(12531), pdbTxt(12532))) return false;
+    if (!ignore) {
+        // Escape and the box's close are the way back, which never drops the edit: where the
+        // caller can stay on the flight, the edit stays in the editor; a move the program makes
+        // (a command going through the flights) cannot wait, and the edit goes into its flight,
+        // unsaved, as the logbook's other changes.
+        const int answer = yesNoCancelBox(pdbTxt(12531), pdbTxt(12532));
+        if (answer == mb::kIdCancel) {
+            if (stay) {
+                *stay = true;
+                return false;
+            }
+        } else if (answer != mb::kIdYes) {
+            return false;
+        }
+    }
     const FlightPtr flight = editor.flight();
     if (!flight) {
         editor.setEdited(false);

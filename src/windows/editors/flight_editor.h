@@ -303,8 +303,10 @@ private:
 // The commit of the editor into the flights (the list leaves its row, or the save button):
 // unless ignore, the user is asked first; the editor's values go into its flight, or with
 // two or more selected flights the group-edit fields into each of them; a new flight is
-// inserted through the host. FALSE when nothing was committed.
-bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore);
+// inserted through the host. FALSE when nothing was committed. The question's Cancel (also
+// Escape and its close) stays with the edit where stay is given, and answers so in it;
+// without stay it keeps the edit in its flight as Yes does: nothing is dropped unasked.
+bool commitEditor(FlightEditor& editor, const QList<FlightPtr>& selection, bool ignore, bool* stay = nullptr);
 
 // The editors of the two flight classes.
 FlightEditor* createStandardEditor(EditorHost& host, QWidget* parent = nullptr);

@@ -532,9 +532,16 @@ void FlightBrowser::leaveRow(bool ignore) {
         return;
     }
     const QList<FlightPtr> selection = visibleAndCheckedFlights();
+    // The keys of the click, as they were when it was made, not as the question leaves them.
     const KeyState& keys = keyState();
     const bool shift = !plainMove_ && keys.shift();
     const bool ctrl = !plainMove_ && keys.ctrl();
+    // The edit in hand is asked about before the ticks follow the move: the pilot who stays
+    // with it keeps his ticks too.
+    if (host_->commitEditor(selection, ignore, server_->leaveRefusable())) {
+        server_->refuseLeave();
+        return;
+    }
     if (shift) {
         if (lastRec_ == 0) {
             if (trackMarkers()) setAllVisibleMarks(false, 0, 0);
@@ -563,7 +570,6 @@ void FlightBrowser::leaveRow(bool ignore) {
     // machine's memory, the tracks their IGC files can bring back leave it.
     gcClean();
     if (memorySource().usedPercent() > 60) host_->removeAllIgcRawData(true);
-    host_->commitEditor(selection, ignore);
     // Set after the commit's question, whose own moves of the list have arrived by now.
     leftWith_ = MoveKeys{ctrl, shift};
     emit cellsChanged();

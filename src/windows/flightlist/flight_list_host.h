@@ -36,8 +36,12 @@ public:
     virtual void loadEditor(const FlightPtr& /*flight*/) {}
     // The commit when the list leaves its row: the editor's changes go to the flight (or to
     // every selected flight in group editing). selection: the marked visible flights as
-    // they were before the move; ignore: the editor's Save asked for it (no question).
-    virtual void commitEditor(const QList<FlightPtr>& /*selection*/, bool /*ignore*/) {}
+    // they were before the move; ignore: the editor's Save asked for it (no question);
+    // mayStay: the pilot's own move, which he may take back. TRUE: he chose to stay on the
+    // flight with his edit (Cancel), the list does not move.
+    virtual bool commitEditor(const QList<FlightPtr>& /*selection*/, bool /*ignore*/, bool /*mayStay*/) {
+        return false;
+    }
     // The editor's STATMODE (2: the diagram with its cursor lines).
     virtual int editorStatMode() const { return 0; }
     virtual void removeInteractiveBaroLines() {}

@@ -1,5 +1,6 @@
 #include "windows/flightlist/row_server.h"
 
+#include <utility>
 #include <algorithm>
 
 #include "foundation/value.h"
@@ -140,7 +141,18 @@ bool RowServer::goTo(int recno) {
 
 bool RowServer::goToPosition(int position) {
     if (position < 1 || position > static_cast<int>(visible_.size())) return false;
-    moveTo(position - 1, kRecordChanged);
+    leaveRefused_ = false;
+    leaveRefusable_ = true;
+    send(kLeaving);
+    leaveRefusable_ = false;
+    if (std::exchange(leaveRefused_, false)) {
+        // The shown cursor goes back to the row kept.
+        if (moved_) moved_();
+        return false;
+    }
+    cur_ = position - 1;
+    if (moved_) moved_();
+    send(kRecordChanged);
     return true;
 }
 
@@ -305,6 +317,8 @@ void RowServer::install(std::vector<int> visible, int keepRecord, bool announce)
 
 void RowServer::moveTo(int position, int code) {
     send(kLeaving);
+    // The program's own moves go where they must.
+    leaveRefused_ = false;
     cur_ = position;
     if (moved_) moved_();
     send(code);

@@ -90,7 +90,13 @@ public:
     void goBottom();
     // FALSE (and no move) when the filter hides the record.
     bool goTo(int recno);
+    // The pilot's own move: FALSE, and no move, also where the owner refused to leave the row.
     bool goToPosition(int position);
+    // Called by the owner while it is told the row is left: the pilot stays on it.
+    void refuseLeave() { leaveRefused_ = true; }
+    // While the owner is told the row is left: TRUE where it is the pilot's own move, which
+    // may be refused; the program's moves go where they must.
+    bool leaveRefusable() const { return leaveRefusable_; }
     // Moves n rows on (back when negative), not beyond the first row; past the last row
     // the server is at its end of data. FALSE at the end of data.
     bool skip(int n = 1);
@@ -133,6 +139,8 @@ private:
     void moveTo(int position, int code);
     void send(int code);
 
+    bool leaveRefused_ = false;
+    bool leaveRefusable_ = false;
     RowLayout layout_;
     QList<QVariantList> rows_;
     QList<Flight*> flights_;  // the flight of each row (owned by the rows' cells)

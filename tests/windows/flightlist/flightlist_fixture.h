@@ -51,8 +51,9 @@ public:
     void refreshMenu() override { ++menuRefreshes; }
     void setChange(bool c) override { changed = changed || c; }
     void loadEditor(const FlightPtr& flight) override { loaded.append(flight); }
-    void commitEditor(const QList<FlightPtr>& selection, bool ignore) override {
+    bool commitEditor(const QList<FlightPtr>& selection, bool ignore, bool /*mayStay*/) override {
         commits.append({selection, ignore});
+        return false;
     }
     QList<std::pair<QString, QString>> editorComboBoxList() const override { return comboList; }
     bool setEditorValue(const QString& property, const QVariant& value) override {
