@@ -58,6 +58,9 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
       probe_(new ConnectionProbe(this)),
       centre_(new QWidget(this)) {
     VS_SCOPE("SDILOGBUCH:INIT");
+    // A window of its own shows the logbook unchanged from its first status icon on, whatever a
+    // window before it in the same run left.
+    logbookDocument().reset();
     panes_ = std::move(panes);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && qRound(screen->logicalDotsPerInch()) != 96) runFlags().largeDisplay = true;
@@ -106,7 +109,6 @@ SdiLogbuch::SdiLogbuch(MainWindowPanes panes, QWidget* parent)
     setBrowser();
     VS_PROFILER(QStringLiteral("SetBrowser"));
     gInstance = this;
-    logbookDocument().reset();
     logbookDocument().setHost(this);
     logbuchServices().setChange = [this](bool c) { setChange(c); };
     placesServices().setChangeLocations = [this](bool c) { setChangeLocations(c); };
