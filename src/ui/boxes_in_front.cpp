@@ -187,6 +187,7 @@ protected:
             // same (openbox does): what stays in front is put back over it, after it in the
             // window manager's queue, so that it is never seen covered.
             noteUsed(w);
+            if (besideMain(w) && !openNotices().isEmpty()) openedUnderNotice_ = w;
             const QList<QPointer<QWidget>> front = beneath_.take(w);
             for (const QPointer<QWidget>& f : front)
                 if (f && f->isVisible()) f->raise();
@@ -202,8 +203,16 @@ protected:
             const QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == w || !modal->isVisible()) {
                 handOns_ = 0;
-                if (noticesToFront()) checkKeyboardSoon();
-                else keyboardAfterGone(nullptr);
+                if (noticesToFront()) {
+                    checkKeyboardSoon();
+                } else {
+                    // The window the pilot asked for while the notice was up is the one he
+                    // waits for: it comes to the front with the keyboard, whatever order the
+                    // window manager gave the others meanwhile (KWin restacks them).
+                    QWidget* asked = isNotice(w) ? openedUnderNotice_.data() : nullptr;
+                    openedUnderNotice_ = nullptr;
+                    keyboardAfterGone(asked);
+                }
             }
         }
         return false;
@@ -379,6 +388,8 @@ private:
     QPointer<QWidget> lastUsed_;
     // The window the pilot clicked last.
     QPointer<QWidget> clicked_;
+    // The window beside the main window shown last while a notice was up.
+    QPointer<QWidget> openedUnderNotice_;
     // The notice that held the keyboard last.
     QPointer<QWidget> lastNotice_;
     int handOns_ = 0;
