@@ -2,9 +2,11 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <algorithm>
 
 #include "ui/form_texts.h"
@@ -52,8 +54,25 @@ DlgAuswahl::DlgAuswahl(QWidget* owner, const QString& title, const QStringList& 
     contentWidth = std::max(contentWidth, label->sizeHint().width());
     const int pitch = std::max(16, rowHeight + 2);
     const int extra = pitch - 16;
-    const int width = std::max({static_cast<int>(w * 0.8) + 50, contentWidth + 30,
-                                ok_->sizeHint().width() + 30});
+    int width = std::max({static_cast<int>(w * 0.8) + 50, contentWidth + 30, ok_->sizeHint().width() + 30});
+    // Never wider than the screen: an option longer than that (a flight named by a long text the
+    // pilot typed) is shortened in its middle, whole in its tip.
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (const int room = screen ? screen->availableGeometry().width() - 40 : 0; room > 0 && width > room) {
+        width = room;
+        for (QRadioButton* radio : buttons) {
+            const QString text = radio->text();
+            const int indicator = radio->sizeHint().width() - radio->fontMetrics().horizontalAdvance(text);
+            const int fits = width - 30 - indicator;
+            if (radio->fontMetrics().horizontalAdvance(text) <= fits) continue;
+            radio->setToolTip(text);
+            radio->setText(radio->fontMetrics().elidedText(text, Qt::ElideMiddle, fits));
+        }
+        if (label->sizeHint().width() > width - 30) {
+            label->setToolTip(title);
+            label->setText(label->fontMetrics().elidedText(title, Qt::ElideMiddle, width - 30));
+        }
+    }
     const int height = (n + 1) * pitch + 80 + 2 * extra;
     setFixedSize(width, height);
 

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -88,6 +90,22 @@ TEST(ChoiceDialogTest, SizesItselfToItsTexts) {
 
     DlgAuswahl single(nullptr, QStringLiteral("Nur eins"), {QStringLiteral("a")}, 1);
     EXPECT_EQ(single.findChildren<QRadioButton*>().size(), 1);
+}
+
+// An option longer than the screen is wide (a flight named by a long text the pilot typed)
+// leaves the window on the screen: the option is shortened in its middle, whole in its tip.
+TEST(ChoiceDialogTest, AnOptionLongerThanTheScreenKeepsTheWindowOnIt) {
+    const QString flight = QStringLiteral("Der aktuelle Flug: ") + QStringLiteral("Thermik über dem Grat, ").repeated(60) + "Ende";
+    DlgAuswahl d(nullptr, QStringLiteral("Welche Flüge?"), {flight, QStringLiteral("Alle Flüge")}, 1);
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_LE(d.width(), room);
+    const auto* first = qobject_cast<QRadioButton*>(d.group()->button(1));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->text().startsWith("Der aktuelle Flug: ")) << first->text().toStdString();
+    EXPECT_TRUE(first->text().endsWith("Ende"));
+    EXPECT_EQ(first->toolTip(), flight);
+    EXPECT_LE(first->sizeHint().width(), first->width());
+    EXPECT_EQ(qobject_cast<QRadioButton*>(d.group()->button(2))->text(), "Alle Flüge");
 }
 
 TEST(OneValueDialogTest, CancelAndCloseAnswerEmpty) {
