@@ -888,13 +888,18 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
     // (a click there while it is up does not answer it).
     if (target == window && !blocked) removalAsking_ = false;
     // A question answered: an answer that drops what was typed lets the values go, unless the
-    // pilot takes the whole way back after it (Cancel in the question that follows).
+    // pilot takes the whole way back after it (Cancel in the question of the same command that
+    // follows). The same question asked again (the editor's, for the next flight a command goes
+    // through) is a question of its own: its Cancel does not bring back what was let go before.
     switch (answerOf(step, target, part)) {
         case Answer::Drops:
             for (FileRules::TypedValue& v : session_.typedValues) v.mayDrop = true;
+            droppedIn_ = target ? target->windowTitle() : QString();
             break;
         case Answer::Back:
-            for (FileRules::TypedValue& v : session_.typedValues) v.mayDrop = false;
+            if (!target || target->windowTitle() != droppedIn_)
+                for (FileRules::TypedValue& v : session_.typedValues) v.mayDrop = false;
+            droppedIn_.clear();
             session_.ticks().tookWayBack();
             break;
         case Answer::Other: break;

@@ -194,6 +194,8 @@ private:
         bool blocked = false;
         bool duringWork = false;
     };
+    // The title of the question whose answer last let typed values go.
+    QString droppedIn_;
     QList<TickChoice> stepChoices_;
     QList<TickChoice> thenChoices_;
     void reached(QList<TickChoice>& choices);
