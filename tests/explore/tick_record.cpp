@@ -84,7 +84,13 @@ void TickRecord::refused() {
 }
 
 void TickRecord::tookWayBack() {
-    if (!pending_.isEmpty()) pending_.last().mayComeToNothing = true;
+    // The choice that raised the question is the last one the question did not hold back: his
+    // clicks while it was up came after it (and may come to nothing as blocked already).
+    for (qsizetype i = pending_.size() - 1; i >= 0; --i)
+        if (!pending_[i].mayComeToNothing) {
+            pending_[i].mayComeToNothing = true;
+            return;
+        }
 }
 
 QString TickRecord::removersTail() const {
