@@ -900,7 +900,7 @@ void Pilot::noteChoiceOnTheList(const Step& step) {
             if (!target || target->windowTitle() != droppedIn_)
                 for (FileRules::TypedValue& v : session_.typedValues) v.mayDrop = false;
             droppedIn_.clear();
-            session_.ticks().tookWayBack();
+            session_.ticks().tookWayBack(step.window);
             break;
         case Answer::Other: break;
     }

@@ -83,11 +83,13 @@ void TickRecord::refused() {
     refusedUpTo_ = pending_.size();
 }
 
-void TickRecord::tookWayBack() {
+void TickRecord::tookWayBack(const QString& question) {
     // The choice that raised the question is the last one the question did not hold back: his
-    // clicks while it was up came after it (and may come to nothing as blocked already).
+    // clicks while it was up came after it (and may come to nothing as blocked already), and
+    // his keys in the question itself answer it.
+    const QString inQuestion = QStringLiteral(" in ") + question;
     for (qsizetype i = pending_.size() - 1; i >= 0; --i)
-        if (!pending_[i].mayComeToNothing) {
+        if (!pending_[i].mayComeToNothing && !pending_[i].what.endsWith(inQuestion)) {
             pending_[i].mayComeToNothing = true;
             return;
         }

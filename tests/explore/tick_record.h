@@ -68,7 +68,8 @@ public:
     void refused();
     // The pilot took the way back in the question his last choice raised (Cancel, Escape, its
     // close): that choice may come to nothing.
-    void tookWayBack();
+    // question: the question's window, as the pilot's steps name it.
+    void tookWayBack(const QString& question);
     // The choices since the last idle moment held against what the program shows now; empty
     // when all holds, else what broke.
     QString settle(const ListView& now);
