@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -143,6 +145,24 @@ TEST_F(Follow, TheChartWindowRedrawsAtOnceWithEitherSmoothingSlider) {
     EXPECT_EQ(windowSlider->value(), 5);
     EXPECT_EQ(shown(), varioValues(baro->graphValues()));
     reviewShot(charts, "chart-window-smoothing-5");
+}
+
+// A long text typed into a flight's take-off stands in the import dialog's list of take-offs:
+// the dialog stays on the screen (it grew 3328 pixels wide).
+TEST_F(Follow, TheImportOptionsStayOnTheScreenBesideALongPlaceName) {
+    installImportOptionsDialog(*window);
+    ASSERT_TRUE(mainLogbuch());
+    QVariantList* starts = mainLogbuch()->valueList(QStringLiteral("START"));
+    ASSERT_TRUE(starts);
+    starts->append(QStringLiteral("Thermik über dem Grat, ").repeated(40));
+    int width = 0;
+    test::whenShown<DlgIgcImport>([&width](DlgIgcImport& d) {
+        width = d.frameGeometry().width();
+        d.pshOk();
+    });
+    ASSERT_TRUE(import(QStringLiteral("wide.igc"), gnssOnlyTrack(QDate(2023, 7, 9))));
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, QGuiApplication::primaryScreen()->availableGeometry().width());
 }
 
 // The calculation interval of the import dialog smooths the climb of GPS altitudes: with 5

@@ -96,6 +96,11 @@ DlgIgcImport::DlgIgcImport(QWidget* owner) : DlgDialogWindow(owner, true) {
         box->setEditable(true);
         box->addItems(mainList(list));
         box->setInsertPolicy(QComboBox::NoInsert);
+        // The lists hold whatever was typed into the flights: the longest of them (a long text
+        // put into a place field) must not make the dialog wider than the screen. The list
+        // that opens shows every value whole.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(24);
         return box;
     };
     area_ = makeCombo(QStringLiteral("odcCmbArea"), QStringLiteral("AREA"));
