@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,13 +101,18 @@ protected:
     // Answers the next message box that is up with a key (Escape) or its close box, once the
     // pilot has seen it: a question takes no key in its first moments on the screen.
     static void dismissNextBox(bool escape, QString* text) {
-        test::whenShown<QMessageBox>([escape, text](QMessageBox& box) {
-            *text = box.text();
-            if (escape) {
+        test::whenShown<QMessageBox>([escape, text](QMessageBox& shown) {
+            *text = shown.text();
+            const QPointer<QMessageBox> box(&shown);
+            if (!escape) {
+                box->close();
+                return;
+            }
+            // A busy machine may show the box later than it was made: the key goes again
+            // until the box has taken it.
+            for (int attempt = 0; attempt < 20 && box && box->isVisible(); ++attempt) {
                 QTest::qWait(250);
-                QTest::keyClick(&box, Qt::Key_Escape);
-            } else {
-                box.close();
+                if (box && box->isVisible()) QTest::keyClick(box.data(), Qt::Key_Escape);
             }
         });
     }
