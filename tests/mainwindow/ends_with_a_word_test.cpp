@@ -41,7 +41,15 @@ public:
         setUiServices(&real_);
         QObject::connect(&answerer_, &QTimer::timeout, [this, key] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == answered_) return;
+            if (!modal || !modal->isVisible()) return;
+            if (modal == pressed_) {
+                // Still up: on a busy machine it came on the screen after the key, which it
+                // rightly refused. The key goes again.
+                QTest::qWait(200);
+                if (pressed_ && pressed_->isVisible()) QTest::keyClick(pressed_.data(), key);
+                return;
+            }
+            if (modal == answered_) return;
             answered_ = modal;
             QTest::qWait(300);  // laid out, painted and read: a box takes no key in its first moments
             if (qobject_cast<QFileDialog*>(modal)) {
@@ -61,6 +69,7 @@ public:
                 return;
             }
             modal->grab().save(folder_ + "/" + name + "_" + QString::number(++shot_) + ".png");
+            pressed_ = modal;
             QTest::keyClick(modal, key);
         });
         answerer_.start(100);
@@ -84,6 +93,7 @@ private:
     QtUiServices real_;
     QTimer answerer_;
     QPointer<QWidget> answered_;
+    QPointer<QWidget> pressed_;  // the box the key went to
     int shot_ = 0;
 };
 
