@@ -56,7 +56,7 @@ public:
     QString currentFlightId() const override { return {}; }
     void returnToFlight(const QString&, bool) override {}
     void setCaption() override {}
-    FlightSet getSelectedFlights(const QString&, bool, bool, bool, bool) override { return {}; }
+    FlightSet getSelectedFlights(const QString&, bool, bool, bool, bool) override { return FlightSet(); }
     void dropFiles(const QStringList&) override {}
     bool quiet() const override { return false; }
     void showReport(const QString&, const QString&) override {}

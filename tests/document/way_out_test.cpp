@@ -131,7 +131,7 @@ public:
     QString currentFlightId() const override { return {}; }
     void returnToFlight(const QString&, bool) override {}
     void setCaption() override {}
-    FlightSet getSelectedFlights(const QString&, bool, bool, bool, bool) override { return {}; }
+    FlightSet getSelectedFlights(const QString&, bool, bool, bool, bool) override { return FlightSet(); }
     void dropFiles(const QStringList& paths) override { LogbookFiles(logbookDocument()).openLogbookFile(paths.value(0)); }
     bool quiet() const override { return quietSwitch; }
     void showReport(const QString&, const QString&) override {}
